@@ -14,6 +14,7 @@
 #include "CvtFormat.h"
 #include "CvtPrice.h"
 #include "CvtRealTime.h"
+#include "CvtTimeManager.h"
 #include "scrchart/ChartCondition.h"
 #include "zb_utl/ComXML.h"
 
@@ -79,8 +80,11 @@ void BM_HistoryConversion(benchmark::State& state) {
   _ST_DODPB blank;
   blank.dwFlag = 1;
   blank.dwAvgFlag = 1;
+  condition.serverDate = 20261230;
   price.arrBars.SetSize(kRecords);
-  CCvtContext context{&price, &condition, nullptr, nullptr};
+  CCvtTimeMng table;
+  table.Build(&condition);
+  CCvtContext context{&price, &condition, nullptr, nullptr, &table};
   for (auto _ : state) {
     state.PauseTiming();
     for (_ST_DODPB& bar : price.arrBars) bar = blank;
@@ -114,6 +118,9 @@ void BM_RealtimeUpdate(benchmark::State& state) {
   condition.pricePoint = 3;
   condition.scaled = 1;
   condition.sessionStart = 0;
+  condition.sessionEnd = 240000;
+  condition.serverDate = 20261231;
+  CCvtTimeMng table;
   // Records of one day, twelve a second from 00:00:00.
   std::string records(static_cast<size_t>(kUpdates) * 48, '\0');
   for (int k = 0; k < kUpdates; ++k) {
@@ -130,6 +137,7 @@ void BM_RealtimeUpdate(benchmark::State& state) {
   context.drawRT = &DrawStub;
   context.priceField = &field;
   context.condition = &condition;
+  context.timeTable = &table;
   long long taken = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -144,6 +152,10 @@ void BM_RealtimeUpdate(benchmark::State& state) {
       price.arrBars.Add(bar);
     }
     price.nLastIndex = kBars - 1;
+    // The day before's history marks the table; the first record starts
+    // the server's new day.
+    table.Build(&condition);
+    table.MarkDT4H(1261230, price.arrBars[kBars - 1].dValue[1], 0);
     state.ResumeTiming();
     for (int k = 0; k < kUpdates; ++k)
       taken += GetRPriceMinute(reinterpret_cast<const unsigned char*>(records.data()) + static_cast<size_t>(k) * 48,

@@ -367,11 +367,21 @@ std::string ChartRecord(int layout, const std::string& symbol) {
   return RateRecord(layout, symbol);
 }
 
+// The trading day of the peer's clock (the history clock when set): the
+// sessions start at 07:00, so the hours before belong to the day before.
+int32_t TradingDay() {
+  int32_t date = 0, time = 0;
+  tradepeer::history::NowDateTime(&date, &time);
+  if (time >= 70000) return date;
+  using namespace std::chrono;
+  const year_month_day day{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
+                           std::chrono::day{static_cast<unsigned>(date % 100)}};
+  const year_month_day before{sys_days{day} - days{1}};
+  return int(before.year()) * 10000 + int(unsigned(before.month())) * 100 + int(unsigned(before.day()));
+}
+
 std::string TimeInfo(int code) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int32_t date = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  const int32_t date = TradingDay();
   std::string body;
   auto add = [&](int32_t v) { body.append(reinterpret_cast<const char*>(&v), 4); };
   if (code == 2913 || code == 2713) {
@@ -759,10 +769,7 @@ bool Push(const std::vector<std::string>& words) {
         Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
       std::string body(28, '\0');
-      std::time_t now = std::time(nullptr);
-      std::tm local{};
-      localtime_r(&now, &local);
-      const int32_t today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+      const int32_t today = TradingDay();
       Put<int32_t>(body, 0, std::atoi(words[2].c_str()));
       Put<int32_t>(body, 8, today);
       Put<int32_t>(body, 12, today);

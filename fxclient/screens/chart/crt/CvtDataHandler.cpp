@@ -64,6 +64,8 @@ CCvtScrBase* CCvtDataHandler::AddScrHandler(const _ST_CRT_CF& condition, CChartW
   } else {
     handler = CreateScrHandler(0, 0);
   }
+  handler->DeleteTimeMng();
+  handler->CreateTimeMng();
   handler->Init(host, &copy, 0);
   // A manual series takes its pack number with each new condition.
   if (mode_ == 1) handler->GetChartCond()->requestPack = -1;
@@ -181,6 +183,45 @@ int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
   // them.
   for (auto& handler : handlers_)
     for (CCvtCallBase* link = handler.get(); link; link = link->GetNext()) link->SendRequest(nullptr, nullptr);
+  return 1;
+}
+
+int CCvtDataHandler::BroadcastToHandlers(CCvtScrBase* source, const _ST_DODPB& bar) {
+  if (mode_ != 1) return 0;
+  int position = 0;
+  for (auto& handler : handlers_) {
+    if (!handler) continue;
+    if (handler.get() != source) {
+      if (!handler->HasDataLinker()) continue;
+      if (handler->SyncWithHandler(source, &bar) > 0) ReadyRealTime(handler.get(), position);
+    }
+    ++position;
+  }
+  return 1;
+}
+
+int CCvtDataHandler::ReadyRealTime(CCvtScrBase* handler, int position) {
+  auto ready = host_ ? host_->ChartExport<decltype(&SEF_SetReadyRT)>("SEF_SetReadyRT") : nullptr;
+  if (!ready) return 1;
+  _ST_DODPRICE* price = handler ? handler->PriceBuffer() : nullptr;
+  if (!price) return 0;
+  const int n = static_cast<int>(price->arrBars.GetSize());
+  if (ready(host_->ChartWindow(), position, n, 1) != price) return 0;
+  price->nLastIndex = n - 1;
+  return 1;
+}
+
+int CCvtDataHandler::NotifyCondition(_ST_CRT_UNIT* unit, int a, void* b) {
+  if (!unit) return 0;
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    if (!handlers_[i]) continue;
+    if (i == 0) {
+      handlers_[0]->OnCondNotify(&unit->main, a, b);
+      continue;
+    }
+    if (i - 1 < unit->entries.size() && unit->entries[i - 1].use)
+      handlers_[i]->OnCondNotify(&unit->entries[i - 1].condition, a, b);
+  }
   return 1;
 }
 

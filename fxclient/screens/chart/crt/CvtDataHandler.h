@@ -16,6 +16,7 @@ class CComNode;
 class CCvtScrBase;
 class CZBCrtDataLinker;
 struct _ST_CRT_UNIT;
+struct _ST_DODPB;
 
 
 class CCvtDataHandler {
@@ -84,6 +85,20 @@ class CCvtDataHandler {
   // Once every series of a request cycle is in, before the chart is drawn:
   // the series put in line with each other (the base leaves them).
   virtual int AlignHandlers() { return 1; }
+  // Whether the series share one time line, so that real-time bars merge
+  // into a series (base: no).
+  virtual int UseTailReplace() { return 0; }
+  // A series opened a new minute or hour slot with `bar`: every other
+  // series with linkers follows (`SyncWithHandler`) and is made ready
+  // again when it took bars: 1; 0 in automatic mode.
+  virtual int BroadcastToHandlers(CCvtScrBase* source, const _ST_DODPB& bar);
+  // The handler's series ready again at its bar count: 1 when the chart
+  // took it (or there is no chart library), 0 otherwise.
+  int ReadyRealTime(CCvtScrBase* handler, int position);
+  // A unit's conditions handed to the series (trading-day signals): the
+  // main condition to handler 0, each additional unit in use to its
+  // handler.
+  virtual int NotifyCondition(_ST_CRT_UNIT* unit, int a, void* b);
   void SetCallBackPoint(HWND window, UINT message, int param) {
     callbackWindow_ = window;
     callbackMessage_ = message;

@@ -230,7 +230,8 @@ int CCvtFormat::ConvertResponse(int trCode, const unsigned char* data, int dataT
     const int next = ReadNextListPos(*entry, data, length, &has);
     if (has) context.condition->nextListPosition = next;
   }
-  if (dataType == 0) GetHPrice(data, length, *entry, count, context.price, context.condition, context.priceField);
+  if (dataType == 0) GetHPrice(data, length, *entry, count, context.price, context.condition, context.priceField,
+                            context.timeTable);
   else if (dataType == 4) UpdateCurrentPrice(data, length, *entry, context.blankBar, context.price, context.condition);
   return 1;
 }

@@ -13,6 +13,7 @@ struct _ST_CRT_CF;
 struct _ST_DODPB;
 struct _ST_DODPRICE;
 class CComNode;
+class CCvtTimeMng;
 
 // One item of a layout: a header item ("SKIP", "TREM", "NLSP", "TFMT") or
 // a field converted into a bar slot.
@@ -59,6 +60,7 @@ struct CCvtContext {
   _ST_CRT_CF* condition = nullptr;
   _ST_DODPRICE** priceField = nullptr;
   _ST_DODPB* blankBar = nullptr;  // the current-price update's bar
+  CCvtTimeMng* timeTable = nullptr;  // marked at the newest history bar
 };
 
 class CCvtFormat {

@@ -4,8 +4,12 @@
 #include <cfloat>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "CvtFormat.h"
+#include "CvtRealTime.h"
+#include "CvtTimeManager.h"
+#include "zb_log/ZBLog.h"
 #include "scrchart/ChartCondition.h"
 
 namespace {
@@ -32,6 +36,21 @@ int TodayMinus19() {
   std::tm local{};
   localtime_r(&now, &local);
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday - 19000000;
+}
+
+// The time table at the newest history bar; without one at the server
+// date's session start, or today's when the server gave no date.
+void MarkHistory(CCvtTimeMng* table, double date, double time, const _ST_CRT_CF& condition) {
+  if (date > 0) {
+    table->MarkDT4H(date, time, 0);
+    return;
+  }
+  if (condition.serverDate - 19000000 > 0) {
+    table->MarkDT4H(condition.serverDate - 19000000, condition.sessionStart, 0);
+    return;
+  }
+  WriteLog(1, "crt\\CvtFormat", "CCvtFormat::GetHPrice", __LINE__, "there is non server date!!!");
+  table->MarkDT4H(TodayMinus19(), condition.sessionStart, 0);
 }
 
 // The Heikin-Ashi values of one price set (4 values at `v`, results at
@@ -147,7 +166,7 @@ int CalcHeikinAshi(_ST_DODPRICE* price, PriceBars* newBars, int append) {
 }
 
 int GetHPrice(const unsigned char* data, int length, CCvtFormatPack& entry, int count, _ST_DODPRICE* price,
-              _ST_CRT_CF* condition, _ST_DODPRICE** priceField) {
+              _ST_CRT_CF* condition, _ST_DODPRICE** priceField, CCvtTimeMng* timeTable) {
   if (!price || !condition) return 0;
   const int kind = PriceKindOf(*condition);
   price->nPriceSet = kind;
@@ -156,6 +175,7 @@ int GetHPrice(const unsigned char* data, int length, CCvtFormatPack& entry, int 
   if (count >= 1 && price->arrBars.GetSize() < count) return 0;
   double highest = -DBL_MAX, lowest = DBL_MAX;
   bool tracked = false;
+  const _ST_DODPB* newest = nullptr;
   const int start = entry.ignoreHeaderOffset ? 0 : entry.recordStart;
   for (int k = 0; data && k < count; ++k) {
     const long long at = static_cast<long long>(start) + static_cast<long long>(k) * entry.recordLength;
@@ -169,6 +189,7 @@ int GetHPrice(const unsigned char* data, int length, CCvtFormatPack& entry, int 
     int valid = 1;
     CheckBar(&valid, &bar, kind, 0);
     const double* v = &bar.dValue[kOpen];
+    if (!newest && Valid(bar)) newest = &bar;
     if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0) bar.dwFlag &= ~PB_DATA;
     // A bar without data says nothing of the series' range.
     if (Valid(bar)) {
@@ -186,6 +207,7 @@ int GetHPrice(const unsigned char* data, int length, CCvtFormatPack& entry, int 
     price->nLastIndex = -1;
   }
   NumberSameTimeBars(price);
+  if (timeTable) MarkHistory(timeTable, newest ? newest->dValue[kDate] : 0, newest ? newest->dValue[kTime] : 0, *condition);
   CalcHeikinAshi(price, nullptr, 0);
   const std::string& name = condition->symbolName.empty() ? condition->fullKey : condition->symbolName;
   price->strName.clear();
@@ -227,5 +249,61 @@ int UpdateCurrentPrice(const unsigned char* data, int length, CCvtFormatPack& en
   bar->dValue[kDate] = today;
   price->dHigh = std::max(price->dHigh, newest.dValue[kHigh]);
   price->dLow = std::min(price->dLow, newest.dValue[kLow]);
+  return 1;
+}
+
+int MergeBars(_ST_DODPRICE* price, PriceBars* newBars, int amountCopy) {
+  if (!price) return 0;
+  if (!newBars) return CalcHeikinAshi(price, nullptr, 1);
+  PriceBars& bars = price->arrBars;
+  if (bars.IsEmpty()) {
+    if (newBars->IsEmpty()) return 0;
+    bars.Copy(*newBars);
+    HeikinAshiRun(bars, 0, true);
+    return 1;
+  }
+  if (newBars->IsEmpty()) return CalcHeikinAshi(price, nullptr, 1);
+  const bool intraday = price->nTimeType >= 0 && price->nTimeType <= 2;
+  // -1, 0, 1 as bar a comes before, with or after bar b.
+  auto order = [intraday](const _ST_DODPB& a, const _ST_DODPB& b) {
+    const int da = static_cast<int>(a.dValue[kDate]), db = static_cast<int>(b.dValue[kDate]);
+    if (da != db) return da < db ? -1 : 1;
+    if (!intraday) return 0;
+    const int ta = static_cast<int>(a.dValue[kTime]), tb = static_cast<int>(b.dValue[kTime]);
+    return ta < tb ? -1 : (ta > tb ? 1 : 0);
+  };
+  const INT_PTR newest = bars.GetSize() - 1;
+  if (order((*newBars)[0], bars[newest]) > 0) {
+    const INT_PTR first = bars.Append(*newBars);
+    HeikinAshiRun(bars, first, true);
+    return 1;
+  }
+  struct Insert {
+    INT_PTR at;
+    _ST_DODPB bar;
+  };
+  std::vector<Insert> queued;
+  for (INT_PTR k = 0; k < newBars->GetSize(); ++k) {
+    const _ST_DODPB& bar = (*newBars)[k];
+    for (INT_PTR i = newest; i >= 0; --i) {
+      const int o = order(bar, bars[i]);
+      if (o > 0) {
+        // Later than every bar looked at: not the series' (dropped).
+        if (i == newest) break;
+        queued.push_back({i + 1, bar});
+        break;
+      }
+      if (o == 0) {
+        UpdateBar(&bar, price->nPriceSet, &bars[i], 0, amountCopy);
+        break;
+      }
+      if (i == 0) queued.push_back({0, bar});
+    }
+  }
+  if (queued.empty()) return CalcHeikinAshi(price, nullptr, 1);
+  INT_PTR from = newest;
+  for (const Insert& insert : queued) from = std::min(from, insert.at);
+  for (auto it = queued.rbegin(); it != queued.rend(); ++it) bars.InsertAt(it->at, it->bar);
+  HeikinAshiRun(bars, from, true);
   return 1;
 }

@@ -1,18 +1,24 @@
 #pragma once
 // A real-time record into a chart series: the record is checked and made a
-// bar, then either updates the series' newest bar (it falls in the newest
-// bar's slot) or opens a new bar on its own slot; the chart library is told
-// of the new bars and redraws.
+// bar, and the series' time table places it: into the bar being built, or
+// as new bars (empty ones for slots without trades first); the chart
+// library is told of the new bars and redraws, and a minute or hour series
+// that opened a slot tells the chart's other series.
 #include <string>
 
 #include "PriceBar.h"
 #include "platform/win.h"
 
+class CCvtDataHandler;
+class CCvtScrBase;
+class CCvtTimeMng;
 struct CCvtFormatPack;
 struct _ST_CRT_CF;
 
 // What a real-time conversion draws on: the chart window, the series'
-// position, the chart library's two real-time calls and the series.
+// position, the chart library's two real-time calls, the series and its
+// time table; the data handler and the series' handler, when given, hear
+// of new slots.
 struct CCvtRealContext {
   HWND chart = nullptr;
   int position = 0;
@@ -20,18 +26,10 @@ struct CCvtRealContext {
   int (*drawRT)(HWND chart, int newBar) = nullptr;
   _ST_DODPRICE** priceField = nullptr;
   _ST_CRT_CF* condition = nullptr;
+  CCvtTimeMng* timeTable = nullptr;
+  CCvtDataHandler* owner = nullptr;
+  CCvtScrBase* handler = nullptr;
 };
-
-// The slot a record's date and time fall in for the condition's period: the
-// date (bar form, YYYYMMDD - 19000000) and the start time (HHMMSS) of the
-// slot; a tick series has no slots (the record's own time).
-struct CCvtSlot {
-  double date = 0;
-  double time = 0;
-};
-CCvtSlot SlotOf(const _ST_CRT_CF& condition, double date, double time);
-// -1, 0 or 1 as slot a lies before, on or after slot b for the period.
-int CompareSlots(const _ST_CRT_CF& condition, const CCvtSlot& a, const CCvtSlot& b);
 
 // The bar takes the record (one-sided form): a new or empty bar starts at
 // the record's close, an existing one widens to it and adds its volume.

@@ -1,5 +1,6 @@
 #include "CvtScrBase.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "CvtDataHandler.h"
@@ -189,6 +190,9 @@ int CCvtScrBase::OnRecvData4Real(int position, _ST_DLINFO* info) {
   context.drawRT = draw;
   context.priceField = &price_;
   context.condition = &condition_;
+  context.timeTable = GetTimeMng();
+  context.owner = owner_;
+  context.handler = this;
   for (int k = 0; k < count; ++k) {
     const long long at = static_cast<long long>(k) * entry->recordLength;
     if (at + entry->recordLength > static_cast<long long>(data.size())) break;
@@ -263,6 +267,7 @@ int CCvtScrManual::ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) {
   condition_ = *condition;
   if (pack_) pack_->number = condition_.requestPack;
   BuildLinkInfos(chart, condition_);
+  BuildTimeTable(&condition_);
   if (next_) next_->ApplyChainCondition(chart, &condition_);
   return 1;
 }
@@ -299,10 +304,47 @@ int CCvtScrManual::OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned
     context.price = buffer;
     context.condition = &condition_;
     context.priceField = &price_;
+    context.timeTable = GetTimeMng();
     format->ConvertResponse(info->trCode, data, info->unit->dataType, length, 0, context);
     price_ = buffer;
   }
   if (done) *done = 1;
   OnHistoryStored();
   return StoreHistory(position, info, data, length, count, done);
+}
+
+int CCvtScrManual::SyncWithHandler(CCvtCallBase* other, const _ST_DODPB* given) {
+  CCvtTimeMng* table = GetTimeMng();
+  if (!table || !price_) return 0;
+  _ST_DODPB bar;
+  bar.dwFlag = PB_DATA | PB_REPAIRED;
+  bar.dwAvgFlag = 1;
+  if (given) {
+    bar.dValue[0] = given->dValue[0];
+    bar.dValue[1] = given->dValue[1];
+  } else if (!other || !other->GetTimeMng() || !other->GetTimeMng()->GetCurrentSlotDateTime(&bar.dValue[0], &bar.dValue[1])) {
+    return 0;
+  }
+  // The bar repeats this series' last close.
+  for (int i = std::min<int>(price_->nLastIndex, static_cast<int>(price_->arrBars.GetSize()) - 1); i >= 0; --i) {
+    const _ST_DODPB& last = price_->arrBars[i];
+    if (!(last.dwFlag & PB_DATA)) continue;
+    for (int s = 5; s <= 8; ++s) bar.dValue[s] = last.dValue[8];
+    break;
+  }
+  PriceBars added;
+  int newBar = 0;
+  table->SyncData4Minute(price_, &added, nullptr, &newBar, bar);
+  const int count = static_cast<int>(added.GetSize());
+  if (!newBar || count == 0) return 0;
+  const int m = price_->nLastIndex + 1;
+  if (price_->arrBars.GetSize() > m) price_->arrBars.SetSize(m);
+  if (owner_ && owner_->UseTailReplace()) {
+    MergeBars(price_, &added, 1);
+    price_->nLastIndex = static_cast<int>(price_->arrBars.GetSize()) - 1;
+  } else {
+    CalcHeikinAshi(price_, &added, 1);
+    price_->nLastIndex = m + count - 1;
+  }
+  return count;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "CvtTimeManager.h"
 #include "platform/mfc/sync.h"
 #include "scrchart/ChartCondition.h"
 
@@ -58,9 +59,27 @@ class CCvtCallBase {
   // `send`, at once; passed along the chain. 1.
   virtual int ForwardToChain(int flags, int send) { return next_ ? next_->ForwardToChain(flags, send) : 1; }
 
+  // The series' time table: made once by CreateTimeMng, rebuilt from each
+  // new condition.
+  CCvtTimeMng* GetTimeMng() const { return timeTable_.get(); }
+  virtual void CreateTimeMng() {
+    if (!timeTable_) timeTable_ = std::make_unique<CCvtTimeMng>();
+  }
+  void DeleteTimeMng() { timeTable_.reset(); }
+  void BuildTimeTable(_ST_CRT_CF* condition) {
+    if (timeTable_) timeTable_->Build(condition);
+  }
+  // The session store told of a new trading day (`newDay` 1) or the day's
+  // close (0) with the series' unit (base: nothing): 1.
+  virtual int OnCondNotify(_ST_CRT_CF*, int, void*) { return 1; }
+  // Another series opened a new slot: this one follows (base: nothing).
+  // The number of new bars.
+  virtual int SyncWithHandler(CCvtCallBase*, const _ST_DODPB*) { return 0; }
+
  protected:
   std::unique_ptr<CCvtCallBase> next_;
   int userValue_ = 0;
+  std::unique_ptr<CCvtTimeMng> timeTable_;
 };
 
 class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
@@ -143,6 +162,10 @@ class CCvtScrManual : public CCvtScrBase {
   int SendRequest(CChartWrap* chart, CZBCrtDataLinker* linker) override;
   void RegisterReal() override;
   void CloseReal() override;
+  // A bar at this series' last close in the slot the other series opened
+  // (the given bar's date and time, or the other's current slot): the new
+  // bars appended or merged; their number.
+  int SyncWithHandler(CCvtCallBase* other, const _ST_DODPB* bar) override;
 
  protected:
   int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,

@@ -13,6 +13,7 @@
 
 #include "CvtFormat.h"
 #include "CvtRealTime.h"
+#include "CvtTimeManager.h"
 #include "scrchart/ChartCondition.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ComXML.h"
@@ -44,49 +45,83 @@ _ST_CRT_CF MinuteCondition(int timeType, int gap, int sessionStart = 64500) {
   c.pricePoint = 3;
   c.scaled = 1;
   c.sessionStart = sessionStart;
+  c.serverDate = 20261230;
   return c;
 }
 
+// The first bar of an empty series through its time table, the table
+// marked at the server date's session start as after an empty history.
 TEST(RealTimeSlots, ARecordFallsInTheSlotOfItsPeriodFromTheSessionStart) {
   struct Case {
-    int timeType, gap, sessionStart;
+    int timeType, gap, sessionStart, serverDate;
     double date, time;
     double slotDate, slotTime;
   } cases[] = {
-      {1, 1, 64500, 1261230, 101532, 1261230, 101500},   // one minute: the minute itself
-      {1, 5, 64500, 1261230, 101959, 1261230, 101500},   // five minutes from 6:45
-      {1, 5, 64500, 1261230, 102000, 1261230, 102000},
-      {1, 7, 64500, 1261230, 65159, 1261230, 64500},     // 6:45 + 7 = 6:52
-      {1, 7, 64500, 1261230, 65200, 1261230, 65200},
-      {2, 1, 64500, 1261230, 101532, 1261230, 94500},    // hours from 6:45
-      {2, 4, 64500, 1261230, 104459, 1261230, 64500},
-      {1, 30, 233000, 1261231, 1500, 1261231, 0},        // past midnight: 23:30, 0:00, 0:30
-      {1, 45, 233000, 1261231, 1000, 1261230, 233000},   // the slot began the day before
-      {2, 1, 233000, 1270101, 2000, 1261231, 233000},    // and the year before
-      {3, 1, 64500, 1261230, 101532, 1261230, 0},        // a day has no time
-      {0, 1, 64500, 1261230, 101532, 1261230, 101532},   // a tick keeps its time
+      {1, 1, 64500, 20261230, 1261230, 101532, 1261230, 101500},   // one minute: the minute itself
+      {1, 5, 64500, 20261230, 1261230, 101959, 1261230, 101500},   // five minutes from 6:45
+      {1, 5, 64500, 20261230, 1261230, 102000, 1261230, 102000},
+      {1, 7, 64500, 20261230, 1261230, 65159, 1261230, 64500},     // 6:45 + 7 = 6:52
+      {1, 7, 64500, 20261230, 1261230, 65200, 1261230, 65200},
+      {2, 1, 64500, 20261230, 1261230, 101532, 1261230, 100000},   // hours from the whole hour, 6:00
+      {2, 4, 64500, 20261230, 1261230, 104459, 1261230, 100000},
+      {1, 30, 233000, 20261230, 1261231, 1500, 1261231, 0},        // past midnight: 23:30, 0:00, 0:30
+      {1, 45, 233000, 20261230, 1261231, 1000, 1261230, 233000},   // the slot began the day before
+      {2, 1, 233000, 20261231, 1270101, 2000, 1270101, 0},         // the year's first hour, from 23:00
+      {3, 1, 64500, 20261230, 1261230, 101532, 1261230, 0},        // a day has no time
+      {0, 1, 64500, 20261230, 1261230, 101532, 1261230, 101532},   // a tick keeps its time
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "period " << c.timeType << " gap " << c.gap << " time " << c.time);
-    const CCvtSlot slot = SlotOf(MinuteCondition(c.timeType, c.gap, c.sessionStart), c.date, c.time);
-    EXPECT_EQ(slot.date, c.slotDate);
-    EXPECT_EQ(slot.time, c.slotTime);
+    _ST_CRT_CF condition = MinuteCondition(c.timeType, c.gap, c.sessionStart);
+    condition.serverDate = c.serverDate;
+    CCvtTimeMng table;
+    table.Build(&condition);
+    table.MarkDT4H(c.serverDate - 19000000, c.sessionStart, 0);
+    _ST_DODPRICE price;
+    PriceBars added;
+    int newBar = 0;
+    _ST_DODPB record;
+    record.dwFlag = PB_DATA;
+    record.dValue[0] = c.date;
+    record.dValue[1] = c.time;
+    record.dValue[8] = 156;
+    ASSERT_EQ(table.FillData(&price, &added, nullptr, &newBar, record), 1);
+    ASSERT_EQ(added.GetSize(), 1);
+    EXPECT_EQ(newBar, 1);
+    EXPECT_EQ(added[0].dValue[0], c.slotDate);
+    EXPECT_EQ(added[0].dValue[1], c.slotTime);
   }
 }
 
-TEST(RealTimeSlots, DaysWeeksAndMonthsCompareByTheirOwnUnit) {
+TEST(RealTimeSlots, DaysWeeksAndMonthsOpenABarByTheirOwnUnit) {
   struct Case {
     int timeType;
-    double a, b;  // bar dates
-    int order;
+    double serverDay, lastBar;  // bar dates
+    int newBar;
   } cases[] = {
       {3, 1261230, 1261230, 0}, {3, 1261231, 1261230, 1},  {4, 1261231, 1261228, 0},  // Thu and Mon of one week
-      {4, 1270104, 1261231, 1}, {4, 1261227, 1261228, -1}, {5, 1261201, 1261230, 0},  // Sun before Mon
-      {5, 1270101, 1261231, 1},
+      {4, 1270104, 1261231, 1}, {4, 1261227, 1261228, 0},  // a Sunday joins the week after
+      {5, 1261201, 1261230, 0}, {5, 1270101, 1261231, 1},
   };
   for (const Case& c : cases) {
-    const _ST_CRT_CF condition = MinuteCondition(c.timeType, 1);
-    EXPECT_EQ(CompareSlots(condition, {c.a, 0}, {c.b, 0}), c.order) << c.timeType << " " << c.a << " " << c.b;
+    _ST_CRT_CF condition = MinuteCondition(c.timeType, 1);
+    condition.serverDate = static_cast<int>(c.serverDay) + 19000000;
+    CCvtTimeMng table;
+    table.Build(&condition);
+    _ST_DODPRICE price;
+    _ST_DODPB last;
+    last.dwFlag = PB_DATA;
+    last.dValue[0] = c.lastBar;
+    last.dValue[8] = 156;
+    price.arrBars.Add(last);
+    price.nLastIndex = 0;
+    table.MarkDT4H(c.lastBar, 0, 0);
+    _ST_DODPB record = last;
+    record.dValue[0] = c.serverDay;
+    PriceBars added;
+    int newBar = -1;
+    ASSERT_EQ(table.FillData(&price, &added, nullptr, &newBar, record), 1);
+    EXPECT_EQ(newBar, c.newBar) << c.timeType << " " << c.serverDay << " " << c.lastBar;
   }
 }
 
@@ -135,6 +170,8 @@ class RealTime : public ::testing::Test {
     price_.dHigh = 156.045;
     price_.dLow = 155.995;
     price_.nTimeType = timeType;
+    table_.Build(&condition_);
+    table_.MarkDT4H(1261230, price_.arrBars[4].dValue[1], 0);
   }
   // A 48-byte last-price record (7401) in units of the last decimal.
   static std::string Record(long long price, int date, int time, char division = '1') {
@@ -152,6 +189,8 @@ class RealTime : public ::testing::Test {
     context.drawRT = &StubDraw;
     context.priceField = &field_;
     context.condition = &condition_;
+    context.timeTable = &table_;
+    if (table_.SlotCount() == 0) table_.Build(&condition_);
     return GetRPriceMinute(reinterpret_cast<const unsigned char*>(record.data()), static_cast<int>(record.size()),
                            *format_.FindPack(code), context);
   }
@@ -162,6 +201,7 @@ class RealTime : public ::testing::Test {
   _ST_DODPRICE price_;
   _ST_DODPRICE* field_ = &price_;
   _ST_CRT_CF condition_ = MinuteCondition(1, 1);
+  CCvtTimeMng table_;
   std::filesystem::path folder_;
 };
 
@@ -183,11 +223,13 @@ TEST_F(RealTime, ARecordInTheNewestSlotMovesTheNewestBar) {
 }
 
 TEST_F(RealTime, ARecordOnALaterSlotOpensABarAtTheSlotsStart) {
+  // Slots skipped on the way get empty bars at the close before them.
   struct Case {
     int gap;
     int time;
     double barTime;
-  } cases[] = {{1, 101500, 101500}, {1, 102259, 102200}, {5, 101501, 101500}, {5, 103000, 103000}};
+    int bars;
+  } cases[] = {{1, 101500, 101500, 6}, {1, 102259, 102200, 13}, {5, 101501, 101500, 6}, {5, 103000, 103000, 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     price_ = _ST_DODPRICE();
@@ -195,13 +237,14 @@ TEST_F(RealTime, ARecordOnALaterSlotOpensABarAtTheSlotsStart) {
     condition_ = MinuteCondition(1, c.gap);
     History();
     ASSERT_EQ(Feed(Record(156200, 20261230, c.time)), 1);
-    ASSERT_EQ(price_.arrBars.GetSize(), 6);
-    EXPECT_EQ(price_.nLastIndex, 5);
+    ASSERT_EQ(price_.arrBars.GetSize(), c.bars);
+    EXPECT_EQ(price_.nLastIndex, c.bars - 1);
+    for (int i = 5; i < c.bars - 1; ++i) EXPECT_DOUBLE_EQ(price_.arrBars[i].dValue[8], 156.04) << "empty bar " << i;
     EXPECT_EQ(Newest().dValue[0], 1261230);
     EXPECT_EQ(Newest().dValue[1], c.barTime);
     for (int s = 5; s <= 8; ++s) EXPECT_DOUBLE_EQ(Newest().dValue[s], 156.2) << s;
     EXPECT_EQ(Newest().dwFlag & (PB_DATA | PB_REPAIRED), PB_DATA);
-    EXPECT_EQ(g_calls.ready, std::vector<int>{6});
+    EXPECT_EQ(g_calls.ready, std::vector<int>{c.bars});
     EXPECT_EQ(g_calls.draws, std::vector<int>{1});
   }
 }
@@ -212,7 +255,8 @@ TEST_F(RealTime, ADayChartOpensABarOnTheNextDayOnly) {
   ASSERT_EQ(Feed(Record(156300, 20261230, 235900)), 1);
   EXPECT_EQ(price_.arrBars.GetSize(), 5);
   EXPECT_DOUBLE_EQ(Newest().dValue[8], 156.3);
-  ASSERT_EQ(Feed(Record(156400, 20261231, 500)), 1);
+  condition_.serverDate = 20261231;  // the server's new trading day
+  ASSERT_EQ(Feed(Record(156400, 20261231, 70500)), 1);
   ASSERT_EQ(price_.arrBars.GetSize(), 6);
   EXPECT_EQ(Newest().dValue[0], 1261231);
   EXPECT_EQ(g_calls.draws, (std::vector<int>{0, 1}));
@@ -225,7 +269,7 @@ TEST_F(RealTime, TicksOpenABarEveryIntervalOfTicks) {
   for (int i = 0; i < 5; ++i) ASSERT_EQ(Feed(Record(156000 + i, 20261230, 101500 + i)), 1);
   EXPECT_EQ(g_calls.draws, (std::vector<int>{0, 0, 1, 0, 0}));
   EXPECT_EQ(price_.arrBars.GetSize(), 6);
-  EXPECT_EQ(condition_.tickCount, 3);
+  EXPECT_EQ(condition_.tickCount, 0) << "the count runs modulo the interval";
 }
 
 TEST_F(RealTime, RefusedRecordsLeaveTheSeriesAndSayWhy) {
@@ -240,7 +284,8 @@ TEST_F(RealTime, RefusedRecordsLeaveTheSeriesAndSayWhy) {
        "[ CCvtFormat::GetRPrice ] Data is Invalid(Date & Time : [19000050 101430])."},
       {"the other side", Record(156100, 20261230, 101430), 1,
        "[ CCvtFormat::GetRPriceMinute ] Different Side Data...(ptype:0x1)(mark:0x0)"},
-      {"before the newest bar", Record(156100, 20261230, 100959), 4, "Data is before the last bar"},
+      {"before the newest bar, on no bar", Record(156100, 20261230, 100959), 4,
+       "[ CCvtTimeMng::FillData ] not found date with [01261230 100900]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,6 +301,18 @@ TEST_F(RealTime, RefusedRecordsLeaveTheSeriesAndSayWhy) {
   }
   const std::string log = Log();
   for (const Case& c : cases) EXPECT_NE(log.find(c.log), std::string::npos) << c.log << "\n" << log;
+}
+
+TEST_F(RealTime, ARecordBeforeTheSessionOnTheServerDateIsDropped) {
+  History();
+  EXPECT_EQ(Feed(Record(156100, 20261230, 64459)), 0);
+  EXPECT_EQ(price_.arrBars.GetSize(), 5);
+  EXPECT_EQ(g_calls.draws, std::vector<int>{});
+  // The next calendar day's early hours belong to the session.
+  condition_.serverDate = 20261231;
+  EXPECT_EQ(Feed(Record(156100, 20261231, 64459)), 0) << "dropped: the server date's own early hours";
+  condition_.serverDate = 20261230;
+  EXPECT_EQ(Feed(Record(156100, 20261231, 20000)), 1) << "02:00 of the next day trades on the server date";
 }
 
 TEST_F(RealTime, NoSeriesNoDrawing) {

@@ -55,9 +55,10 @@ class ChartSession : public ordersession::Fixture {
       if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, link);
     }
     ordersession::Fixture::SetUp();
-    if (HasFatalFailure()) return;
-    Peer("set history_clock 20261230 101500");
   }
+  // The peer's clock before the log-in: the session store takes the
+  // trading day from it.
+  void BeforeLogIn() override { Peer("set history_clock 20261230 101500"); }
   // The host the chart control holds.
   CChartWrap* Host() {
     void* data = nullptr;
