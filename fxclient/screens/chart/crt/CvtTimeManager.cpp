@@ -364,35 +364,46 @@ bool CCvtTimeMng::WalkSlots(_ST_DODPRICE* price, PriceBars* newBars, const CCvtF
 
 int CCvtTimeMng::FillData(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
                           _ST_DODPB record) {
-  return Fill(price, newBars, pack, newBar, record, 0);
+  return Place(false, price, newBars, pack, newBar, record, 0);
 }
 
-int CCvtTimeMng::Fill(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
-                      _ST_DODPB record, int depth) {
-  static const char* const kFunction = "CCvtTimeMng::FillData";
+int CCvtTimeMng::SyncData4Minute(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
+                                 _ST_DODPB record) {
+  return Place(true, price, newBars, pack, newBar, record, 0);
+}
+
+// FillData places a record of the series itself; SyncData4Minute (`sync`)
+// a bar that repeats the series' last close where another series opened a
+// slot. They differ in their log texts, in the tick, day, week and month
+// tables (only records are placed there) and in what a bar inside the
+// current slot does.
+int CCvtTimeMng::Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
+                       _ST_DODPB record, int depth) {
+  const char* const name = sync ? "SyncData4Minute" : "FillData";
+  const char* const function = sync ? "CCvtTimeMng::SyncData4Minute" : "CCvtTimeMng::FillData";
   if (!price || !newBars || !condition_) return 0;
   int placed = 0;
   if (!newBar) newBar = &placed;
   if (!CheckDate(record.dValue[kDate], record.dValue[kTime])) {
-    TM_LOG(kFunction, "[ CCvtFormat::FillData ] check incomming date fail...\n");
+    TM_LOG(function, "[ CCvtFormat::%s ] check incomming date fail...\n", name);
     return 0;
   }
-  if (condition_->timeType == 0) return PlaceTick(price, newBars, pack, newBar, record);
-  if (!Intraday()) return FillData4DWM(price, newBars, pack, newBar, record);
+  if (condition_->timeType == 0) return sync ? 0 : PlaceTick(price, newBars, pack, newBar, record);
+  if (!Intraday()) return sync ? 0 : FillData4DWM(price, newBars, pack, newBar, record);
   if (slots_.empty() || current_ < 0) return 0;
   const CCvtTimeUnit* current = GetCurrentSlot();
-  TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] %s\n%s", CCvtFormat::GetRecordText(record).c_str(),
+  TM_LOG(function, "[ CCvtTimeMng::%s ] %s\n%s", name, CCvtFormat::GetRecordText(record).c_str(),
          current ? current->GetDumpText().c_str() : "");
   const int minute = ToMinutes(record.dValue[kTime]);
   const int index = LocateRecord(&record);
   if (index < 0) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Time table index is lower than zero(%d)\n", index);
+    TM_LOG(function, "[ CCvtTimeMng::%s ] Time table index is lower than zero(%d)\n", name, index);
     return 0;
   }
   auto firstBar = [&] {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Initial data is zero... Add data\n");
+    TM_LOG(function, "[ CCvtTimeMng::%s ] Initial data is zero... Add data\n", name);
     DateOnSlot(&record, index);
-    NewBarRule(&record, pack);
+    if (!sync) NewBarRule(&record, pack);
     newBars->Add(record);
     *newBar = 1;
     double time = record.dValue[kTime];
@@ -402,43 +413,55 @@ int CCvtTimeMng::Fill(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatP
   if (price->nLastIndex < 0) return firstBar();
   const int n = condition_->serverDate - (static_cast<int>(tradingDate_) + kEngineDate);
   if (n > 0 && depth < kMaxReplace) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Over day... nDiff(%d)\n", n);
+    TM_LOG(function, "[ CCvtTimeMng::%s ] Over day... nDiff(%d)\n", name, n);
     MarkDT4H(record.dValue[kDate], record.dValue[kTime], 1);
-    Fill(price, newBars, pack, newBar, record, depth + 1);
+    Place(sync, price, newBars, pack, newBar, record, depth + 1);
     *newBar = 1;
     return 1;
   }
   if (n != 0) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Back to the Andromeda Galaxy??? ^^;...\n");
+    TM_LOG(function, "[ CCvtTimeMng::%s ] Back to the Andromeda Galaxy??? ^^;...\n", name);
     return 0;
   }
   _ST_DODPB* boundary = LastBoundaryBar(price);
   if (!boundary) return firstBar();
   current = GetCurrentSlot();
   if (current && current->filled && minute < current->end) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Inner time boundary...\n");
-    *newBar = 0;
-    _ST_DODPB* bar = index == current_ ? boundary : nullptr;
-    for (int i = std::min<int>(price->nLastIndex, static_cast<int>(price->arrBars.GetSize()) - 1); !bar && i >= 0;
-         --i) {
-      _ST_DODPB& candidate = price->arrBars[i];
-      if (static_cast<int>(candidate.dValue[kDate]) == static_cast<int>(record.dValue[kDate]) &&
-          static_cast<int>(candidate.dValue[kTime]) == static_cast<int>(record.dValue[kTime]))
-        bar = &candidate;
-    }
-    if (!bar) {
-      TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] not found date with [%08.f %06.f]\n", record.dValue[kDate],
-             record.dValue[kTime]);
-      return 0;
-    }
-    UpdateBar(&record, PriceKindOf(*condition_), bar, price->nDualPrice, pack ? pack->amountCopy : 1);
-    bar->dwFlag &= ~kFixedMark;
-    return 1;
+    if (sync) return 1;
+    return UpdateInSlot(price, pack, newBar, record, index, boundary);
   }
-  TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Looping start for finding time...\n");
-  NewBarRule(&record, pack);
+  TM_LOG(function, "[ CCvtTimeMng::%s ] Looping start for finding time...\n", name);
+  if (sync) {
+    double* v = record.dValue;
+    v[kOpen] = v[kHigh] = v[kLow] = v[kClose] = boundary->dValue[kClose];
+  } else {
+    NewBarRule(&record, pack);
+  }
   WalkSlots(price, newBars, pack, minute, record);
   *newBar = 1;
+  return 1;
+}
+
+int CCvtTimeMng::UpdateInSlot(_ST_DODPRICE* price, const CCvtFormatPack* pack, int* newBar, const _ST_DODPB& record,
+                              int index, _ST_DODPB* boundary) {
+  static const char* const kFunction = "CCvtTimeMng::FillData";
+  TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] Inner time boundary...\n");
+  *newBar = 0;
+  _ST_DODPB* bar = index == current_ ? boundary : nullptr;
+  for (int i = std::min<int>(price->nLastIndex, static_cast<int>(price->arrBars.GetSize()) - 1); !bar && i >= 0;
+       --i) {
+    _ST_DODPB& candidate = price->arrBars[i];
+    if (static_cast<int>(candidate.dValue[kDate]) == static_cast<int>(record.dValue[kDate]) &&
+        static_cast<int>(candidate.dValue[kTime]) == static_cast<int>(record.dValue[kTime]))
+      bar = &candidate;
+  }
+  if (!bar) {
+    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] not found date with [%08.f %06.f]\n", record.dValue[kDate],
+           record.dValue[kTime]);
+    return 0;
+  }
+  UpdateBar(&record, PriceKindOf(*condition_), bar, price->nDualPrice, pack ? pack->amountCopy : 1);
+  bar->dwFlag &= ~kFixedMark;
   return 1;
 }
 
@@ -516,63 +539,4 @@ int CCvtTimeMng::FillData4DWM(_ST_DODPRICE* price, PriceBars* newBars, const CCv
   }
   TM_LOG(kFunction, "[ CCvtTimeMng::FillData4DWM ] Last day[%08d], New Day[%08d]... Add data\n", lastDate, start);
   return addBar();
-}
-
-int CCvtTimeMng::SyncData4Minute(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
-                                 _ST_DODPB record) {
-  return Sync(price, newBars, pack, newBar, record, 0);
-}
-
-int CCvtTimeMng::Sync(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
-                      _ST_DODPB record, int depth) {
-  static const char* const kFunction = "CCvtTimeMng::SyncData4Minute";
-  if (!price || !newBars || !condition_) return 0;
-  int placed = 0;
-  if (!newBar) newBar = &placed;
-  if (!CheckDate(record.dValue[kDate], record.dValue[kTime])) {
-    TM_LOG(kFunction, "[ CCvtFormat::SyncData4Minute ] check incomming date fail...\n");
-    return 0;
-  }
-  if (condition_->timeType == 0 || slots_.empty() || current_ < 0) return 0;
-  const CCvtTimeUnit* current = GetCurrentSlot();
-  TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] %s\n%s", CCvtFormat::GetRecordText(record).c_str(),
-         current ? current->GetDumpText().c_str() : "");
-  const int minute = ToMinutes(record.dValue[kTime]);
-  const int index = LocateRecord(&record);
-  if (index < 0) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] Time table index is lower than zero(%d)\n", index);
-    return 0;
-  }
-  auto firstBar = [&] {
-    TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] Initial data is zero... Add data\n");
-    DateOnSlot(&record, index);
-    newBars->Add(record);
-    *newBar = 1;
-    double time = record.dValue[kTime];
-    MarkDT4R(&time, record.dValue[kDate]);
-    return 1;
-  };
-  if (price->nLastIndex < 0) return firstBar();
-  const int n = condition_->serverDate - (static_cast<int>(tradingDate_) + kEngineDate);
-  if (n > 0 && depth < kMaxReplace) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] Over day... nDiff(%d)\n", n);
-    MarkDT4H(record.dValue[kDate], record.dValue[kTime], 1);
-    Sync(price, newBars, pack, newBar, record, depth + 1);
-    *newBar = 1;
-    return 1;
-  }
-  if (n != 0) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] Back to the Andromeda Galaxy??? ^^;...\n");
-    return 0;
-  }
-  const _ST_DODPB* boundary = LastBoundaryBar(price);
-  if (!boundary) return firstBar();
-  current = GetCurrentSlot();
-  if (current && current->filled && minute < current->end) return 1;
-  TM_LOG(kFunction, "[ CCvtTimeMng::SyncData4Minute ] Looping start for finding time...\n");
-  double* v = record.dValue;
-  v[kOpen] = v[kHigh] = v[kLow] = v[kClose] = boundary->dValue[kClose];
-  WalkSlots(price, newBars, pack, minute, record);
-  *newBar = 1;
-  return 1;
 }

@@ -134,10 +134,12 @@ class CCvtTimeMng {
   int calendarMode_ = 1;
 
  private:
-  int Fill(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar, _ST_DODPB record,
-           int depth);
-  int Sync(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar, _ST_DODPB record,
-           int depth);
+  int Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
+            _ST_DODPB record, int depth);
+  // The record inside the current, filled slot updates the bar of its
+  // slot (found on the slot boundary, or by its date and time).
+  int UpdateInSlot(_ST_DODPRICE* price, const CCvtFormatPack* pack, int* newBar, const _ST_DODPB& record, int index,
+                   _ST_DODPB* boundary);
   int PlaceTick(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
                 _ST_DODPB record);
 };
