@@ -105,6 +105,29 @@ void CFXCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {
   if (condition) condition->fullKey = condition->symbolCode + condition->symbolExtra;
 }
 
+void CFXCodeCtrl::OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) {
+  CChartCodeCtrl::OnUnitSymbolSet(control, unit);
+  if (unit && m_pOwner) m_pOwner->UpdateTabTitle(unit->main.symbolCode.c_str());
+}
+
+void CCFDCodeCtrl::OnUnitSymbolSet(IUXControl*, _ST_CRT_UNIT* unit) {
+  if (unit && m_pOwner) m_pOwner->UpdateTabTitle(unit->main.symbolName.c_str());
+}
+
+void CCFDCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {
+  if (!condition) return;
+  std::string text = condition->symbolCode;
+  // The store copies a name or, for an unknown symbol, the code itself:
+  // only a code that fits its buffer is asked.
+  char name[256] = {};
+  if (!text.empty() && text.size() < sizeof name) {
+    Get_SymbolNameByCode(static_cast<char>('0' + condition->exchange % 10), text.c_str(), name);
+    if (name[0]) text = name;
+  }
+  condition->symbolName = text;
+  condition->fullKey = text + condition->symbolExtra;
+}
+
 void CFXCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
   if (!condition) return;
   // Yen pairs trade on the first session; "JPY" at the very start names no

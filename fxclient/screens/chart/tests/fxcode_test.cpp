@@ -2,6 +2,10 @@
 // period and price type, and the session times of the session store.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "scrchart/ChartUnit.h"
 #include "zb_shm/ZBShm.h"
 
@@ -207,6 +211,41 @@ TEST(BrokerPriceDigits, OnlyVmtOtcAddsTheDigitOfPriceType20) {
     EXPECT_EQ(belhav.pricePoint, c.belhav);
     EXPECT_EQ(vmt.pricePoint, c.vmt);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A CFD unit is known by its symbol's name from the session store; an
+// unknown symbol keeps its code.
+TEST(CFDCodeCtrl, TheUnitTakesTheSymbolsNameFromTheStore) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  ASSERT_NE(master, nullptr);
+  const std::vector<_ST_FXCODE> saved = *master;
+  _ST_FXCODE index{};
+  std::memcpy(index.szMarketDivision, "1", 1);
+  std::memcpy(index.szCode, "JP225", 5);
+  std::memcpy(index.szDisplayName, "\x93\xfa\x8c\x6f" "225", 7);  // Shift-JIS "日経225"
+  master->push_back(index);
+  struct Case {
+    const char* code;
+    int exchange;
+    const char* name;
+  } cases[] = {{"JP225", 1, "\x93\xfa\x8c\x6f" "225"}, {"US30", 1, "US30"}, {"JP225", 3, "JP225"}, {"", 1, ""}};
+  CCFDCodeCtrl cfd(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    _ST_CRT_CF condition;
+    condition.symbolCode = c.code;
+    condition.exchange = c.exchange;
+    condition.symbolExtra = "-C";
+    cfd.BuildFullCode(&condition);
+    EXPECT_EQ(condition.symbolName, c.name);
+    EXPECT_EQ(condition.fullKey, std::string(c.name) + "-C");
+  }
+  *master = saved;
 }
 
 }  // namespace

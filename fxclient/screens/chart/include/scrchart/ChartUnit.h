@@ -155,6 +155,8 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
   // The symbol code followed by its extra.
   void BuildFullCode(_ST_CRT_CF* condition) override;
+  // The base step, then the symbol code as the manager's tab title.
+  void OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) override;
   // One unit from the symbol's issue record: price digits, full key,
   // scaling, digits of price type 20, date mode and session times.
   void RefreshUnit(_ST_CRT_CF* condition) override;
@@ -176,6 +178,11 @@ class CCFDCodeCtrl : public CFXCodeCtrl {
   using CFXCodeCtrl::CFXCodeCtrl;
   // The session set the kind text's first character names.
   void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
+  // The symbol's name from the session store (the code when it has none)
+  // as the unit's symbol name, followed by the extra as its full key.
+  void BuildFullCode(_ST_CRT_CF* condition) override;
+  // The symbol name as the tab title (no base step).
+  void OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) override;
 };
 class CBelhavCodeCtrl : public CCFDCodeCtrl {
  public:
