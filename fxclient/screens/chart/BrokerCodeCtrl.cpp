@@ -3,8 +3,10 @@
 // times are taken again on its close and on each new trading day.
 #include <string>
 
+#include "CvtDataHandler.h"
 #include "scrchart/ChartCondition.h"
 #include "scrchart/ChartUnit.h"
+#include "scrchart/ChartWrap.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
 
@@ -65,7 +67,7 @@ void CVmtOtcCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
 
 void CVmtOtcCodeCtrl::AdjustPriceDigits(_ST_CRT_CF* condition) { CFXCodeCtrl::AdjustPriceDigits(condition); }
 
-void CVmtOtcCodeCtrl::OnSemi24HoursSignal(int, void*) {
+void CVmtOtcCodeCtrl::OnSemi24HoursSignal(int newDay, void* block) {
   const auto refresh = [this](_ST_CRT_CF* condition) {
     const std::string timeKind = LookUpIssue(condition);
     FillTimeInfo(condition, timeKind.c_str());
@@ -73,4 +75,8 @@ void CVmtOtcCodeCtrl::OnSemi24HoursSignal(int, void*) {
   refresh(&m_current.main);
   for (_ST_CRTCTRL_PACK& entry : m_current.entries)
     if (entry.use) refresh(&entry.condition);
+  // Every series takes its unit: a new day rebuilds its time table, the
+  // close fills the day's last slots.
+  if (CChartWrap* host = Host())
+    if (CCvtDataHandler* data = host->DataHandler()) data->NotifyCondition(&m_current, newDay, block);
 }

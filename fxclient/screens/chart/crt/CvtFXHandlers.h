@@ -57,6 +57,18 @@ class CCSHM4FXOepVmtOtc : public CCSHM4FXOepBelhav {
   bool TwoLineOrders() const override { return false; }
 };
 
+// The fill-each-time price handler: its time table follows the series'
+// last real bar after each history answer.
+class CCSHM4FXEachTime : public CCvtScrManual {
+ public:
+  using CCvtScrManual::CCvtScrManual;
+
+ protected:
+  // The table marked at the last bar that holds data: 1, or 0 without
+  // table or such a bar.
+  int OnHistoryStored() override;
+};
+
 class CCDH4FX : public CCvtDataHandler {
  public:
   using CCvtDataHandler::CCvtDataHandler;
@@ -73,10 +85,30 @@ class CCDH4FX : public CCvtDataHandler {
 class CCDH4FXEachTime : public CCDH4FX {
  public:
   using CCDH4FX::CCDH4FX;
+  // A manual price series gets the fill-each-time handler.
+  std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
   int AlignHandlers() override;
+  // Real-time bars merge into the series on the common line.
+  int UseTailReplace() override { return 1; }
+  // The other series with data follow the new slot, then the line takes
+  // the new times and every series is filled on it and made ready.
+  int BroadcastToHandlers(CCvtScrBase* source, const _ST_DODPB& bar) override;
+  // Two or more series: the new bars' times merged into the line (the
+  // line built when there is none yet) and every series filled on it;
+  // then every series with data made ready. 1.
+  int UpdateTimeLine();
+  // Every series with data, numbered in order, ready at its bar count;
+  // its last-bar index follows when the chart takes it. 1.
+  int SetReadyAll();
   const scrchart::CFXTimeLine& TimeLine() const { return line_; }
 
  private:
+  // The series with bars, in handler order.
+  std::vector<CCvtScrBase*> SeriesWithData() const;
+  // Each series on the line from entry `start` (-1: built anew), with its
+  // range, same-time numbers, Heikin-Ashi values and time table renewed.
+  void FillSeries(const std::vector<CCvtScrBase*>& series, int start);
+
   scrchart::CFXTimeLine line_;
 };
 

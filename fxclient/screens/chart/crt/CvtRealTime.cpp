@@ -131,6 +131,7 @@ int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry
       } else {
         MergeBars(price, &added, entry.amountCopy);
         n = static_cast<int>(price->arrBars.GetSize());
+        price->nLastIndex = n - 1;
       }
     } else if (!newBar) {
       CalcHeikinAshi(price, nullptr, 1);

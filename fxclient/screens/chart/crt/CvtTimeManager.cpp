@@ -12,72 +12,70 @@
 
 namespace {
 
-enum Slot { kDate = 0, kTime = 1, kOpen = 5, kHigh = 6, kLow = 7, kClose = 8, kVolume = 9, kAmount = 10 };
-
-constexpr int kDayMinutes = 1440;
-constexpr int kEngineDate = 19000000;
-constexpr int kBadDate = -10101;
-constexpr uint32_t kFixedMark = 0x40000000u;  // bit 30, set by the record format engine
+constexpr int kTableDayMinutes = 1440;
+constexpr int kTableEngineDate = 19000000;
+constexpr int kTableBadDate = -10101;
+constexpr uint32_t kTableFixedMark = 0x40000000u;  // bit 30, set by the record format engine
 // A day change places the record once more; never deeper than this.
-constexpr int kMaxReplace = 2;
+constexpr int kTableMaxReplace = 2;
 
 #define TM_LOG(function, ...) WriteLog(0, "crt\\CvtTimeManager", function, __LINE__, __VA_ARGS__)
 
-int MinuteOf(double hhmmss) {
+int TableMinuteOf(double hhmmss) {
   const int t = static_cast<int>(hhmmss);
   return (t / 10000) * 60 + (t / 100) % 100;
 }
 
 // A minute as a time of day HHMM00 (the minute taken within its day).
-int TimeOfMinute(int minute, int unwrapped) {
-  if (unwrapped) minute %= kDayMinutes;
+int TableTimeOfMinute(int minute, int unwrapped) {
+  if (unwrapped) minute %= kTableDayMinutes;
   return (minute / 60) * 4000 + minute * 100;
 }
 
-std::chrono::year_month_day Ymd(int ymd) {
+std::chrono::year_month_day TableYmd(int ymd) {
   return std::chrono::year_month_day{std::chrono::year{ymd / 10000}, std::chrono::month{static_cast<unsigned>(ymd / 100 % 100)},
                                      std::chrono::day{static_cast<unsigned>(ymd % 100)}};
 }
 
-int YmdOf(const std::chrono::year_month_day& d) {
+int TableYmdOf(const std::chrono::year_month_day& d) {
   return int(d.year()) * 10000 + int(unsigned(d.month())) * 100 + int(unsigned(d.day()));
 }
 
 // A bar date moved by days (engine form in and out).
-double MoveDate(double date, int days) {
-  const int moved = scrchart::AddDays(static_cast<int>(date) + kEngineDate, days);
-  return moved == kBadDate ? kBadDate - kEngineDate : moved - kEngineDate;
+double TableMoveDate(double date, int days) {
+  const int moved = scrchart::AddDays(static_cast<int>(date) + kTableEngineDate, days);
+  return moved == kTableBadDate ? kTableBadDate - kTableEngineDate : moved - kTableEngineDate;
 }
 
 // A new bar of the record: open, high and low at its close; the amount
 // computed unless the format pack copies it.
-void NewBarRule(_ST_DODPB* bar, const CCvtFormatPack* pack) {
+void TableNewBarRule(_ST_DODPB* bar, const CCvtFormatPack* pack) {
   double* v = bar->dValue;
-  v[kOpen] = v[kHigh] = v[kLow] = v[kClose];
-  if (pack && !pack->amountCopy) v[kAmount] = v[kClose] * v[kVolume];
+  v[PRICE_OPEN] = v[PRICE_HIGH] = v[PRICE_LOW] = v[PRICE_CLOSE];
+  if (pack && !pack->amountCopy) v[PRICE_AMOUNT] = v[PRICE_CLOSE] * v[PRICE_VOLUME];
 }
 
-int IntervalOf(const _ST_CRT_CF& c, int type) { return type >= 0 && type <= 6 ? std::max(1, c.timeGap[type]) : 1; }
+int TableIntervalOf(const _ST_CRT_CF& c, int type) { return type >= 0 && type <= 6 ? std::max(1, c.timeGap[type]) : 1; }
 
 }  // namespace
 
 namespace scrchart {
 
 int AddDays(int ymd, int days) {
-  const auto d = Ymd(ymd);
-  if (!d.ok()) return kBadDate;
-  return YmdOf(std::chrono::year_month_day{std::chrono::sys_days{d} + std::chrono::days{days}});
+  const auto d = TableYmd(ymd);
+  if (!d.ok()) return kTableBadDate;
+  return TableYmdOf(std::chrono::year_month_day{std::chrono::sys_days{d} + std::chrono::days{days}});
 }
 
 int PeriodStart(int ymd, int periodType) {
-  const auto d = Ymd(ymd);
-  if (!d.ok()) return kBadDate;
+  const auto d = TableYmd(ymd);
+  if (!d.ok()) return kTableBadDate;
   if (periodType == 5) return ymd / 100 * 100 + 1;
   if (periodType != 4) return ymd;
   const std::chrono::sys_days day{d};
   const unsigned weekday = std::chrono::weekday{day}.iso_encoding();  // Monday 1 ... Sunday 7
   const int back = weekday == 7 ? -1 : static_cast<int>(weekday) - 1;
-  return YmdOf(std::chrono::year_month_day{day - std::chrono::days{back}});
+  return TableYmdOf(std::chrono::year_month_day{day - std::chrono::days{back}});
 }
 
 }  // namespace scrchart
@@ -85,19 +83,19 @@ int PeriodStart(int ymd, int periodType) {
 std::string CCvtTimeUnit::GetDumpText() const {
   char text[160];
   std::snprintf(text, sizeof text, "TimeUnit : \nSTime(48:N) : (%06d)(%06d)\nETime(48:N) : (%06d)(%06d)\n\n", start,
-                TimeOfMinute(start, unwrapped), end, TimeOfMinute(end, unwrapped));
+                TableTimeOfMinute(start, unwrapped), end, TableTimeOfMinute(end, unwrapped));
   return text;
 }
 
-int CCvtTimeUnit::StartTime() const { return TimeOfMinute(start, unwrapped); }
+int CCvtTimeUnit::StartTime() const { return TableTimeOfMinute(start, unwrapped); }
 
 CCvtTimeUnit CCvtTimeMng::MakeUnit(int s, int e) {
   CCvtTimeUnit unit;
   unit.start = s;
   unit.end = e;
   unit.unwrapped = 1;
-  unit.nextDay = s != 0 && s >= kDayMinutes && e > kDayMinutes ? 1 : 0;
-  const bool twoSides = s != 0 && (e > kDayMinutes) != (s >= kDayMinutes);
+  unit.nextDay = s != 0 && s >= kTableDayMinutes && e > kTableDayMinutes ? 1 : 0;
+  const bool twoSides = s != 0 && (e > kTableDayMinutes) != (s >= kTableDayMinutes);
   unit.boundary = twoSides ? -1 : 0;
   if (!twoSides && s == e) {
     unit.end = s - 1;
@@ -110,7 +108,7 @@ bool CCvtTimeMng::Intraday() const { return condition_ && (condition_->timeType 
 
 int CCvtTimeMng::Step() const {
   if (!condition_) return 1;
-  return condition_->timeType == 2 ? IntervalOf(*condition_, 2) * 60 : IntervalOf(*condition_, 1);
+  return condition_->timeType == 2 ? TableIntervalOf(*condition_, 2) * 60 : TableIntervalOf(*condition_, 1);
 }
 
 int CCvtTimeMng::Build(_ST_CRT_CF* condition) {
@@ -121,10 +119,10 @@ int CCvtTimeMng::Build(_ST_CRT_CF* condition) {
   bases_.clear();
   slots_.clear();
   if (!condition) return 1;
-  const int end = MinuteOf(condition->sessionEnd);
+  const int end = TableMinuteOf(condition->sessionEnd);
   if (condition->timeType == 1 || condition->timeType == 2) {
     calendarMode_ = 0;
-    int start = MinuteOf(condition->sessionStart);
+    int start = TableMinuteOf(condition->sessionStart);
     if (condition->timeType == 2) {
       const int from = condition->sessionStart < 10000 ? condition->sessionStart * 100 : condition->sessionStart;
       start = (from / 10000) * 60;
@@ -133,7 +131,7 @@ int CCvtTimeMng::Build(_ST_CRT_CF* condition) {
     BuildSlots(condition);
     return 1;
   }
-  bases_.push_back(MakeUnit(MinuteOf(condition->sessionStart), end));
+  bases_.push_back(MakeUnit(TableMinuteOf(condition->sessionStart), end));
   slots_ = bases_;
   for (CCvtTimeUnit& slot : slots_) slot.filled = 1;
   return 1;
@@ -171,20 +169,20 @@ int CCvtTimeMng::BuildSlots(_ST_CRT_CF* condition) {
 
 int CCvtTimeMng::ToMinutes(double time) const {
   if (bases_.empty()) return -1;
-  const int m = MinuteOf(time);
-  return m < bases_.front().start ? m + kDayMinutes : m;
+  const int m = TableMinuteOf(time);
+  return m < bases_.front().start ? m + kTableDayMinutes : m;
 }
 
 void CCvtTimeMng::TradingDate(double date, double time, double* pair) {
   const int m = ToMinutes(time);
   double trading = date, next = 0;
-  if (calendarMode_ == 0 && m >= kDayMinutes) {
+  if (calendarMode_ == 0 && m >= kTableDayMinutes) {
     dayFlag_ = 1;
-    trading = MoveDate(date, -1);
+    trading = TableMoveDate(date, -1);
     next = date;
   } else {
     dayFlag_ = 0;
-    next = MoveDate(date, 1);
+    next = TableMoveDate(date, 1);
   }
   if (pair) {
     pair[0] = trading;
@@ -214,23 +212,23 @@ CCvtTimeUnit* CCvtTimeMng::LocateUnit(double, double time, int* index) {
 
 void CCvtTimeMng::DateOnSlot(_ST_DODPB* bar, int index) {
   const CCvtTimeUnit* slot = SlotAt(index);
-  if (slot && slot->date > 0) bar->dValue[kDate] = slot->date;
+  if (slot && slot->date > 0) bar->dValue[PRICE_DATE] = slot->date;
 }
 
 int CCvtTimeMng::LocateRecord(_ST_DODPB* record) {
   int index = -1;
-  CCvtTimeUnit* slot = LocateUnit(record->dValue[kDate], record->dValue[kTime], &index);
+  CCvtTimeUnit* slot = LocateUnit(record->dValue[PRICE_DATE], record->dValue[PRICE_TIME], &index);
   if (!slot) return -1;
-  if (!Intraday()) record->dValue[kTime] = 0;
-  else if (condition_->timeType == 2) record->dValue[kTime] = slot->StartTime() / 10000 * 10000;
-  else record->dValue[kTime] = slot->StartTime();
+  if (!Intraday()) record->dValue[PRICE_TIME] = 0;
+  else if (condition_->timeType == 2) record->dValue[PRICE_TIME] = slot->StartTime() / 10000 * 10000;
+  else record->dValue[PRICE_TIME] = slot->StartTime();
   return index;
 }
 
 int CCvtTimeMng::IsBeforeSession(const _ST_DODPB& bar) {
   if (!condition_) return 0;
-  return static_cast<int>(bar.dValue[kDate]) + kEngineDate == condition_->serverDate &&
-                 static_cast<int>(bar.dValue[kTime]) < condition_->sessionStart
+  return static_cast<int>(bar.dValue[PRICE_DATE]) + kTableEngineDate == condition_->serverDate &&
+                 static_cast<int>(bar.dValue[PRICE_TIME]) < condition_->sessionStart
              ? 1
              : 0;
 }
@@ -285,7 +283,7 @@ int CCvtTimeMng::MarkDT4R(double* time, double date) {
 int CCvtTimeMng::CheckDate(double date, double time) {
   double pair[2] = {0, 0};
   TradingDate(date, time, pair);
-  const int incoming = static_cast<int>(pair[0]) + kEngineDate;
+  const int incoming = static_cast<int>(pair[0]) + kTableEngineDate;
   const int server = condition_ ? condition_->serverDate : 0;
   if (incoming >= server) return 1;
   TM_LOG("CCvtTimeMng::CheckDate",
@@ -311,12 +309,12 @@ _ST_DODPB CCvtTimeMng::EmptyBar(const CCvtTimeUnit& slot, const _ST_DODPB* previ
   _ST_DODPB bar;
   bar.dwFlag = pack && previous ? 1u : 5u;
   bar.dwAvgFlag = 1;
-  bar.dValue[kDate] = slot.date;
-  bar.dValue[kTime] = slot.StartTime();
+  bar.dValue[PRICE_DATE] = slot.date;
+  bar.dValue[PRICE_TIME] = slot.StartTime();
   bar.dValue[11] = slot.date;  // the second date and time pair
   bar.dValue[12] = slot.StartTime();
-  const double close = previous ? previous->dValue[kClose] : 0;
-  bar.dValue[kOpen] = bar.dValue[kHigh] = bar.dValue[kLow] = bar.dValue[kClose] = close;
+  const double close = previous ? previous->dValue[PRICE_CLOSE] : 0;
+  bar.dValue[PRICE_OPEN] = bar.dValue[PRICE_HIGH] = bar.dValue[PRICE_LOW] = bar.dValue[PRICE_CLOSE] = close;
   return bar;
 }
 
@@ -332,7 +330,7 @@ _ST_DODPB* CCvtTimeMng::LastBoundaryBar(_ST_DODPRICE* price) {
   if (!Intraday()) return last >= 0 ? &price->arrBars[last] : nullptr;
   const int step = Step();
   for (int i = last; i >= 0; --i) {
-    const int m = ToMinutes(price->arrBars[i].dValue[kTime]);
+    const int m = ToMinutes(price->arrBars[i].dValue[PRICE_TIME]);
     for (const CCvtTimeUnit& unit : bases_) {
       // The closing slot starts at the unit's end: a bar there starts it.
       if (m >= unit.start && m <= unit.end && (m - unit.start) % step == 0) return &price->arrBars[i];
@@ -352,8 +350,8 @@ bool CCvtTimeMng::WalkSlots(_ST_DODPRICE* price, PriceBars* newBars, const CCvtF
       }
       continue;
     }
-    bar.dValue[kDate] = slot.date;
-    bar.dValue[kTime] = slot.StartTime();
+    bar.dValue[PRICE_DATE] = slot.date;
+    bar.dValue[PRICE_TIME] = slot.StartTime();
     newBars->Add(bar);
     current_ = i;
     slot.filled = 1;
@@ -384,7 +382,7 @@ int CCvtTimeMng::Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const
   if (!price || !newBars || !condition_) return 0;
   int placed = 0;
   if (!newBar) newBar = &placed;
-  if (!CheckDate(record.dValue[kDate], record.dValue[kTime])) {
+  if (!CheckDate(record.dValue[PRICE_DATE], record.dValue[PRICE_TIME])) {
     TM_LOG(function, "[ CCvtFormat::%s ] check incomming date fail...\n", name);
     return 0;
   }
@@ -394,7 +392,7 @@ int CCvtTimeMng::Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const
   const CCvtTimeUnit* current = GetCurrentSlot();
   TM_LOG(function, "[ CCvtTimeMng::%s ] %s\n%s", name, CCvtFormat::GetRecordText(record).c_str(),
          current ? current->GetDumpText().c_str() : "");
-  const int minute = ToMinutes(record.dValue[kTime]);
+  const int minute = ToMinutes(record.dValue[PRICE_TIME]);
   const int index = LocateRecord(&record);
   if (index < 0) {
     TM_LOG(function, "[ CCvtTimeMng::%s ] Time table index is lower than zero(%d)\n", name, index);
@@ -403,18 +401,18 @@ int CCvtTimeMng::Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const
   auto firstBar = [&] {
     TM_LOG(function, "[ CCvtTimeMng::%s ] Initial data is zero... Add data\n", name);
     DateOnSlot(&record, index);
-    if (!sync) NewBarRule(&record, pack);
+    if (!sync) TableNewBarRule(&record, pack);
     newBars->Add(record);
     *newBar = 1;
-    double time = record.dValue[kTime];
-    MarkDT4R(&time, record.dValue[kDate]);
+    double time = record.dValue[PRICE_TIME];
+    MarkDT4R(&time, record.dValue[PRICE_DATE]);
     return 1;
   };
   if (price->nLastIndex < 0) return firstBar();
-  const int n = condition_->serverDate - (static_cast<int>(tradingDate_) + kEngineDate);
-  if (n > 0 && depth < kMaxReplace) {
+  const int n = condition_->serverDate - (static_cast<int>(tradingDate_) + kTableEngineDate);
+  if (n > 0 && depth < kTableMaxReplace) {
     TM_LOG(function, "[ CCvtTimeMng::%s ] Over day... nDiff(%d)\n", name, n);
-    MarkDT4H(record.dValue[kDate], record.dValue[kTime], 1);
+    MarkDT4H(record.dValue[PRICE_DATE], record.dValue[PRICE_TIME], 1);
     Place(sync, price, newBars, pack, newBar, record, depth + 1);
     *newBar = 1;
     return 1;
@@ -433,9 +431,9 @@ int CCvtTimeMng::Place(bool sync, _ST_DODPRICE* price, PriceBars* newBars, const
   TM_LOG(function, "[ CCvtTimeMng::%s ] Looping start for finding time...\n", name);
   if (sync) {
     double* v = record.dValue;
-    v[kOpen] = v[kHigh] = v[kLow] = v[kClose] = boundary->dValue[kClose];
+    v[PRICE_OPEN] = v[PRICE_HIGH] = v[PRICE_LOW] = v[PRICE_CLOSE] = boundary->dValue[PRICE_CLOSE];
   } else {
-    NewBarRule(&record, pack);
+    TableNewBarRule(&record, pack);
   }
   WalkSlots(price, newBars, pack, minute, record);
   *newBar = 1;
@@ -451,36 +449,36 @@ int CCvtTimeMng::UpdateInSlot(_ST_DODPRICE* price, const CCvtFormatPack* pack, i
   for (int i = std::min<int>(price->nLastIndex, static_cast<int>(price->arrBars.GetSize()) - 1); !bar && i >= 0;
        --i) {
     _ST_DODPB& candidate = price->arrBars[i];
-    if (static_cast<int>(candidate.dValue[kDate]) == static_cast<int>(record.dValue[kDate]) &&
-        static_cast<int>(candidate.dValue[kTime]) == static_cast<int>(record.dValue[kTime]))
+    if (static_cast<int>(candidate.dValue[PRICE_DATE]) == static_cast<int>(record.dValue[PRICE_DATE]) &&
+        static_cast<int>(candidate.dValue[PRICE_TIME]) == static_cast<int>(record.dValue[PRICE_TIME]))
       bar = &candidate;
   }
   if (!bar) {
-    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] not found date with [%08.f %06.f]\n", record.dValue[kDate],
-           record.dValue[kTime]);
+    TM_LOG(kFunction, "[ CCvtTimeMng::FillData ] not found date with [%08.f %06.f]\n", record.dValue[PRICE_DATE],
+           record.dValue[PRICE_TIME]);
     return 0;
   }
   UpdateBar(&record, PriceKindOf(*condition_), bar, price->nDualPrice, pack ? pack->amountCopy : 1);
-  bar->dwFlag &= ~kFixedMark;
+  bar->dwFlag &= ~kTableFixedMark;
   return 1;
 }
 
 int CCvtTimeMng::PlaceTick(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFormatPack* pack, int* newBar,
                            _ST_DODPB record) {
-  const int every = IntervalOf(*condition_, 0);
+  const int every = TableIntervalOf(*condition_, 0);
   int& counter = condition_->tickCount;
-  NewBarRule(&record, pack);
+  TableNewBarRule(&record, pack);
   const int last = std::min<int>(price->nLastIndex, static_cast<int>(price->arrBars.GetSize()) - 1);
-  double time = record.dValue[kTime];
+  double time = record.dValue[PRICE_TIME];
   if (last < 0) {
     newBars->Add(record);
     *newBar = 1;
     counter = 1 % every;
-    MarkDT4R(&time, record.dValue[kDate]);
+    MarkDT4R(&time, record.dValue[PRICE_DATE]);
     return 1;
   }
   _ST_DODPB& newest = price->arrBars[last];
-  const bool sameDay = condition_->serverDate - (static_cast<int>(tradingDate_) + kEngineDate) <= 1;
+  const bool sameDay = condition_->serverDate - (static_cast<int>(tradingDate_) + kTableEngineDate) <= 1;
   if (sameDay && counter % every != 0) {
     *newBar = 0;
     UpdateBar(&record, PriceKindOf(*condition_), &newest, price->nDualPrice, pack ? pack->amountCopy : 1);
@@ -491,7 +489,7 @@ int CCvtTimeMng::PlaceTick(_ST_DODPRICE* price, PriceBars* newBars, const CCvtFo
   NumberSameTimeBar(newest, &record);
   newBars->Add(record);
   counter = 1 % every;
-  if (!sameDay) MarkDT4R(&time, record.dValue[kDate]);
+  if (!sameDay) MarkDT4R(&time, record.dValue[PRICE_DATE]);
   return 1;
 }
 
@@ -512,12 +510,12 @@ int CCvtTimeMng::FillData4DWM(_ST_DODPRICE* price, PriceBars* newBars, const CCv
   const int type = condition_->timeType, server = condition_->serverDate;
   const int start = scrchart::PeriodStart(server, type);
   auto addBar = [&] {
-    record.dValue[kDate] = start - kEngineDate;
+    record.dValue[PRICE_DATE] = start - kTableEngineDate;
     *newBar = 1;
-    NewBarRule(&record, pack);
+    TableNewBarRule(&record, pack);
     newBars->Add(record);
-    double time = record.dValue[kTime];
-    MarkDT4R(&time, record.dValue[kDate]);
+    double time = record.dValue[PRICE_TIME];
+    MarkDT4R(&time, record.dValue[PRICE_DATE]);
     return 1;
   };
   const int last = std::min<int>(price->nLastIndex, static_cast<int>(price->arrBars.GetSize()) - 1);
@@ -526,7 +524,7 @@ int CCvtTimeMng::FillData4DWM(_ST_DODPRICE* price, PriceBars* newBars, const CCv
     return addBar();
   }
   _ST_DODPB& newest = price->arrBars[last];
-  const int lastDate = static_cast<int>(newest.dValue[kDate]) + kEngineDate;
+  const int lastDate = static_cast<int>(newest.dValue[PRICE_DATE]) + kTableEngineDate;
   bool due = false;
   if (type == 4) due = start != lastDate && start > lastDate;
   else if (type == 5) due = server / 100 > lastDate / 100;
@@ -534,7 +532,7 @@ int CCvtTimeMng::FillData4DWM(_ST_DODPRICE* price, PriceBars* newBars, const CCv
   if (!due) {
     *newBar = 0;
     UpdateBar(&record, PriceKindOf(*condition_), &newest, price->nDualPrice, pack ? pack->amountCopy : 1);
-    newest.dwFlag &= ~kFixedMark;
+    newest.dwFlag &= ~kTableFixedMark;
     return 1;
   }
   TM_LOG(kFunction, "[ CCvtTimeMng::FillData4DWM ] Last day[%08d], New Day[%08d]... Add data\n", lastDate, start);

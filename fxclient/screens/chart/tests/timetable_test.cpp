@@ -16,7 +16,7 @@
 
 namespace {
 
-_ST_CRT_CF Condition(int timeType, int gap, int serverDate = 20261230, int start = 64500, int end = 300000) {
+_ST_CRT_CF TtCondition(int timeType, int gap, int serverDate = 20261230, int start = 64500, int end = 300000) {
   _ST_CRT_CF c;
   c.timeType = timeType;
   c.timeGap[timeType] = gap;
@@ -27,7 +27,7 @@ _ST_CRT_CF Condition(int timeType, int gap, int serverDate = 20261230, int start
 }
 
 // A bar (or record) of date YYYYMMDD and time HHMMSS at one price.
-_ST_DODPB Bar(int ymd, int time, double close, double volume = 1) {
+_ST_DODPB TtBar(int ymd, int time, double close, double volume = 1) {
   _ST_DODPB bar;
   bar.dwFlag = PB_DATA;
   bar.dwAvgFlag = 1;
@@ -38,7 +38,7 @@ _ST_DODPB Bar(int ymd, int time, double close, double volume = 1) {
   return bar;
 }
 
-std::string Times(const PriceBars& bars) {
+std::string TtTimes(const PriceBars& bars) {
   std::string out;
   for (INT_PTR i = 0; i < bars.GetSize(); ++i)
     out += std::to_string(static_cast<int>(bars[i].dValue[PRICE_DATE]) + 19000000) + "/" +
@@ -62,7 +62,7 @@ TEST(TimeTable, ASessionIsCutIntoSlotsOfItsInterval) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    _ST_CRT_CF condition = Condition(c.timeType, c.gap, 20261230, c.start, c.end);
+    _ST_CRT_CF condition = TtCondition(c.timeType, c.gap, 20261230, c.start, c.end);
     CCvtTimeMng table;
     ASSERT_EQ(table.Build(&condition), 1);
     ASSERT_EQ(table.SlotCount(), c.slots);
@@ -76,7 +76,7 @@ TEST(TimeTable, ASessionIsCutIntoSlotsOfItsInterval) {
 }
 
 TEST(TimeTable, SlotsPastMidnightBelongToTheNextCalendarDay) {
-  _ST_CRT_CF condition = Condition(1, 30, 20261230, 233000, 293000);
+  _ST_CRT_CF condition = TtCondition(1, 30, 20261230, 233000, 293000);
   CCvtTimeMng table;
   table.Build(&condition);
   EXPECT_EQ(table.SlotAt(0)->nextDay, 0) << "23:30-24:00";
@@ -111,7 +111,7 @@ TEST(TimeTable, ATimeLiesInItsSlotWithItsTradingDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    _ST_CRT_CF condition = Condition(c.timeType, c.gap);
+    _ST_CRT_CF condition = TtCondition(c.timeType, c.gap);
     CCvtTimeMng table;
     table.Build(&condition);
     EXPECT_EQ(table.ToMinutes(c.time), c.minute);
@@ -135,7 +135,7 @@ TEST(TimeTable, AnEmptyTableLocatesNothing) {
   _ST_DODPRICE price;
   PriceBars added;
   int newBar = 0;
-  EXPECT_EQ(table.FillData(&price, &added, nullptr, &newBar, Bar(20261230, 101500, 1)), 0);
+  EXPECT_EQ(table.FillData(&price, &added, nullptr, &newBar, TtBar(20261230, 101500, 1)), 0);
 }
 
 TEST(TimeTable, OlderTradingDatesThanTheServersAreRefused) {
@@ -145,7 +145,7 @@ TEST(TimeTable, OlderTradingDatesThanTheServersAreRefused) {
   } cases[] = {{20081104, 100000, 0}, {20081106, 20000, 1}, {20081105, 100000, 1}, {20081105, 20000, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ymd * 1000000LL + c.time);
-    _ST_CRT_CF condition = Condition(1, 1, 20081105);
+    _ST_CRT_CF condition = TtCondition(1, 1, 20081105);
     CCvtTimeMng table;
     table.Build(&condition);
     EXPECT_EQ(table.CheckDate(c.ymd - 19000000, c.time), c.accepted);
@@ -160,13 +160,13 @@ TEST(TimeTable, OlderTradingDatesThanTheServersAreRefused) {
 // after its history as the conversion does.
 class Placing : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(Condition(1, 5)); }
+  void SetUp() override { Reset(TtCondition(1, 5)); }
   void Reset(const _ST_CRT_CF& condition) {
     condition_ = condition;
     price_ = _ST_DODPRICE();
     price_.nTimeType = condition.timeType;
     double close = 150;
-    for (int time : {100000, 100500, 101000}) price_.arrBars.Add(Bar(20261230, time, close++));
+    for (int time : {100000, 100500, 101000}) price_.arrBars.Add(TtBar(20261230, time, close++));
     price_.nLastIndex = 2;
     table_.Build(&condition_);
     table_.MarkDT4H(1261230, 101000, 0);
@@ -209,11 +209,11 @@ TEST_F(Placing, RecordsFindTheirBarsOnTheSlots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reset(Condition(1, 5));
-    const int result = Fill(Bar(c.ymd, c.time, 157));
+    Reset(TtCondition(1, 5));
+    const int result = Fill(TtBar(c.ymd, c.time, 157));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(newBar_, c.newBar);
-    EXPECT_EQ(Times(added_), c.added);
+    EXPECT_EQ(TtTimes(added_), c.added);
     EXPECT_EQ(table_.CurrentIndex(), c.current);
     const std::string text = log_.Text();
     EXPECT_NE(text.find(c.logLine), std::string::npos) << text;
@@ -222,7 +222,7 @@ TEST_F(Placing, RecordsFindTheirBarsOnTheSlots) {
 
 TEST_F(Placing, AnUpdateWidensTheCurrentBarAndKeepsItsOpen) {
   const double open = price_.arrBars[2].dValue[PRICE_OPEN];
-  ASSERT_EQ(Fill(Bar(20261230, 101200, 158, 2)), 1);
+  ASSERT_EQ(Fill(TtBar(20261230, 101200, 158, 2)), 1);
   EXPECT_EQ(newBar_, 0);
   const _ST_DODPB& bar = price_.arrBars[2];
   EXPECT_DOUBLE_EQ(bar.dValue[PRICE_OPEN], open);
@@ -232,7 +232,7 @@ TEST_F(Placing, AnUpdateWidensTheCurrentBarAndKeepsItsOpen) {
 }
 
 TEST_F(Placing, EmptyBarsRepeatThePreviousClose) {
-  ASSERT_EQ(Fill(Bar(20261230, 102500, 160)), 1);
+  ASSERT_EQ(Fill(TtBar(20261230, 102500, 160)), 1);
   ASSERT_EQ(added_.GetSize(), 3);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -249,14 +249,14 @@ TEST_F(Placing, EmptyBarsRepeatThePreviousClose) {
 
 TEST_F(Placing, ATableAheadOfTheServerDateRefusesRecords) {
   table_.MarkDT4H(1261231, 101000, 0);
-  EXPECT_EQ(Fill(Bar(20261231, 101500, 157)), 0);
+  EXPECT_EQ(Fill(TtBar(20261231, 101500, 157)), 0);
   EXPECT_EQ(added_.GetSize(), 0);
   EXPECT_NE(log_.Text().find("[ CCvtTimeMng::FillData ] Back to the Andromeda Galaxy??? ^^;..."), std::string::npos);
 }
 
 TEST_F(Placing, ANewTradingDayRenewsTheTableAndPlacesTheRecordThere) {
   condition_.serverDate = 20261231;
-  ASSERT_EQ(Fill(Bar(20261231, 70200, 157)), 1);
+  ASSERT_EQ(Fill(TtBar(20261231, 70200, 157)), 1);
   EXPECT_EQ(newBar_, 1);
   const std::string text = log_.Text();
   EXPECT_NE(text.find("[ CCvtTimeMng::FillData ] Over day... nDiff(1)"), std::string::npos) << text;
@@ -264,7 +264,7 @@ TEST_F(Placing, ANewTradingDayRenewsTheTableAndPlacesTheRecordThere) {
   // The new day's slots from its start: 06:45 ... 06:55 empty, 07:00 holds
   // the record.
   ASSERT_EQ(added_.GetSize(), 4);
-  EXPECT_EQ(Times(added_), "20261231/64500=152.0 20261231/65000=152.0 20261231/65500=152.0 20261231/70000=157.0 ");
+  EXPECT_EQ(TtTimes(added_), "20261231/64500=152.0 20261231/65000=152.0 20261231/65500=152.0 20261231/70000=157.0 ");
   EXPECT_EQ(table_.CurrentIndex(), 3);
   EXPECT_EQ(table_.SlotAt(4)->filled, 0);
 }
@@ -272,19 +272,19 @@ TEST_F(Placing, ANewTradingDayRenewsTheTableAndPlacesTheRecordThere) {
 TEST_F(Placing, AnEmptySeriesTakesTheRecordAsItsFirstBar) {
   price_.arrBars.RemoveAll();
   price_.nLastIndex = -1;
-  ASSERT_EQ(Fill(Bar(20261230, 101432, 157)), 1);
+  ASSERT_EQ(Fill(TtBar(20261230, 101432, 157)), 1);
   EXPECT_EQ(newBar_, 1);
-  EXPECT_EQ(Times(added_), "20261230/101000=157.0 ");
+  EXPECT_EQ(TtTimes(added_), "20261230/101000=157.0 ");
   EXPECT_EQ(table_.CurrentIndex(), 41);
   EXPECT_NE(log_.Text().find("Initial data is zero... Add data"), std::string::npos);
 }
 
 TEST_F(Placing, TicksOpenABarEveryIntervalWithSameTimeNumbers) {
-  Reset(Condition(0, 3));
+  Reset(TtCondition(0, 3));
   condition_.tickCount = 0;
   std::vector<int> flags;
   for (int i = 0; i < 7; ++i) {
-    ASSERT_EQ(Fill(Bar(20261230, 101500, 157 + i)), 1);
+    ASSERT_EQ(Fill(TtBar(20261230, 101500, 157 + i)), 1);
     flags.push_back(newBar_);
     if (newBar_) price_.arrBars.Append(added_), price_.nLastIndex = static_cast<int>(price_.arrBars.GetSize()) - 1;
   }
@@ -313,12 +313,12 @@ TEST_F(Placing, DaysWeeksAndMonthsOpenABarOnANewPeriodOfTheServerDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reset(Condition(c.timeType, 1, c.serverDate));
+    Reset(TtCondition(c.timeType, 1, c.serverDate));
     price_.arrBars.RemoveAll();
-    price_.arrBars.Add(Bar(c.lastBar, 0, 150));
+    price_.arrBars.Add(TtBar(c.lastBar, 0, 150));
     price_.nLastIndex = 0;
     table_.MarkDT4H(c.lastBar - 19000000, 0, 0);
-    ASSERT_EQ(Fill(Bar(c.serverDate, 101500, 151)), 1);
+    ASSERT_EQ(Fill(TtBar(c.serverDate, 101500, 151)), 1);
     EXPECT_EQ(newBar_, c.newBar);
     if (c.newBar) {
       ASSERT_EQ(added_.GetSize(), 1);
@@ -337,12 +337,12 @@ TEST_F(Placing, DaysWeeksAndMonthsOpenABarOnANewPeriodOfTheServerDate) {
 TEST_F(Placing, ASeriesFollowsAnotherSeriesNewSlotAtItsLastClose) {
   PriceBars added;
   int newBar = 0;
-  _ST_DODPB offered = Bar(20261230, 102000, 0);
+  _ST_DODPB offered = TtBar(20261230, 102000, 0);
   offered.dwFlag = PB_DATA | PB_REPAIRED;
   for (int at : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) offered.dValue[at] = 156.1;
   ASSERT_EQ(table_.SyncData4Minute(&price_, &added, nullptr, &newBar, offered), 1);
   EXPECT_EQ(newBar, 1);
-  EXPECT_EQ(Times(added), "20261230/101500=152.0 20261230/102000=152.0 ");
+  EXPECT_EQ(TtTimes(added), "20261230/101500=152.0 20261230/102000=152.0 ");
   // Inside its current slot nothing more happens.
   added.RemoveAll();
   newBar = 0;
@@ -351,7 +351,7 @@ TEST_F(Placing, ASeriesFollowsAnotherSeriesNewSlotAtItsLastClose) {
   EXPECT_EQ(added.GetSize(), 0);
   EXPECT_EQ(newBar, 0);
   // Ticks do not follow.
-  Reset(Condition(0, 1));
+  Reset(TtCondition(0, 1));
   EXPECT_EQ(table_.SyncData4Minute(&price_, &added, nullptr, &newBar, offered), 0);
 }
 
@@ -384,10 +384,10 @@ TEST(MergeBars, NewBarsGoInTimeOrder) {
     SCOPED_TRACE(c.what);
     _ST_DODPRICE price;
     price.nTimeType = 1;
-    for (int time : {100000, 100500, 101000}) price.arrBars.Add(Bar(20261230, time, 156));
+    for (int time : {100000, 100500, 101000}) price.arrBars.Add(TtBar(20261230, time, 156));
     price.nLastIndex = 2;
     PriceBars added;
-    for (int time : c.added) added.Add(Bar(20261230, time, 157, 4));
+    for (int time : c.added) added.Add(TtBar(20261230, time, 157, 4));
     ASSERT_EQ(MergeBars(&price, &added, 1), 1);
     std::string bars;
     for (INT_PTR i = 0; i < price.arrBars.GetSize(); ++i)
@@ -396,9 +396,9 @@ TEST(MergeBars, NewBarsGoInTimeOrder) {
   }
   _ST_DODPRICE price;
   price.nTimeType = 1;
-  price.arrBars.Add(Bar(20261230, 101000, 156));
+  price.arrBars.Add(TtBar(20261230, 101000, 156));
   PriceBars same;
-  same.Add(Bar(20261230, 101000, 157, 4));
+  same.Add(TtBar(20261230, 101000, 157, 4));
   ASSERT_EQ(MergeBars(&price, &same, 1), 1);
   EXPECT_DOUBLE_EQ(price.arrBars[0].dValue[PRICE_VOLUME], 5) << "the volume adds up";
   EXPECT_DOUBLE_EQ(price.arrBars[0].dValue[PRICE_CLOSE], 157);
