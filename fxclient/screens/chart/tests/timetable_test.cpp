@@ -12,6 +12,7 @@
 #include "CvtPrice.h"
 #include "CvtTimeManager.h"
 #include "LogCapture.h"
+#include "TestBars.h"
 #include "scrchart/ChartCondition.h"
 
 namespace {
@@ -24,18 +25,6 @@ _ST_CRT_CF TtCondition(int timeType, int gap, int serverDate = 20261230, int sta
   c.sessionStart = start;
   c.sessionEnd = end;
   return c;
-}
-
-// A bar (or record) of date YYYYMMDD and time HHMMSS at one price.
-_ST_DODPB TtBar(int ymd, int time, double close, double volume = 1) {
-  _ST_DODPB bar;
-  bar.dwFlag = PB_DATA;
-  bar.dwAvgFlag = 1;
-  bar.dValue[PRICE_DATE] = ymd - 19000000;
-  bar.dValue[PRICE_TIME] = time;
-  for (int at : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) bar.dValue[at] = close;
-  bar.dValue[PRICE_VOLUME] = volume;
-  return bar;
 }
 
 std::string TtTimes(const PriceBars& bars) {
@@ -135,7 +124,7 @@ TEST(TimeTable, AnEmptyTableLocatesNothing) {
   _ST_DODPRICE price;
   PriceBars added;
   int newBar = 0;
-  EXPECT_EQ(table.FillData(&price, &added, nullptr, &newBar, TtBar(20261230, 101500, 1)), 0);
+  EXPECT_EQ(table.FillData(&price, &added, nullptr, &newBar, scrchart_test::DatedBar(20261230, 101500, 1)), 0);
 }
 
 TEST(TimeTable, OlderTradingDatesThanTheServersAreRefused) {
@@ -166,7 +155,7 @@ class Placing : public ::testing::Test {
     price_ = _ST_DODPRICE();
     price_.nTimeType = condition.timeType;
     double close = 150;
-    for (int time : {100000, 100500, 101000}) price_.arrBars.Add(TtBar(20261230, time, close++));
+    for (int time : {100000, 100500, 101000}) price_.arrBars.Add(scrchart_test::DatedBar(20261230, time, close++));
     price_.nLastIndex = 2;
     table_.Build(&condition_);
     table_.MarkDT4H(1261230, 101000, 0);
@@ -210,7 +199,7 @@ TEST_F(Placing, RecordsFindTheirBarsOnTheSlots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset(TtCondition(1, 5));
-    const int result = Fill(TtBar(c.ymd, c.time, 157));
+    const int result = Fill(scrchart_test::DatedBar(c.ymd, c.time, 157));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(newBar_, c.newBar);
     EXPECT_EQ(TtTimes(added_), c.added);
@@ -222,7 +211,7 @@ TEST_F(Placing, RecordsFindTheirBarsOnTheSlots) {
 
 TEST_F(Placing, AnUpdateWidensTheCurrentBarAndKeepsItsOpen) {
   const double open = price_.arrBars[2].dValue[PRICE_OPEN];
-  ASSERT_EQ(Fill(TtBar(20261230, 101200, 158, 2)), 1);
+  ASSERT_EQ(Fill(scrchart_test::DatedBar(20261230, 101200, 158, 2)), 1);
   EXPECT_EQ(newBar_, 0);
   const _ST_DODPB& bar = price_.arrBars[2];
   EXPECT_DOUBLE_EQ(bar.dValue[PRICE_OPEN], open);
@@ -232,7 +221,7 @@ TEST_F(Placing, AnUpdateWidensTheCurrentBarAndKeepsItsOpen) {
 }
 
 TEST_F(Placing, EmptyBarsRepeatThePreviousClose) {
-  ASSERT_EQ(Fill(TtBar(20261230, 102500, 160)), 1);
+  ASSERT_EQ(Fill(scrchart_test::DatedBar(20261230, 102500, 160)), 1);
   ASSERT_EQ(added_.GetSize(), 3);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -249,14 +238,14 @@ TEST_F(Placing, EmptyBarsRepeatThePreviousClose) {
 
 TEST_F(Placing, ATableAheadOfTheServerDateRefusesRecords) {
   table_.MarkDT4H(1261231, 101000, 0);
-  EXPECT_EQ(Fill(TtBar(20261231, 101500, 157)), 0);
+  EXPECT_EQ(Fill(scrchart_test::DatedBar(20261231, 101500, 157)), 0);
   EXPECT_EQ(added_.GetSize(), 0);
   EXPECT_NE(log_.Text().find("[ CCvtTimeMng::FillData ] Back to the Andromeda Galaxy??? ^^;..."), std::string::npos);
 }
 
 TEST_F(Placing, ANewTradingDayRenewsTheTableAndPlacesTheRecordThere) {
   condition_.serverDate = 20261231;
-  ASSERT_EQ(Fill(TtBar(20261231, 70200, 157)), 1);
+  ASSERT_EQ(Fill(scrchart_test::DatedBar(20261231, 70200, 157)), 1);
   EXPECT_EQ(newBar_, 1);
   const std::string text = log_.Text();
   EXPECT_NE(text.find("[ CCvtTimeMng::FillData ] Over day... nDiff(1)"), std::string::npos) << text;
@@ -272,7 +261,7 @@ TEST_F(Placing, ANewTradingDayRenewsTheTableAndPlacesTheRecordThere) {
 TEST_F(Placing, AnEmptySeriesTakesTheRecordAsItsFirstBar) {
   price_.arrBars.RemoveAll();
   price_.nLastIndex = -1;
-  ASSERT_EQ(Fill(TtBar(20261230, 101432, 157)), 1);
+  ASSERT_EQ(Fill(scrchart_test::DatedBar(20261230, 101432, 157)), 1);
   EXPECT_EQ(newBar_, 1);
   EXPECT_EQ(TtTimes(added_), "20261230/101000=157.0 ");
   EXPECT_EQ(table_.CurrentIndex(), 41);
@@ -284,7 +273,7 @@ TEST_F(Placing, TicksOpenABarEveryIntervalWithSameTimeNumbers) {
   condition_.tickCount = 0;
   std::vector<int> flags;
   for (int i = 0; i < 7; ++i) {
-    ASSERT_EQ(Fill(TtBar(20261230, 101500, 157 + i)), 1);
+    ASSERT_EQ(Fill(scrchart_test::DatedBar(20261230, 101500, 157 + i)), 1);
     flags.push_back(newBar_);
     if (newBar_) price_.arrBars.Append(added_), price_.nLastIndex = static_cast<int>(price_.arrBars.GetSize()) - 1;
   }
@@ -315,10 +304,10 @@ TEST_F(Placing, DaysWeeksAndMonthsOpenABarOnANewPeriodOfTheServerDate) {
     SCOPED_TRACE(c.what);
     Reset(TtCondition(c.timeType, 1, c.serverDate));
     price_.arrBars.RemoveAll();
-    price_.arrBars.Add(TtBar(c.lastBar, 0, 150));
+    price_.arrBars.Add(scrchart_test::DatedBar(c.lastBar, 0, 150));
     price_.nLastIndex = 0;
     table_.MarkDT4H(c.lastBar - 19000000, 0, 0);
-    ASSERT_EQ(Fill(TtBar(c.serverDate, 101500, 151)), 1);
+    ASSERT_EQ(Fill(scrchart_test::DatedBar(c.serverDate, 101500, 151)), 1);
     EXPECT_EQ(newBar_, c.newBar);
     if (c.newBar) {
       ASSERT_EQ(added_.GetSize(), 1);
@@ -337,7 +326,7 @@ TEST_F(Placing, DaysWeeksAndMonthsOpenABarOnANewPeriodOfTheServerDate) {
 TEST_F(Placing, ASeriesFollowsAnotherSeriesNewSlotAtItsLastClose) {
   PriceBars added;
   int newBar = 0;
-  _ST_DODPB offered = TtBar(20261230, 102000, 0);
+  _ST_DODPB offered = scrchart_test::DatedBar(20261230, 102000, 0);
   offered.dwFlag = PB_DATA | PB_REPAIRED;
   for (int at : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) offered.dValue[at] = 156.1;
   ASSERT_EQ(table_.SyncData4Minute(&price_, &added, nullptr, &newBar, offered), 1);
@@ -384,10 +373,10 @@ TEST(MergeBars, NewBarsGoInTimeOrder) {
     SCOPED_TRACE(c.what);
     _ST_DODPRICE price;
     price.nTimeType = 1;
-    for (int time : {100000, 100500, 101000}) price.arrBars.Add(TtBar(20261230, time, 156));
+    for (int time : {100000, 100500, 101000}) price.arrBars.Add(scrchart_test::DatedBar(20261230, time, 156));
     price.nLastIndex = 2;
     PriceBars added;
-    for (int time : c.added) added.Add(TtBar(20261230, time, 157, 4));
+    for (int time : c.added) added.Add(scrchart_test::DatedBar(20261230, time, 157, 4));
     ASSERT_EQ(MergeBars(&price, &added, 1), 1);
     std::string bars;
     for (INT_PTR i = 0; i < price.arrBars.GetSize(); ++i)
@@ -396,9 +385,9 @@ TEST(MergeBars, NewBarsGoInTimeOrder) {
   }
   _ST_DODPRICE price;
   price.nTimeType = 1;
-  price.arrBars.Add(TtBar(20261230, 101000, 156));
+  price.arrBars.Add(scrchart_test::DatedBar(20261230, 101000, 156));
   PriceBars same;
-  same.Add(TtBar(20261230, 101000, 157, 4));
+  same.Add(scrchart_test::DatedBar(20261230, 101000, 157, 4));
   ASSERT_EQ(MergeBars(&price, &same, 1), 1);
   EXPECT_DOUBLE_EQ(price.arrBars[0].dValue[PRICE_VOLUME], 5) << "the volume adds up";
   EXPECT_DOUBLE_EQ(price.arrBars[0].dValue[PRICE_CLOSE], 157);

@@ -8,19 +8,10 @@
 
 #include "Cvt4FXVmtOtc.h"
 #include "LogCapture.h"
+#include "TestBars.h"
 #include "scrchart/ChartCondition.h"
 
 namespace {
-
-_ST_DODPB VmtBar(int ymd, int time, double close) {
-  _ST_DODPB bar;
-  bar.dwFlag = PB_DATA;
-  bar.dwAvgFlag = 1;
-  bar.dValue[PRICE_DATE] = ymd - 19000000;
-  bar.dValue[PRICE_TIME] = time;
-  for (int at : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) bar.dValue[at] = close;
-  return bar;
-}
 
 _ST_CRT_CF VmtUnit(int serverDate, int start, int end, int allDay) {
   _ST_CRT_CF unit;
@@ -43,7 +34,7 @@ class VmtOtcSeries : public ::testing::Test {
     handler_.CreateTimeMng();
     handler_.GetChartCond()->timeType = 1;
     price_.nTimeType = 1;
-    for (int time : {100000, 100100, 100200}) price_.arrBars.Add(VmtBar(20261230, time, 150 + time % 1000 / 100));
+    for (int time : {100000, 100100, 100200}) price_.arrBars.Add(scrchart_test::DatedBar(20261230, time, 150 + time % 1000 / 100));
     price_.nLastIndex = 2;
     handler_.Give(&price_);
   }
@@ -79,7 +70,7 @@ TEST_F(VmtOtcSeries, ItsTableIsTheBrokersAndRefusesRealTimeWithoutTheRoundTheClo
     SCOPED_TRACE(c.what);
     _ST_CRT_CF unit = VmtUnit(20261230, 70000, 305900, c.allDay);
     handler_.OnCondNotify(&unit, 1, nullptr);
-    EXPECT_EQ(Table()->IsBeforeSession(VmtBar(c.ymd, c.time, 150)), c.before);
+    EXPECT_EQ(Table()->IsBeforeSession(scrchart_test::DatedBar(c.ymd, c.time, 150)), c.before);
   }
 }
 
@@ -147,12 +138,12 @@ TEST_F(VmtOtcSeries, ACloseThatFindsNothingToFillChangesNothing) {
 TEST_F(VmtOtcSeries, AClosingBarOlderThanTheServerDateIsRefused) {
   NewDay();
   PriceBars added;
-  EXPECT_EQ(Table()->FillDataOnClose(&price_, VmtBar(20261229, 120000, 150), &added), 0);
+  EXPECT_EQ(Table()->FillDataOnClose(&price_, scrchart_test::DatedBar(20261229, 120000, 150), &added), 0);
   EXPECT_EQ(added.GetSize(), 0);
   EXPECT_NE(log_.Text().find("[ CCvtTm4FXVmtOtc::FillDataOnClose ] check incomming date fail..."),
             std::string::npos);
-  EXPECT_EQ(Table()->FillDataOnClose(nullptr, VmtBar(20261230, 120000, 150), &added), 0);
-  EXPECT_EQ(Table()->FillDataOnClose(&price_, VmtBar(20261230, 120000, 150), nullptr), 0);
+  EXPECT_EQ(Table()->FillDataOnClose(nullptr, scrchart_test::DatedBar(20261230, 120000, 150), &added), 0);
+  EXPECT_EQ(Table()->FillDataOnClose(&price_, scrchart_test::DatedBar(20261230, 120000, 150), nullptr), 0);
 }
 
 }  // namespace
