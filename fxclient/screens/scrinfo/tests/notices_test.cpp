@@ -282,4 +282,56 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
   EXPECT_EQ(count(), 0);
 }
 
+// The shipped notice screens with a notice pushed to their real-time
+// linkers in the server's layouts: a new item joins the list, a change
+// rewrites its text, a deletion removes it.
+struct ShippedNotice {
+  const char* screen;
+  size_t length, action, id, text, kindAt;  // kindAt 0: no kind byte
+  size_t listText;                          // the text's place in the list record
+};
+
+TEST_F(ShippedNews, EachNoticeScreenAppliesItsPushedNotices) {
+  const ShippedNotice cases[] = {
+      {"FXF5120", 232, 0, 3, 78, 230, 75},
+      {"FXF5130", 237, 9, 12, 87, 0, 75},
+      {"FXF5140", 300, 0, 3, 23, 0, 20},
+  };
+  for (const ShippedNotice& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ASSERT_NE(OpenFile(std::string("scr\\") + c.screen + ".zsx"), nullptr);
+    IUXDataLinker* linker = Find<IUXDataLinker>("rtNotice", IID_IUXDataLinker);
+    ASSERT_NE(linker, nullptr);
+    auto push = [&](char action, const std::string& text) {
+      RecordBytes n(c.length);
+      n.Put(c.action, std::string(1, action)).Put(c.id, "P7").Put(c.text, text);
+      if (c.kindAt) n.Put(c.kindAt, "2");
+      std::string header(64, '\0');
+      linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), n.Data(), n.Size(), 0, nullptr);
+    };
+    auto count = [&] {
+      LONG n = -1;
+      Records("rs_list")->get_RecordCount(&n);
+      return n;
+    };
+    auto text = [&] {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      Records("rs_list")->GetRecord(0, &data, &length);
+      return data ? std::string(reinterpret_cast<char*>(data) + c.listText) : std::string();
+    };
+    push('1', "pushed notice");
+    ASSERT_EQ(count(), 1) << "a new notice joins the first page";
+    EXPECT_EQ(text(), "pushed notice");
+    EXPECT_EQ(Value("cell_MSG"), kUpdated);
+    push('2', "changed notice");
+    EXPECT_EQ(text(), "changed notice");
+    push('3', "");
+    EXPECT_EQ(count(), 0) << "the deleted notice goes";
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
 }  // namespace
