@@ -60,6 +60,7 @@ struct PopupState {
   // tells its going through Destroy_NoticAsset.
   IUXControl* screen = nullptr;
   RECT windowRect{}, area{};
+  bool mdiArea = false;  // the area is the MDI client's, not the work area
   int slid = 0;
   UINT_PTR timer = 0;
   HWND slider = nullptr;
@@ -105,10 +106,19 @@ void SlideStep() {
   p.slid += kSlideStep;
   const int width = p.windowRect.right - p.windowRect.left, height = p.windowRect.bottom - p.windowRect.top;
   POINT at{p.area.right - width, p.area.bottom - p.slid};
-  if (HWND parent = GetParent(p.window)) MapWindowPoints(nullptr, parent, &at, 1);
+  // A child window is placed in its parent's client coordinates; a pop-up
+  // window (whose GetParent is its owner) in the screen's.
+  if (HWND parent = GetParent(p.window); parent && (GetWindowLong(p.window, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(nullptr, parent, &at, 1);
   SetWindowPos(p.window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(p.window, nullptr, TRUE);
   if (p.slid >= height) {
+    RECT in{};
+    GetWindowRect(p.window, &in);
+    WriteLog(1, __FILE__, __func__, __LINE__, "notice pop-up in at (%d,%d)-(%d,%d) of the %s (%d,%d)-(%d,%d)",
+             static_cast<int>(in.left), static_cast<int>(in.top), static_cast<int>(in.right),
+             static_cast<int>(in.bottom), p.mdiArea ? "MDI client" : "work area", static_cast<int>(p.area.left), static_cast<int>(p.area.top),
+             static_cast<int>(p.area.right), static_cast<int>(p.area.bottom));
     KillTimer(p.slider, p.timer);
     p.timer = 0;
     p.slid = 0;
@@ -128,8 +138,9 @@ HWND Slider() {
 }
 
 // Where the pop-up rises, in screen coordinates: the MDI client of the main
-// window in MDI mode, else the desktop's work area.
-RECT PopupArea(IUXControl* control) {
+// window in MDI mode (`inMdi` set), else the desktop's work area.
+RECT PopupArea(IUXControl* control, bool& inMdi) {
+  inMdi = false;
   RECT area{};
   zb_ctl::Held<IUXMngFrame> frames;
   VARIANT_BOOL mdi = VARIANT_FALSE;
@@ -143,6 +154,17 @@ RECT PopupArea(IUXControl* control) {
     HWND client = parent ? reinterpret_cast<HWND>(SendMessage(parent, kAskAreaWindow, 0, 0)) : nullptr;
     if (client && GetClientRect(client, &area)) {
       MapWindowPoints(client, nullptr, reinterpret_cast<POINT*>(&area), 2);
+      // Only the part of the client that its frame shows: a client laid out
+      // wider than its frame would put the pop-up's edge under the border.
+      for (HWND outer = GetParent(client); outer; outer = GetParent(outer)) {
+        RECT shown{};
+        if (!GetClientRect(outer, &shown)) break;
+        MapWindowPoints(outer, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+        area = RECT{std::max(area.left, shown.left), std::max(area.top, shown.top), std::min(area.right, shown.right),
+                    std::min(area.bottom, shown.bottom)};
+        if (!(GetWindowLong(outer, GWL_STYLE) & WS_CHILD)) break;
+      }
+      inMdi = true;
       return area;
     }
   }
@@ -160,7 +182,7 @@ void SetControlText(IUXControl* from, const char* name, const std::string& text,
 
 bool ShowPopup(IUXControl* control, const std::string& date, const std::string& text, bool asset) {
   PopupState& p = Popup();
-  p.area = PopupArea(control);
+  p.area = PopupArea(control, p.mdiArea);
   // A pop-up closed without telling is opened again.
   if (p.window && !IsWindow(p.window)) p.window = nullptr;
   if (p.window) {
@@ -267,8 +289,11 @@ void HandleAlarm(IUXControl* control) {
   const AlarmRecord& layout = kRecords[alarm.kind];
   const std::string date = ShownDate(RecordText(r, layout.dateAt, layout.dateLen));
   const bool popup = cfg && cfg->nUseDisplay[which];
-  if (cfg && cfg->nUseAlarm[which] && cfg->szAlarmPath[which][0])
-    PlaySoundA(cfg->szAlarmPath[which], nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+  if (cfg && cfg->nUseAlarm[which] && cfg->szAlarmPath[which][0]) {
+    const BOOL playing = PlaySoundA(cfg->szAlarmPath[which], nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+    WriteLog(1, __FILE__, __func__, __LINE__, "alarm sound %s %s", cfg->szAlarmPath[which],
+             playing ? "playing" : "not played");
+  }
   if (!date.empty() || title[0]) {
     std::vector<char> entry(kEntrySize, '\0');
     std::memcpy(entry.data(), date.data(), std::min(date.size(), kEntryDate - 1));

@@ -207,6 +207,36 @@ TEST_F(Alarms, ThePopupSlidesUpInTheWorkAreaAStepPerTick) {
   EXPECT_EQ(after.top, area.bottom - 5);
 }
 
+// A pop-up owned by a window (as the client's main window owns it) is a
+// top-level window all the same: it is placed in screen coordinates, its
+// right edge on the area's, not moved by the owner's place.
+TEST_F(Alarms, AnOwnedPopupSlidesOnTheAreasRightEdge) {
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  ASSERT_EQ(Push("Notic_Asset", Asset('4', "2026/12/31 12:30:00")), 1);
+  Handle();
+  HWND shown = FindWindowA(nullptr, "AlarmPopup");
+  ASSERT_NE(shown, nullptr);
+  popup_ = shown;
+  const HWND owner = dialog_->HostWindow();
+  ASSERT_TRUE(MoveWindow(owner, 130, 170, 300, 200, FALSE));
+  POINT origin{0, 0};
+  ClientToScreen(owner, &origin);
+  ASSERT_TRUE(origin.x != 0 && origin.y != 0) << "an owner away from the screen's corner";
+  SetWindowLongPtrA(shown, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  ASSERT_EQ(GetParent(shown), owner);
+  RECT first{};
+  GetWindowRect(shown, &first);
+  const int height = first.bottom - first.top;
+  for (int tick = 1; tick * 5 <= height; ++tick) {
+    SendMessage(Slider(), WM_TIMER, 2583, 0);
+    RECT now{};
+    GetWindowRect(shown, &now);
+    EXPECT_EQ(now.right, area.right) << "tick " << tick;
+    EXPECT_EQ(now.top, area.bottom - tick * 5) << "tick " << tick;
+  }
+}
+
 TEST_F(Alarms, ShortRecordsAndAMissingWindowQueueNothing) {
   RecordBytes shortAsset(20);
   EXPECT_EQ(Export<NoticeHandler>("Notic_Asset")(Find("lnk"), nullptr, shortAsset.Data(), shortAsset.Size()), 1);
@@ -225,8 +255,13 @@ namespace {
 
 using namespace infotest;
 
-// The shipped ticker screen carries the alarm linkers: a pushed alarm comes
-// back as the screen's user message and is handled there.
+// The shipped alarm part, as the main screen imports it, carries the alarm
+// linkers: a pushed alarm comes back as the part's user message and is
+// handled there, with no other screen open.
+constexpr char kAlarmHost[] = R"(<dialog frame-size="0" name="host" width="200" height="100">
+  <import path="scr\lib\FXL5160.zsx" name="ctlAlarm"/>
+</dialog>)";
+
 class ShippedAlarms : public InfoScreen {
  protected:
   void SetUp() override {
@@ -252,7 +287,8 @@ class ShippedAlarms : public InfoScreen {
 };
 
 TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
-  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\FXF5100.zsx");
+  uxtest::ControlFolder::Folder().Write("scr/alarmhost.zsx", kAlarmHost);
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\alarmhost.zsx");
   IUnknown* object = nullptr;
   frames_->CreateFrame(nullptr, path, &object);
   SysFreeString(path);
@@ -262,8 +298,22 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
   object->Release();
   dialog_ = static_cast<CUXWndDialog*>(dialog);
   ASSERT_NE(dialog_, nullptr);
-  IUXDataLinker* linker = Find<IUXDataLinker>("rtAlarm", IID_IUXDataLinker);
+  IUXControl* part = Find("ctlAlarm");
+  ASSERT_NE(part, nullptr) << "the part is imported";
+  auto linkerOf = [&](const char* name) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    part->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXDataLinker* linker = nullptr;
+    if (found) found->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
+    if (found) found->Release();
+    if (linker) linker->Release();  // the part holds it
+    return linker;
+  };
+  IUXDataLinker* linker = linkerOf("rtAlarm");
   ASSERT_NE(linker, nullptr);
+  ASSERT_NE(linkerOf("rtInform"), nullptr);
   RecordBytes alarm(49);
   alarm.Put(23, "4").Put(26, "2026/12/31 10:30:00");
   std::string header(64, '\0');
