@@ -4,7 +4,6 @@
 // pair opens the screen of unread customer notices named by the control's
 // Param.
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/activex/browser.h"
@@ -30,9 +29,9 @@ std::string LogName(const std::tm& day, const char* suffix) {
 
 SCR_EXPORT int LoadUnreadCustomerInfo(IUXControl* control, HWND, UINT, intptr_t wParam, intptr_t lParam) {
   if (wParam == kMidnightNotice && lParam == kMidnightNotice) {
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
+    // The date the logs' own clock gives, so that the files are named by
+    // the day their lines are stamped with.
+    const std::tm today = zb_log::LogNow();
     ReInitLog(LogName(today, "").c_str(), GetCfgInt("LOG", "LEVEL", 3));
     ReInitSTLog(LogName(today, "_ST").c_str(), 0);
     return 1;

@@ -26,6 +26,8 @@ const char* Tag(CFileLog::Kind kind, int level) {
 
 void zb_log::SetLogClock(LogClock clock) { g_clock = clock; }
 
+std::tm zb_log::LogNow() { return CFileLog::Now(); }
+
 std::tm CFileLog::Now() {
   if (zb_log::LogClock clock = g_clock) return clock();
   std::time_t now = std::time(nullptr);

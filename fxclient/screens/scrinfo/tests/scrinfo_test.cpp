@@ -6,6 +6,7 @@
 
 #include "ControlScreens.h"
 #include "zb_log/ZBLog.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -53,6 +54,59 @@ TEST_F(ScrInfoUserMessage, TheMidnightPairReopensBothLogsUnderTheLocalDate) {
   while (!written() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_TRUE(written()) << folder.Read(Today(""));
   EXPECT_EQ(folder.Read("logs/2026-12-29.log").find("after midnight"), std::string::npos);
+}
+
+// The logs' clock driven across midnight: the notice reopens both logs
+// under the date that clock gives, the general one with the configured
+// level (3 when none is set).
+std::tm g_driven{};
+std::tm DrivenClock() { return g_driven; }
+
+TEST_F(ScrInfoUserMessage, OnADrivenClockTheLogsContinueInTheNewDaysFilesAtTheConfiguredLevel) {
+  UserMessageHandler handler = LoadScrInfo();
+  ASSERT_NE(handler, nullptr) << platform::LastLoadError();
+  auto& folder = uxtest::ControlFolder::Folder();
+  std::filesystem::create_directories(folder.Root() / "logs");
+  struct Case {
+    const char* level;  // the configured "LOG"/"LEVEL", none for nullptr
+    int day;            // of March 2031, the day after midnight
+    int dropped, kept;  // levels of a line below the level and of one at it
+  } cases[] = {{nullptr, 5, 2, 3}, {"4", 8, 3, 4}, {"0", 11, -1, 0}};
+  zb_log::SetLogClock(&DrivenClock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level ? c.level : "no level");
+    if (c.level)
+      SetCfgValue("LOG", "LEVEL", c.level);
+    else
+      DeleteSection("LOG");
+    char before[32], after[32];
+    std::snprintf(before, sizeof before, "logs/2031-03-%02d", c.day - 1);
+    std::snprintf(after, sizeof after, "logs/2031-03-%02d", c.day);
+    g_driven = std::tm{};
+    g_driven.tm_year = 131, g_driven.tm_mon = 2, g_driven.tm_mday = c.day - 1;
+    g_driven.tm_hour = 23, g_driven.tm_min = 59, g_driven.tm_sec = 59;
+    ASSERT_EQ(InitLog((folder.Root() / (std::string(before) + ".log")).c_str(), 0), 1);
+    ASSERT_EQ(InitSTLog((folder.Root() / (std::string(before) + "_ST.log")).c_str(), 0), 1);
+    g_driven.tm_mday = c.day, g_driven.tm_hour = 0, g_driven.tm_min = 0, g_driven.tm_sec = 0;
+    EXPECT_EQ(handler(nullptr, nullptr, 9145, 5678, 5678), 1);
+    if (c.dropped >= 0) WriteLog(c.dropped, __FILE__, __func__, __LINE__, "below the level");
+    WriteLog(c.kept, __FILE__, __func__, __LINE__, "at the level");
+    WriteSTLog(3, __FILE__, __func__, __LINE__, "order of the new day");
+    // The writers append in their own time: wait for the lines, which come
+    // in the order of the calls.
+    const std::string general = std::string(after) + ".log", trading = std::string(after) + "_ST.log";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto written = [&] {
+      return folder.Read(general).find("at the level") != std::string::npos &&
+             folder.Read(trading).find("order of the new day") != std::string::npos;
+    };
+    while (!written() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(written()) << folder.Read(general);
+    EXPECT_EQ(folder.Read(general).find("below the level"), std::string::npos) << folder.Read(general);
+    EXPECT_EQ(folder.Read(std::string(before) + ".log").find("at the level"), std::string::npos);
+  }
+  zb_log::SetLogClock(nullptr);
+  DeleteSection("LOG");
 }
 
 TEST_F(ScrInfoUserMessage, AnyOtherPairOpensTheScreenItsParamNames) {

@@ -34,4 +34,6 @@ namespace zb_log {
 // clock of its own (null restores the local time).
 using LogClock = std::tm (*)();
 void SetLogClock(LogClock clock);
+// The time that clock gives now: the date the daily logs are named by.
+std::tm LogNow();
 }  // namespace zb_log
