@@ -60,6 +60,11 @@ constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 
 constexpr int kPopupItemX = 110;
 // The news screen's query button, in the screen's client coordinates.
 constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
+// The information menu's rows.
+constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6, kInfoTicker = 7, kInfoEvents = 8;
+// The query buttons of the notice screens: that of the market information
+// sits beside its category box.
+constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
 int PopupItemY(int row) { return 13 + 22 * row; }
 // The order bar's "新規注文" button in the main window.
 constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162;
@@ -115,6 +120,18 @@ class Server {
         lines_.push_back(line);
       }
       if (lines_[read_].rfind(prefix, 0) == 0) return lines_[read_++];
+    }
+  }
+  // Whether a line that starts with `prefix` came at any time, waiting
+  // for it within the wait; the place WaitFor goes on from stays.
+  bool Seen(const std::string& prefix) {
+    for (size_t at = 0;; ++at) {
+      while (at >= lines_.size()) {
+        const std::string line = peer_.NextLine();
+        if (line.empty()) return false;
+        lines_.push_back(line);
+      }
+      if (lines_[at].rfind(prefix, 0) == 0) return true;
     }
   }
   // A command's answer: the lines before its "OK <command>".
@@ -591,7 +608,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   if (!qntest::kUnderSanitizers) {
     // The news screen's query lists the day's news.
     before = user.Shown();
-    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 3, "news"));
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "news"));
     const uintptr_t news = user.Opened(before, "ニュース", nullptr, "news");
     ASSERT_NE(news, 0u);
     EXPECT_NE(user.server().WaitFor("RECV 7511 "), "") << "the screen registers for pushed news";
@@ -612,28 +629,102 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     ASSERT_TRUE(user.Close(news, "news"));
   }
 
-  // The information menu's news ticker carries the account alarms: an alarm
-  // pushed by the trading server slides its pop-up in, and the event list
-  // opened then lists it.
-  before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 5, "ticker"));
-  const uintptr_t ticker = user.Opened(before, "ニュースティッカー", nullptr, "ticker");
-  ASSERT_NE(ticker, 0u);
-  EXPECT_NE(user.server().WaitFor("RECV 7516 "), "") << "the ticker registers for account alarms";
-  before = user.Shown();
+  if (!qntest::kUnderSanitizers) {
+    // The information menu's notice screens (a body view each): "お知らせ"
+    // opens the customer's messages, to which the login's unread notice
+    // points, then the system notices and the market information. Each
+    // asks for its list, and a notice pushed by the server joins it.
+    struct NoticeScreen {
+      const char* step;
+      int row;
+      const char* title;
+      const char* registration;  // of the pushed notices (the customer's are the alarm part's too)
+      int queryX;
+      const char* list;
+      const char* push;
+      const char* received;  // the client's log line of its arrival
+    };
+    const NoticeScreen notices[] = {
+        {"notices_customer", kInfoNotices, "お客様へのお知らせ", "RECV 7514 ", kNoticeQueryX, "RECV 5130 ",
+         "push notice usr 1 C9 年末のお取引報告書", "[RECV] TR(7514)"},
+        {"notices_system", kInfoSystem, "システム通知", "RECV 7513 ", kNoticeQueryX, "RECV 5120 ",
+         "push notice sys 1 S9 2 新年の取引開始時刻のお知らせ", "[RECV] TR(7513)"},
+        {"notices_market", kInfoMarket, "マーケット情報", "RECV 7515 ", kMarketQueryX, "RECV 5140 ",
+         "push notice mkt 1 K9 経済指標 来週の主要指標", "[RECV] TR(7515)"},
+    };
+    for (const NoticeScreen& n : notices) {
+      before = user.Shown();
+      ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, n.row, n.step));
+      const uintptr_t screen = user.Opened(before, n.title, nullptr, n.step);
+      ASSERT_NE(screen, 0u) << n.step;
+      EXPECT_TRUE(user.server().Seen(n.registration)) << n.step << ": the registration for pushed notices";
+      ASSERT_TRUE(user.Click(screen, n.queryX, kNoticeQueryY));
+      EXPECT_NE(user.server().WaitFor(n.list), "") << n.step << ": the list is asked for";
+      ASSERT_TRUE(user.Settle());
+      user.Picture(std::string(n.step) + "_list");
+      const size_t logged = user.Log().size();
+      user.server().Ask(n.push);
+      EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(n.received, logged) != std::string::npos; }))
+          << n.step << ": the pushed notice came";
+      if (n.row == kInfoNotices) {
+        // A new message to the customer is an inform notice as well: its
+        // sound plays and its pop-up comes.
+        EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("inform.wav playing", logged) != std::string::npos; }))
+            << "the inform notice's sound";
+      }
+      ASSERT_TRUE(user.Settle());
+      user.Picture(std::string(n.step) + "_pushed");
+      ASSERT_TRUE(user.Close(screen, n.step));
+    }
+  }
+
+  // The account alarms reach the user whatever screens are open: the main
+  // screen's alarm part registers for them at the start. An alarm pushed
+  // by the trading server plays its sound and slides its pop-up up in the
+  // main window's screen area (the MDI client), its right edge on the
+  // area's right edge, until its bottom meets the area's bottom; the event
+  // list opened then lists it.
+  // (The customer's new message above came as an inform notice too, and
+  // its pop-up may still be open: the alarm's reuses it.)
+  EXPECT_TRUE(user.server().Seen("RECV 7516 ")) << "the main screen registers for account alarms";
+  const size_t logged = user.Log().size();
   user.server().Ask("push notice alarm 4");
-  const uintptr_t popup = user.NewWindow(before, "AfxWnd", "通知");
-  EXPECT_NE(popup, 0u) << "the alarm's pop-up comes";
+  const std::string placed = "notice pop-up in at ";
+  std::string placement;
+  EXPECT_TRUE(user.WaitUntil([&] {
+    const std::string log = user.Log();
+    const size_t at = log.find(placed, logged);
+    if (at == std::string::npos) return false;
+    placement = log.substr(at + placed.size(), log.find('\n', at) - at - placed.size());
+    return true;
+  })) << "the pop-up slid in";
+  EXPECT_NE(placement.find(" of the MDI client "), std::string::npos) << placement;
+  RECT in{}, area{};
+  const int read = std::sscanf(placement.c_str(), "(%d,%d)-(%d,%d) of the %*[A-Za-z ](%d,%d)-(%d,%d)", &in.left,
+                               &in.top, &in.right, &in.bottom, &area.left, &area.top, &area.right, &area.bottom);
+  ASSERT_EQ(read, 8) << placement;
+  EXPECT_EQ(in.right, area.right) << "the right edges meet: " << placement;
+  EXPECT_EQ(in.bottom, area.bottom) << "the bottom edges meet: " << placement;
+  EXPECT_NE(user.Log().find("loss-cut.wav playing", logged), std::string::npos) << "the loss-cut sound";
+  const uintptr_t popup = reinterpret_cast<uintptr_t>(FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str()));
+  EXPECT_NE(popup, 0u) << "the alarm's pop-up";
+  EXPECT_TRUE(popup && IsWindowVisible(reinterpret_cast<HWND>(popup)));
   ASSERT_TRUE(user.Settle());
   user.Picture("alarm_popup");
   before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 6, "events"));
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoEvents, "events"));
   const uintptr_t events = user.Opened(before, "イベント一覧", nullptr, "events");
   ASSERT_NE(events, 0u);
   ASSERT_TRUE(user.Close(events, "events"));
   if (popup) {
     ASSERT_TRUE(user.Close(popup, "alarm_popup"));
   }
+
+  // The information menu's news ticker shows the day's headlines.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "ticker"));
+  const uintptr_t ticker = user.Opened(before, "ニュースティッカー", nullptr, "ticker");
+  ASSERT_NE(ticker, 0u);
   ASSERT_TRUE(user.Close(ticker, "ticker"));
 
   // The information menu's rate list lists the pairs; a click on the first
