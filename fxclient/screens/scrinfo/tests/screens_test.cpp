@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 
 #include "InfoFixture.h"
+#include "platform/print.h"
 #include "platform/mfc/cursor.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -105,6 +106,9 @@ class ShippedScreens : public uxtest::ControlScreen {
   IUXDataRecordset* Records(const char* name) { return Find<IUXDataRecordset>(name, IID_IUXDataRecordset); }
   IUXCtlGrid* Grid(const char* name) { return Find<IUXCtlGrid>(name, IID_IUXCtlGrid); }
   void Add(const char* recordset, RecordBytes record) { Records(recordset)->AddRecord(record.Data(), record.Size()); }
+  // The shipped news screen with three items and the first one's two-page
+  // body of vendor "2" in the body view, drawn; null without the view.
+  QWebEngineView* ShowNewsBody();
   // The grid shows its record set again, as after a reply.
   void Refresh(const char*, const char* recordset) {
     Records(recordset)->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
@@ -130,7 +134,75 @@ bool Painted(QWebEngineView* view) {
 
 TEST_F(ShippedScreens, TheNewsScreenShowsATwoPageBodyWithTheLegalNotice) {
   if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
-  ASSERT_NE(OpenShipped("FXF5110.zsx"), nullptr);
+  QWebEngineView* view = ShowNewsBody();
+  ASSERT_NE(view, nullptr);
+  QString html;
+  bool done = false;
+  view->page()->toHtml([&](const QString& h) {
+    html = h;
+    done = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+  EXPECT_TRUE(html.contains(QString::fromUtf8("1 ページ目"))) << "the first page";
+  EXPECT_TRUE(html.contains(QString::fromUtf8("2 ページ目"))) << "the second page after it";
+  EXPECT_EQ(html.count(QString::fromUtf8("リーガル・ノーティス")), 1) << "one legal notice";
+  EXPECT_LT(html.indexOf(QString::fromUtf8("2 ページ目")), html.indexOf(QString::fromUtf8("リーガル・ノーティス")));
+  Save(Widget(), "FXF5110_news.png");
+  // The end of the body: the notice's terms and the vendor's logo.
+  const QImage before = view->grab().toImage();
+  view->page()->runJavaScript("window.scrollTo(0, document.body.scrollHeight)", QWebEngineScript::ApplicationWorld);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->grab().toImage() != before; }, kWait)) << "the scrolled page is drawn";
+  Save(Widget(), "FXF5110_news_end.png");
+}
+
+// The body printed: the browser named by the firing control's Param draws
+// its page in print aspect onto a printer's page, at the page's origin, and
+// the PDF file of the job shows it; a control that names no browser prints
+// nothing.
+TEST_F(ShippedScreens, TheNewsBodyPrintsOntoAPdfPage) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  ASSERT_NE(ShowNewsBody(), nullptr);
+  using PrintHandler = int (*)(IUXControl*, HDC, RECT*);
+  auto print = Export<PrintHandler>("OnWebCtrlPrint");
+  ASSERT_NE(print, nullptr);
+  const std::filesystem::path pdf = Pictures() / "FXF5110_print.pdf";
+  std::filesystem::remove(pdf);
+  CPrinterDC dc(platform::print::QtPrinter::Pdf(pdf.string(), 100));
+  const DOCINFO info{sizeof(DOCINFO), "news", nullptr, nullptr, 0};
+  ASSERT_GT(dc.StartDoc(&info), 0);
+  ASSERT_GT(dc.StartPage(), 0);
+  IUXControl* firing = Find("cell_MSG");
+  ASSERT_NE(firing, nullptr);
+  RECT rect{200, 300, 200 + 600, 300 + 400};  // moved to the origin when drawn
+  EXPECT_EQ(print(firing, dc.GetSafeHdc(), &rect), 0) << "no Param: no browser";
+  BSTR param = SysAllocStringSjis("webBrows");
+  firing->put_Param(param);
+  SysFreeString(param);
+  EXPECT_EQ(print(firing, dc.GetSafeHdc(), &rect), 1);
+  ASSERT_GT(dc.EndPage(), 0);
+  ASSERT_GT(dc.EndDoc(), 0);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::filesystem::path png = Pictures() / "FXF5110_print";
+  const std::string command = "pdftoppm -r 50 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const QImage page(QString::fromStdString(png.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  // At 50 dots an inch the printed 600 x 400 printer pixels (100 an inch)
+  // take the top left 300 x 200, inside the quarter-inch margin.
+  auto darkIn = [&](int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom && y < page.height(); ++y)
+      for (int x = left; x < right && x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+    return dark;
+  };
+  EXPECT_GT(darkIn(0, 0, 330, 230), 200) << "the body's text on the page's top left";
+  EXPECT_EQ(darkIn(0, 260, page.width(), page.height()), 0) << "nothing below it";
+  EXPECT_EQ(darkIn(360, 0, page.width(), 230), 0) << "nothing beside it";
+}
+
+QWebEngineView* ShippedScreens::ShowNewsBody() {
+  if (!OpenShipped("FXF5110.zsx")) return nullptr;
   Add("rs_news", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
   Add("rs_news", NewsItem("1", "1", "M200", "2026/12/31 09:02", "速報", "指標", "ユーロ圏の指標発表予定"));
   Add("rs_news", NewsItem("0", "1", "M201", "2026/12/31 08:40", "速報", "市況", "東京市場、円は小幅高で始まる"));
@@ -150,26 +222,10 @@ TEST_F(ShippedScreens, TheNewsScreenShowsATwoPageBodyWithTheLegalNotice) {
               1);
   }
   QWebEngineView* view = Widget()->findChild<QWebEngineView*>();
-  ASSERT_NE(view, nullptr) << "the body view hosts the browser";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Painted(view); }, kWait)) << "the body page is drawn";
-  QString html;
-  bool done = false;
-  view->page()->toHtml([&](const QString& h) {
-    html = h;
-    done = true;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
-  EXPECT_TRUE(html.contains(QString::fromUtf8("1 ページ目"))) << "the first page";
-  EXPECT_TRUE(html.contains(QString::fromUtf8("2 ページ目"))) << "the second page after it";
-  EXPECT_EQ(html.count(QString::fromUtf8("リーガル・ノーティス")), 1) << "one legal notice";
-  EXPECT_LT(html.indexOf(QString::fromUtf8("2 ページ目")), html.indexOf(QString::fromUtf8("リーガル・ノーティス")));
-  Save(Widget(), "FXF5110_news.png");
-  // The end of the body: the notice's terms and the vendor's logo.
-  const QImage before = view->grab().toImage();
-  view->page()->runJavaScript("window.scrollTo(0, document.body.scrollHeight)", QWebEngineScript::ApplicationWorld);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }, kWait));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->grab().toImage() != before; }, kWait)) << "the scrolled page is drawn";
-  Save(Widget(), "FXF5110_news_end.png");
+  EXPECT_NE(view, nullptr) << "the body view hosts the browser";
+  if (!view) return nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Painted(view); }, kWait)) << "the body page is drawn";
+  return view;
 }
 
 TEST_F(ShippedScreens, TheTickerAndItsList) {
