@@ -86,6 +86,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   // (as the formula's price reads give them). True when the loop reached
   // a complete last bar past `skip` with the next-bar flag set.
   bool RunFullBars(int skip, bool noValueAsZero);
+  // Whether a full run takes its held bars the short way (in spans of
+  // bars, RunHeldSpan) or every bar through all of its stages, for every
+  // environment of the process. On at first; both ways give the same
+  // results.
+  static void SetHeldBarSpans(bool on);
+  static bool HeldBarSpans();
 
   // Per bar.
   void RunBar() override;
@@ -267,6 +273,23 @@ class Q2_SigEnv : public Q2_IndEnv {
   // stretch and the position has at most one entry, takes what the held
   // bars after it read and gives the end of their bars; else -1.
   int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
+  // The price vectors and times of the series a full run goes over.
+  struct RunBars {
+    const double* opens;
+    const double* highs;
+    const double* lows;
+    const double* closes;
+    const int32_t* times;
+  };
+  // How RunHeldSpan left the bars: every one of them held (up to the end
+  // of the held bars), the next bar missing a price (it goes the long
+  // way), or a bar whose modules asked for a restart or placed an order
+  // or a built-in exit (its modules called, its close stage not done).
+  enum class SpanEnd { kHeld, kMissingPrice, kRestart, kPlaced };
+  // The held bars from the next one on in one loop: each one's path, its
+  // modules' calls (their views open over the span) and its close, as the
+  // bar loop takes a held bar. `path` holds the last bar's path.
+  SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
   [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
   [[gnu::always_inline]] inline void CloseHeldBar(const HeldBars& held);

@@ -208,7 +208,9 @@ void CompiledModule::FillView() {
   viewCount_ = viewCount;
   filledOnce_ = true;
   if (reach <= 0) {
-    // The view is closed between calls: every clean reach is 0 already.
+    // Nothing read directly (a view left open over a span may still show
+    // the last bar's reaches).
+    std::fill(std::begin(view.clean), std::end(view.clean), 0);
     nextBar_ = -2;
     return;
   }
@@ -252,8 +254,7 @@ inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
   }
 }
 
-void CompiledModule::Call() {
-  if (!self_) Init();
+void CompiledModule::MoveView() {
   // Mostly the bar after the last call's, under the same taking of the
   // views, look-back limit and asked prices: only the bar's numbers and
   // the followed prices move on (the price vectors stay).
@@ -263,28 +264,63 @@ void CompiledModule::Call() {
   const int limit = env.GetMaxBarsBack();
   if (bar == nextBar_ && bar < length_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
       (view.asked & ((1 << kPrices) - 1)) == followedAsked_) {
+    const int before = view.ser_index;
     view.bar = bar;
     view.ser_index = env.GetSeriesIndex();
     view.currentbar = bar - limit + 1;
     FollowNextBar(view, std::min(bar, limit) + 1);
     nextBar_ = bar + 1;
-  } else {
-    FillView();
+    if (!(view.asked & Q2_ASKED_RING)) return;
+    if (ringNext_ == bar) {
+      // The ring slots of the bar before, one bar further back each: the
+      // slot one bar back is the one the bar before was in.
+      static_assert(Q2_RING_SLOTS == 4);
+      view.ring[3] = view.ring[2];
+      view.ring[2] = view.ring[1];
+      view.ring[1] = view.ring[0];
+      view.ring[0] = before;
+    } else {
+      FollowRing(view);
+      // Moved on from here while the ring has a slot for each of them
+      // (each is then the bar's own slot less its offset, wrapped once).
+      ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar : -2;
+    }
+    ringNext_ += ringNext_ >= 0;
+    return;
   }
+  FillView();
+  ringNext_ = -2;
   if (view.asked & Q2_ASKED_RING) FollowRing(view);
+}
+
+void CompiledModule::Call() {
+  if (!self_) Init();
+  MoveView();
   // Closed again also when the call ends by an exception (a value that
   // does not exist on this bar, a fatal error).
   struct Closed {
     CompiledModule& module;
-    ~Closed() {
-      *module.viewSlot_ = module.closed_.get();
-      Q2_ModuleView& view = *module.view_;
-      std::fill(std::begin(view.clean), std::end(view.clean), 0);
-      view.bar = -1;
-    }
+    ~Closed() { module.CloseSpan(); }
   } closed{*this};
   *viewSlot_ = view_;
   call_(env_, self_);
+}
+
+void CompiledModule::OpenSpan() {
+  if (!self_) Init();
+  *viewSlot_ = view_;
+}
+
+void CompiledModule::CallInSpan() {
+  MoveView();
+  call_(env_, self_);
+}
+
+void CompiledModule::CloseSpan() noexcept {
+  *viewSlot_ = closed_.get();
+  Q2_ModuleView& view = *view_;
+  std::fill(std::begin(view.clean), std::end(view.clean), 0);
+  view.bar = -1;
 }
 
 void CompiledModule::ReleaseCode() {

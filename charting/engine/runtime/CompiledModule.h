@@ -47,6 +47,14 @@ class CompiledModule {
   void Init();
   // Runs Init first when the environment has freed the module object.
   void Call();
+  // Calls on consecutive bars with nothing of the module's code run between
+  // them (the bars of a span): OpenSpan before the first, CallInSpan for
+  // each bar, CloseSpan after the last, also after an exception. The view
+  // is opened once for them all and moved on from bar to bar; each call
+  // reads what Call would give it.
+  void OpenSpan();
+  void CallInSpan();
+  void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();
@@ -68,6 +76,9 @@ class CompiledModule {
   // The followed prices' pointers and clean reaches on the bar after the
   // last call's.
   void FollowNextBar(Q2_ModuleView& view, int reach);
+  // The view of the current bar made ready for a call: moved on from the
+  // last call's bar where it follows on, else filled afresh.
+  [[gnu::always_inline]] inline void MoveView();
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.
@@ -105,6 +116,9 @@ class CompiledModule {
   // The clean reach of each followed price (by id) at the last call: the
   // view's own are cleared after each call.
   int clean_[kPrices] = {};
+  // The bar after the last call whose view's ring slots were worked out
+  // (-2: none): the next bar's follow from them.
+  int ringNext_ = -2;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;
 };

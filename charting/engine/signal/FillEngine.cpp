@@ -3,6 +3,7 @@
 // which order, and how they change the position; and the bar loop of a
 // full run that drives it.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -80,19 +81,23 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
 }
 
 // Whether the bar's path goes to the high first: unless the low is nearer
-// to the open by more than the tolerance.
+// to the open by more than the tolerance. Both tests are taken (no jump
+// between them): which extreme is nearer changes from bar to bar at random.
 bool HighFirst(double open, double high, double low) {
   double toLow = open - low;
   double toHigh = high - open;
-  return !(std::fabs(toLow - toHigh) > kPriceTolerance && toLow < toHigh);
+  return !((std::fabs(toLow - toHigh) > kPriceTolerance) & (toLow < toHigh));
 }
 
-// The four points of a bar's path; true when the high comes first.
+// The four points of a bar's path; true when the high comes first. The
+// extremes are picked by index, not by a jump the processor would guess
+// wrong on about every other bar.
 bool PathOf(double open, double high, double low, double close, double (&path)[4]) {
   const bool highFirst = HighFirst(open, high, low);
+  const double extremes[2] = {low, high};
   path[0] = open;
-  path[1] = highFirst ? high : low;
-  path[2] = highFirst ? low : high;
+  path[1] = extremes[highFirst];
+  path[2] = extremes[!highFirst];
   path[3] = close;
   return highFirst;
 }
@@ -377,6 +382,61 @@ void Q2_SigEnv::CloseHeldBar(const HeldBars& held) {
   held_.to = currentBar_;
 }
 
+namespace {
+
+std::atomic<bool> heldSpans{true};
+
+}  // namespace
+
+void Q2_SigEnv::SetHeldBarSpans(bool on) { heldSpans.store(on, std::memory_order_relaxed); }
+
+bool Q2_SigEnv::HeldBarSpans() { return heldSpans.load(std::memory_order_relaxed); }
+
+Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]) {
+  // The modules' views stay open from the first bar's calls to the last's:
+  // between two bars only the engine runs.
+  struct OpenViews {
+    std::vector<std::unique_ptr<CompiledModule>>& modules;
+    explicit OpenViews(std::vector<std::unique_ptr<CompiledModule>>& list) : modules(list) {
+      for (auto& module : modules) module->OpenSpan();
+    }
+    ~OpenViews() {
+      for (auto& module : modules) module->CloseSpan();
+    }
+    OpenViews(const OpenViews&) = delete;
+    OpenViews& operator=(const OpenViews&) = delete;
+  } views(modules_);
+  const std::size_t count = modules_.size();
+  while (currentBar_ + 1 < held.end) {
+    // The steps of a held bar in the bar loop, in the same order.
+    const int bar = currentBar_ + 1;
+    const double open = bars.opens[bar], close = bars.closes[bar];
+    if (!(open > NO_VALUE && close > NO_VALUE)) return SpanEnd::kMissingPrice;
+    AdvanceBar();
+    PathOf(open, bars.highs[bar], bars.lows[bar], close, path);
+    HeldBarPath(held, path, bars.times[bar]);
+    pathEndBar_ = bar;
+    pathEndPrice_ = path[3];
+    pathEndSerial_ = serial_;
+    RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
+    try {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (namedModule_ != i) {
+          signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
+          namedModule_ = i;
+        }
+        modules_[i]->CallInSpan();
+      }
+    } catch (const InvalidValueError&) {
+      // the value does not exist on this bar: the bar keeps what was written
+    }
+    if (NeedsRestart()) return SpanEnd::kRestart;
+    if (placed_) return SpanEnd::kPlaced;
+    CloseHeldBar(held);
+  }
+  return SpanEnd::kHeld;
+}
+
 bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
   OHLCData& series = Data0();
   PriceViewScope views(*this);  // the series stays as it is until the loop ends
@@ -384,11 +444,13 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
   // and time straight from the vectors.
   const PriceView& view = views_[0];
   const int length = view.length, lastBar = length - 1, timeCount = view.timeCount;
-  const double* const opens = view.prices[OHLCData::OPEN];
-  const double* const highs = view.prices[OHLCData::HIGH];
-  const double* const lows = view.prices[OHLCData::LOW];
-  const double* const closes = view.prices[OHLCData::CLOSE];
-  const int32_t* const times = view.times;
+  const RunBars bars{view.prices[OHLCData::OPEN], view.prices[OHLCData::HIGH], view.prices[OHLCData::LOW],
+                     view.prices[OHLCData::CLOSE], view.times};
+  const double* const opens = bars.opens;
+  const double* const highs = bars.highs;
+  const double* const lows = bars.lows;
+  const double* const closes = bars.closes;
+  const int32_t* const times = bars.times;
   // The detailed equity holds every bar of the loop (a reset makes it as
   // long as the series, which is no shorter than its real bars).
   results_.detailed->GrowTo(static_cast<std::size_t>(length));
@@ -398,11 +460,54 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
   // same position and closed profits, the results' stretch going on) is
   // known, and what they read of it is taken once.
   HeldBars held;
+  // Held bars go in spans when every module is there to be called.
+  const bool spans = HeldBarSpans() && std::all_of(modules_.begin(), modules_.end(),
+                                                   [](const auto& module) { return module != nullptr; });
+  // The close stage of a bar that is not a held one or whose modules
+  // placed something: `idle` when its path was idle, `path` the path.
+  const auto closeStages = [&](bool idle, double close, const double (&path)[4]) {
+    held.end = -1;
+    const double marketClose = close == NO_VALUE && noValueAsZero ? 0 : close;
+    // The modules placed nothing on a bar whose path filled nothing: the
+    // close stage would value the position again at the path's last price.
+    if (idle && pending_.empty() && stops_.Settings().empty() && pathEndSerial_ == serial_ &&
+        marketClose == path[3]) {
+      IdleCloseStage();
+      held.end = BeginHeldBars(held, lastBar, timeCount);
+      return;
+    }
+    CloseBarStages(marketClose);
+    // A bar that filled (mostly the open of a reversal) or whose modules
+    // placed orders that its close filled: when the close stage left
+    // nothing pending, no built-in exit and no order name counted (the
+    // lists the next bar's modules would find emptied), the bars after it
+    // are held bars as after an idle bar.
+    if (spans && pending_.empty() && stops_.Settings().empty() && orderNameCounts_.empty()) {
+      held.end = BeginHeldBars(held, lastBar, timeCount);
+    }
+  };
   bool lastBarClosed = false;
   while (currentBar_ + 1 < length) {
+    double path[4] = {};
+    if (spans && currentBar_ + 1 < held.end) {
+      const SpanEnd end = RunHeldSpan(held, bars, path);
+      if (end == SpanEnd::kHeld) continue;
+      if (end == SpanEnd::kRestart) {
+        held.end = -1;
+        Restart(GetRequestedMaxBarsBack());
+        ResetRunState();
+        continue;
+      }
+      if (end == SpanEnd::kPlaced) {
+        // Any held bar whose modules placed an order or a built-in exit
+        // goes on as an idle bar.
+        closeStages(true, closes[currentBar_], path);
+        continue;
+      }
+      // A missing price: the bar goes the long way.
+    }
     AdvanceBar();
     const int bar = currentBar_;
-    double path[4] = {};
     bool idle = false;
     // A missing price (which the formula may read as 0) or one that is no
     // number takes the bar the long way: its open would value the position
@@ -460,17 +565,7 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     }
     // Any held bar whose modules placed an order or a built-in exit goes on
     // as an idle bar.
-    held.end = -1;
-    const double marketClose = close == NO_VALUE && noValueAsZero ? 0 : close;
-    // The modules placed nothing on a bar whose path filled nothing: the
-    // close stage would value the position again at the path's last price.
-    if (idle && pending_.empty() && stops_.Settings().empty() && pathEndSerial_ == serial_ &&
-        marketClose == path[3]) {
-      IdleCloseStage();
-      held.end = BeginHeldBars(held, lastBar, timeCount);
-    } else {
-      CloseBarStages(marketClose);
-    }
+    closeStages(idle, close, path);
   }
   return lastBarClosed;
 }
