@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "IndiManager.h"
 #include "QNLog.h"
 #include "Strategy.h"
 #include "SysPerformance.h"
@@ -212,6 +213,19 @@ void CompiledTest::AppendBar(QN2::OHLCData& data, const Bar& bar) {
 
 void CompiledTest::CompleteLastBar(QN2::OHLCData& data) {
   data.UpdateMarketTime(data.GetTime(data.GetALength() - 1) + 3 * kDay);
+}
+
+std::vector<std::string> CompiledTest::BackTestResults(QN2::IndiManager& manager, QN2::Strategy& strategy,
+                                                       const std::vector<Bar>& bars, bool pyramiding) {
+  QN2::TradeProp prop = strategy.GetTradeProp();
+  prop.allowPyramiding = pyramiding ? 1 : 0;
+  strategy.SetTradeProp(prop);
+  QN2::OHLCData& data = *manager.NewOHLCData();
+  FillSeries(data, bars);
+  CompleteLastBar(data);
+  strategy.ExecScript(data);
+  EXPECT_TRUE(boxes_.empty()) << boxes_[0];
+  return RunResults(strategy, data);
 }
 
 std::vector<std::string> CompiledTest::WorkFiles() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CompiledData.h"
+#include "IndiManager.h"
 #include "OHLCData.h"
 #include "Strategy.h"
 
@@ -35,6 +36,12 @@ class CompiledTest : public ::testing::Test {
   // Makes the series' last bar complete: the market clock moves to a later
   // day.
   static void CompleteLastBar(QN2::OHLCData& data);
+
+  // Back-tests a strategy set up on its signals over daily bars of the
+  // manager (the last one complete), with pyramiding as given: everything
+  // the run leaves (RunResults). The run shows no message box.
+  std::vector<std::string> BackTestResults(QN2::IndiManager& manager, QN2::Strategy& strategy,
+                                           const std::vector<Bar>& bars, bool pyramiding);
 
   // The files the builds left in the work folder.
   std::vector<std::string> WorkFiles() const;

@@ -80,14 +80,8 @@ class HeldSpanTest : public CompiledTest {
     strategy.Setup(ids, "lsi");
     QN2::TradeProp prop = strategy.GetTradeProp();
     prop.maxBarsBack = c.barsToSkip;
-    prop.allowPyramiding = c.pyramiding ? 1 : 0;
     strategy.SetTradeProp(prop);
-    QN2::OHLCData& data = *manager.NewOHLCData();
-    FillSeries(data, bars);
-    CompleteLastBar(data);
-    strategy.ExecScript(data);
-    EXPECT_TRUE(boxes_.empty()) << boxes_[0];
-    return RunResults(strategy, data);
+    return BackTestResults(manager, strategy, bars, c.pyramiding);
   }
 };
 

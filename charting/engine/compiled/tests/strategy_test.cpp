@@ -254,15 +254,7 @@ TEST_F(CompiledStrategyTest, BarsThatOnlyValueThePositionGiveTheResultsOfTheLong
       } else {
         Make(strategy, {held}, 10);
       }
-      QN2::TradeProp prop = strategy.GetTradeProp();
-      prop.allowPyramiding = c.pyramiding ? 1 : 0;
-      strategy.SetTradeProp(prop);
-      QN2::OHLCData& data = *manager.NewOHLCData();
-      FillSeries(data, bars);
-      CompleteLastBar(data);
-      strategy.ExecScript(data);
-      EXPECT_TRUE(boxes_.empty()) << boxes_[0];
-      return RunResults(strategy, data);
+      return BackTestResults(manager, strategy, bars, c.pyramiding);
     };
     const std::vector<std::string> shortWay = run(false), longWay = run(true);
     ASSERT_EQ(shortWay.size(), longWay.size());
