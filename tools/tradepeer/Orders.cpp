@@ -201,7 +201,9 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
     if (r.size() != l.listFixed + 20 * static_cast<size_t>(n)) return "list length " + std::to_string(r.size());
   }
   if (HeaderField(r, 0, 9) != login.user) return "user not logged in";
-  if (cSession != 7 && HeaderField(r, 53, 85) != login.session) return "session expired";
+  if (const std::string session = HeaderField(r, 53, 85);
+      cSession != 7 && session != login.session && !(login.tradingSession && login.tradingSession(session)))
+    return "session expired";
   if (HeaderField(r, 41, 2).empty()) return "no market division";
   if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "no symbol";
   if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "bad quantity";

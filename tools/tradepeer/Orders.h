@@ -13,6 +13,9 @@ namespace tradepeer_orders {
 struct Login {
   std::string user;     // the login's user id
   std::string session;  // its session id
+  // Whether an id is one of the connection's trading sessions, which its
+  // order records may carry in place of the login's (none when not set).
+  std::function<bool(const std::string&)> tradingSession;
 };
 
 // What the desk may do on a connection.

@@ -32,7 +32,7 @@
 // (News.h), its switches info_result <n> and info_short 1, and the pushed
 // notices and alarms of "push notice ..." to the clients registered for them.
 //
-// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates|
+// Stdin: "release" (the held order replies), "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates|
 // rate <market> <code> <bid> <ask>",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
 // (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
@@ -48,6 +48,9 @@
 // (MarketTwo.h); the chart history's history_bad, history_error,
 // history_drop and history_clock (History.h), which "dump history" tells;
 // the chart's real-time registrations (ChartRealTime.h).
+// The automatic-trading screen's login 8610 and logout 8611, the ORDERREQ
+// line of each 8171 and 8071, and the switches at_login and order_hold,
+// whose held reply the "release" command sends (AutoTrade.h).
 // "dump orders|positions" prints the order desk's book, "dump rates" the
 // rates; "push fill <order>" fills a working order. The list queries are
 // answered from the book (Lists.h), the account inquiry and the transfers
@@ -79,6 +82,7 @@
 #include <thread>
 #include <vector>
 
+#include "AutoTrade.h"
 #include "Book.h"
 #include "ChartRealTime.h"
 #include "DdeQuotes.h"
@@ -144,7 +148,9 @@ std::set<std::shared_ptr<Client>> g_clients;
 std::string g_keyTail = "KKfxTail";
 std::mt19937 g_random(1);
 std::mutex g_randomLock;
-thread_local std::string g_sendNote;  // appended to the next SEND line (an order number)
+thread_local std::string g_sendNote;
+// Order replies held by order_hold until "release": connection and packet.
+std::vector<std::pair<std::shared_ptr<Client>, std::string>> g_held;  // appended to the next SEND line (an order number)
 
 // The seeded generator, shared by the connection threads.
 unsigned Random() {
@@ -468,6 +474,14 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   }
   tradepeer_orders::Io io;
   io.reply = [&](int c, int errNo, int k, const std::string& b, const std::string& note) {
+    if (tradepeer::autotrade::HoldsReply(c)) {
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_held.emplace_back(client, MakePacket(c, cClass, 1, 1, errNo, k, b, client.get(), true));
+      }
+      Say("HELD " + std::to_string(c));
+      return true;
+    }
     g_sendNote = note;
     const bool sent = Send(client, MakePacket(c, cClass, 1, 1, errNo, k, b, client.get(), true));
     g_sendNote.clear();
@@ -475,7 +489,11 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   };
   io.drop = [&] { Drop(client); };
   io.say = Say;
-  if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
+  const Client* self = client.get();
+  const tradepeer_orders::Login orderLogin{client->user, client->session, [self](const std::string& id) {
+                                             return tradepeer::autotrade::IsSession(self, id);
+                                           }};
+  if (tradepeer_orders::Handle(code, key, packet[14], body, orderLogin, io)) return;
   // The lists' texts are Shift-JIS; the order classes travel as UTF-8,
   // which the client turns back into these very bytes.
   tradepeer_orders::Io listIo = io;
@@ -483,9 +501,9 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     const bool utf8 = cClass == 16 || cClass == 32 || cClass == 64;
     return io.reply(c, errNo, k, utf8 ? SjisFieldsToUtf8(b) : b, note);
   };
-  if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
-  if (tradepeer_account::Handle(code, key, body, {client->user, client->session}, listIo)) return;
-  if (tradepeer_brokerlists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
+  if (tradepeer_lists::Handle(code, key, body, orderLogin, ListMarket(), listIo)) return;
+  if (tradepeer_account::Handle(code, key, body, orderLogin, listIo)) return;
+  if (tradepeer_brokerlists::Handle(code, key, body, orderLogin, ListMarket(), listIo)) return;
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
@@ -494,13 +512,18 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       return g_rates.count(symbol) > 0;
     };
     if (tradepeer::news::Register(client.get(), code, key)) return;
-    if (tradepeer::dde::Answer(client.get(), code, key, body, MarketRate, parts) ||
+    const auto account = [](const std::string& id, const std::string& password) {
+      auto it = g_accounts.find(id);
+      return it != g_accounts.end() && it->second == password;
+    };
+    if (tradepeer::autotrade::Answer(client.get(), code, cClass, body, client->user, account, Say, parts) ||
+        tradepeer::dde::Answer(client.get(), code, key, body, MarketRate, parts) ||
         tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
         tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) || tradepeer::news::Answer(code, body, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
-        tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
+        tradepeer::market::Answer(code, body, orderLogin, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (r.drop) {
           Drop(client);
@@ -644,6 +667,8 @@ void Serve(std::shared_ptr<Client> client) {
       const std::string order = tradepeer_orders::OrderNumberOf(code, body);
       Say("RECV " + std::to_string(code) + " " + std::to_string(key) + " " + std::to_string(dataLength) +
           (order.empty() ? "" : " " + order));
+      if (const std::string line = tradepeer::autotrade::OrderLine(client.get(), code, body, client->session); !line.empty())
+        Say(line);
       if (code == 900) continue;  // the client's echo of a keep-alive
       Reply(client, packet.data(), body);
     }
@@ -665,6 +690,7 @@ void Serve(std::shared_ptr<Client> client) {
   tradepeer::chartrt::Forget(client.get());
   tradepeer::dde::Forget(client.get());
   tradepeer::news::Forget(client.get());
+  tradepeer::autotrade::Forget(client.get());
   Say("CLOSED");
 }
 
@@ -801,7 +827,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   if (tradepeer::dde::SetSwitch(w, PushQuotes)) return true;
-  if (tradepeer_brokerlists::SetSwitch(w)) return true;
+  if (tradepeer_brokerlists::SetSwitch(w) || tradepeer::autotrade::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());
@@ -942,6 +968,13 @@ int main(int argc, char** argv) {
         Say("UNKNOWN " + line);
         continue;
       }
+    } else if (words[0] == "release") {
+      std::vector<std::pair<std::shared_ptr<Client>, std::string>> held;
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        held.swap(g_held);
+      }
+      for (auto& [client, packet] : held) Send(client, packet);
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "dump") {

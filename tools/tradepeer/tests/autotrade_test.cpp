@@ -1,0 +1,181 @@
+// tradepeer's automatic-trading session: the trading screen's login and
+// logout, the orders placed under the session it gives, the ORDERREQ
+// lines that tell them, and the switches of their replies.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "PeerClient.h"
+
+namespace {
+
+using namespace peertest;
+
+std::string Text(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string t = r.substr(at, width);
+  return t.substr(0, t.find('\0'));
+}
+
+void PutText(std::string& r, size_t at, const std::string& text) { r.replace(at, text.size(), text); }
+
+class AutoTradeSession : public TradePeer {
+ protected:
+  void SetUp() override {
+    Start();
+    client_ = std::make_unique<Client>(port_);
+    ASSERT_TRUE(client_->connected());
+    LogIn(*client_);
+  }
+
+  std::string Prefix(size_t length, const std::string& session) {
+    std::string r(length, '\0');
+    PutText(r, 0, "demo0001");
+    PutText(r, 41, "3");
+    PutText(r, 53, session);
+    return r;
+  }
+  Packet Ask(int code, const std::string& body) {
+    client_->Send(code, ++key_, body, true, 16);
+    return client_->Next(true);
+  }
+  Packet TradingLogin(const std::string& id, const std::string& password) {
+    std::string r = Prefix(164, session_);
+    PutText(r, 138, id);
+    PutText(r, 147, password);
+    return Ask(8610, r);
+  }
+  std::string TradingSession() {
+    const Packet p = TradingLogin("demo0001", "fxdemo01");
+    EXPECT_EQ(p.errNo(), 0);
+    EXPECT_TRUE(peer_->Expect("ATLOGIN demo0001 ok"));
+    return Text(p.body(), 138, 85);
+  }
+  // The market order the trading screen sends (302 bytes) under a session.
+  std::string MarketOrder(const std::string& session, const std::string& pair, const std::string& side,
+                          const std::string& openClose, const std::string& qty) {
+    std::string r = Prefix(302, session);
+    PutText(r, 162, "1");
+    PutText(r, 165, "2");
+    PutText(r, 167, pair);
+    PutText(r, 177, qty);
+    PutText(r, 187, "1");
+    PutText(r, 190, side);
+    PutText(r, 192, openClose);
+    PutText(r, 214, "1");
+    return r;
+  }
+
+  std::unique_ptr<Client> client_;
+  int key_ = 200;
+};
+
+TEST_F(AutoTradeSession, LoginGivesASessionOfItsOwnOrTheFormTheSwitchAsks) {
+  struct Case {
+    const char* sw;
+    const char* password;
+    int errNo;
+    size_t dataLen;
+    bool id;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"set at_login ok", "fxdemo01", 0, 223, true, "ATLOGIN demo0001 ok", ""},
+      {"set at_login ok", "wrong", 2001, 0, false, "ATLOGIN demo0001 refused", "ログインできません"},
+      {"set at_login refuse Closed now", "fxdemo01", 2001, 0, false, "ATLOGIN demo0001 refused", "Closed now"},
+      {"set at_login empty", "fxdemo01", 0, 223, false, "ATLOGIN demo0001 empty", ""},
+      {"set at_login short", "fxdemo01", 0, 142, true, "ATLOGIN demo0001 short", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sw + std::string(" / ") + k.password);
+    Set(k.sw);
+    const Packet p = TradingLogin("demo0001", k.password);
+    EXPECT_EQ(p.code(), 8610);
+    EXPECT_EQ(p.errNo(), k.errNo);
+    EXPECT_TRUE(peer_->Expect(k.line));
+    if (k.errNo) {
+      const std::string body = p.body();
+      ASSERT_GT(body.size(), 10u);
+      EXPECT_EQ(body.find("<MESSAGE>"), 10u) << "the text from offset 10";
+      EXPECT_EQ(std::string(body.c_str() + 10), std::string("<MESSAGE>") + k.message + "</MESSAGE>");
+      continue;
+    }
+    EXPECT_EQ(static_cast<size_t>(p.dataLen()), k.dataLen);
+    const std::string id = Text(p.body(), 138, 85);
+    EXPECT_EQ(!id.empty(), k.id);
+    EXPECT_NE(id, session_) << "a session of its own";
+  }
+}
+
+TEST_F(AutoTradeSession, OnlyTheConnectionsOwnUserLogsIn) {
+  const Packet p = TradingLogin("user0006", "pw039596");
+  EXPECT_EQ(p.errNo(), 2001);
+  EXPECT_TRUE(peer_->Expect("ATLOGIN user0006 refused"));
+}
+
+TEST_F(AutoTradeSession, OrdersUnderTheTradingSessionAreCheckedExecutedAndToldWithoutTheId) {
+  const std::string trading = TradingSession();
+  ASSERT_FALSE(trading.empty());
+  const std::string order = MarketOrder(trading, "USD/JPY", "1", "1", "10000");
+  const Packet checked = Ask(8171, order);
+  EXPECT_EQ(checked.errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ORDERREQ 8171 USD/JPY 1 1 10000 trading"));
+  const Packet executed = Ask(8071, order);
+  EXPECT_EQ(executed.errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ORDERREQ 8071 USD/JPY 1 1 10000 trading"));
+
+  struct Case {
+    std::string session;
+    const char* kind;
+    int errNo;
+  } cases[] = {{session_, "login", 0}, {"T00000000", "other", 2001}, {"", "other", 2001}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    const Packet p = Ask(8171, MarketOrder(k.session, "EUR/JPY", "2", "2", "3000"));
+    EXPECT_EQ(p.errNo(), k.errNo);
+    EXPECT_TRUE(peer_->Expect(std::string("ORDERREQ 8171 EUR/JPY 2 2 3000 ") + k.kind));
+  }
+}
+
+TEST_F(AutoTradeSession, LogoutEndsTheSessionItNames) {
+  const std::string trading = TradingSession();
+  std::string logout = Prefix(223, session_);
+  PutText(logout, 138, trading);
+  const Packet out = Ask(8611, logout);
+  EXPECT_EQ(out.errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ATLOGOUT known"));
+  EXPECT_EQ(Ask(8611, logout).errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ATLOGOUT unknown"));
+  EXPECT_EQ(Ask(8171, MarketOrder(trading, "USD/JPY", "1", "1", "1000")).errNo(), 2001) << "the session is over";
+}
+
+TEST_F(AutoTradeSession, AHeldReplyWaitsForReleaseWhileOthersAreAnswered) {
+  const std::string trading = TradingSession();
+  Set("set order_hold 1");
+  client_->Send(8171, 7001, MarketOrder(trading, "GBP/JPY", "2", "1", "2000"), true, 16);
+  EXPECT_TRUE(peer_->Expect("HELD 8171"));
+  std::string logout = Prefix(223, session_);
+  client_->Send(8611, 7002, logout, true, 16);
+  const Packet first = client_->Next(true);
+  EXPECT_EQ(first.key(), 7002) << "the held reply is not sent before the release";
+  ASSERT_TRUE(peer_->Command("release"));
+  EXPECT_TRUE(peer_->Expect("OK release"));
+  const Packet held = client_->Next(true);
+  EXPECT_EQ(held.key(), 7001);
+  EXPECT_EQ(held.code(), 8171);
+  EXPECT_EQ(held.errNo(), 0);
+  EXPECT_EQ(Ask(8171, MarketOrder(trading, "GBP/JPY", "2", "1", "2000")).errNo(), 0) << "the hold is used up";
+}
+
+TEST_F(AutoTradeSession, AnErrorReplyCarriesItsNumberAndMessage) {
+  const std::string trading = TradingSession();
+  Set("set error 8071 150 Market closed");
+  const std::string order = MarketOrder(trading, "USD/JPY", "1", "1", "1000");
+  EXPECT_EQ(Ask(8171, order).errNo(), 0);
+  const Packet p = Ask(8071, order);
+  EXPECT_EQ(p.errNo(), 150);
+  const std::string body = p.body();
+  EXPECT_NE(body.find("<MESSAGE>Market closed</MESSAGE>"), std::string::npos);
+}
+
+}  // namespace
