@@ -35,6 +35,7 @@ struct SentItem {
   bool ok = false;
   LRESULT result = 0;
   std::shared_ptr<ThreadQueue> waiter;
+  int senderPid = 0;  // another process that sent it; 0 for this one
 };
 
 struct Timer {
@@ -66,8 +67,12 @@ class MessageRing {
     m.message = msg;
     m.wParam = w;
     m.lParam = l;
+    m.senderPid = 0;
   }
-  void push_back(const MSG& m) { emplace_back(m.hwnd, m.message, m.wParam, m.lParam); }
+  void push_back(const MSG& m) {
+    emplace_back(m.hwnd, m.message, m.wParam, m.lParam);
+    items_[(head_ + count_ - 1) & mask_].senderPid = m.senderPid;
+  }
   void pop_front() {
     head_ = (head_ + 1) & mask_;
     if (--count_ == 0) Emptied();
@@ -200,6 +205,9 @@ std::shared_ptr<Window> FindLocalWindow(HWND h);
 std::vector<std::shared_ptr<Window>> LocalWindows();
 
 BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l);
+// The process of the peer whose request the calling serving thread carries
+// out now (0 outside one): posts and sends it makes carry it.
+extern thread_local int t_remoteSender;
 // Sends to a window of this process; serves incoming sends while waiting.
 // timeoutMs < 0 waits for ever. The item's data is moved in for WM_COPYDATA.
 bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData, long timeoutMs,

@@ -346,7 +346,7 @@ BOOL PostIncoming(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
   {
     std::lock_guard lock(q.mutex);
     if (q.dead) return FALSE;
-    q.incoming.push_back(MSG{h, msg, w, l});
+    q.incoming.push_back(MSG{h, msg, w, l, static_cast<DWORD>(t_remoteSender)});
     ++q.seq;
     q.incomingPending.store(true, std::memory_order_release);
   }
@@ -471,6 +471,23 @@ BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return win ? PostTo(*win->owner, h, msg, w, l) : FALSE;
 }
 
+thread_local int t_remoteSender = 0;
+
+namespace {
+// The sender of the message the thread's window procedure handles now
+// (0: this process).
+thread_local int t_messageSender = 0;
+
+// Calls with the sender of the message in force, the outer one restored.
+struct SenderScope {
+  explicit SenderScope(int pid) : outer(t_messageSender) { t_messageSender = pid; }
+  ~SenderScope() { t_messageSender = outer; }
+  SenderScope(const SenderScope&) = delete;
+  SenderScope& operator=(const SenderScope&) = delete;
+  int outer;
+};
+}  // namespace
+
 void ServeSent(ThreadQueue& q) {
   while (q.sentPending.load(std::memory_order_acquire)) {
     std::shared_ptr<SentItem> item;
@@ -483,6 +500,7 @@ void ServeSent(ThreadQueue& q) {
     }
     LPARAM l = item->msg == WM_COPYDATA ? reinterpret_cast<LPARAM>(&item->cds) : item->lParam;
     bool found = false;
+    SenderScope sender(item->senderPid);
     LRESULT r = CallProc(item->hwnd, item->msg, item->wParam, l, &found);
     Complete(item, found, r);
   }
@@ -494,11 +512,13 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
   if (!win) return false;
   std::shared_ptr<ThreadQueue> self = CurrentQueue();
   if (win->owner == self) {
+    SenderScope own(0);
     *result = CallProc(h, msg, w, l, nullptr);
     return true;
   }
   auto item = std::make_shared<SentItem>();
   *item = SentItem{h, msg, w, l, {}, {}, false, false, 0, self};
+  item->senderPid = t_remoteSender;
   if (msg == WM_COPYDATA) {
     if (copyData) {
       item->data = std::move(*copyData);
@@ -639,6 +659,24 @@ DWORD GetWindowThreadId(HWND hwnd) {
   return win ? win->owner->threadId : 0;
 }
 
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  DWORD thread = 0, pid = 0;
+  if (hwnd && hwnd != HWND_BROADCAST) {
+    if (IsLocalHandle(hwnd)) {
+      if (std::shared_ptr<Window> win = FindLocalWindow(hwnd)) thread = win->owner->threadId, pid = ProcessId();
+    } else if (remote::IsWindow(hwnd)) {
+      pid = static_cast<DWORD>(HandlePid(hwnd));
+    }
+  }
+  if (processId) *processId = pid;
+  return thread;
+}
+
+DWORD GetMessageSenderProcessId() {
+  const int sender = t_messageSender;
+  return static_cast<DWORD>(sender ? sender : ProcessId());
+}
+
 namespace {
 
 [[gnu::noinline]] BOOL PostMessageSlow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -682,8 +720,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd || hwnd == HWND_BROADCAST) return 0;
   // A send to a window of this thread is a call of its procedure.
   SlotView view;
-  if (HandlePid(hwnd) == g_pid.load(std::memory_order_relaxed) && ReadOwnSlot(hwnd, &view))
+  if (HandlePid(hwnd) == g_pid.load(std::memory_order_relaxed) && ReadOwnSlot(hwnd, &view)) {
+    if (t_messageSender) [[unlikely]] {
+      SenderScope own(0);  // this thread's own call
+      return CallProc(hwnd, msg, wParam, lParam, nullptr);
+    }
     return CallProc(hwnd, msg, wParam, lParam, nullptr);
+  }
   bool ok = IsLocalHandle(hwnd) ? LocalSend(hwnd, msg, wParam, lParam, nullptr, -1, &r)
                                 : remote::Send(hwnd, msg, wParam, lParam, -1, &r);
   return ok ? r : 0;
@@ -742,6 +785,10 @@ LRESULT DispatchMessage(const MSG* msg) {
     return DispatchUserInput(*msg);
   if (msg->message == WM_TIMER && msg->wParam == platform::kMouseHoverTimer) [[unlikely]]
     return (platform::DeliverMouseHover(msg->hwnd), 0);
+  if (static_cast<int>(msg->senderPid) != t_messageSender) [[unlikely]] {
+    SenderScope sender(static_cast<int>(msg->senderPid));
+    return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
+  }
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
 }
 

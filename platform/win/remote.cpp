@@ -68,12 +68,23 @@ struct Reply {
 std::string SocketPath(int pid) { return platform::WinRuntimeFolder() + "/p" + std::to_string(pid) + ".sock"; }
 std::string WindowFile(HWND h) { return platform::WinRuntimeFolder() + "/w" + std::to_string(HandleValue(h)); }
 
-bool SameUser(int fd) {
+// Whether the peer runs as this user; its process id into *pid.
+bool SameUser(int fd, int* pid = nullptr) {
   ucred cred{};
   socklen_t len = sizeof cred;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  if (pid) *pid = cred.pid;
   return cred.uid == ::getuid();
 }
+
+// The peer whose request this serving thread carries out: what it posts
+// and sends is marked as that process's.
+struct RemoteSenderScope {
+  explicit RemoteSenderScope(int pid) { t_remoteSender = pid; }
+  ~RemoteSenderScope() { t_remoteSender = 0; }
+  RemoteSenderScope(const RemoteSenderScope&) = delete;
+  RemoteSenderScope& operator=(const RemoteSenderScope&) = delete;
+};
 
 int RemainingMs(Clock::time_point deadline) {
   if (deadline == Clock::time_point::max()) return -1;
@@ -177,10 +188,12 @@ bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply
   return ok;
 }
 
-// The reply to a request; a title asked for goes into text.
-Reply Serve(const Request& req, const std::string& payload, std::string* text) {
+// The reply to a request of the process `peer`; a title asked for goes
+// into text.
+Reply Serve(const Request& req, const std::string& payload, std::string* text, int peer) {
   HWND h = MakeHandle(req.hwnd);
   Reply reply{0, 0, 0};
+  RemoteSenderScope sender(peer);
   switch (req.op) {
     case kIsWindow:
       reply.ok = FindLocalWindow(h) != nullptr;
@@ -291,7 +304,8 @@ void ServeConnection(int fd) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
   Request req{};
   std::string payload;
-  const bool arrived = SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
+  int peer = 0;
+  const bool arrived = SameUser(fd, &peer) && peer > 0 && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
                        req.magic == kMagic && req.length <= kMaxPayload &&
                        ReadPayload(fd, req.length, payload, deadline);
   StopReading(fd);
@@ -303,7 +317,7 @@ void ServeConnection(int fd) {
       ++s.serving;
     }
     std::string text;
-    Reply reply = Serve(req, payload, &text);
+    Reply reply = Serve(req, payload, &text, peer);
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kRequestMs);
     if (Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true, until) && !text.empty())
       Transfer(fd, text.data(), text.size(), true, until);

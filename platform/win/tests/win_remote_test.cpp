@@ -27,6 +27,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -172,6 +174,71 @@ TEST(RemoteWindow, CopyDataAndPostsArriveByValue) {
   PumpUntil(gotPost);
   EXPECT_EQ(postedBack, 1234);
   DestroyWindow(me);
+}
+
+// The process behind a message: the peer's for what it sends or posts,
+// ours for what our own threads do, whatever came before; and the process
+// owning a window, for ours, the peer's and none.
+TEST(RemoteWindow, SenderAndOwnerAreTheProcessesBehindThem) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  const DWORD self = static_cast<DWORD>(::getpid());
+  std::map<UINT, DWORD> seen;  // sends are served before posts: no order between the two
+  bool gotPost = false, gotLocal = false;
+  HWND me = CreateMessageWindow("QnWinSenderTest", "", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    seen[m] = GetMessageSenderProcessId();
+    if (m == WM_USER + 3) gotPost = true;
+    if (m == WM_USER + 20) gotLocal = true;
+    return 0;
+  });
+  EXPECT_EQ(GetMessageSenderProcessId(), self) << "outside any message";
+
+  const std::string bytes("record", 6);
+  COPYDATASTRUCT cds{403, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
+  SendMessage(peer.hwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&cds));
+  ASSERT_TRUE(PostMessage(peer.hwnd(), WM_USER + 2, reinterpret_cast<WPARAM>(me), 1));
+  PumpUntil(gotPost);
+  std::thread other([me] {
+    PostMessage(me, WM_USER + 20, 0, 0);
+    SendMessage(me, WM_USER + 21, 0, 0);
+  });
+  HWND guard = CreateMessageWindow("QnWinSenderGuard", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  SetTimer(guard, 1, 60000, nullptr);
+  MSG m;
+  while (!gotLocal && GetMessage(&m, nullptr, 0, 0) && !(m.hwnd == guard && m.message == WM_TIMER)) DispatchMessage(&m);
+  other.join();
+  PumpUntil(gotLocal);  // the send of the other thread is served by now
+  DestroyWindow(guard);
+  const std::map<UINT, DWORD> expected = {{WM_COPYDATA, static_cast<DWORD>(peer.pid())},
+                                                        {WM_USER + 3, static_cast<DWORD>(peer.pid())},
+                                                        {WM_USER + 20, self},
+                                                        {WM_USER + 21, self}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(GetMessageSenderProcessId(), self) << "the peer's mark does not outlive its messages";
+
+  struct Case {
+    const char* name;
+    HWND window;
+    DWORD thread, pid;
+  } cases[] = {
+      {"ours", me, GetCurrentThreadId(), self},
+      {"the peer's", peer.hwnd(), 0, static_cast<DWORD>(peer.pid())},
+      {"none", nullptr, 0, 0},
+      {"unknown", reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(peer.hwnd()) + 1000), 0, 0},
+  };
+  for (const Case& c : cases) {
+    DWORD pid = 77;
+    EXPECT_EQ(GetWindowThreadProcessId(c.window, &pid), c.thread) << c.name;
+    EXPECT_EQ(pid, c.pid) << c.name;
+  }
+  const HWND gone = peer.hwnd();
+  peer.Kill();
+  DWORD pid = 77;
+  GetWindowThreadProcessId(gone, &pid);
+  EXPECT_EQ(pid, 0u) << "a window of a process that ended";
+  DestroyWindow(me);
+  GetWindowThreadProcessId(me, &pid);
+  EXPECT_EQ(pid, 0u) << "a destroyed window of ours";
 }
 
 // A top-level window of the peer is asked whether it is shown; a message

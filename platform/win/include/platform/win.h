@@ -31,6 +31,10 @@ struct MSG {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  // The process that posted the message when it was another one (0 for
+  // this process); set by the window layer, read through
+  // GetMessageSenderProcessId.
+  DWORD senderPid = 0;
 };
 
 constexpr UINT WM_QUIT = 0x0012;
@@ -80,6 +84,15 @@ BOOL IsWindow(HWND hwnd);
 HWND FindWindowA(const char* className, const char* title);
 // The id of the thread that owns the window (0 for none or a foreign one).
 DWORD GetWindowThreadId(HWND hwnd);
+// The process that owns a live window into *processId (when given; 0 for
+// no window); returns the owning thread's id for a window of this process,
+// 0 for another process's or none.
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+// The process that posted or sent the message the calling thread's window
+// procedure is handling now: taken from the peer's socket credentials for a
+// message of another process, this process's id for one of its own (also
+// outside any message).
+DWORD GetMessageSenderProcessId();
 
 // Posting: FALSE for a dead or unknown window. WM_COPYDATA cannot be posted.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
