@@ -1,0 +1,163 @@
+// Starting a program with one argument, extra environment, a working
+// folder and a secret on an inherited pipe, and the report of its end.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits for the report of a started program's end.
+class EndReport {
+ public:
+  void Watch(pid_t pid) {
+    platform::NotifyProcessEnd(pid, [this](pid_t ended, int code) {
+      std::lock_guard lock(mutex_);
+      pid_ = ended;
+      code_ = code;
+      done_ = true;
+      cv_.notify_all();
+    });
+  }
+  // The exit code; -2 when no report came within the (generous) bound.
+  int Wait(pid_t* pid = nullptr) {
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) return -2;
+    if (pid) *pid = pid_;
+    return code_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  pid_t pid_ = 0;
+  int code_ = 0;
+};
+
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("qn-process-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "work");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // A shell script that writes what it was given to "report" and exits
+  // with `code`.
+  std::string Script(int code) {
+    const fs::path path = folder_ / "report.sh";
+    std::ofstream out(path);
+    out << "#!/bin/sh\n"
+        << "out=" << (folder_ / "report").string() << "\n"
+        << "{ echo \"args=$#\"; echo \"arg=$1\"; echo \"extra=$QN_TEST_EXTRA\"; echo \"home=$QN_TEST_KEPT\";\n"
+        << "  echo \"pwd=$(pwd)\"; echo \"fd=$QN_TEST_SECRET_FD\";\n"
+        << "  if [ -n \"$QN_TEST_SECRET_FD\" ]; then echo \"secret=$(cat <&$QN_TEST_SECRET_FD)\"; fi\n"
+        << "  echo \"cmdline=$(tr '\\000' ' ' < /proc/$$/cmdline)\"; } > \"$out\"\n"
+        << "exit " << code << "\n";
+    out.close();
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  }
+  std::string Report() {
+    std::ifstream in(folder_ / "report");
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ProgramStartTest, TheProgramGetsItsArgumentEnvironmentFolderAndTheSecretOffItsCommandLine) {
+  ::setenv("QN_TEST_KEPT", "kept", 1);
+  ::setenv("QN_TEST_EXTRA", "replaced", 1);
+  platform::ProgramStart start;
+  start.program = Script(7);
+  start.argument = "123|S0001|user01|10.0.0.1;8080;proxyuser;";
+  start.environment = {{"QN_TEST_EXTRA", "given"}};
+  start.workingFolder = (folder_ / "work").string();
+  start.secretVariable = "QN_TEST_SECRET_FD";
+  start.secret = "pa ss|word";
+  platform::StartFault fault = platform::StartFault::kStart;
+  const pid_t pid = platform::StartProgram(start, &fault);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(fault, platform::StartFault::kNone);
+  EndReport end;
+  end.Watch(pid);
+  pid_t ended = 0;
+  EXPECT_EQ(end.Wait(&ended), 7);
+  EXPECT_EQ(ended, pid);
+  const std::string report = Report();
+  EXPECT_NE(report.find("args=1\narg=123|S0001|user01|10.0.0.1;8080;proxyuser;\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("extra=given\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("home=kept\n"), std::string::npos) << "the rest of the environment is inherited";
+  EXPECT_NE(report.find("pwd=" + (folder_ / "work").string() + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("fd=3\nsecret=pa ss|word\n"), std::string::npos) << report;
+  const size_t cmdline = report.find("cmdline=");
+  ASSERT_NE(cmdline, std::string::npos);
+  EXPECT_EQ(report.find("pa ss|word", cmdline), std::string::npos) << "not on the command line";
+  ::unsetenv("QN_TEST_KEPT");
+  ::unsetenv("QN_TEST_EXTRA");
+}
+
+TEST_F(ProgramStartTest, WithoutASecretNoDescriptorIsNamedAndAnEmptyArgumentIsNone) {
+  platform::ProgramStart start;
+  start.program = Script(0);
+  const pid_t pid = platform::StartProgram(start);
+  ASSERT_GT(pid, 0);
+  EndReport end;
+  end.Watch(pid);
+  EXPECT_EQ(end.Wait(), 0);
+  const std::string report = Report();
+  EXPECT_NE(report.find("args=0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("fd=\n"), std::string::npos) << report;
+}
+
+TEST_F(ProgramStartTest, FailuresStartNothing) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string secret;
+    platform::StartFault fault;
+  } cases[] = {
+      {"missing program", (folder_ / "none").string(), "", platform::StartFault::kStart},
+      {"secret beyond a pipe's room", "/bin/true", std::string(5000, 'x'), platform::StartFault::kSecretTooLong},
+  };
+  for (const Case& c : cases) {
+    platform::ProgramStart start;
+    start.program = c.program;
+    start.secretVariable = "QN_TEST_SECRET_FD";
+    start.secret = c.secret;
+    platform::StartFault fault = platform::StartFault::kNone;
+    EXPECT_EQ(platform::StartProgram(start, &fault), -1) << c.name;
+    EXPECT_EQ(fault, c.fault) << c.name;
+  }
+}
+
+TEST_F(ProgramStartTest, AKilledProgramEndsWithItsSignal) {
+  platform::ProgramStart start;
+  start.program = "/bin/sleep";
+  start.argument = "600";
+  const pid_t pid = platform::StartProgram(start);
+  ASSERT_GT(pid, 0);
+  EndReport end;
+  end.Watch(pid);
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(end.Wait(), 128 + SIGKILL);
+}
+
+}  // namespace
