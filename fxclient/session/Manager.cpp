@@ -16,6 +16,7 @@
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_enc/ZBEnc.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
@@ -163,7 +164,9 @@ int CManager::ConnectServer() {
     proxyHost = GetCfgValue("Proxy", "IP", "");
     proxyPort = GetCfgInt("Proxy", "Port", 0);
     proxyUser = GetCfgValue("Proxy", "UserID", "");
-    proxyPassword = GetCfgValue("Proxy", "PassWD", "");
+    // Kept protected under the user's key; a clear value of an older
+    // configuration is still read.
+    proxyPassword = zb_enc::RevealSecret(static_cast<const char*>(GetCfgValue("Proxy", "PassWD", ""))).c_str();
   }
   if (socket_) return 1;
   socket_ = new CZBSocket(window_);

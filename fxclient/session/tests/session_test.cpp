@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "zb_enc/ZBEnc.h"
 #include "SessionTestScreen.h"
 #include "UtlEngine.h"
 #include "qntest/PeerProcess.h"
@@ -327,9 +328,11 @@ TEST_F(Session, TheConnectRequestNamesTheServerAsConfiguredWithBasicCredentials)
   struct Case {
     const char* host;
     const char* user;
-    const char* password;
+    std::string password;  // as stored: clear, or protected under the user's key
     const char* encoded;
-  } cases[] = {{"localhost", "puser", "ppass", "cHVzZXI6cHBhc3M="}, {"127.0.0.1", "", "", "Og=="}};
+  } cases[] = {{"localhost", "puser", "ppass", "cHVzZXI6cHBhc3M="},
+               {"localhost", "puser", zb_enc::ProtectSecret("ppass"), "cHVzZXI6cHBhc3M="},
+               {"127.0.0.1", "", "", "Og=="}};
   CManager& m = CManager::Get();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.host);
@@ -347,7 +350,7 @@ TEST_F(Session, TheConnectRequestNamesTheServerAsConfiguredWithBasicCredentials)
     SetCfgValue("Proxy", "IP", "127.0.0.1");
     SetCfgInt("Proxy", "Port", ntohs(a.sin_port));
     SetCfgValue("Proxy", "UserID", k.user);
-    SetCfgValue("Proxy", "PassWD", k.password);
+    SetCfgValue("Proxy", "PassWD", k.password.c_str());
     boxes_.clear();
     EXPECT_EQ(m.OnLogInClick(), 1);
     const int proxy = ::accept(listener, nullptr, nullptr);

@@ -42,6 +42,24 @@ extern "C" int EncryptExp(const char* key, int keyLength, char* data, int length
 extern "C" int DecryptExp(const char* key, int keyLength, char* data, int length);
 
 namespace zb_enc {
+// Secrets kept in configuration (the proxy password "PassWD"): a stored
+// value is "QNP1:" and hexadecimal digits of a random 12-byte IV followed
+// by the secret sealed with AES-128-GCM (its tag last), keyed by the
+// user's own key file
+// (UserConfigFolder()/secret.key, 16 random bytes, mode 0600, made on
+// first use; a file that is a link, another user's, open to others or
+// short is refused). ProtectSecret gives "" when no key can be had (the
+// caller then stores nothing) and for an empty secret.
+std::string ProtectSecret(const std::string& secret);
+// The secret of a stored value: a value without the mark is a clear text
+// of an older configuration and comes back as it is; "" for a protected
+// value that this user's key cannot read.
+std::string RevealSecret(const std::string& stored);
+// The key file in `folder` (made there when missing): 16 bytes, or "" when
+// it cannot be had safely. ProtectSecret and RevealSecret use the one of
+// the user's configuration folder.
+std::string UserSecretKey(const std::string& folder);
+
 // The default key as read from `programFolder` (the key file when it holds
 // 16 bytes, else the built-in default); the cipher calls use the one read
 // once from the program folder.
