@@ -1,6 +1,7 @@
 // Starting a program with one argument, extra environment and a secret on
 // an inherited pipe; the report of its end (see platform/process.h).
 #include "platform/process.h"
+#include "platform/spawnstdin.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,24 +39,13 @@ std::vector<std::string> Environment(const std::vector<std::pair<std::string, st
 // descriptor above the standard ones, closed on exec (the child's copy is
 // made by the spawn's own dup). -1 on failure.
 int SecretPipe(const std::string& secret) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  size_t at = 0;
-  while (at < secret.size()) {
-    const ssize_t n = ::write(fds[1], secret.data() + at, secret.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fds[0]);
-      ::close(fds[1]);
-      return -1;
-    }
-    at += static_cast<size_t>(n);
-  }
-  ::close(fds[1]);
+  SpawnFault fault = SpawnFault::kNone;
+  const int readEnd = PipeHolding(secret, &fault);
+  if (readEnd < 0) return -1;
   // Above the number the child takes it at, so that the spawn's dup2 makes
   // a new descriptor there (one without close-on-exec).
-  const int high = ::fcntl(fds[0], F_DUPFD_CLOEXEC, kInheritedSecretFd + 1);
-  ::close(fds[0]);
+  const int high = ::fcntl(readEnd, F_DUPFD_CLOEXEC, kInheritedSecretFd + 1);
+  ::close(readEnd);
   return high;
 }
 

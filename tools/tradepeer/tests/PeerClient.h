@@ -121,6 +121,15 @@ class Client {
   char key_[16] = {};
 };
 
+// A zero-terminated text field of a record; empty beyond its end.
+inline std::string Text(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string t = r.substr(at, width);
+  return t.substr(0, t.find('\0'));
+}
+
+inline void PutText(std::string& r, size_t at, const std::string& text) { r.replace(at, text.size(), text); }
+
 inline std::string LoginBody(const std::string& id, const std::string& password) {
   std::string b(62, '\0');
   b.replace(0, id.size(), id);

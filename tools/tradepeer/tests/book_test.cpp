@@ -14,14 +14,6 @@ namespace {
 
 using namespace peertest;
 
-std::string Text(const std::string& r, size_t at, size_t width) {
-  if (at >= r.size()) return {};
-  std::string t = r.substr(at, width);
-  return t.substr(0, t.find('\0'));
-}
-
-void PutText(std::string& r, size_t at, const std::string& text) { r.replace(at, text.size(), text); }
-
 class Book : public TradePeer {
  protected:
   void SetUp() override {
