@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr size_t kKeyBytes = 16;
+constexpr size_t kSecretKeyBytes = 16;
 constexpr size_t kIvBytes = 12;
 constexpr char kMark[] = "QNP1:";
-constexpr char kKeyFile[] = "secret.key";
+constexpr char kSecretKeyFile[] = "secret.key";
 
 // The whole of a key file that only its owner, this user, can read.
 bool ReadKeyFile(const std::string& path, std::string* key) {
@@ -26,16 +26,16 @@ bool ReadKeyFile(const std::string& path, std::string* key) {
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
-  std::string bytes(kKeyBytes, '\0');
+  std::string bytes(kSecretKeyBytes, '\0');
   size_t at = 0;
-  while (ok && at < kKeyBytes) {
-    const ssize_t n = ::read(fd, bytes.data() + at, kKeyBytes - at);
+  while (ok && at < kSecretKeyBytes) {
+    const ssize_t n = ::read(fd, bytes.data() + at, kSecretKeyBytes - at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     at += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (!ok || at != kKeyBytes) return false;
+  if (!ok || at != kSecretKeyBytes) return false;
   *key = bytes;
   return true;
 }
@@ -43,7 +43,7 @@ bool ReadKeyFile(const std::string& path, std::string* key) {
 // A new key file, made whole before it appears under its name; false
 // when one is there already or it cannot be made.
 bool MakeKeyFile(const std::string& path) {
-  unsigned char bytes[kKeyBytes];
+  unsigned char bytes[kSecretKeyBytes];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return false;
   const std::string temporary = path + ".new" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -57,7 +57,7 @@ bool MakeKeyFile(const std::string& path) {
   return linked;
 }
 
-std::string Hex(const std::string& bytes) {
+std::string SecretHex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
@@ -67,7 +67,7 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-bool FromHex(const std::string& hex, std::string* bytes) {
+bool SecretFromHex(const std::string& hex, std::string* bytes) {
   if (hex.size() % 2) return false;
   auto nibble = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
@@ -138,7 +138,7 @@ namespace zb_enc {
 
 std::string UserSecretKey(const std::string& folder) {
   if (!platform::MakePrivateFolder(folder)) return {};
-  const std::string path = platform::JoinPath(folder, kKeyFile);
+  const std::string path = platform::JoinPath(folder, kSecretKeyFile);
   std::string key;
   if (ReadKeyFile(path, &key)) return key;
   struct stat st {};
@@ -150,20 +150,20 @@ std::string UserSecretKey(const std::string& folder) {
 std::string ProtectSecret(const std::string& secret) {
   if (secret.empty()) return {};
   const std::string key = OwnKey();
-  if (key.size() != kKeyBytes) return {};
+  if (key.size() != kSecretKeyBytes) return {};
   std::string iv(kIvBytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), static_cast<int>(iv.size())) != 1) return {};
   std::string sealed;
   if (!Seal(key, iv, secret, &sealed)) return {};
-  return kMark + Hex(iv + sealed);
+  return kMark + SecretHex(iv + sealed);
 }
 
 std::string RevealSecret(const std::string& stored) {
   if (stored.rfind(kMark, 0) != 0) return stored;
   std::string bytes, secret;
-  if (!FromHex(stored.substr(sizeof kMark - 1), &bytes) || bytes.size() <= kIvBytes) return {};
+  if (!SecretFromHex(stored.substr(sizeof kMark - 1), &bytes) || bytes.size() <= kIvBytes) return {};
   const std::string key = OwnKey();
-  if (key.size() != kKeyBytes || !Open(key, bytes.substr(0, kIvBytes), bytes.substr(kIvBytes), &secret))
+  if (key.size() != kSecretKeyBytes || !Open(key, bytes.substr(0, kIvBytes), bytes.substr(kIvBytes), &secret))
     return {};
   return secret;
 }
