@@ -720,11 +720,17 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     ASSERT_TRUE(user.Close(popup, "alarm_popup"));
   }
 
-  // The information menu's news ticker shows the day's headlines.
+  // The information menu's news ticker asks for the day's news and slides
+  // the newest headline in.
   before = user.Shown();
+  const size_t beforeTicker = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "ticker"));
-  const uintptr_t ticker = user.Opened(before, "ニュースティッカー", nullptr, "ticker");
+  const uintptr_t ticker = user.Opened(before, "ニュースティッカー", "RECV 5110 ", "ticker");
   ASSERT_NE(ticker, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(5110)", beforeTicker) != std::string::npos; }))
+      << "the ticker's list comes";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("ticker_headlines");
   ASSERT_TRUE(user.Close(ticker, "ticker"));
 
   // The information menu's rate list lists the pairs; a click on the first

@@ -2,6 +2,7 @@
 // per message in arrival order with their sound, event-list entry and
 // pop-up, which slides up a step per tick of its timer inside the area.
 #include "InfoFixture.h"
+#include "WndMFrm.h"
 #include "platform/mfc/cursor.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -325,6 +326,89 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
   ASSERT_FALSE(played_.empty()) << "the user message is handled";
   EXPECT_NE(played_[0].find("loss-cut.wav"), std::string::npos) << played_[0];
   EXPECT_NE(FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str()), nullptr) << "the pop-up opened";
+}
+
+// The client's main window in MDI mode with the alarm part: the pop-up
+// rises in the MDI client's bottom-right corner. This client is laid out
+// wider and taller than its frame shows it, so the pop-up keeps to the
+// part that shows.
+constexpr char kMdiMain[] = R"(<mdi name="amain" left="100" top="80" width="500" height="300">
+  <mdiclient name="client" left="0" top="30" width="560" height="320"/>
+  <import path="scr\lib\FXL5160.zsx" name="ctlAlarm"/>
+</mdi>)";
+
+TEST_F(ShippedAlarms, InMdiModeThePopupRisesInTheShownCornerOfTheMdiClient) {
+  uxtest::ControlFolder::Folder().Write("scr/alarmmdi.zsx", kMdiMain);
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\alarmmdi.zsx");
+  IUnknown* object = nullptr;
+  frames_->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  ASSERT_NE(object, nullptr);
+  IUXWndMFrm* frame = nullptr;
+  object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
+  object->Release();
+  ASSERT_NE(frame, nullptr);
+  auto* main = static_cast<CUXWndMFrm*>(frame);
+  const HWND mainWindow = main->OwnWindow();
+  frames_->SetMainFrame(mainWindow, nullptr);
+  VARIANT_BOOL mdi = VARIANT_FALSE;
+  frames_->get_MDIFrame(&mdi);
+  ASSERT_TRUE(mdi) << "the client runs as an MDI frame";
+  const HWND client = reinterpret_cast<HWND>(SendMessage(mainWindow, 9144, 0, 0));
+  ASSERT_NE(client, nullptr);
+  // The corner that shows: the client's rectangle within the frame's.
+  RECT shown{}, inFrame{};
+  GetClientRect(client, &shown);
+  MapWindowPoints(client, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+  GetClientRect(mainWindow, &inFrame);
+  MapWindowPoints(mainWindow, nullptr, reinterpret_cast<POINT*>(&inFrame), 2);
+  ASSERT_GT(shown.right, inFrame.right) << "the client reaches past its frame";
+  const LONG right = std::min(shown.right, inFrame.right), bottom = std::min(shown.bottom, inFrame.bottom);
+
+  BSTR name = SysAllocStringSjis("ctlAlarm");
+  IUnknown* found = nullptr;
+  main->GetCtrl(name, &found);
+  SysFreeString(name);
+  ASSERT_NE(found, nullptr);
+  IUXControl* part = nullptr;
+  found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&part));
+  found->Release();
+  ASSERT_NE(part, nullptr);
+  name = SysAllocStringSjis("rtAlarm");
+  found = nullptr;
+  part->GetCtrl(name, &found);
+  SysFreeString(name);
+  part->Release();
+  IUXDataLinker* linker = nullptr;
+  if (found) found->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
+  if (found) found->Release();
+  ASSERT_NE(linker, nullptr);
+  RecordBytes alarm(49);
+  alarm.Put(23, "3").Put(26, "2026/12/31 13:00:00");
+  std::string header(64, '\0');
+  linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
+  linker->Release();
+  MSG message;
+  while (played_.empty() && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+  ASSERT_FALSE(played_.empty()) << "the alarm is handled";
+  const HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str());
+  ASSERT_NE(popup, nullptr);
+  const HWND slider = FindWindowA("QnNoticePopupSlider", nullptr);
+  ASSERT_NE(slider, nullptr);
+  RECT first{};
+  GetWindowRect(popup, &first);
+  const int height = first.bottom - first.top;
+  for (int tick = 1; tick * 5 <= height; ++tick) {
+    SendMessage(slider, WM_TIMER, 2583, 0);
+    RECT now{};
+    GetWindowRect(popup, &now);
+    EXPECT_EQ(now.right, right) << "tick " << tick;
+    EXPECT_EQ(now.top, bottom - tick * 5) << "tick " << tick;
+  }
+  SendMessage(popup, WM_CLOSE, 0, 0);
+  frames_->SetMainFrame(nullptr, nullptr);
+  DestroyWindow(mainWindow);
+  main->Release();
 }
 
 }  // namespace
