@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -165,6 +166,83 @@ TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
   EXPECT_DOUBLE_EQ(newest->dValue[PRICE_HIGH], newest->dValue[PRICE_CLOSE]);
   EXPECT_GT(newest->dValue[PRICE_CLOSE], 100.0) << "a scaled yen rate";
   Picture("scrchart_session_live.png");
+  // The left scale's price labels stand whole inside the window: the
+  // columns after its frame line hold no text.
+  QWidget* shown = Shown();
+  ASSERT_NE(shown, nullptr);
+  const QImage image = shown->grab().toImage();
+  ASSERT_GE(image.height(), 400);
+  int dark = 0;
+  for (int y = 60; y < 380; ++y)
+    for (int x = 1; x <= 3; ++x) dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+  EXPECT_EQ(dark, 0) << "a label is cut at the window's left edge";
+}
+
+// A fill-each-time chart of two pairs: once the compared pair is in use
+// both series stand on one time line, and a rate pushed minutes later
+// opens the skipped slots in both, each at its own last close, so bar i of
+// either series keeps the same time.
+TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* first = OpenChart(&host, "scr\\FXChartEachTime.zsx");
+  ASSERT_NE(first, nullptr);
+  CCvtDataHandler* data = host->DataHandler();
+  EXPECT_EQ(std::string(typeid(*data).name()), "15CCDH4FXEachTime");
+  ASSERT_EQ(data->HandlerCount(), 2) << "the chart's pair and the compared one";
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
+  void* managerData = nullptr;
+  IUXControl* mng = In(root_, "mng");
+  ASSERT_NE(mng, nullptr);
+  mng->get_UsrData(&managerData);
+  auto* manager = static_cast<CMultiChartManager*>(managerData);
+  ASSERT_NE(manager, nullptr);
+  _ST_CRT_UNIT& unit = manager->UnitState()->Current();
+  ASSERT_EQ(unit.entries.size(), 1u);
+  const int pack = unit.entries[0].condition.requestPack;
+  unit.entries[0].condition = unit.main;
+  unit.entries[0].condition.symbolCode = "AUD/JPY";
+  unit.entries[0].condition.requestPack = pack;
+  unit.entries[0].use = 1;
+  const int draws = data->Draws();
+  ASSERT_EQ(host->ReloadCondition(&unit), 1);
+  CCvtScrBase* second = data->ScreenHandler(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > draws; }));
+  ASSERT_TRUE(PumpUntil([&] { return first->RealRecords() >= 1 && second->RealRecords() >= 1; }))
+      << "both pairs registered";
+  const _ST_DODPRICE* a = first->PriceBuffer();
+  const _ST_DODPRICE* b = second->PriceBuffer();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(a, b);
+  auto sameLine = [&] {
+    if (a->nLastIndex != b->nLastIndex) return testing::AssertionFailure() << a->nLastIndex << " vs " << b->nLastIndex;
+    for (int i = 0; i <= a->nLastIndex; ++i)
+      if (a->arrBars[i].dValue[PRICE_DATE] != b->arrBars[i].dValue[PRICE_DATE] ||
+          a->arrBars[i].dValue[PRICE_TIME] != b->arrBars[i].dValue[PRICE_TIME])
+        return testing::AssertionFailure() << "bar " << i << " " << a->arrBars[i].dValue[PRICE_TIME] << " vs "
+                                           << b->arrBars[i].dValue[PRICE_TIME];
+    return testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(sameLine());
+  const int bars = a->nLastIndex + 1;
+  const double closeA = a->arrBars[a->nLastIndex].dValue[PRICE_CLOSE];
+  const double closeB = b->arrBars[b->nLastIndex].dValue[PRICE_CLOSE];
+  EXPECT_GT(std::abs(closeA - closeB), 0.001) << "two pairs, two prices";
+
+  Peer("set history_clock 20261230 101800");
+  const int recordsA = first->RealRecords(), recordsB = second->RealRecords();
+  Peer("push rates");
+  ASSERT_TRUE(PumpUntil([&] { return first->RealRecords() > recordsA && second->RealRecords() > recordsB; }));
+  ASSERT_EQ(a->nLastIndex + 1, bars + 3) << "10:16 and 10:17 without trades, then 10:18";
+  EXPECT_TRUE(sameLine());
+  for (const _ST_DODPRICE* price : {a, b}) {
+    EXPECT_EQ(static_cast<int>(price->arrBars[bars].dValue[PRICE_TIME]), 101600);
+    EXPECT_EQ(static_cast<int>(price->arrBars[bars + 2].dValue[PRICE_TIME]), 101800);
+  }
+  EXPECT_DOUBLE_EQ(a->arrBars[bars].dValue[PRICE_CLOSE], closeA) << "an empty slot repeats the close before it";
+  EXPECT_DOUBLE_EQ(b->arrBars[bars].dValue[PRICE_CLOSE], closeB);
+  Picture("scrchart_eachtime_two_pairs.png");
 }
 
 // The account's book on the server: its working orders and open positions
