@@ -224,23 +224,26 @@ COleObjectFactory* COleObjectFactory::Find(const CLSID& clsid) {
 }
 
 BOOL COleObjectFactory::UpdateRegistry(BOOL registering) {
+  platform::RegistryBatch batch;  // the keys of the class reach the store in one write
   const std::string clsidKey = "CLSID\\" + StringFromGUID(clsid_);
   if (!registering) {
     const bool progGone = progId_.empty() || DeleteClassesRootTree(progId_);
-    return DeleteClassesRootTree(clsidKey) && progGone;
+    const bool gone = DeleteClassesRootTree(clsidKey) && progGone;
+    return batch.Commit() && gone;
   }
   bool ok = WriteDefault(clsidKey, typeName_) && WriteDefault(clsidKey + "\\InprocServer32", module_);
   if (!progId_.empty())
     ok = ok && WriteDefault(clsidKey + "\\ProgID", progId_) && WriteDefault(progId_, typeName_) &&
          WriteDefault(progId_ + "\\CLSID", StringFromGUID(clsid_));
-  return ok ? TRUE : FALSE;
+  return batch.Commit() && ok ? TRUE : FALSE;
 }
 
 BOOL COleObjectFactory::UpdateRegistryAll(const std::string& module, BOOL registering) {
+  platform::RegistryBatch batch;
   bool ok = true;
   for (COleObjectFactory* factory : Factories())
     if (factory->module_ == module) ok = factory->UpdateRegistry(registering) && ok;
-  return ok ? TRUE : FALSE;
+  return batch.Commit() && ok ? TRUE : FALSE;
 }
 
 HRESULT COleObjectFactory::QueryInterface(const IID& iid, void** object) {

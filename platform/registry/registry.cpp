@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -161,17 +162,23 @@ struct CachedStore {
 };
 CachedStore g_cached;
 
-// Runs `op(tree, changed)` on the store as it is on disk; when the operation
-// succeeds and says it changed the tree, the store is written back.
-template <class Op>
-LONG WithStore(bool write, Op&& op) {
-  std::lock_guard<std::mutex> guard(g_mutex);
-  const std::string file = platform::RegistryStorePath();
-  if (write && !platform::registry::MakeFolderOf(file)) return ERROR_CANTWRITE;
-  FileLock lock(file + ".lock", write);
-  if (write && !lock.held()) return ERROR_CANTWRITE;
+// The batch open in this process: while `depth` is above zero the store
+// file's lock is held and g_cached is the store as it now stands; `dirty`
+// says it has changes not yet written. Caller holds g_mutex.
+struct OpenBatch {
+  int depth = 0;
+  std::string file;
+  std::unique_ptr<FileLock> lock;
+  bool dirty = false;
+  bool failed = false;
+};
+OpenBatch g_batch;
+
+// Reads the store file into g_cached unless its text is what was parsed
+// last. Caller holds g_mutex.
+bool ReadCached(const std::string& file) {
   std::string text;
-  if (platform::registry::ReadStoreText(file, text) == IoResult::kFailed) return ERROR_CANTREAD;
+  if (platform::registry::ReadStoreText(file, text) == IoResult::kFailed) return false;
   CachedStore& store = g_cached;
   if (!store.valid || store.file != file || store.text != text) {
     store.tree = platform::registry::Parse(text);
@@ -179,6 +186,40 @@ LONG WithStore(bool write, Op&& op) {
     store.text = std::move(text);
     store.valid = true;
   }
+  return true;
+}
+
+// Writes g_cached's tree to its file. Caller holds g_mutex.
+bool WriteCached() {
+  CachedStore& store = g_cached;
+  store.valid = false;
+  std::string written = platform::registry::Serialize(store.tree);
+  if (!platform::ReplaceFileContents(store.file, written, 0600)) return false;
+  store.text = std::move(written);
+  store.valid = true;
+  return true;
+}
+
+// Runs `op(tree, changed)` on the store as it is on disk; when the operation
+// succeeds and says it changed the tree, the store is written back.
+template <class Op>
+LONG WithStore(bool write, Op&& op) {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  const std::string file = platform::RegistryStorePath();
+  if (g_batch.depth > 0 && g_batch.file == file) {
+    // The lock is held and g_cached is the store as it stands: the change
+    // waits for the batch's end. An operation that fails changes nothing.
+    if (g_batch.failed) return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    bool changed = false;
+    LONG rc = op(g_cached.tree, changed);
+    if (changed) g_batch.dirty = true;
+    return rc;
+  }
+  if (write && !platform::registry::MakeFolderOf(file)) return ERROR_CANTWRITE;
+  FileLock lock(file + ".lock", write);
+  if (write && !lock.held()) return ERROR_CANTWRITE;
+  if (!ReadCached(file)) return ERROR_CANTREAD;
+  CachedStore& store = g_cached;
   bool changed = false;
   LONG rc = op(store.tree, changed);
   if (!changed) return rc;
@@ -186,11 +227,7 @@ LONG WithStore(bool write, Op&& op) {
   // file is written with it.
   store.valid = false;
   if (rc != ERROR_SUCCESS) return rc;
-  std::string written = platform::registry::Serialize(store.tree);
-  if (!platform::ReplaceFileContents(file, written, 0600)) return ERROR_CANTWRITE;
-  store.text = std::move(written);
-  store.valid = true;
-  return ERROR_SUCCESS;
+  return WriteCached() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 // Copies a name into a caller's buffer of *size bytes, Windows style.
@@ -323,12 +360,16 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
     Handle h;
     LONG r = OpenedKey(tree, key, KEY_SET_VALUE, h);
     if (r != ERROR_SUCCESS) return r;
-    changed = true;
     if (Value* v = FindValue(tree, h.path, valueName)) {
+      // The same value again (a server registered at every start) leaves
+      // the store file alone.
+      if (v->type == type && v->data == bytes) return ERROR_SUCCESS;
+      changed = true;
       v->type = type;
       v->data = bytes;
       return ERROR_SUCCESS;
     }
+    changed = true;
     Key& k = platform::registry::AddKey(tree, h.path);
     k.values.push_back(Value{valueName ? valueName : "", type, bytes});
     return ERROR_SUCCESS;
@@ -380,5 +421,34 @@ std::string RegistryStorePath() {
 }
 
 void SetRegistryQueryHook(RegistryQueryHook hook) { g_queryHook.store(hook); }
+
+RegistryBatch::RegistryBatch() {
+  std::lock_guard<std::mutex> guard(g_mutex);
+  if (g_batch.depth++ > 0) return;
+  g_batch.file = RegistryStorePath();
+  g_batch.dirty = false;
+  g_batch.failed = true;
+  if (!platform::registry::MakeFolderOf(g_batch.file)) return;
+  g_batch.lock = std::make_unique<FileLock>(g_batch.file + ".lock", true);
+  // Without the lock or the store's text the batch's calls fail, as single
+  // calls would.
+  g_batch.failed = !g_batch.lock->held() || !ReadCached(g_batch.file);
+}
+
+RegistryBatch::~RegistryBatch() { Commit(); }
+
+bool RegistryBatch::Commit() {
+  if (!open_) return true;
+  open_ = false;
+  std::lock_guard<std::mutex> guard(g_mutex);
+  if (--g_batch.depth > 0) return !g_batch.failed;
+  bool ok = !g_batch.failed;
+  if (ok && g_batch.dirty) ok = WriteCached();
+  if (!ok) g_cached.valid = false;  // the next call reads the file again
+  g_batch.lock.reset();
+  g_batch.dirty = false;
+  g_batch.failed = false;
+  return ok;
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "MngCfg.h"
@@ -257,7 +258,9 @@ LONG ModuleLockCount() { return g_locks.load(); }
 
 extern "C" {
 
+// The registration's hundreds of keys reach the store in one write.
 HRESULT DllRegisterServer() {
+  platform::RegistryBatch batch;
   const std::string module = ux::ModuleFile();
   HRESULT hr = ux::RegisterAppId(true);
   for (const auto& entry : ux::ClassTable()) {
@@ -265,10 +268,12 @@ HRESULT DllRegisterServer() {
     hr = ux::RegisterClass(entry, true, module);
   }
   if (FAILED(hr)) return hr;
-  return SUCCEEDED(RegisterTypeLib(LIBID_UXELib, 1, 0, "UXELib", module)) ? S_OK : SELFREG_E_TYPELIB;
+  if (FAILED(RegisterTypeLib(LIBID_UXELib, 1, 0, "UXELib", module))) return SELFREG_E_TYPELIB;
+  return batch.Commit() ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT DllUnregisterServer() {
+  platform::RegistryBatch batch;
   const std::string module = ux::ModuleFile();
   HRESULT hr = S_OK;
   for (const auto& entry : ux::ClassTable()) {
@@ -276,7 +281,9 @@ HRESULT DllUnregisterServer() {
     if (FAILED(hr)) return hr;
   }
   UnRegisterTypeLib(LIBID_UXELib, 1, 0);
-  return ux::RegisterAppId(false);
+  hr = ux::RegisterAppId(false);
+  if (FAILED(hr)) return hr;
+  return batch.Commit() ? hr : SELFREG_E_CLASS;
 }
 
 HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zb_eng/IUXData.h"
+#include "platform/registry.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_log/ZBLog.h"
 #include "zb_xctl/OrderRecords.h"
@@ -599,6 +600,7 @@ COleObjectFactory& Factory() {
 [[maybe_unused]] COleObjectFactory& g_factory = Factory();
 
 HRESULT Register(bool registering) {
+  platform::RegistryBatch batch;  // one write of the store for all the keys
   const std::string clsid = StringFromGUID(CLSID_ZBFXOrder);
   const std::string key = "CLSID\\" + clsid;
   const std::string appId = StringFromGUID(APPID_zb_xctl);
@@ -606,7 +608,7 @@ HRESULT Register(bool registering) {
     UnRegisterTypeLib(LIBID_zb_xctlLib, 1, 0);
     return DeleteClassesRootTree(key) && DeleteClassesRootTree(kZBFXOrderProgID) &&
                    DeleteClassesRootTree(kZBFXOrderIndependentProgID) && DeleteClassesRootTree("AppID\\" + appId) &&
-                   DeleteClassesRootTree("AppID\\zb_xctl.DLL")
+                   DeleteClassesRootTree("AppID\\zb_xctl.DLL") && batch.Commit()
                ? S_OK
                : SELFREG_E_CLASS;
   }
@@ -628,7 +630,8 @@ HRESULT Register(bool registering) {
                   SetClassesRootValue(key + "\\InprocServer32", "ThreadingModel", "Apartment") &&
                   SetClassesRootValue(key + "\\TypeLib", nullptr, StringFromGUID(LIBID_zb_xctlLib));
   if (!ok) return SELFREG_E_CLASS;
-  return SUCCEEDED(RegisterTypeLib(LIBID_zb_xctlLib, 1, 0, "zb_xctlLib", module)) ? S_OK : SELFREG_E_TYPELIB;
+  if (FAILED(RegisterTypeLib(LIBID_zb_xctlLib, 1, 0, "zb_xctlLib", module))) return SELFREG_E_TYPELIB;
+  return batch.Commit() ? S_OK : SELFREG_E_CLASS;
 }
 
 }  // namespace

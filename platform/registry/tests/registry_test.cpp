@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -314,6 +316,85 @@ TEST_F(RegistryTest, WritesReplaceTheStoreWhole) {
     EXPECT_TRUE(name == "registry" || name == "registry.lock") << name;
   }
   RegCloseKey(key);
+}
+
+// Setting a value to what it holds (a server registered at every start)
+// leaves the store file as it was.
+TEST_F(RegistryTest, TheSameValueAgainLeavesTheStoreAlone) {
+  HKEY key = Create("Same");
+  SetValue(key, "v", REG_SZ, "1");
+  struct stat before {};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+  EXPECT_EQ(SetValue(key, "v", REG_SZ, "1"), ERROR_SUCCESS);
+  struct stat after {};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(SetValue(key, "v", REG_BINARY, "1"), ERROR_SUCCESS) << "another type is a change";
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(QueryValue(key, "v").type, static_cast<DWORD>(REG_BINARY));
+  RegCloseKey(key);
+}
+
+// A batch's changes are read back inside it at once and reach the store
+// file together when the outermost batch ends; another process waits for
+// the batch and sees all of them.
+TEST_F(RegistryTest, ABatchWritesTheStoreOnceAtItsEnd) {
+  HKEY key = Create("Batch");
+  SetValue(key, "before", REG_SZ, "0");
+  const std::string untouched = StoreText();
+  pid_t reader = -1;
+  {
+    platform::RegistryBatch batch;
+    {
+      platform::RegistryBatch inner;
+      EXPECT_EQ(SetValue(key, "a", REG_SZ, "1"), ERROR_SUCCESS);
+      EXPECT_TRUE(inner.Commit()) << "an inner batch leaves the write to the outer one";
+    }
+    HKEY sub = Create("Batch\\Sub");
+    EXPECT_EQ(SetValue(sub, "b", REG_DWORD, std::string("\x02\0\0\0", 4)), ERROR_SUCCESS);
+    EXPECT_EQ(QueryValue(key, "a").data, std::string("1\0", 2)) << "read back inside the batch";
+    EXPECT_EQ(RegDeleteValueA(key, "before"), ERROR_SUCCESS);
+    EXPECT_EQ(StoreText(), untouched) << "nothing written yet";
+    // A process that reads now, taking the store's lock as every call
+    // does, waits for the batch's end.
+    reader = ::fork();
+    if (reader == 0) {
+      // The lock the batch holds belongs to the descriptor this copy of the
+      // process inherited too: closing it leaves the lock to the parent.
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      const int lock = ::open((file_ + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+      if (lock < 0 || ::flock(lock, LOCK_SH) != 0) ::_exit(1);
+      ::_exit(StoreText().find("Batch\\Sub") != std::string::npos ? 0 : 2);
+    }
+    RegCloseKey(sub);
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_TRUE(batch.Commit()) << "a second end does nothing";
+  }
+  const std::string text = StoreText();
+  EXPECT_NE(text.find("Batch\\Sub"), std::string::npos) << text;
+  EXPECT_EQ(text.find("before"), std::string::npos) << text;
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // After the batch every call is written at once again.
+  EXPECT_EQ(SetValue(key, "after", REG_SZ, "2"), ERROR_SUCCESS);
+  EXPECT_NE(StoreText().find("after"), std::string::npos);
+  RegCloseKey(key);
+}
+
+// A batch that cannot hold the store (its folder cannot be made) fails its
+// calls and its end, as single calls fail.
+TEST_F(RegistryTest, ABatchWithoutItsStoreFailsItsCalls) {
+  std::ofstream(dir_ / "blocker") << "a file where a folder should be";
+  const std::string blocked = (dir_ / "blocker" / "registry").string();
+  ::setenv("QN_REGISTRY_FILE", blocked.c_str(), 1);
+  platform::RegistryBatch batch;
+  HKEY key = nullptr;
+  EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_FALSE(batch.Commit());
+  ::setenv("QN_REGISTRY_FILE", file_.c_str(), 1);
 }
 
 int g_hookCalls = 0;

@@ -139,6 +139,16 @@ TEST(ComArray, GrowsShrinksAndSurvivesBadIndexes) {
   EXPECT_EQ(a.getSize(), 1);
   a.setSize(0);
   EXPECT_EQ(a.getSize(), 0);
+  // A long run of appends moves the elements into larger storage several
+  // times and keeps each of them.
+  CComArray<int, int> many;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(many.add(i), i);
+  ASSERT_EQ(many.getSize(), 1000);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(many[i], i);
+  many.setSize(2);
+  many.add(7);
+  EXPECT_EQ(many.getSize(), 3);
+  EXPECT_EQ(many[2], 7);
 }
 
 }  // namespace

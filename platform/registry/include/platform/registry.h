@@ -143,6 +143,27 @@ class RegistryKey {
 // The store file the registry calls use now.
 std::string RegistryStorePath();
 
+// A batch of changes written to the store once. While one lives, this
+// process holds the store's lock, its calls read and change the store in
+// memory, and the outermost batch's end writes the store back (a server's
+// registration makes hundreds of changes; writing the store for each of
+// them took a second or more at every start). Other processes wait for the
+// batch and then see all of its changes. Batches nest; they are for short
+// runs of calls such as a registration, on any thread.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  // Ends the batch now: true when the store holds every change made in it
+  // (the outermost batch wrote it, or an inner one leaves that to it).
+  bool Commit();
+
+ private:
+  bool open_ = true;
+};
+
 // Test seam: called at the start of every RegQueryValueExA, outside any
 // lock, so a test can change a value between two queries. Null removes it.
 using RegistryQueryHook = void (*)();

@@ -1,6 +1,7 @@
 #pragma once
-// The FX libraries' growable array. Storage is exactly the size asked for:
-// setSize never keeps spare room, add grows by one.
+// The FX libraries' growable array. setSize allocates exactly the size
+// asked for when it grows; add grows the storage by half again, so a long
+// run of appends (the reader's stacks on a deeply nested file) stays linear.
 //
 // A bad index or size is a caller's fault that must not take the client
 // down: it is reported on standard output and the array stays as it was;
@@ -30,17 +31,7 @@ class CComArray {
       return;
     }
     if (!data_ || size > allocated_) {
-      if (static_cast<unsigned long long>(size) > SIZE_MAX / sizeof(TYPE)) return report("new size is overflow.");
-      TYPE* grown = static_cast<TYPE*>(::operator new(sizeof(TYPE) * static_cast<size_t>(size)));
-      for (int i = 0; i < count_; ++i) {
-        new (grown + i) TYPE(std::move(data_[i]));
-        data_[i].~TYPE();
-      }
-      for (int i = count_; i < size; ++i) new (grown + i) TYPE();
-      ::operator delete(data_);
-      data_ = grown;
-      count_ = allocated_ = size;
-      return;
+      if (!reserve(size)) return;
     }
     for (int i = count_; i < size; ++i) new (data_ + i) TYPE();
     destroy(size, count_);
@@ -51,6 +42,14 @@ class CComArray {
   int add(ARG_TYPE element) {
     TYPE copy(element);  // `element` may live in this array's storage
     int index = count_;
+    if (count_ == INT_MAX) {
+      report("new size is overflow.");
+      return -1;
+    }
+    if (count_ == allocated_) {
+      const long long wanted = static_cast<long long>(count_) + count_ / 2 + 4;
+      if (!reserve(wanted > INT_MAX ? INT_MAX : static_cast<int>(wanted)) && !reserve(count_ + 1)) return -1;
+    }
     setSize(count_ + 1);
     if (count_ != index + 1) return -1;
     data_[index] = std::move(copy);
@@ -77,6 +76,27 @@ class CComArray {
     static TYPE element;
     element = TYPE();
     return element;
+  }
+  // Moves the elements into storage for `room` of them (at least the
+  // count); false, with the array unchanged, when that cannot be had.
+  bool reserve(int room) {
+    if (static_cast<unsigned long long>(room) > SIZE_MAX / sizeof(TYPE)) {
+      report("new size is overflow.");
+      return false;
+    }
+    TYPE* grown = static_cast<TYPE*>(::operator new(sizeof(TYPE) * static_cast<size_t>(room), std::nothrow));
+    if (!grown) {
+      report("new size is overflow.");
+      return false;
+    }
+    for (int i = 0; i < count_; ++i) {
+      new (grown + i) TYPE(std::move(data_[i]));
+      data_[i].~TYPE();
+    }
+    ::operator delete(data_);
+    data_ = grown;
+    allocated_ = room;
+    return true;
   }
   void destroy(int from, int to) {
     for (int i = from; i < to; ++i) data_[i].~TYPE();
