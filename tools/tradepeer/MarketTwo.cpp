@@ -30,7 +30,9 @@ std::string KeySymbol(const std::string& body) {
 
 // The rate record of 2807, 2809 and the real-time codes: division at 0,
 // symbol at 1, the decimals' digit at 17, buy at 32 with its mark at 40
-// and flag at 61, sell at 98 with its mark at 106 and flag at 127.
+// and flag at 61, sell at 98 with its mark at 106 and flag at 127; the
+// day's change at 44, open at 64, high at 72, low at 80, previous close
+// at 88 (of the sell rate) and the swap points bought at 108, sold at 116.
 std::string Record(const std::string& symbol, const RateOf& rateOf) {
   int decimals = 0, spread = 0;
   int64_t bid = 0;
@@ -46,6 +48,17 @@ std::string Record(const std::string& symbol, const RateOf& rateOf) {
   std::memcpy(&b[98], &bid, 8);
   b[106] = ' ';
   b[127] = '0';
+  const tradepeer::DayFigures day = tradepeer::DayAround(bid);
+  const int64_t change = bid - day.previous;
+  int64_t buySwap = 0, sellSwap = 0;
+  SwapPoints(symbol, &buySwap, &sellSwap);
+  std::memcpy(&b[44], &change, 8);
+  std::memcpy(&b[64], &day.open, 8);
+  std::memcpy(&b[72], &day.high, 8);
+  std::memcpy(&b[80], &day.low, 8);
+  std::memcpy(&b[88], &day.previous, 8);
+  std::memcpy(&b[108], &buySwap, 8);
+  std::memcpy(&b[116], &sellSwap, 8);
   return b;
 }
 
@@ -78,6 +91,13 @@ bool RealTime(int code) { return code == 7432 || code == 7434 || code == 7436; }
 bool Release(int code) { return code == 7932 || code == 7934 || code == 7936; }
 
 }  // namespace
+
+void SwapPoints(const std::string& symbol, int64_t* buy, int64_t* sell) {
+  unsigned sum = 0;
+  for (unsigned char c : symbol) sum += c;
+  *buy = 1500 + static_cast<int64_t>(sum % 7) * 250;
+  *sell = -(*buy + 250);
+}
 
 std::string MasterRows(const std::vector<std::string>& symbols) {
   std::lock_guard<std::mutex> guard(g_lock);

@@ -21,6 +21,10 @@ namespace tradepeer_market2 {
 // symbol is not traded.
 using RateOf = std::function<bool(const std::string& symbol, int* decimals, int64_t* bid, int* spread)>;
 
+// A pair's swap points of the day, in thousandths: what a bought and a
+// sold position earns (the sold side pays a little more).
+void SwapPoints(const std::string& symbol, int64_t* buy, int64_t* sell);
+
 // The master rows of market "2" (empty while the market is off).
 std::string MasterRows(const std::vector<std::string>& symbols);
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the areas of tradepeer that live in files of their own share with
 // its core: the replies they ask it to send, and the core's services.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,14 @@ struct CoreServices {
   // The 250-byte login record of an id.
   std::function<std::string(const std::string& id)> loginRecord;
 };
+
+// A pair's figures of the day around its current bid, in units of its
+// last decimal: the previous close a little below, so that the change is
+// visible and signed; the rate lists and the OTC market's records agree.
+struct DayFigures {
+  int64_t previous, open, high, low;
+};
+inline DayFigures DayAround(int64_t bid) { return {bid - 25, bid - 10, bid + 40, bid - 60}; }
 
 // Rewrites (or adds) one "<section name=...>" of a client configuration
 // file with the given items, keeping everything else.

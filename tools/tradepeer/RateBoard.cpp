@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "MarketTwo.h"
+
 namespace tradepeer::board {
 
 namespace {
@@ -88,6 +90,9 @@ bool Answer(int code, const std::string& body, const std::vector<std::string>& p
     return true;
   }
   if (code != kRateList) return false;
+  // The OTC market's list (division "2") also gives each pair's swap
+  // points, in thousandths, where the other market's rows keep zeros.
+  const bool otc = !body.empty() && body[0] == '2';
   std::string rows;
   int count = 0;
   for (const std::string& pair : pairs) {
@@ -95,22 +100,26 @@ bool Answer(int code, const std::string& body, const std::vector<std::string>& p
     int64_t bid = 0;
     if (!rateOf(pair, &decimals, &bid, &spread)) continue;
     std::string row(kRateRow, '\0');
-    row[0] = '3';
+    row[0] = otc ? '2' : '3';
     row.replace(1, std::min<size_t>(pair.size(), 10), pair.substr(0, 10));
     row[11] = static_cast<char>('0' + decimals);
-    // The day's figures around the current bid: the previous close a little
-    // below, so that the change is visible and signed.
-    const int64_t previous = bid - 25, open = bid - 10;
+    const DayFigures day = DayAround(bid);
     Put64(row, 12, bid);
-    Put64(row, 20, bid - previous);
-    Put64(row, 28, open);
-    Put64(row, 36, bid + 40);
-    Put64(row, 44, bid - 60);
+    Put64(row, 20, bid - day.previous);
+    Put64(row, 28, day.open);
+    Put64(row, 36, day.high);
+    Put64(row, 44, day.low);
     Put64(row, 52, bid);
     Put64(row, 60, bid + spread);
-    Put64(row, 68, previous);
+    Put64(row, 68, day.previous);
     Put32(row, 76, 100 + count);
     Put32(row, 80, count % 2 ? 0 : 7);
+    if (otc) {
+      int64_t buySwap = 0, sellSwap = 0;
+      tradepeer_market2::SwapPoints(pair, &buySwap, &sellSwap);
+      Put64(row, 84, buySwap);
+      Put64(row, 92, sellSwap);
+    }
     rows += row;
     ++count;
   }

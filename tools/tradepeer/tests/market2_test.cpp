@@ -65,4 +65,52 @@ TEST_F(TradePeer, TheOTCMarketAnswersItsRatesOnceAnEditionIsChosen) {
   EXPECT_NE(master.find("2USD/JPY"), std::string::npos) << "the market's symbols in the master";
 }
 
+TEST_F(TradePeer, TheOTCRateListAndRecordsCarryTheDaysFigures) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  Set("set market2 otc");
+  struct Market {
+    char division;
+    bool swaps;
+  } markets[] = {{'2', true}, {'3', false}};
+  int64_t listedSwap = 0;
+  for (const Market& m : markets) {
+    std::string request(20, '\0');
+    request[0] = m.division;
+    c.Send(2720, 3, request);
+    Packet list = c.Next();
+    ASSERT_EQ(list.code(), 2720);
+    const std::string body = list.body();
+    ASSERT_GE(body.size(), 4u + 100);
+    const int count = std::atoi(body.substr(0, 4).c_str());
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+      const std::string row = body.substr(4 + 100 * static_cast<size_t>(i), 100);
+      EXPECT_EQ(row[0], m.division) << "the rows of the market asked for";
+      const int64_t buy = Get<int64_t>(row, 84), sell = Get<int64_t>(row, 92);
+      EXPECT_EQ(buy > 0 && sell < -buy, m.swaps) << row.substr(1, 7);
+      if (m.swaps && row.substr(1, 7) == "USD/JPY") listedSwap = buy;
+    }
+  }
+  ASSERT_NE(listedSwap, 0);
+  c.Send(7432, 4, Key("USD/JPY"));
+  Packet record = c.Next();
+  ASSERT_EQ(record.code(), 7432);
+  const std::string r = record.body();
+  ASSERT_EQ(r.size(), 140u);
+  const int64_t bid = Get<int64_t>(r, 98);
+  EXPECT_EQ(Get<int64_t>(r, 44), 25) << "change against the previous close";
+  EXPECT_EQ(Get<int64_t>(r, 64), bid - 10);
+  EXPECT_EQ(Get<int64_t>(r, 72), bid + 40);
+  EXPECT_EQ(Get<int64_t>(r, 80), bid - 60);
+  EXPECT_EQ(Get<int64_t>(r, 88), bid - 25);
+  EXPECT_EQ(Get<int64_t>(r, 108), listedSwap) << "the list's swap points";
+  EXPECT_EQ(Get<int64_t>(r, 116), -listedSwap - 250);
+  EXPECT_EQ(r[40], ' ');
+  EXPECT_EQ(r[61], '0');
+  EXPECT_EQ(r[106], ' ');
+  EXPECT_EQ(r[127], '0');
+}
+
 }  // namespace
