@@ -79,37 +79,24 @@ int WritePrice(IUXControl* control, HDC hdc, RECT* rect, st_gdi_state* style, BS
   if (price.empty()) return 1;
   if (price.size() == 1) return 0;
   if (!hdc || !rect) return 1;
-  CDC* dc = CDC::FromHandle(hdc);
-  const LOGFONT base = BaseFont(dc, style);
-  CFont own, changed;
-  own.CreateFontIndirect(&base);
-  const LOGFONT other = bigPips ? Scaled(base, PipScale(), 0) : Scaled(base, 0.6, 800);
-  changed.CreateFontIndirect(&other);
-  CFont* headFont = bigPips ? &own : &changed;
-  CFont* pipFont = bigPips ? &changed : &own;
-  const COLORREF color = style && style->content && style->content->color != CLR_NONE ? style->content->color : 0;
-  const int mode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColor = dc->SetTextColor(color);
   if (bigPips && GetCfgInt("PRODUCT", "Site-Code", 0) == kWholeTextSite) {
+    CDC* dc = CDC::FromHandle(hdc);
+    const LOGFONT base = BaseFont(dc, style);
+    CFont big;
+    const LOGFONT enlarged = Scaled(base, PipScale(), 0);
+    big.CreateFontIndirect(&enlarged);
+    const COLORREF color = style && style->content && style->content->color != CLR_NONE ? style->content->color : 0;
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = dc->SetTextColor(color);
     RECT whole = *rect;
     if (control) control->GetCtrlRect(&whole);
-    Draw(dc, pipFont, price, whole, DT_CENTER | DT_VCENTER);
-  } else {
-    const std::string head = price.substr(0, price.size() - kPipChars);
-    const std::string pips = price.substr(price.size() - kPipChars);
-    const SIZE headSize = Measure(dc, headFont, head), pipSize = Measure(dc, pipFont, pips);
-    const LONG width = rect->right - rect->left, height = rect->bottom - rect->top;
-    const LONG offset = (width - headSize.cx - pipSize.cx) / 2;
-    RECT pipBox{rect->left + offset + headSize.cx, rect->top + (height - pipSize.cy) / 2, 0, 0};
-    pipBox.right = pipBox.left + pipSize.cx;
-    pipBox.bottom = pipBox.top + pipSize.cy;
-    RECT headBox{rect->left + offset, 0, rect->left + offset + headSize.cx, pipBox.bottom - kHeadLift};
-    headBox.top = headBox.bottom - headSize.cy;
-    Draw(dc, pipFont, pips, pipBox, DT_CENTER);
-    Draw(dc, headFont, head, headBox, DT_CENTER);
+    Draw(dc, &big, price, whole, DT_CENTER | DT_VCENTER);
+    dc->SetTextColor(oldColor);
+    dc->SetBkMode(mode);
+    return 1;
   }
-  dc->SetTextColor(oldColor);
-  dc->SetBkMode(mode);
+  scrorder::DrawPriceParts(hdc, *rect, style, price.substr(0, price.size() - kPipChars),
+                           price.substr(price.size() - kPipChars), std::string(), bigPips);
   return 1;
 }
 
@@ -121,4 +108,38 @@ SCRORDER_EXPORT int OnWritePrice(IUXControl* control, HDC dc, RECT* rect, st_gdi
 
 SCRORDER_EXPORT int OnWritePrice2(IUXControl* control, HDC dc, RECT* rect, st_gdi_state* style, BSTR* text) {
   return WritePrice(control, dc, rect, style, text, false);
+}
+
+void scrorder::DrawPriceParts(HDC hdc, const RECT& rect, st_gdi_state* style, const std::string& head,
+                              const std::string& pips, const std::string& tail, bool bigPips) {
+  if (!hdc) return;
+  CDC* dc = CDC::FromHandle(hdc);
+  const LOGFONT base = BaseFont(dc, style);
+  CFont own, changed;
+  own.CreateFontIndirect(&base);
+  const LOGFONT other = bigPips ? Scaled(base, PipScale(), 0) : Scaled(base, 0.6, 800);
+  changed.CreateFontIndirect(&other);
+  CFont* sideFont = bigPips ? &own : &changed;
+  CFont* pipFont = bigPips ? &changed : &own;
+  const COLORREF color = style && style->content && style->content->color != CLR_NONE ? style->content->color : 0;
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldColor = dc->SetTextColor(color);
+  const SIZE headSize = Measure(dc, sideFont, head), pipSize = Measure(dc, pipFont, pips);
+  const SIZE tailSize = tail.empty() ? SIZE{0, 0} : Measure(dc, sideFont, tail);
+  const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const LONG offset = (width - headSize.cx - pipSize.cx - tailSize.cx) / 2;
+  RECT pipBox{rect.left + offset + headSize.cx, rect.top + (height - pipSize.cy) / 2, 0, 0};
+  pipBox.right = pipBox.left + pipSize.cx;
+  pipBox.bottom = pipBox.top + pipSize.cy;
+  RECT headBox{rect.left + offset, 0, rect.left + offset + headSize.cx, pipBox.bottom - kHeadLift};
+  headBox.top = headBox.bottom - headSize.cy;
+  Draw(dc, pipFont, pips, pipBox, DT_CENTER);
+  Draw(dc, sideFont, head, headBox, DT_CENTER);
+  if (!tail.empty()) {
+    RECT tailBox{pipBox.right, 0, pipBox.right + tailSize.cx, pipBox.bottom - kHeadLift};
+    tailBox.top = tailBox.bottom - tailSize.cy;
+    Draw(dc, sideFont, tail, tailBox, DT_CENTER);
+  }
+  dc->SetTextColor(oldColor);
+  dc->SetBkMode(mode);
 }

@@ -27,3 +27,16 @@ SCRORDER_EXPORT int RequestRealIn2170(IUXControl* control, IUXDataRecordset* rec
 SCRORDER_EXPORT int OnWritePrice(IUXControl* control, HDC dc, RECT* rect, st_gdi_state* style, BSTR* text);
 SCRORDER_EXPORT int OnWritePrice2(IUXControl* control, HDC dc, RECT* rect, st_gdi_state* style, BSTR* text);
 }
+
+#include <string>
+
+namespace scrorder {
+// A price drawn in three parts side by side, centred as one in `rect`:
+// the pips centred vertically, head and tail ending two pixels above the
+// pips' bottom, each on a single line, transparently, in the style's text
+// colour. `bigPips`: the pips enlarged by the style sheet's font rate
+// (1.7, 1.6 or 1.5 times); otherwise head and tail in an extra-bold font
+// of 0.6 times the style's height. An empty tail takes no room.
+SCRORDER_EXPORT void DrawPriceParts(HDC dc, const RECT& rect, st_gdi_state* style, const std::string& head,
+                                    const std::string& pips, const std::string& tail, bool bigPips);
+}  // namespace scrorder
