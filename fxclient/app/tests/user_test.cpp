@@ -835,8 +835,9 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
 }
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
-// menus' order and inquiry items open the broker's own screens, each
-// asking the broker's own transaction.
+// menus' order, inquiry and rate items open the broker's own screens, each
+// asking the broker's own transaction (the rates list registers all three
+// real-time rates, the board's panels ask the snapshot 2809).
 TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
   const Display display = GetParam();
   if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
@@ -846,7 +847,9 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
                                           {"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
                                           {"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
-                                          {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "}}));
+                                          {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "},
+                                          {"otc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
+                                          {"otc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -1,8 +1,9 @@
 // The menu items of the screens the brokers vary: on the OTC market
 // (PRODUCT/MARKET 2) an item opens its broker's variant of the screen, the
 // VMOTC broker's (PRODUCT/Site-Code "7", "FXVMT02F<number>") or the OTC
-// broker's ("FXOTCF<number>"), where the installation has that file; on
-// the other markets, and for a screen the broker does not vary, the plain
+// broker's ("FXOTCF<number>"), where the installation has that file; the
+// VMOTC broker takes the OTC broker's where it has none of its own. On
+// the other markets, and for a screen no broker varies, the plain
 // "FXF<number>". The item's ExtraData holds the screen number.
 #include <filesystem>
 #include <string>
@@ -48,8 +49,14 @@ std::string scrsystem::EditionScreenFile(const std::string& number) {
   const std::string plain = "scr\\FXF" + number + ".zsx";
   if (GetCfgInt("PRODUCT", "MARKET", 0) != 2) return plain;
   const bool vmotc = std::string(static_cast<const char*>(GetCfgValue("PRODUCT", "Site-Code", ""))) == "7";
-  const std::string broker = std::string(vmotc ? "scr\\FXVMT02F" : "scr\\FXOTCF") + number + ".zsx";
-  return Installed(broker) ? broker : plain;
+  const std::string otc = "scr\\FXOTCF" + number + ".zsx";
+  if (vmotc) {
+    // The VMOTC broker shares the OTC market's screens it has no own of
+    // (the rates board and list).
+    const std::string own = "scr\\FXVMT02F" + number + ".zsx";
+    if (Installed(own)) return own;
+  }
+  return Installed(otc) ? otc : plain;
 }
 
 SCR_EXPORT int OpenEditionScreen(IUXControl* item) {

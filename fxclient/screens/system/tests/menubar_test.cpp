@@ -272,10 +272,11 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
   }
 }
 
-// On the OTC market the order and inquiry items open the broker's own
-// screens: the VMOTC broker's for its site code, the OTC broker's for any
-// other; the other markets keep the plain ones, and so does a screen the
-// broker does not vary (the OTC broker's executions).
+// On the OTC market the order, inquiry and rate items open the broker's
+// own screens: the VMOTC broker's for its site code (the OTC broker's rates
+// board and list where it has none), the OTC broker's for any other; the
+// other markets keep the plain ones, and so does a screen no broker varies
+// (the OTC broker's executions).
 TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   const struct {
     const char *market, *site, *item, *screen;
@@ -286,6 +287,9 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
       {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},    {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
       {"3", "7", "itmInquiryPositions", "FXF2170"},      {"3", "", "itmOrderAmend", "FXF2130"},
       {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"}, {"2", "", "itmInquiryExecutions", "FXF2160"},
+      {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "", "itmInfoPanel", "FXOTCF4110"},
+      {"2", "7", "itmInfoRates", "FXOTCF4120"},          {"2", "7", "itmInfoPanel", "FXOTCF4110"},
+      {"3", "", "itmInfoRates", "FXF4120"},              {"3", "7", "itmInfoPanel", "FXF4110"},
   };
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);

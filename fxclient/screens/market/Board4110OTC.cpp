@@ -1,0 +1,394 @@
+// The OTC rates board 4110 (scrmarket/OtcBoard.h): pages of price panels
+// in table cells, the per-panel symbol codes kept in a state object on the
+// board's gateway, saved with the screen state in "price_panel".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/cursor.h"
+#include "platform/storage.h"
+#include "BoardParts.h"
+#include "scrmarket/OtcBoard.h"
+#include "scrorder/OrderControls.h"
+#include "zb_ctl/ChildControls.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXContainer.h"
+#include "zb_eng/IUXCtlLists.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_eng/UXExport.h"
+#include "zb_log/ZBLog.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+using scrmarket::Named;
+using scrmarket::PieceOf;
+using scrorder::SetText;
+using scrorder::TextOf;
+using zb_ctl::Held;
+
+constexpr int kDefaultSize = 5;        // rows and columns of an unusable layout
+constexpr size_t kCodeBytes = 40;      // one saved code, NUL-terminated
+constexpr size_t kListCodeBytes = 8;   // the code of a symbol-list record
+constexpr DWORD kStreamOpen = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kStreamCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr char16_t kStreamName[] = u"price_panel";
+
+struct st_code {
+  char code[kCodeBytes];
+};
+
+struct OTCBoardState {
+  IUXControl* owner = nullptr;  // not owned
+  std::vector<st_code> codes;
+  int rows = 0, columns = 0;
+};
+
+// Every state the module made: a gateway's user data is only taken for a
+// state when it is one of these, and what a board never destroyed goes
+// with the module.
+std::mutex g_statesLock;
+std::vector<std::unique_ptr<OTCBoardState>> g_states;
+
+OTCBoardState* NewState(IUXControl* owner) {
+  auto made = std::make_unique<OTCBoardState>();
+  made->owner = owner;
+  std::lock_guard<std::mutex> guard(g_statesLock);
+  g_states.push_back(std::move(made));
+  return g_states.back().get();
+}
+
+void DestroyState(OTCBoardState* state) {
+  std::lock_guard<std::mutex> guard(g_statesLock);
+  for (auto it = g_states.begin(); it != g_states.end(); ++it)
+    if (it->get() == state) {
+      g_states.erase(it);
+      return;
+    }
+}
+
+OTCBoardState* StateOf(IUXControl* control) {
+  void* data = nullptr;
+  if (!control || control->get_UsrData(&data) != S_OK || !data) return nullptr;
+  std::lock_guard<std::mutex> guard(g_statesLock);
+  for (const auto& state : g_states)
+    if (state.get() == data) return state.get();
+  return nullptr;
+}
+
+std::vector<_ST_FXCODE>* SymbolList() {
+  std::vector<_ST_FXCODE>* list = nullptr;
+  Get_VxCodePtrEx(&list);
+  return list;
+}
+
+std::string ListCode(const _ST_FXCODE& record) {
+  return std::string(record.szCode, strnlen(record.szCode, kListCodeBytes));
+}
+
+st_code CodeOf(const std::string& text) {
+  st_code element{};
+  std::memcpy(element.code, text.data(), std::min(text.size(), kCodeBytes - 1));
+  return element;
+}
+
+void ResetPanelCodes(OTCBoardState* state) {
+  state->codes.clear();
+  if (std::vector<_ST_FXCODE>* list = SymbolList())
+    for (const _ST_FXCODE& record : *list) state->codes.push_back(CodeOf(ListCode(record)));
+}
+
+bool InSymbolList(const char* code) {
+  if (std::vector<_ST_FXCODE>* list = SymbolList())
+    for (const _ST_FXCODE& record : *list)
+      if (ListCode(record) == code) return true;
+  return false;
+}
+
+// The saved codes that the customer's list still has, in their order; the
+// whole list when none is left (or nothing was saved).
+void LoadPanelCodes(IStorage* storage, OTCBoardState* state) {
+  Held<IStream> stream;
+  if (storage && storage->OpenStream(kStreamName, nullptr, kStreamOpen, 0, &stream) == S_OK && stream) {
+    int32_t count = 0;
+    ULONG read = 0;
+    if (stream->Read(&count, sizeof count, &read) == S_OK && read == sizeof count) {
+      // The stream's own end bounds the count, however large it claims.
+      for (int32_t i = 0; i < count; ++i) {
+        st_code element{};
+        if (stream->Read(element.code, kCodeBytes, &read) != S_OK || read != kCodeBytes) break;
+        element.code[kCodeBytes - 1] = '\0';
+        if (InSymbolList(element.code)) state->codes.push_back(element);
+      }
+    }
+  }
+  if (state->codes.empty()) ResetPanelCodes(state);
+}
+
+void SavePanelCodes(OTCBoardState* state, IStorage* storage) {
+  Held<IStream> stream;
+  if (!storage || storage->CreateStream(kStreamName, kStreamCreate, 0, 0, &stream) != S_OK || !stream) return;
+  const int32_t count = static_cast<int32_t>(state->codes.size());
+  ULONG written = 0;
+  stream->Write(&count, sizeof count, &written);
+  for (const st_code& element : state->codes) stream->Write(element.code, kCodeBytes, &written);
+}
+
+void SetPanelCode(const std::string& code, long index, OTCBoardState* state) {
+  if (!state || index < 0 || static_cast<size_t>(index) >= state->codes.size() || code.empty()) return;
+  state->codes[static_cast<size_t>(index)] = CodeOf(code);
+}
+
+void ParseLayoutText(const std::string& text, int* rows, int* columns) {
+  int numbers[2] = {0, 0};
+  size_t found = 0, at = 0;
+  static constexpr char kSeparators[] = " x";
+  while (found < 2 && at < text.size()) {
+    const size_t start = text.find_first_not_of(kSeparators, at);
+    if (start == std::string::npos) break;
+    const size_t end = text.find_first_of(kSeparators, start);
+    numbers[found++] = std::atoi(text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
+    at = end == std::string::npos ? text.size() : end;
+  }
+  *rows = numbers[0];
+  *columns = numbers[1];
+}
+
+IUXControl* CellAt(IUXCtlTable* table, LONG row, LONG column) {
+  IUnknown* cell = nullptr;
+  if (table->GetCell(row, column, &cell) != S_OK || !cell) return nullptr;
+  IUXControl* control = nullptr;
+  cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  cell->Release();
+  return control;
+}
+
+void SendPanel(IUXControl* panel, const std::string& key, const std::string& value,
+               std::vector<std::pair<std::string, std::string>> pairs) {
+  Held<IUXGateWay> gate;
+  if (panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return;
+  ExportMsg message;
+  message.key = key;
+  message.value = value;
+  message.pairs = std::move(pairs);
+  gate->SendExportMsg(0, &message, nullptr);
+}
+
+// The window of the page fitted to its table: the table's left margin on
+// both sides and under it; the frame's limits pinned there.
+void FitWindow(IUXControl* page) {
+  Held<IOleWindow> ole;
+  HWND window = nullptr;
+  if (page->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||
+      ole->GetWindow(&window) != S_OK || !window)
+    return;
+  RECT table{}, frame{};
+  page->GetCtrlRect(&table);
+  POINT corner{table.left, table.top};
+  ClientToScreen(window, &corner);
+  GetWindowRect(window, &frame);
+  const LONG border = corner.x - frame.left, top = corner.y - frame.top;
+  const LONG width = (table.right - table.left) + 2 * border;
+  const LONG height = (table.bottom - table.top) + top + border;
+  Held<IUXGateWay> gate;
+  Held<IUXFrameBase> base;
+  if (page->GetGateCtrl(&gate) == S_OK && gate &&
+      gate->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&base)) == S_OK && base) {
+    base->put_MinWidth(width);
+    base->put_MaxWidth(width);
+    base->put_MinHeight(height);
+    base->put_MaxHeight(height);
+  }
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// The state of the gateway of `control`, made (and filled from the
+// customer's list) when it has none.
+OTCBoardState* GatewayState(IUXControl* control) {
+  Held<IUXGateWay> gate;
+  Held<IUXControl> gateControl;
+  if (control->GetGateCtrl(&gate) != S_OK || !gate ||
+      gate->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&gateControl)) != S_OK || !gateControl)
+    return nullptr;
+  if (OTCBoardState* state = StateOf(gateControl.p)) return state;
+  OTCBoardState* state = NewState(gateControl.p);
+  LoadPanelCodes(nullptr, state);
+  gateControl->put_UsrData(state);
+  return state;
+}
+
+void BuildPricePanels(IUXControl* page, int rows, int columns) {
+  Held<IUXCtlTable> table;
+  if (page->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table) return;
+  if (OTCBoardState* state = GatewayState(page)) {
+    state->rows = rows;
+    state->columns = columns;
+  }
+  char size[32];
+  std::snprintf(size, sizeof size, "%d,%d", rows, columns);
+  SetText(page, &IUXControl::put_Value, size);
+  const std::string file = std::string(static_cast<const char*>(GetCurrentPath())) + TextOf(page, &IUXControl::get_Param);
+  Held<IUXMngFrame> frames;
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames)) != S_OK)
+    frames.p = nullptr;
+  std::vector<_ST_FXCODE>* list = SymbolList();
+  const size_t symbols = list ? list->size() : 0;
+  size_t k = 0;
+  for (LONG r = 0; r < rows; ++r)
+    for (LONG c = 0; c < columns; ++c) {
+      const std::string code = k < symbols ? ListCode((*list)[k]) : std::string();
+      const size_t index = k++;
+      Held<IUXControl> cell;
+      cell.p = CellAt(table.p, r, c);
+      if (!cell) continue;
+      Held<IUXContainer> container;
+      if (cell->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&container)) != S_OK || !container) continue;
+      LONG objects = 0;
+      container->GetObjectCount(&objects);
+      const bool existed = objects > 0;
+      Held<IUXControl> panel;
+      if (existed) {
+        if ((panel.p = GetChildCtrl(cell.p))) panel->AddRef();
+      } else if (frames) {
+        BSTR wide = SysAllocStringSjis(file);
+        Held<IUnknown> loaded;
+        frames->LoadLib(wide, cell.p, nullptr, nullptr, nullptr, &loaded);
+        SysFreeString(wide);
+        if (loaded) loaded->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&panel));
+      }
+      if (!panel) continue;
+      if (!code.empty()) {
+        if (existed) SendPanel(panel.p, "RE-LOAD", "TRUE", {});
+        SendPanel(panel.p, "scode", code, {{"pnl-idx", std::to_string(index)}});
+        panel->ShowControl(VARIANT_TRUE);
+      } else {
+        panel->ShowControl(VARIANT_FALSE);
+      }
+    }
+  LONG allRows = 0, allColumns = 0;
+  table->get_Rows(&allRows);
+  table->get_Columns(&allColumns);
+  for (LONG i = 0; i < allRows; ++i) table->RowHide(i, i >= rows ? VARIANT_TRUE : VARIANT_FALSE);
+  for (LONG j = 0; j < allColumns; ++j) table->ColumnHide(j, j >= columns ? VARIANT_TRUE : VARIANT_FALSE);
+  FitWindow(page);
+}
+
+int LayChange(IUXControl* sender, intptr_t page) {
+  if (sender->IsState(NST_CREATED) != S_OK) return 1;
+  const std::string extra = TextOf(sender, &IUXControl::get_ExtraData);
+  if (extra.empty()) return 0;
+  Held<IUXCtlTab> tab;
+  Held<IUXControl> layout;
+  if (!Named(sender, PieceOf(extra, 0, '|'), tab) || !Named(sender, PieceOf(extra, 2, '|'), layout)) return 0;
+  Held<IUXCtlTable> isTable;
+  if (!Named(sender, PieceOf(extra, 1, '|'), isTable)) return 1;
+  int rows = 0, columns = 0;
+  ParseLayoutText(TextOf(layout.p, &IUXControl::get_Value), &rows, &columns);
+  if (rows < 1 || columns < 1) rows = columns = kDefaultSize;
+  Held<IUXControl> item;
+  if (tab->GetItem(static_cast<LONG>(page), &item) != S_OK || !item) return 1;
+  Held<IUXCtlTable> pageTable;
+  if (item->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&pageTable)) == S_OK && pageTable)
+    BuildPricePanels(item.p, rows, columns);
+  return 1;
+}
+
+// The value of the message's last parameter `name` (any letter case).
+std::string LastParam(const ExportMsg& message, const char* name) {
+  std::string value;
+  for (const auto& [key, text] : message.pairs)
+    if (strcasecmp(key.c_str(), name) == 0) value = text;
+  return value;
+}
+
+int DragData(IUXControl* sender, const ExportMsg* message) {
+  OTCBoardState* state = StateOf(sender);
+  Held<IUXCtlTable> table;
+  if (!state || !message || !GetControl(sender, "tabPrcBdr", &table) || !table) return 1;
+  Held<IOleWindow> ole;
+  HWND window = nullptr;
+  if (sender->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||
+      ole->GetWindow(&window) != S_OK || !window)
+    return 1;
+  POINT point{};
+  GetCursorPos(&point);
+  ScreenToClient(window, &point);
+  LONG row = -1, column = -1;
+  if (table->QuerySelectPos(point, &row, &column) != S_OK) return 1;
+  // A point outside the table's cells names no panel.
+  if (row < 0 || column < 0) return 1;
+  const long index = static_cast<long>(state->columns) * row + column;
+  if (index >= 0) SetPanelCode(LastParam(*message, "scode"), index, state);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+SCRMARKET_EXPORT int OTC4110_OnLoad(IUXControl* sender, intptr_t storage, intptr_t, intptr_t) {
+  return scrmarket::Guarded("OTC4110_OnLoad", [&] {
+    if (!sender) return 1;
+    // A second load of the same board starts again from the storage.
+    if (OTCBoardState* old = StateOf(sender)) DestroyState(old);
+    OTCBoardState* state = NewState(sender);
+    sender->put_UsrData(state);
+    LoadPanelCodes(reinterpret_cast<IStorage*>(storage), state);
+    return 1;
+  });
+}
+
+SCRMARKET_EXPORT int OTC4110_OnSave(IUXControl* sender, intptr_t storage, intptr_t, intptr_t last) {
+  return scrmarket::Guarded("OTC4110_OnSave", [&] {
+    OTCBoardState* state = StateOf(sender);
+    if (!state) return 1;
+    SavePanelCodes(state, reinterpret_cast<IStorage*>(storage));
+    if (last == 0) {
+      DestroyState(state);
+      sender->put_UsrData(nullptr);
+    }
+    return 1;
+  });
+}
+
+SCRMARKET_EXPORT int OTC4110_LayChange(IUXControl* sender, intptr_t, intptr_t page) {
+  return scrmarket::Guarded("OTC4110_LayChange", [&] { return sender ? LayChange(sender, page) : 0; });
+}
+
+SCRMARKET_EXPORT int OTC4110_LayerCount(IUXControl* sender) {
+  return scrmarket::Guarded("OTC4110_LayerCount", [&] {
+    Held<IUXControl> layout;
+    if (!GetControl(sender, "laysave", &layout) || !layout) return 0;
+    OTCBoardState* state = GatewayState(sender);
+    if (!state) return 1;
+    ParseLayoutText(TextOf(layout.p, &IUXControl::get_Value), &state->rows, &state->columns);
+    ResetPanelCodes(state);
+    return 1;
+  });
+}
+
+SCRMARKET_EXPORT int OTC4110_OnExpData(IUXControl* sender, intptr_t, intptr_t message, intptr_t) {
+  return scrmarket::Guarded("OTC4110_OnExpData", [&] {
+    OTCBoardState* state = StateOf(sender);
+    const auto* msg = reinterpret_cast<const ExportMsg*>(message);
+    if (!state || !msg) return 1;
+    for (const auto& [name, value] : msg->pairs)
+      if (strcasecmp(name.c_str(), "pnl-idx") == 0 && !value.empty())
+        SetPanelCode(msg->value, std::atol(value.c_str()), state);
+    return 1;
+  });
+}
+
+SCRMARKET_EXPORT int OTC4110_OnDragData(IUXControl* sender, intptr_t message, intptr_t, intptr_t, intptr_t) {
+  return scrmarket::Guarded("OTC4110_OnDragData",
+                            [&] { return sender ? DragData(sender, reinterpret_cast<const ExportMsg*>(message)) : 1; });
+}
+
+}  // extern "C"
