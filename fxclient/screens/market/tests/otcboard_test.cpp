@@ -35,22 +35,15 @@ namespace fs = std::filesystem;
 const char* const kSymbols[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "GBP/USD", "AUD/USD", "NZD/JPY"};
 constexpr size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
 
-std::string ValueOf(IUXControl* control) {
+std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUXControl::get_Text) {
   if (!control) return "<missing>";
   BSTR text = nullptr;
-  control->get_Value(&text);
+  (control->*get)(&text);
   std::string value = SjisFromBSTR(text);
   SysFreeString(text);
   return value;
 }
-std::string TextOf(IUXControl* control) {
-  if (!control) return "<missing>";
-  BSTR text = nullptr;
-  control->get_Text(&text);
-  std::string value = SjisFromBSTR(text);
-  SysFreeString(text);
-  return value;
-}
+std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 void PutValue(IUXControl* control, const std::string& value) {
   BSTR text = SysAllocStringSjis(value);
   control->put_Value(text);
