@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTexts.h"
 #include "OrderSession.h"
 #include "platform/mfc/wnd.h"
 #include "zb_ctl/ChildControls.h"
@@ -29,15 +30,8 @@ using ordersession::In;
 using sessiontest::PumpUntil;
 using Rate = ordersession::PeerRate;
 
-std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return "<missing>";
-  BSTR value = nullptr;
-  (control->*get)(&value);
-  std::string text = SjisFromBSTR(value);
-  SysFreeString(value);
-  return text;
-}
-std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
+using markettest::TextOf;
+using markettest::ValueOf;
 std::string ShownOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Text); }
 
 // (ask - bid) / 10 with one decimal, as the panels show the spread.

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTexts.h"
 #include "OrderSession.h"
 #include "qntest/QtApplication.h"
 #include "platform/mfc/wnd.h"
@@ -56,15 +57,8 @@ using ordersession::Amount;
 using ordersession::AsPrice;
 using ordersession::Fixed;
 
-std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return "<missing>";
-  BSTR value = nullptr;
-  (control->*get)(&value);
-  std::string text = SjisFromBSTR(value);
-  SysFreeString(value);
-  return text;
-}
-std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
+using markettest::TextOf;
+using markettest::ValueOf;
 
 // A screen file of the engine's folder replaced for one test and put back
 // after it.
