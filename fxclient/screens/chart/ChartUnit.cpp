@@ -176,8 +176,11 @@ int TransferItem(IUXControl* control, _ST_CRT_CF* condition, int write) {
   std::string fields = TextOf(param);
   SysFreeString(param);
   CStrTok tok(fields.data(), "|");
-  int item = 0;
-  if (!tok.GetNextInt(item)) return 0;
+  // A control without an item number (a label beside the inputs) is none
+  // of the unit's inputs.
+  std::string first;
+  if (!tok.GetNextTrimmed(first) || first.empty()) return 0;
+  const int item = std::atoi(first.c_str());
   if (write) {
     PutControlText(control, &IUXControl::put_Value, ItemText(item, *condition));
     return 1;

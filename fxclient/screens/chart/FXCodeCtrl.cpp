@@ -128,6 +128,12 @@ void CCFDCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {
   condition->fullKey = text + condition->symbolExtra;
 }
 
+int CFXCodeCtrl::ApplyUnits(_ST_CRT_UNIT* unit) {
+  if (!unit || !Host() || !Host()->RefreshShowFlags(0)) return 0;
+  if (m_pOwner) m_pOwner->ReloadControls(unit);
+  return 1;
+}
+
 void CFXCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
   if (!condition) return;
   // Yen pairs trade on the first session; "JPY" at the very start names no

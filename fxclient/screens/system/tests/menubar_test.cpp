@@ -261,7 +261,7 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
     const char* screen;  // the screen's caption
   } cases[] = {{"itmInfoRates", "レート一覧"}, {"itmInfoPanel", "レートパネル"}, {"itmInfoSwap", "スワップ・価格一覧"},
                {"itmInquiryOrders", "注文照会"}, {"itmOrderAmend", "注文照会"}, {"itmInquiryPositions", "建玉照会"},
-               {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"},
+               {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"}, {"itmChartMulti", "マルチチャート"},
                {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"},
                {"itmToolTrade", "取引設定"}, {"itmToolExcel", "Excelリンク"}, {"itmToolSettings", "環境設定"},
                {"itmInfoTicker", "ニュースティッカー"}, {"itmInfoEvents", "イベント一覧"}};

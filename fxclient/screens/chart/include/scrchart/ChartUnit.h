@@ -157,6 +157,9 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   void BuildFullCode(_ST_CRT_CF* condition) override;
   // The base step, then the symbol code as the manager's tab title.
   void OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) override;
+  // A loaded record: the show flags read again, then the manager writes
+  // the record into the input controls and asks the chart again.
+  int ApplyUnits(_ST_CRT_UNIT* unit) override;
   // One unit from the symbol's issue record: price digits, full key,
   // scaling, digits of price type 20, date mode and session times.
   void RefreshUnit(_ST_CRT_CF* condition) override;

@@ -1,0 +1,153 @@
+// The shipped multi-chart screen: a first start on the first pair, tabs
+// added and saved as one file of every chart's state, and the same tabs,
+// pairs and periods rebuilt when the screen opens again; saved files that
+// are damaged or foreign; saves that stop or are refused.
+#include <optional>
+
+#include "HandlerScreen.h"
+#include "platform/mfc/app.h"
+
+namespace {
+
+class MultiChart : public charttest::HandlerScreen {
+ protected:
+  void OpenMultiChart() {
+    ASSERT_NE(OpenFile("scr\\FXMultiChart.zsx"), nullptr);
+    QCoreApplication::processEvents();
+  }
+  std::string SaveFile() const { return UserFolder() + "mchart\\FXMultiChart.sav"; }
+  IUXControl* Tabs() { return Find("kvc_tabctrl"); }
+  // The named input of the chart of tab `index` (its code data holds them).
+  IUXControl* Input(LONG index, const char* name) {
+    IUXControl* page = Page(Tabs(), index);
+    return page ? In(In(page, "codeData"), name) : nullptr;
+  }
+  std::string InputValue(LONG index, const char* name) {
+    IUXControl* input = Input(index, name);
+    return input ? Text(input, true) : "(none)";
+  }
+  void Choose(LONG index, const char* name, const char* value) {
+    IUXControl* input = Input(index, name);
+    ASSERT_NE(input, nullptr) << name;
+    PutText(input, value, true);
+    // The period field answers a user's edit (its change event).
+    if (std::string(name) == "period") Run("OnDataChange", input);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(MultiChart, AFirstStartShowsOneTabOnTheFirstPair) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> symbols;
+    const char* title;
+  } cases[] = {{"the list's first pair", {"EUR/JPY", "USD/JPY"}, "EUR/JPY"}, {"no list", {}, "new"}};
+  for (const Case& c : cases) {
+    ListSymbols(c.symbols);
+    std::filesystem::remove(platform::NativePath(SaveFile()));
+    OpenMultiChart();
+    const std::vector<std::string> texts = TabTexts(Tabs());
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    if (c.symbols.size()) {
+      EXPECT_EQ(texts[0], c.title) << c.name;
+      EXPECT_EQ(InputValue(0, "code"), c.title) << c.name << ": the page got the pair";
+    }
+    EXPECT_EQ(Selected(Tabs()), 0) << c.name;
+    CloseScreen();
+  }
+}
+
+TEST_F(MultiChart, TheTabsComeBackWithTheirPairsAndPeriods) {
+  ListSymbols({"USD/JPY", "EUR/USD", "GBP/JPY"});
+  OpenMultiChart();
+  ASSERT_EQ(TabTexts(Tabs()).size(), 1u);
+  // Two more tabs on other pairs and periods.
+  ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
+  Choose(1, "code", "EUR/USD");
+  Choose(1, "period", "5");
+  ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
+  Choose(2, "code", "GBP/JPY");
+  Choose(2, "period", "3");
+  EXPECT_EQ(TabTexts(Tabs()), (std::vector<std::string>{"USD/JPY", "EUR/USD", "GBP/JPY"})) << "tabs follow the pairs";
+  IUXCtlTab* tab = nullptr;
+  ASSERT_EQ(Tabs()->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);
+  tab->put_Selected(1);
+  tab->Release();
+  SavePicture("scrchart_multichart_tabs.png");
+  // The save button hands "SLCmd" to the command control.
+  ASSERT_EQ(Run("RedirectValue", Find("btnSaveTabs")), 1);
+  EXPECT_EQ(Text(Find("slcmd"), true), "") << "the command is taken";
+  const std::string saved = ReadNative(SaveFile());
+  const std::string head =
+      "<SAVEROOT\t\tsave-count\t=\"3\"\t\tsave-select\t=\"1\"\t\tsave-items\t=\"0|1|2\"\t>\r\n";
+  ASSERT_EQ(saved.substr(0, head.size()), head);
+  EXPECT_EQ(saved.substr(saved.size() - 13), "</SAVEROOT>\r\n");
+  size_t at = 0;
+  for (const char* key : {"\"save0\"", "\"save1\"", "\"save2\""}) {
+    const size_t found = saved.find(key, at);
+    EXPECT_NE(found, std::string::npos) << key << " in tab order";
+    if (found != std::string::npos) at = found;
+  }
+  for (const char* pair : {"USD/JPY", "EUR/USD", "GBP/JPY"}) EXPECT_NE(saved.find(pair), std::string::npos) << pair;
+  CloseScreen();
+  // Opened again: the same tabs, pairs and periods, the same tab selected.
+  OpenMultiChart();
+  EXPECT_EQ(TabTexts(Tabs()), (std::vector<std::string>{"USD/JPY", "EUR/USD", "GBP/JPY"}));
+  EXPECT_EQ(Selected(Tabs()), 1);
+  const char* periods[] = {"1", "5", "3"};
+  const char* pairs[] = {"USD/JPY", "EUR/USD", "GBP/JPY"};
+  for (LONG i = 0; i < 3; ++i) {
+    EXPECT_EQ(InputValue(i, "code"), pairs[i]) << "tab " << i;
+    EXPECT_EQ(InputValue(i, "period"), periods[i]) << "tab " << i;
+  }
+  EXPECT_EQ(Text(In(In(Page(Tabs(), 1), "codeData"), "lblCode")), "通貨ペア") << "a label is no input";
+  SavePicture("scrchart_multichart_restored.png");
+}
+
+TEST_F(MultiChart, DamagedOrForeignFilesGiveTheirAnswer) {
+  ListSymbols({"USD/JPY", "EUR/USD"});
+  OpenMultiChart();
+  ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
+  Choose(1, "code", "EUR/USD");
+  ASSERT_EQ(Run("RedirectValue", Find("btnSaveTabs")), 1);
+  const std::string good = ReadNative(SaveFile());
+  ASSERT_FALSE(good.empty());
+  CloseScreen();
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> tabs;
+    LONG selected;
+  } cases[] = {
+      {"another root is no file: a first start", "<OTHERROOT save-count=\"2\" save-items=\"0|1\"></OTHERROOT>",
+       {"USD/JPY"}, 0},
+      {"no items: a first start", with("save-items\t=\"0|1\"", "save-itemz=\"0|1\""), {"USD/JPY"}, 0},
+      {"a selection beyond the count: the first tab", with("save-select\t=\"1\"", "save-select=\"5\""),
+       {"USD/JPY", "EUR/USD"}, 0},
+      {"a count beyond the items: the items' tabs", with("save-count\t=\"2\"", "save-count=\"7\""),
+       {"USD/JPY", "EUR/USD"}, 1},
+      {"a count of 0: nothing but the items", with("save-count\t=\"2\"", "save-count=\"0\""), {}, -1},
+      {"an item saved by no chart: a tab that stays new", with("save-items\t=\"0|1\"", "save-items=\"0|9\""),
+       {"USD/JPY", "new"}, 1},
+      {"a chart saved with a pair no longer listed: the list's first", with("EUR/USD", "XAU/USD"),
+       {"USD/JPY", "USD/JPY"}, 1},
+      {"not a file of text at all", std::string("\x01\x02<<<\xff", 6), {"USD/JPY"}, 0},
+  };
+  for (const Case& c : cases) {
+    WriteNative(SaveFile(), c.file);
+    OpenMultiChart();
+    EXPECT_EQ(TabTexts(Tabs()), c.tabs) << c.name;
+    if (c.selected >= 0) {
+      EXPECT_EQ(Selected(Tabs()), c.selected) << c.name;
+    }
+    CloseScreen();
+  }
+}
+
+}  // namespace
