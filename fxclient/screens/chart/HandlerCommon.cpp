@@ -31,6 +31,16 @@ IUXGateWay* GateOf(IUXControl* control) {
   return gate;
 }
 
+HWND WindowOfObject(IUnknown* object) {
+  IOleWindow* ole = QueryOleWindow(object);
+  HWND window = nullptr;
+  if (ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  return window;
+}
+
 void SendExport(IUXGateWay* gate, long flag, const std::string& key, const std::string& value,
                 const std::vector<std::pair<std::string, std::string>>& pairs, IUXGateWay* sendingGate) {
   if (!gate) return;

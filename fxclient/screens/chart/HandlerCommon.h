@@ -31,6 +31,9 @@ I* Ask(IUnknown* object, const IID& iid) {
 // The control's gate with a reference, or null.
 IUXGateWay* GateOf(IUXControl* control);
 
+// The window of a control or frame, or null.
+HWND WindowOfObject(IUnknown* object);
+
 // An export message of `key` and `value` with `pairs`, built, sent through
 // the gate with `flag` and freed.
 void SendExport(IUXGateWay* gate, long flag, const std::string& key, const std::string& value,

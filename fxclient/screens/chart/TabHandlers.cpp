@@ -47,21 +47,12 @@ void SetItemText(IUXCtlTab* tab, LONG index, const std::string& text) {
   SysFreeString(wide);
 }
 
-// The window of a control or frame, or null.
-HWND WindowOf(IUnknown* object) {
-  Held<IOleWindow> ole;
-  ole.p = QueryOleWindow(object);
-  HWND window = nullptr;
-  if (ole) ole->GetWindow(&window);
-  return window;
-}
-
 // The sender's lower-left corner on the screen.
 POINT AnchorOf(IUXControl* sender) {
   RECT area{};
   sender->GetCtrlRect(&area);
   POINT at{area.left, area.bottom};
-  if (HWND window = WindowOf(sender)) ClientToScreen(window, &at);
+  if (HWND window = WindowOfObject(sender)) ClientToScreen(window, &at);
   return at;
 }
 
@@ -234,7 +225,7 @@ SCR_EXPORT int OnShowTabList(IUXControl* sender) {
   dialog.p = QueryControl(frame.p);
   if (!dialog) return 0;
   MakeRows(sender, dialog.p, list, "");
-  if (HWND window = WindowOf(frame.p))
+  if (HWND window = WindowOfObject(frame.p))
     SetWindowPos(window, nullptr, list.at.x + 100, list.at.y + 3, WidthOf(dialog.p), 400,
                  SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   RunDialog(frame.p, "", nullptr);
@@ -247,7 +238,7 @@ SCR_EXPORT int OnSelChgTab(IUXControl* sender) {
   Held<IUXControl> parent;
   if (!sender || sender->GetParentCtrl(&parent) != S_OK || !parent) return 0;
   PutControlText(parent.p, &IUXControl::put_Value, ControlText(sender, &IUXControl::get_Value));
-  if (HWND window = WindowOf(parent.p)) PostMessage(window, WM_CLOSE, 0, 0);
+  if (HWND window = WindowOfObject(parent.p)) PostMessage(window, WM_CLOSE, 0, 0);
   return 1;
 }
 
@@ -263,7 +254,7 @@ SCR_EXPORT int OnShowTabListOnPopup(IUXControl* sender) {
   DeleteChildCtrl(popup.p);
   const LONG height = MakeRows(sender, popup.p, list, FieldOr(list.extra, 0) + "|");
   PutControlText(popup.p, &IUXControl::put_Value, "");
-  if (HWND window = WindowOf(popup.p))
+  if (HWND window = WindowOfObject(popup.p))
     SetWindowPos(window, nullptr, list.at.x, list.at.y + 3, WidthOf(popup.p), height + 5, SWP_NOZORDER | SWP_NOOWNERZORDER);
   popup->ShowPopup(sender, nullptr);
   return 1;

@@ -11,13 +11,13 @@
 namespace {
 
 // The pages of the tab: gates that keep what "a" and "b" bring.
-constexpr const char* kPage =
+constexpr const char* kGenericPage =
     "<export name=\"pg\" left=\"0\" top=\"0\" width=\"200\" height=\"60\">"
     "<data key=\"a\" control=\"gotA\" style=\"EXP_INPUT\"/><data key=\"b\" control=\"gotB\" style=\"EXP_INPUT\"/>"
     "<cell name=\"gotA\" left=\"0\" top=\"0\" width=\"60\" height=\"20\"/>"
     "<cell name=\"gotB\" left=\"60\" top=\"0\" width=\"60\" height=\"20\"/></export>";
 
-constexpr const char* kScreen = R"(<dialog frame-size="0" width="500" height="300">
+constexpr const char* kGenericScreen = R"(<dialog frame-size="0" width="500" height="300">
   <data key="k" control="recv" style="EXP_INPUT"/>
   <cell name="recv" left="0" top="0" width="60" height="20"/>
   <cell name="target" left="60" top="0" width="60" height="20" param="echo"
@@ -59,8 +59,8 @@ class Generic : public charttest::HandlerScreen {
  protected:
   void SetUp() override {
     charttest::HandlerScreen::SetUp();
-    WriteFile("scr/genpage.zsx", kPage);
-    ASSERT_NE(Open("generic", kScreen), nullptr);
+    WriteFile("scr/genpage.zsx", kGenericPage);
+    ASSERT_NE(Open("generic", kGenericScreen), nullptr);
     IUXCtlTab* tab = nullptr;
     ASSERT_NE(Tabs(), nullptr);
     ASSERT_EQ(Tabs()->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);

@@ -10,7 +10,7 @@
 namespace {
 
 // A tab of plain pages, each a gate that keeps the "scode" it receives.
-constexpr const char* kPage =
+constexpr const char* kTabPage =
     "<export name=\"pg\" left=\"0\" top=\"0\" width=\"300\" height=\"100\">"
     "<data key=\"scode\" control=\"got\" style=\"EXP_INPUT\"/>"
     "<cell name=\"got\" left=\"0\" top=\"0\" width=\"80\" height=\"20\"/></export>";
@@ -37,7 +37,7 @@ class Tabs : public charttest::HandlerScreen {
  protected:
   void SetUp() override {
     charttest::HandlerScreen::SetUp();
-    WriteFile("scr/tabpage.zsx", kPage);
+    WriteFile("scr/tabpage.zsx", kTabPage);
     WriteFile("scr/tablist.zsx", "<dialog frame-size=\"0\" width=\"200\" height=\"400\"/>");
     ASSERT_NE(Open("tabs", kTabScreen), nullptr);
     tabs_ = Find("tabs");
