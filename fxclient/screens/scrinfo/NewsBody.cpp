@@ -300,13 +300,33 @@ SCR_EXPORT int OnWebCtrlPrint(IUXControl* control, HDC dc, RECT* rect) {
   area.right -= area.left;
   area.bottom -= area.top;
   area.left = area.top = 0;
+  CDC* target = CDC::FromHandle(dc);
+  if (!target) return 1;
   zb_ctl::Held<IViewObject2> view;
-  if (browser->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view)) == S_OK && view) {
-    const RECTL bounds{area.left, area.top, area.right, area.bottom};
-    view->Draw(DVASPECT_DOCPRINT, -1, nullptr, nullptr, dc, dc, &bounds, nullptr, nullptr, 0);
-  } else if (CDC* target = CDC::FromHandle(dc)) {
+  if (browser->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view)) != S_OK || !view) {
     target->Rectangle(&area);
+    return 1;
   }
+  auto draw = [&](HDC into) {
+    const RECTL bounds{area.left, area.top, area.right, area.bottom};
+    view->Draw(DVASPECT_DOCPRINT, -1, nullptr, nullptr, into, into, &bounds, nullptr, nullptr, 0);
+  };
+  // A printer's page takes the drawing directly; on a screen it goes to an
+  // off-screen bitmap in the target's background colour first, copied over
+  // when whole, so the target never shows a half-drawn page.
+  const int width = area.right, height = area.bottom;
+  CDC memory;
+  CBitmap bitmap;
+  if (target->IsPrinting() || width <= 0 || height <= 0 || !memory.CreateCompatibleDC(target) ||
+      !bitmap.CreateCompatibleBitmap(target, width, height)) {
+    draw(dc);
+    return 1;
+  }
+  CBitmap* previous = memory.SelectObject(&bitmap);
+  memory.FillSolidRect(&area, target->GetBkColor());
+  draw(memory.GetSafeHdc());
+  target->BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(previous);
   return 1;
 }
 

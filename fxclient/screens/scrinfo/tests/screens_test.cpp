@@ -228,6 +228,34 @@ QWebEngineView* ShippedScreens::ShowNewsBody() {
   return view;
 }
 
+// On a screen's DC the body goes through an off-screen bitmap in the
+// target's background colour: the part of the rectangle the page does not
+// cover shows that colour, the rest of the target is left as it was.
+TEST_F(ShippedScreens, TheNewsBodyDrawsOntoAScreenThroughAnOffScreenBitmap) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  ASSERT_NE(ShowNewsBody(), nullptr);
+  IUXControl* firing = Find("cell_MSG");
+  ASSERT_NE(firing, nullptr);
+  BSTR param = SysAllocStringSjis("webBrows");
+  firing->put_Param(param);
+  SysFreeString(param);
+  QImage screen(700, 700, QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  CDC dc;
+  dc.AttachImage(&screen);
+  dc.SetBkColor(RGB(200, 0, 0));
+  RECT rect{50, 50, 650, 650};  // moved to the origin when drawn
+  using PrintHandler = int (*)(IUXControl*, HDC, RECT*);
+  EXPECT_EQ(Export<PrintHandler>("OnWebCtrlPrint")(firing, dc.GetSafeHdc(), &rect), 1);
+  ASSERT_TRUE(screen.save(QString::fromStdString((Pictures() / "FXF5110_screen_print.png").string())));
+  int dark = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 600; ++x) dark += qGray(screen.pixel(x, y)) < 100 && QColor(screen.pixel(x, y)).red() < 150;
+  EXPECT_GT(dark, 200) << "the body's text at the top left";
+  EXPECT_EQ(QColor(screen.pixel(300, 550)), QColor(200, 0, 0)) << "below the page: the background colour";
+  EXPECT_EQ(QColor(screen.pixel(650, 650)), QColor(Qt::white)) << "outside the rectangle: untouched";
+}
+
 TEST_F(ShippedScreens, TheTickerAndItsList) {
   ASSERT_NE(OpenShipped("FXF5100.zsx"), nullptr);
   Add("rs_grid", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
