@@ -1,4 +1,5 @@
 #include "CompiledModule.h"
+#include "CompiledModuleCalls.h"
 
 #include <libtcc.h>
 
@@ -20,20 +21,8 @@
 namespace QN2 {
 namespace {
 
-// The missing-value mark as bits.
-constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
-
 // The compiler's own messages never reach the user; only result codes do.
 void IgnoreCompilerMessage(void*, const char*) {}
-
-// The ring slots of the series a few bars back, as the module works them
-// out. Out of the call's line: most modules never ask for them.
-[[gnu::noinline]] void FollowRing(Q2_ModuleView& view) {
-  const int position = view.ser_index;
-  const int slots = view.maxbarsback + 1;
-  for (int n = 1; n <= Q2_RING_SLOTS; ++n) view.ring[n - 1] = position - n + (position < n ? slots : 0);
-  view.ring_reach = std::min(view.maxbarsback, Q2_RING_SLOTS);
-}
 
 }  // namespace
 
@@ -239,58 +228,17 @@ void CompiledModule::FillView() {
   nextBar_ = view.bar + 1;
 }
 
-// Under the same taking of the views the bars behind are the ones seen
-// before: each followed price moves on by one bar and its clean reach grows
-// by it. The mark is found by its bits (the same test as == for a value
-// that is neither 0 nor NaN).
-inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
-  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) {
-    const int id = std::countr_zero(ids);
-    const double* at = view.at[id] + 1;
-    view.at[id] = at;
-    const int grown = std::min(clean_[id] + 1, reach);
-    clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
-    view.clean[id] = clean_[id];
-  }
+void CompiledModule::FollowRing(Q2_ModuleView& view) {
+  const int position = view.ser_index;
+  const int slots = view.maxbarsback + 1;
+  for (int n = 1; n <= Q2_RING_SLOTS; ++n) view.ring[n - 1] = position - n + (position < n ? slots : 0);
+  view.ring_reach = std::min(view.maxbarsback, Q2_RING_SLOTS);
 }
 
-void CompiledModule::MoveView() {
-  // Mostly the bar after the last call's, under the same taking of the
-  // views, look-back limit and asked prices: only the bar's numbers and
-  // the followed prices move on (the price vectors stay).
-  Q2_ModuleView& view = *view_;
-  const Q2_IndEnv& env = *env_;
-  const int bar = env.GetCurrentBar();
-  const int limit = env.GetMaxBarsBack();
-  if (bar == nextBar_ && bar < length_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
-      (view.asked & ((1 << kPrices) - 1)) == followedAsked_) {
-    const int before = view.ser_index;
-    view.bar = bar;
-    view.ser_index = env.GetSeriesIndex();
-    view.currentbar = bar - limit + 1;
-    FollowNextBar(view, std::min(bar, limit) + 1);
-    nextBar_ = bar + 1;
-    if (!(view.asked & Q2_ASKED_RING)) return;
-    if (ringNext_ == bar) {
-      // The ring slots of the bar before, one bar further back each: the
-      // slot one bar back is the one the bar before was in.
-      static_assert(Q2_RING_SLOTS == 4);
-      view.ring[3] = view.ring[2];
-      view.ring[2] = view.ring[1];
-      view.ring[1] = view.ring[0];
-      view.ring[0] = before;
-    } else {
-      FollowRing(view);
-      // Moved on from here while the ring has a slot for each of them
-      // (each is then the bar's own slot less its offset, wrapped once).
-      ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar : -2;
-    }
-    ringNext_ += ringNext_ >= 0;
-    return;
-  }
+void CompiledModule::MoveViewAfresh() {
   FillView();
   ringNext_ = -2;
-  if (view.asked & Q2_ASKED_RING) FollowRing(view);
+  if (view_->asked & Q2_ASKED_RING) FollowRing(*view_);
 }
 
 void CompiledModule::Call() {
@@ -309,11 +257,6 @@ void CompiledModule::Call() {
 void CompiledModule::OpenSpan() {
   if (!self_) Init();
   *viewSlot_ = view_;
-}
-
-void CompiledModule::CallInSpan() {
-  MoveView();
-  call_(env_, self_);
 }
 
 void CompiledModule::CloseSpan() noexcept {

@@ -52,8 +52,9 @@ class CompiledModule {
   // each bar, CloseSpan after the last, also after an exception. The view
   // is opened once for them all and moved on from bar to bar; each call
   // reads what Call would give it.
+  // CallInSpan is inline in CompiledModuleCalls.h, for the engine's loop.
   void OpenSpan();
-  void CallInSpan();
+  [[gnu::always_inline]] inline void CallInSpan();
   void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
@@ -75,10 +76,15 @@ class CompiledModule {
   void FillView();
   // The followed prices' pointers and clean reaches on the bar after the
   // last call's.
-  void FollowNextBar(Q2_ModuleView& view, int reach);
+  [[gnu::always_inline]] inline void FollowNextBar(Q2_ModuleView& view, int reach);
   // The view of the current bar made ready for a call: moved on from the
-  // last call's bar where it follows on, else filled afresh.
+  // last call's bar where it follows on, else filled afresh
+  // (MoveViewAfresh). Inline in CompiledModuleCalls.h.
   [[gnu::always_inline]] inline void MoveView();
+  [[gnu::noinline]] void MoveViewAfresh();
+  // The ring slots of the series a few bars back, as the module works them
+  // out. Out of the call's line: most modules never ask for them.
+  [[gnu::noinline]] static void FollowRing(Q2_ModuleView& view);
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.

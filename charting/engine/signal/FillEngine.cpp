@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CompiledModule.h"
+#include "CompiledModuleCalls.h"
 #include "OHLCData.h"
 #include "Q2_SigEnv.h"
 #include "TradeProp.h"

@@ -1,0 +1,73 @@
+#pragma once
+// The steps of a compiled module's call that run on nearly every bar of a
+// back-test, inline for the module itself and for the engine's loop over
+// held bars.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "CompiledModule.h"
+#include "Q2_IndEnv.h"
+#include "q2_capi.h"
+
+namespace QN2 {
+
+// Under the same taking of the views the bars behind are the ones seen
+// before: each followed price moves on by one bar and its clean reach grows
+// by it. The mark is found by its bits (the same test as == for a value
+// that is neither 0 nor NaN).
+inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
+  constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
+  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) {
+    const int id = std::countr_zero(ids);
+    const double* at = view.at[id] + 1;
+    view.at[id] = at;
+    const int grown = std::min(clean_[id] + 1, reach);
+    clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
+    view.clean[id] = clean_[id];
+  }
+}
+
+inline void CompiledModule::MoveView() {
+  // Mostly the bar after the last call's, under the same taking of the
+  // views, look-back limit and asked prices: only the bar's numbers and
+  // the followed prices move on (the price vectors stay).
+  Q2_ModuleView& view = *view_;
+  const Q2_IndEnv& env = *env_;
+  const int bar = env.GetCurrentBar();
+  const int limit = env.GetMaxBarsBack();
+  if (!(bar == nextBar_ && bar < length_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
+        (view.asked & ((1 << kPrices) - 1)) == followedAsked_)) {
+    MoveViewAfresh();
+    return;
+  }
+  const int before = view.ser_index;
+  view.bar = bar;
+  view.ser_index = env.GetSeriesIndex();
+  view.currentbar = bar - limit + 1;
+  FollowNextBar(view, std::min(bar, limit) + 1);
+  nextBar_ = bar + 1;
+  if (!(view.asked & Q2_ASKED_RING)) return;
+  if (ringNext_ == bar) {
+    // The ring slots of the bar before, one bar further back each: the
+    // slot one bar back is the one the bar before was in.
+    static_assert(Q2_RING_SLOTS == 4);
+    view.ring[3] = view.ring[2];
+    view.ring[2] = view.ring[1];
+    view.ring[1] = view.ring[0];
+    view.ring[0] = before;
+    ++ringNext_;
+    return;
+  }
+  FollowRing(view);
+  // Moved on from here while the ring has a slot for each of them (each
+  // is then the bar's own slot less its offset, wrapped once).
+  ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar + 1 : -2;
+}
+
+inline void CompiledModule::CallInSpan() {
+  MoveView();
+  call_(env_, self_);
+}
+
+}  // namespace QN2
