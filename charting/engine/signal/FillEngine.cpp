@@ -407,7 +407,15 @@ Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& b
     OpenViews(const OpenViews&) = delete;
     OpenViews& operator=(const OpenViews&) = delete;
   } views(modules_);
+  // The modules and their titles stay as they are over the span; with one
+  // module its title is put in place once.
   const std::size_t count = modules_.size();
+  const std::unique_ptr<CompiledModule>* const modules = modules_.data();
+  const bool one = count == 1;
+  if (one && namedModule_ != 0) {
+    signalName_ = moduleTitles_.empty() ? RecordName() : moduleTitles_.front();
+    namedModule_ = 0;
+  }
   while (currentBar_ + 1 < held.end) {
     // The steps of a held bar in the bar loop, in the same order.
     const int bar = currentBar_ + 1;
@@ -421,12 +429,16 @@ Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& b
     pathEndSerial_ = serial_;
     RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
     try {
-      for (std::size_t i = 0; i < count; ++i) {
-        if (namedModule_ != i) {
-          signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
-          namedModule_ = i;
+      if (one) {
+        modules[0]->CallInSpan();
+      } else {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (namedModule_ != i) {
+            signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
+            namedModule_ = i;
+          }
+          modules[i]->CallInSpan();
         }
-        modules_[i]->CallInSpan();
       }
     } catch (const InvalidValueError&) {
       // the value does not exist on this bar: the bar keeps what was written
