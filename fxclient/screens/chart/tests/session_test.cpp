@@ -67,6 +67,13 @@ class ChartSession : public ordersession::Fixture {
     if (chart) chart->get_UsrData(&data);
     return static_cast<CChartWrap*>(data);
   }
+  // The manager the screen's manager control holds (null without one).
+  CMultiChartManager* Manager() {
+    void* data = nullptr;
+    IUXControl* mng = In(root_, "mng");
+    if (mng) mng->get_UsrData(&data);
+    return static_cast<CMultiChartManager*>(data);
+  }
   // The chart screen opened: its host and its first series (null when
   // either is missing).
   CCvtScrBase* OpenChart(CChartWrap** host, const char* screen = "scr\\FXChart.zsx") {
@@ -190,11 +197,7 @@ TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
   EXPECT_EQ(std::string(typeid(*data).name()), "15CCDH4FXEachTime");
   ASSERT_EQ(data->HandlerCount(), 2) << "the chart's pair and the compared one";
   ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
-  void* managerData = nullptr;
-  IUXControl* mng = In(root_, "mng");
-  ASSERT_NE(mng, nullptr);
-  mng->get_UsrData(&managerData);
-  auto* manager = static_cast<CMultiChartManager*>(managerData);
+  CMultiChartManager* manager = Manager();
   ASSERT_NE(manager, nullptr);
   _ST_CRT_UNIT& unit = manager->UnitState()->Current();
   ASSERT_EQ(unit.entries.size(), 1u);
@@ -771,11 +774,7 @@ namespace {
 TEST_F(ChartLineActions, TheVmtOtcUnitFollowsTheTradingDayPushes) {
   CChartWrap* host = nullptr;
   ASSERT_NE(OpenChart(&host, "scr\\FXChartVmtOtc.zsx"), nullptr);
-  void* data = nullptr;
-  IUXControl* mng = In(root_, "mng");
-  ASSERT_NE(mng, nullptr);
-  mng->get_UsrData(&data);
-  auto* manager = static_cast<CMultiChartManager*>(data);
+  CMultiChartManager* manager = Manager();
   ASSERT_NE(manager, nullptr);
   ASSERT_NE(manager->UnitState(), nullptr);
   const _ST_CRT_CF& unit = manager->UnitState()->Current().main;
