@@ -18,14 +18,19 @@ namespace QN2 {
 // that is neither 0 nor NaN).
 inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
   constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
-  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) {
-    const int id = std::countr_zero(ids);
+  const auto follow = [&](int id) {
     const double* at = view.at[id] + 1;
     view.at[id] = at;
     const int grown = std::min(clean_[id] + 1, reach);
     clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
     view.clean[id] = clean_[id];
+  };
+  // Mostly the close alone.
+  if (followedAsked_ == 1 << Q2_CLOSE) {
+    follow(Q2_CLOSE);
+    return;
   }
+  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) follow(std::countr_zero(ids));
 }
 
 inline void CompiledModule::MoveView() {
