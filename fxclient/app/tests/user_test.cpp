@@ -66,8 +66,8 @@ constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6,
 // sits beside its category box.
 constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
 int PopupItemY(int row) { return 13 + 22 * row; }
-// The order bar's "新規注文" button in the main window.
-constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162;
+// The order bar's "新規注文" and "お知らせ" buttons in the main window.
+constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162, kBarNoticeX = 382;
 // In the new order screen: the single order's price and its confirm
 // button; in the confirmation, the order button.
 constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
@@ -676,6 +676,12 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       user.Picture(std::string(n.step) + "_pushed");
       ASSERT_TRUE(user.Close(screen, n.step));
     }
+    // The order bar's "お知らせ" button opens the customer's messages too.
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(frame, kBarNoticeX, kBarNewOrderY));
+    const uintptr_t messages = user.Opened(before, "お客様へのお知らせ", nullptr, "notices_bar");
+    ASSERT_NE(messages, 0u);
+    ASSERT_TRUE(user.Close(messages, "notices_bar"));
   }
 
   // The account alarms reach the user whatever screens are open: the main
