@@ -197,6 +197,13 @@ int Set_hSTWnd(HWND hwnd) {
   return 1;
 }
 HWND Get_hSTWnd() { return g_store.Get_hSTWnd(); }
+
+namespace {
+int g_stProcess = 0;  // UI thread only, as the rest of the store
+}  // namespace
+
+void Set_STProcess(int pid) { g_stProcess = pid; }
+int Get_STProcess() { return g_stProcess; }
 void Set_OpenATWnd(HWND hwnd) { g_store.Set_hATWnd(hwnd); }
 HWND Get_OpenATWnd() { return g_store.Get_hATWnd(); }
 void Set_ATOperation(int on) { g_store.Set_bATOperation(on); }

@@ -353,4 +353,26 @@ TEST_F(ShippedScreens, TheSettingsScreen) {
   Save(Widget(), "FXF7110_settings.png");
 }
 
+TEST_F(ShippedScreens, TheConnectionScreenDirectAndThroughAProxy) {
+  DeleteSection("Proxy");
+  ASSERT_NE(OpenShipped("FXF7120.zsx"), nullptr);
+  VARIANT_BOOL on = VARIANT_FALSE;
+  Find<IUXCtlRadio>("rdoUseF", IID_IUXCtlRadio)->get_Checked(&on);
+  EXPECT_TRUE(on) << "an empty section connects directly";
+  EXPECT_TRUE(Find("edtAddr")->IsState(NST_DISABLE) == S_OK) << "the proxy fields are off";
+  Save(Widget(), "FXF7120_connection_direct.png");
+  SetCfgValue("Proxy", "UseProxy", "TRUE");
+  SetCfgValue("Proxy", "IP", "proxy.example");
+  SetCfgValue("Proxy", "Port", "8080");
+  SetCfgValue("Proxy", "UseCert", "TRUE");
+  SetCfgValue("Proxy", "UserID", "puser");
+  ASSERT_NE(OpenShipped("FXF7120.zsx"), nullptr);
+  Find<IUXCtlRadio>("rdoUseO", IID_IUXCtlRadio)->get_Checked(&on);
+  EXPECT_TRUE(on);
+  EXPECT_TRUE(Find("edtPwd")->IsState(NST_DISABLE) != S_OK) << "the proxy asks for a user and password";
+  EXPECT_EQ(Text(Find("edtPwd"), true), "") << "never the password";
+  Save(Widget(), "FXF7120_connection_proxy.png");
+  DeleteSection("Proxy");
+}
+
 }  // namespace

@@ -218,6 +218,13 @@ class CKKStore {
 // Window handles and flags.
 int Set_hSTWnd(HWND hwnd);
 HWND Get_hSTWnd();
+// The process id of the strategy-charting application this client started
+// (0 while none runs): its link messages are the only ones heard.
+void Set_STProcess(int pid);
+int Get_STProcess();
+// Posted (in-process only) to the main window when that application's
+// process has ended; wParam its process id.
+constexpr UINT kStrategyAppEndedMessage = 0x2079;
 void Set_OpenATWnd(HWND hwnd);
 HWND Get_OpenATWnd();
 void Set_ATOperation(int on);

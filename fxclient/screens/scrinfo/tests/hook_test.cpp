@@ -1,0 +1,225 @@
+// The main window's hook against linkpeer, which plays the strategy-charting
+// application's end of the link with the application's own link library:
+// what the hook posts after a logon, shutdown, order signals with
+// automatic trading off and on, strategy-list records as copies of their
+// own, and a foreign sender that is not heard.
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InfoFixture.h"
+#include "platform/win.h"
+#include "platform/win_qt.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "zb_shm/ZBShm.h"
+
+namespace {
+
+using namespace infotest;
+
+constexpr UINT kUserMessage = 9145;
+
+// The automatic-trading screen's window as the hook sees it: what reaches
+// it, each list copy read (and freed, as the screen does) when it comes.
+struct Notice {
+  LPARAM code;
+  std::string text;
+  const void* at;
+};
+
+class MainWindowHook : public InfoScreen {
+ protected:
+  void SetUp() override {
+    InfoScreen::SetUp();
+    ASSERT_NE(Open("main", R"(<dialog frame-size="0" width="300" height="200">
+      <button name="btnMAX" left="0" top="0" width="40" height="20"/></dialog>)"),
+              nullptr);
+    IOleWindow* ole = nullptr;
+    ASSERT_EQ(dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)), S_OK);
+    ole->GetWindow(&main_);
+    ole->Release();
+    ASSERT_EQ(Export<ControlHandler>("Mnf_Create")(Find("btnMAX")), 1);
+    trading_ = CreateMessageWindow("QnTradingScreen", "", [this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m != kUserMessage) return 0;
+      if (l >= 404 && l <= 407) {
+        const char* copy = reinterpret_cast<const char*>(w);
+        notices_.push_back({l, copy, copy});
+        delete[] copy;
+      } else {
+        notices_.push_back({l, "", reinterpret_cast<const void*>(w)});
+      }
+      return 0;
+    });
+    Set_OpenATWnd(trading_);
+    Set_ATOperation(0);
+    Set_hSTWnd(nullptr);
+    while (OnPopSignalDetails()) {
+    }
+  }
+  void TearDown() override {
+    peers_.clear();
+    Set_OpenATWnd(nullptr);
+    Set_STProcess(0);
+    Set_hSTWnd(nullptr);
+    DestroyWindow(trading_);
+    InfoScreen::TearDown();
+  }
+
+  // A linkpeer naming the hooked window; `ours` as the client's own start
+  // would register it.
+  qntest::PeerProcess& Peer(bool ours) {
+    peers_.push_back(std::make_unique<qntest::PeerProcess>(
+        "linkpeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+        std::vector<std::string>{std::to_string(reinterpret_cast<uintptr_t>(main_)) + "|S0001|demo0001|;;;"}));
+    qntest::PeerProcess& peer = *peers_.back();
+    EXPECT_TRUE(peer.Expect("READY"));
+    if (ours) Set_STProcess(peer.pid());
+    return peer;
+  }
+  void Do(qntest::PeerProcess& peer, const std::string& command) {
+    ASSERT_TRUE(peer.Command(command));
+    ASSERT_TRUE(peer.Expect("OK " + command)) << command;
+  }
+  // Pumps until `done` holds (bounded; a lost message fails instead of hanging).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      platform::PumpThreadMessages();
+      pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    return true;
+  }
+  void Drain() { platform::PumpThreadMessages(); }
+  std::vector<std::string> Texts(LPARAM code) {
+    std::vector<std::string> texts;
+    for (const Notice& n : notices_)
+      if (n.code == code) texts.push_back(n.text);
+    return texts;
+  }
+  std::string Gdi(const char* name) {
+    BSTR text = nullptr;
+    Find(name)->get_GDI(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  HWND main_ = nullptr;
+  HWND trading_ = nullptr;
+  std::vector<Notice> notices_;
+  std::vector<std::unique_ptr<qntest::PeerProcess>> peers_;
+};
+
+TEST_F(MainWindowHook, ALogonIsAnsweredWithTheSwitchAndThenTheListRequest) {
+  EXPECT_EQ(Gdi("btnMAX"), "capmax_b");
+  qntest::PeerProcess& peer = Peer(true);
+  Do(peer, "list GoldenCross|Breakout||Swing");
+  Do(peer, "logon 0");
+  ASSERT_TRUE(PumpUntil([&] { return !Texts(404).empty(); })) << "the list the 0x2024 request brought";
+  EXPECT_EQ(Texts(404), std::vector<std::string>{"GoldenCross|Breakout||Swing"});
+  DWORD owner = 0;
+  GetWindowThreadProcessId(Get_hSTWnd(), &owner);
+  EXPECT_EQ(owner, static_cast<DWORD>(peer.pid())) << "the link window is the application's";
+  EXPECT_TRUE(peer.Expect("FRAME UM_AUTOORDER 0")) << "the switch as it stands, before the list";
+
+  Set_ATOperation(1);
+  Do(peer, "logon 1");
+  EXPECT_TRUE(peer.Expect("FRAME UM_AUTOORDER 1"));
+  Do(peer, "shutdown");
+  ASSERT_TRUE(PumpUntil([] { return Get_hSTWnd() == nullptr; })) << "the shutdown forgets the link window";
+}
+
+TEST_F(MainWindowHook, SignalsReachTheQueueOnlyWhileAutomaticTradingIsOn) {
+  qntest::PeerProcess& peer = Peer(true);
+  Do(peer, "signal GoldenCross LE 2USD/JPY Buy At Market - Buy #10000");
+  Drain();
+  EXPECT_EQ(OnGetSignalDetails(), nullptr) << "off: no queue entry";
+  EXPECT_TRUE(Texts(403).empty()) << "off: no post";
+
+  Set_ATOperation(1);
+  Do(peer, "signal GoldenCross SE 2EUR/JPY Sell At Market - Sell #2000");
+  Do(peer, "signal Breakout LX 2xnj_mxn_jpy Exit At Market - Exit #300");
+  ASSERT_TRUE(PumpUntil([&] { return Texts(403).size() == 2; }));
+  const char* first = static_cast<const char*>(OnGetSignalDetails());
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first + 604, "GoldenCross");
+  EXPECT_STREQ(first + 200, "SE");
+  EXPECT_STREQ(first + 300, "At Market - Sell #2000");
+  ASSERT_EQ(OnPopSignalDetails(), 1);
+  const char* second = static_cast<const char*>(OnGetSignalDetails());
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second + 0, "2xnj_mxn_jpy");
+  EXPECT_EQ(OnPopSignalDetails(), 1);
+  EXPECT_EQ(OnPopSignalDetails(), 0) << "one entry per signal";
+}
+
+TEST_F(MainWindowHook, EachListRecordGoesOnAsACopyOfItsOwn) {
+  qntest::PeerProcess& peer = Peer(true);
+  // Three records before the screen handles any: none overwrites another.
+  Do(peer, "add Alpha");
+  Do(peer, "delete Alpha");
+  Do(peer, "raw 407 4 Beta");
+  Do(peer, "raw 404 12000 " + std::string(9000, 'n'));
+  Do(peer, "raw 405 3 abc");  // no terminator of its own
+  ASSERT_TRUE(PumpUntil([&] { return notices_.size() == 5; }));
+  EXPECT_EQ(Texts(405), (std::vector<std::string>{"Alpha", "abc"}));
+  EXPECT_EQ(Texts(406), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(Texts(407), std::vector<std::string>{"Beta"});
+  ASSERT_EQ(Texts(404).size(), 1u);
+  EXPECT_EQ(Texts(404)[0], std::string(8191, 'n')) << "cut to 8191 bytes and a zero";
+}
+
+TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {
+  qntest::PeerProcess& ours = Peer(true);
+  Do(ours, "logon 1");
+  ASSERT_TRUE(PumpUntil([] { return Get_hSTWnd() != nullptr; }));
+  const HWND link = Get_hSTWnd();
+  Set_ATOperation(1);
+  qntest::PeerProcess& foreign = Peer(false);
+  Do(foreign, "logon 1");
+  Do(foreign, "signal GoldenCross LE 2USD/JPY Buy At Market - Buy #10000");
+  Do(foreign, "raw 404 4 Evil");
+  Do(foreign, "shutdown");
+  // The started application's own link window, named by another process.
+  Do(foreign, "post 0x2021 1 " + std::to_string(reinterpret_cast<uintptr_t>(link)));
+  // Ours says something after them, so that all of theirs were handled.
+  Do(ours, "raw 405 5 Mine");
+  ASSERT_TRUE(PumpUntil([&] { return !Texts(405).empty(); }));
+  Drain();
+  EXPECT_EQ(Get_hSTWnd(), link);
+  EXPECT_EQ(OnGetSignalDetails(), nullptr);
+  // Our application's own (empty) list may come in between; the foreign one never.
+  for (const std::string& text : Texts(404)) EXPECT_NE(text, "Evil");
+  EXPECT_TRUE(Texts(403).empty());
+}
+
+TEST_F(MainWindowHook, ALogonNamingAnotherProcessesWindowIsDropped) {
+  qntest::PeerProcess& peer = Peer(true);
+  Do(peer, "post 0x2021 1 " + std::to_string(reinterpret_cast<uintptr_t>(trading_)));
+  Do(peer, "raw 405 5 Mine");
+  ASSERT_TRUE(PumpUntil([&] { return !Texts(405).empty(); }));
+  Drain();
+  EXPECT_EQ(Get_hSTWnd(), nullptr);
+}
+
+TEST_F(MainWindowHook, TheEndOfTheStartedApplicationForgetsTheLink) {
+  qntest::PeerProcess& peer = Peer(true);
+  Do(peer, "logon 1");
+  ASSERT_TRUE(PumpUntil([] { return Get_hSTWnd() != nullptr; }));
+  PostMessage(main_, kStrategyAppEndedMessage, static_cast<WPARAM>(peer.pid() + 1), 0);
+  Drain();
+  EXPECT_NE(Get_hSTWnd(), nullptr) << "another process's end changes nothing";
+  PostMessage(main_, kStrategyAppEndedMessage, static_cast<WPARAM>(peer.pid()), 0);
+  ASSERT_TRUE(PumpUntil([] { return Get_hSTWnd() == nullptr; }));
+  EXPECT_EQ(Get_STProcess(), 0);
+  Do(peer, "raw 405 4 Late");
+  Drain();
+  EXPECT_TRUE(Texts(405).empty()) << "after its end the process is not heard";
+}
+
+}  // namespace
