@@ -16,6 +16,7 @@
 #include "RecordingBrowser.h"
 #include "platform/com/com.h"
 #include "platform/loader.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 
@@ -116,6 +117,20 @@ class InfoScreen : public uxtest::ControlScreen {
     return url.rfind("file://", 0) == 0 ? url.substr(7) : "";
   }
   static std::string Page() { return ReadFile(PagePath()); }
+  // The system screens' module beside this one (its window close).
+  static void UseSystemModule() {
+    const auto root = uxtest::ControlFolder::Folder().Root();
+    std::error_code ignored;
+    if (!std::filesystem::exists(root / "libscrsystem.so", ignored))
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", root / "libscrsystem.so");
+  }
+  // Whether a check box or radio button is on.
+  bool IsOn(const char* name) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    if (auto* check = Find<IUXCtlCheck>(name, IID_IUXCtlCheck)) check->get_Checked(&on);
+    if (auto* radio = Find<IUXCtlRadio>(name, IID_IUXCtlRadio)) radio->get_Checked(&on);
+    return on != VARIANT_FALSE;
+  }
   IUXDataRecordset* Records(const char* name) { return Find<IUXDataRecordset>(name, IID_IUXDataRecordset); }
   IUXCtlGrid* Grid(const char* name) { return Find<IUXCtlGrid>(name, IID_IUXCtlGrid); }
   std::string Value(const char* name) { return platform::Utf8ToSjis(Text(Find(name), true)); }

@@ -21,10 +21,7 @@ class ProxySettings : public InfoScreen {
  protected:
   void SetUp() override {
     InfoScreen::SetUp();
-    const auto root = uxtest::ControlFolder::Folder().Root();
-    std::error_code ignored;
-    if (!std::filesystem::exists(root / "libscrsystem.so", ignored))
-      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", root / "libscrsystem.so");
+    UseSystemModule();
     // The user's key file in a configuration home of the test's own.
     home_ = std::filesystem::temp_directory_path() / ("scrinfo-proxy-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home_);
@@ -42,12 +39,6 @@ class ProxySettings : public InfoScreen {
     std::filesystem::remove_all(home_, ignored);
   }
   bool OpenShipped() { return OpenFile("scr\\FXF7120.zsx") != nullptr; }
-  bool Checked(const char* name) {
-    VARIANT_BOOL on = VARIANT_FALSE;
-    if (auto* check = Find<IUXCtlCheck>(name, IID_IUXCtlCheck)) check->get_Checked(&on);
-    if (auto* radio = Find<IUXCtlRadio>(name, IID_IUXCtlRadio)) radio->get_Checked(&on);
-    return on != VARIANT_FALSE;
-  }
   void Check(const char* name, bool on) {
     Find<IUXCtlCheck>(name, IID_IUXCtlCheck)->put_Checked(on ? VARIANT_TRUE : VARIANT_FALSE);
   }
@@ -88,9 +79,9 @@ TEST_F(ProxySettings, TheScreenShowsTheSectionAndNeverThePassword) {
       SetCfgValue("Proxy", "PassWD", zb_enc::ProtectSecret("ppass").c_str());
     }
     ASSERT_TRUE(OpenShipped());
-    EXPECT_EQ(Checked("rdoUseO"), c.throughProxy);
-    EXPECT_EQ(Checked("rdoUseF"), !c.throughProxy);
-    EXPECT_EQ(Checked("chkAhr"), c.cert);
+    EXPECT_EQ(IsOn("rdoUseO"), c.throughProxy);
+    EXPECT_EQ(IsOn("rdoUseF"), !c.throughProxy);
+    EXPECT_EQ(IsOn("chkAhr"), c.cert);
     EXPECT_EQ(Value("edtAddr"), c.useProxy ? "proxy.example" : "");
     EXPECT_EQ(Value("edtPort"), c.useProxy ? "8080" : "");
     EXPECT_EQ(Value("edtUsr"), c.useProxy ? "puser" : "");
