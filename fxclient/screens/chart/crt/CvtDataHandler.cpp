@@ -16,6 +16,7 @@ CCvtDataHandler::~CCvtDataHandler() {
   for (auto& handler : handlers_)
     if (handler) handler->CloseReal();
   handlers_.clear();
+  ClearMultiOnceHandlers();
 }
 
 int CCvtDataHandler::SetRequestMode(int mode) {
@@ -48,7 +49,6 @@ int CCvtDataHandler::LoadSHSpec(CComNode* node) {
   }
   return 1;
 }
-int CCvtDataHandler::LoadSHMultiOnce(CComNode* node) { return node ? 1 : 0; }
 
 std::unique_ptr<CCvtScrBase> CCvtDataHandler::CreateScrHandler(int overlay, int manual) {
   if (overlay || manual) return std::make_unique<CCvtScrManual>(this, mode_);
@@ -89,8 +89,12 @@ int CCvtDataHandler::StartHandlers(CChartWrap*) { return requests_ ? 1 : 0; }
 
 void CCvtDataHandler::ResetAll() {
   symbolCount_ = 0;
+  currentMultiOnce_ = nullptr;
+  symbols_.clear();
   if (mode_ != 1) return;
   for (auto& handler : handlers_)
+    if (handler) handler->CloseReal();
+  for (auto& handler : multiOnceHandlers_)
     if (handler) handler->CloseReal();
   if (!host_) return;
   if (auto clear = host_->ChartExport<decltype(&SEF_ClearData)>("SEF_ClearData"))
@@ -105,6 +109,7 @@ int CCvtDataHandler::RefreshOverlays(int which, int on) {
 
 int CCvtDataHandler::OnReceive(CZBCrtDataLinker* linker) {
   if (mode_ != 1 || !linker || handlers_.empty()) return 0;
+  if (currentMultiOnce_ && !currentMultiOnce_->IsRecvComplete()) return OnRecv4MultiOnce(linker);
   int position = 0;
   for (auto& handler : handlers_) {
     if (!handler || !handler->HasDataLinker()) continue;
@@ -166,6 +171,9 @@ int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
   ++requestCount_;
   if (mode_ != 1 || handlers_.empty()) return 0;
   drawPending_ = 1;
+  symbols_.clear();
+  multiSent_ = 0;
+  currentMultiOnce_ = nullptr;
   for (size_t i = 0; i < handlers_.size(); ++i) {
     if (i == 0) {
       ++symbolCount_;
@@ -174,15 +182,27 @@ int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
     }
     if (i - 1 >= unit->entries.size()) continue;
     _ST_CRTCTRL_PACK& entry = unit->entries[i - 1];
+    _ST_CRT_MCF symbol{entry.use, entry.condition.exchange, PriceTypeOf(entry.condition), entry.condition.symbolCode,
+                       handlers_[i].get()};
     if (entry.use && !entry.condition.symbolCode.empty()) {
       handlers_[i]->ApplyCondition(host, &entry.condition);
       ++symbolCount_;
+      multiSent_ = 1;
+    } else {
+      symbol.use = 0;
     }
+    symbols_.push_back(symbol);
   }
-  // Every prepared request: the series' and those of the handlers behind
-  // them.
+  // One request for every symbol, or each series' own; the handlers behind
+  // the series (orders, positions) ask theirs.
+  CCvtScrMultiOnce* multi = FindMultiOnce(unit);
+  if (multi) {
+    multi->ApplyCondition(host, nullptr);
+    multi->SendRequest(nullptr, nullptr);
+  }
   for (auto& handler : handlers_)
-    for (CCvtCallBase* link = handler.get(); link; link = link->GetNext()) link->SendRequest(nullptr, nullptr);
+    for (CCvtCallBase* link = handler.get(); link; link = link->GetNext())
+      if (!multi || link != handler.get()) link->SendRequest(nullptr, nullptr);
   return 1;
 }
 

@@ -14,10 +14,32 @@
 class CChartWrap;
 class CComNode;
 class CCvtScrBase;
+class CCvtScrMultiOnce;
 class CZBCrtDataLinker;
 struct _ST_CRT_UNIT;
 struct _ST_DODPB;
 
+
+// One unit of the multi-once spec: the request pack of a request that
+// fetches every symbol of a chart at once, its history and real-time code
+// selectors, and the period type, exchange and market it serves.
+struct CCvtSHMoUnit {
+  int key = 0x0FFFFFFF;
+  std::string title, history, real;
+  int timeKey = 1;
+  int exchangeKey = 0;
+  int marketKey = -1;
+};
+
+// One symbol of the last request: its in-use word, exchange, price type,
+// code and the series' handler.
+struct _ST_CRT_MCF {
+  int use = 0;
+  int exchange = 0;
+  int priceType = 0;
+  std::string symbolCode;
+  CCvtScrBase* handler = nullptr;
+};
 
 class CCvtDataHandler {
  public:
@@ -48,7 +70,24 @@ class CCvtDataHandler {
   };
   int SpecTarget() const { return specTarget_; }
   const std::vector<SpecUnit>& SpecUnits() const { return specUnits_; }
+  // The multi-once spec: one unit per "Item" (key, timekey, exchangekey,
+  // marketkey as numbers, "0x" hexadecimal too; title, history, real as
+  // texts), then the multi-once handlers. True for the element.
   virtual int LoadSHMultiOnce(CComNode* node);
+  const std::vector<CCvtSHMoUnit>& MultiOnceUnits() const { return multiOnceUnits_; }
+  // One multi-once handler per spec unit (manual mode): 1.
+  int CreateMultiOnceHandlers(CChartWrap* host, void* userObject);
+  void ClearMultiOnceHandlers();
+  int MultiOnceCount() const { return static_cast<int>(multiOnceHandlers_.size()); }
+  // The multi-once handler that serves the unit's main condition, when
+  // one request for every symbol is due (the setting on, a compared symbol
+  // sent, not a tick chart); it becomes the current one. Null otherwise.
+  CCvtScrMultiOnce* FindMultiOnce(_ST_CRT_UNIT* unit);
+  CCvtScrMultiOnce* CurrentMultiOnce() const { return currentMultiOnce_; }
+  // The symbols of the last request after the main one, in unit order.
+  const std::vector<_ST_CRT_MCF>& SymbolList() const { return symbols_; }
+  // The requests of the last request cycle (the main one included).
+  int SymbolCount() const { return symbolCount_; }
 
   // A new screen handler of the mode's class.
   virtual std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual);
@@ -116,7 +155,15 @@ class CCvtDataHandler {
   void ApplyChartTypeChange();
   void NotifyScrHandlers();
 
+  // A response while a multi-once request is in flight.
+  int OnRecv4MultiOnce(CZBCrtDataLinker* linker);
+
   std::vector<std::unique_ptr<CCvtScrBase>> handlers_;
+  std::vector<CCvtSHMoUnit> multiOnceUnits_;
+  std::vector<std::unique_ptr<CCvtScrMultiOnce>> multiOnceHandlers_;
+  CCvtScrMultiOnce* currentMultiOnce_ = nullptr;
+  std::vector<_ST_CRT_MCF> symbols_;
+  int multiSent_ = 0;
   int specTarget_ = 0x0FFFFFFF;
   std::vector<SpecUnit> specUnits_;
   int drawPending_ = 0;

@@ -1,6 +1,7 @@
 #include "CvtScrBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "CvtDataHandler.h"
@@ -212,8 +213,12 @@ int CCvtScrBase::CreateLinker(CChartWrap* chart, const _ST_CRT_CF& condition, _S
   const int key = unit.request != 0 ? CZBCrtDataLinker::kRealTimeKey : unit.dataType;
   int trCode = 0;
   _ST_CRT_CF copy = condition;
-  if (!owner_->TrInfo().FindTrCode(&trCode, unit.dataType, unit.request, copy) || trCode == 0)
+  if (multiOnceUnit_) {
+    // A multi-once request takes the codes its spec unit names.
+    trCode = std::atoi((unit.request != 0 ? multiOnceUnit_->real : multiOnceUnit_->history).c_str());
+  } else if (!owner_->TrInfo().FindTrCode(&trCode, unit.dataType, unit.request, copy) || trCode == 0) {
     trCode = chart->TrCodeOf(unit.dataType, unit.request, &copy);
+  }
   CCvtFormat* format = chart->FormatHandler();
   const CCvtFormatPack* entry = format ? format->FindPack(trCode) : nullptr;
   if (trCode == 0 || !entry) return 0;

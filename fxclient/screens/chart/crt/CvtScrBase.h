@@ -13,9 +13,11 @@
 
 class CCvtDataHandler;
 class CCvtReqPack;
+struct CCvtSHMoUnit;
 class CCvtReqUnit;
 class CChartWrap;
 class CZBCrtDataLinker;
+struct CCvtFormatPack;
 struct IUXControl;
 struct _ST_DODPRICE;
 
@@ -40,6 +42,12 @@ class CCvtCallBase {
   CCvtCallBase* GetNext() const { return next_.get(); }
   void SetUserValue(int value) { userValue_ = value; }
   int GetUserValue() const { return userValue_; }
+  void SetUserObject(void* object) { userObject_ = object; }
+  void* GetUserObject() const { return userObject_; }
+  // The multi-once spec unit of a handler that fetches every symbol at
+  // once: its codes come from the unit's selectors.
+  void SetMultiOnceUnit(const CCvtSHMoUnit* unit) { multiOnceUnit_ = unit; }
+  const CCvtSHMoUnit* GetMultiOnceUnit() const { return multiOnceUnit_; }
 
   virtual int SendRequest(CChartWrap* chart, CZBCrtDataLinker* linker) = 0;
   virtual int ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) = 0;
@@ -79,6 +87,8 @@ class CCvtCallBase {
  protected:
   std::unique_ptr<CCvtCallBase> next_;
   int userValue_ = 0;
+  void* userObject_ = nullptr;
+  const CCvtSHMoUnit* multiOnceUnit_ = nullptr;
   std::unique_ptr<CCvtTimeMng> timeTable_;
 };
 
@@ -166,6 +176,11 @@ class CCvtScrManual : public CCvtScrBase {
   // (the given bar's date and time, or the other's current slot): the new
   // bars appended or merged; their number.
   int SyncWithHandler(CCvtCallBase* other, const _ST_DODPB* bar) override;
+  // One symbol's part of a multi-symbol answer (`records` records of the
+  // code's layout, no header) into this series: 0 once taken, -1 when
+  // refused.
+  int OnRecvMultiChunk(int position, _ST_DLINFO* info, const unsigned char* chunk, int length, int records,
+                       CCvtFormatPack* entry, int* done);
 
  protected:
   int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
@@ -176,4 +191,29 @@ class CCvtScrManual : public CCvtScrBase {
 class CCvtScrAuto : public CCvtScrBase {
  public:
   using CCvtScrBase::CCvtScrBase;
+};
+
+// One request that fetches every symbol of the chart at once (the
+// multi-symbol condition) and splits the answer among the chart's series.
+class CCvtScrMultiOnce : public CCvtScrManual {
+ public:
+  using CCvtScrManual::CCvtScrManual;
+  // The pack of the multi-once unit's key, built from this handler's own
+  // condition copy.
+  int Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build) override;
+  // The chart's main condition (the data handler's), marked changed; the
+  // unit's pack; the link infos built.
+  int ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) override;
+  int IsRecvComplete() const override { return done_; }
+  // The byte range and record count of symbol `k` of `symbols` in an
+  // answer of `length` bytes and `count` records after a `header`.
+  struct Chunk {
+    int offset = 0, length = 0, records = 0;
+  };
+  static Chunk ChunkOf(int k, int symbols, int header, int length, int count);
+
+ protected:
+  int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
+                     int* done) override;
+  int BuildRequestRecord(_ST_DLINFO* info, const _ST_CRT_CF& condition, int trCode, int first) override;
 };

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CvtDataHandler.h"
 #include "CvtRequest.h"
+#include "CvtScrBase.h"
+#include "scrchart/ChartUnit.h"
 #include "scrchart/ChartWrap.h"
 #include "zb_utl/ComXML.h"
 
@@ -121,6 +124,132 @@ TEST(TrCodeTable, MatchesByModeZeroConditions) {
   EXPECT_EQ(code, 300);
   EXPECT_EQ(table.FindTrCode(&code, 0, 1, condition), 0);
   EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+const char kMultiEnv[] = R"(<ChartDataHandler>
+    <ChartRequestSet>
+      <Package key="0" end-seq="0" data-type="PTYPE"><Item seq="0" data-type="PTYPE" request="HISTORY"/></Package>
+      <Package key="1" end-seq="0" data-type="PTYPE"><Item seq="0" data-type="PTYPE" request="HISTORY"/></Package>
+      <Package key="2" end-seq="0" data-type="PTYPE"><Item seq="0" data-type="PTYPE" request="HISTORY"/></Package>
+      <Package key="9" end-seq="0" data-type="PTYPE"><Item seq="0" data-type="PTYPE" request="HISTORY"/></Package>
+    </ChartRequestSet>
+    <ChartSHMultiOnce>
+      <Item key="9" title="minutes" timekey="1" exchangekey="1" marketkey="0x4" history="6062" real="7401"/>
+      <Item key="0x9" timekey="3" exchangekey="1" marketkey="4" history="6065"/>
+      <Item title="defaults"/>
+    </ChartSHMultiOnce>
+  </ChartDataHandler>)";
+
+// A data handler of the manual mode with the multi-once spec read.
+struct MultiHandler {
+  explicit MultiHandler(int setting, int mode = 1) : e(kMultiEnv, "ChartDataHandler") {
+    handler.SetRequestMode(mode);
+    handler.SetMultiOnce(setting);
+    handler.LoadRequestSet(e.node()->getChildNode());
+    CComNode* spec = e.node()->getChildNode()->getNextNode();
+    EXPECT_EQ(handler.LoadSHMultiOnce(spec), 1);
+  }
+  Element e;
+  CCvtDataHandler handler{nullptr};
+};
+
+TEST(MultiOnce, TheSpecGivesOneHandlerPerUnitInTheManualMode) {
+  MultiHandler m(1);
+  const std::vector<CCvtSHMoUnit>& units = m.handler.MultiOnceUnits();
+  ASSERT_EQ(units.size(), 3u);
+  EXPECT_EQ(units[0].key, 9);
+  EXPECT_EQ(units[0].title, "minutes");
+  EXPECT_EQ(units[0].marketKey, 4) << "hexadecimal";
+  EXPECT_EQ(units[0].history, "6062");
+  EXPECT_EQ(units[0].real, "7401");
+  EXPECT_EQ(units[1].key, 9);
+  EXPECT_EQ(units[1].timeKey, 3);
+  EXPECT_EQ(units[2].key, 0x0FFFFFFF) << "the defaults";
+  EXPECT_EQ(units[2].timeKey, 1);
+  EXPECT_EQ(units[2].exchangeKey, 0);
+  EXPECT_EQ(units[2].marketKey, -1);
+  EXPECT_EQ(m.handler.MultiOnceCount(), 3);
+  MultiHandler automatic(1, 0);
+  EXPECT_EQ(automatic.handler.MultiOnceCount(), 0) << "only the manual mode makes its own requests";
+  CCvtDataHandler none(nullptr);
+  EXPECT_EQ(none.LoadSHMultiOnce(nullptr), 0);
+}
+
+TEST(MultiOnce, OneRequestForEverySymbolOnlyWhenItIsDue) {
+  struct Case {
+    const char* what;
+    int setting, timeType, exchange, market;
+    std::vector<std::string> compared;  // "" = a sub-unit without a pair
+    int found;                          // index of the multi-once handler, -1 none
+    int symbols, listed;
+  } cases[] = {
+      {"a minute chart with a compared pair", 1, 1, 1, 4, {"EUR/JPY"}, 0, 2, 1},
+      {"a day chart takes its own unit", 1, 3, 1, 4, {"EUR/JPY"}, 1, 2, 1},
+      {"the setting off", 0, 1, 1, 4, {"EUR/JPY"}, -1, 2, 1},
+      {"no compared pair sent", 1, 1, 1, 4, {""}, -1, 1, 1},
+      {"a tick chart never", 1, 0, 1, 4, {"EUR/JPY"}, -1, 2, 1},
+      {"no unit for the exchange", 1, 1, 3, 4, {"EUR/JPY"}, -1, 2, 1},
+      {"two sub-units, the second empty", 1, 1, 1, 4, {"EUR/JPY", ""}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MultiHandler m(c.setting);
+    _ST_CRT_UNIT unit;
+    unit.main.symbolCode = "USD/JPY";
+    unit.main.timeType = c.timeType;
+    unit.main.exchange = c.exchange;
+    unit.main.market = c.market;
+    for (const std::string& code : c.compared) {
+      _ST_CRTCTRL_PACK entry;
+      entry.condition = unit.main;
+      entry.condition.symbolCode = code;
+      entry.use = 1;
+      unit.entries.push_back(entry);
+    }
+    ASSERT_EQ(m.handler.PrepareRequests(nullptr, &unit), 1);
+    ASSERT_EQ(m.handler.RequestData(nullptr, &unit), 1);
+    EXPECT_EQ(m.handler.SymbolCount(), c.symbols);
+    ASSERT_EQ(m.handler.SymbolList().size(), static_cast<size_t>(c.listed));
+    for (size_t i = 0; i < c.compared.size(); ++i) {
+      const _ST_CRT_MCF& symbol = m.handler.SymbolList()[i];
+      EXPECT_EQ(symbol.use, c.compared[i].empty() ? 0 : 1) << i;
+      EXPECT_EQ(symbol.symbolCode, c.compared[i]);
+      EXPECT_EQ(symbol.handler, m.handler.ScreenHandler(static_cast<int>(i) + 1));
+    }
+    CCvtScrMultiOnce* current = m.handler.CurrentMultiOnce();
+    if (c.found < 0) {
+      EXPECT_EQ(current, nullptr);
+    } else {
+      ASSERT_NE(current, nullptr);
+      EXPECT_EQ(current->GetMultiOnceUnit(), &m.handler.MultiOnceUnits()[static_cast<size_t>(c.found)]);
+      EXPECT_EQ(current->GetChartCond()->requestPack, 9) << "the unit's pack";
+    }
+  }
+}
+
+TEST(MultiOnce, TheAnswerIsSplitIntoEqualPartsPerSymbol) {
+  struct Case {
+    int k, symbols, header, length, count;
+    int offset, bytes, records;
+  } cases[] = {
+      {0, 3, 20, 920, 30, 20, 300, 10},  // three symbols of 10 records of 30 bytes
+      {1, 3, 20, 920, 30, 320, 300, 10},
+      {2, 3, 20, 920, 30, 620, 300, 10},
+      {0, 1, 12, 492, 10, 12, 480, 10},  // the chart's pair alone
+      {3, 3, 20, 920, 30, 0, 0, 0},      // no such symbol
+      {0, 0, 20, 920, 30, 0, 0, 0},
+      {0, 2, 20, 10, 0, 0, 0, 0},        // shorter than its header
+  };
+  for (const Case& c : cases) {
+    const CCvtScrMultiOnce::Chunk chunk = CCvtScrMultiOnce::ChunkOf(c.k, c.symbols, c.header, c.length, c.count);
+    EXPECT_EQ(chunk.offset, c.offset) << c.k << " of " << c.symbols;
+    EXPECT_EQ(chunk.length, c.bytes) << c.k << " of " << c.symbols;
+    EXPECT_EQ(chunk.records, c.records) << c.k << " of " << c.symbols;
+  }
 }
 
 }  // namespace
