@@ -115,10 +115,11 @@ void SlideStep() {
   if (p.slid >= height) {
     RECT in{};
     GetWindowRect(p.window, &in);
+    const RECT& a = p.area;
     WriteLog(1, __FILE__, __func__, __LINE__, "notice pop-up in at (%d,%d)-(%d,%d) of the %s (%d,%d)-(%d,%d)",
              static_cast<int>(in.left), static_cast<int>(in.top), static_cast<int>(in.right),
-             static_cast<int>(in.bottom), p.mdiArea ? "MDI client" : "work area", static_cast<int>(p.area.left), static_cast<int>(p.area.top),
-             static_cast<int>(p.area.right), static_cast<int>(p.area.bottom));
+             static_cast<int>(in.bottom), p.mdiArea ? "MDI client" : "work area", static_cast<int>(a.left),
+             static_cast<int>(a.top), static_cast<int>(a.right), static_cast<int>(a.bottom));
     KillTimer(p.slider, p.timer);
     p.timer = 0;
     p.slid = 0;
