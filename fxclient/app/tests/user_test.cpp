@@ -77,8 +77,10 @@ constexpr int kOrderX = 135, kOrderY = 532;
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
-// The skin radios of the main screen: the black and the standard skin.
+// The skin radios of the main screen: the black and the standard skin;
+// the window-mode radios beside them.
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
+constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 // In the shown-pair settings: the pair column of both grids at their first
 // row (rows of 22 pixels), the insert and up buttons.
 constexpr int kAllFirstPairX = 50, kShownPairX = 350, kFirstPairRowY = 92, kPairRowHeight = 22;
@@ -543,6 +545,30 @@ struct MenuScreen {
   const char* request;
 };
 
+// Where the alarm pop-up came to rest, as the program's log tells it (the
+// first time after `from` in the log): the pop-up's window rectangle and
+// the area it rose in, the MDI client's or the desktop's work area.
+struct PopupPlacement {
+  bool read = false, inMdiClient = false;
+  RECT in{}, area{};
+  std::string line;
+};
+PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
+  const std::string placed = "notice pop-up in at ";
+  PopupPlacement p;
+  user.WaitUntil([&] {
+    const std::string log = user.Log();
+    const size_t at = log.find(placed, from);
+    if (at == std::string::npos) return false;
+    p.line = log.substr(at + placed.size(), log.find('\n', at) - at - placed.size());
+    return true;
+  });
+  p.inMdiClient = p.line.find(" of the MDI client ") != std::string::npos;
+  p.read = std::sscanf(p.line.c_str(), "(%d,%d)-(%d,%d) of the %*[A-Za-z ](%d,%d)-(%d,%d)", &p.in.left, &p.in.top,
+                       &p.in.right, &p.in.bottom, &p.area.left, &p.area.top, &p.area.right, &p.area.bottom) == 8;
+  return p;
+}
+
 // Each screen opened by its item and closed again.
 void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
   for (const MenuScreen& m : screens) {
@@ -695,22 +721,11 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   EXPECT_TRUE(user.server().Seen("RECV 7516 ")) << "the main screen registers for account alarms";
   const size_t logged = user.Log().size();
   user.server().Ask("push notice alarm 4");
-  const std::string placed = "notice pop-up in at ";
-  std::string placement;
-  EXPECT_TRUE(user.WaitUntil([&] {
-    const std::string log = user.Log();
-    const size_t at = log.find(placed, logged);
-    if (at == std::string::npos) return false;
-    placement = log.substr(at + placed.size(), log.find('\n', at) - at - placed.size());
-    return true;
-  })) << "the pop-up slid in";
-  EXPECT_NE(placement.find(" of the MDI client "), std::string::npos) << placement;
-  RECT in{}, area{};
-  const int read = std::sscanf(placement.c_str(), "(%d,%d)-(%d,%d) of the %*[A-Za-z ](%d,%d)-(%d,%d)", &in.left,
-                               &in.top, &in.right, &in.bottom, &area.left, &area.top, &area.right, &area.bottom);
-  ASSERT_EQ(read, 8) << placement;
-  EXPECT_EQ(in.right, area.right) << "the right edges meet: " << placement;
-  EXPECT_EQ(in.bottom, area.bottom) << "the bottom edges meet: " << placement;
+  const PopupPlacement mdi = WaitForPlacement(user, logged);
+  ASSERT_TRUE(mdi.read) << "the pop-up slid in: " << mdi.line;
+  EXPECT_TRUE(mdi.inMdiClient) << mdi.line;
+  EXPECT_EQ(mdi.in.right, mdi.area.right) << "the right edges meet: " << mdi.line;
+  EXPECT_EQ(mdi.in.bottom, mdi.area.bottom) << "the bottom edges meet: " << mdi.line;
   EXPECT_NE(user.Log().find("loss-cut.wav playing", logged), std::string::npos) << "the loss-cut sound";
   const uintptr_t popup = reinterpret_cast<uintptr_t>(FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str()));
   EXPECT_NE(popup, 0u) << "the alarm's pop-up";
@@ -725,6 +740,26 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   if (popup) {
     ASSERT_TRUE(user.Close(popup, "alarm_popup"));
   }
+
+  // In single-window mode an alarm's pop-up rises in the desktop's work
+  // area instead, in its bottom-right corner; then back to the window mode.
+  ASSERT_TRUE(user.Click(frame, kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const size_t beforeSingle = user.Log().size();
+  user.server().Ask("push notice alarm 3");
+  const PopupPlacement single = WaitForPlacement(user, beforeSingle);
+  ASSERT_TRUE(single.read) << "the pop-up slid in: " << single.line;
+  EXPECT_FALSE(single.inMdiClient) << single.line;
+  EXPECT_EQ(single.in.right, single.area.right) << "the right edges meet: " << single.line;
+  EXPECT_EQ(single.in.bottom, single.area.bottom) << "the bottom edges meet: " << single.line;
+  EXPECT_NE(user.Log().find("alert.wav playing", beforeSingle), std::string::npos) << "the alert's sound";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("alarm_popup_single_window");
+  if (const HWND alert = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) {
+    ASSERT_TRUE(user.Close(reinterpret_cast<uintptr_t>(alert), "alarm_popup_single_window"));
+  }
+  ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
 
   // The information menu's news ticker asks for the day's news and slides
   // the newest headline in.
