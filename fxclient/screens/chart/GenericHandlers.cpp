@@ -127,32 +127,14 @@ SCR_EXPORT int OnExRcvExport(IUXControl* sender) {
   tab.p = Ask<IUXCtlTab>(child.p, IID_IUXCtlTab);
   LONG selected = -1;
   if (!tab || tab->get_Selected(&selected) != S_OK) return 0;
-  // Position 0 gives the key and value; the later ones the pairs. A missing
-  // control keeps its position.
-  std::string key, keyValue;
-  std::vector<std::pair<std::string, std::string>> pairs;
-  bool any = false;
-  size_t position = 0;
-  for (const std::string& listed : PositionalFields(FieldOr(fields, 2), ";")) {
-    Held<IUXControl> control;
-    control.p = NamedControl(sender, listed);
-    if (control) {
-      any = true;
-      const std::string text = ControlText(control.p, &IUXControl::get_Value);
-      if (position == 0) {
-        key = listed;
-        keyValue = text;
-      } else {
-        pairs.emplace_back(listed, text);
-      }
-    }
-    ++position;
-  }
-  if (!any) return 1;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const std::string& listed : PositionalFields(FieldOr(fields, 2), ";")) entries.emplace_back(listed, listed);
+  GatheredMessage message;
+  if (!GatherControlValues(sender, entries, &message)) return 1;
   Held<IUXControl> page;
   if (tab->GetItem(selected, &page) != S_OK || !page) return 0;
   Held<IUXGateWay> pageGate;
   pageGate.p = Ask<IUXGateWay>(page.p, IID_IUXGateWay);
-  SendExport(pageGate.p, 0, key, keyValue, pairs);
+  SendExport(pageGate.p, 0, message.key, message.value, message.pairs);
   return 1;
 }

@@ -53,6 +53,25 @@ void SendExport(IUXGateWay* gate, long flag, const std::string& key, const std::
   FreeExportMsg(&message);
 }
 
+bool GatherControlValues(IUXControl* sender, const std::vector<std::pair<std::string, std::string>>& entries,
+                         GatheredMessage* out) {
+  bool any = false;
+  for (size_t position = 0; position < entries.size(); ++position) {
+    IUXControl* control = NamedControl(sender, entries[position].first);
+    if (!control) continue;
+    any = true;
+    const std::string text = ControlText(control, &IUXControl::get_Value);
+    control->Release();
+    if (position == 0) {
+      out->key = entries[position].second;
+      out->value = text;
+    } else {
+      out->pairs.emplace_back(entries[position].second, text);
+    }
+  }
+  return any;
+}
+
 void PutValueQuietly(IUXControl* control, const std::string& value) {
   if (!control) return;
   control->LockEvent(VARIANT_TRUE);

@@ -39,6 +39,17 @@ HWND WindowOfObject(IUnknown* object);
 void SendExport(IUXGateWay* gate, long flag, const std::string& key, const std::string& value,
                 const std::vector<std::pair<std::string, std::string>>& pairs = {},
                 IUXGateWay* sendingGate = nullptr);
+// An export message gathered from the values of named controls: entries
+// of (control name, message name) in order, position 0 giving the key and
+// value and the later ones the pairs; a missing control keeps its
+// position. False when no listed control exists.
+struct GatheredMessage {
+  std::string key, value;
+  std::vector<std::pair<std::string, std::string>> pairs;
+};
+bool GatherControlValues(IUXControl* sender, const std::vector<std::pair<std::string, std::string>>& entries,
+                         GatheredMessage* out);
+
 // The control's Value replaced with its events locked, so nothing fires.
 void PutValueQuietly(IUXControl* control, const std::string& value);
 // Runs the frame modally with `value` and `usrData`: the dialog's result,
