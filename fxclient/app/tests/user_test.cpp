@@ -56,7 +56,7 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts
 // the middle of each bar button's row and column, and of the rows of its
 // pop-up, in the pop-up's own.
 constexpr int kMenuBarY = 37;
-constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 342, kMenuTool = 506;
+constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuChart = 264, kMenuInfo = 342, kMenuTool = 506;
 constexpr int kPopupItemX = 110;
 // The news screen's query button, in the screen's client coordinates.
 constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
@@ -786,6 +786,17 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NE(chart, 0u);
   ASSERT_TRUE(user.Close(chart, "chart"));
   ASSERT_TRUE(user.Close(rates, "rate_list"));
+
+  // The chart menu's multi-chart screen: a first start on one tab of the
+  // first pair, its chart drawn; closed, it keeps its tabs, which come back
+  // when it opens again.
+  for (const char* step : {"multichart", "multichart_again"}) {
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, step));
+    const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, step);
+    ASSERT_NE(multi, 0u);
+    ASSERT_TRUE(user.Close(multi, step));
+  }
 
   // The tool menu's Excel link screen; and the running program's rates
   // service, which a spreadsheet (ddeclient) reaches: its conversation asks

@@ -105,6 +105,25 @@ class HandlerScreen : public ChartScreen {
     }
     return selected;
   }
+  // The shipped chart page with `extra` controls beside its chart, written
+  // as `pageFile` (the name the screen's tab gives as its new item), and
+  // the screen `screen` opened with one such tab added: that page,
+  // borrowed, or null.
+  IUXControl* OpenChartPage(const std::string& pageFile, const char* extra, const char* name, const char* screen) {
+    std::string page = HomeFile("scr/FXMultiChartPage.zsx");
+    page.insert(page.rfind("</export>"), extra);
+    WriteFile(pageFile, platform::Utf8ToSjis(page));
+    if (!Open(name, screen)) return nullptr;
+    IUXCtlTab* tab = nullptr;
+    if (!Find("tabs") || Find("tabs")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) != S_OK)
+      return nullptr;
+    BSTR text = SysAllocStringSjis("chart");
+    LONG index = -1;
+    tab->AddItem(text, nullptr, &index);
+    SysFreeString(text);
+    tab->Release();
+    return Page(Find("tabs"), 0);
+  }
   // The page control of tab item `index`, borrowed.
   static IUXControl* Page(IUXControl* tabControl, LONG index) {
     IUXCtlTab* tab = nullptr;

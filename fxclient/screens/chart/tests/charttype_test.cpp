@@ -37,19 +37,7 @@ class ChartType : public charttest::HandlerScreen {
   void SetUp() override {
     charttest::HandlerScreen::SetUp();
     ListSymbols({"USD/JPY", "EUR/USD"});
-    // The shipped chart page with the period group beside its chart.
-    std::string page = HomeFile("scr/FXMultiChartPage.zsx");
-    page.insert(page.rfind("</export>"), kPeriods);
-    WriteFile("scr/typepage.zsx", platform::Utf8ToSjis(page));
-    ASSERT_NE(Open("board", kBoard), nullptr);
-    IUXCtlTab* tab = nullptr;
-    ASSERT_EQ(Find("tabs")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);
-    BSTR text = SysAllocStringSjis("chart");
-    LONG index = -1;
-    tab->AddItem(text, nullptr, &index);
-    SysFreeString(text);
-    tab->Release();
-    page_ = Page(Find("tabs"), 0);
+    page_ = OpenChartPage("scr/typepage.zsx", kPeriods, "board", kBoard);
     ASSERT_NE(page_, nullptr);
   }
   bool Enabled(const char* name) { return In(page_, name) && In(page_, name)->IsState(NST_DISABLE) != S_OK; }

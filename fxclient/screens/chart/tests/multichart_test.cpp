@@ -61,8 +61,11 @@ TEST_F(MultiChart, TheTabsComeBackWithTheirPairsAndPeriods) {
   ListSymbols({"USD/JPY", "EUR/USD", "GBP/JPY"});
   OpenMultiChart();
   ASSERT_EQ(TabTexts(Tabs()).size(), 1u);
-  // Two more tabs on other pairs and periods.
-  ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
+  // Two more tabs on other pairs and periods, the first by a click on the
+  // new-tab button.
+  QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("btnAddTab")));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(TabTexts(Tabs()).size(), 2u) << "the button's click adds a tab";
   Choose(1, "code", "EUR/USD");
   Choose(1, "period", "5");
   ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
