@@ -283,6 +283,34 @@ class ShippedAlarms : public InfoScreen {
     if (HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) SendMessage(popup, WM_CLOSE, 0, 0);
     InfoScreen::TearDown();
   }
+  // The child of that name asked for `iid`; no reference is kept (the
+  // parent holds it).
+  template <class I>
+  static I* Child(IUnknown* parent, const char* name, const IID& iid) {
+    IUXControl* control = nullptr;
+    if (parent) parent->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (!control) return nullptr;
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    control->GetCtrl(text, &found);
+    SysFreeString(text);
+    control->Release();
+    I* child = nullptr;
+    if (found) found->QueryInterface(iid, reinterpret_cast<void**>(&child));
+    if (found) found->Release();
+    if (child) child->Release();
+    return child;
+  }
+  // Pushes an asset alarm to the part's alarm linker, as the server sends it.
+  static bool PushAlarm(IUnknown* part, const char* which, const char* date) {
+    IUXDataLinker* linker = Child<IUXDataLinker>(part, "rtAlarm", IID_IUXDataLinker);
+    if (!linker) return false;
+    RecordBytes alarm(49);
+    alarm.Put(23, which).Put(26, date);
+    std::string header(64, '\0');
+    linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
+    return true;
+  }
   platform::SoundHook sound_;
   std::vector<std::string> played_;
 };
@@ -301,24 +329,8 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
   ASSERT_NE(dialog_, nullptr);
   IUXControl* part = Find("ctlAlarm");
   ASSERT_NE(part, nullptr) << "the part is imported";
-  auto linkerOf = [&](const char* name) {
-    BSTR text = SysAllocStringSjis(name);
-    IUnknown* found = nullptr;
-    part->GetCtrl(text, &found);
-    SysFreeString(text);
-    IUXDataLinker* linker = nullptr;
-    if (found) found->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
-    if (found) found->Release();
-    if (linker) linker->Release();  // the part holds it
-    return linker;
-  };
-  IUXDataLinker* linker = linkerOf("rtAlarm");
-  ASSERT_NE(linker, nullptr);
-  ASSERT_NE(linkerOf("rtInform"), nullptr);
-  RecordBytes alarm(49);
-  alarm.Put(23, "4").Put(26, "2026/12/31 10:30:00");
-  std::string header(64, '\0');
-  linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
+  ASSERT_NE(Child<IUXDataLinker>(part, "rtInform", IID_IUXDataLinker), nullptr);
+  ASSERT_TRUE(PushAlarm(part, "4", "2026/12/31 10:30:00"));
   EXPECT_TRUE(played_.empty()) << "the receive handler only queues";
   // The posted message is served as the client's loop serves it.
   MSG message;
@@ -365,29 +377,9 @@ TEST_F(ShippedAlarms, InMdiModeThePopupRisesInTheShownCornerOfTheMdiClient) {
   ASSERT_GT(shown.right, inFrame.right) << "the client reaches past its frame";
   const LONG right = std::min(shown.right, inFrame.right), bottom = std::min(shown.bottom, inFrame.bottom);
 
-  BSTR name = SysAllocStringSjis("ctlAlarm");
-  IUnknown* found = nullptr;
-  main->GetCtrl(name, &found);
-  SysFreeString(name);
-  ASSERT_NE(found, nullptr);
-  IUXControl* part = nullptr;
-  found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&part));
-  found->Release();
-  ASSERT_NE(part, nullptr);
-  name = SysAllocStringSjis("rtAlarm");
-  found = nullptr;
-  part->GetCtrl(name, &found);
-  SysFreeString(name);
-  part->Release();
-  IUXDataLinker* linker = nullptr;
-  if (found) found->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
-  if (found) found->Release();
-  ASSERT_NE(linker, nullptr);
-  RecordBytes alarm(49);
-  alarm.Put(23, "3").Put(26, "2026/12/31 13:00:00");
-  std::string header(64, '\0');
-  linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
-  linker->Release();
+  IUXControl* part = Child<IUXControl>(static_cast<IUXWndMFrm*>(main), "ctlAlarm", IID_IUXControl);
+  ASSERT_NE(part, nullptr) << "the part is imported";
+  ASSERT_TRUE(PushAlarm(part, "3", "2026/12/31 13:00:00"));
   MSG message;
   while (played_.empty() && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
   ASSERT_FALSE(played_.empty()) << "the alarm is handled";
