@@ -533,6 +533,22 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (ux::DockFloatingBar(hwnd, dockBar_.In(hwnd))) dockBar_.Clear();
   }
 
+  // A screen's frame that the user activates, once it is made and shown,
+  // becomes the frame manager's active frame: the screen that printing
+  // pictures and My Menu adds. Its going (RemoveFrame at WM_DESTROY) ends
+  // that. The main frame and bar windows never report themselves: a click
+  // on the menu or a bar keeps the screen the command is for.
+  // `showing`: the window is being shown (it may hold the activation from
+  // before, when it took the focus still hidden).
+  void ReportActivation(HWND hwnd, WPARAM active, bool showing = false) {
+    if (!active || !(this->State() & NST_CREATED)) return;
+    if (!showing && !(GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
+    if (IUXMngFrame* frames = ux::FrameManager()) {
+      frames->ActiveFrame(hwnd);
+      frames->Release();
+    }
+  }
+
   // The caption bar's activation look: "onactivewnd" with the flag and the
   // window, the frame drawn again; the change is always allowed.
   LRESULT ActivationLook(HWND hwnd, WPARAM active) {

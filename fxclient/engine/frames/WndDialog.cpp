@@ -59,8 +59,13 @@ bool CUXWndDialog::DialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 // The dialog's entries, the caption bar, then what every frame does; the
-// window's standard handling after them.
+// window's standard handling after them. An activated dialog screen is the
+// frame manager's active frame, as an MDI child is.
 LRESULT CUXWndDialog::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCACTIVATE) ReportActivation(hwnd, wParam);
+  // A dialog takes the focus while it is made hidden, so it is often the
+  // active window already when the frame manager shows it.
+  if (message == WM_SHOWWINDOW && wParam) ReportActivation(hwnd, GetActiveWindow() == hwnd, true);
   if (DialogMessage(hwnd, message, wParam, lParam)) return 0;
   LRESULT result = 0;
   if (CaptionBarMessage(hwnd, message, wParam, lParam, &result)) return result;

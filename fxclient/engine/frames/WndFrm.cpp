@@ -85,9 +85,9 @@ HRESULT CUXWndFrm::OnCreate() {
 }
 
 void CUXWndFrm::OnNcActivatePre(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  ReportActivation(hwnd, wParam);
   IUXMngFrame* frames = ux::FrameManager();
   if (!frames) return;
-  if (wParam && (State() & NST_CREATED) && (GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE)) frames->ActiveFrame(hwnd);
   MSG record{};
   record.hwnd = hwnd;
   record.message = WM_NCACTIVATE;

@@ -218,15 +218,17 @@ HRESULT CUXMngFrame::GetActiveWnd(HWND* hwnd) {
 }
 
 // The active frame's own view object (the frame draws itself through it);
-// S_FALSE when no frame is active.
+// S_FALSE when no frame is active. A dialog screen is active without being
+// listed: its frame base answers for it.
 HRESULT CUXMngFrame::GetActiveView(IViewObject** ppView) {
   if (!ppView) return E_POINTER;
   *ppView = nullptr;
-  for (const FrameEntry& entry : frames_)
-    if (entry.hwnd == activeWindow_ && entry.object && activeWindow_) {
-      entry.object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(ppView));
-      break;
-    }
+  if (!activeWindow_) return S_FALSE;
+  IUnknown* frame = nullptr;
+  if (const FrameEntry* entry = FindFrame(activeWindow_)) frame = entry->object;
+  if (!frame)
+    if (const auto base = frameBases_.find(activeWindow_); base != frameBases_.end()) frame = base->second;
+  if (frame) frame->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(ppView));
   return *ppView ? S_OK : S_FALSE;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ constexpr const char* kOrders =
 constexpr const char* kLimited =
     "<frame name=\"limited\" left=\"10\" top=\"10\" width=\"200\" height=\"150\" style=\"NCS_RESZHORI|NCS_RESZVERT\""
     " max-width=\"400\" max-height=\"300\" min-width=\"120\" min-height=\"90\" exclude-scr=\"true\"/>";
+constexpr const char* kTicket =
+    "<dialog frame-size=\"0\" name=\"ticket\" left=\"0\" top=\"0\" width=\"200\" height=\"120\" value=\"ticket\">"
+    "<cell name=\"qty\" left=\"10\" top=\"10\" width=\"80\" height=\"22\" value=\"1\"/></dialog>";
 constexpr const char* kTool =
     "<frame name=\"tool\" left=\"10\" top=\"10\" width=\"100\" height=\"80\" tool-frame=\"true\"/>";
 
@@ -70,6 +74,7 @@ class MdiScreens : public ::testing::Test {
     folder_->Write("scr/rates.zsx", kRates);
     folder_->Write("scr/orders.zsx", kOrders);
     folder_->Write("scr/tool.zsx", kTool);
+    folder_->Write("scr/ticket.zsx", kTicket);
     folder_->Write("scr/limited.zsx", kLimited);
   }
   static void TearDownTestSuite() { folder_.reset(); }
@@ -283,6 +288,66 @@ TEST_F(MdiScreens, TheCaptionStaysActiveWhileTheFramesOwnListHoldsTheActivation)
     EXPECT_EQ(rates->ActiveLook(), c.active) << c.name;
     SendMessage(window, WM_NCACTIVATE, TRUE, 0);
   }
+}
+
+// Dialog screens are the frame manager's active frame while the user works
+// in them, as MDI children are; the main frame and a hidden screen never
+// take it, and a screen's going leaves none active.
+TEST_F(MdiScreens, DialogScreensBecomeTheActiveFrameWhenActivated) {
+  ASSERT_NE(OpenMain(), nullptr);
+  IUnknown* ticket = Load("scr\\ticket.zsx");
+  IUnknown* second = Load("scr\\ticket.zsx");
+  ASSERT_NE(ticket, nullptr);
+  ASSERT_NE(second, nullptr);
+  Pump();
+  const HWND ticketWnd = ux::NodeOf(ticket)->OwnWindow(), secondWnd = ux::NodeOf(second)->OwnWindow();
+  EXPECT_EQ(ActiveWnd(), secondWnd) << "the screen opened last is active";
+  CUXWndFrm* rates = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<HWND()> active;
+  };
+  const Step steps[] = {
+      {"the user clicks into the first dialog", [&] { SetFocus(ticketWnd); }, [&] { return ticketWnd; }},
+      {"the main frame's menu is used", [&] { SetFocus(main_->OwnWindow()); }, [&] { return ticketWnd; }},
+      {"an MDI child opens", [&] { rates = OpenFrame("scr\\rates.zsx"); },
+       [&] { return rates ? rates->OwnWindow() : nullptr; }},
+      {"the second dialog takes the focus", [&] { SetFocus(secondWnd); }, [&] { return secondWnd; }},
+      {"a hidden dialog takes the focus",
+       [&] {
+         ShowWindow(ticketWnd, SW_HIDE);
+         SetFocus(ticketWnd);
+       },
+       [&] { return secondWnd; }},
+      {"the active dialog closes", [&] { DestroyWindow(secondWnd); }, [] { return HWND{}; }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    Pump();
+    EXPECT_EQ(ActiveWnd(), step.active()) << step.what;
+  }
+  // The active dialog answers for its view: it draws itself.
+  ShowWindow(ticketWnd, SW_SHOW);
+  SetFocus(ticketWnd);
+  Pump();
+  ASSERT_EQ(ActiveWnd(), ticketWnd);
+  IViewObject* view = nullptr;
+  ASSERT_EQ(frames_->GetActiveView(&view), S_OK);
+  IUnknown* viewed = nullptr;
+  view->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&viewed));
+  IUnknown* identity = nullptr;
+  ticket->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+  EXPECT_EQ(viewed, identity);
+  viewed->Release();
+  identity->Release();
+  view->Release();
+  DestroyWindow(ticketWnd);
+  Pump();
+  EXPECT_EQ(ActiveWnd(), nullptr);
+  EXPECT_EQ(frames_->GetActiveView(&view), S_FALSE) << "no screen, no view";
+  ticket->Release();
+  second->Release();
 }
 
 TEST_F(MdiScreens, AToolFrameIsNoActivatableFrame) {
