@@ -85,6 +85,9 @@ constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 // row (rows of 22 pixels), the insert and up buttons.
 constexpr int kAllFirstPairX = 50, kShownPairX = 350, kFirstPairRowY = 92, kPairRowHeight = 22;
 constexpr int kInsertX = 270, kInsertY = 163, kUpX = 575, kUpY = 163;
+// In the print preview: its option list, and the second row of the list
+// (rows of 15 to 27 pixels).
+constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, kSecondOptionY = 28;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -397,7 +400,7 @@ class FxSession {
 
   // File > Quit: the program ends, with 0, and leaves no crash report.
   void Quit() {
-    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 4, "quit"));
+    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5, "quit"));
     int status = 0;
     const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
     ASSERT_TRUE(ended) << "the program did not end after its quit";
@@ -883,6 +886,37 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   user.Picture("skin_standard");
 
   EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The file menu's print command with the rate list open: its preview
+// opens on the picture of the whole main window (the multi-window mode's
+// first choice), and the option list's second choice shows the rate list,
+// the active screen.
+TEST_P(FxUserPath, PrintsTheActiveScreen) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("print_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 4, "print"));
+  const uintptr_t preview = user.Opened(before, "印刷プレビュー", nullptr, "print_preview");
+  ASSERT_NE(preview, 0u);
+  before = user.Shown("ListBox");
+  ASSERT_TRUE(user.Click(preview, kPrintOptionX, kPrintOptionY));
+  const uintptr_t options = user.NewWindow(before, "ListBox");
+  ASSERT_NE(options, 0u) << "the option list drops down";
+  ASSERT_TRUE(user.Click(options, kPrintOptionItemX, kSecondOptionY));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(options)); })) << "the list closes";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("print_preview_active_screen");
+  ASSERT_TRUE(user.Close(preview, "print_preview"));
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -164,6 +164,18 @@ void ShowImage(IUXControl* cell, CBitmap* image) {
   preview->Invalidate(TRUE);
 }
 
+// The screen the print command was given for: the preview screen, once
+// shown, is the active screen itself, so its "active screen" picture is
+// taken of this one.
+struct PrintTarget {
+  HWND window = nullptr;
+  IViewObject* view = nullptr;  // referenced while the preview runs
+};
+PrintTarget& Target() {
+  static PrintTarget target;
+  return target;
+}
+
 void OpenPreview() {
   IUXMngFrame* frames = Frames();
   HWND main = nullptr;
@@ -174,6 +186,8 @@ void OpenPreview() {
   if (!active) {
     scrtrader::Show(nullptr, scrtrader::Text("ERR_1003"), "印刷", 16);
   } else {
+    Target().window = active;
+    frames->GetActiveView(&Target().view);
     BSTR path = SysAllocStringSjis(GetCurrentPath().str() + "scr\\FXD1130.zsx");
     Held<IUnknown> screen;
     frames->CreateFrame(nullptr, path, &screen);
@@ -182,8 +196,17 @@ void OpenPreview() {
     LONG result = 0;
     if (screen && screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog)
       dialog->DoModal(&result);
+    if (Target().view) Target().view->Release();
+    Target() = PrintTarget{};
   }
   if (frames) frames->Release();
+}
+
+// The top-level window that holds the control's window.
+HWND TopWindowOf(IUnknown* control) {
+  HWND window = WindowOf(control);
+  while (window && (GetWindowLong(window, GWL_STYLE) & WS_CHILD) && GetParent(window)) window = GetParent(window);
+  return window;
 }
 
 // The window whose timer opens the preview once the print command's
@@ -302,6 +325,12 @@ SCR_EXPORT int OnPreview(IUXControl* cell) {
     frames->GetActiveWnd(&active);
     frames->GetActiveView(&view);
     frames->Release();
+    if (active && active == TopWindowOf(cell) && Target().window && IsWindow(Target().window)) {
+      active = Target().window;
+      if (view) view->Release();
+      view.p = Target().view;
+      if (view) view->AddRef();
+    }
     CWnd* window = CWnd::FromHandle(active);
     if (!window || !view) return 1;
     CRect client;
@@ -345,7 +374,8 @@ SCR_EXPORT int ShowPrintPreview(IUXControl* combo) {
   return 1;
 }
 
-SCR_EXPORT int OnPreviewChange(IUXControl* combo, intptr_t index) {
+// The selection event carries the old index, then the new one.
+SCR_EXPORT int OnPreviewChange(IUXControl* combo, intptr_t, intptr_t index) {
   Held<IUXControl> cell;
   if (!GetControl(combo, "cell_Prview", &cell) || !cell) return 0;
   return index == 0 ? OnPreviewWindows(cell.p) : OnPreview(cell.p);

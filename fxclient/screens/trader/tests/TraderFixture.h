@@ -98,6 +98,24 @@ class TraderScreen : public ::testing::Test {
     };
   }
   void TearDown() override {
+    if (frames_) {
+      // Dialog screens a test left open go too: an open one would stay the
+      // active screen of the next test.
+      std::vector<HWND> left;
+      IEnumUnknown* bases = nullptr;
+      if (frames_->GetFrameBaseEnum(&bases) == S_OK && bases)
+        for (IUnknown* base = nullptr; bases->Next(1, &base, nullptr) == S_OK; base->Release())
+          if (IOleWindow* ole = nullptr; base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+            HWND window = nullptr;
+            ole->GetWindow(&window);
+            ole->Release();
+            if (window) left.push_back(window);
+          }
+      if (bases) bases->Release();
+      for (HWND window : left)
+        if (IsWindow(window)) DestroyWindow(window);
+      Pump();
+    }
     boxes_.reset();
     if (frames_) {
       frames_->ClearScreen(-1);

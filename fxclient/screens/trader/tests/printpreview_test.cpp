@@ -66,9 +66,9 @@ TEST_F(PrintPreview, TheActiveScreenIsTakenOnceAndShownOnThePage) {
   void* image = Data(table);
   EXPECT_NE(image, nullptr) << "single-window mode opens on the active screen's picture";
   EXPECT_NE(Data(cell), nullptr) << "the preview window";
-  using Change = int (*)(IUXControl*, intptr_t);
+  using Change = int (*)(IUXControl*, intptr_t, intptr_t);
   auto change = Export<Change>("OnPreviewChange");
-  EXPECT_EQ(change(combo, 1), 1);
+  EXPECT_EQ(change(combo, 0, 1), 1);
   EXPECT_EQ(Data(table), image) << "taken once while the screen is open";
   EXPECT_EQ(Call("OnPreview", cell), 1);
   EXPECT_EQ(Data(table), image);
@@ -96,6 +96,45 @@ TEST_F(PrintPreview, TheActiveScreenIsTakenOnceAndShownOnThePage) {
   EXPECT_EQ(Call("OnClosePreview", cell), 1);
   EXPECT_EQ(Data(table), nullptr);
   EXPECT_EQ(Data(cell), nullptr);
+}
+
+// The preview screen is the active screen itself once it shows: the
+// picture of the active screen chosen in it is still of the screen the
+// print command was given for.
+TEST_F(PrintPreview, TheActiveScreenPictureIsOfTheScreenPrinted) {
+  frames_->put_MDIFrame(VARIANT_TRUE);
+  IUXControl* alpha = OpenScreen("scr\\alpha.zsx");
+  ASSERT_NE(alpha, nullptr);
+  IOleWindow* ole = nullptr;
+  HWND alphaWindow = nullptr;
+  alpha->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  if (ole) ole->GetWindow(&alphaWindow), ole->Release();
+  RECT client{};
+  GetClientRect(alphaWindow, &client);
+  bool shown = false;
+  HWND activeInPreview = nullptr, previewWindow = nullptr;
+  QSize taken;
+  const auto printDialog = boxes_->before;
+  boxes_->before = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (!screen) return printDialog(loop);
+    shown = true;
+    previewWindow = loop.window->m_hWnd;
+    frames_->GetActiveWnd(&activeInPreview);
+    // The user's choice in the option list, as the combo reports it.
+    if (auto* combo = Find<IUXCtlCombo>(screen, "cmbPrntOption")) combo->put_Selected(1);
+    BITMAP info{};
+    if (auto* image = static_cast<CBitmap*>(Data(Find(screen, "Combotbl"))); image && image->GetBitmap(&info))
+      taken = QSize(info.bmWidth, info.bmHeight);
+    screen->Release();
+    return IDCANCEL;
+  };
+  EXPECT_EQ(Call("PopPrintFrm", nullptr), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!shown && std::chrono::steady_clock::now() < deadline) Pump();
+  ASSERT_TRUE(shown) << "the preview opened";
+  EXPECT_EQ(activeInPreview, previewWindow) << "the shown preview is the active screen";
+  EXPECT_EQ(taken, QSize(client.right - client.left, client.bottom - client.top)) << "the printed screen's client area";
 }
 
 TEST_F(PrintPreview, ThePictureIsPrintedOnOneLandscapePage) {
