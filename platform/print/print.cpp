@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,6 +17,7 @@
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
+IMPLEMENT_DYNAMIC(CPageSetupDialog, CDialog)
 
 namespace platform::print {
 
@@ -355,6 +357,68 @@ bool CPrintDialog::RunQtDialog() {
     m_pd.Flags &= ~PD_PAGENUMS;
   }
   printer_ = qt;
+  return true;
+}
+
+// ---- the page-setup dialog
+
+CPageSetupDialog::CPageSetupDialog(DWORD flags, CWnd* parent) {
+  m_pParentWnd = parent;
+  m_psd.lStructSize = sizeof(PAGESETUPDLG);
+  m_psd.Flags = flags;
+  // A4 upright until the caller says otherwise.
+  m_psd.ptPaperSize = POINT{8267, 11692};
+}
+
+CPageSetupDialog::~CPageSetupDialog() = default;
+
+void CPageSetupDialog::GetMargins(RECT* margins, RECT* minMargins) const {
+  if (margins) *margins = m_psd.rtMargin;
+  if (minMargins) *minMargins = m_psd.rtMinMargin;
+}
+
+INT_PTR CPageSetupDialog::DoModal() {
+  // The dialog's own copy of the caller's device mode; the paper lies as
+  // its orientation says.
+  const DEVMODE given = m_psd.hDevMode ? *static_cast<const DEVMODE*>(m_psd.hDevMode) : DEVMODE{};
+  devMode_ = std::make_unique<DEVMODE>(given);
+  m_psd.hDevMode = devMode_.get();
+  if (devMode_->dmFields & DM_ORIENTATION) {
+    POINT& paper = m_psd.ptPaperSize;
+    const bool landscape = devMode_->dmOrientation == DMORIENT_LANDSCAPE;
+    if ((paper.x > paper.y) != landscape) std::swap(paper.x, paper.y);
+  }
+  if (!(m_psd.Flags & PSD_MARGINS)) m_psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PageSetupDialog, this, nullptr, {0, 0}, nullptr, this};
+  std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
+  const INT_PTR result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
+  return result == IDOK ? IDOK : IDCANCEL;
+}
+
+bool CPageSetupDialog::RunQtDialog() {
+  std::shared_ptr<platform::print::QtPrinter> qt = platform::print::QtPrinter::System();
+  const POINT paper = m_psd.ptPaperSize;
+  const bool landscape = paper.x > paper.y;
+  const QSizeF upright(std::min(paper.x, paper.y) / 1000.0, std::max(paper.x, paper.y) / 1000.0);
+  const RECT& m = m_psd.rtMargin;
+  const QPageLayout layout(QPageSize(upright, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(m.left / 1000.0, m.top / 1000.0, m.right / 1000.0, m.bottom / 1000.0),
+                           QPageLayout::Inch);
+  qt->Device().setPageLayout(layout);
+  QPageSetupDialog dialog(&qt->Device());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QPageLayout chosen = qt->Device().pageLayout();
+  const QRectF full = chosen.fullRect(QPageLayout::Inch);
+  m_psd.ptPaperSize = POINT{static_cast<LONG>(std::lround(full.width() * 1000)),
+                            static_cast<LONG>(std::lround(full.height() * 1000))};
+  const QMarginsF margins = chosen.margins(QPageLayout::Inch);
+  m_psd.rtMargin = RECT{static_cast<LONG>(std::lround(margins.left() * 1000)),
+                        static_cast<LONG>(std::lround(margins.top() * 1000)),
+                        static_cast<LONG>(std::lround(margins.right() * 1000)),
+                        static_cast<LONG>(std::lround(margins.bottom() * 1000))};
+  devMode_->dmFields |= DM_ORIENTATION;
+  devMode_->dmOrientation = chosen.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  std::snprintf(devMode_->dmDeviceName, sizeof devMode_->dmDeviceName, "%s", qt->Name().c_str());
   return true;
 }
 

@@ -29,6 +29,7 @@ constexpr UINT kOpenDelay = 50;
 // every new preview window.
 struct PageSettings {
   int paperWidth = 11692, paperHeight = 8267;  // thousandths of an inch
+  RECT margins{1000, 1000, 1000, 1000};        // as the page-setup dialog shows them
   DEVMODE devMode{};
 };
 PageSettings& Settings() {
@@ -401,6 +402,31 @@ SCR_EXPORT int OnPrint(IUXControl* control) {
   LandscapePrintDialog dialog(preview);
   if (dialog.DoModal() != IDOK) return 1;
   PrintImage(preview, CDC::FromHandle(dialog.GetPrinterDC()));
+  return 1;
+}
+
+// The page-setup dialog over the preview, started from the preview's page
+// settings; its choice becomes them and the page is drawn again.
+SCR_EXPORT int OnPageSetup(IUXControl* control) {
+  Held<IUXControl> cell;
+  if (!GetControl(control, "cell_Prview", &cell) || !cell) return 1;
+  CPreviewWnd* preview = PreviewOf(cell.p);
+  if (!preview) return 1;
+  PageSettings& settings = Settings();
+  CPageSetupDialog dialog(PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES, preview);
+  dialog.m_psd.hDevMode = &settings.devMode;
+  dialog.m_psd.ptPaperSize = POINT{settings.paperWidth, settings.paperHeight};
+  dialog.m_psd.rtMargin = settings.margins;
+  if (dialog.DoModal() != IDOK) return 1;
+  const CSize paper = dialog.GetPaperSize();
+  // A dialog that answers no paper keeps the one before.
+  if (paper.cx > 0 && paper.cy > 0) {
+    settings.paperWidth = paper.cx;
+    settings.paperHeight = paper.cy;
+  }
+  dialog.GetMargins(&settings.margins, nullptr);
+  if (const DEVMODE* mode = dialog.GetDevMode()) settings.devMode = *mode;
+  preview->Invalidate(TRUE);
   return 1;
 }
 

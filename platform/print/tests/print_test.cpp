@@ -341,3 +341,56 @@ TEST_F(PrintTest, ALandscapePdfPageIsWiderThanHigh) {
 }
 
 }  // namespace
+
+// The page-setup dialog starts from the caller's paper turned as the
+// caller's device mode says, hands the hook its own copy of the device
+// mode, and keeps what the hook chose only when it answers IDOK.
+TEST_F(PrintTest, PageSetupShowsTheCallersPageAndKeepsTheChoiceOnOk) {
+  struct Case {
+    const char* name;
+    short orientation;   // of the caller's device mode (0: none given)
+    POINT shownPaper;    // what the hook sees
+    INT_PTR answer;
+  } cases[] = {
+      {"landscape asked", DMORIENT_LANDSCAPE, {11692, 8267}, IDOK},
+      {"portrait asked", DMORIENT_PORTRAIT, {8267, 11692}, IDOK},
+      {"no device mode", 0, {8267, 11692}, IDOK},
+      {"cancelled", DMORIENT_LANDSCAPE, {11692, 8267}, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    DEVMODE callers{};
+    if (c.orientation) {
+      callers.dmFields = DM_ORIENTATION;
+      callers.dmOrientation = c.orientation;
+    }
+    CPageSetupDialog dialog(PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS);
+    dialog.m_psd.ptPaperSize = POINT{8267, 11692};
+    dialog.m_psd.rtMargin = RECT{250, 250, 250, 250};
+    if (c.orientation) dialog.m_psd.hDevMode = &callers;
+    POINT shown{};
+    bool ownCopy = false;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      EXPECT_EQ(loop.kind, platform::mfc::ModalLoop::PageSetupDialog) << c.name;
+      auto* asked = static_cast<CPageSetupDialog*>(loop.printDialog);
+      shown = asked->m_psd.ptPaperSize;
+      ownCopy = asked->GetDevMode() && asked->GetDevMode() != &callers;
+      // The user turns the page to portrait and takes a letter sheet.
+      asked->GetDevMode()->dmFields |= DM_ORIENTATION;
+      asked->GetDevMode()->dmOrientation = DMORIENT_PORTRAIT;
+      asked->m_psd.ptPaperSize = POINT{8500, 11000};
+      return c.answer;
+    });
+    EXPECT_EQ(dialog.DoModal(), c.answer) << c.name;
+    EXPECT_EQ(shown.x, c.shownPaper.x) << c.name;
+    EXPECT_EQ(shown.y, c.shownPaper.y) << c.name;
+    EXPECT_TRUE(ownCopy) << c.name << ": the dialog works on its own device mode";
+    EXPECT_EQ(callers.dmOrientation, c.orientation) << c.name << ": the caller's is not written";
+    if (c.answer == IDOK) {
+      EXPECT_EQ(dialog.GetPaperSize(), CSize(8500, 11000)) << c.name;
+      EXPECT_EQ(dialog.GetDevMode()->dmOrientation, DMORIENT_PORTRAIT) << c.name;
+    }
+    RECT margins{};
+    dialog.GetMargins(&margins, nullptr);
+    EXPECT_EQ(margins.left, 250) << c.name;
+  }
+}

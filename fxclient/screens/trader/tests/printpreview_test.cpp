@@ -137,6 +137,77 @@ TEST_F(PrintPreview, TheActiveScreenPictureIsOfTheScreenPrinted) {
   EXPECT_EQ(taken, QSize(client.right - client.left, client.bottom - client.top)) << "the printed screen's client area";
 }
 
+// The page setup starts from the preview's page, and its choice draws the
+// page again in the new shape and prints in its orientation; a cancelled
+// one changes nothing, and a new preview starts on A4 landscape again.
+TEST_F(PrintPreview, ThePageSetupChangesThePageAndItsPrinting) {
+  struct Answer {
+    INT_PTR result;
+    POINT paper;
+    short orientation;
+  };
+  std::vector<Answer> answers;
+  std::vector<std::pair<POINT, short>> asked;
+  const auto printDialog = boxes_->before;
+  boxes_->before = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind != platform::mfc::ModalLoop::PageSetupDialog) return printDialog(loop);
+    auto* dialog = static_cast<CPageSetupDialog*>(loop.printDialog);
+    asked.emplace_back(dialog->m_psd.ptPaperSize, dialog->GetDevMode()->dmOrientation);
+    if (answers.empty()) return IDCANCEL;
+    const Answer a = answers.front();
+    answers.erase(answers.begin());
+    dialog->m_psd.ptPaperSize = a.paper;
+    dialog->GetDevMode()->dmOrientation = a.orientation;
+    return a.result;
+  };
+  // The page's white extent through the middle of the preview cell.
+  auto pageShape = [&](IUXControl* screen) {
+    IUXControl* cell = Find(screen, "cell_Prview");
+    IOleWindow* ole = nullptr;
+    HWND window = nullptr;
+    screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    if (ole) ole->GetWindow(&window), ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    widget->show();
+    Pump();
+    const QImage shot = widget->grab().toImage();
+    RECT r{};
+    cell->GetCtrlRect(&r);
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    auto white = [&](int x, int y) { return QColor(shot.pixel(x, y)) == QColor(255, 255, 255); };
+    int left = r.left, right = r.right - 1, top = r.top, bottom = r.bottom - 1;
+    while (left < midX && !white(left, midY)) ++left;
+    while (right > midX && !white(right, midY)) --right;
+    while (top < midY && !white(midX, top)) ++top;
+    while (bottom > midY && !white(midX, bottom)) --bottom;
+    return QSize(right - left, bottom - top);
+  };
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  const QSize landscape = pageShape(screen);
+  EXPECT_GT(landscape.width(), landscape.height()) << "A4 landscape first";
+  answers = {{IDCANCEL, {8267, 11692}, DMORIENT_PORTRAIT}};
+  EXPECT_EQ(Call("OnPageSetup", Find(screen, "btnPageSetup")), 1);
+  EXPECT_EQ(pageShape(screen), landscape) << "a cancelled setup changes nothing";
+  answers = {{IDOK, {8267, 11692}, DMORIENT_PORTRAIT}};
+  EXPECT_EQ(Call("OnPageSetup", Find(screen, "btnPageSetup")), 1);
+  const QSize portrait = pageShape(screen);
+  EXPECT_LT(portrait.width(), portrait.height()) << "the page drawn again upright";
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].first.x, 11692) << "the setup starts from the preview's page";
+  EXPECT_EQ(asked[0].second, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(Call("OnPrint", Find(screen, "btnPrint")), 1);
+  EXPECT_FALSE(landscapeAsked_) << "printing follows the chosen orientation";
+  ASSERT_EQ(printer_->pages.size(), 1u);
+  EXPECT_LT(printer_->pages[0].width(), printer_->pages[0].height());
+  Call("OnClosePreview", Find(screen, "cell_Prview"));
+  IUXControl* again = OpenScreen("scr\\FXD1130.zsx");
+  ASSERT_NE(again, nullptr);
+  const QSize fresh = pageShape(again);
+  EXPECT_GT(fresh.width(), fresh.height()) << "a new preview starts on A4 landscape";
+  Call("OnClosePreview", Find(again, "cell_Prview"));
+}
+
 TEST_F(PrintPreview, ThePictureIsPrintedOnOneLandscapePage) {
   IUXControl* screen = OpenPreview();
   ASSERT_NE(screen, nullptr);

@@ -240,6 +240,45 @@ class CPrintDialog : public CDialog {
   std::unique_ptr<DEVMODE> devMode_;
 };
 
+constexpr DWORD PSD_MARGINS = 0x2, PSD_INTHOUSANDTHSOFINCHES = 0x4, PSD_DISABLEPRINTER = 0x20;
+
+// Paper sizes and margins in thousandths of an inch (the page as it lies:
+// a landscape page is wider than high).
+struct PAGESETUPDLG {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  void* hDevMode;   // DEVMODE: the printer and its orientation
+  void* hDevNames;
+  DWORD Flags;      // PSD_MARGINS: rtMargin holds the margins to show first
+  POINT ptPaperSize;
+  RECT rtMinMargin;
+  RECT rtMargin;
+};
+
+// The page-setup dialog: paper size, orientation and margins. DoModal
+// starts from m_psd (a device mode given in hDevMode is copied; its
+// orientation turns the paper) and asks the modal hook
+// (ModalLoop::PageSetupDialog with the dialog as printDialog), which may
+// change m_psd and the device mode and answer IDOK or IDCANCEL; without a
+// hook Qt's page-setup dialog runs on a printer of the system. After IDOK
+// m_psd.hDevMode is the dialog's own device mode (owned by the dialog).
+class CPageSetupDialog : public CDialog {
+  DECLARE_DYNAMIC(CPageSetupDialog)
+ public:
+  explicit CPageSetupDialog(DWORD flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES, CWnd* parent = nullptr);
+  ~CPageSetupDialog() override;
+  INT_PTR DoModal() override;
+  CSize GetPaperSize() const { return CSize(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y); }
+  void GetMargins(RECT* margins, RECT* minMargins) const;
+  DEVMODE* GetDevMode() const { return static_cast<DEVMODE*>(m_psd.hDevMode); }
+
+  PAGESETUPDLG m_psd{};
+
+ private:
+  bool RunQtDialog();
+  std::unique_ptr<DEVMODE> devMode_;
+};
+
 // What a print job or a preview tells its drawing code.
 class CPrintInfo {
  public:

@@ -24,13 +24,15 @@ class CFontDialog;
 namespace platform::mfc {
 
 struct ModalLoop {
-  enum Kind { Dialog, Menu, FileDialog, PropertySheet, PrintDialog, FontDialog } kind;
+  enum Kind { Dialog, Menu, FileDialog, PropertySheet, PrintDialog, FontDialog, PageSetupDialog } kind;
   CWnd* window = nullptr;  // the dialog, property sheet or the menu's owner
   CMenu* menu = nullptr;
   POINT point{0, 0};
   CFileDialog* fileDialog = nullptr;
   // The print dialog (platform/print's CPrintDialog): the hook may set its
-  // page range and printer before it answers IDOK.
+  // page range and printer before it answers IDOK. The page-setup dialog
+  // (CPageSetupDialog) comes here too: the hook may set its paper, margins
+  // and device mode.
   CDialog* printDialog = nullptr;
   // The font dialog: the hook may set its font and colour (m_cf) before it
   // answers IDOK.
