@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@
 #include "MngFrame.h"
 #include "Persist.h"
 #include "platform/mfc/cursor.h"
+#include "platform/path.h"
+#include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 #include "platform/storage.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/GroupFile.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -254,8 +259,19 @@ int CUXMngFrame::LoadFrames(IStorage* storage, const std::string& groupPath, LON
 }
 
 HRESULT CUXMngFrame::LoadScrGroup(BSTR bsPath) {
-  SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const std::string path = SjisFromBSTR(bsPath);
+  // A group file that is there but cannot be read whole is refused before
+  // any screen closes for it; a missing one (no group saved yet) opens
+  // nothing, as before.
+  std::error_code missing;
+  if (!path.empty() && std::filesystem::exists(platform::NativePath(path), missing)) {
+    if (const std::string fault = zb_utl::GroupFileFault(path); !fault.empty()) {
+      LogError("Screen group refused. (path:%s)", path.c_str());
+      MsgBox(nullptr, fault.c_str(), platform::Utf8ToSjis("グループ開く").c_str(), 16);
+      return S_FALSE;
+    }
+  }
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
   IStorage* root = nullptr;
   if (!path.empty() && StgOpenStorage(GroupName(path).c_str(), nullptr, kGroupOpen, nullptr, 0, &root) == S_OK && root) {
     IStream* all = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ControlServices.h"
 #include "Persist.h"
 #include "platform/com/enumunknown.h"
+#include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
 #include "DockHome.h"
 #include "EngineFixture.h"
@@ -409,7 +411,37 @@ TEST_F(Groups, AHookCancelStopsTheFrameSetAndTheTradingScreenOpensOnce) {
   DestroyWindow(trading);
 }
 
-TEST_F(Groups, DamagedTruncatedOrForeignGroupFilesOpenWhatTheyCanAndNeverCrash) {
+// The text of the engine's message box that a modal loop runs ("Message"
+// of its screen); empty for any other loop.
+std::string BoxText(IUXMngFrame* frames, const platform::mfc::ModalLoop& loop) {
+  std::string text;
+  IEnumUnknown* bases = nullptr;
+  if (loop.kind != platform::mfc::ModalLoop::Dialog || !loop.window || frames->GetFrameBaseEnum(&bases) != S_OK) return text;
+  for (IUnknown* base = nullptr; bases->Next(1, &base, nullptr) == S_OK; base->Release()) {
+    if (ux::NodeOf(base)->OwnWindow() != loop.window->m_hWnd) continue;
+    IUXControl* screen = ux::Query<IUXControl>(base, IID_IUXControl);
+    BSTR name = SysAllocStringSjis("Message");
+    IUnknown* found = nullptr;
+    screen->GetCtrl(name, &found);
+    SysFreeString(name);
+    if (IUXControl* message = ux::Query<IUXControl>(found, IID_IUXControl)) {
+      BSTR value = nullptr;
+      message->get_Text(&value);
+      text = SjisFromBSTR(value);
+      SysFreeString(value);
+      message->Release();
+    }
+    if (found) found->Release();
+    screen->Release();
+  }
+  bases->Release();
+  return text;
+}
+
+// A group file that is there but cannot be read whole is refused with a
+// box naming it before any screen closes; a missing one opens nothing and
+// says nothing.
+TEST_F(Groups, DamagedTruncatedOrForeignGroupFilesAreRefusedBeforeAnyScreenCloses) {
   Open("alpha");
   BSTR file = GroupPath("good.grp");
   ASSERT_EQ(frames_->SaveScrGroup(file, 0), S_OK);
@@ -446,25 +478,32 @@ TEST_F(Groups, DamagedTruncatedOrForeignGroupFilesOpenWhatTheyCanAndNeverCrash) 
     made->Commit(STGC_OVERWRITE);
     made->Release();
   }
-  for (const char* name : {"foreign.grp", "truncated.grp", "missing.grp", "absent.grp"}) {
-    BSTR path = GroupPath(name);
-    EXPECT_EQ(frames_->LoadScrGroup(path), S_OK) << name;
+  std::vector<std::string> boxes;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    boxes.push_back(BoxText(frames_, loop));
+    return IDOK;
+  });
+  struct Case {
+    const char* name;
+    HRESULT result;
+    bool box;
+  } cases[] = {{"foreign.grp", S_FALSE, true},
+               {"truncated.grp", S_FALSE, true},
+               {"missing.grp", S_FALSE, true},
+               {"absent.grp", S_OK, false}};
+  for (const Case& c : cases) {
+    boxes.clear();
+    BSTR path = GroupPath(c.name);
+    EXPECT_EQ(frames_->LoadScrGroup(path), c.result) << c.name;
     SysFreeString(path);
     PumpGroup();
+    ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << c.name;
+    if (c.box) {
+      EXPECT_NE(boxes[0].find(c.name), std::string::npos) << c.name << ": " << boxes[0];
+    }
+    EXPECT_EQ(OpenFrames(), std::vector<std::string>{"alpha@1"}) << c.name << ": no screen closed or opened";
   }
-  const std::vector<std::string> open = OpenFrames();
-  EXPECT_NE(std::find(open.begin(), open.end(), "gamma@6(hidden)"), open.end());
-  IEnumUnknown* list = nullptr;
-  ASSERT_EQ(frames_->GetFrameEnum(6, 100, &list, nullptr), S_OK);
-  IUnknown* item = nullptr;
-  ASSERT_EQ(list->Next(1, &item, nullptr), S_OK);
-  BSTR value = nullptr;
-  ux::Query<IUXControl>(item, IID_IUXControl)->get_Value(&value);
-  EXPECT_EQ(SjisFromBSTR(value), "gamma") << "without its state storage the screen keeps its file's values";
-  SysFreeString(value);
-  item->Release();
-  item->Release();
-  list->Release();
+  platform::mfc::SetModalHook(nullptr);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GroupFile.h"
+#include "zb_utl/GroupFile.h"
 #include "Trader.h"
 #include "platform/localmem.h"
 #include "platform/path.h"
@@ -278,7 +278,7 @@ SCR_EXPORT int SCR1110_OpenScrGroupStart(IUXControl* control) {
   const std::string path = scrtrader::Property(holder, &IUXControl::get_Param);
   if (path.empty()) return 1;
   // A damaged group is refused before any screen closes for it.
-  const std::string fault = scrtrader::GroupFileFault(path);
+  const std::string fault = zb_utl::GroupFileFault(path);
   if (!fault.empty()) {
     scrtrader::Show(nullptr, fault, kOpenCaption, 16);
     return 1;

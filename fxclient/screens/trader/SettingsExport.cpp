@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "GroupFile.h"
+#include "zb_utl/GroupFile.h"
 #include "SettingsFile.h"
 #include "Trader.h"
 #include "platform/mfc/clipboard.h"
@@ -170,7 +170,7 @@ SCR_EXPORT int UsrCfg_Import(IUXControl*) {
     // A group file that cannot be read whole is left out, so that it does
     // not replace a sound group of the same name.
     const std::string from = folder + "\\" + file;
-    if (!scrtrader::GroupFileFault(from).empty()) {
+    if (!zb_utl::GroupFileFault(from).empty()) {
       settings.skipped.push_back(file);
       continue;
     }

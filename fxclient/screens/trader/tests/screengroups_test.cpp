@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "GroupFile.h"
+#include "zb_utl/GroupFile.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
 #include "platform/storage.h"
@@ -117,7 +117,7 @@ TEST_F(ScreenGroups, TheNameIsTrimmedAndCheckedBeforeTheGroupIsSaved) {
       EXPECT_TRUE(fs::exists(Grp(c.file))) << c.typed;
     }
   }
-  EXPECT_EQ(scrtrader::GroupFileFault(Grp("Morning").string()), "") << "a saved group reads back whole";
+  EXPECT_EQ(zb_utl::GroupFileFault(Grp("Morning").string()), "") << "a saved group reads back whole";
   // Only the two accepted names were written.
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(user_) / "grp")) files += entry.path().extension() == ".grp";
@@ -325,7 +325,7 @@ TEST_F(ScreenGroups, ADamagedGroupIsRefusedBeforeAnyScreenCloses) {
   WriteStream(root, u"AllVirtualScreen", Count(1) + Count(3));
   root->Commit(STGC_OVERWRITE);
   root->Release();
-  EXPECT_NE(scrtrader::GroupFileFault(file.string()), "");
+  EXPECT_NE(zb_utl::GroupFileFault(file.string()), "");
 }
 
 TEST_F(ScreenGroups, TheTabAndFirstRowRemoversOfTheScreenFiles) {
@@ -395,7 +395,7 @@ TEST(ScreenGroupSaves, AKilledWriterLeavesTheOldOrTheNewGroupWhole) {
     int status = 0;
     waitpid(child, &status, 0);
     close(progress[0]);
-    EXPECT_EQ(scrtrader::GroupFileFault(file.string()), "") << "round " << round << " after " << saves << " saves";
+    EXPECT_EQ(zb_utl::GroupFileFault(file.string()), "") << "round " << round << " after " << saves << " saves";
   }
   fs::remove_all(folder);
 }

@@ -1,16 +1,16 @@
 // Reading a screen-group file through once without opening anything: the
 // counts of "AllVirtualScreen" and of each "Contents" against the stream
 // sizes, the storages the list names, and each record's screen path.
-#include "GroupFile.h"
+#include "zb_utl/GroupFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "EngineManager.h"
 #include "platform/sjis.h"
 #include "platform/storage.h"
-#include "zb_ctl/ScreenLookup.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ bool SoundScreenPath(const char* path) {
 }
 
 bool SoundFrameSet(IStorage* storage) {
-  zb_ctl::Held<IStream> contents;
-  if (storage->OpenStream(u"Contents", nullptr, kOpenMode, 0, &contents) != S_OK || !contents.p) return false;
+  zb_utl::Held<IStream> contents;
+  if (storage->OpenStream(u"Contents", nullptr, kOpenMode, 0, contents.out()) != S_OK || !contents.p) return false;
   int32_t count = 0;
   if (!ReadWhole(contents.p, &count, sizeof count) || count < 0) return false;
   if (4 + static_cast<ULONGLONG>(count) * kRecordSize > SizeOf(contents.p)) return false;
@@ -64,10 +64,10 @@ bool SoundFrameSet(IStorage* storage) {
 }
 
 bool SoundGroup(const std::string& path) {
-  zb_ctl::Held<IStorage> root;
-  if (StgOpenStorage(Wide(path).c_str(), nullptr, kOpenMode, nullptr, 0, &root) != S_OK || !root.p) return false;
-  zb_ctl::Held<IStream> all;
-  if (root.p->OpenStream(u"AllVirtualScreen", nullptr, kOpenMode, 0, &all) != S_OK || !all.p)
+  zb_utl::Held<IStorage> root;
+  if (StgOpenStorage(Wide(path).c_str(), nullptr, kOpenMode, nullptr, 0, root.out()) != S_OK || !root.p) return false;
+  zb_utl::Held<IStream> all;
+  if (root.p->OpenStream(u"AllVirtualScreen", nullptr, kOpenMode, 0, all.out()) != S_OK || !all.p)
     return SoundFrameSet(root.p);
   int32_t count = 0;
   if (!ReadWhole(all.p, &count, sizeof count) || count < 0) return false;
@@ -77,8 +77,8 @@ bool SoundGroup(const std::string& path) {
     if (!ReadWhole(all.p, &screen, sizeof screen)) return false;
     char name[32];
     std::snprintf(name, sizeof name, "VirtualScreen_%d", static_cast<int>(screen));
-    zb_ctl::Held<IStorage> set;
-    if (root.p->OpenStorage(Wide(name).c_str(), nullptr, kOpenMode, nullptr, 0, &set) != S_OK || !set.p)
+    zb_utl::Held<IStorage> set;
+    if (root.p->OpenStorage(Wide(name).c_str(), nullptr, kOpenMode, nullptr, 0, set.out()) != S_OK || !set.p)
       return false;
     if (!SoundFrameSet(set.p)) return false;
   }
@@ -87,7 +87,7 @@ bool SoundGroup(const std::string& path) {
 
 }  // namespace
 
-namespace scrtrader {
+namespace zb_utl {
 
 std::string GroupFileFault(const std::string& path) {
   if (SoundGroup(path)) return {};
@@ -95,4 +95,4 @@ std::string GroupFileFault(const std::string& path) {
          path;
 }
 
-}  // namespace scrtrader
+}  // namespace zb_utl
