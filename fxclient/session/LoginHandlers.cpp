@@ -37,28 +37,16 @@ Keyboard& KB() {
   return keyboard;
 }
 
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
+constexpr auto& Property = zb_ctl::ControlText;
 
 std::string Read(IUXControl* control, bool value) {
   return Property(control, value ? &IUXControl::get_Value : &IUXControl::get_Text);
 }
 
 void Write(IUXControl* control, const std::string& text, bool value) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  value ? control->put_Value(wide) : control->put_Text(wide);
-  SysFreeString(wide);
+  zb_ctl::SetControlText(control, value ? &IUXControl::put_Value : &IUXControl::put_Text, text);
 }
 
-// One text property of a control (Param, ExtraData).
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
 std::string Param(IUXControl* control) { return Property(control, &IUXControl::get_Param); }
 std::string ExtraData(IUXControl* control) { return Property(control, &IUXControl::get_ExtraData); }
 

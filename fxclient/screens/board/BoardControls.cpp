@@ -2,22 +2,6 @@
 
 namespace scrboard {
 
-std::string TextOf(IUXControl* control, TextGetter get) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = text ? SjisFromBSTR(text) : std::string();
-  SysFreeString(text);
-  return out;
-}
-
-void PutText(IUXControl* control, TextSetter put, const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
-
 std::string SplitField(const std::string& text, size_t index) {
   size_t start = 0;
   for (size_t i = 0; i < index; ++i) {

@@ -9,11 +9,11 @@
 
 namespace scrboard {
 
-using TextGetter = HRESULT (IUXControl::*)(BSTR*);
-using TextSetter = HRESULT (IUXControl::*)(BSTR);
+using zb_ctl::TextGetter;
+using zb_ctl::TextSetter;
 
-std::string TextOf(IUXControl* control, TextGetter get);
-void PutText(IUXControl* control, TextSetter put, const std::string& text);
+inline constexpr auto& TextOf = zb_ctl::ControlText;
+inline constexpr auto& PutText = zb_ctl::SetControlText;
 // Field `index` of `text` split at '|'; empty past the last one.
 std::string SplitField(const std::string& text, size_t index);
 

@@ -55,11 +55,9 @@ void DockMyMenuBar();
 // broker edition (below the client's folder); empty for a number that is
 // not all digits.
 std::string EditionScreenFile(const std::string& number);
-// A text property of a control (Param, ExtraData, Value, Text...); empty
-// for a null control.
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
-// Sets a text property of a control; nothing for a null control.
-void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text);
+// A control's text properties, as the screen look-ups read and set them.
+inline constexpr auto& Property = zb_ctl::ControlText;
+inline constexpr auto& PutProperty = zb_ctl::SetControlText;
 // The index-th piece of `text` between "|" separators, empty pieces not
 // counted; empty when there are fewer pieces.
 std::string Token(const std::string& text, int index);

@@ -50,21 +50,6 @@ WINDOWPLACEMENT& SavedPlacement() {
   return placement;
 }
 
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  BSTR text = nullptr;
-  if (control) (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
-
 std::string Token(const std::string& text, int index) {
   size_t at = 0;
   for (int piece = 0; index >= 0 && at < text.size(); ++piece) {

@@ -14,9 +14,9 @@ namespace scrtrader {
 // The logged-in user's folder (Windows path, no trailing backslash), at
 // most `limit` characters; empty when no user is logged in.
 std::string UserFolder(int limit);
-// A text property of a control; empty for a null control.
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
-void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text);
+// A control's text properties, as the screen look-ups read and set them.
+inline constexpr auto& Property = zb_ctl::ControlText;
+inline constexpr auto& PutProperty = zb_ctl::SetControlText;
 // The STR_CODE text of a key.
 std::string Text(const char* key);
 // Shows a message box of the engine over `parent`; the text and caption

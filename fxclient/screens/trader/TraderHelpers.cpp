@@ -22,22 +22,6 @@ std::string UserFolder(int limit) {
   return buffer.data();
 }
 
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
-
 std::string Text(const char* key) { return GetString(key).str(); }
 
 int Show(IUXControl* parent, const std::string& sjisText, const char* utf8Caption, unsigned type) {

@@ -28,7 +28,7 @@ std::time_t (*g_now)() = &SystemNow;
 constexpr int kFirstYear = 1971, kLastYear = 2999;
 constexpr char kDateCell[] = "cell_Date";
 
-void PutText(IUXControl* control, TextSetter put, const std::string& text) { SetControlText(control, put, text); }
+constexpr auto& PutText = SetControlText;
 
 // The chosen date written into the cell's Text and the parent's Text and
 // Value (the cell's Value keeps what it had).

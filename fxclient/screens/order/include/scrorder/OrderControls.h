@@ -17,24 +17,11 @@
 
 namespace scrorder {
 
-using TextGetter = HRESULT (IUXControl::*)(BSTR*);
-using TextSetter = HRESULT (IUXControl::*)(BSTR);
+using zb_ctl::TextGetter;
+using zb_ctl::TextSetter;
 
-inline std::string TextOf(IUXControl* control, TextGetter get) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-inline void SetText(IUXControl* control, TextSetter put, const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
+inline constexpr auto& TextOf = zb_ctl::ControlText;
+inline constexpr auto& SetText = zb_ctl::SetControlText;
 
 // The named control of the screen that holds `from`, held by the caller.
 inline IUXControl* Named(IUXControl* from, const char* name) {

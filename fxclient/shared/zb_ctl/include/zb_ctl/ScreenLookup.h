@@ -4,6 +4,7 @@
 // other screens through the frame manager. Every screen module compiles
 // these two templates from this header; InterfaceId names the identifier
 // each interface is asked for with.
+#include <string>
 #include <string_view>
 
 #include "platform/com/activeobject.h"
@@ -63,6 +64,31 @@ struct Held {
   I* operator->() const { return p; }
   explicit operator bool() const { return p != nullptr; }
 };
+
+using TextGetter = HRESULT (IUXControl::*)(BSTR*);
+using TextSetter = HRESULT (IUXControl::*)(BSTR);
+
+// A text property of a control (Text, Value, Param, ExtraData...) as
+// Shift-JIS bytes; empty for a null control or a failed read.
+inline std::string ControlText(IUXControl* control, TextGetter get) {
+  BSTR text = nullptr;
+  if (!control || (control->*get)(&text) != S_OK) {
+    SysFreeString(text);
+    return {};
+  }
+  std::string out = SjisFromBSTR(text);
+  SysFreeString(text);
+  return out;
+}
+
+// Sets a text property of a control from Shift-JIS bytes; nothing for a
+// null control.
+inline void SetControlText(IUXControl* control, TextSetter put, const std::string& text) {
+  if (!control) return;
+  BSTR wide = SysAllocStringSjis(text);
+  (control->*put)(wide);
+  SysFreeString(wide);
+}
 
 }  // namespace zb_ctl
 
