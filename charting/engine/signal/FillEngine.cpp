@@ -209,7 +209,14 @@ bool Q2_SigEnv::NothingToFill() const {
 bool Q2_SigEnv::OpenBarStages(double open, const double (&path)[4], int32_t time) {
   if (!NothingToFill()) {
     ProcessPendingOrders(Q2_EXEC_AT_MARKET, open, false);
-    ProcessBarPath();
+    // Mostly the market orders filled and left nothing to fill on the path
+    // (a reversal at the open): the path's valuations as ProcessBarPath
+    // makes them, with the bar's path and time at hand.
+    if (NothingToFill() && currentBar_ >= 0 && !liveUpdate_) {
+      IdleBarPath(path, time);
+    } else {
+      ProcessBarPath();
+    }
     return false;
   }
   // With nothing pending the market stage only values the position at the
