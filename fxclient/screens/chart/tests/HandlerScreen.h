@@ -124,6 +124,16 @@ class HandlerScreen : public ChartScreen {
     tab->Release();
     return Page(Find("tabs"), 0);
   }
+  // The window a control or screen answers with, or null.
+  static HWND WindowOfControl(IUXControl* control) {
+    IOleWindow* ole = nullptr;
+    HWND window = nullptr;
+    if (control && control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+      ole->GetWindow(&window);
+      ole->Release();
+    }
+    return window;
+  }
   // The page control of tab item `index`, borrowed.
   static IUXControl* Page(IUXControl* tabControl, LONG index) {
     IUXCtlTab* tab = nullptr;

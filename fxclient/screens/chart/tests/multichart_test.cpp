@@ -6,6 +6,7 @@
 
 #include "HandlerScreen.h"
 #include "platform/mfc/app.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST_F(MultiChart, TheTabsComeBackWithTheirPairsAndPeriods) {
   tab->put_Selected(1);
   tab->Release();
   SavePicture("scrchart_multichart_tabs.png");
+  // The tab list pop-up of the tool bar: one row per tab, the selected
+  // one marked.
+  EXPECT_EQ(Run("OnShowTabListOnPopup", Find("btnTabList")), 1);
+  IUXControl* popup = Find("popTabs");
+  ASSERT_NE(popup, nullptr);
+  for (const char* pair : {"USD/JPY", "EUR/USD", "GBP/JPY"}) EXPECT_NE(In(popup, pair), nullptr) << pair;
+  const HWND popupWindow = WindowOfControl(popup);
+  ASSERT_NE(popupWindow, nullptr);
+  ordertest::SavePictureOf(WidgetOf(popupWindow), "scrchart_multichart_tab_popup.png");
+  Run("OnSelChgTabOnPopup", In(popup, "EUR/USD"));
+  EXPECT_EQ(Selected(Tabs()), 1);
   // The save button hands "SLCmd" to the command control.
   ASSERT_EQ(Run("RedirectValue", Find("btnSaveTabs")), 1);
   EXPECT_EQ(Text(Find("slcmd"), true), "") << "the command is taken";
@@ -151,6 +163,108 @@ TEST_F(MultiChart, DamagedOrForeignFilesGiveTheirAnswer) {
     }
     CloseScreen();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The save handlers' own cases on a small screen: a tab whose second page
+// has no manager control, a content control and command controls with
+// their settings.
+constexpr const char* kSaveScreen = R"(<dialog frame-size="0" width="400" height="200">
+  <tab name="tabs" left="0" top="0" width="400" height="150" newitem="scr\\FXMultiChartPage.zsx"/>
+  <cell name="content" left="0" top="160" width="60" height="20"/>
+  <cell name="cmd" left="60" top="160" width="60" height="20" extra-data="content|tabs|mng|mchart\\|tabs.sav|3|0"/>
+  <cell name="cmdNoSave" left="120" top="160" width="60" height="20" extra-data="content|tabs|mng|mchart\\|tabs.sav|2|0"/>
+  <cell name="cmdTest" left="180" top="160" width="60" height="20" extra-data="content|tabs|mng|mchart\\|tabs.sav|1|1"/>
+  <cell name="cmdOtherMng" left="240" top="160" width="60" height="20" extra-data="content|tabs|nosuch|mchart\\|tabs.sav|1|0"/>
+</dialog>)";
+
+class SaveHandlers : public charttest::HandlerScreen {
+ protected:
+  void SetUp() override {
+    charttest::HandlerScreen::SetUp();
+    ListSymbols({"USD/JPY", "EUR/USD"});
+    ASSERT_NE(Open("saves", kSaveScreen), nullptr);
+    IUXCtlTab* tab = nullptr;
+    ASSERT_EQ(Find("tabs")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);
+    for (int i = 0; i < 2; ++i) {
+      BSTR text = SysAllocStringSjis("new");
+      LONG index = -1;
+      tab->AddItem(text, nullptr, &index);
+      SysFreeString(text);
+    }
+    tab->Release();
+    QCoreApplication::processEvents();
+  }
+  std::string Saved(const std::string& relative) { return ReadNative(UserFolder() + relative); }
+  int SaveV2(const char* sender, const std::string& path, const std::string& name) {
+    auto v2 = Export<int (*)(IUXControl*, intptr_t, const char*, const char*)>("OnSaveMultiChartV2");
+    return v2(Find(sender), 0, path.c_str(), name.c_str());
+  }
+};
+
+TEST_F(SaveHandlers, TheCommandAndTheSaveContentEventWriteWhereTheyShould) {
+  PutText(Find("cmd"), "slcmd", true);
+  EXPECT_EQ(Run("OnSaveMultiChart", Find("cmd")), 0) << "the command text is exact";
+  EXPECT_EQ(Saved("mchart\\tabs.sav"), "");
+  PutText(Find("cmdNoSave"), "SLCmd", true);
+  EXPECT_EQ(Run("OnSaveMultiChart", Find("cmdNoSave")), 1);
+  EXPECT_EQ(Saved("mchart\\tabs.sav"), "") << "flag 1 clear: nothing saved";
+  PutText(Find("cmd"), "SLCmd", true);
+  EXPECT_EQ(Run("OnSaveMultiChart", Find("cmd")), 1);
+  EXPECT_EQ(Text(Find("cmd"), true), "");
+  const std::string two = Saved("mchart\\tabs.sav");
+  EXPECT_EQ(two.rfind("<SAVEROOT\t\tsave-count\t=\"2\"", 0), 0u) << two.substr(0, 60);
+  struct Case {
+    const char* name;
+    std::string path, file;
+    const char* written;  // below the user folder, or null for nothing
+  } cases[] = {
+      {"a named content: the folder of its title", "C:\\groups\\Morning.grp", "charts.sav",
+       "mchart\\Morning\\charts.sav"},
+      {"no name: the screen's own file", "C:\\groups\\Evening.grp", "", "mchart\\tabs.sav"},
+      {"a name with a separator is refused", "Morning.grp", "..\\..\\evil", nullptr},
+      {"a title that climbs out is refused", "..", "x.sav", nullptr},
+      {"a title of 128 characters is refused", std::string(128, 't') + ".grp", "x.sav", nullptr},
+      {"a device name is refused", "Morning.grp", "con", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(platform::NativePath(UserFolder() + "mchart"));
+    EXPECT_EQ(SaveV2("cmd", c.path, c.file), 1) << c.name;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::NativePath(UserFolder())))
+      if (entry.is_regular_file()) ++files;
+    if (c.written) {
+      EXPECT_EQ(Saved(c.written).rfind("<SAVEROOT", 0), 0u) << c.name;
+      EXPECT_EQ(files, 1u) << c.name;
+    } else {
+      EXPECT_EQ(files, 0u) << c.name << ": nothing written anywhere";
+    }
+  }
+  // The load-content event names the content for the next load; an empty
+  // name leaves it.
+  auto preload = Export<int (*)(IUXControl*, intptr_t, const char*, const char*)>("OnPreLoadData");
+  EXPECT_EQ(preload(Find("cmd"), 0, "C:\\groups\\Morning.grp", ""), 1);
+  EXPECT_EQ(Text(Find("content"), true), "");
+  EXPECT_EQ(preload(Find("cmd"), 0, "C:\\groups\\Morning.grp", "charts.sav"), 1);
+  EXPECT_EQ(Text(Find("content"), true), "Morning|charts.sav");
+}
+
+TEST_F(SaveHandlers, AStoppedSaveKeepsTheOldFileAndTheTestSwitchShowsTheText) {
+  const std::string old = "<SAVEROOT save-count=\"1\" save-select=\"0\" save-items=\"0\"></SAVEROOT>";
+  WriteNative(UserFolder() + "mchart\\tabs.sav", old);
+  PutText(Find("cmdOtherMng"), "SLCmd", true);
+  EXPECT_EQ(Run("OnSaveMultiChart", Find("cmdOtherMng")), 1);
+  EXPECT_EQ(Saved("mchart\\tabs.sav"), old) << "a page without the manager control stops the save";
+  SetCfgValue("FILE", "MsgBox", "scr\\lib\\MsgBox.zsx");
+  ordertest::BoxAnswerer boxes;
+  PutText(Find("cmdTest"), "SLCmd", true);
+  EXPECT_EQ(Run("OnSaveMultiChart", Find("cmdTest")), 1);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].text.find("save-count"), std::string::npos);
+  EXPECT_EQ(Saved("mchart\\tabs.sav"), old) << "the test switch writes nothing";
 }
 
 }  // namespace

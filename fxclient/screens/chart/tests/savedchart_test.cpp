@@ -84,12 +84,7 @@ class SavedCharts : public charttest::HandlerScreen {
   }
   // A dialog's picture, checked for cut or overlapping controls.
   static void Picture(IUXControl* dialog, const char* name) {
-    IOleWindow* ole = nullptr;
-    HWND window = nullptr;
-    if (dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-      ole->GetWindow(&window);
-      ole->Release();
-    }
+    const HWND window = WindowOfControl(dialog);
     ASSERT_NE(window, nullptr) << name;
     EXPECT_EQ(qntest::LayoutFaults(*CWnd::FromHandle(window)), std::vector<std::string>{}) << name;
     ordertest::SavePictureOf(WidgetOf(window), name);
@@ -235,6 +230,70 @@ TEST_F(SavedCharts, APickedChartIsRenamedLoadedAndDeleted) {
     });
     EXPECT_EQ(std::filesystem::exists(platform::NativePath(ChartFolder() + "euro2.psf")), answer == IDNO);
   }
+}
+
+TEST_F(SavedCharts, TheListsKeysRenameInPlace) {
+  for (const char* file : {"alpha.psf", "beta.psf"}) WriteNative(ChartFolder() + file, "x");
+  auto pretrans = Export<int (*)(IUXControl*, const MSG*)>("OnPreTransDirList");
+  std::string first;  // the name of the list's first row (the folder's order)
+  RunTool("OnActToolLoadDel", [&](IUXControl* screen) -> std::optional<INT_PTR> {
+    CDirListWnd* list = ListOf(screen);
+    if (!list || !list->List()) {
+      ADD_FAILURE() << "no list";
+      return IDCANCEL;
+    }
+    CEditListCtrl* rows = list->List();
+    auto key = [&](WPARAM k) {
+      MSG m{};
+      m.hwnd = rows->m_hWnd;
+      m.message = WM_KEYDOWN;
+      m.wParam = k;
+      return pretrans(In(screen, "dirHost"), &m);
+    };
+    struct Step {
+      const char* name;
+      WPARAM key;
+      int used;
+      int editedRow;
+    } steps[] = {
+        {"F2 without a selection", VK_F2, 0, -1},
+        {"another key", 'A', 0, -1},
+    };
+    for (const Step& st : steps) {
+      EXPECT_EQ(key(st.key), st.used) << st.name;
+      EXPECT_EQ(rows->EditedRow(), st.editedRow) << st.name;
+    }
+    first = static_cast<const char*>(rows->GetItemText(0, 1));
+    rows->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const Step editing[] = {
+        {"F2 edits the selected row", VK_F2, 1, 0},
+        {"F2 again keeps the edit", VK_F2, 1, 0},
+        {"Up on the first row stays", VK_UP, 1, 0},
+        {"Down moves the edit", VK_DOWN, 1, 1},
+        {"Down on the last row stays", VK_DOWN, 1, 1},
+        {"Up moves back", VK_UP, 1, 0},
+        {"another key is the editor's", 'A', 0, 0},
+        {"Esc cancels", VK_ESCAPE, 1, -1},
+    };
+    for (const Step& st : editing) {
+      EXPECT_EQ(key(st.key), st.used) << st.name;
+      EXPECT_EQ(rows->EditedRow(), st.editedRow) << st.name;
+    }
+    // Typed and ended with Enter: the file is renamed.
+    EXPECT_EQ(key(VK_F2), 1);
+    EXPECT_NE(rows->Editor(), nullptr);
+    if (!rows->Editor()) return IDCANCEL;
+    rows->Editor()->SetWindowText("gamma");
+    ordertest::SavePictureOf(WidgetOf(list->m_hWnd), "scrchart_list_rename.png");
+    EXPECT_EQ(key(VK_RETURN), 1);
+    EXPECT_EQ(rows->EditedRow(), -1);
+    return IDCANCEL;
+  });
+  ASSERT_TRUE(first == "alpha" || first == "beta") << first;
+  const std::string second = first == "alpha" ? "beta" : "alpha";
+  EXPECT_TRUE(std::filesystem::exists(platform::NativePath(ChartFolder() + "gamma.psf")));
+  EXPECT_FALSE(std::filesystem::exists(platform::NativePath(ChartFolder() + first + ".psf")));
+  EXPECT_TRUE(std::filesystem::exists(platform::NativePath(ChartFolder() + second + ".psf"))) << "Esc renamed nothing";
 }
 
 }  // namespace

@@ -154,12 +154,7 @@ TEST_F(Tabs, ThePopUpListHasARowPerTabWithTheSelectedMarked) {
     EXPECT_EQ(checked != VARIANT_FALSE, i == 1) << name;
   }
   RECT popupWindow{};
-  HWND window = nullptr;
-  IOleWindow* ole = nullptr;
-  if (popup->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-    ole->GetWindow(&window);
-    ole->Release();
-  }
+  const HWND window = WindowOfControl(popup);
   ASSERT_NE(window, nullptr);
   GetWindowRect(window, &popupWindow);
   EXPECT_EQ(popupWindow.bottom - popupWindow.top, 65) << "three rows of 20 and 5";
