@@ -261,6 +261,12 @@ void WidgetPeer::PeerInvalidate(const RECT* r, bool eraseBackground) {
   client->update(area);
 }
 
+bool WidgetPeer::PeerUpdateRect(RECT* rect) const {
+  const QRect b = invalid.boundingRect();
+  if (rect) *rect = invalid.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return !invalid.isEmpty();
+}
+
 void WidgetPeer::PeerUpdate() {
   if (client && !invalid.isEmpty()) client->repaint();
 }

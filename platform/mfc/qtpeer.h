@@ -38,6 +38,7 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerFocus() override;
   void PeerInvalidate(const RECT* rect, bool erase) override;
   void PeerUpdate() override;
+  bool PeerUpdateRect(RECT* rect) const override;
   void PeerParent(HWND parent) override;
   void PeerStyle(DWORD style, DWORD exStyle) override;
   void PeerZOrder(HWND insertAfter) override;

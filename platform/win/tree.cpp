@@ -1118,6 +1118,13 @@ BOOL UpdateWindow(HWND hwnd) {
   return TRUE;
 }
 
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (rect) *rect = RECT{0, 0, 0, 0};
+  if (!w || !w->peer) return FALSE;
+  return w->peer->PeerUpdateRect(rect) ? TRUE : FALSE;
+}
+
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
   if (!TreeWindow(hwnd)) return FALSE;
   if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_FRAME)) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);

@@ -421,6 +421,25 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
+// What waits to be painted: nothing after a paint, the bounds of every
+// rectangle asked for since, nothing again once painted.
+TEST_F(WindowTest, TheUpdateRectangleIsWhatWaitsToBePainted) {
+  Filler w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "update", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr));
+  mfctest::Picture(w.GetWidget());
+  RECT r{1, 2, 3, 4};
+  EXPECT_FALSE(::GetUpdateRect(w.m_hWnd, &r, FALSE));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 0, 0}));
+  const RECT a{10, 5, 20, 15}, b{40, 30, 50, 35};
+  ::InvalidateRect(w.m_hWnd, &a, FALSE);
+  ::InvalidateRect(w.m_hWnd, &b, FALSE);
+  EXPECT_TRUE(::GetUpdateRect(w.m_hWnd, &r, FALSE));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{10, 5, 50, 35}));
+  mfctest::Picture(w.GetWidget());
+  EXPECT_FALSE(::GetUpdateRect(w.m_hWnd, nullptr, FALSE));
+  EXPECT_FALSE(::GetUpdateRect(nullptr, &r, FALSE)) << "no window";
+}
+
 // A layered child window is shown blended over its parent at the alpha
 // set; a window without the layered style refuses, and taking the style
 // away shows the child opaque again.

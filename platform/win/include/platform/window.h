@@ -237,6 +237,9 @@ HWND GetCapture();
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
+// The bounds of what waits to be painted (an empty rectangle when nothing
+// does); nonzero when something does. `erase` is not used.
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 
 // Window-wide opacity of a window with the layered extended style
@@ -261,6 +264,11 @@ class WindowPeer {
   virtual void PeerFocus() = 0;
   virtual void PeerInvalidate(const RECT* rect, bool erase) = 0;
   virtual void PeerUpdate() = 0;
+  // The bounds of the part waiting to be painted; false when none is.
+  virtual bool PeerUpdateRect(RECT* rect) const {
+    if (rect) *rect = RECT{0, 0, 0, 0};
+    return false;
+  }
   virtual void PeerParent(HWND parent) = 0;
   virtual void PeerStyle(DWORD style, DWORD exStyle) = 0;
   virtual void PeerZOrder(HWND insertAfter) = 0;
