@@ -208,6 +208,10 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const v
   QPainter* p = dc->Painter();
   if (!p) return FALSE;
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // The bands are solid fills, written straight into the pixels where the
+  // DC allows it (a button's gradient is drawn on every change of its
+  // price); the fills leave the DC's background colour as it was.
+  const COLORREF background = dc->GetBkColor();
   const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
   for (ULONG m = 0; m < meshCount; ++m) {
     if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) return FALSE;
@@ -221,11 +225,12 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const v
     for (int i = 0; i < steps; ++i) {
       const double f = steps > 1 ? static_cast<double>(i) / (steps - 1) : 0.0;
       auto mix = [f](USHORT from, USHORT to) { return static_cast<int>((from + (to - from) * f) / 256.0); };
-      const QColor c(std::clamp(mix(a.Red, b.Red), 0, 255), std::clamp(mix(a.Green, b.Green), 0, 255),
-                     std::clamp(mix(a.Blue, b.Blue), 0, 255));
-      if (horizontal) p->fillRect(l + i, t, 1, bt - t, c);
-      else p->fillRect(l, t + i, r - l, 1, c);
+      const COLORREF c = RGB(std::clamp(mix(a.Red, b.Red), 0, 255), std::clamp(mix(a.Green, b.Green), 0, 255),
+                             std::clamp(mix(a.Blue, b.Blue), 0, 255));
+      if (horizontal) dc->FillSolidRect(l + i, t, 1, bt - t, c);
+      else dc->FillSolidRect(l, t + i, r - l, 1, c);
     }
   }
+  dc->SetBkColor(background);
   return TRUE;
 }

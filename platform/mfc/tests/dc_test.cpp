@@ -229,6 +229,24 @@ TEST(DcGradient, HorizontalRunsFromFirstToSecondColour) {
   EXPECT_FALSE(GradientFill(canvas.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
 }
 
+// The bands are fills of their own: the DC's background colour, which a
+// solid fill sets, is the caller's again afterwards, and a clip holds.
+TEST(DcGradient, KeepsTheBackgroundColourAndTheClip) {
+  for (ULONG mode : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V}) {
+    SCOPED_TRACE(mode);
+    Canvas canvas;
+    canvas.dc.SetBkColor(RGB(1, 2, 3));
+    canvas.dc.IntersectClipRect(5, 5, 20, 20);
+    TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {30, 30, 0, 0, 0, 0}};
+    GRADIENT_RECT mesh{0, 1};
+    ASSERT_TRUE(GradientFill(canvas.dc, v, 2, &mesh, 1, mode));
+    EXPECT_EQ(canvas.dc.GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(canvas.At(10, 10), kBlack);
+    EXPECT_EQ(canvas.At(4, 10), kWhite) << "left of the clip";
+    EXPECT_EQ(canvas.At(10, 20), kWhite) << "below the clip";
+  }
+}
+
 TEST(DcFonts, PointFontFollowsTheResolution) {
   AfxWinInit();
   CDC screen, printer;
@@ -428,6 +446,14 @@ TEST(DcDirectPixels, SamePictureAsThePainter) {
          dc.Rectangle(35, 2, 35, 9);  // no width
          dc.Rectangle(26, 40, 34, 41);  // one pixel high
          dc.Rectangle(36, 40, 37, 41);  // one pixel
+       }},
+      {"gradients",
+       [](CDC& dc) {
+         TRIVERTEX v[4] = {{-3, 2, 0xff00, 0x8000, 0, 0}, {30, 14, 0x1000, 0, 0xff00, 0},
+                           {5, 16, 0, 0xff00, 0x4000, 0}, {38, 43, 0xff00, 0xff00, 0xff00, 0}};
+         GRADIENT_RECT across{0, 1}, down{2, 3};
+         GradientFill(dc, v, 4, &across, 1, GRADIENT_FILL_RECT_H);
+         GradientFill(dc, v, 4, &down, 1, GRADIENT_FILL_RECT_V);
        }},
       {"inverted lines",
        [](CDC& dc) {
