@@ -12,6 +12,7 @@
 // parent and its name lookups find nothing.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,14 @@ class OwnedText {
  private:
   BSTR text_ = nullptr;
 };
+
+// Two texts hold the same characters; an unset text and an empty one are
+// told apart.
+inline bool SameText(BSTR a, BSTR b) {
+  if (!a || !b) return a == b;
+  const UINT n = SysStringLen(a);
+  return n == SysStringLen(b) && std::memcmp(a, b, n * sizeof *a) == 0;
+}
 
 // Event DISPIDs the base fires.
 enum : DISPID {
@@ -375,11 +384,16 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       const std::string now = SjisFromBSTR(value);
       if (!now.empty() && (!text_.Get() || text_.Sjis() != now)) RunAnimate(VARIANT_TRUE);
     }
+    // A rate that comes again with the same text leaves the picture as it
+    // is: the events fire as for any text, but the control is drawn again
+    // only when its text or its look changed (a handler may change either).
+    const bool sameText = ux::SameText(text_.Get(), value);
+    const Look before = LookNow();
     text_.Set(value);
     if ((styleEx_ & (NCE_SIGNTEXT | NCE_SIGNMARK)) && SysStringLen(text_.Get()) == 0) Modify_State(0, NST_SGNEVEN);
     BSTR stored = text_.Get();
     Fire(ux::kEventUpdateText, {reinterpret_cast<intptr_t>(&stored)});
-    Repaint();
+    if (!sameText || !(LookNow() == before)) Repaint();
     return S_OK;
   }
   HRESULT get_Value(BSTR* pVal) override { return value_.CopyTo(pVal); }
@@ -694,6 +708,27 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   int FireEvent(DISPID dispid, std::initializer_list<intptr_t> args) override { return Fire(dispid, args); }
   // The property map of every control: "_value".
   void ExchangeProperties(ux::PropertyExchange& x) override { x.Text(value_.Slot()); }
+
+  // What the control's picture is drawn from besides its text.
+  // The image is compared by what it shows: a replaced image object may
+  // take the address of the one it replaced.
+  struct Look {
+    LONG state, style, styleEx;
+    const void* gdi;
+    bool image;
+    LONG_PTR imageHandle;
+    LONG imageFlags;
+    RECT margins;
+    bool operator==(const Look& o) const {
+      return state == o.state && style == o.style && styleEx == o.styleEx && gdi == o.gdi && image == o.image &&
+             imageHandle == o.imageHandle && imageFlags == o.imageFlags &&
+             std::memcmp(&margins, &o.margins, sizeof margins) == 0;
+    }
+  };
+  Look LookNow() const {
+    return Look{state_,  style_, styleEx_, gdiState_, image_ != nullptr, image_ ? image_->handle : 0,
+                image_ ? image_->flags : 0, margins_};
+  }
 
   LONG State() const { return state_; }
   LONG StyleWord() const { return style_; }

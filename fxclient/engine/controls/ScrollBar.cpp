@@ -108,6 +108,11 @@ void CUXCtlScrollBar::CreateParts(LONG type) {
 }
 
 HRESULT CUXCtlScrollBar::SetScrollInfo(LONG nType, LONG nMin, LONG nMax, LONG nPage, LONG nPos) {
+  // The owner hands its bar the same figures again on every change of its
+  // content (a grid on every rate of a row): the thumb stays where it is and
+  // the bar is not drawn again.
+  const bool placed = m_bPartsCreated;
+  const LONG was[4] = {m_nMin, m_nMax, m_nPage, m_nPos};
   if (!m_bPartsCreated) {
     m_nBarType = nType;
     CreateParts(nType);
@@ -124,6 +129,7 @@ HRESULT CUXCtlScrollBar::SetScrollInfo(LONG nType, LONG nMin, LONG nMax, LONG nP
   SetRange(nMin, nMax);
   SetPage(nPage);
   SetPos(nPos);
+  if (placed && was[0] == m_nMin && was[1] == m_nMax && was[2] == m_nPage && was[3] == m_nPos) return S_OK;
   PlaceThumb();
   UpdateUnitsPerPixel();
   return S_OK;

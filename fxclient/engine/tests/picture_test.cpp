@@ -128,4 +128,97 @@ TEST_F(Picture, OwnerDrawnControlsPaintTheirContentThroughTheirHandler) {
   EXPECT_NE(area("plain"), area("blank"));
 }
 
+// A control given the text it shows already fires its events as for any
+// text but waits for no paint; a new text waits to be painted over the
+// control's rectangle alone.
+TEST_F(Picture, AControlIsDrawnAgainOnlyWhenItsTextChanges) {
+  ASSERT_NE(Open("repeat", R"(<dialog frame-size="0" width="300" height="100">
+  <cell name="price" left="10" top="10" width="80" height="30" text="151.234"
+        onupdatevalue="fxtesthandlers::OnText" onupdatetext="fxtesthandlers::OnText"/>
+  <button name="buy" left="100" top="10" width="80" height="30" text="151.237" onupdatetext="fxtesthandlers::OnText"/>
+  <cell name="other" left="190" top="10" width="80" height="30" text="other"/>
+  </dialog>)"),
+            nullptr);
+  const HWND host = dialog_->HostWindow();
+  struct Case {
+    const char* what;
+    const char* control;
+    bool value;         // put as the Value, else as the Text
+    const char* text;   // null: an unset text
+    bool drawn;
+    const char* calls;
+  } cases[] = {
+      {"the cell's own text again", "price", true, "151.234", false, "OnText(151.234);OnText(151.234);"},
+      {"a new price", "price", true, "151.240", true, "OnText(151.240);OnText(151.240);"},
+      {"the same price as its Text", "price", false, "151.240", false, "OnText(151.240);OnText(151.240);"},
+      {"the button's own text", "buy", false, "151.237", false, "OnText(151.237);"},
+      {"a new price on the button", "buy", false, "151.300", true, "OnText(151.300);"},
+      {"an empty text", "price", true, "", true, "OnText();OnText();"},
+      {"the empty text again", "price", true, "", false, "OnText();OnText();"},
+      {"no text after the empty one", "price", true, nullptr, true, "OnText(null);OnText(null);"},
+      {"a text after none", "price", true, "151.234", true, "OnText(151.234);OnText(151.234);"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Widget()->grab();  // what waits is painted first
+    ASSERT_FALSE(GetUpdateRect(host, nullptr, FALSE));
+    ResetCalls();
+    IUXControl* control = Find(c.control);
+    ASSERT_NE(control, nullptr);
+    BSTR text = c.text ? SysAllocStringSjis(c.text) : nullptr;
+    c.value ? control->put_Value(text) : control->put_Text(text);
+    SysFreeString(text);
+    EXPECT_EQ(Calls(), c.calls);
+    RECT pending{};
+    EXPECT_EQ(GetUpdateRect(host, &pending, FALSE) != FALSE, c.drawn);
+    if (c.drawn) {
+      const RECT own = Rect(control);
+      EXPECT_EQ((std::vector<LONG>{pending.left, pending.top, pending.right, pending.bottom}),
+                (std::vector<LONG>{own.left, own.top, own.right, own.bottom}))
+          << "only the control's rectangle";
+    }
+  }
+  // A change of look with the same text draws the control again.
+  Widget()->grab();
+  Find("price")->Modify_State(0, NST_DISABLE);
+  EXPECT_TRUE(GetUpdateRect(host, nullptr, FALSE));
+}
+
+// A scroll bar handed the figures it has already waits for no paint; a
+// new position, page or range moves its thumb and draws it again.
+TEST_F(Picture, AScrollBarIsDrawnAgainOnlyWhenItsFiguresChange) {
+  ASSERT_NE(Open("bars", R"(<dialog frame-size="0" width="200" height="160">
+  <cell left="10" top="10" width="16" height="110" gdi="export">
+    <scroll name="vbar" left="-16" top="0" width="16" height="110"/>
+  </cell>
+  </dialog>)"),
+            nullptr);
+  auto* bar = Find<IUXCtlScrollBar>("vbar", IID_IUXCtlScrollBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->SetScrollInfo(2, 0, 100, 50, 10), S_OK);
+  ux::ControlNode* node = ux::NodeOf(bar);
+  ASSERT_NE(node, nullptr);
+  const HWND own = node->OwnWindow();
+  ASSERT_NE(own, nullptr);
+  struct Case {
+    const char* what;
+    LONG range, page, position;
+    bool drawn;
+  } cases[] = {
+      {"the same figures", 100, 50, 10, false},
+      {"a new position", 100, 50, 40, true},
+      {"the same again", 100, 50, 40, false},
+      {"a new page", 100, 20, 40, true},
+      {"a new range", 300, 20, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Widget()->grab();
+    WidgetOf(own)->grab();
+    ASSERT_FALSE(GetUpdateRect(own, nullptr, FALSE));
+    bar->SetScrollInfo(2, 0, c.range, c.page, c.position);
+    EXPECT_EQ(GetUpdateRect(own, nullptr, FALSE) != FALSE, c.drawn);
+  }
+}
+
 }  // namespace
