@@ -767,6 +767,9 @@ void CUXCtlTable::DrawTree(HDC dc) {
     ux::ControlNode* node = ux::NodeOf(cell->pControl);
     if (!node) return;
     RECT clip = node->HostRect();
+    // A windowless cell outside what is being painted draws nothing: a row
+    // repainted for one changed price skips its other cells here.
+    if (!node->OwnWindow() && !cdc->RectVisible(&clip)) return;
     if (auto* site = Query<IOleInPlaceSite>(cell->pSite, IID_IOleInPlaceSite)) {
       RECT pos{};
       site->GetWindowContext(nullptr, nullptr, &pos, &clip, nullptr);

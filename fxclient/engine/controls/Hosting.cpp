@@ -142,6 +142,7 @@ HRESULT CUXSiteObj::CreateControl(CLSID* pcls, BSTR bsName, LONG left, LONG top,
   object_ = Query<IOleObject>(made, IID_IOleObject);
   made->Release();
   if (!object_) return E_FAIL;
+  node_ = ux::NodeOf(object_);
   put_Name(bsName);
   object_->SetClientSite(this);
   SetPos(left, top);
@@ -255,6 +256,7 @@ HRESULT CUXSiteObj::DestroyChild() {
   }
   IOleObject* object = object_;
   object_ = nullptr;
+  node_ = nullptr;
   control_ = nullptr;
   inPlace_ = nullptr;
   active_ = nullptr;
@@ -504,7 +506,7 @@ HRESULT ContainerSide::RouteMouseMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
     auto* windowless = Query<IOleInPlaceObjectWindowless>(site->Object(), IID_IOleInPlaceObjectWindowless);
     if (!windowless) continue;
     LRESULT r = 100;
-    ControlNode* child = NodeOf(site->Object());
+    ControlNode* child = site->Node();
     HWND own = child ? child->OwnWindow() : nullptr;
     windowless->OnWindowMessage(msg, wParam, own ? MouseLParamIn(hwnd, own, msg, lParam) : lParam, &r);
     windowless->Release();
@@ -644,7 +646,7 @@ std::vector<ControlNode::Child> ControlNode::Children() const {
   std::vector<Child> children;
   for (IUXSiteObject* s : container_.sites) {
     CUXSiteObj* site = SiteOf(s);
-    ControlNode* node = site ? NodeOf(site->Object()) : nullptr;
+    ControlNode* node = site ? site->Node() : nullptr;
     if (!node) continue;
     children.push_back(Child{site->SjisName(), node});
   }
@@ -849,7 +851,7 @@ void ControlNode::DrawChildren(HDC dc) {
   for (IUXSiteObject* s : container_.sites) {
     CUXSiteObj* site = SiteOf(s);
     if (!site || !site->Object()) continue;
-    if (ControlNode* node = NodeOf(site->Object())) {
+    if (ControlNode* node = site->Node()) {
       // A child with a window of its own paints it itself; the host draws
       // only what shows around that window.
       if (node->OwnWindow())
@@ -877,7 +879,7 @@ void ControlNode::DrawChildren(HDC dc) {
 ControlNode* ControlNode::FindInScope(const std::string& name) {
   for (IUXSiteObject* s : container_.sites) {
     CUXSiteObj* site = SiteOf(s);
-    ControlNode* node = site ? NodeOf(site->Object()) : nullptr;
+    ControlNode* node = site ? site->Node() : nullptr;
     if (!node) continue;
     if (platform::SameNameIgnoringCase(site->SjisName(), name)) return node;
     if (node->IsGateway()) continue;

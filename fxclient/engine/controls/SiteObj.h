@@ -10,6 +10,10 @@
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXControl.h"
 
+namespace ux {
+class ControlNode;
+}
+
 class CUXSiteObj final : public IOleClientSite,
                          public IOleControlSite,
                          public IUXSiteObject,
@@ -101,6 +105,10 @@ class CUXSiteObj final : public IOleClientSite,
   // The child, its engine interface and its windowless in-place object
   // (null before CreateControl activated it); no references.
   IOleObject* Object() const { return object_; }
+  // The child's engine node, found once when the child was made (null for
+  // a foreign child): drawing and lookups by name ask for it at every
+  // child on every paint and every rate.
+  ux::ControlNode* Node() const { return node_; }
   IUXControl* Control() const { return control_; }
   IOleInPlaceObject* InPlaceObject() const { return inPlace_; }
   IUXContainer* Container() const { return container_; }
@@ -131,6 +139,7 @@ class CUXSiteObj final : public IOleClientSite,
   IUXContainer* container_ = nullptr;  // no reference
   IOleObject* object_ = nullptr;       // held
   IUXControl* control_ = nullptr;
+  ux::ControlNode* node_ = nullptr;
   IOleInPlaceObject* inPlace_ = nullptr;
   IOleInPlaceActiveObject* active_ = nullptr;
   IViewObject* view_ = nullptr;

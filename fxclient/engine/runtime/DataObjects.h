@@ -245,6 +245,7 @@ class FormatsCore : public BasisCore<Base> {
     if (!pfmt || FAILED(pfmt->get_Size(&size))) return S_FALSE;
     items_.push_back(pfmt);
     size_ += size;
+    ++layoutEpoch_;
     return S_OK;
   }
   HRESULT Insert(LONG nIdx, IUXDataBasis* pfmt) override {
@@ -252,6 +253,7 @@ class FormatsCore : public BasisCore<Base> {
     if (nIdx < 0 || nIdx >= Count() || !pfmt || FAILED(pfmt->get_Size(&size))) return S_FALSE;
     items_.insert(items_.begin() + nIdx, pfmt);
     size_ += size;
+    ++layoutEpoch_;
     return S_OK;
   }
   HRESULT RemoveAt(IUXDataBasis* pfmt) override {
@@ -260,6 +262,7 @@ class FormatsCore : public BasisCore<Base> {
       if (*it != pfmt || FAILED(pfmt->get_Size(&size))) continue;
       size_ -= size;
       items_.erase(it);
+      ++layoutEpoch_;
       pfmt->Release();
       return S_OK;
     }
@@ -319,11 +322,15 @@ class FormatsCore : public BasisCore<Base> {
     items.swap(items_);
     for (IUXDataBasis* item : items) item->Release();
     size_ = 0;
+    ++layoutEpoch_;
     if (repeatField_) repeatField_->Release();
     repeatField_ = nullptr;
   }
 
   std::vector<IUXDataBasis*> items_;
+  // Counts every change of the item list, so that a record knows whether
+  // its fields still point where its last attached buffer put them.
+  unsigned layoutEpoch_ = 0;
   LONG size_ = 0;
   LONG repeatOffset_ = 0;
   IUXDataFormat* repeatField_ = nullptr;
@@ -416,6 +423,9 @@ template <class Base>
 class RecordCore : public FormatsCore<Base> {
  public:
   HRESULT AttachBuffer(unsigned char* pbuf) override {
+    // The fields already point into this buffer: a record set attaches its
+    // row again for each value read from it (every column of every rate).
+    if (attached_ && pbuf == buffer_ && this->layoutEpoch_ == attachedEpoch_) return S_OK;
     LONG offset = 0;
     for (IUXDataBasis* item : this->items_) {
       Held<IUXDataRecordField> field(QueryAs<IUXDataRecordField>(item, IID_IUXDataRecordField));
@@ -426,6 +436,8 @@ class RecordCore : public FormatsCore<Base> {
       offset += size;
     }
     buffer_ = pbuf;
+    attached_ = true;
+    attachedEpoch_ = this->layoutEpoch_;
     return S_OK;
   }
   HRESULT CopyRecord(IUXDataRecord* prec) override {
@@ -462,6 +474,11 @@ class RecordCore : public FormatsCore<Base> {
  protected:
   virtual IUXDataRecord* Self() = 0;
   unsigned char* buffer_ = nullptr;
+
+ private:
+  // The item list the fields were last pointed into the buffer with.
+  bool attached_ = false;
+  unsigned attachedEpoch_ = 0;
 };
 
 // Makes a record field owned by the collection (a record) it is laid into.
