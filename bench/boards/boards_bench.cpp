@@ -6,10 +6,11 @@
 // 7452), each handed to the data manager under its pair's registration as
 // the session hands them (one serves both boards), each followed by the boards' events and
 // repaint. Reports the UI-thread time of the 1,000 updates (ms_per_1000,
-// goal at most 250: 1,000 updates a second leave the UI three quarters
-// idle), the time per update (p50, p99 in microseconds) and the age of the
-// newest rate on screen when the burst ends (from its record to its text on
-// both boards).
+// the median of the bursts, and the best burst; goal at most 250: 1,000
+// updates a second leave the UI three quarters idle), the time per update
+// (p50, p99 in microseconds, over every burst) and the age of the newest
+// rate on screen when a burst ends (from its record to its text on both
+// boards; median). Run pinned to one core (taskset -c N) on a shared machine.
 // Run: build/bin/scrboard_bench (temporary registry store and program folder).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -249,12 +250,10 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
       std::memcpy(header + 8, &rateCode, 4);
       BSTR code = SysAllocStringSjis("7462");
       char done[] = "";
-      std::vector<double> micros;
-      double total = 0, newestAge = 0;
+      std::vector<double> micros, bursts, ages;
       long missed = 0;
       int64_t bid = 156000;
       for (auto _ : state) {
-        micros.clear();
         const auto burst = Clock::now();
         for (int i = 0; i < kUpdates; ++i) {
           const std::string pair = PairName(i % kPanels);
@@ -266,7 +265,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
           Pump();
           micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
-        total = std::chrono::duration<double, std::milli>(Clock::now() - burst).count();
+        bursts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - burst).count());
         // The newest rate: the last update of the first panel's pair.
         const std::string pair = PairName(0);
         bid += 11;
@@ -278,16 +277,21 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%lld.%03lld", static_cast<long long>((bid + 3) / 1000),
                       static_cast<long long>((bid + 3) % 1000));
-        newestAge = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        ages.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         missed += benchscreens::TextOf(buy) != expected;
       }
       SysFreeString(code);
-      std::sort(micros.begin(), micros.end());
-      auto at = [&](double q) { return micros.empty() ? 0.0 : micros[static_cast<size_t>(q * (micros.size() - 1))]; };
-      state.counters["ms_per_1000"] = total;
-      state.counters["p50_us"] = at(0.50);
-      state.counters["p99_us"] = at(0.99);
-      state.counters["newest_rate_age_us"] = newestAge;
+      // Medians over the bursts: the machine is shared, and a burst that
+      // another program's work slowed says nothing of the boards.
+      auto at = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+      };
+      state.counters["ms_per_1000"] = at(bursts, 0.50);
+      state.counters["ms_per_1000_best"] = at(bursts, 0.0);
+      state.counters["p50_us"] = at(micros, 0.50);
+      state.counters["p99_us"] = at(micros, 0.99);
+      state.counters["newest_rate_age_us"] = at(ages, 0.50);
       state.counters["rates_not_shown"] = static_cast<double>(missed);
       state.SetItemsProcessed(state.iterations() * kUpdates);
       if (missed) state.SkipWithError("the newest rate did not reach the panel");
@@ -296,6 +300,6 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
   frames->Release();
   manager->Release();
 }
-BENCHMARK(BM_BoardsUnderABurst)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardsUnderABurst)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

@@ -4,6 +4,11 @@
 // exports found by name.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -56,7 +61,51 @@ class BoardScreen : public ordersession::Fixture {
     return n;
   }
 
+  // The open screen's window, or null.
+  HWND Window() {
+    IOleWindow* ole = nullptr;
+    if (dialog_) dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    HWND window = nullptr;
+    if (ole) ole->GetWindow(&window);
+    if (ole) ole->Release();
+    return window;
+  }
+  // The open screen as its paints left it after what changed, and as one
+  // paint of its whole window and every child window draws it now: the
+  // same picture when each change was painted wherever it shows.
+  struct Pictures {
+    QImage shown, whole;
+  };
+  Pictures ShownAndWhole() {
+    Pictures p;
+    QWidget* widget = Shown();
+    const HWND top = Window();
+    if (!widget || !top) return p;
+    QCoreApplication::processEvents();
+    p.shown = widget->grab().toImage();
+    InvalidateRect(top, nullptr, FALSE);
+    EnumChildWindows(top, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, FALSE); }, 0);
+    p.whole = widget->grab().toImage();
+    return p;
+  }
+
   platform::ModuleHandle board_ = nullptr;
 };
+
+// Where two pictures first differ ("" when they are the same, pixel by
+// pixel and in size).
+inline std::string FirstDifference(const QImage& got, const QImage& want) {
+  if (got.size() != want.size())
+    return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height()) + ", not " +
+           std::to_string(want.width()) + "x" + std::to_string(want.height());
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%d,%d: %08x, not %08x", x, y, got.pixel(x, y), want.pixel(x, y));
+        return text;
+      }
+  return "";
+}
 
 }  // namespace boardtest

@@ -240,6 +240,27 @@ TEST_F(RateListScreen, ListedPairsAreRegisteredFollowPushesAndAreReleasedOnClose
 
 namespace {
 
+// Each push repaints only what changed (the cells of the moved rows whose
+// texts changed); the list then looks exactly as a paint of all of it.
+TEST_F(RateListScreen, RowsPaintedAsTheirRatesComeAreTheWholeListRepainted) {
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
+  boardtest::BoardScreen::Pictures first = ShownAndWhole();
+  ASSERT_FALSE(first.shown.isNull());
+  EXPECT_EQ(boardtest::FirstDifference(first.shown, first.whole), "") << "the list as first shown";
+  for (int push = 0; push < 3; ++push) {
+    SCOPED_TRACE("push " + std::to_string(push));
+    const int64_t before = Integer(0, 9);
+    ASSERT_TRUE(PumpUntil([&] {
+      Peer("push rates");
+      return Integer(0, 9) != before;
+    }, 15000));
+    const boardtest::BoardScreen::Pictures p = ShownAndWhole();
+    EXPECT_EQ(boardtest::FirstDifference(p.shown, p.whole), "");
+    EXPECT_NE(p.shown, first.shown) << "the rows moved";
+  }
+}
+
 // A list reply of 10 bytes or less registers nothing; real-time records
 // shorter than their layout or of a pair not listed change no row.
 TEST_F(RateListScreen, ShortRepliesAndRecordsChangeNothing) {

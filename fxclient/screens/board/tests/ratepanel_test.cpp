@@ -142,14 +142,6 @@ class RatePanelScreen : public boardtest::BoardScreen {
   }
   IUXControl* Panel(LONG row, LONG column, const char* table = "tblPanel") { return PanelIn(Cell(Table(table), row, column)); }
   bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
-  HWND Window() {
-    IOleWindow* ole = nullptr;
-    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-    HWND window = nullptr;
-    if (ole) ole->GetWindow(&window);
-    if (ole) ole->Release();
-    return window;
-  }
   // The panel's rates shown: its buy button carries a price.
   bool Priced(IUXControl* panel) { return TextOf(In(panel, "ctlBuyVal")).find('.') != std::string::npos; }
 
@@ -191,6 +183,29 @@ TEST_F(RatePanelScreen, PanelsShowTheShownPairsWithLiveRatesAndTheirSpread) {
   for (size_t k = 0; k < std::min<size_t>(pairs_.size(), 25); ++k)
     ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(static_cast<LONG>(k / 5), static_cast<LONG>(k % 5))); }, 20000)) << k;
   Picture("FXF4110_5x5.png");
+}
+
+// Each push repaints only the prices and spreads that changed, in the
+// panels' own windows; the board then looks exactly as a paint of all of it.
+TEST_F(RatePanelScreen, PanelsPaintedAsTheirRatesComeAreTheWholeBoardRepainted) {
+  OpenDialog("scr\\FXF4110.zsx");
+  for (size_t k = 0; k < std::min<size_t>(pairs_.size(), 25); ++k)
+    ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(static_cast<LONG>(k / 5), static_cast<LONG>(k % 5))); }, 20000)) << k;
+  const Pictures first = ShownAndWhole();
+  ASSERT_FALSE(first.shown.isNull());
+  EXPECT_EQ(boardtest::FirstDifference(first.shown, first.whole), "") << "the board as first priced";
+  IUXControl* panel = Panel(0, 0);
+  for (int push = 0; push < 3; ++push) {
+    SCOPED_TRACE("push " + std::to_string(push));
+    const std::string sell = ValueOf(In(panel, "ctlSellVal"));
+    ASSERT_TRUE(PumpUntil([&] {
+      Peer("push rates");
+      return ValueOf(In(panel, "ctlSellVal")) != sell;
+    }, 20000));
+    const Pictures p = ShownAndWhole();
+    EXPECT_EQ(boardtest::FirstDifference(p.shown, p.whole), "");
+    EXPECT_NE(p.shown, first.shown) << "the prices moved";
+  }
 }
 
 TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
