@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/mfc/app.h"
+#include "qntest/PictureDifference.h"
 #include "platform/gdi_transform.h"
 #include "platform/mfc/dc.h"
 
@@ -33,17 +34,7 @@ struct Canvas {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = 0, kRed = RGB(255, 0, 0);
 
-// Where two pictures of one size first differ ("" when they are the same).
-std::string FirstDifference(const QImage& got, const QImage& want) {
-  for (int y = 0; y < want.height(); ++y)
-    for (int x = 0; x < want.width(); ++x)
-      if (got.pixel(x, y) != want.pixel(x, y)) {
-        char text[80];
-        std::snprintf(text, sizeof text, "%d,%d: %08x, not %08x", x, y, got.pixel(x, y), want.pixel(x, y));
-        return text;
-      }
-  return "";
-}
+using qntest::FirstDifference;
 
 // Blits give the picture of copying the source part out first and drawing
 // it: inside the source or past its edges, stretched or not, for each

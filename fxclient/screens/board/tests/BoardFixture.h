@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QWidget>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "OrderSession.h"
 #include "platform/loader.h"
+#include "qntest/PictureDifference.h"
 
 namespace boardtest {
 
@@ -91,21 +91,5 @@ class BoardScreen : public ordersession::Fixture {
 
   platform::ModuleHandle board_ = nullptr;
 };
-
-// Where two pictures first differ ("" when they are the same, pixel by
-// pixel and in size).
-inline std::string FirstDifference(const QImage& got, const QImage& want) {
-  if (got.size() != want.size())
-    return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height()) + ", not " +
-           std::to_string(want.width()) + "x" + std::to_string(want.height());
-  for (int y = 0; y < want.height(); ++y)
-    for (int x = 0; x < want.width(); ++x)
-      if (got.pixel(x, y) != want.pixel(x, y)) {
-        char text[80];
-        std::snprintf(text, sizeof text, "%d,%d: %08x, not %08x", x, y, got.pixel(x, y), want.pixel(x, y));
-        return text;
-      }
-  return "";
-}
 
 }  // namespace boardtest

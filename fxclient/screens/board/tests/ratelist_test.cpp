@@ -247,7 +247,7 @@ TEST_F(RateListScreen, RowsPaintedAsTheirRatesComeAreTheWholeListRepainted) {
   ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
   boardtest::BoardScreen::Pictures first = ShownAndWhole();
   ASSERT_FALSE(first.shown.isNull());
-  EXPECT_EQ(boardtest::FirstDifference(first.shown, first.whole), "") << "the list as first shown";
+  EXPECT_EQ(qntest::FirstDifference(first.shown, first.whole), "") << "the list as first shown";
   for (int push = 0; push < 3; ++push) {
     SCOPED_TRACE("push " + std::to_string(push));
     const int64_t before = Integer(0, 9);
@@ -256,7 +256,7 @@ TEST_F(RateListScreen, RowsPaintedAsTheirRatesComeAreTheWholeListRepainted) {
       return Integer(0, 9) != before;
     }, 15000));
     const boardtest::BoardScreen::Pictures p = ShownAndWhole();
-    EXPECT_EQ(boardtest::FirstDifference(p.shown, p.whole), "");
+    EXPECT_EQ(qntest::FirstDifference(p.shown, p.whole), "");
     EXPECT_NE(p.shown, first.shown) << "the rows moved";
   }
 }

@@ -193,7 +193,7 @@ TEST_F(RatePanelScreen, PanelsPaintedAsTheirRatesComeAreTheWholeBoardRepainted) 
     ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(static_cast<LONG>(k / 5), static_cast<LONG>(k % 5))); }, 20000)) << k;
   const Pictures first = ShownAndWhole();
   ASSERT_FALSE(first.shown.isNull());
-  EXPECT_EQ(boardtest::FirstDifference(first.shown, first.whole), "") << "the board as first priced";
+  EXPECT_EQ(qntest::FirstDifference(first.shown, first.whole), "") << "the board as first priced";
   IUXControl* panel = Panel(0, 0);
   for (int push = 0; push < 3; ++push) {
     SCOPED_TRACE("push " + std::to_string(push));
@@ -203,7 +203,7 @@ TEST_F(RatePanelScreen, PanelsPaintedAsTheirRatesComeAreTheWholeBoardRepainted) 
       return ValueOf(In(panel, "ctlSellVal")) != sell;
     }, 20000));
     const Pictures p = ShownAndWhole();
-    EXPECT_EQ(boardtest::FirstDifference(p.shown, p.whole), "");
+    EXPECT_EQ(qntest::FirstDifference(p.shown, p.whole), "");
     EXPECT_NE(p.shown, first.shown) << "the prices moved";
   }
 }
