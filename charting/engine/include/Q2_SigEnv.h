@@ -86,10 +86,10 @@ class Q2_SigEnv : public Q2_IndEnv {
   // (as the formula's price reads give them). True when the loop reached
   // a complete last bar past `skip` with the next-bar flag set.
   bool RunFullBars(int skip, bool noValueAsZero);
-  // Whether a full run takes its held bars the short way (in spans of
-  // bars, RunHeldSpan) or every bar through all of its stages, for every
-  // environment of the process. On at first; both ways give the same
-  // results.
+  // Whether a full run takes its held bars in spans (RunHeldSpan, held bars
+  // also right after a fill bar that leaves nothing to fill) or one by one
+  // through the bar loop, for every environment of the process. On at
+  // first; both ways give the same results.
   static void SetHeldBarSpans(bool on);
   static bool HeldBarSpans();
 

@@ -1,8 +1,8 @@
 // Held bars (nothing pending, no built-in exit, nothing filling) run in
 // spans through a full back-test: the modules' views stay open over the
 // span and the engine's steps of each bar run in one loop. Every strategy
-// below must leave the very results of the run that takes each bar through
-// all of its stages, whatever ends a span or keeps a bar out of one.
+// below must leave the very results of the run that takes the bars one by
+// one through the bar loop, whatever ends a span or keeps a bar out of one.
 #include <string>
 #include <vector>
 
