@@ -62,18 +62,30 @@ class HeldSpanTest : public CompiledTest {
     std::vector<int> missing = {};  // bars whose open and close are missing
   };
 
-  // Everything the run leaves, with or without spans.
-  std::vector<std::string> Run(const Case& c, const std::vector<Bar>& walk, bool spans) {
+  // How a run takes its bars.
+  enum class Way { kSpans, kOneByOne, kLong };
+
+  // Everything the run leaves. The long way adds a signal whose buy stop
+  // far above every price, placed on every bar, never fills but sends each
+  // bar through all of its stages.
+  std::vector<std::string> Run(const Case& c, const std::vector<Bar>& walk, Way way) {
     std::vector<Bar> bars = walk;
     for (int bar : c.missing) {
       Bar& b = bars[static_cast<std::size_t>(bar)];
       b.open = b.close = NO_VALUE;
     }
-    std::unique_ptr<SpansOff> off = spans ? nullptr : std::make_unique<SpansOff>();
+    std::unique_ptr<SpansOff> off = way == Way::kSpans ? nullptr : std::make_unique<SpansOff>();
     QN2::IndiManager manager;
     QN2::Strategy& strategy = *manager.NewStrategy();
     std::vector<std::string> ids;
-    for (const StoredFormula& f : c.signals) {
+    std::vector<StoredFormula> signals = c.signals;
+    if (way == Way::kLong) {
+      // First: an exit on close the close stage makes takes the title of
+      // the signal that ran last.
+      signals.insert(signals.begin(), Signal("Never", "#q2_order(env, Q2_BUYLONG, \"N\", 0, 1, 0, "
+                                                      "Q2_NEXTBAR_AT_PRICE, 1e9, Q2_STOPLIMIT_HIGHER);\r\n"));
+    }
+    for (const StoredFormula& f : signals) {
       Store(f);
       ids.push_back(f.id);
     }
@@ -125,7 +137,7 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
       {"an order the close fills and one for the next bar, both on one bar",
        {CSignal("Held",
                 "#if (bar % 25 == 3) q2_order(env, Q2_BUYLONG, \"C\", 0, 1, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n"
-                "#if (bar % 25 == 3) q2_order(env, Q2_EXITLONG, \"N\", 0, Q2_SHARES_DEFAULT, 0, "
+                "#if (bar % 25 == 3) q2_order(env, Q2_EXITLONG, \"X\", 0, Q2_SHARES_DEFAULT, 0, "
                 "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
                 "#if (bar % 25 == 12) q2_order(env, Q2_BUYLONG, \"C\", 0, 1, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")}},
       {"two signals, the second with a stop far away on some bars",
@@ -146,10 +158,14 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
   const std::vector<Bar> walk = RandomWalk(1500, 23);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::string> spans = Run(c, walk, true), barByBar = Run(c, walk, false);
-    ASSERT_EQ(spans.size(), barByBar.size());
+    const std::vector<std::string> spans = Run(c, walk, Way::kSpans);
     EXPECT_NE(spans[0], "pairs") << "no trade";
-    for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], barByBar[i]) << "line " << i + 1;
+    for (const Way way : {Way::kOneByOne, Way::kLong}) {
+      SCOPED_TRACE(way == Way::kLong ? "against the long way" : "against held bars one by one");
+      const std::vector<std::string> other = Run(c, walk, way);
+      ASSERT_EQ(spans.size(), other.size());
+      for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], other[i]) << "line " << i + 1;
+    }
   }
 }
 
