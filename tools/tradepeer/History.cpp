@@ -190,6 +190,25 @@ std::vector<Bar> Bars(int code, const std::string& request, const RateOf& rateOf
   return bars;
 }
 
+// The bars of a multi-symbol request (155 bytes: the chart's symbol key,
+// the history request's date mode, dates, price type and interval, the
+// number of compared symbols at 34, their 21-byte slots (key and type)
+// from 38, the bar count at 147): each symbol's bars in turn, as its own
+// history request would get them.
+std::vector<Bar> MultiBars(int code, const std::string& request, const RateOf& rateOf) {
+  std::vector<Bar> all;
+  if (request.size() != kMultiRequestLength) return all;
+  std::string single = request.substr(0, 46);
+  PutAt<int32_t>(single, 38, ReadAt<int32_t>(request, 147));
+  const int compared = std::clamp(ReadAt<int32_t>(request, 34), 0, 5);
+  for (int k = -1; k < compared; ++k) {
+    if (k >= 0) single.replace(0, 20, request, static_cast<size_t>(38 + 21 * k), 20);
+    const std::vector<Bar> bars = Bars(code, single, rateOf);
+    all.insert(all.end(), bars.begin(), bars.end());
+  }
+  return all;
+}
+
 bool Answer(int code, const std::string& body, const RateOf& rateOf, std::vector<PartReply>& replies) {
   if (!IsHistoryCode(code)) return false;
   std::set<std::string> faults;
@@ -209,7 +228,8 @@ bool Answer(int code, const std::string& body, const RateOf& rateOf, std::vector
     replies.push_back(refusal);
     return true;
   }
-  const std::vector<Bar> bars = Bars(code, body, rateOf);
+  const std::vector<Bar> bars =
+      body.size() == kMultiRequestLength ? MultiBars(code, body, rateOf) : Bars(code, body, rateOf);
   const int total = static_cast<int>(bars.size());
   const int pages = std::max(1, (total + kBarsPerPacket - 1) / kBarsPerPacket);
   int sent = 0;

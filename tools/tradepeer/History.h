@@ -31,6 +31,10 @@
 
 namespace tradepeer::history {
 
+// A history code also answers the chart's multi-symbol request of this
+// length: the bars of its own symbol, then those of each compared symbol,
+// one symbol after the other in the same packets.
+constexpr int kMultiRequestLength = 155;
 constexpr int kHeaderLength = 12;
 constexpr int kBarLength = 48;
 constexpr int kBarsPerPacket = 100;

@@ -136,6 +136,32 @@ TEST_F(History, ManyBarsComeInPacketsRepeatingTheHeaderAndMatchTheDump) {
   }
 }
 
+// The chart's multi-symbol request: its own pair's bars, then each
+// compared pair's, as their own requests would get them.
+TEST_F(History, AMultiSymbolRequestGetsEachSymbolsBarsInTurn) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> compared;
+  } cases[] = {{"one compared pair", {"1EUR/JPY"}}, {"two", {"1EUR/JPY", "1AUD/JPY"}}, {"none", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string multi(155, '\0');
+    const std::string single = Request("1USD/JPY", 120, 20261229);
+    multi.replace(0, 34, single, 0, 34);
+    Put<int32_t>(multi, 34, static_cast<int32_t>(c.compared.size()));
+    for (size_t k = 0; k < c.compared.size(); ++k) multi.replace(38 + 21 * k, std::strlen(c.compared[k]), c.compared[k]);
+    Put<int32_t>(multi, 147, 120);
+    std::vector<Bar> want = Ask(6062, single).bars;
+    for (const char* key : c.compared) {
+      const std::vector<Bar> bars = Ask(6062, Request(key, 120, 20261229)).bars;
+      want.insert(want.end(), bars.begin(), bars.end());
+    }
+    const Answer a = Ask(6062, multi);
+    ASSERT_EQ(a.bars.size(), 120 * (c.compared.size() + 1));
+    EXPECT_EQ(a.bars, want);
+  }
+}
+
 TEST_F(History, BarsStandOnTheirPeriodsSlots) {
   struct Case {
     int code, interval;

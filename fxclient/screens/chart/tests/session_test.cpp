@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "CvtDataHandler.h"
@@ -66,6 +67,27 @@ class ChartSession : public ordersession::Fixture {
     IUXControl* chart = In(root_, "chart");
     if (chart) chart->get_UsrData(&data);
     return static_cast<CChartWrap*>(data);
+  }
+  // The requests tradepeer received since the last call: their codes and
+  // body lengths.
+  std::vector<std::pair<std::string, int>> Requests() {
+    std::vector<std::pair<std::string, int>> requests;
+    EXPECT_TRUE(peer_->Command("set pages 1"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK set pages 1"; line = peer_->NextLine()) {
+      if (line.rfind("RECV ", 0) != 0) continue;
+      std::istringstream words(line.substr(5));
+      std::string code, key;
+      int length = 0;
+      words >> code >> key >> length;
+      requests.emplace_back(code, length);
+    }
+    return requests;
+  }
+  // The transaction codes tradepeer received since the last call.
+  std::vector<std::string> Received() {
+    std::vector<std::string> codes;
+    for (const auto& request : Requests()) codes.push_back(request.first);
+    return codes;
   }
   // The manager the screen's manager control holds (null without one).
   CMultiChartManager* Manager() {
@@ -207,10 +229,24 @@ TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
   unit.entries[0].condition.requestPack = pack;
   unit.entries[0].use = 1;
   const int draws = data->Draws();
+  Requests();
   ASSERT_EQ(host->ReloadCondition(&unit), 1);
   CCvtScrBase* second = data->ScreenHandler(1);
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return data->Draws() > draws; }));
+  // Both pairs' history came in one multi-symbol request.
+  std::vector<int> histories;
+  for (const auto& [code, length] : Requests())
+    if (code == "6062") histories.push_back(length);
+  EXPECT_EQ(histories, std::vector<int>{155}) << "one request for both pairs";
+  const std::vector<PeerBar> told = Told("dump history 6062 1AUD/JPY 200 0 1");
+  ASSERT_EQ(told.size(), 200u);
+  const _ST_DODPRICE* compared = second->PriceBuffer();
+  ASSERT_NE(compared, nullptr);
+  ASSERT_GE(compared->nLastIndex, 199);
+  for (size_t k = 0; k < told.size(); k += 50)
+    EXPECT_DOUBLE_EQ(compared->arrBars[static_cast<INT_PTR>(199 - k)].dValue[PRICE_CLOSE], told[k].close)
+        << "the compared pair's part of the answer, bar " << k;
   ASSERT_TRUE(PumpUntil([&] { return first->RealRecords() >= 1 && second->RealRecords() >= 1; }))
       << "both pairs registered";
   const _ST_DODPRICE* a = first->PriceBuffer();
@@ -470,14 +506,6 @@ class ChartLineActions : public ChartBookSession {
       lines.push_back(words);
     }
     return lines;
-  }
-  // The transaction codes tradepeer received since the last call.
-  std::vector<std::string> Received() {
-    std::vector<std::string> codes;
-    EXPECT_TRUE(peer_->Command("set pages 1"));
-    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK set pages 1"; line = peer_->NextLine())
-      if (line.rfind("RECV ", 0) == 0) codes.push_back(line.substr(5, line.find(' ', 5) - 5));
-    return codes;
   }
   // The manager's order command in the module the engine loaded, found by
   // its name there: the module is the screen's, its folder the program's.
