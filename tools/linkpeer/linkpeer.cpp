@@ -8,7 +8,10 @@
 // by the client). When the variable QN_PROXY_PASSWORD_FD names a
 // descriptor, the secret is read from it to its end.
 // First lines: "PID <pid>", "ARGS <fields>" (the session field as
-// "<n> chars"), "PIPE <md5 of the secret>" or "PIPE none", "READY".
+// "<n> chars"), "PIPE <md5 of the secret>" or "PIPE none", "CMDLINE <its
+// own command line, NULs as blanks>", "READY". When the variable
+// LINKPEER_REPORT names a file, these lines go there too (for a start by
+// the client, whose output nobody reads).
 // Then one line per message its main frame gets from the link:
 //   FRAME UM_SHUTDOWN <w> <l>, FRAME UM_AUTOORDER <w>
 // Commands on stdin, each answered "OK <command>" once done:
@@ -37,6 +40,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <vector>
 #include <iostream>
 #include <list>
 #include <sstream>
@@ -213,14 +218,26 @@ int main(int argc, char** argv) {
   bool piped = false;
   const std::string secret = PipedSecret(&piped);
   MD5 digest;
-  qntest::PrintLine("PID " + std::to_string(::getpid()));
-  qntest::PrintLine("ARGS " + fields[0] + "|" + std::to_string(fields[1].size()) + " chars|" + fields[2] + "|" +
-                    fields[3]);
-  qntest::PrintLine(piped ? "PIPE " + std::string(digest.md5(secret.c_str())) : "PIPE none");
+  std::string cmdline;
+  {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (char c; in.get(c);) cmdline += c ? c : ' ';
+  }
+  const std::vector<std::string> first = {
+      "PID " + std::to_string(::getpid()),
+      "ARGS " + fields[0] + "|" + std::to_string(fields[1].size()) + " chars|" + fields[2] + "|" + fields[3],
+      piped ? "PIPE " + std::string(digest.md5(secret.c_str())) : "PIPE none", "CMDLINE " + cmdline};
+  for (const std::string& line : first) qntest::PrintLine(line);
+  const char* report = std::getenv("LINKPEER_REPORT");
+  std::ofstream reportFile;
+  if (report && *report) reportFile.open(report, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : first) reportFile << line << "\n";
   HWND frame = CreateMessageWindow("QnLinkPeerFrame", "linkpeer", FrameProc);
   FInitCommLirkZIZ();
   FSetLirkInfo(fields[2], fields[0], frame);
   qntest::PrintLine("READY");
+  reportFile << "READY\n";
+  reportFile.close();
   std::thread commands(Commands, frame);
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);

@@ -1,0 +1,39 @@
+#pragma once
+// What the automatic trading screen and the signal-to-order path share:
+// the module-wide state of the one trading screen of the process.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+#include "zb_shm/ZBShm.h"
+
+namespace scrtrader::autotrade {
+
+constexpr size_t kSignalBytes = 1308;
+constexpr size_t kNameBytes = 100;
+constexpr size_t kSessionBytes = 85;
+
+struct State {
+  bool open = false;       // the screen is open
+  HWND window = nullptr;   // the screen's window
+  std::string session;     // the trading session id (empty: none)
+  std::vector<_STRATEGY_NAME> registered;  // the registered strategies, in order
+  std::vector<std::string> application;    // the application's strategies
+  std::deque<std::string> pending;         // signals waiting while an order is in flight
+  bool idle = true;                        // no order in flight
+  std::string current;                     // the strategy of the last order sent
+};
+
+State& S();
+
+// A zero-terminated text of a field of at most `width` bytes.
+std::string FieldText(const char* record, size_t offset, size_t width);
+// Whether the name (its first 100 bytes) is registered.
+bool IsRegistered(const std::string& name);
+// Automatic ordering stops: nothing more is sent. The pending signals and
+// the session store's signal queue are emptied, each logged; the order in
+// flight is forgotten (a reply to it sends nothing).
+void StopOrdering();
+
+}  // namespace scrtrader::autotrade

@@ -1,0 +1,317 @@
+// Order signals to orders: the notices of the main window's hook (403 a
+// signal, 404 to 407 the application's strategy lists) and the stop notice
+// come to the trading screen; each signal of a registered strategy becomes
+// one market order of the order object (check 8171, then execution 8071),
+// one order in flight at a time, the others waiting in arrival order. Every
+// step is logged. Nothing is sent once automatic ordering is off.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "AutoTradeLog.h"
+#include "AutoTradeState.h"
+#include "Trader.h"
+#include "platform/sjis.h"
+#include "zb_eng/IUXWindow.h"
+#include "zb_utl/ZBNumber.h"
+#include "zb_xctl/ZBFXOrder.h"
+
+namespace {
+
+using zb_ctl::Held;
+using scrtrader::WriteATLog;
+using scrtrader::autotrade::FieldText;
+using scrtrader::autotrade::S;
+
+constexpr intptr_t kStopNotice = 9999;
+constexpr int kCheckCode = 8171, kExecutionCode = 8071;
+constexpr size_t kListLimit = 8191;
+
+struct Kind {
+  const char* code;
+  const char* side;
+  const char* openClose;
+  const char* openCloseText;  // UTF-8
+  const char* sideText;
+};
+constexpr Kind kKinds[] = {
+    {"LE", "1", "1", "新規", "買"},
+    {"SE", "2", "1", "新規", "売"},
+    {"LX", "2", "2", "決済", "売"},
+    {"SX", "1", "2", "決済", "買"},
+};
+
+const Kind* KindOf(const std::string& code) {
+  for (const Kind& k : kKinds)
+    if (code == k.code) return &k;
+  return nullptr;
+}
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+// What an order of a signal carries.
+struct Order {
+  std::string strategy, symbol, quantity, shownQuantity, symbolName, kindText, time;
+};
+
+std::string Symbol(const char* record) {
+  std::string symbol = FieldText(record, 0, 100);
+  symbol = symbol.empty() ? symbol : symbol.substr(1);
+  return symbol.rfind("xnj_", 0) == 0 ? std::string("MXN/JPY") : symbol;
+}
+
+// The quantity: the text between "#" and the next "-" (or the end) of the
+// first 100 characters of the description; empty unless all digits and at
+// most 23 of them.
+std::string Quantity(const char* record) {
+  const std::string description = FieldText(record, 300, 100);
+  const size_t hash = description.find('#');
+  if (hash == std::string::npos) return {};
+  std::string quantity = description.substr(hash + 1);
+  quantity = quantity.substr(0, quantity.find('-'));
+  while (!quantity.empty() && quantity.back() == ' ') quantity.pop_back();
+  while (!quantity.empty() && quantity.front() == ' ') quantity.erase(0, 1);
+  if (quantity.empty() || quantity.size() > 23 ||
+      !std::all_of(quantity.begin(), quantity.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return quantity;
+}
+
+Order OrderOf(const char* record) {
+  Order o;
+  o.strategy = FieldText(record, 604, 100);
+  o.symbol = Symbol(record);
+  o.quantity = Quantity(record);
+  char shown[64] = {};
+  std::snprintf(shown, sizeof shown, "%s", o.quantity.c_str());
+  ApplyComma(shown);
+  o.shownQuantity = shown;
+  char name[256] = {};
+  Get_SymbolNameByCode('2', o.symbol.c_str(), name);
+  o.symbolName = name[0] ? name : o.symbol;
+  o.kindText = FieldText(record, 704, 100);
+  o.time = FieldText(record, 504, 100);
+  std::replace(o.time.begin(), o.time.end(), '-', '/');
+  return o;
+}
+
+// The order object of the host control "ZBFXOrder": among the children of
+// the control, of its gate, or of that gate's parent gate.
+bool FindOrder(IUXControl* control, const char* name, IZBFXOrder** order) {
+  *order = nullptr;
+  if (!control) return false;
+  Held<IUXControl> host;
+  if (!GetControl(control, name, &host) || !host) {
+    Held<IUXGateWay> gate;
+    Held<IUXControl> gateControl;
+    if (control->GetGateCtrl(&gate) == S_OK && gate &&
+        gate->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&gateControl)) == S_OK && gateControl)
+      GetControl(gateControl.p, name, &host);
+    if (!host && gate) {
+      Held<IUXGateWay> parent;
+      Held<IUXControl> parentControl;
+      if (gate->GetParentGate(&parent) == S_OK && parent &&
+          parent->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&parentControl)) == S_OK && parentControl)
+        GetControl(parentControl.p, name, &host);
+    }
+  }
+  if (!host) return false;
+  void* data = nullptr;
+  host->get_UsrData(&data);
+  *order = static_cast<IZBFXOrder*>(data);
+  return *order != nullptr;
+}
+
+// Sends the order of one signal record; false (and idle again) when it
+// could not go.
+bool SendSignal(IZBFXOrder* order, const std::string& record) {
+  const Order o = OrderOf(record.data());
+  const Kind* kind = KindOf(FieldText(record.data(), 200, 100));
+  if (!kind || o.quantity.empty() || o.symbol.empty()) {
+    WriteATLog(o.strategy + Sjis(" 発注不可 ") + (kind ? o.symbol + " " + FieldText(record.data(), 300, 100)
+                                                        : FieldText(record.data(), 200, 100)),
+               3);
+    S().idle = true;
+    return false;
+  }
+  std::string args[] = {"1", "2", o.symbol, o.quantity, "1", kind->side, kind->openClose, "1", S().session};
+  std::vector<char> text[9];
+  for (size_t i = 0; i < 9; ++i) text[i].assign(args[i].begin(), args[i].end()), text[i].push_back('\0');
+  order->SendNormal_QWT(text[0].data(), text[1].data(), text[2].data(), text[3].data(), text[4].data(), text[5].data(),
+                        text[6].data(), nullptr, text[7].data(), nullptr, nullptr, nullptr, nullptr, text[8].data());
+  std::fill(text[8].begin(), text[8].end(), '\0');
+  WriteATLog(o.strategy + " " + Sjis("注文発注") + " " + o.symbolName + " " + Sjis("成行") + " " +
+                 Sjis(kind->openCloseText) + " " + Sjis(kind->sideText) + " " + o.shownQuantity,
+             3);
+  S().current = o.strategy.substr(0, 100);
+  S().idle = false;
+  return true;
+}
+
+// The oldest pending signals are sent until one goes, or none is left.
+void SendNextPending(IZBFXOrder* order) {
+  while (!S().pending.empty()) {
+    const std::string record = S().pending.front();
+    S().pending.pop_front();
+    if (SendSignal(order, record)) return;
+  }
+  S().idle = true;
+}
+
+std::string MessageOf(const char* reply) {
+  if (!reply) return {};
+  const std::string text(reply, strnlen(reply, 8192));
+  const size_t open = text.find("<MESSAGE>");
+  if (open == std::string::npos) return {};
+  const size_t from = open + 9, close = text.find("</MESSAGE>", from);
+  return text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
+}
+
+void Signal(IUXControl* sender) {
+  if (S().session.empty()) {
+    // The record the hook queued for this notice goes too: none is left
+    // behind for a later one.
+    if (OnGetSignalDetails()) OnPopSignalDetails();
+    scrtrader::Show(nullptr, scrtrader::Text("ERR_1048"), "全自動取引画面", 16);
+    PostMessage(Get_OpenATWnd(), WM_CLOSE, 0, 0);
+    return;
+  }
+  const void* queued = OnGetSignalDetails();
+  if (!queued) return;
+  const std::string record(static_cast<const char*>(queued), scrtrader::autotrade::kSignalBytes);
+  OnPopSignalDetails();
+  if (!Get_ATOperation()) return;  // came before the stop; nothing is sent after it
+  const Order o = OrderOf(record.data());
+  if (!scrtrader::autotrade::IsRegistered(o.strategy)) return;
+  IZBFXOrder* order = nullptr;
+  if (!FindOrder(sender, "ZBFXOrder", &order)) {
+    WriteATLog(o.strategy + Sjis(" 注文オブジェクトがありません"), 3);
+    return;
+  }
+  WriteATLog(o.strategy + " " + Sjis("シグナル") + " " + o.kindText + " " + o.symbolName + " " + o.shownQuantity + " " +
+                 o.time,
+             2);
+  if (S().idle) {
+    SendSignal(order, record);
+  } else {
+    S().pending.push_back(record);
+  }
+}
+
+void List(intptr_t code, const char* text) {
+  if (!text) return;
+  const std::string list(text, strnlen(text, kListLimit));
+  auto& names = S().application;
+  if (code == 404) {
+    names.clear();
+    for (size_t at = 0; at <= list.size();) {
+      const size_t bar = std::min(list.find('|', at), list.size());
+      if (bar > at) names.push_back(list.substr(at, bar - at));
+      at = bar + 1;
+    }
+  } else if (code == 405 || code == 407) {
+    if (!list.empty()) names.push_back(list);
+  } else if (code == 406) {
+    auto it = std::find(names.begin(), names.end(), list);
+    if (it != names.end()) names.erase(it);
+  }
+}
+
+}  // namespace
+
+namespace scrtrader::autotrade {
+
+State& S() {
+  static auto* state = new State;
+  return *state;
+}
+
+std::string FieldText(const char* record, size_t offset, size_t width) {
+  return std::string(record + offset, strnlen(record + offset, width));
+}
+
+bool IsRegistered(const std::string& name) {
+  const std::string key = name.substr(0, kNameBytes);
+  for (const _STRATEGY_NAME& entry : S().registered)
+    if (std::string(entry.szName, strnlen(entry.szName, kNameBytes)) == key) return true;
+  return false;
+}
+
+void StopOrdering() {
+  for (const std::string& record : S().pending)
+    WriteATLog(FieldText(record.data(), 604, 100) + Sjis(" シグナル取消 ") + FieldText(record.data(), 200, 100), 2);
+  S().pending.clear();
+  while (const void* queued = OnGetSignalDetails()) {
+    WriteATLog(FieldText(static_cast<const char*>(queued), 604, 100) + Sjis(" シグナル取消 ") +
+                   FieldText(static_cast<const char*>(queued), 200, 100),
+               2);
+    OnPopSignalDetails();
+  }
+  S().idle = true;
+}
+
+}  // namespace scrtrader::autotrade
+
+SCR_EXPORT int GetORDComCtl(IUXControl* control, const char* name, IZBFXOrder** order) {
+  if (!order) return 0;
+  return FindOrder(control, name ? name : "ZBFXOrder", order) ? 1 : 0;
+}
+
+SCR_EXPORT int OnRecvSTMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
+  switch (lParam) {
+    case kStopNotice:
+      if (wParam != kStopNotice) return 0;
+      WriteATLog(Sjis("****** 発注停止 ******"), 0);
+      Set_ATOperation(0);
+      Set_PlayMode(0);
+      scrtrader::autotrade::StopOrdering();
+      return 0;
+    case 403:
+      Signal(sender);
+      return 0;
+    case 404:
+    case 405:
+    case 406:
+    case 407: {
+      // Each list notice carries a copy of its own, freed here.
+      const char* text = reinterpret_cast<const char*>(wParam);
+      List(lParam, text);
+      delete[] text;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
+  int32_t reply[2] = {0, 0};
+  if (wParam) std::memcpy(reply, reinterpret_cast<const void*>(wParam), sizeof reply);
+  IZBFXOrder* order = nullptr;
+  if (!FindOrder(sender, "ZBFXOrder", &order)) {
+    WriteATLog(S().current + Sjis(" 注文オブジェクトがありません"), 4);
+    scrtrader::autotrade::StopOrdering();
+    return 0;
+  }
+  if (reply[1] > 99) {
+    WriteATLog(S().current + " " + Sjis("注文結果") + " " + MessageOf(reinterpret_cast<const char*>(lParam)), 4);
+  } else if (reply[0] == kCheckCode) {
+    if (!Get_ATOperation() || S().idle) {
+      // Stopped since the check went out: the order is not executed.
+      WriteATLog(S().current + " " + Sjis("注文取消"), 4);
+      return 0;
+    }
+    char none[] = "";
+    order->SendOrder(none);
+    return 0;
+  } else if (reply[0] == kExecutionCode) {
+    WriteATLog(S().current + " " + Sjis("注文結果") + " " + Sjis("注文を受け付けました"), 4);
+  }
+  if (!Get_ATOperation()) {
+    S().idle = true;
+    return 0;
+  }
+  SendNextPending(order);
+  return 0;
+}

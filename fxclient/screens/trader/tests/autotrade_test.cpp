@@ -1,0 +1,570 @@
+// Automatic trading: the trading screen's checks, options, registration,
+// close refusal and login replies; order signals to orders against a
+// recording order object; the trading log and its detail screen on the
+// logs' driven clock; and the start of the strategy-charting application
+// (linkpeer in its place) with the proxy password on a pipe.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FakeOrder.h"
+#include "TraderFixture.h"
+#include "platform/win_qt.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "zb_enc/ZBEnc.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_log/ZBLog.h"
+
+namespace {
+
+using namespace tradertest;
+
+constexpr UINT kUserMessage = 9145;
+constexpr LONG kDisabledState = 0x1;  // a control's disabled state bit
+
+using MessageHandler = int (*)(IUXControl*, HWND, UINT, intptr_t, intptr_t);
+using ReplyHandler = int (*)(IUXControl*, unsigned char*, unsigned char*, intptr_t);
+
+// The logs' clock, driven by the test.
+std::tm g_now{};
+std::tm DrivenNow() { return g_now; }
+void SetNow(int year, int month, int day, int hour, int minute, int second) {
+  g_now = {};
+  g_now.tm_year = year - 1900, g_now.tm_mon = month - 1, g_now.tm_mday = day;
+  g_now.tm_hour = hour, g_now.tm_min = minute, g_now.tm_sec = second;
+}
+
+std::string Record(const std::string& strategy, const std::string& kind, const std::string& symbol,
+                   const std::string& description) {
+  std::string r(1308, '\0');
+  auto put = [&](size_t at, const std::string& text) { r.replace(at, std::min<size_t>(99, text.size()), text.substr(0, 99)); };
+  put(0, symbol);
+  put(200, kind);
+  put(300, description);
+  put(504, "2026-12-31 09:30");
+  put(604, strategy);
+  put(704, kind == "LE" ? "Buy" : "Other");
+  return r;
+}
+
+// The recording order object, its executions among its calls.
+struct RecordingOrder : markettest::FakeOrder {
+  HRESULT SendOrder(char* code) override {
+    FakeOrder::SendOrder(code);
+    calls.push_back("SendOrder");
+    return S_OK;
+  }
+};
+
+class AutoTrade : public TraderScreen {
+ protected:
+  void SetUp() override {
+    TraderScreen::SetUp();
+    zb_log::SetLogClock(&DrivenNow);
+    SetNow(2026, 12, 31, 9, 30, 5);
+    DeleteSection("trader01_StrategyNames");
+    Set_hSTWnd(nullptr);
+    Set_ATOperation(0);
+    Set_PlayMode(0);
+    Set_ATVirScrNo(0);
+    while (OnPopSignalDetails()) {
+    }
+  }
+  void TearDown() override {
+    Set_ATOperation(0);
+    // The trading screen closes as the user closes it, so that the next
+    // test's screen registers anew.
+    if (HWND open = Get_OpenATWnd()) {
+      SendMessage(open, WM_CLOSE, 0, 0);
+      Pump();
+    }
+    zb_log::SetLogClock(nullptr);
+    TraderScreen::TearDown();
+  }
+  // The shipped trading screen, its order object the recording one, its
+  // trading session logged in.
+  IUXControl* OpenTrading(const std::vector<std::string>& registered = {}) {
+    for (const std::string& name : registered) OnSave_StrategyName(name.c_str());
+    // The shipped screen, its login not sent by itself: the test answers it.
+    const fs::path root = TraderFolder::Folder().Root();
+    std::ifstream in(root / "scr" / "FXVMT02F2610.zsx", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = file.find(" query-auto=\"true\"");
+    if (at != std::string::npos) file.erase(at, std::strlen(" query-auto=\"true\""));
+    TraderFolder::Folder().Write("scr/FXVMT02F2610T.zsx", file);
+    screen_ = OpenScreen("scr\\FXVMT02F2610T.zsx");
+    if (!screen_) return nullptr;
+    if (IUXControl* host = Find(screen_, "ZBFXOrder")) host->put_UsrData(static_cast<IZBFXOrder*>(&order_));
+    LogIn("T0000001");
+    return screen_;
+  }
+  int LogIn(const std::string& id, intptr_t length = 223, int32_t result = 0, const std::string& text = "") {
+    std::string data(static_cast<size_t>(std::max<intptr_t>(length, 0)), '\0');
+    if (!text.empty()) data.replace(10, text.size(), text);
+    else if (data.size() >= 138 + id.size()) data.replace(138, id.size(), id);
+    std::string header(76, '\0');
+    std::memcpy(header.data() + 20, &result, 4);
+    return Export<ReplyHandler>("OnStoreSTSessionID")(Find(screen_, "O8610"),
+                                                      reinterpret_cast<unsigned char*>(header.data()),
+                                                      reinterpret_cast<unsigned char*>(data.data()), length);
+  }
+  void Signal(const std::string& record) {
+    OnPushSignalDetails(record.data());
+    Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 0, 403);
+  }
+  void List(intptr_t code, const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, reinterpret_cast<intptr_t>(copy), code);
+  }
+  void Reply(int32_t code, int32_t error, const char* text = nullptr) {
+    int32_t reply[2] = {code, error};
+    Export<MessageHandler>("OnRecvUserMSG_STOrder")(Find(screen_, "ZBFXOrder"), nullptr, kUserMessage,
+                                                     reinterpret_cast<intptr_t>(reply), reinterpret_cast<intptr_t>(text));
+  }
+  // Automatic ordering on, as the switch puts it.
+  void Running() {
+    Set_ATOperation(1);
+    Set_PlayMode(1);
+  }
+  std::vector<std::string> Orders() {
+    std::vector<std::string> sent;
+    for (size_t i = 0; i < order_.calls.size(); ++i) sent.push_back(order_.calls[i]);
+    return sent;
+  }
+
+  RecordingOrder order_;
+  IUXControl* screen_ = nullptr;
+};
+
+TEST_F(AutoTrade, TheKindTableSymbolAndQuantityFormsMakeTheMarketOrder) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  Running();
+  struct Case {
+    const char* kind;
+    const char* symbol;
+    const char* description;
+    std::vector<std::string> args;  // symbol, quantity, side, open/close
+  } cases[] = {
+      {"LE", "2USD/JPY", "At Market - Buy #10000", {"USD/JPY", "10000", "1", "1"}},
+      {"SE", "2EUR/JPY", "At Market - Sell #2000 - x", {"EUR/JPY", "2000", "2", "1"}},
+      {"LX", "2xnj_mxn_jpy", "At Market - Exit #300", {"MXN/JPY", "300", "2", "2"}},
+      {"SX", "2GBP/JPY", "At Stop - Cover #45", {"GBP/JPY", "45", "1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    order_.calls.clear();
+    Signal(Record("GC", c.kind, c.symbol, c.description));
+    ASSERT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"});
+    const std::vector<std::string>& a = order_.args;
+    ASSERT_EQ(a.size(), 14u);
+    EXPECT_EQ(a[0], "1");
+    EXPECT_EQ(a[1], "2");
+    EXPECT_EQ((std::vector<std::string>{a[2], a[3], a[5], a[6]}), c.args);
+    EXPECT_EQ(a[4], "1") << "a market order";
+    EXPECT_EQ(a[7], "<null>") << "no price";
+    EXPECT_EQ(a[8], "1");
+    EXPECT_EQ(a[13], "T0000001") << "the trading session in place of the login's";
+    Reply(8071, 0);  // done: the next may go
+  }
+}
+
+TEST_F(AutoTrade, SignalsThatCannotBeOrderedPlaceNothing) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  Running();
+  struct Case {
+    const char* name;
+    std::string record;
+  } cases[] = {
+      {"an unregistered strategy", Record("Other", "LE", "2USD/JPY", "At Market - Buy #100")},
+      {"no quantity mark", Record("GC", "LE", "2USD/JPY", "At Market - Buy 100")},
+      {"an unknown kind", Record("GC", "XX", "2USD/JPY", "At Market - Buy #100")},
+      {"a quantity of letters", Record("GC", "LE", "2USD/JPY", "At Market - Buy #abc")},
+  };
+  for (const Case& c : cases) {
+    Signal(c.record);
+    EXPECT_TRUE(Orders().empty()) << c.name;
+    EXPECT_EQ(OnGetSignalDetails(), nullptr) << c.name << ": its record is taken";
+  }
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #100"));
+  EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "the refusals left nothing in flight";
+}
+
+TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  Running();
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+  Signal(Record("GC", "LX", "2GBP/JPY", "At Market - Exit #3"));
+  EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"});
+  EXPECT_EQ(order_.args[3], "1");
+  Reply(8171, 0);
+  EXPECT_EQ(Orders(), (std::vector<std::string>{"SendNormal_QWT", "SendOrder"})) << "the check leads to the execution";
+  Reply(8071, 0);
+  EXPECT_EQ(Orders().size(), 3u);
+  EXPECT_EQ(order_.args[3], "2") << "the second after the first's execution";
+  Reply(150, 2001, "\0\0\0<MESSAGE>Closed</MESSAGE>");
+  EXPECT_EQ(Orders().size(), 4u);
+  EXPECT_EQ(order_.args[3], "3") << "an error reply lets the next go too";
+  Reply(8071, 0);
+  EXPECT_EQ(Orders().size(), 4u) << "none left";
+}
+
+TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  Running();
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+  OnPushSignalDetails(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3").data());  // queued, not yet told
+  Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 1, 9999);
+  EXPECT_EQ(Get_ATOperation(), 1) << "another wParam is no stop notice";
+  Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 9999, 9999);
+  EXPECT_EQ(Get_ATOperation(), 0);
+  EXPECT_EQ(Get_PlayMode(), 0);
+  EXPECT_EQ(OnGetSignalDetails(), nullptr) << "the store's queue is emptied";
+  Reply(8171, 0);  // the held check of the first comes back
+  EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "not executed, and nothing pending is sent";
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #9"));
+  EXPECT_EQ(Orders().size(), 1u) << "stopped: a late signal places nothing";
+}
+
+TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
+  ASSERT_NE(OpenTrading({"GC", "BO"}), nullptr);
+  List(404, "GC||BO|");
+  List(405, "X");
+  List(406, "BO");
+  List(406, "absent");
+  // The start checks compare the registered names with that list.
+  HWND link = CreateMessageWindow("QnLinkStandIn", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
+  });
+  Set_hSTWnd(link);
+  boxes_->shown.clear();
+  EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 0);
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1049") + "BO")) << boxes_->shown[0].text;
+  List(405, "BO");
+  boxes_->shown.clear();
+  EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_EQ(Get_ATOperation(), 1);
+  EXPECT_EQ(TextOf(screen_, "btnplay"), "発注停止");
+  EXPECT_EQ(TextOf(screen_, "playlabel"), "稼働中（自動発注しています）");
+  EXPECT_TRUE(Find(screen_, "btnsave")->IsState(kDisabledState) == S_OK);
+  EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  EXPECT_EQ(Get_ATOperation(), 0);
+  EXPECT_EQ(TextOf(screen_, "btnplay"), "発注開始");
+  EXPECT_TRUE(Find(screen_, "btnsave")->IsState(kDisabledState) != S_OK);
+  Set_hSTWnd(nullptr);
+  DestroyWindow(link);
+}
+
+TEST_F(AutoTrade, TheStartChecksAskTheApplicationWithinItsBound) {
+  ASSERT_NE(OpenTrading(), nullptr);
+  HWND announced = nullptr;  // the link window of the last logon
+  HWND main = CreateMessageWindow("QnFxMainStandIn", "", [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == 0x2021) announced = reinterpret_cast<HWND>(l);
+    return 0;
+  });
+  qntest::PeerProcess peer("linkpeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+                           {"--fx", std::to_string(reinterpret_cast<uintptr_t>(main))});
+  ASSERT_TRUE(peer.Expect("READY"));
+  struct Case {
+    const char* owner;
+    const char* key;
+  } cases[] = {{"never", "ERR_1051"}, {"zero", "ERR_1052"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    announced = nullptr;
+    ASSERT_TRUE(peer.Command(std::string("owner ") + c.owner));
+    ASSERT_TRUE(peer.Expect(std::string("OK owner ") + c.owner));
+    if (c.owner != std::string("never")) {
+      ASSERT_TRUE(peer.Command("logon 1"));
+      ASSERT_TRUE(peer.Expect("OK logon 1"));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!announced && std::chrono::steady_clock::now() < deadline) {
+      platform::PumpThreadMessages();
+      pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    ASSERT_NE(announced, nullptr);
+    Set_hSTWnd(announced);
+    boxes_->shown.clear();
+    EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 0);
+    ASSERT_EQ(boxes_->shown.size(), 1u);
+    EXPECT_TRUE(Has(boxes_->shown[0].text, Key(c.key))) << boxes_->shown[0].text;
+    EXPECT_EQ(Get_ATOperation(), 0);
+  }
+  Set_hSTWnd(nullptr);
+  boxes_->shown.clear();
+  EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 0) << "no application at all";
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1051")));
+  ASSERT_TRUE(peer.Command("owner fx"));
+  EXPECT_TRUE(peer.Expect("OK owner fx"));
+  DestroyWindow(main);
+}
+
+TEST_F(AutoTrade, LoginRepliesKeepTheSessionOrCloseTheScreen) {
+  ASSERT_NE(OpenTrading(), nullptr);
+  struct Case {
+    const char* name;
+    std::string id;
+    intptr_t length;
+    int32_t result;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"an error reply", "", 40, 2001, "<MESSAGE>Closed now</MESSAGE>", "Closed now"},
+      {"an empty id", "", 223, 0, "", "ログインエラー"},
+      {"an id cut short", "T1", 142, 0, "", "ログインエラー"},
+      {"no marker", "", 30, 2001, "plain", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_->shown.clear();
+    LogIn(c.id, c.length, c.result, c.text);
+    ASSERT_EQ(boxes_->shown.size(), 1u);
+    auto flat = [](std::string text) {
+      std::erase_if(text, [](char ch) { return ch == ' ' || ch == '\n'; });
+      return text;
+    };
+    EXPECT_EQ(flat(boxes_->shown[0].text), flat(c.shown));
+  }
+  boxes_->shown.clear();
+  EXPECT_EQ(LogIn("T0000002"), 1);
+  EXPECT_TRUE(boxes_->shown.empty());
+}
+
+TEST_F(AutoTrade, ASignalWithoutASessionIsTakenAndDropped) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  LogIn("", 223);
+  Running();
+  boxes_->shown.clear();
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  EXPECT_TRUE(Orders().empty());
+  EXPECT_EQ(OnGetSignalDetails(), nullptr) << "no record is left for a later notice";
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1048")));
+  Set_ATOperation(0);
+}
+
+TEST_F(AutoTrade, TheCloseIsRefusedWhileRunning) {
+  ASSERT_NE(OpenTrading(), nullptr);
+  const HWND window = Get_OpenATWnd();
+  ASSERT_NE(window, nullptr);
+  Running();
+  boxes_->shown.clear();
+  SendMessage(window, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(window)) << "kept open";
+  EXPECT_EQ(boxes_->shown.size(), 1u);
+  Set_ATOperation(0);
+  SendMessage(window, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Get_OpenATWnd(), nullptr);
+  screen_ = nullptr;
+}
+
+TEST_F(AutoTrade, OptionsAreSavedAndShownPerStrategy) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  IUXControl* name = Find(screen_, "editname");
+  BSTR text = SysAllocStringSjis("GC");
+  name->put_Value(text);
+  SysFreeString(text);
+  Find<IUXCtlCheck>(screen_, "chksig")->put_Checked(VARIANT_TRUE);
+  Find(screen_, "edittime2")->put_Value(nullptr);
+  EXPECT_EQ(Call("OnSaveStrategySettings", Find(screen_, "btnsave")), 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(GetCfgValue("trader01_AutoTradeCFG_GC", "SigStat", ""))), "1");
+  EXPECT_EQ(std::string(static_cast<const char*>(GetCfgValue("trader01_AutoTradeCFG_GC", "SigSec", ""))), "0")
+      << "an empty field with the option on is 0";
+  EXPECT_EQ(std::string(static_cast<const char*>(GetCfgValue("trader01_AutoTradeCFG_GC", "RevSigStat", ""))), "0");
+}
+
+class AutoTradeLog : public AutoTrade {};
+
+TEST_F(AutoTradeLog, TheDaysFileIsShownNewestFirstAndNewLinesComeOnTop) {
+  const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
+  fs::create_directories(logs);
+  {
+    std::ofstream out(logs / "2026-12-31_ST.log", std::ios::binary);
+    out << "[09:30:05] [ORDER] X\r\n[09:30:05]  Y\r\nno bracket at all\r\n";
+  }
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  IUXDataRecordset* records = Find<IUXDataRecordset>(detail, "rs_grid");
+  ASSERT_NE(records, nullptr);
+  auto row = [&](LONG r) {
+    unsigned char* data = nullptr;
+    LONG length = 0;
+    records->GetRecord(r, &data, &length);
+    if (!data || length < 1033) return std::string("<none>");
+    return std::string(reinterpret_cast<const char*>(data)) + "|" + std::string(reinterpret_cast<const char*>(data) + 9);
+  };
+  LONG count = 0;
+  records->get_RecordCount(&count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(row(0), "|no bracket at all") << "the last line at the top";
+  EXPECT_EQ(row(1), "09:30:05|Y");
+  EXPECT_EQ(row(2), "09:30:05|X");
+  // A trading text reaches it before the log function returns, with its "%".
+  ASSERT_NE(OpenTrading({"G%C"}), nullptr);
+  Running();
+  SetNow(2026, 12, 31, 9, 31, 0);
+  Signal(Record("G%C", "LE", "2USD/JPY", "At Market - Buy #10000"));
+  records->get_RecordCount(&count);
+  ASSERT_GE(count, 5);
+  EXPECT_EQ(row(1).substr(0, 13), "09:31:00|G%C ") << row(1);
+  EXPECT_NE(row(0).find("10,000"), std::string::npos) << "the order line last: " << row(0);
+}
+
+TEST_F(AutoTradeLog, AtMidnightExactlyTheScreenMovesToTheNewDay) {
+  SetNow(2026, 12, 31, 23, 59, 59);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  IUXControl* holder = Find(detail, "framehandle");
+  void* window = nullptr;
+  holder->get_UsrData(&window);
+  ASSERT_NE(window, nullptr) << "registered: it shows today";
+  auto date = [&] {
+    BSTR text = nullptr;
+    Find(detail, "logdate")->get_Value(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  };
+  EXPECT_EQ(date(), "2026/12/31");
+  SetNow(2027, 1, 1, 0, 0, 1);
+  SendMessage(static_cast<HWND>(window), WM_TIMER, 4545, 0);
+  Pump();
+  EXPECT_EQ(date(), "2026/12/31") << "a late tick lets midnight pass";
+  SetNow(2027, 1, 1, 0, 0, 0);
+  SendMessage(static_cast<HWND>(window), WM_TIMER, 4545, 0);
+  Pump();
+  EXPECT_EQ(date(), "2027/01/01");
+}
+
+class StrategyAppStart : public AutoTrade {
+ protected:
+  void SetUp() override {
+    AutoTrade::SetUp();
+    const fs::path root = TraderFolder::Folder().Root();
+    if (!fs::exists(root / "OskavinPRO")) fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", root / "OskavinPRO");
+    report_ = root / ("linkpeer-report-" + std::to_string(::getpid()));
+    fs::remove(report_);
+    ::setenv("LINKPEER_REPORT", report_.c_str(), 1);
+    home_ = root / "config-home";
+    fs::create_directories(home_);
+    ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+    main_ = CreateMessageWindow("QnFxMainStart", "", [this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+      if (m == kStrategyAppEndedMessage) ended_ = static_cast<int>(w);
+      return 0;
+    });
+    frames_->SetMainFrame(main_, nullptr);
+    DeleteSection("Proxy");
+  }
+  void TearDown() override {
+    ::unsetenv("LINKPEER_REPORT");
+    ::unsetenv("XDG_CONFIG_HOME");
+    DeleteSection("Proxy");
+    Set_STProcess(0);
+    DestroyWindow(main_);
+    AutoTrade::TearDown();
+  }
+  // The lines the started program reported, once it has ended.
+  std::string Report() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended_ == 0 && std::chrono::steady_clock::now() < deadline) {
+      platform::PumpThreadMessages();
+      pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    std::ifstream in(report_);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  IUXControl* Launcher(const std::string& extra) {
+    IUXControl* screen = OpenScreen("scr\\FXF1110.zsx");
+    IUXControl* button = Find(screen, "btnOpen");
+    BSTR text = SysAllocStringSjis(extra);
+    button->put_ExtraData(text);
+    SysFreeString(text);
+    return button;
+  }
+
+  fs::path report_, home_;
+  HWND main_ = nullptr;
+  int ended_ = 0;
+};
+
+TEST_F(StrategyAppStart, TheArgumentNamesTheWindowSessionUserAndProxyButNeverThePassword) {
+  char session[86] = {};
+  Get_szSessionID(session);
+  const std::string window = std::to_string(reinterpret_cast<uintptr_t>(main_));
+  MD5 digest;
+  const std::string piped = digest.md5("pp ss");
+  struct Case {
+    const char* useProxy;
+    std::string args, pipe;
+  } cases[] = {
+      {nullptr, window + "|" + std::to_string(std::strlen(session)) + " chars|trader01|;;;", "PIPE none"},
+      {"true", window + "|" + std::to_string(std::strlen(session)) + " chars|trader01|10.0.0.5;3128;puser;",
+       "PIPE " + piped},
+      {"no", window + "|" + std::to_string(std::strlen(session)) + " chars|trader01|;;;", "PIPE none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.useProxy ? c.useProxy : "none");
+    DeleteSection("Proxy");
+    if (c.useProxy) {
+      SetCfgValue("Proxy", "UseProxy", c.useProxy);
+      SetCfgValue("Proxy", "IP", "10.0.0.5");
+      SetCfgValue("Proxy", "Port", "3128");
+      SetCfgValue("Proxy", "UserID", "puser");
+      SetCfgValue("Proxy", "PassWD", zb_enc::ProtectSecret("pp ss").c_str());
+    }
+    ended_ = 0;
+    fs::remove(report_);
+    EXPECT_EQ(Call("OnDoSystemTrading", Launcher("OskavinPRO")), 1);
+    const int started = Get_STProcess();
+    EXPECT_GT(started, 0) << "the process the hook hears";
+    const std::string report = Report();
+    EXPECT_EQ(ended_, started) << "its end reaches the main window";
+    EXPECT_NE(report.find("ARGS " + c.args + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(c.pipe + "\n"), std::string::npos) << report;
+    const size_t cmdline = report.find("CMDLINE ");
+    ASSERT_NE(cmdline, std::string::npos);
+    EXPECT_EQ(report.find("pp ss", cmdline), std::string::npos) << "not on its command line";
+    Set_STProcess(0);
+  }
+}
+
+TEST_F(StrategyAppStart, FailuresAreToldAndPlayModeWithoutALinkStartsNothing) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string& caption, UINT) {
+    boxes.push_back(caption + ":" + text);
+    return IDOK;
+  });
+  EXPECT_EQ(Call("OnDoSystemTrading", Launcher("NoSuchProgram")), 1);
+  EXPECT_EQ(boxes, std::vector<std::string>{"OSProExe:Unable to Launch the S/T Trading Application"});
+  EXPECT_EQ(Get_STProcess(), 0);
+  platform::SetMessageBoxHook(nullptr);
+  Set_PlayMode(1);
+  boxes_->shown.clear();
+  EXPECT_EQ(Call("OnDoSystemTrading", Launcher("OskavinPRO")), 0);
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1053")));
+  EXPECT_EQ(Get_STProcess(), 0);
+  Set_PlayMode(0);
+}
+
+}  // namespace
