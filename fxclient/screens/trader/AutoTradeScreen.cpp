@@ -523,7 +523,8 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
     for (size_t at = 0; at < list.size(); at += 2047) WriteATLog(list.substr(at, 2047), 0);
   }
   PutProperty(button, &IUXControl::put_Text, text);
-  BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + image);
+  // The image path is the program folder's, as the engine's images are.
+  BSTR path = SysAllocStringSjis(image);
   button->LoadImage(path, 18, 18);
   SysFreeString(path);
   if (label) PutProperty(label.p, &IUXControl::put_Text, caption);

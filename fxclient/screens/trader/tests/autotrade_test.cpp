@@ -568,3 +568,64 @@ TEST_F(StrategyAppStart, FailuresAreToldAndPlayModeWithoutALinkStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradertest;
+
+HWND ScreenWindow(IUXControl* screen) {
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  if (screen && screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  return window;
+}
+
+void Picture(IUXControl* screen, const char* name) {
+  const HWND window = ScreenWindow(screen);
+  ASSERT_NE(window, nullptr) << name;
+  ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), name);
+}
+
+// The trading screen stopped and running, its dialog, and a log-detail
+// screen with lines, kept as pictures.
+TEST_F(AutoTrade, ThePictures) {
+  ASSERT_NE(OpenTrading({"GoldenCross", "Breakout"}), nullptr);
+  Picture(screen_, "scrtrader_FXVMT02F2610_stopped.png");
+  List(404, "GoldenCross|Breakout|Swing");
+  HWND link = CreateMessageWindow("QnLinkPicture", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
+  });
+  Set_hSTWnd(link);
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  Pump();
+  Picture(screen_, "scrtrader_FXVMT02F2610_running.png");
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  Set_hSTWnd(nullptr);
+  DestroyWindow(link);
+
+  IUXControl* dialog = OpenScreen("scr\\FXVMT02D2610.zsx");
+  ASSERT_NE(dialog, nullptr);
+  BSTR name = SysAllocStringSjis("Swing");
+  Find(dialog, "editbox")->put_Value(name);
+  SysFreeString(name);
+  Picture(dialog, "scrtrader_FXVMT02D2610.png");
+
+  const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
+  fs::create_directories(logs);
+  {
+    std::ofstream out(logs / "2026-12-31_ST.log", std::ios::binary);
+    out << platform::Utf8ToSjis("[09:30:00]  ****** 発注開始 ******\r\n[09:30:00]  GoldenCross, Breakout.\r\n"
+                                "[09:30:05] [SIGNAL] GoldenCross シグナル Buy USD/JPY 10,000 2026/12/31 09:30\r\n"
+                                "[09:30:05] [ORDER] GoldenCross 注文発注 USD/JPY 成行 新規 買 10,000\r\n"
+                                "[09:30:06] [ORDER_R] GoldenCross 注文結果 注文を受け付けました\r\n");
+  }
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  Pump();
+  Picture(detail, "scrtrader_FXVMT02F2620.png");
+}
+
+}  // namespace
