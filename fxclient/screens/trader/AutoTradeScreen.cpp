@@ -34,15 +34,14 @@ using scrtrader::Property;
 using scrtrader::PutProperty;
 using scrtrader::WriteATLog;
 using scrtrader::autotrade::S;
+using scrtrader::autotrade::Sjis;
 
 constexpr char kCaption[] = "全自動取引画面";
 constexpr UINT kQueryOwner = 0x2022, kStrategyListRequest = 0x2024, kAutoOrder = 0x2071;
 constexpr UINT kOwnerWaitMs = 500;
 constexpr size_t kEntryBytes = sizeof(_STRATEGY_NAME);
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-
-HWND WindowOf(IUnknown* object) {
+HWND ObjectWindow(IUnknown* object) {
   Held<IOleWindow> ole;
   HWND window = nullptr;
   if (object && object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole)
@@ -56,7 +55,7 @@ HWND GateWindow(IUXControl* control) {
   if (!control) return nullptr;
   if (control->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate)
     if (control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
-  return WindowOf(gate.p);
+  return ObjectWindow(gate.p);
 }
 
 bool IsOn(IUXControl* control) {
@@ -162,7 +161,7 @@ SCR_EXPORT int OnOpenAutoTradeScr(IUXControl* control) {
   Held<IUnknown> opened;
   if (!OpenScreen(path.c_str(), &opened, nullptr) || !opened) return 0;
   S().open = true;
-  if (!WindowOf(opened.p)) return 0;
+  if (!ObjectWindow(opened.p)) return 0;
   PostMessage(Get_hSTWnd(), kStrategyListRequest, 0, 0);
   return 1;
 }

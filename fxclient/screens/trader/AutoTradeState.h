@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "platform/win.h"
 #include "zb_shm/ZBShm.h"
 
@@ -26,6 +27,9 @@ struct State {
 };
 
 State& S();
+
+// A fixed text of these screens (UTF-8 in the source) as Shift-JIS.
+inline std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 // A zero-terminated text of a field of at most `width` bytes.
 std::string FieldText(const char* record, size_t offset, size_t width);

@@ -23,6 +23,7 @@ using zb_ctl::Held;
 using scrtrader::WriteATLog;
 using scrtrader::autotrade::FieldText;
 using scrtrader::autotrade::S;
+using scrtrader::autotrade::Sjis;
 
 constexpr intptr_t kStopNotice = 9999;
 constexpr int kCheckCode = 8171, kExecutionCode = 8071;
@@ -47,8 +48,6 @@ const Kind* KindOf(const std::string& code) {
     if (code == k.code) return &k;
   return nullptr;
 }
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 // What an order of a signal carries.
 struct Order {
