@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -42,16 +43,19 @@ QString DisplayText(const char* text, int count, bool prefix) {
 struct Measured {
   int advance, height;
 };
+// A font as a key of the caches below: the default font, or the logical
+// font it was made from.
+std::string FontKey(const CFont* font, const QFont& qfont) {
+  if (&qfont == &DefaultFont()) return std::string(1, 'D');
+  std::string key(1, 'F');
+  key.append(reinterpret_cast<const char*>(&font->m_log), sizeof(LOGFONT));
+  return key;
+}
+
 Measured Measure(const CFont* font, const QString& text) {
   thread_local std::unordered_map<std::string, Measured> known;
   const QFont& qfont = font ? font->Font() : DefaultFont();
-  std::string key;
-  if (&qfont == &DefaultFont()) {
-    key = 'D';
-  } else {
-    key = 'F';
-    key.append(reinterpret_cast<const char*>(&font->m_log), sizeof(LOGFONT));
-  }
+  std::string key = FontKey(font, qfont);
   key.append(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * sizeof(char16_t));
   if (auto found = known.find(key); found != known.end()) return found->second;
   const QFontMetrics fm(qfont);
@@ -59,6 +63,35 @@ Measured Measure(const CFont* font, const QString& text) {
   if (known.size() >= 4096) known.clear();
   known.emplace(std::move(key), measured);
   return measured;
+}
+
+// Whether a text surely fits `width` without being shaped: each of its
+// characters printable ASCII, and their advances in the font, with two
+// pixels each to spare for kerning and rounding, within the width. False
+// says nothing. A rate drawn once is a new text each time: measuring it
+// would shape it once more than drawing it does.
+bool SurelyWithin(const CFont* font, const QString& text, int width) {
+  constexpr char16_t kFirst = 0x20, kLast = 0x7E;
+  constexpr int kSpare = 2;
+  thread_local std::unordered_map<std::string, std::array<int, kLast - kFirst + 1>> advances;
+  const QFont& qfont = font ? font->Font() : DefaultFont();
+  std::string key = FontKey(font, qfont);
+  auto found = advances.find(key);
+  if (found == advances.end()) {
+    if (advances.size() >= 256) advances.clear();
+    const QFontMetrics fm(qfont);
+    std::array<int, kLast - kFirst + 1> table{};
+    for (char16_t c = kFirst; c <= kLast; ++c) table[c - kFirst] = fm.horizontalAdvance(QChar(c));
+    found = advances.emplace(std::move(key), table).first;
+  }
+  long long total = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < kFirst || u > kLast) return false;
+    total += found->second[u - kFirst] + kSpare;
+    if (total > width) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -127,8 +160,8 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
   const bool single = (format & DT_SINGLELINE) || !s.contains(u'\n');
   // A single line that fits its rectangle needs neither its bounds nor a clip.
-  const int advance = single ? Measure(font_, s).advance : 0;
-  const bool fits = single && advance <= r.width() && fm.height() <= r.height();
+  const bool fits = single && fm.height() <= r.height() &&
+                    (SurelyWithin(font_, s, r.width()) || Measure(font_, s).advance <= r.width());
   QRect bound;
   if ((format & DT_CALCRECT) || bkMode_ == OPAQUE || !fits) bound = fm.boundingRect(r, flags, s);
   if (format & DT_CALCRECT) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/mfc/app.h"
+#include "platform/sjis.h"
 #include "qntest/PictureDifference.h"
 #include "platform/gdi_transform.h"
 #include "platform/mfc/dc.h"
@@ -273,6 +274,59 @@ QRect Ink(const QImage& image) {
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+// A single line is placed in its rectangle as the toolkit places it there,
+// and cut at the rectangle when it is wider or taller; a short text that
+// surely fits and one that only just fits are drawn whole, one a pixel
+// too wide is cut.
+TEST(DcText, ASingleLineIsPlacedInItsRectangleAndCutAtIt) {
+  AfxWinInit();
+  CFont font;
+  font.CreatePointFont(100, "Noto Sans CJK JP");
+  const QFontMetrics fm(font.Font());
+  const QString price = QStringLiteral("165.099"), wide = QStringLiteral("WWWWWWWWWW"),
+                japanese = QString::fromUtf8("売 Bid 165.099");
+  struct Case {
+    const char* what;
+    QString text;
+    int width;  // of the rectangle; 0: the text's own advance
+    int extra;  // added to the width
+    UINT format;
+  } cases[] = {
+      {"a price with room", price, 120, 0, DT_SINGLELINE | DT_VCENTER | DT_RIGHT},
+      {"a price exactly as wide", price, 0, 0, DT_SINGLELINE | DT_VCENTER | DT_RIGHT},
+      {"a price a pixel too wide", price, 0, -1, DT_SINGLELINE | DT_VCENTER | DT_RIGHT},
+      {"a price a pixel too wide, left", price, 0, -1, DT_SINGLELINE | DT_VCENTER | DT_LEFT},
+      {"a price centred in a narrow box", price, 20, 0, DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+      {"wide letters just fitting", wide, 0, 0, DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+      {"wide letters a pixel short", wide, 0, -1, DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+      {"Japanese with room", japanese, 200, 0, DT_SINGLELINE | DT_VCENTER | DT_LEFT},
+      {"Japanese too wide", japanese, 0, -3, DT_SINGLELINE | DT_VCENTER | DT_LEFT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int width = (c.width ? c.width : fm.horizontalAdvance(c.text)) + c.extra;
+    const QRect r(10, 6, width, fm.height() + 4);
+    const int flags = ((c.format & DT_CENTER) ? Qt::AlignHCenter : (c.format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) |
+                      Qt::AlignVCenter;
+    QImage want(240, 40, QImage::Format_RGB32);
+    want.fill(Qt::white);
+    {
+      QPainter p(&want);
+      p.setFont(font.Font());
+      p.setPen(Qt::black);
+      if (fm.horizontalAdvance(c.text) > r.width() || fm.height() > r.height()) p.setClipRect(r);
+      p.drawText(r, flags, c.text);
+    }
+    Canvas canvas(240, 40);
+    canvas.dc.SelectObject(&font);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    RECT box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    const std::string bytes = platform::ToSjis(c.text);
+    canvas.dc.DrawText(bytes.c_str(), -1, &box, c.format | DT_NOPREFIX);
+    EXPECT_EQ(FirstDifference(canvas.image, want), "");
+  }
 }
 
 TEST(DcText, BaselineAlignmentAndEscapementTurnTheText) {
