@@ -11,11 +11,13 @@
 // (p50, p99 in microseconds, over every burst) and the age of the newest
 // rate on screen when a burst ends (from its record to its text on both
 // boards; median). Run pinned to one core (taskset -c N) on a shared machine.
-// Run: build/bin/scrboard_bench (temporary registry store and program folder).
+// Run: build/bin/scrboard_bench (temporary registry store and program folder);
+// QN_BOARD_PICTURES=<folder> keeps the boards' pictures after the bursts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
@@ -281,6 +283,12 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
         missed += benchscreens::TextOf(buy) != expected;
       }
       SysFreeString(code);
+      // The boards as the bursts left them, for comparing pictures between
+      // builds: QN_BOARD_PICTURES names the folder.
+      if (const char* folder = std::getenv("QN_BOARD_PICTURES")) {
+        list.widget->grab().toImage().save(QString::fromStdString((fs::path(folder) / "scrboard_4120.png").string()));
+        board.widget->grab().toImage().save(QString::fromStdString((fs::path(folder) / "scrboard_4110.png").string()));
+      }
       // Medians over the bursts: the machine is shared, and a burst that
       // another program's work slowed says nothing of the boards.
       auto at = [](std::vector<double>& v, double q) {
