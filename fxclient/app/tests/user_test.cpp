@@ -77,6 +77,9 @@ constexpr int kOrderX = 135, kOrderY = 532;
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
+// The multi-chart screen's tool row: the new-tab and save buttons and an
+// empty place beside them, in the screen's client coordinates.
+constexpr int kToolRowY = 37, kNewTabX = 44, kSaveTabsX = 380, kToolRowEmptyX = 600;
 // The skin radios of the main screen: the black and the standard skin;
 // the window-mode radios beside them.
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
@@ -791,13 +794,23 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(rates, "rate_list"));
 
   // The chart menu's multi-chart screen: a first start on one tab of the
-  // first pair, its chart drawn; closed, it keeps its tabs, which come back
-  // when it opens again.
+  // first pair, its chart drawn; a tab added and the set saved, closed and
+  // opened again, the same tabs come back.
   for (const char* step : {"multichart", "multichart_again"}) {
     before = user.Shown();
     ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, step));
     const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, step);
     ASSERT_NE(multi, 0u);
+    if (std::string(step) == "multichart") {
+      // A click beside the buttons makes the new screen the active one (a
+      // first click in a window that is not active only activates it);
+      // then a tab is added and the set saved.
+      for (const int x : {kToolRowEmptyX, kNewTabX, kSaveTabsX}) {
+        ASSERT_TRUE(user.Click(multi, x, kToolRowY));
+        ASSERT_TRUE(user.Settle());
+      }
+      user.Picture("multichart_saved");
+    }
     ASSERT_TRUE(user.Close(multi, step));
   }
 

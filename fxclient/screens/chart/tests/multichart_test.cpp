@@ -32,7 +32,7 @@ class MultiChart : public charttest::HandlerScreen {
     ASSERT_NE(input, nullptr) << name;
     PutText(input, value, true);
     // The period field answers a user's edit (its change event).
-    if (std::string(name) == "period") Run("OnDataChange", input);
+    if (std::string(name) != "code") Run("OnDataChange", input);
     QCoreApplication::processEvents();
   }
 };
