@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InfoFixture.h"
+#include "platform/path.h"
 #include "platform/win.h"
 #include "platform/win_qt.h"
 #include "qntest/PeerProcess.h"
@@ -220,6 +221,50 @@ TEST_F(MainWindowHook, TheEndOfTheStartedApplicationForgetsTheLink) {
   Do(peer, "raw 405 4 Late");
   Drain();
   EXPECT_TRUE(Texts(405).empty()) << "after its end the process is not heard";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace infotest;
+
+// The open screens are saved for the next start at the main window's end
+// only when the configuration says the last run's screens reopen.
+class MainWindowExitSave : public InfoScreen {};
+
+TEST_F(MainWindowExitSave, TheOpenScreensAreSavedOnlyWhenTheyReopen) {
+  _ST_LOGININFO login{};
+  std::memcpy(login.szAccountId, "EX-000001", 9);
+  std::memcpy(login.szUserId, "exitsave", 8);
+  Set_LoginInfo(&login);
+  char dir[1024] = {};
+  ASSERT_TRUE(Get_UserDir(dir, sizeof dir));
+  const std::filesystem::path user = platform::SlashPath(dir);
+  struct Case {
+    int reopen;
+    bool saved;
+  } cases[] = {{1, true}, {2, false}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reopen);
+    std::filesystem::remove_all(user);
+    std::filesystem::create_directories(user);
+    Load_AppConfig();
+    _USER_APPCFG* config = nullptr;
+    ASSERT_TRUE(Get_AppConfig(&config));
+    config->nOpnScrTp = c.reopen;
+    ASSERT_NE(Open("exitmain", R"(<dialog frame-size="0" width="200" height="100">
+      <cell name="cellLink" left="0" top="0" width="0" height="0"/></dialog>)"),
+              nullptr);
+    ASSERT_EQ(Export<ControlHandler>("Mnf_Create")(Find("cellLink")), 1);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+    platform::PumpThreadMessages();
+    EXPECT_EQ(std::filesystem::exists(user / "openscr.grp"), c.saved);
+  }
+  std::filesystem::remove_all(user);
+  Set_LoginInfo(nullptr);
 }
 
 }  // namespace

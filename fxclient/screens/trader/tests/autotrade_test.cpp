@@ -626,6 +626,10 @@ TEST_F(AutoTrade, ThePictures) {
   ASSERT_NE(detail, nullptr);
   Pump();
   Picture(detail, "scrtrader_FXVMT02F2620.png");
+
+  IUXControl* launcher = OpenScreen("scr\\FXVMT02F2630.zsx");
+  ASSERT_NE(launcher, nullptr);
+  Picture(launcher, "scrtrader_FXVMT02F2630.png");
 }
 
 }  // namespace
