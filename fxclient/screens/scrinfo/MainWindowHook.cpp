@@ -200,8 +200,10 @@ SCR_EXPORT int Mnf_Create(IUXControl* control) {
   if (!control) return 0;
   const HWND window = ScreenWindow(control);
   if (!window) return 0;
-  // The end of the started application is told by this process alone.
+  // The end of the started application is told by this process alone, and
+  // the notices to the trading screen carry pointers into this process.
   platform::MarkMessageInProcessOnly(kStrategyAppEndedMessage);
+  platform::MarkMessageInProcessOnly(kUserMessage);
   Held<IUXControl> maximise;
   if (GetControl(control, "btnMAX", &maximise) && maximise) {
     BSTR style = SysAllocStringSjis(IsZoomed(window) ? "capres_b" : "capmax_b");
