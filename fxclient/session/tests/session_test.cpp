@@ -194,6 +194,10 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
     for (const std::string& c : row.peer) Peer(c);
     const bool agreement = std::string(row.name).rfind("agreement", 0) == 0;
     SetCfgValue("PRODUCT", "Site-Code", agreement ? "7" : "");
+    // The installation's agreement screen is taken away for its row.
+    const std::filesystem::path terms = utltest::LoadedEngine::Folder() / "scr" / "FXVMT02DLicense.zsx";
+    const std::filesystem::path aside = terms.string() + ".aside";
+    if (agreement) std::filesystem::rename(terms, aside);
     boxes_.clear();
     screen_.ended = -1;
     screen_.id = row.id;
@@ -215,6 +219,7 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
     m.CloseSocket();
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
     for (const std::string& c : row.undo) Peer(c);
+    if (agreement) std::filesystem::rename(aside, terms);
     EXPECT_EQ(boxes_.size(), 1u) << "one message per failure";
   }
   SetCfgValue("PRODUCT", "Site-Code", "");
