@@ -75,6 +75,8 @@ constexpr int kOrderX = 135, kOrderY = 532;
 // The OK button of the engine's message box, which keeps its size for a
 // text of one line.
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
+// The accept button of the VMOTC broker's terms of use.
+constexpr int kAgreeX = 190, kAgreeY = 304;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
 // The multi-chart screen's tool row: the new-tab and save buttons and an
@@ -194,7 +196,10 @@ class FxSession {
   // The installation, the server and the program, up to the main screen;
   // `market` replaces the installation's FX market (PRODUCT/MARKET) and
   // the server takes `switches` before the login.
-  void Start(const std::string& market = "", const std::vector<std::string>& switches = {}) {
+  // `site` "7" is the VMOTC broker's edition: its terms of use come before
+  // the hash logon and are accepted here.
+  void Start(const std::string& market = "", const std::vector<std::string>& switches = {},
+             const std::string& site = "") {
     const fs::path fx = Installation();
     fs::create_directories(fx);
     fs::copy(kBuild / "fxhome", fx, fs::copy_options::recursive);
@@ -222,6 +227,11 @@ class FxSession {
       const size_t quote = system.find("value=\"", key) + 7;
       system.replace(quote, system.find('"', quote) - quote, market);
     }
+    if (!site.empty()) {
+      const size_t key = system.find("<item key=\"MARKET\"");
+      ASSERT_NE(key, std::string::npos) << "the product section in system.ini";
+      system.insert(key, "<item key=\"Site-Code\" value=\"" + site + "\"/>\n\t");
+    }
     WriteFile(fx / "sys" / "system.ini",
               "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
     const fs::path authority = root_ / "tradepeer-ca.pem";
@@ -231,6 +241,15 @@ class FxSession {
     ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
     for (const std::string& command : switches) server_->Ask(command);
     ASSERT_NO_FATAL_FAILURE(Launch(authority));
+    if (site == "7") {
+      const uintptr_t terms = NewWindow({}, "AfxWnd", "利用規約");
+      ASSERT_NE(terms, 0u) << "the terms of use before the hash logon";
+      ASSERT_TRUE(Settle(terms));
+      Picture("terms_of_use");
+      ASSERT_TRUE(Click(terms, kAgreeX, kAgreeY));
+      ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
+      ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
+    }
     // The main screen's start-up query is the market's: 8608 on the OTC
     // market, 8390 on the exchange's.
     ASSERT_NE(server_->WaitFor(market == "2" ? "RECV 8608 " : "RECV 8390 "), "")
@@ -296,10 +315,13 @@ class FxSession {
   // must not come after the next click (it would close the pop-up the
   // click opens). Two round trips, so that what the first turn queued is
   // served as well.
-  bool Settle() {
+  // `window`: a window of the program other than its main one (before the
+  // main window exists).
+  bool Settle(uintptr_t window = 0) {
+    const HWND target = window ? reinterpret_cast<HWND>(window) : frame_;
     for (int turn = 0; turn < 2; ++turn) {
       uintptr_t answer = 0;
-      if (!SendMessageTimeout(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
+      if (!SendMessageTimeout(target, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
     }
     return true;
   }
@@ -949,6 +971,25 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
                                           {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "},
                                           {"otc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"otc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's edition (the FX market 2, site code 7, tradepeer's
+// VMOTC broker): the terms of use are accepted, the hash logon reaches the
+// main window, and the menus open the broker's screens and the OTC market's
+// rates board and list.
+TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("vmotc_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  user.Picture("vmotc_main");
+  ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"vmotc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"vmotc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8805 "},
+                                          {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
+                                          {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
+                                          {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
