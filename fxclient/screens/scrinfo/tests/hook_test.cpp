@@ -63,6 +63,9 @@ class MainWindowHook : public InfoScreen {
   }
   void TearDown() override {
     peers_.clear();
+    // Notices still on their way are taken (and their copies freed) before
+    // the window goes.
+    platform::PumpThreadMessages();
     Set_OpenATWnd(nullptr);
     Set_STProcess(0);
     Set_hSTWnd(nullptr);
