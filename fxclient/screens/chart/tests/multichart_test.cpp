@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "HandlerScreen.h"
+#include "qntest/LayoutFaults.h"
 #include "platform/mfc/app.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -89,6 +90,25 @@ TEST_F(MultiChart, TheTabsComeBackWithTheirPairsAndPeriods) {
   ordertest::SavePictureOf(WidgetOf(popupWindow), "scrchart_multichart_tab_popup.png");
   Run("OnSelChgTabOnPopup", In(popup, "EUR/USD"));
   EXPECT_EQ(Selected(Tabs()), 1);
+  // The tab list dialog: the same rows; a pick selects its tab.
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    if (loop.window) {
+      EXPECT_EQ(qntest::LayoutFaults(*loop.window), std::vector<std::string>{});
+      ordertest::SavePictureOf(loop.window->GetWidget(), "scrchart_multichart_tab_dialog.png");
+    }
+    Run("OnSelChgTab", In(screen, "GBP/JPY"));
+    screen->Release();
+    return IDOK;
+  });
+  EXPECT_EQ(Run("OnShowTabList", Find("btnTabDialog")), 1);
+  platform::mfc::SetModalHook(nullptr);
+  EXPECT_EQ(Selected(Tabs()), 2);
+  tab = nullptr;
+  ASSERT_EQ(Tabs()->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);
+  tab->put_Selected(1);
+  tab->Release();
   // The save button hands "SLCmd" to the command control.
   ASSERT_EQ(Run("RedirectValue", Find("btnSaveTabs")), 1);
   EXPECT_EQ(Text(Find("slcmd"), true), "") << "the command is taken";
