@@ -609,6 +609,17 @@ TEST_F(OtcRateList, EveryRecordDerivesItsDisplayColumns) {
   Rows()->RemoveAll();
   Rows()->AddRecord(record.data(), static_cast<LONG>(record.size()));
   EXPECT_EQ(Text(0, 34), "ZZZ/QQQ");
+  // A record cut short: what it lacks reads as zero.
+  std::vector<unsigned char> cut(static_cast<size_t>(at[9].first + 4), 0);
+  cut[static_cast<size_t>(at[0].first)] = '2';
+  std::memcpy(cut.data() + at[1].first, "EUR/JPY", 7);
+  cut[static_cast<size_t>(at[2].first)] = '3';
+  Rows()->RemoveAll();
+  Rows()->AddRecord(cut.data(), static_cast<LONG>(cut.size()));
+  EXPECT_EQ(Text(0, 25), "--");
+  EXPECT_EQ(Text(0, 26), "--");
+  EXPECT_EQ(Text(0, 39), "0");
+  EXPECT_EQ(Text(0, 34), "EUR/JPY");
   EXPECT_EQ(MKT(OTC4120_RecalcPrice)(Find("cell_MSG")), 1) << "a sender that is no record";
   EXPECT_EQ(MKT(OTC4120_RecalcPrice)(nullptr), 1);
 }
