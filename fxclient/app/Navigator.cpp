@@ -404,7 +404,15 @@ int RunGuarded(const std::string& commandLine, int input) {
   if (InitEngine(commandLine, input)) {
     NAV_LOG(1, "main message loop start.");
     RunMessageLoop();
-    if (s.dde) platform::FreeModule(s.dde);
+    if (s.dde) {
+      // The service stops here even when a screen's handlers still hold
+      // the library (it would stop only when the last of them lets it go),
+      // and the windows it closed go now: the loop that would have deleted
+      // them has ended.
+      if (auto stop = reinterpret_cast<int (*)()>(platform::FindExport(s.dde, "StopDDEService"))) stop();
+      platform::FreeModule(s.dde);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     s.dde = nullptr;
     if (s.active) s.active->Release();
     s.active = nullptr;

@@ -483,10 +483,7 @@ class FxSession {
       env.push_back(entry);
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    // Under the sanitizers the program's leaks at exit are not judged for
-    // now: the rates service's hidden window (and its widget) is left at
-    // exit although the service is stopped, still to be found.
-    qntest::NoLeakCheckOnXScreen(env);
+    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
     return env;
   }
 
