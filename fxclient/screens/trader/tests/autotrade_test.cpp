@@ -633,3 +633,46 @@ TEST_F(AutoTrade, ThePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradertest;
+
+// The login request as the shipped layout makes it: the prefix, the user
+// id at 138 and the password at 147 (164 bytes), the password put in from
+// the session store as the request goes out; what tradepeer's trading
+// login reads.
+TEST_F(AutoTrade, TheLoginRequestTakesThePasswordFromTheSessionStore) {
+  const fs::path root = TraderFolder::Folder().Root();
+  std::ifstream in(root / "sys" / "layouts.xml", std::ios::binary);
+  const std::string layouts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t spec = layouts.find("<dataspec name=\"O8610\"");
+  ASSERT_NE(spec, std::string::npos);
+  const std::string request = layouts.substr(spec, layouts.find("</request>", spec) - spec);
+  size_t offset = 0, uid = 0, pwd = 0;
+  for (size_t at = request.find("<item "); at != std::string::npos; at = request.find("<item ", at + 1)) {
+    const size_t len = request.find("len=\"", at) + 5;
+    const std::string name = request.substr(request.find("name=\"", at) + 6, 3);
+    if (name == "uid") uid = offset;
+    if (name == "pwd") pwd = offset;
+    offset += static_cast<size_t>(std::atoi(request.c_str() + len));
+  }
+  EXPECT_EQ(uid, 138u);
+  EXPECT_EQ(pwd, 147u);
+  EXPECT_EQ(offset, 164u);
+
+  Set_InputPass("fxdemo01");
+  std::string bytes(164, 'x');
+  LONG length = 164;
+  using Presend = int (*)(IUXControl*, const char*, unsigned char*, LONG*);
+  EXPECT_EQ(Export<Presend>("OnPresendATLogin")(nullptr, "8610", reinterpret_cast<unsigned char*>(bytes.data()), &length),
+            0) << "the request goes out";
+  EXPECT_EQ(bytes.substr(147, 17), std::string("fxdemo01") + std::string(9, '\0'));
+  EXPECT_EQ(bytes.substr(0, 147), std::string(147, 'x')) << "the rest as the layout filled it";
+  LONG shorter = 150;
+  EXPECT_EQ(Export<Presend>("OnPresendATLogin")(nullptr, "8610", reinterpret_cast<unsigned char*>(bytes.data()), &shorter),
+            0);
+  Set_InputPass("");
+}
+
+}  // namespace
