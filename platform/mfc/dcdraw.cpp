@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"
@@ -302,11 +306,61 @@ BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   return FilledShape([&](QPainter& p) { p.drawPie(rect, a1, span); });
 }
 
+namespace {
+
+// The pixels a one-pixel solid pen sets for an arc of a rectangle of this
+// size, from its top left, drawn by the painter once: a drawing without
+// smoothing sets the same pixels wherever it is moved by whole pixels.
+// Rounded borders draw their four corners on every paint of a button.
+const std::vector<QPoint>& ArcPixels(const QSize& size, int a1, int span) {
+  constexpr int kPad = 2;
+  thread_local std::unordered_map<std::string, std::vector<QPoint>> known;
+  std::string key(4 * sizeof(int), '\0');
+  const int parts[4] = {size.width(), size.height(), a1, span};
+  std::memcpy(key.data(), parts, sizeof parts);
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  if (known.size() >= 512) known.clear();
+  QImage canvas(size.width() + 2 * kPad, size.height() + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter q(&canvas);
+    QPen pen(Qt::black);
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::FlatCap);
+    q.setPen(pen);
+    q.drawArc(QRect(QPoint(kPad, kPad), size), a1, span);
+  }
+  std::vector<QPoint> pixels;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x)
+      if (qAlpha(line[x]) != 0) pixels.emplace_back(x - kPad, y - kPad);
+  }
+  return known.emplace(std::move(key), std::move(pixels)).first->second;
+}
+
+}  // namespace
+
 BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
   QPainter* p = Active();
   if (!p) return FALSE;
   QRect rect = QR(l, t, r, b);
   int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
+  // A small arc of a one-pixel solid pen copied over the picture is
+  // written straight into the pixels, from the arc's pixels kept by size.
+  const bool solid = pen_ && pen_->m_width <= 1 && (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME);
+  DirectTarget d{};
+  if (solid && rop2_ == R2_COPYPEN && rect.width() > 0 && rect.height() > 0 && rect.width() <= 256 &&
+      rect.height() <= 256 && Direct(d)) {
+    ApplyRop(*p);
+    const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
+    for (const QPoint& at : ArcPixels(rect.size(), a1, span)) {
+      const int x = l + at.x() + d.dx, y = t + at.y() + d.dy;
+      if (x >= d.left && x < d.right && y >= d.top && y < d.bottom)
+        reinterpret_cast<QRgb*>(d.bits + d.stride * y)[x] = pixel;
+    }
+    return TRUE;
+  }
   ApplyPen(*p);
   p->drawArc(rect, a1, span);
   return TRUE;

@@ -492,6 +492,23 @@ TEST(DcDirectPixels, SamePictureAsThePainter) {
          dc.Rectangle(26, 40, 34, 41);  // one pixel high
          dc.Rectangle(36, 40, 37, 41);  // one pixel
        }},
+      {"arcs",
+       [](CDC& dc) {
+         dc.SelectObject(&red);
+         // Rounded corners of several sizes at odd and even places, whole
+         // ellipses, and arcs running past the picture's edges.
+         for (int radius : {1, 2, 3, 5, 8}) {
+           const int x = 3 + radius * 3, y = 2 + radius * 2;
+           dc.Arc(x, y, x + 2 * radius + 1, y + 2 * radius + 1, x + radius, y, x, y + radius);
+           dc.Arc(x + 1, y + 7, x + 2 * radius + 2, y + 2 * radius + 8, x + 2 * radius + 1, y + 7 + radius, x + radius,
+                  y + 7);
+         }
+         dc.Arc(5, 20, 36, 37, 36, 28, 36, 29);
+         dc.Arc(-6, -4, 14, 10, 14, 3, -6, 3);
+         dc.Arc(28, 30, 52, 50, 28, 40, 52, 40);
+         dc.SelectObject(&blue);
+         dc.Arc(10, 10, 30, 24, 30, 17, 10, 17);
+       }},
       {"gradients",
        [](CDC& dc) {
          TRIVERTEX v[4] = {{-3, 2, 0xff00, 0x8000, 0, 0}, {30, 14, 0x1000, 0, 0xff00, 0},
