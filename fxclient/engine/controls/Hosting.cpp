@@ -39,8 +39,11 @@ bool Windowed(IUnknown* child) {
   return windowed != nullptr;
 }
 
-// The site object behind a site interface, null for a foreign one.
-CUXSiteObj* SiteOf(IUXSiteObject* site) { return dynamic_cast<CUXSiteObj*>(site); }
+// The site object behind a site of a container's list (or of a control's
+// own site): every one is a site object its container made in
+// CreateObject, so no type test is needed on the paths that walk them for
+// every paint and every look-up by name.
+CUXSiteObj* SiteOf(IUXSiteObject* site) { return static_cast<CUXSiteObj*>(site); }
 
 }  // namespace
 
