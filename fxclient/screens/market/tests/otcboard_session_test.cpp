@@ -192,6 +192,24 @@ TEST_F(OtcBoards, TheListFollowsTheServersRatesInPlace) {
     ASSERT_TRUE(PumpUntil([&] { return RowsFollow(rates, &why); }, 20000)) << "push " << step << ": " << why;
   }
   Picture("otc4120_list_pushed.png");
+  // Closing the list releases each row's three registrations.
+  const LONG rows = Count("rs_grid");
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  root_ = nullptr;
+  std::map<std::string, int> released;
+  int total = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    peer_->Command("set slow_ms 0");
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK set slow_ms 0"; line = peer_->NextLine())
+      for (const char* code : {"RECV 7932 ", "RECV 7934 ", "RECV 7936 "})
+        if (line.rfind(code, 0) == 0) ++released[code], ++total;
+    return total >= 3 * rows;
+  }, 15000)) << total;
+  EXPECT_EQ(released["RECV 7932 "], rows);
+  EXPECT_EQ(released["RECV 7934 "], rows);
+  EXPECT_EQ(released["RECV 7936 "], rows);
 }
 
 }  // namespace
