@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BenchScreens.h"
+#include "BoardBench.h"
 #include "platform/loader.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win.h"
@@ -46,6 +47,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using boardbench::Hex;
+using boardbench::KeysOf;
+using boardbench::Pump;
+using boardbench::Screen;
+
 constexpr int kPairs = 30;
 constexpr int kPanels = 25;
 constexpr int kUpdates = 1000;
@@ -57,13 +63,6 @@ std::string PairName(int i) {
   char name[8];
   std::snprintf(name, sizeof name, "P%02d/JPY", i);
   return name;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) out += digits[c >> 4], out += digits[c & 15];
-  return out;
 }
 
 void Put64(std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); }
@@ -93,66 +92,6 @@ std::string RateList() {
     body += row;
   }
   return body;
-}
-
-// The requests of `wanted` the stand-in server took, their keys by pair
-// (the pair is bytes 1-7 of the request).
-std::map<std::string, std::vector<LONG>> KeysOf(const char* wanted) {
-  auto journal = reinterpret_cast<int (*)(char*, int)>(
-      platform::FindExport(platform::LoadModule("testdatasvr"), "TestDataSvr_Journal"));
-  std::vector<char> lines(1 << 20, 0);
-  if (journal) journal(lines.data(), static_cast<int>(lines.size()) - 1);
-  std::map<std::string, std::vector<LONG>> keys;
-  const char* at = lines.data();
-  while (*at) {
-    const char* end = std::strchr(at, '\n');
-    const std::string line(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
-    at = end ? end + 1 : at + line.size();
-    char code[16] = {}, hex[128] = {};
-    long key = 0;
-    if (std::sscanf(line.c_str(), "%15s %ld %127s", code, &key, hex) != 3 || std::strcmp(code, wanted) != 0) continue;
-    std::string pair;
-    for (size_t i = 2; i + 1 < 16 && hex[i] && hex[i + 1]; i += 2) {
-      const char c = static_cast<char>(std::strtol(std::string(hex + i, 2).c_str(), nullptr, 16));
-      if (!c) break;
-      pair += c;
-    }
-    keys[pair].push_back(static_cast<LONG>(key));
-  }
-  return keys;
-}
-
-// A screen file of the program folder opened and shown offscreen.
-struct Screen {
-  IUXControl* root = nullptr;
-  IUXWndDialog* dialog = nullptr;
-  QWidget* widget = nullptr;
-  Screen(IUXMngFrame* frames, const fs::path& file) {
-    BSTR path = SysAllocStringSjis(file.string());
-    IUnknown* object = nullptr;
-    frames->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    if (!object) return;
-    object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-    IOleWindow* ole = nullptr;
-    HWND window = nullptr;
-    if (object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-      ole->GetWindow(&window);
-      ole->Release();
-    }
-    object->Release();
-    if (window && (widget = CWnd::FromHandle(window)->GetWidget())) widget->show();
-  }
-  ~Screen() {
-    if (dialog) dialog->EndDialogEx(IDCANCEL), dialog->Release();
-    if (root) root->Release();
-  }
-};
-
-void Pump() {
-  platform::PumpThreadMessages();
-  QCoreApplication::processEvents();
 }
 
 void BM_BoardsUnderABurst(benchmark::State& state) {
