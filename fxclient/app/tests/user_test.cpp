@@ -67,7 +67,7 @@ constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6,
 constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
 int PopupItemY(int row) { return 13 + 22 * row; }
 // The order bar's "新規注文" and "お知らせ" buttons in the main window.
-constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162, kBarNoticeX = 382;
+constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152;
 // In the new order screen: the single order's price and its confirm
 // button; in the confirmation, the order button.
 constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
@@ -93,6 +93,9 @@ constexpr int kInsertX = 270, kInsertY = 163, kUpX = 575, kUpY = 163;
 // In the print preview: its option list, and the second row of the list
 // (rows of 15 to 27 pixels).
 constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, kSecondOptionY = 28;
+// My Menu in the main window's left dock place: its add command and the
+// first button of the shown group.
+constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 263;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -950,6 +953,38 @@ TEST_P(FxUserPath, PrintsTheActiveScreen) {
   ASSERT_TRUE(user.Close(preview, "print_preview"));
   ASSERT_TRUE(user.Close(rates, "rate_list"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// My Menu on the main window's left: the rate list, the active screen,
+// added to the shown group by the bar's add command becomes a button with
+// its icon, which opens the rate list again once it was closed; the bar
+// keeps the button in the user's configuration when the program ends.
+TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("mymenu_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  user.Picture("mymenu_start");
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  ASSERT_TRUE(user.Click(frame, kMyMenuAddX, kMyMenuAddY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_added");
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
+  user.Picture("mymenu_button");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kMyMenuFirstX, kMyMenuFirstY));
+  const uintptr_t again = user.Opened(before, "レート一覧", "RECV 2720 ", "mymenu_rate_list");
+  ASSERT_NE(again, 0u);
+  ASSERT_TRUE(user.Close(again, "mymenu_rate_list"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+  EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
+  EXPECT_NE(kept.find("FXF4120.zsx"), std::string::npos);
 }
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the

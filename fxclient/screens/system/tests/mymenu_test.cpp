@@ -52,13 +52,17 @@ class MyMenu : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = systemtest::MakeSystemFolder("mymenu");
     folder_->Write("scr/bar.zsx", platform::Utf8ToSjis(BarScreen()));
+    // The installation's own bar, as the main window imports it.
+    folder_->Write("scr/shipped.zsx", "<dialog frame-size=\"0\" name=\"shipped\" width=\"90\" height=\"344\">"
+                                      "<import path=\"scr\\FXMyMenu.zsx\" name=\"gateMyMenu\"/></dialog>");
     for (const char* name : {"FXF2110", "FXF2130", "FXF2170", "FXABC123456", "Plain"})
       folder_->Write(std::string("scr/") + name + ".zsx",
                      std::string("<frame name=\"f\" left=\"10\" top=\"10\" width=\"120\" height=\"90\" text=\"") + name +
                          " screen\"/>");
-    fs::create_directories(folder_->Root() / "Res" / "mmu");
+    fs::create_directories(folder_->Root() / "res" / "mmu");
     for (const char* icon : {"2110", "2130", "2170", "3456"})
-      fs::copy_file(folder_->Root() / "res" / "code" / "USD_JPY.ico", folder_->Root() / "Res" / "mmu" / (std::string(icon) + ".ico"));
+      fs::copy_file(folder_->Root() / "res" / "code" / "USD_JPY.ico", folder_->Root() / "res" / "mmu" / (std::string(icon) + ".ico"),
+                    fs::copy_options::overwrite_existing);
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -211,6 +215,44 @@ TEST_F(MyMenu, TheActiveScreenIsAddedOnceWhenItHasAnIcon) {
   AddScreen("FXF2110.zsx");
   EXPECT_TRUE(boxes_->shown.empty());
   EXPECT_NE(In("gp05_00"), nullptr);
+}
+
+// The installation's bar sets itself up as it is made, and its add
+// command puts the active screen first in the shown group, at the
+// panel's top, with the icon the installation ships for it.
+TEST_F(MyMenu, TheShippedBarAddsTheActiveScreenAtThePanelsTop) {
+  IUXControl* screen = Open("shipped.zsx");
+  ASSERT_NE(screen, nullptr);
+  bar_ = systemtest::ControlIn(screen, "gateMyMenu");
+  ASSERT_NE(bar_, nullptr);
+  void* store = nullptr;
+  In("ctlMyMenu")->get_UsrData(&store);
+  EXPECT_NE(store, nullptr) << "the bar's creation made its store";
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Text), "1");
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "0");
+  EXPECT_EQ(Prop(In("cellMyMenuTrash"), &IUXControl::get_Param), "TRASHCAN");
+  // A screen whose icon the installation ships.
+  folder_->Write("scr/FXF4120.zsx", "<frame name=\"f\" left=\"10\" top=\"10\" width=\"120\" height=\"90\" text=\"Rates\"/>");
+  ASSERT_NE(Open("FXF4120.zsx"), nullptr);
+  EXPECT_EQ(Call("AddMyMenu", In("btnMyMenuAdd")), 1);
+  EXPECT_TRUE(boxes_->shown.empty());
+  IUXControl* button = In("gp01_00");
+  ASSERT_NE(button, nullptr) << "the first button of group 1";
+  EXPECT_EQ(Prop(button, &IUXControl::get_Tooltip), "Rates");
+  RECT placed{}, panel{};
+  button->GetCtrlRect(&placed);
+  In("cell_Pnl")->GetCtrlRect(&panel);
+  EXPECT_EQ(placed.top, panel.top) << "at the panel's top";
+  EXPECT_EQ(Prop(In("gp_01"), &IUXControl::get_Value), "1");
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "1");
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP01_00_FILE"), "FXF4120.zsx");
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  if (ole) ole->GetWindow(&window), ole->Release();
+  if (window) DestroyWindow(window);
 }
 
 TEST_F(MyMenu, TheTrashCanTakesAButtonAndTheRestMoveUp) {
