@@ -155,17 +155,15 @@ SCR_EXPORT int OnShowLogDetails(IUXControl* control) {
   std::snprintf(path, sizeof path, "%slogs\\%s_ST.log", static_cast<const char*>(GetCurrentPath()), day.c_str());
   std::ifstream in(platform::NativePath(path), std::ios::binary);
   records->RemoveAll();
-  if (!in) {
-    Refresh(records.p);
-    return 0;
-  }
-  for (std::string line; std::getline(in, line);) {
+  const bool found = static_cast<bool>(in);
+  for (std::string line; found && std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kLineLimit) line.resize(kLineLimit);
     InsertAtTop(records.p, LineRecord(line));
   }
   Refresh(records.p);
-  if (Property(control, &IUXControl::get_Param) == "button") return 1;
+  if (Property(control, &IUXControl::get_Param) == "button") return found ? 1 : 0;
+  // A screen of today follows new lines even when the day has none yet.
   Held<IUXControl> holder;
   Held<IOleWindow> ole;
   HWND window = nullptr;
@@ -173,9 +171,9 @@ SCR_EXPORT int OnShowLogDetails(IUXControl* control) {
       control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||
       ole->GetWindow(&window) != S_OK || !window)
     return 0;
-  if (Listed(window)) return 1;
+  if (Listed(window)) return found ? 1 : 0;
   if (Today() == Property(date.p, &IUXControl::get_Value)) Register(window, holder.p);
-  return 1;
+  return found ? 1 : 0;
 }
 
 // "logdate" changed: the screen follows new lines while it shows today.

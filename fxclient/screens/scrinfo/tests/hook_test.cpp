@@ -3,6 +3,7 @@
 // what the hook posts after a logon, shutdown, order signals with
 // automatic trading off and on, strategy-list records as copies of their
 // own, and a foreign sender that is not heard.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -171,7 +172,11 @@ TEST_F(MainWindowHook, EachListRecordGoesOnAsACopyOfItsOwn) {
   Do(peer, "raw 404 12000 " + std::string(9000, 'n'));
   Do(peer, "raw 405 3 abc");  // no terminator of its own
   ASSERT_TRUE(PumpUntil([&] { return notices_.size() == 5; }));
-  EXPECT_EQ(Texts(405), (std::vector<std::string>{"Alpha", "abc"}));
+  // The library's records and linkpeer's own raw ones travel on two
+  // threads: their order between each other is not fixed.
+  std::vector<std::string> added = Texts(405);
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"Alpha", "abc"}));
   EXPECT_EQ(Texts(406), std::vector<std::string>{"Alpha"});
   EXPECT_EQ(Texts(407), std::vector<std::string>{"Beta"});
   ASSERT_EQ(Texts(404).size(), 1u);

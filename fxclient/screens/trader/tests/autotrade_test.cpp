@@ -199,6 +199,15 @@ TEST_F(AutoTrade, SignalsThatCannotBeOrderedPlaceNothing) {
 
 TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
+  ASSERT_NE(detail, nullptr);
+  IUXDataRecordset* lines = Find<IUXDataRecordset>(detail, "rs_grid");
+  auto row = [&](LONG r) {
+    unsigned char* data = nullptr;
+    LONG length = 0;
+    lines->GetRecord(r, &data, &length);
+    return data && length >= 1033 ? platform::SjisToUtf8(reinterpret_cast<const char*>(data) + 9) : std::string();
+  };
   Running();
   Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
   Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
@@ -208,9 +217,12 @@ TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
   Reply(8171, 0);
   EXPECT_EQ(Orders(), (std::vector<std::string>{"SendNormal_QWT", "SendOrder"})) << "the check leads to the execution";
   Reply(8071, 0);
+  EXPECT_EQ(row(1), "GC 注文結果 注文を受け付けました");
   EXPECT_EQ(Orders().size(), 3u);
   EXPECT_EQ(order_.args[3], "2") << "the second after the first's execution";
-  Reply(150, 2001, "\0\0\0<MESSAGE>Closed</MESSAGE>");
+  Reply(150, 2001, "<MESSAGE>Closed</MESSAGE>");
+  EXPECT_EQ(row(1), "GC 注文結果 Closed") << "the server's message";
+  EXPECT_EQ(row(0).rfind("GC 注文発注", 0), 0u) << "then the next order: " << row(0);
   EXPECT_EQ(Orders().size(), 4u);
   EXPECT_EQ(order_.args[3], "3") << "an error reply lets the next go too";
   Reply(8071, 0);
