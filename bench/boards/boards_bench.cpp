@@ -6,14 +6,16 @@
 // 7452), each handed to the data manager under its pair's registration as
 // the session hands them (one serves both boards), each followed by the boards' events and
 // repaint. Reports the UI-thread time of the 1,000 updates (ms_per_1000,
-// the median of the bursts, and the best burst; goal at most 250: 1,000
-// updates a second leave the UI three quarters idle), the time per update
+// the median of the bursts, and the best burst; cpu_ms_per_1000, the
+// thread's own processor time, median; goal at most 250: 1,000 updates a
+// second leave the UI three quarters idle), the time per update
 // (p50, p99 in microseconds, over every burst) and the age of the newest
 // rate on screen when a burst ends (from its record to its text on both
 // boards; median). Run pinned to one core (taskset -c N) on a shared machine.
 // Run: build/bin/scrboard_bench (temporary registry store and program folder);
 // QN_BOARD_PICTURES=<folder> keeps the boards' pictures after the bursts.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -92,6 +94,14 @@ std::string RateList() {
     body += row;
   }
   return body;
+}
+
+// The UI thread's own processor time: what the burst cost it, whatever
+// else the shared machine ran meanwhile.
+double ThreadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void BM_BoardsUnderABurst(benchmark::State& state) {
@@ -191,11 +201,12 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
       std::memcpy(header + 8, &rateCode, 4);
       BSTR code = SysAllocStringSjis("7462");
       char done[] = "";
-      std::vector<double> micros, bursts, ages;
+      std::vector<double> micros, bursts, cpu, ages;
       long missed = 0;
       int64_t bid = 156000;
       for (auto _ : state) {
         const auto burst = Clock::now();
+        const double cpuStart = ThreadCpuMillis();
         for (int i = 0; i < kUpdates; ++i) {
           const std::string pair = PairName(i % kPanels);
           bid += (i % 2) ? 7 : -5;
@@ -207,6 +218,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
           micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
         bursts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - burst).count());
+        cpu.push_back(ThreadCpuMillis() - cpuStart);
         // The newest rate: the last update of the first panel's pair.
         const std::string pair = PairName(0);
         bid += 11;
@@ -236,6 +248,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
       };
       state.counters["ms_per_1000"] = at(bursts, 0.50);
       state.counters["ms_per_1000_best"] = at(bursts, 0.0);
+      state.counters["cpu_ms_per_1000"] = at(cpu, 0.50);
       state.counters["p50_us"] = at(micros, 0.50);
       state.counters["p99_us"] = at(micros, 0.99);
       state.counters["newest_rate_age_us"] = at(ages, 0.50);

@@ -91,6 +91,13 @@ QString FromSjis(std::string_view bytes) {
 }
 
 std::string ToSjis(const QString& text) {
+  // The same seven-bit characters the other way: names, numbers and
+  // formats, converted on every look-up and every value, need no converter.
+  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+    std::string out(static_cast<size_t>(text.size()), '\0');
+    std::transform(text.cbegin(), text.cend(), out.begin(), [](QChar c) { return static_cast<char>(c.unicode()); });
+    return out;
+  }
   return Utf8ToSjis(text.toStdString());
 }
 

@@ -32,6 +32,19 @@ TEST(Sjis, SevenBitBytesReadAsTheConverterReadsThem) {
   EXPECT_EQ(platform::FromSjis("a\\b~c"), QString::fromUtf8("a\\b~c"));
 }
 
+// Texts of characters below 0x80 (given out without conversion) come out
+// as the converter gives them, alone and next to a Japanese character.
+TEST(Sjis, SevenBitCharactersWriteAsTheConverterWritesThem) {
+  QString all;
+  for (char16_t c = 0; c < 0x80; ++c) all += QChar(c);
+  for (const QString& text : {all, QStringLiteral("09:30"), QStringLiteral("a\\b~c"), QString(), all + QString::fromUtf8("ロ")}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(platform::ToSjis(text), platform::Utf8ToSjis(text.toStdString()));
+  }
+  EXPECT_EQ(platform::ToSjis(QStringLiteral("a\\b~c")), "a\\b~c");
+  EXPECT_EQ(platform::ToSjis(QString::fromUtf8("a\0b", 3)), std::string("a\0b", 3));
+}
+
 TEST(Sjis, UnmappableCharacterBecomesQuestionMark) {
   EXPECT_EQ(platform::ToSjis(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
 }
