@@ -110,6 +110,27 @@ bool FindAll(IUXControl* from, std::initializer_list<std::pair<const char*, IUXC
   return true;
 }
 
+// The switch, its label and the three buttons show ordering running (the
+// texts and images of token 0) or stopped (token 1).
+void ShowSwitch(IUXControl* button, bool running) {
+  Held<IUXControl> save, remove, settings, label;
+  GetControl(button, "btnsave", &save);
+  GetControl(button, "btndelete", &remove);
+  GetControl(button, "btnsettings", &settings);
+  GetControl(button, "playlabel", &label);
+  const size_t which = running ? 0 : 1;
+  const std::string text = Token(Property(button, &IUXControl::get_Param), which, "|");
+  const std::string image = Token(Property(button, &IUXControl::get_ExtraData), which, running ? "|" : " |");
+  PutProperty(button, &IUXControl::put_Value, running ? "1" : "0");
+  for (IUXControl* c : {save.p, remove.p, settings.p}) Enable(c, !running);
+  PutProperty(button, &IUXControl::put_Text, text);
+  // The image path is the program folder's, as the engine's images are.
+  BSTR path = SysAllocStringSjis(image);
+  button->LoadImage(path, 18, 18);
+  SysFreeString(path);
+  if (label) PutProperty(label.p, &IUXControl::put_Text, Token(Property(label.p, &IUXControl::get_Param), which, "|"));
+}
+
 // The window's hook: no close while ordering runs; activation brings the
 // screen to the top.
 class CAutoTradeWndPrc : public CSubclassWnd {
@@ -462,8 +483,17 @@ SCR_EXPORT int OnSaveATName(IUXControl* control) {
   return 1;
 }
 
+namespace scrtrader::autotrade {
+
+void ShowStopped(IUXControl* screen) {
+  Held<IUXControl> button;
+  if (screen && GetControl(screen, "btnplay", &button) && button) ShowSwitch(button.p, false);
+}
+
+}  // namespace scrtrader::autotrade
+
 SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
-  Held<IUXControl> save, remove, settings, label;
+  Held<IUXControl> save, remove, settings;
   if (!FindAll(button, {{"btnsave", &save}, {"btndelete", &remove}, {"btnsettings", &settings}})) return 0;
   const HWND screen = GateWindow(button);
   if (!screen) return 0;
@@ -492,16 +522,8 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
       return 0;
     }
   }
-  const std::string param = Property(button, &IUXControl::get_Param);
-  const std::string extra = Property(button, &IUXControl::get_ExtraData);
-  GetControl(button, "playlabel", &label);
-  const std::string labels = Property(label.p, &IUXControl::get_Param);
   const bool stop = Property(button, &IUXControl::get_Value) == "1";
-  const size_t which = stop ? 1 : 0;
-  const std::string text = Token(param, which, "|"), image = Token(extra, which, stop ? " |" : "|"),
-                    caption = Token(labels, which, "|");
-  PutProperty(button, &IUXControl::put_Value, stop ? "0" : "1");
-  for (IUXControl* c : {save.p, remove.p, settings.p}) Enable(c, stop);
+  ShowSwitch(button, !stop);
   Set_OpenATWnd(screen);
   if (stop) {
     if (HWND link = Get_hSTWnd()) PostMessage(link, kAutoOrder, 0, 0);
@@ -521,11 +543,5 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
     // A long list goes in pieces of what a log text holds.
     for (size_t at = 0; at < list.size(); at += 2047) WriteATLog(list.substr(at, 2047), 0);
   }
-  PutProperty(button, &IUXControl::put_Text, text);
-  // The image path is the program folder's, as the engine's images are.
-  BSTR path = SysAllocStringSjis(image);
-  button->LoadImage(path, 18, 18);
-  SysFreeString(path);
-  if (label) PutProperty(label.p, &IUXControl::put_Text, caption);
   return 1;
 }

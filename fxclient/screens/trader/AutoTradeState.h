@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "zb_eng/IUXControl.h"
 #include "platform/win.h"
 #include "zb_shm/ZBShm.h"
 
@@ -39,5 +40,8 @@ bool IsRegistered(const std::string& name);
 // the session store's signal queue are emptied, each logged; the order in
 // flight is forgotten (a reply to it sends nothing).
 void StopOrdering();
+// The trading screen's switch ("btnplay"), label and buttons show the
+// stopped state.
+void ShowStopped(IUXControl* screen);
 
 }  // namespace scrtrader::autotrade

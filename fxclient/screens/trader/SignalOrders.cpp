@@ -265,6 +265,7 @@ SCR_EXPORT int OnRecvSTMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wPar
       Set_ATOperation(0);
       Set_PlayMode(0);
       scrtrader::autotrade::StopOrdering();
+      scrtrader::autotrade::ShowStopped(sender);
       return 0;
     case 403:
       Signal(sender);

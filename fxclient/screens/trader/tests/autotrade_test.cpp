@@ -231,7 +231,13 @@ TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
 
 TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
-  Running();
+  List(404, "GC");
+  HWND link = CreateMessageWindow("QnLinkStop", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
+  });
+  Set_hSTWnd(link);
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started with the switch";
+  EXPECT_EQ(TextOf(screen_, "btnplay"), "発注停止");
   Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
   Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
   OnPushSignalDetails(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3").data());  // queued, not yet told
@@ -241,6 +247,11 @@ TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
   EXPECT_EQ(Get_ATOperation(), 0);
   EXPECT_EQ(Get_PlayMode(), 0);
   EXPECT_EQ(OnGetSignalDetails(), nullptr) << "the store's queue is emptied";
+  EXPECT_EQ(TextOf(screen_, "btnplay"), "発注開始") << "the screen shows the stop";
+  EXPECT_EQ(TextOf(screen_, "playlabel"), "停止中");
+  EXPECT_TRUE(Find(screen_, "btnsave")->IsState(kDisabledState) != S_OK);
+  Set_hSTWnd(nullptr);
+  DestroyWindow(link);
   Reply(8171, 0);  // the held check of the first comes back
   EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "not executed, and nothing pending is sent";
   Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #9"));
