@@ -699,3 +699,54 @@ TEST_F(AutoTrade, TheLoginRequestTakesThePasswordFromTheSessionStore) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tradertest;
+
+// Registering names in the dialog: a name is added once, a duplicate or a
+// name with "|" is refused with the duplicate message, and deleting takes
+// it out of the list and the configured value.
+TEST_F(AutoTrade, NamesAreRegisteredOnceAndDeleted) {
+  ASSERT_NE(OpenTrading(), nullptr);
+  IUXControl* dialog = OpenScreen("scr\\FXVMT02D2610.zsx");
+  ASSERT_NE(dialog, nullptr);
+  auto named = [&](const char* utf8) {
+    BSTR text = SysAllocStringSjis(platform::Utf8ToSjis(utf8));
+    Find(dialog, "editbox")->put_Value(text);
+    SysFreeString(text);
+    return Call("OnSaveATName", Find(dialog, "btnOK"));
+  };
+  auto stored = [] { return std::string(static_cast<const char*>(GetCfgValue("trader01_StrategyNames", "StrategyName", ""))); };
+  boxes_->shown.clear();
+  EXPECT_EQ(named("GoldenCross"), 1);
+  EXPECT_EQ(stored(), "GoldenCross");
+  EXPECT_TRUE(boxes_->shown.empty());
+  dialog = OpenScreen("scr\\FXVMT02D2610.zsx");  // the first closed on success
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char* name;
+    bool refused;
+  } cases[] = {{"GoldenCross", true}, {"A|B", true}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_->shown.clear();
+    EXPECT_EQ(named(c.name), 1);
+    EXPECT_EQ(stored(), "GoldenCross") << "nothing more stored";
+    EXPECT_EQ(boxes_->shown.size(), c.refused ? 1u : 0u);
+  }
+  EXPECT_EQ(named("Breakout"), 1);
+  EXPECT_EQ(stored(), "GoldenCross|Breakout");
+  IUXControl* remove = Find(screen_, "btndelete");
+  BSTR which = SysAllocStringSjis("GoldenCross");
+  remove->put_ExtraData(which);
+  SysFreeString(which);
+  EXPECT_EQ(Call("OnDeleteSelectedItem", remove), 1);
+  EXPECT_EQ(stored(), "Breakout");
+  IUXDataRecordset* records = Find<IUXDataRecordset>(screen_, "rs_grid");
+  LONG count = 0;
+  records->get_RecordCount(&count);
+  EXPECT_EQ(count, 1) << "the grid shows what is left";
+}
+
+}  // namespace
