@@ -90,7 +90,13 @@ TEST_F(TradePeer, PushedNoticesReachTheirRegistrationsInTheirLayouts) {
   c.Send(7516, 41, std::string(20, '\0'));
   c.Send(7511, 42, std::string(20, '\0'));
   c.Send(7518, 43, std::string(20, '\0'));
-  ASSERT_TRUE(peer_->Expect("RECV 7518 43 20"));
+  // The peer tells a request's RECV line before it handles it, and the
+  // registrations answer nothing: the answer to a later request on the same
+  // connection, whose requests are handled in order, shows they are in.
+  c.Send(5120, 44, Padded("", 14));
+  const Packet list = c.Next();
+  ASSERT_EQ(list.code(), 5120);
+  ASSERT_EQ(list.key(), 44);
   struct Case {
     const char* command;
     int code, key;
