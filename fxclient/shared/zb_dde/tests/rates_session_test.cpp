@@ -222,7 +222,10 @@ TEST_F(RatesService, StoppingWithOpenConversationsReleasesTheirRegistrationsAndE
 
 TEST_F(RatesService, AServiceThatCannotStartSaysWhyInTheLog) {
   const std::string path = (std::filesystem::temp_directory_path() / ("zb_dde_log_" + std::to_string(::getpid()))).string();
-  InitLog(path.c_str(), 0);
+  // The general log stays open for the process once opened, and opening it
+  // again keeps its old file (here the one an earlier run removed): the log
+  // is reopened on this run's file.
+  ASSERT_EQ(ReInitLog(path.c_str(), 0), 1);
   struct Case {
     const char* name;
     int market;
