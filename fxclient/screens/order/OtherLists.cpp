@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "scrorder/ListHelpers.h"
 #include "scrorder/OrderControls.h"
 #include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -50,30 +49,12 @@ SCRORDER_EXPORT int OnClickNewExBtn(IUXControl* control) {
   return 1;
 }
 
-// Screen 2160 asks for its executions as it opens, but only once the
-// export message its opener sends right after the creation has been served:
-// the creation posts the engine's user message to the screen, and the
-// screen then asks for every execution unless an execution number came
-// with the message (its arrival asked for that execution already). One
-// question is outstanding at a time, so no earlier reply can be taken for
-// the later question's.
-constexpr intptr_t kAskOnOpen = 8363;
-
+// Screen 2160 asks for every execution as it opens. One opened for an
+// execution gets the opener's export message right after, and its arrival
+// asks for that execution: the data manager drops the late answer of the
+// question the screen left, so the list is that execution's.
 SCRORDER_EXPORT int OnCreate2160(IUXControl* control) {
-  zb_ctl::Held<IOleWindow> ole;
-  HWND window = nullptr;
-  if (control && control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole &&
-      ole->GetWindow(&window) == S_OK && window)
-    PostMessage(window, kScreenUserMessage, static_cast<WPARAM>(kAskOnOpen), 0);
-  return 1;
-}
-
-SCRORDER_EXPORT int OnRecvUserMSGIn2160(IUXControl* control, intptr_t, intptr_t, intptr_t code, intptr_t record) {
-  if (code == kAskOnOpen && control) {
-    scrorder::Ctl execution(control, "ctlExecID");
-    if (execution && execution.Value().empty()) SendTrFunc(control, "O8363");
-  }
-  FreeReplyCopy(reinterpret_cast<void*>(record));
+  if (control) SendTrFunc(control, "O8363");
   return 1;
 }
 

@@ -42,9 +42,6 @@ SCRORDER_EXPORT int OnPostRcv8366(IUXControl* control, intptr_t request, intptr_
 SCRORDER_EXPORT int OnClickNewExBtn(IUXControl* control);
 SCRORDER_EXPORT int OnSendTrClickIn2190(IUXControl* control);
 SCRORDER_EXPORT int OnUpdateMarginValue(IUXControl* linker, intptr_t request, intptr_t data, intptr_t length);
-// Screen 2160's question on opening: its creation posts it, and it is
-// asked once the opener's export message has been served.
+// Screen 2160's question on opening: every execution.
 SCRORDER_EXPORT int OnCreate2160(IUXControl* screen);
-SCRORDER_EXPORT int OnRecvUserMSGIn2160(IUXControl* screen, intptr_t window, intptr_t message, intptr_t code,
-                                        intptr_t record);
 }
