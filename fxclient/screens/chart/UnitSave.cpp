@@ -6,6 +6,7 @@
 #include "scrchart/ChartUnit.h"
 #include "scrchart/ChartUtil.h"
 #include "scrchart/ChartWrap.h"
+#include "scrchart/ScreenHelpers.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ComXML.h"
 
@@ -182,7 +183,14 @@ int CChartCodeCtrl::ReadCtrlInfo(CComNode* ctrlInfo, _ST_CRT_UNIT* unit) {
   base.val = CComStr("base");
   CComNode* call = first->findKeyNode("CALL", base);
   if (!call) return 0;
+  // The file holds no price point, nor the other fields only the page's
+  // inputs give: the working copy takes them from the inputs first. A
+  // chart restored before its first request (every tab of a saved
+  // multi-chart set) would otherwise write the blank record's 0 into its
+  // digits and draw its prices unscaled.
   _ST_CRT_CF c = unit->main;
+  scrchart::ForEachChildControl(unit->container,
+                                [&](IUXControl* control) { scrchart::TransferItem(control, &c, 0); });
   ReadNumber(call, "data-idx", &c.dataIndex);
   const std::string exchangeText = call->getParam("exchange").getData();
   ReadNumber(call, "exchange", &c.exchange);

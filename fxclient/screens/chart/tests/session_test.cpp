@@ -26,12 +26,14 @@
 #include "PriceBar.h"
 #include "UtlEngine.h"
 #include "platform/loader.h"
+#include "platform/path.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
 #include "scrchart/ChartWrap.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/MultiChartManager.h"
 #include "scrchart/ZBCrtDataLinker.h"
+#include "zb_shm/ZBShm.h"
 
 namespace {
 
@@ -823,6 +825,97 @@ TEST_F(ChartLineActions, TheVmtOtcUnitFollowsTheTradingDayPushes) {
         << unit.sessionStart << "-" << unit.sessionEnd;
     EXPECT_EQ(unit.allDay, c.allDay);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The multi-chart screen's set of tabs saved with its button and opened
+// again: each chart restored from the file asks its pair again and draws
+// the prices as the first start drew them, scaled by the pair's decimals.
+class MultiChartSession : public ChartSession {
+ protected:
+  void SetUp() override {
+    ChartSession::SetUp();
+    if (HasFatalFailure()) return;
+    char user[256] = {};
+    if (Get_UserDir(user, 255) && user[0])
+      std::filesystem::remove(platform::NativePath(std::string(user) + "\\mchart\\FXMultiChart.sav"));
+  }
+  // The chart host of tab `index` of the open screen (null without one).
+  CChartWrap* HostOfTab(LONG index) {
+    IUXCtlTab* tab = nullptr;
+    IUXControl* tabs = In(root_, "kvc_tabctrl");
+    if (!tabs || tabs->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) != S_OK) return nullptr;
+    IUXControl* page = nullptr;
+    tab->GetItem(index, &page);
+    tab->Release();
+    void* data = nullptr;
+    if (IUXControl* chart = page ? In(page, "chart") : nullptr) chart->get_UsrData(&data);
+    if (page) page->Release();
+    return static_cast<CChartWrap*>(data);
+  }
+  // The open screen's chart of tab `index` once drawn: its first series.
+  CCvtScrBase* DrawnChart(LONG index) {
+    CChartWrap* host = nullptr;
+    if (!PumpUntil([&] {
+          return (host = HostOfTab(index)) && host->DataHandler() && host->DataHandler()->Draws() > 0 &&
+                 host->DataHandler()->DrawPending() == 0;
+        }))
+      return nullptr;
+    return host->DataHandler()->ScreenHandler(0);
+  }
+  void CloseScreen() {
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+    root_ = nullptr;
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(MultiChartSession, RestoredChartsDrawTheSameScaledPricesAsTheFirstStart) {
+  platform::ModuleHandle chart = platform::LoadModule("scrchart.dll");
+  ASSERT_NE(chart, nullptr) << platform::LastLoadError();
+  auto handler = [&](const char* name) {
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(chart, name));
+  };
+  ASSERT_NE(handler("RedirectValue"), nullptr);
+  ASSERT_NE(handler("OnAddNewTab"), nullptr);
+  OpenDialog("scr\\FXMultiChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  // The first start's tab and one more, each drawn on its pair.
+  ASSERT_NE(DrawnChart(0), nullptr) << "the first start draws its pair";
+  ASSERT_EQ(handler("OnAddNewTab")(In(root_, "btnAddTab")), 1);
+  for (LONG tab = 0; tab < 2; ++tab) {
+    CCvtScrBase* series = DrawnChart(tab);
+    ASSERT_NE(series, nullptr) << "tab " << tab;
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    ASSERT_TRUE(price && price->nLastIndex >= 0) << "tab " << tab;
+    EXPECT_EQ(price->nDecimals, 3) << "tab " << tab;
+    EXPECT_NEAR(price->arrBars[price->nLastIndex].dValue[PRICE_CLOSE], 156.0, 1.0) << "tab " << tab;
+  }
+  // The save button hands its command to the save cell; the screen closes
+  // and opens again on the saved set.
+  ASSERT_EQ(handler("RedirectValue")(In(root_, "btnSaveTabs")), 1);
+  CloseScreen();
+  OpenDialog("scr\\FXMultiChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  for (LONG tab = 0; tab < 2; ++tab) {
+    CCvtScrBase* series = DrawnChart(tab);
+    ASSERT_NE(series, nullptr) << "the restored chart of tab " << tab << " draws its pair";
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    ASSERT_TRUE(price && price->nLastIndex >= 0) << "tab " << tab;
+    EXPECT_EQ(series->GetChartCond()->symbolCode.substr(0, 7), "USD/JPY") << "tab " << tab;
+    EXPECT_EQ(price->nDecimals, 3) << "tab " << tab;
+    EXPECT_EQ(price->nScaled, 1) << "tab " << tab;
+    // A scaled yen rate, not the raw integer of the wire.
+    EXPECT_NEAR(price->arrBars[price->nLastIndex].dValue[PRICE_CLOSE], 156.0, 1.0) << "tab " << tab;
+    EXPECT_NEAR(price->dHigh, 156.0, 1.0) << "tab " << tab;
+  }
+  Picture("scrchart_multichart_session_restored.png");
+  platform::FreeModule(chart);
 }
 
 }  // namespace
