@@ -699,7 +699,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   // Fires `dispid` with the sender first and then `args`: nothing while
   // the control's events are locked; the last library handler's result.
   int Fire(DISPID dispid, std::initializer_list<intptr_t> args) {
-    if (state_ & NST_LOCKEVENT) return 0;
+    if ((state_ & NST_LOCKEVENT) || !source_.Heard(events_, dispid)) return 0;
     std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};
     ordered.insert(ordered.end(), args.begin(), args.end());
     return source_.Fire(events_, static_cast<IUXControl*>(this), dispid, ordered);

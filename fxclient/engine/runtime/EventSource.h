@@ -43,6 +43,13 @@ class EventSource : public IConnectionPointContainer {
     return S_OK;
   }
 
+  // Whether firing `dispid` reaches anyone: a sink, or a handler bound to
+  // it. Most controls fire their value and text events on every rate with
+  // nobody listening; they need not pack the arguments for nobody.
+  bool Heard(const EventBindings& handlers, DISPID dispid) const {
+    return point_.SlotCount() > 0 || handlers.Find(dispid) != nullptr;
+  }
+
   // Fires `dispid` with `args` (the sender, or a hook's manager, first) to
   // the sinks and then to `handlers`; the handlers' result.
   int Fire(const EventBindings& handlers, IUnknown* sender, DISPID dispid, const std::vector<intptr_t>& args) {
