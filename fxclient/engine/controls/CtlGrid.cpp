@@ -342,6 +342,7 @@ HRESULT CUXCtlGrid::LayoutChildren(const RECT* clip) {
 
 void CUXCtlGrid::RefreshBar() {
   if (m_bLayingOut) return;
+  m_nBarRecords = RecordCount();
   if (style_ & (NCS_VSCROLL | NCS_AUTOVSCROLL | NCS_HSCROLL | NCS_AUTOHSCROLL)) CalcScrollBars();
 }
 
@@ -406,7 +407,9 @@ HRESULT CUXCtlGrid::Consumer::OnRecordsetData(IUXDataRecordset*, LONG nDataKind,
   if (!g.m_pRecordset) return S_FALSE;
   if (nUpdateKind == 3) g.Remark(1);
   if (g.RecordCount() < 1) g.m_nVScrollPos = 0;
-  g.RefreshBar();
+  // A record changed in place (a rate) leaves the bars as they are: the
+  // count of records, the rows and the position are the same.
+  if (!pRecord || nUpdateKind == 3 || g.RecordCount() != g.m_nBarRecords) g.RefreshBar();
   if (pRecord) {
     // One record changed in place: only the row that shows it.
     const LONG top = g.TopRow();

@@ -199,6 +199,8 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   RECT m_rcDragCell{};
   RECT m_rcSnapshot{};
   bool m_bLayingOut = false;
+  // The record count the scroll bars were last worked out for (-1: none).
+  LONG m_nBarRecords = -1;
   bool m_bOwnMouse = false;
   IUXControl* m_pSortCtl = nullptr;  // no reference
   Consumer m_consumer{this};
