@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "HandlerScreen.h"
+#include "Persist.h"
 #include "qntest/LayoutFaults.h"
 #include "platform/mfc/app.h"
 #include "zb_utl/ZBConfig.h"
@@ -137,6 +138,32 @@ TEST_F(MultiChart, TheTabsComeBackWithTheirPairsAndPeriods) {
   }
   EXPECT_EQ(Text(In(In(Page(Tabs(), 1), "codeData"), "lblCode")), "通貨ペア") << "a label is no input";
   SavePicture("scrchart_multichart_restored.png");
+}
+
+// Closed without the save button, the screen keeps its tabs all the same:
+// the screen's state is saved as its window goes (into the user's state
+// file), while the charts are still there, and its save-content event
+// writes the set.
+TEST_F(MultiChart, ClosingTheScreenKeepsItsTabs) {
+  ListSymbols({"USD/JPY", "EUR/USD", "GBP/JPY"});
+  std::filesystem::remove(platform::NativePath(SaveFile()));
+  struct StateFolder {
+    explicit StateFolder(const std::string& user) { ux::SetUserDirectory(user.substr(0, user.size() - 1)); }
+    ~StateFolder() { ux::SetUserDirectory(""); }
+  } state(UserFolder());
+  OpenMultiChart();
+  ASSERT_EQ(Run("OnAddNewTab", Find("btnAddTab")), 1);
+  Choose(1, "code", "EUR/USD");
+  Choose(1, "period", "5");
+  ASSERT_EQ(TabTexts(Tabs()), (std::vector<std::string>{"USD/JPY", "EUR/USD"}));
+  CloseScreen();
+  const std::string saved = ReadNative(SaveFile());
+  ASSERT_FALSE(saved.empty()) << "the close wrote the set";
+  EXPECT_EQ(saved.rfind("<SAVEROOT\t\tsave-count\t=\"2\"", 0), 0u) << saved.substr(0, 80);
+  OpenMultiChart();
+  EXPECT_EQ(TabTexts(Tabs()), (std::vector<std::string>{"USD/JPY", "EUR/USD"}));
+  EXPECT_EQ(InputValue(1, "code"), "EUR/USD");
+  EXPECT_EQ(InputValue(1, "period"), "5");
 }
 
 TEST_F(MultiChart, DamagedOrForeignFilesGiveTheirAnswer) {
