@@ -14,16 +14,13 @@
 #include "OrderSession.h"
 #include "platform/loader.h"
 #include "qntest/PictureDifference.h"
+#include "zb_ctl/ScreenLookup.h"
 
 namespace boardtest {
 
 // A control's text property (its Text unless told), empty for none.
-inline std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUXControl::get_Text) {
-  BSTR text = nullptr;
-  if (control) (control->*get)(&text);
-  std::string out = text ? SjisFromBSTR(text) : std::string();
-  SysFreeString(text);
-  return out;
+inline std::string TextOf(IUXControl* control, zb_ctl::TextGetter get = &IUXControl::get_Text) {
+  return zb_ctl::ControlText(control, get);
 }
 inline std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 

@@ -22,6 +22,7 @@
 #include "platform/mfc/wnd.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/UXExport.h"
 #include "platform/sjis.h"
@@ -98,21 +99,13 @@ class OrderListScreen : public ordersession::Fixture {
   void Page(const std::string& page, const std::string& first, LONG rows) {
     IUXControl* control = In(root_, "ctl_Page");
     const std::string before = Value("ctl_Page");
-    BSTR value = SysAllocStringSjis(page);
-    control->put_Value(value);
-    SysFreeString(value);
+    zb_ctl::SetControlText(control, &IUXControl::put_Value, page);
     if (before == page) Export<decltype(&RequeryTRForPage)>("RequeryTRForPage")(control);
     ASSERT_TRUE(peer_->Expect("SEND 8361 0 1/1"));
     ASSERT_TRUE(PumpUntil([&] { return Count() == rows && (rows == 0 || Column(0, 2) == first); }, 15000))
         << page << ": " << Count() << " rows from " << (Count() ? Column(0, 2) : "");
   }
-  std::string Value(const char* name) {
-    BSTR text = nullptr;
-    In(root_, name)->get_Value(&text);
-    std::string v = SjisFromBSTR(text);
-    SysFreeString(text);
-    return v;
-  }
+  std::string Value(const char* name) { return zb_ctl::ControlText(In(root_, name), &IUXControl::get_Value); }
   // Answers the cancel screen: its rows' order numbers into `rows`, a
   // picture, then its order button; the completion box with OK.
   std::optional<INT_PTR> AnswerCancelScreen(platform::mfc::ModalLoop& loop, std::vector<std::string>& dialogRows) {
@@ -408,11 +401,7 @@ TEST_F(OrderListScreen, TheDetailShowsTheBooksOrderAndAmendsItThroughTheAmendScr
   EXPECT_EQ(column(7), qty);
   EXPECT_EQ(column(8), price);
   auto value = [&](const char* name) {
-    BSTR text = nullptr;
-    In(root_, name)->get_Value(&text);
-    std::string v = platform::SjisToUtf8(SjisFromBSTR(text));
-    SysFreeString(text);
-    return v;
+    return platform::SjisToUtf8(zb_ctl::ControlText(In(root_, name), &IUXControl::get_Value));
   };
   // The message cells show the texts of their "<MESSAGE>" parts.
   EXPECT_EQ(value("cell_MSG"), " 1件中　1-1件表示 ");

@@ -23,6 +23,7 @@
 #include "platform/com/activeobject.h"
 #include "platform/sjis.h"
 #include "platform/mfc/wnd.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXCtlInput.h"
@@ -518,24 +519,12 @@ class SettlementScreen : public PositionListScreen {
   std::string Text(IUXControl* scope, const char* name) {
     IUXControl* control = In(scope, name);
     if (!control) return "<missing " + std::string(name) + ">";
-    BSTR value = nullptr;
-    control->get_Value(&value);
-    std::string text = SjisFromBSTR(value);
-    SysFreeString(value);
-    return text;
+    return zb_ctl::ControlText(control, &IUXControl::get_Value);
   }
   // A button's text.
-  static std::string Caption(IUXControl* button) {
-    BSTR value = nullptr;
-    button->get_Text(&value);
-    std::string out = SjisFromBSTR(value);
-    SysFreeString(value);
-    return out;
-  }
+  static std::string Caption(IUXControl* button) { return zb_ctl::ControlText(button, &IUXControl::get_Text); }
   void Put(IUXControl* scope, const char* name, const std::string& text) {
-    BSTR value = SysAllocStringSjis(text);
-    In(scope, name)->put_Value(value);
-    SysFreeString(value);
+    zb_ctl::SetControlText(In(scope, name), &IUXControl::put_Value, text);
   }
   // Opens 2120 for the book's first position; its number and position.
   std::pair<std::string, Position> OpenFor() {

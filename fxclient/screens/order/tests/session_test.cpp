@@ -28,6 +28,7 @@
 #include "scrorder/ListRates.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_cim/Manager.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_cim/ZBCim.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -102,13 +103,7 @@ class SessionOrders : public ordersession::Fixture {
     }
     return rate;
   }
-  static std::string TextOf(IUXControl* control) {
-    BSTR text = nullptr;
-    if (control) control->get_Text(&text);
-    std::string out = SjisFromBSTR(text);
-    SysFreeString(text);
-    return out;
-  }
+  static std::string TextOf(IUXControl* control) { return zb_ctl::ControlText(control, &IUXControl::get_Text); }
   // The streaming buttons' texts: the bid on the sell button, the ask on the buy button.
   std::pair<std::string, std::string> Shown() {
     IUXControl* stream = In(root_, "odrStrm");

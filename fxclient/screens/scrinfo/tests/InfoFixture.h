@@ -19,6 +19,7 @@
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
+#include "zb_ctl/ScreenLookup.h"
 
 namespace infotest {
 
@@ -137,10 +138,8 @@ class InfoScreen : public uxtest::ControlScreen {
   void SetValue(const char* name, const std::string& sjis) { PutText(Find(name), platform::SjisToUtf8(sjis), true); }
   void PutExtra(const char* name, const std::string& sjis) { Put(name, &IUXControl::put_ExtraData, sjis); }
   void PutParam(const char* name, const std::string& sjis) { Put(name, &IUXControl::put_Param, sjis); }
-  void Put(const char* name, HRESULT (IUXControl::*put)(BSTR), const std::string& sjis) {
-    BSTR text = SysAllocStringSjis(sjis);
-    (Find(name)->*put)(text);
-    SysFreeString(text);
+  void Put(const char* name, zb_ctl::TextSetter put, const std::string& sjis) {
+    zb_ctl::SetControlText(Find(name), put, sjis);
   }
 };
 

@@ -37,8 +37,8 @@
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_shm/ZBShm.h"
-
 
 namespace fs = std::filesystem;
 
@@ -277,11 +277,7 @@ class ScreenList : public ::testing::Test {
     return Children();
   }
   static std::string Text(IUXControl* control) {
-    BSTR text = nullptr;
-    control->get_Text(&text);
-    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
-    SysFreeString(text);
-    return out;
+    return platform::SjisToUtf8(zb_ctl::ControlText(control, &IUXControl::get_Text));
   }
   static bool Checked(IUXControl* item) {
     IUXCtlRadio* radio = nullptr;

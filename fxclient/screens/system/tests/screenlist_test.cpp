@@ -3,7 +3,6 @@
 // strip, and the limit on open screens refuses ordinary screens only.
 
 #include "ScreenListFixture.h"
-#include "zb_ctl/ScreenLookup.h"
 
 QNTEST_QT_APPLICATION();
 

@@ -164,16 +164,10 @@ class TraderScreen : public ::testing::Test {
   static std::string TextOf(IUXControl* scope, const char* name) {
     IUXControl* control = Find(scope, name);
     if (!control) return "<none>";
-    BSTR text = nullptr;
-    control->get_Text(&text);
-    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
-    SysFreeString(text);
-    return out;
+    return platform::SjisToUtf8(zb_ctl::ControlText(control, &IUXControl::get_Text));
   }
   static void PutText(IUXControl* control, const std::string& utf8) {
-    BSTR text = SysAllocStringSjis(platform::Utf8ToSjis(utf8));
-    control->put_Text(text);
-    SysFreeString(text);
+    zb_ctl::SetControlText(control, &IUXControl::put_Text, platform::Utf8ToSjis(utf8));
   }
   // The open frames' screen files ("alpha@1") in activation order.
   std::vector<std::string> OpenFrames() {

@@ -20,6 +20,7 @@
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
 #include "qntest/WorkbookSheet.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_dde/ExcelLink.h"
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_shm/ZBShm.h"
@@ -70,11 +71,7 @@ class ExcelLinkScreen : public RatesService {
     return folder;
   }
   static std::string TextOf(IUXControl* control) {
-    BSTR text = nullptr;
-    if (control) control->get_Text(&text);
-    std::string s = text ? platform::SjisToUtf8(SjisFromBSTR(text)) : "";
-    SysFreeString(text);
-    return s;
+    return platform::SjisToUtf8(zb_ctl::ControlText(control, &IUXControl::get_Text));
   }
   IUXCtlGrid* Grid(const char* part) {
     IUXControl* grid = In(In(root_, part), "grid01");
