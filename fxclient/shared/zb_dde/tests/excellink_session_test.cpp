@@ -19,6 +19,7 @@
 #include "RatesSession.h"
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
+#include "qntest/QtApplication.h"
 #include "qntest/WorkbookSheet.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_dde/ExcelLink.h"
@@ -26,6 +27,10 @@
 #include "zb_shm/ZBShm.h"
 
 namespace {
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}), QN_FX_HOME));
 
 using ddetest::RatesService;
 using ordersession::In;
