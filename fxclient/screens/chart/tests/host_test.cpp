@@ -2,6 +2,7 @@
 // event makes the host, which reads the chart environment, loads the chart
 // library by name and creates the chart in itself.
 #include <QCoreApplication>
+#include <QTest>
 
 #include <cstring>
 #include <vector>
@@ -13,8 +14,12 @@
 #include "CvtScrBase.h"
 #include "KVCChart.h"
 #include "PriceBar.h"
+#include "platform/loader.h"
 #include "platform/mfc/dc.h"
+#include "scrchart/ChartUnit.h"
 #include "scrchart/CodeCtrl.h"
+#include "scrchart/MultiChartManager.h"
+#include "zb_eng/IUXCtls.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -487,6 +492,76 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
   FeedBars(host, 120);
   QCoreApplication::processEvents();
   SavePicture("scrchart_bars.png");
+}
+
+// The chart screen's tool bar: the period-type combo and the chart-type
+// radios set the chart up; a record applied to the chart brings the tool
+// bar to its set-up, and the tool bar's own change events ask nothing more
+// of the chart than the record's one request.
+TEST_F(ChartHost, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedRecord) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("FXChart", HomeFile("scr/FXChart.zsx")), nullptr);
+  Widget()->show();
+  QCoreApplication::processEvents();
+  // The manager of the module the engine loaded, and its reload of the
+  // controls found there by name.
+  void* data = nullptr;
+  Find("mng")->get_UsrData(&data);
+  auto* manager = static_cast<CMultiChartManager*>(data);
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->UnitState(), nullptr);
+  using Reload = int (*)(CMultiChartManager*, _ST_CRT_UNIT*);
+  auto reload = reinterpret_cast<Reload>(
+      platform::FindExport(platform::LoadModule("scrchart.dll"), "_ZN18CMultiChartManager14ReloadControlsEP12_ST_CRT_UNIT"));
+  ASSERT_NE(reload, nullptr);
+  const _ST_CRT_CF& main = manager->UnitState()->Current().main;
+  IUXCtlCombo* period = nullptr;
+  ASSERT_TRUE(GetControl<IUXCtlCombo>(Find("codeData"), "period", &period));
+  auto selected = [&] {
+    LONG item = -1;
+    period->get_Selected(&item);
+    return item;
+  };
+  auto checked = [&](const char* name) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    Find<IUXCtlRadio>(name, IID_IUXCtlRadio)->get_Checked(&on);
+    return on != VARIANT_FALSE;
+  };
+  EXPECT_EQ(selected(), 1) << "a new chart shows minutes";
+  EXPECT_EQ(Text(period), "分足");
+  EXPECT_TRUE(checked("rdoShape0"));
+  // Each item of the combo is its period type.
+  for (const LONG item : {3, 2, 5, 1}) {
+    period->put_Selected(item);
+    EXPECT_EQ(main.timeType, item) << "item " << item;
+  }
+  // A chart type clicked on the tool bar is the chart's shape.
+  QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape1")));
+  EXPECT_TRUE(checked("rdoShape1"));
+  EXPECT_FALSE(checked("rdoShape0"));
+  EXPECT_EQ(main.chartShape, 1);
+  // A record applied to the chart (a loaded or restored chart, the compare
+  // dialog's set-up): a day line chart while the tool bar shows minute
+  // candles.
+  period->put_Selected(1);
+  QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape0")));
+  ASSERT_EQ(main.timeType, 1);
+  ASSERT_EQ(main.chartShape, 0);
+  _ST_CRT_UNIT& current = manager->UnitState()->Current();
+  current.main.timeType = 3;
+  current.main.chartShape = 1;
+  const int before = HostOn("chart")->DataHandler()->Requests();
+  ASSERT_EQ(reload(manager, &current), 1);
+  EXPECT_EQ(main.timeType, 3);
+  EXPECT_EQ(main.chartShape, 1);
+  EXPECT_EQ(selected(), 3) << "the tool bar follows the record's period type";
+  EXPECT_EQ(Text(period), "日足");
+  EXPECT_TRUE(checked("rdoShape1")) << "and its chart type";
+  EXPECT_FALSE(checked("rdoShape0"));
+  EXPECT_EQ(HostOn("chart")->DataHandler()->Requests(), before + 1) << "one request: the record's";
+  QCoreApplication::processEvents();
+  SavePicture("scrchart_toolbar.png");
+  period->Release();
 }
 
 }  // namespace
