@@ -17,6 +17,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
@@ -105,20 +106,9 @@ class BoxAnswerer {
 
  private:
   static std::string Text(IUXControl* screen, const char* name) {
-    BSTR wide = SysAllocStringSjis(name);
-    IUnknown* found = nullptr;
-    screen->GetCtrl(wide, &found);
-    SysFreeString(wide);
-    IUXControl* control = nullptr;
-    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-    if (found) found->Release();
-    if (!control) return {};
-    BSTR text = nullptr;
-    control->get_Text(&text);
-    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
-    SysFreeString(text);
-    control->Release();
-    return out;
+    zb_ctl::Held<IUXControl> control;
+    GetControl(screen, name, &control);
+    return platform::SjisToUtf8(zb_ctl::ControlText(control.p, &IUXControl::get_Text));
   }
   platform::mfc::ModalHook previous_;
 };
