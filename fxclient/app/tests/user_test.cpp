@@ -57,6 +57,9 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts
 // pop-up, in the pop-up's own.
 constexpr int kMenuBarY = 37;
 constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuChart = 264, kMenuInfo = 342, kMenuTool = 506;
+constexpr int kMenuAuto = 422;
+// The automatic trading launcher's "open the trading screen" button.
+constexpr int kLauncherTradingX = 150, kLauncherTradingY = 54;
 constexpr int kPopupItemX = 110;
 // The news screen's query button, in the screen's client coordinates.
 constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
@@ -1022,6 +1025,34 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The 自動売買 menu opens the automatic trading launcher, whose button opens
+// the automatic trading screen: the screen logs its own trading session in
+// as it opens (the password from the login, not from a field), and closing
+// it logs that session out.
+TEST_P(FxUserPath, TheAutomaticTradingScreenLogsItsSessionInAndOut) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("autotrade_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "autotrade_launcher"));
+  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, "autotrade_launcher");
+  ASSERT_NE(launcher, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
+  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", "autotrade_screen");
+  ASSERT_NE(trading, 0u);
+  EXPECT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << "its own trading session:\n"
+                                                               << user.server().Transcript();
+  ASSERT_TRUE(user.Settle());
+  user.Picture("autotrade_screen");
+  ASSERT_TRUE(user.Close(trading, "autotrade_screen"));
+  EXPECT_NE(user.server().WaitFor("ATLOGOUT known"), "") << "closing logs the session out";
+  ASSERT_TRUE(user.Close(launcher, "autotrade_launcher"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

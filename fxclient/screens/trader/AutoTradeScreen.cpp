@@ -211,11 +211,18 @@ SCR_EXPORT int OnCreateLogFile(IUXControl* control) {
   return hooked;
 }
 
-// The login request takes the password entered at login from the session
-// store as it goes out (at 147, after the prefix and the user id).
+// The login request takes the user id (at 138) and the password entered at
+// login (at 147) from the session store as it goes out: the request of a
+// screen that logs in as it opens leaves before the screen's creation
+// handler has filled "UserId".
 SCR_EXPORT int OnPresendATLogin(IUXControl*, const char*, unsigned char* request, LONG* length) {
-  constexpr size_t kPasswordAt = 147, kPasswordWidth = 17;
+  constexpr size_t kUserAt = 138, kUserWidth = 9, kPasswordAt = 147, kPasswordWidth = 17;
   if (!request || !length || *length < static_cast<LONG>(kPasswordAt + kPasswordWidth)) return 0;
+  char user[10] = {};
+  Get_szUserId(user);
+  user[8] = '\0';
+  std::memset(request + kUserAt, 0, kUserWidth);
+  std::memcpy(request + kUserAt, user, std::strlen(user));
   char password[17] = {};
   Get_InputPass(password);
   password[16] = '\0';

@@ -691,7 +691,8 @@ TEST_F(AutoTrade, TheLoginRequestTakesThePasswordFromTheSessionStore) {
   EXPECT_EQ(Export<Presend>("OnPresendATLogin")(nullptr, "8610", reinterpret_cast<unsigned char*>(bytes.data()), &length),
             0) << "the request goes out";
   EXPECT_EQ(bytes.substr(147, 17), std::string("fxdemo01") + std::string(9, '\0'));
-  EXPECT_EQ(bytes.substr(0, 147), std::string(147, 'x')) << "the rest as the layout filled it";
+  EXPECT_EQ(bytes.substr(138, 9), std::string("trader01") + std::string(1, '\0')) << "the logged-in user";
+  EXPECT_EQ(bytes.substr(0, 138), std::string(138, 'x')) << "the rest as the layout filled it";
   LONG shorter = 150;
   EXPECT_EQ(Export<Presend>("OnPresendATLogin")(nullptr, "8610", reinterpret_cast<unsigned char*>(bytes.data()), &shorter),
             0);
