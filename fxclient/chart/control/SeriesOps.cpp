@@ -246,9 +246,14 @@ void CGateWnd::AttachAllSeries() {
   m_pLayout->ReloadObjs();
 }
 
-int CCtrlLayout::ReattachObj(int a, int, CDrawObj* obj) {
+// A price object keeps its place (or the unit a loaded layout keeps for
+// it); one that no panel holds yet gets a panel of its own on its own Y
+// axis, below the others. So a second price series (a compared symbol) is
+// scaled by its own prices and not squeezed onto the edge of the main
+// series' scale.
+int CCtrlLayout::ReattachObj(int, int, CDrawObj* obj) {
   m_bChanged = 1;
-  PlaceObj(a, obj);
+  PlaceObj(1, obj);
   return m_bChanged;
 }
 

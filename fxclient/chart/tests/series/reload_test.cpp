@@ -4,6 +4,7 @@
 // layout's own forms of both operations.
 #include <gtest/gtest.h>
 
+#include "AxisUnit.h"
 #include "CtrlBuffer.h"
 #include "CtrlLayout.h"
 #include "DataEng.h"
@@ -89,6 +90,41 @@ TEST_F(Reload, TheHistoryDrawAttachesPricesAndStoredSeries) {
   ASSERT_EQ(Feed(120), 1);
   EXPECT_TRUE(Shown(series));
   EXPECT_EQ(series->GetDataSize(), 120) << "computed over the history";
+}
+
+// A second price series (a compared symbol) drawn with the history gets a
+// panel of its own below the main one, on a Y axis of its own fitted to its
+// prices; the main series keeps its panel and scale, and a redraw moves
+// neither.
+TEST_F(Reload, ASecondPriceSeriesGetsItsOwnPanelAndScale) {
+  CDrawObj* price = gate->GetPriceObj();
+  _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 1, 120, 0, 0, 0);
+  ASSERT_NE(info, nullptr);
+  info->nTimeType = 3;
+  info->nTimeGap = 1;
+  info->nDecimals = 2;
+  WriteBars(info, 0, 120);
+  // The same walk 50 lower: a pair near 100 beside one near 150.
+  for (int i = 0; i < 120; ++i)
+    for (int k : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) info->arrBars[i].dValue[k] -= 50.0;
+  ASSERT_EQ(SEF_DrawPrice(ctrl), 1);
+  CDrawObj* second = Store()->GetPrice(1);
+  ASSERT_NE(second, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first draw" : "redrawn");
+    EXPECT_EQ(Layout()->GetPanelIndex(price), 0);
+    EXPECT_EQ(Layout()->GetPanelIndex(second), 1);
+    EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+    auto* own = dynamic_cast<CAxisUnitY*>(second->GetAxisY());
+    auto* main = dynamic_cast<CAxisUnitY*>(price->GetAxisY());
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(own, main);
+    EXPECT_LT(own->m_dDrawMax, main->m_dDrawMin) << "each scale spans its own prices";
+    EXPECT_GT(own->m_dDrawMin, 80.0);
+    EXPECT_LT(own->m_dDrawMax, 120.0);
+    ASSERT_EQ(Feed(120), 1);
+  }
 }
 
 // The non-time layout keeps its one panel around the store's non-time
