@@ -498,42 +498,44 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
 // radios set the chart up; a record applied to the chart brings the tool
 // bar to its set-up, and the tool bar's own change events ask nothing more
 // of the chart than the record's one request.
-TEST_F(ChartHost, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedRecord) {
-  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
-  ASSERT_NE(Open("FXChart", HomeFile("scr/FXChart.zsx")), nullptr);
-  Widget()->show();
-  QCoreApplication::processEvents();
-  // The manager of the module the engine loaded, and its reload of the
-  // controls found there by name.
-  void* data = nullptr;
-  Find("mng")->get_UsrData(&data);
-  auto* manager = static_cast<CMultiChartManager*>(data);
-  ASSERT_NE(manager, nullptr);
-  ASSERT_NE(manager->UnitState(), nullptr);
-  using Reload = int (*)(CMultiChartManager*, _ST_CRT_UNIT*);
-  auto reload = reinterpret_cast<Reload>(
-      platform::FindExport(platform::LoadModule("scrchart.dll"), "_ZN18CMultiChartManager14ReloadControlsEP12_ST_CRT_UNIT"));
-  ASSERT_NE(reload, nullptr);
-  const _ST_CRT_CF& main = manager->UnitState()->Current().main;
-  IUXCtlCombo* period = nullptr;
-  ASSERT_TRUE(GetControl<IUXCtlCombo>(Find("codeData"), "period", &period));
-  auto selected = [&] {
-    LONG item = -1;
-    period->get_Selected(&item);
-    return item;
-  };
-  auto checked = [&](const char* name) {
-    VARIANT_BOOL on = VARIANT_FALSE;
-    Find<IUXCtlRadio>(name, IID_IUXCtlRadio)->get_Checked(&on);
-    return on != VARIANT_FALSE;
-  };
-  EXPECT_EQ(selected(), 1) << "a new chart shows minutes";
-  EXPECT_EQ(Text(period), "分足");
-  EXPECT_TRUE(checked("rdoShape0"));
-  // Each item of the combo is its period type.
-  for (const LONG item : {3, 2, 5, 1}) {
-    period->put_Selected(item);
-    EXPECT_EQ(main.timeType, item) << "item " << item;
+class ChartToolBar : public charttest::ChartScreen {
+ protected:
+  void Check(const std::string& screen, const std::string& env, const char* picture) {
+    WriteFile("chart/" + env, HomeFile(("chart/" + env).c_str()));
+    ASSERT_NE(Open(screen, HomeFile(("scr/" + screen + ".zsx").c_str())), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+    // The manager of the module the engine loaded, and its reload of the
+    // controls found there by name.
+    void* data = nullptr;
+    Find("mng")->get_UsrData(&data);
+    auto* manager = static_cast<CMultiChartManager*>(data);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->UnitState(), nullptr);
+    using Reload = int (*)(CMultiChartManager*, _ST_CRT_UNIT*);
+    auto reload = reinterpret_cast<Reload>(
+        platform::FindExport(platform::LoadModule("scrchart.dll"), "_ZN18CMultiChartManager14ReloadControlsEP12_ST_CRT_UNIT"));
+    ASSERT_NE(reload, nullptr);
+    const _ST_CRT_CF& main = manager->UnitState()->Current().main;
+    IUXCtlCombo* period = nullptr;
+    ASSERT_TRUE(GetControl<IUXCtlCombo>(Find("codeData"), "period", &period));
+    auto selected = [&] {
+      LONG item = -1;
+      period->get_Selected(&item);
+      return item;
+    };
+    auto checked = [&](const char* name) {
+      VARIANT_BOOL on = VARIANT_FALSE;
+      Find<IUXCtlRadio>(name, IID_IUXCtlRadio)->get_Checked(&on);
+      return on != VARIANT_FALSE;
+    };
+    EXPECT_EQ(selected(), 1) << "a new chart shows minutes";
+    EXPECT_EQ(Text(period), "分足");
+    EXPECT_TRUE(checked("rdoShape0"));
+    // Each item of the combo is its period type.
+    for (const LONG item : {3, 2, 5, 1}) {
+      period->put_Selected(item);
+      EXPECT_EQ(main.timeType, item) << "item " << item;
   }
   // A chart type clicked on the tool bar is the chart's shape.
   QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape1")));
@@ -560,8 +562,26 @@ TEST_F(ChartHost, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedRecord)
   EXPECT_FALSE(checked("rdoShape0"));
   EXPECT_EQ(HostOn("chart")->DataHandler()->Requests(), before + 1) << "one request: the record's";
   QCoreApplication::processEvents();
-  SavePicture("scrchart_toolbar.png");
+  SavePicture(picture);
   period->Release();
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  }
+};
+
+TEST_F(ChartToolBar, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedRecord) {
+  struct Case {
+    const char* screen;
+    const char* env;
+    const char* picture;
+  };
+  for (const Case& c : {Case{"FXChart", "FXChart.xml", "scrchart_toolbar.png"},
+                        Case{"FXChartEachTime", "FXChartEachTime.xml", "scrchart_toolbar_eachtime.png"},
+                        Case{"FXChartVmtOtc", "FXChartBroker.xml", "scrchart_toolbar_vmtotc.png"}}) {
+    SCOPED_TRACE(c.screen);
+    Check(c.screen, c.env, c.picture);
+  }
 }
 
 }  // namespace
