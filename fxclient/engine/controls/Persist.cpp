@@ -7,6 +7,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "ControlConsumer.h"
 #include "ControlImpl.h"
 #include "platform/path.h"
 
@@ -376,7 +377,17 @@ std::string& UserFolder() {
 }
 }  // namespace
 
-std::string UserDirectory() { return UserFolder(); }
+// The folder set, else the session's user folder from the data manager
+// (none before the log-in: then no state file is kept).
+std::string UserDirectory() {
+  if (!UserFolder().empty()) return UserFolder();
+  IUXMngData* data = DataManager();
+  if (!data) return {};
+  char folder[1024] = {};
+  const HRESULT found = data->GetUserDir(reinterpret_cast<unsigned char*>(folder), sizeof folder - 1);
+  data->Release();
+  return found == S_OK ? std::string(folder) : std::string();
+}
 void SetUserDirectory(const std::string& folder) { UserFolder() = folder; }
 
 std::string GetFileTitleText(const OLECHAR* path) {

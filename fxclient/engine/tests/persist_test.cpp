@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Check.h"
+#include "ControlConsumer.h"
 #include "Controls.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
@@ -303,6 +305,40 @@ TEST(StateFile, ScreenNamesAndPaths) {
   EXPECT_EQ("C:\\fx\\user\\taro\\scr\\order.ssv", ux::StateFileOf("C:\\fx\\scr\\order.zsx"));
   EXPECT_EQ("", ux::StateFileOf("C:\\fx\\order"));
   ux::SetUserDirectory("");
+}
+
+// Without a folder set, the state files go to the session's user folder,
+// as the data manager gives it; before the log-in there is none and no
+// state file is named. The manager's entry is swapped for a stand-in.
+TEST(StateFiles, TheDataManagersUserFolderNamesTheStateFile) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  IUXMngData* data = ux::DataManager();
+  ASSERT_NE(data, nullptr);
+  LONG* table = nullptr;
+  ASSERT_EQ(data->ImportFuncTbl(&table), S_OK);
+  ASSERT_NE(table, nullptr);
+  PFN_GetUserDir& entry = reinterpret_cast<UXDataSvrTable*>(table)->GetUserDir;
+  const PFN_GetUserDir previous = entry;
+  struct Case {
+    const char* set;
+    PFN_GetUserDir given;
+    const char* state;
+  } cases[] = {
+      {"", [](char* out, LONG size) { return std::snprintf(out, size, "C:\\fx\\user\\hanako") > 0 ? 1 : 0; },
+       "C:\\fx\\user\\hanako\\scr\\order.ssv"},
+      {"C:\\fx\\user\\taro", [](char* out, LONG size) { return std::snprintf(out, size, "C:\\other") > 0 ? 1 : 0; },
+       "C:\\fx\\user\\taro\\scr\\order.ssv"},
+      {"", [](char*, LONG) { return 0; }, ""},
+      {"", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    ux::SetUserDirectory(c.set);
+    entry = c.given;
+    EXPECT_EQ(c.state, ux::StateFileOf("C:\\fx\\scr\\order.zsx")) << "set: " << c.set;
+  }
+  entry = previous;
+  ux::SetUserDirectory("");
+  data->Release();
 }
 
 }  // namespace
