@@ -820,8 +820,9 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
 
   // The chart menu's multi-chart screen: a first start on one tab of the
   // first pair, its chart drawn; a tab added and the set saved, closed and
-  // opened again, the same tabs come back.
-  for (const char* step : {"multichart", "multichart_again"}) {
+  // opened again, the same tabs come back; one more tab added and the
+  // screen closed without the save button: the three tabs come back.
+  for (const char* step : {"multichart", "multichart_again", "multichart_closed"}) {
     before = user.Shown();
     ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, step));
     const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, step);
@@ -835,6 +836,11 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
         ASSERT_TRUE(user.Settle());
       }
       user.Picture("multichart_saved");
+    } else if (std::string(step) == "multichart_again") {
+      for (const int x : {kToolRowEmptyX, kNewTabX}) {
+        ASSERT_TRUE(user.Click(multi, x, kToolRowY));
+        ASSERT_TRUE(user.Settle());
+      }
     }
     ASSERT_TRUE(user.Close(multi, step));
   }
