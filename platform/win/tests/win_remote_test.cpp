@@ -184,11 +184,12 @@ TEST(RemoteWindow, SenderAndOwnerAreTheProcessesBehindThem) {
   ASSERT_NE(peer.hwnd(), nullptr);
   const DWORD self = static_cast<DWORD>(::getpid());
   std::map<UINT, DWORD> seen;  // sends are served before posts: no order between the two
-  bool gotPost = false, gotLocal = false;
+  bool gotPost = false, gotLocal = false, gotLocalSend = false;
   HWND me = CreateMessageWindow("QnWinSenderTest", "", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
     seen[m] = GetMessageSenderProcessId();
     if (m == WM_USER + 3) gotPost = true;
     if (m == WM_USER + 20) gotLocal = true;
+    if (m == WM_USER + 21) gotLocalSend = true;
     return 0;
   });
   EXPECT_EQ(GetMessageSenderProcessId(), self) << "outside any message";
@@ -205,9 +206,12 @@ TEST(RemoteWindow, SenderAndOwnerAreTheProcessesBehindThem) {
   HWND guard = CreateMessageWindow("QnWinSenderGuard", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   SetTimer(guard, 1, 60000, nullptr);
   MSG m;
-  while (!gotLocal && GetMessage(&m, nullptr, 0, 0) && !(m.hwnd == guard && m.message == WM_TIMER)) DispatchMessage(&m);
+  // The other thread's send waits for this thread to serve it: the loop
+  // runs until both its post and its send are in, then the thread ends.
+  while (!(gotLocal && gotLocalSend) && GetMessage(&m, nullptr, 0, 0) && !(m.hwnd == guard && m.message == WM_TIMER))
+    DispatchMessage(&m);
+  EXPECT_TRUE(gotLocal && gotLocalSend) << "the other thread's post and send";
   other.join();
-  PumpUntil(gotLocal);  // the send of the other thread is served by now
   DestroyWindow(guard);
   const std::map<UINT, DWORD> expected = {{WM_COPYDATA, static_cast<DWORD>(peer.pid())},
                                                         {WM_USER + 3, static_cast<DWORD>(peer.pid())},
