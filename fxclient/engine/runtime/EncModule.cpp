@@ -1,8 +1,11 @@
 #include "EncModule.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "EngineHelpers.h"
 #include "platform/loader.h"
@@ -90,12 +93,25 @@ int CComXML_AES::LoadAESData(const char* path) {
     LogError("%s file open fail\n", path ? path : "");
     return -1;
   }
+  // Only a regular file is read: a folder of the name opens too, and its
+  // length is no file's.
+  struct stat info {};
+  if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    LogError("%s file open fail\n", path);
+    std::fclose(file);
+    return -1;
+  }
   std::fseek(file, 0, SEEK_END);
   const long size = std::ftell(file);
   std::fseek(file, 0, SEEK_SET);
   FreeData();
   if (size > 0) {
-    data_ = new char[static_cast<size_t>(size) + 1]();
+    data_ = new (std::nothrow) char[static_cast<size_t>(size) + 1]();
+    if (!data_) {
+      LogError("%s file Read Error.", path);
+      std::fclose(file);
+      return -1;
+    }
     long done = 0;
     while (done < size) {
       const size_t n = std::fread(data_ + done, 1, static_cast<size_t>(size - done), file);

@@ -156,6 +156,12 @@ TEST_F(EncipheredFolder, FilesAreDecipheredInChunksOf2048Bytes) {
   const std::string missing = ux::GetModulePath() + "missing.xml";
   EXPECT_EQ(xml.loadXML_AES(missing.c_str()), 0);
   EXPECT_TRUE(Logged("3 " + missing + " file open fail\n"));
+  // A folder of the name opens as a file would and has no file's length:
+  // it is refused as a missing file is.
+  Lines().clear();
+  const std::string folder = ux::GetModulePath() + "sys";
+  EXPECT_EQ(xml.loadXML_AES(folder.c_str()), 0);
+  EXPECT_TRUE(Logged("3 " + folder + " file open fail\n"));
 }
 
 TEST_F(EncipheredFolder, TheFirstBindingIsKept) {
