@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,16 @@
 #include "zb_eng/IUXMngFrame.h"
 
 namespace boardbench {
+
+// "<prefix><two digits>/JPY": the benchmarks' made-up pairs.
+inline std::string MadeUpPair(char prefix, int i) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%c%02d/JPY", prefix, i);
+  return name;
+}
+
+// Writes an eight-byte price field of a record.
+inline void Put64(std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); }
 
 inline std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";

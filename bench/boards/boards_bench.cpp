@@ -61,13 +61,9 @@ constexpr LONG kFirstKey = 1000;
 
 using Clock = std::chrono::steady_clock;
 
-std::string PairName(int i) {
-  char name[8];
-  std::snprintf(name, sizeof name, "P%02d/JPY", i);
-  return name;
-}
+using boardbench::Put64;
 
-void Put64(std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); }
+std::string PairName(int i) { return boardbench::MadeUpPair('P', i); }
 
 // A 7452-layout record: pair at 1, decimals at 17, ask at 32, bid at 98.
 std::string RateRecord(const std::string& pair, int64_t bid) {

@@ -63,13 +63,9 @@ constexpr LONG kRecord = 140;
 
 using Clock = std::chrono::steady_clock;
 
-std::string SymbolName(int i) {
-  char name[8];
-  std::snprintf(name, sizeof name, "S%02d/JPY", i);
-  return name;
-}
+using boardbench::Put64;
 
-void Put64(std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); }
+std::string SymbolName(int i) { return boardbench::MadeUpPair('S', i); }
 
 // The OTC market's rate record: division at 0, symbol at 1, decimals at
 // 17, buy at 32, the day's change at 44, open, high, low and previous close
