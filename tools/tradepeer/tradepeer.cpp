@@ -22,8 +22,9 @@
 // Rates: 2704/2904 snapshots and 7451/7452 registrations (7952 releases a
 // symbol's oldest)
 // of the master's symbols, from a random walk of the seed; "push rates"
-// steps the walk and sends each registered symbol's 7461/7462 record with
-// the key of its registration; "set rate_stream <ms>" does so every ms
+// steps the walk and sends each registered symbol's 7451/7452 record with
+// the code and key of its registration and the peer clock's date and time
+// after the rate fields; "set rate_stream <ms>" does so every ms
 // milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h).
 // The available quantity 8200 (Market.h). The month list 6048 and the swap
 // lists 6068/6088/6108/6118 of the swap list screen (RateBoard.h), and its
@@ -367,6 +368,21 @@ std::string RateRecord(int code, const std::string& symbol) {
   return b;
 }
 
+// The record of a real-time registration (7451, 7452) as it is answered
+// and pushed: the rate record with the peer clock's date and time after it
+// (int32 YYYYMMDD, int32 HHMMSS), so that a chart of the pair places the
+// rate on its time line; the screens that read only the rate fields read
+// the same bytes as before.
+std::string RegisteredRecord(int code, const std::string& symbol) {
+  std::string record = RateRecord(code, symbol);
+  if (record.empty()) return record;
+  int32_t date = 0, time = 0;
+  tradepeer::history::NowDateTime(&date, &time);
+  record.append(reinterpret_cast<const char*>(&date), 4);
+  record.append(reinterpret_cast<const char*>(&time), 4);
+  return record;
+}
+
 // A rate record for the chart's real-time feed, under the rates' lock.
 std::string ChartRecord(int layout, const std::string& symbol) {
   std::lock_guard<std::mutex> guard(g_lock);
@@ -591,7 +607,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       std::string record;
       {
         std::lock_guard<std::mutex> guard(g_lock);
-        record = RateRecord(code, symbol);
+        record = code == 7451 || code == 7452 ? RegisteredRecord(code, symbol) : RateRecord(code, symbol);
       }
       Send(client, MakePacket(code, cClass, 1, 1, record.empty() ? 150 : 0, key, record, client.get(), false));
       return;
@@ -784,8 +800,11 @@ bool Push(const std::vector<std::string>& words) {
       std::vector<Record> records;
       {
         std::lock_guard<std::mutex> guard(g_lock);
-        for (const auto& [symbol, key] : client->rates) records.push_back({7462, key, RateRecord(7462, symbol)});
-        for (const auto& [symbol, key] : client->ticks) records.push_back({7461, key, RateRecord(7461, symbol)});
+        // Each under its registration's own code: a chart's linker takes
+        // only packets of the code it registered, and the order screens
+        // and boards take 7451 and 7452 as well as their twins.
+        for (const auto& [symbol, key] : client->rates) records.push_back({7452, key, RegisteredRecord(7452, symbol)});
+        for (const auto& [symbol, key] : client->ticks) records.push_back({7451, key, RegisteredRecord(7451, symbol)});
       }
       for (const Record& r : records)
         if (!r.body.empty()) Send(client, MakePacket(r.code, 1, 1, 1, 0, r.key, r.body, client.get(), false));

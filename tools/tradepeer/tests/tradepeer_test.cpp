@@ -309,7 +309,7 @@ TEST_F(TradePeer, RatesWalkFromTheSeedAndReachTheRegisteredSymbols) {
   EXPECT_EQ(Get<int64_t>(registered.body(), 98), bid);
   Set("push rates");
   Packet tick = c.Next();
-  EXPECT_EQ(tick.code(), 7462);
+  EXPECT_EQ(tick.code(), 7452) << "pushed under the registration's code";
   EXPECT_EQ(tick.body().substr(1, 7), "USD/JPY");
   EXPECT_LE(std::llabs(Get<int64_t>(tick.body(), 98) - bid), 3) << "a step of the walk";
   c.Send(7952, 3, request);
@@ -324,6 +324,42 @@ TEST_F(TradePeer, RatesWalkFromTheSeedAndReachTheRegisteredSymbols) {
 }  // namespace
 
 namespace {
+
+// A registration's answer and its pushes carry the peer clock's date and
+// time after the rate fields: a chart of the pair places the rate by them.
+TEST_F(TradePeer, RealTimeRecordsEndWithThePeersDateAndTime) {
+  struct Case {
+    int code;
+    size_t fields;  // the rate record's own length
+    size_t priceAt;
+  } cases[] = {{7451, 40, 20}, {7452, 140, 98}};
+  Start();
+  Client c(port_);
+  LogIn(c);
+  Set("set history_clock 20261230 101500");
+  std::string request(20, '\0');
+  request[0] = '3';
+  request.replace(1, 7, "EUR/USD");
+  int key = 30;
+  for (const Case& k : cases) {
+    c.Send(k.code, ++key, request);
+    const Packet answer = c.Next();
+    ASSERT_EQ(answer.code(), k.code);
+    ASSERT_EQ(answer.body().size(), k.fields + 8) << k.code;
+    EXPECT_EQ(Get<int32_t>(answer.body(), k.fields), 20261230) << k.code;
+    EXPECT_EQ(Get<int32_t>(answer.body(), k.fields + 4), 101500) << k.code;
+    EXPECT_GT(Get<int64_t>(answer.body(), k.priceAt), 100000) << k.code << ": EUR/USD in units of its fifth decimal";
+  }
+  Set("set history_clock 20261230 101600");
+  Set("push rates");
+  for (int pushed = 0; pushed < 2; ++pushed) {
+    const Packet push = c.Next();
+    const Case* k = push.code() == 7451 ? &cases[0] : &cases[1];
+    ASSERT_EQ(push.body().size(), k->fields + 8) << push.code();
+    EXPECT_EQ(Get<int32_t>(push.body(), k->fields), 20261230) << push.code();
+    EXPECT_EQ(Get<int32_t>(push.body(), k->fields + 4), 101600) << push.code() << ": the clock of the push";
+  }
+}
 
 TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   Start();
@@ -352,15 +388,15 @@ TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   EXPECT_EQ(line, "RATE EUR/USD 5 " + std::to_string(Get<int64_t>(rate.body(), 98)) + " " +
                       std::to_string(Get<int64_t>(rate.body(), 32)))
       << "the dump shows the rate last pushed";
-  EXPECT_EQ(rate.code(), 7462);
+  EXPECT_EQ(rate.code(), 7452);
   EXPECT_EQ(rate.key(), 21) << "the key of the 7452 registration";
-  EXPECT_EQ(last.code(), 7461);
+  EXPECT_EQ(last.code(), 7451);
   EXPECT_EQ(last.key(), 22);
   // The stream pushes without a command until it is stopped.
   Set("set rate_stream 1");
   const Packet streamed = c.Next();
   Set("set rate_stream 0");
-  EXPECT_EQ(streamed.code(), 7462);
+  EXPECT_EQ(streamed.code(), 7452);
   EXPECT_EQ(streamed.key(), 21);
   // Each release ends the symbol's oldest registration: the rates (21), then the last prices (22).
   c.Send(7952, 24, request);
@@ -368,7 +404,7 @@ TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   while (released.code() != 7952 && !released.bytes.empty()) released = c.Next();
   Set("push rates");
   const Packet left = c.Next();
-  EXPECT_EQ(left.code(), 7461);
+  EXPECT_EQ(left.code(), 7451);
   EXPECT_EQ(left.key(), 22);
   c.Send(7952, 25, request);
   released = c.Next();

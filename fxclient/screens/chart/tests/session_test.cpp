@@ -105,8 +105,10 @@ class ChartSession : public ordersession::Fixture {
     *host = HasFatalFailure() ? nullptr : Host();
     return *host && (*host)->DataHandler() ? (*host)->DataHandler()->ScreenHandler(0) : nullptr;
   }
-  // The bars tradepeer tells for a request, newest first.
-  std::vector<PeerBar> Told(const std::string& request) {
+  // The bars tradepeer tells for a request, newest first, in prices of
+  // `decimals` decimal places.
+  std::vector<PeerBar> Told(const std::string& request, int decimals = 3) {
+    const double unit = std::pow(10.0, decimals);
     std::vector<PeerBar> bars;
     EXPECT_TRUE(peer_->Command(request));
     for (;;) {
@@ -118,10 +120,10 @@ class ChartSession : public ordersession::Fixture {
       int mark = 0;
       long long open = 0, high = 0, low = 0, close = 0;
       words >> bar.date >> bar.time >> mark >> open >> high >> low >> close;
-      bar.open = open / 1000.0;
-      bar.high = high / 1000.0;
-      bar.low = low / 1000.0;
-      bar.close = close / 1000.0;
+      bar.open = open / unit;
+      bar.high = high / unit;
+      bar.low = low / unit;
+      bar.close = close / unit;
       bars.push_back(bar);
     }
     return bars;
@@ -140,7 +142,7 @@ TEST_F(ChartSession, TheChartScreenDrawsTradepeersBarsOnceTheHistoryIsIn) {
   EXPECT_EQ(data->DrawPending(), 0);
   EXPECT_EQ(series->Done(), 1);
   EXPECT_EQ(series->GetChartCond()->historyComplete, 1);
-  const std::vector<PeerBar> told = Told("dump history 6062 1USD/JPY 200 0 1");
+  const std::vector<PeerBar> told = Told("dump history 6082 3USD/JPY 200 0 1");
   ASSERT_EQ(told.size(), 200u);
   const _ST_DODPRICE* price = series->PriceBuffer();
   ASSERT_NE(price, nullptr);
@@ -239,9 +241,9 @@ TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
   // Both pairs' history came in one multi-symbol request.
   std::vector<int> histories;
   for (const auto& [code, length] : Requests())
-    if (code == "6062") histories.push_back(length);
+    if (code == "6082") histories.push_back(length);
   EXPECT_EQ(histories, std::vector<int>{155}) << "one request for both pairs";
-  const std::vector<PeerBar> told = Told("dump history 6062 1AUD/JPY 200 0 1");
+  const std::vector<PeerBar> told = Told("dump history 6082 3AUD/JPY 200 0 1");
   ASSERT_EQ(told.size(), 200u);
   const _ST_DODPRICE* compared = second->PriceBuffer();
   ASSERT_NE(compared, nullptr);
@@ -448,7 +450,7 @@ TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {
   ASSERT_TRUE(PumpUntil([&] { return (host = OpenedChart()) != nullptr; })) << "the click opens the chart";
   // The bars drawn are tradepeer's AUD/JPY bars, whatever the screen's own
   // pair asked before the click's pair arrived.
-  const std::vector<PeerBar> told = Told("dump history 6062 1AUD/JPY 200 0 1");
+  const std::vector<PeerBar> told = Told("dump history 6082 3AUD/JPY 200 0 1");
   ASSERT_EQ(told.size(), 200u);
   CCvtScrBase* series = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -485,6 +487,56 @@ TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {
   EXPECT_EQ(SjisFromBSTR(text), platform::Utf8ToSjis("チャート"));
   SysFreeString(text);
   ChartPicture("scrchart_from_ratelist.png");
+}
+
+// A pair of five decimals: the chart finds the pair's record in the
+// session store's symbol master under its exchange, so its bars, its live
+// rates and its scale are in fifths of a decimal, not in the yen pairs'
+// thousandths.
+TEST_F(ChartFromRateList, AFiveDecimalPairIsDrawnOnItsOwnScale) {
+  OpenDialog("scr\\FXF4120.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("EUR/USD") >= 0; })) << "the rate list shows EUR/USD";
+  ClickPairOf(RowOf("EUR/USD"));
+  CChartWrap* host = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (host = OpenedChart()) != nullptr; })) << "the click opens the chart";
+  const std::vector<PeerBar> told = Told("dump history 6082 3EUR/USD 200 0 1", 5);
+  ASSERT_EQ(told.size(), 200u);
+  CCvtScrBase* series = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    series = host->DataHandler() ? host->DataHandler()->ScreenHandler(0) : nullptr;
+    const _ST_DODPRICE* price = series ? series->PriceBuffer() : nullptr;
+    return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
+           series->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0;
+  })) << "the chart asks and draws EUR/USD";
+  const _ST_CRT_CF* condition = series->GetChartCond();
+  EXPECT_EQ(condition->exchange, 3) << "the market the pairs are traded in";
+  EXPECT_EQ(condition->pricePoint, 5) << "the symbol master's decimals of EUR/USD";
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  EXPECT_EQ(price->nDecimals, 5);
+  double highest = told[0].high, lowest = told[0].low;
+  for (size_t k = 0; k < told.size(); ++k) {
+    const _ST_DODPB& bar = price->arrBars[static_cast<INT_PTR>(told.size() - 1 - k)];
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_OPEN], told[k].open) << "bar " << k;
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_CLOSE], told[k].close) << "bar " << k;
+    highest = std::max(highest, told[k].high);
+    lowest = std::min(lowest, told[k].low);
+  }
+  EXPECT_GT(lowest, 1.0) << "EUR/USD near 1.04, not 104.321";
+  EXPECT_LT(highest, 1.1);
+  EXPECT_DOUBLE_EQ(price->dHigh, highest);
+  EXPECT_DOUBLE_EQ(price->dLow, lowest);
+  // The live rate of the pair comes in the same decimals and moves the
+  // newest bar. The rate list registered the pair's last prices (7451)
+  // before the chart: the chart's registration joins that one, so the
+  // pushes reach both.
+  const int records = series->RealRecords();
+  Peer("push rates");
+  ASSERT_TRUE(PumpUntil([&] { return series->RealRecords() > records; }));
+  const double live = price->arrBars[price->nLastIndex].dValue[PRICE_CLOSE];
+  EXPECT_GT(live, 1.0);
+  EXPECT_LT(live, 1.1);
+  ChartPicture("scrchart_five_decimals.png");
 }
 
 }  // namespace

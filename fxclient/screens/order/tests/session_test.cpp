@@ -303,7 +303,7 @@ TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
     EXPECT_TRUE(peer_->Command("push rates"));
     int records = 0;
     for (std::string line = peer_->NextLine(); !line.empty() && line != "OK push rates"; line = peer_->NextLine())
-      records += line.rfind("SEND 7462 ", 0) == 0 ? 1 : 0;
+      records += line.rfind("SEND 7452 ", 0) == 0 ? 1 : 0;
     return records;
   };
   // The next request line of a code, whatever its key, with its length.
