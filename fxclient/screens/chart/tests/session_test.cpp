@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -421,6 +422,17 @@ class ChartFromRateList : public ChartSession {
     frames->Release();
     return host;
   }
+  // The opened chart's first series once its 200 bars are drawn and
+  // `drawn` holds for it; null when that never comes.
+  CCvtScrBase* DrawnSeries(CChartWrap* host, const std::function<bool(CCvtScrBase*)>& drawn) {
+    CCvtScrBase* series = nullptr;
+    const bool done = PumpUntil([&] {
+      series = host->DataHandler() ? host->DataHandler()->ScreenHandler(0) : nullptr;
+      const _ST_DODPRICE* price = series ? series->PriceBuffer() : nullptr;
+      return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 && drawn(series);
+    });
+    return done ? series : nullptr;
+  }
   // The chart screen shown and saved as build/pictures/<name>.
   void ChartPicture(const char* name) {
     IOleWindow* ole = nullptr;
@@ -452,13 +464,10 @@ TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {
   // pair asked before the click's pair arrived.
   const std::vector<PeerBar> told = Told("dump history 6082 3AUD/JPY 200 0 1");
   ASSERT_EQ(told.size(), 200u);
-  CCvtScrBase* series = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    series = host->DataHandler() ? host->DataHandler()->ScreenHandler(0) : nullptr;
-    const _ST_DODPRICE* price = series ? series->PriceBuffer() : nullptr;
-    return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
-           price->arrBars[0].dValue[PRICE_OPEN] == told.back().open;
-  })) << "the chart asks and draws AUD/JPY";
+  CCvtScrBase* series = DrawnSeries(host, [&](CCvtScrBase* s) {
+    return s->PriceBuffer()->arrBars[0].dValue[PRICE_OPEN] == told.back().open;
+  });
+  ASSERT_NE(series, nullptr) << "the chart asks and draws AUD/JPY";
   EXPECT_EQ(series->GetChartCond()->symbolCode.substr(0, 7), "AUD/JPY") << "not the screen's own USD/JPY";
   const _ST_DODPRICE* price = series->PriceBuffer();
   double highest = 0;
@@ -502,13 +511,9 @@ TEST_F(ChartFromRateList, AFiveDecimalPairIsDrawnOnItsOwnScale) {
   ASSERT_TRUE(PumpUntil([&] { return (host = OpenedChart()) != nullptr; })) << "the click opens the chart";
   const std::vector<PeerBar> told = Told("dump history 6082 3EUR/USD 200 0 1", 5);
   ASSERT_EQ(told.size(), 200u);
-  CCvtScrBase* series = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    series = host->DataHandler() ? host->DataHandler()->ScreenHandler(0) : nullptr;
-    const _ST_DODPRICE* price = series ? series->PriceBuffer() : nullptr;
-    return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
-           series->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0;
-  })) << "the chart asks and draws EUR/USD";
+  CCvtScrBase* series = DrawnSeries(
+      host, [](CCvtScrBase* s) { return s->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0; });
+  ASSERT_NE(series, nullptr) << "the chart asks and draws EUR/USD";
   const _ST_CRT_CF* condition = series->GetChartCond();
   EXPECT_EQ(condition->exchange, 3) << "the market the pairs are traded in";
   EXPECT_EQ(condition->pricePoint, 5) << "the symbol master's decimals of EUR/USD";
