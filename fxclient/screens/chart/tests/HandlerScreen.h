@@ -56,11 +56,13 @@ class HandlerScreen : public ChartScreen {
     EXPECT_NE(f, nullptr) << handler;
     return f ? f(sender) : -1;
   }
+  // The session store's symbol list: the pairs of the market the shipped
+  // chart screens chart (exchange 3).
   void ListSymbols(std::initializer_list<const char*> codes) {
     symbols_->clear();
     for (const char* code : codes) {
       _ST_FXCODE record{};
-      record.szMarketDivision[0] = '1';
+      record.szMarketDivision[0] = '3';
       std::memcpy(record.szCode, code, std::strlen(code));
       symbols_->push_back(record);
     }

@@ -28,6 +28,7 @@ class CompareDialog : public charttest::HandlerScreen {
   struct Row {
     bool used;
     std::string pair;
+    LONG priceType;  // the price-type combo's selected item, -1 for none
   };
   static std::vector<Row> RowsOf(IUXControl* dialog) {
     std::vector<Row> rows;
@@ -40,7 +41,14 @@ class CompareDialog : public charttest::HandlerScreen {
         check->get_Checked(&checked);
         check->Release();
       }
-      rows.push_back(Row{checked != VARIANT_FALSE, row ? Text(In(row, "sym"), true) : "(no row)"});
+      LONG selected = -1;
+      IUXCtlCombo* combo = nullptr;
+      IUXControl* type = row ? In(row, "ptype") : nullptr;
+      if (type && type->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)) == S_OK) {
+        combo->get_Selected(&selected);
+        combo->Release();
+      }
+      rows.push_back(Row{checked != VARIANT_FALSE, row ? Text(In(row, "sym"), true) : "(no row)", selected});
     }
     return rows;
   }
@@ -92,7 +100,10 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   std::vector<Row> rows = RunDialog(IDCANCEL, compareGbpJpy, &dialogs);
   ASSERT_EQ(dialogs, 1);
   ASSERT_EQ(rows.size(), 3u);
-  for (const Row& r : rows) EXPECT_FALSE(r.used) << "a new chart compares nothing";
+  for (const Row& r : rows) {
+    EXPECT_FALSE(r.used) << "a new chart compares nothing";
+    EXPECT_EQ(r.priceType, 3) << "a sub-unit never set shows its second price type, 1";
+  }
   std::string saved = SavedSetUp();
   EXPECT_EQ(saved.find("\"GBP/JPY\""), std::string::npos) << "Cancel applied nothing";
   // OK: the same choice applied.
@@ -104,7 +115,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   ASSERT_NE(call, std::string::npos);
   const std::string entry = saved.substr(call, saved.find("/>", call) - call);
   EXPECT_NE(entry.find("use\t=\"-1\""), std::string::npos) << entry;
-  EXPECT_NE(entry.find("price-type-1st\t=\"2\""), std::string::npos) << entry;
+  EXPECT_NE(entry.find("price-type-2nd\t=\"2\""), std::string::npos) << entry;
   EXPECT_NE(entry.find("symbol-code\t=\"GBP/JPY\""), std::string::npos) << entry;
   const size_t first = saved.find("save-key\t=\"0\"");
   ASSERT_NE(first, std::string::npos);
@@ -114,6 +125,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   rows = RunDialog(IDCANCEL, nullptr, &dialogs);
   EXPECT_TRUE(rows[1].used);
   EXPECT_EQ(rows[1].pair, "GBP/JPY");
+  EXPECT_EQ(rows[1].priceType, 1) << "the price type chosen";
 }
 
 TEST_F(CompareDialog, ATickChartComparesOnlyWhatItAlreadyCompares) {
