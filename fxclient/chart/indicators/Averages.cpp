@@ -5,6 +5,7 @@
 
 #include "Calc.h"
 #include "Lines.h"
+#include "ObjKinds.h"
 
 namespace kve {
 
@@ -27,6 +28,40 @@ ScratchBuffer::~ScratchBuffer() {
   auto& pool = ScratchPool();
   // Its contents are left: a borrower sizes and writes what it reads.
   if (pool.size() < 4) pool.push_back(std::move(m_values));
+}
+
+int FieldOf(int price) {
+  switch (price) {
+    case 2: return PRICE_OPEN;
+    case 3: return PRICE_HIGH;
+    case 4: return PRICE_LOW;
+    case 5: return PRICE_CLOSE;
+    case 6: return PRICE_VOLUME;
+    case 7: return PRICE_AMOUNT;
+    default: return -1;
+  }
+}
+
+BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
+  from = std::max(from, 0);
+  end = std::min(end, static_cast<int>(bars.GetSize()));
+  const int count = end > from ? end - from : 0;
+  if (count == 0) {
+    m_view = Values(nullptr, from, 0);
+    return;
+  }
+  if (const int field = FieldOf(price); field >= 0) {
+    m_view = Values(bars.Column(field) + from, from, count);
+    return;
+  }
+  // The combined prices as CDOSIndicator::CombinedValue gives them, from the
+  // columns of their parts.
+  const double *o = bars.Column(PRICE_OPEN), *h = bars.Column(PRICE_HIGH), *l = bars.Column(PRICE_LOW);
+  const double *c = bars.Column(PRICE_CLOSE), *v = bars.Column(PRICE_VOLUME), *a = bars.Column(PRICE_AMOUNT);
+  m_combined->resize(static_cast<size_t>(count));
+  double* out = m_combined->data();
+  for (int b = from; b < end; ++b) *out++ = EC_GetPriceVal(price, o[b], h[b], l[b], c[b], v[b], a[b]);
+  m_view = Values(m_combined->data(), from, count);
 }
 
 namespace {
@@ -152,8 +187,7 @@ int CDOSMA::Calculate(int line, int start, int end, int full) {
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
-  const kve::BarValues values(*bars, start - (m_nPeriod + to * m_nIncrement) - 1, end,
-                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - (m_nPeriod + to * m_nIncrement) - 1, end, m_nPrice);
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) kve::Average(in, m_nPeriod + i * m_nIncrement, m_nMethod, Line(i));
   return 1;
@@ -218,7 +252,7 @@ int CDOSMAFix::Calculate(int line, int start, int end, int full) {
   const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
   int longest = m_nPeriod;
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
-  const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - longest - 1, end, m_nPrice);
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) {
     const int p = i < m_arPeriods.GetSize() ? m_arPeriods[i] : m_nPeriod;
@@ -283,11 +317,12 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   int longest = m_nPeriod;
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
   // Each bar's value is read once, for the data line and the averages.
-  const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return DataValue(bar); });
+  const kve::BarValues values(*bars, start - longest - 1, end, DataPrice());
   SetEmpty(data, start, std::min(m_nFirstValid, end));
   const int dataEnd = std::min(end, data->GetDataSize());
+  const kve::BarColumns cols(*bars);
   for (int i = std::max(start, m_nFirstValid); i < dataEnd; ++i) {
-    if (kve::BarAt(*bars, i).dwFlag & PB_DATA) SetPoint(data, i, values[i]);
+    if (cols.HasData(i)) SetPoint(data, i, values[i]);
     else SetEmpty(data, i, i + 1);
   }
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};

@@ -66,24 +66,25 @@ class ScratchBuffer {
   std::vector<double> m_values;
 };
 
-// The values of bars [from, end) read once into a plain array, so that the
-// averaging passes walk doubles rather than whole bar records.
+// The values of bars [from, end) by the engine's price code (2 open ...
+// 7 amount, 0 and 1 the typical and average prices), as a view: a stored
+// field is read where it lies in the bars' packed column, a combined price
+// is computed once from the columns into a buffer. Either way a pass walks
+// doubles rather than whole bar records.
 class BarValues {
  public:
-  template <class Read>
-  BarValues(const PriceBars& bars, int from, int end, Read read) : m_nFrom(std::max(from, 0)) {
-    end = std::min(end, static_cast<int>(bars.GetSize()));
-    m_values->resize(end > m_nFrom ? static_cast<size_t>(end - m_nFrom) : 0);
-    double* out = m_values->data();
-    for (int b = m_nFrom; b < end; ++b) *out++ = read(bars[b]);
-  }
-  double operator[](int bar) const { return View()(bar); }
-  Values View() const { return Values(m_values->data(), m_nFrom, static_cast<int>(m_values->size())); }
+  BarValues(const PriceBars& bars, int from, int end, int price);
+  double operator[](int bar) const { return m_view(bar); }
+  Values View() const { return m_view; }
 
  private:
-  int m_nFrom;
-  mutable ScratchBuffer m_values;
+  Values m_view;
+  ScratchBuffer m_combined;
 };
+
+// The bar record's field code of a price code that is stored as it is
+// (open ... amount), -1 for a combined price.
+int FieldOf(int price);
 
 // By method: 1 weighted, 4 exponential, any other simple.
 void Average(const AverageInput& in, int period, int method, CDOPlotLine* line);
@@ -143,7 +144,7 @@ class CDOSDataMA : public CDOSIndicator {
  protected:
   // The price code of the data line: the bar value by m_nPrice, or a fixed
   // field.
-  virtual double DataValue(const _ST_DODPB& bar) { return Value(bar, m_nPrice); }
+  virtual int DataPrice() const { return m_nPrice; }
   virtual int FallbackPrice() const { return 5; }
   // Lowest accepted fixed period: 1 (0 and below are reset).
   int m_nMinFixed = 1;
@@ -154,7 +155,7 @@ class CDOSAmt_MA : public CDOSDataMA {
   CDOSAmt_MA();
 
  protected:
-  double DataValue(const _ST_DODPB& bar) override { return bar.dValue[PRICE_AMOUNT]; }
+  int DataPrice() const override { return 7; }
   int FallbackPrice() const override { return 7; }
 };
 
@@ -163,6 +164,6 @@ class CDOSVol_MA : public CDOSDataMA {
   CDOSVol_MA();
 
  protected:
-  double DataValue(const _ST_DODPB& bar) override { return bar.dValue[PRICE_VOLUME]; }
+  int DataPrice() const override { return 6; }
   int FallbackPrice() const override { return 6; }
 };

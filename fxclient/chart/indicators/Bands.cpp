@@ -29,12 +29,10 @@ int CDOSATR::Calculate(int, int start, int end, int) {
   CDOPlotLine *range = Line(0), *avg = Line(1);
   end = kve::ClipEnd(end, *bars, {range, avg});
   kve::ClearPoints(range, start, std::min(1, end));
+  const kve::BarColumns b(*bars);
   for (int i = std::max(start, 1); i < end; ++i) {
-    const double* v = kve::BarAt(*bars, i).dValue;
-    const double prev = kve::BarAt(*bars, i - 1).dValue[PRICE_CLOSE];
-    kve::PutPoint(range, i,
-                  std::max({std::fabs(prev - v[PRICE_LOW]), std::fabs(v[PRICE_HIGH] - prev),
-                            std::fabs(v[PRICE_HIGH] - v[PRICE_LOW])}));
+    const double high = b.High(i), low = b.Low(i), prev = b.Close(i - 1);
+    kve::PutPoint(range, i, std::max({std::fabs(prev - low), std::fabs(high - prev), std::fabs(high - low)}));
   }
   kve::AverageLine(range, 1, avg, m_nPeriod, m_nMethod, start, end);
   return 1;
@@ -74,7 +72,7 @@ int CDOSBolBand::Calculate(int, int start, int end, int full) {
   // The sums run over the values less the first one of this call, so a
   // flat window sums to exactly 0 and long runs lose less to rounding.
   // Each bar's price is read once; the leaving one comes from the packed copy.
-  const kve::BarValues values(*bars, from - p, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, from - p, end, m_nPrice);
   const double k = from < end ? values[from] : 0.0;
   const auto v = [&](int b) { return values[b] - k; };
   double s = 0, q = 0;
@@ -137,10 +135,8 @@ int CDOSMassIndex::Calculate(int, int start, int end, int full) {
   CDOPlotLine *range = Line(0), *avg = Line(1), *mass = Line(2);
   end = kve::ClipEnd(end, *bars, {range, avg, mass});
   const int p = m_nPeriod, n = m_nSumPeriod, f = m_nFirstValid;
-  const int f0 = kve::EmaLine(range, f, start, end, p, [&](int b) {
-    const double* v = kve::BarAt(*bars, b).dValue;
-    return v[PRICE_HIGH] - v[PRICE_LOW];
-  });
+  const kve::BarColumns bar(*bars);
+  const int f0 = kve::EmaLine(range, f, start, end, p, [&](int b) { return bar.High(b) - bar.Low(b); });
   const int f1 = kve::AverageLine(range, f0, avg, p, 4, start, end);
   const int first = f1 + n - 1;
   kve::ClearPoints(mass, start, std::min(first, end));
@@ -213,9 +209,7 @@ int CDOSMP::Calculate(int, int start, int end, int full) {
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
-    const double* v = kve::BarAt(*bars, i).dValue;
-    kve::PutPoint(line, i, (v[PRICE_HIGH] + v[PRICE_LOW]) * 0.5);
-  }
+  const kve::BarColumns b(*bars);
+  for (int i = std::max(start, m_nFirstValid); i < end; ++i) kve::PutPoint(line, i, (b.High(i) + b.Low(i)) * 0.5);
   return 1;
 }

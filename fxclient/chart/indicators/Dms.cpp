@@ -27,10 +27,9 @@ int CDOSDmsBase::Movement(int start, int end, bool plainRange) {
   CDOPlotLine *pdm = Line(0), *mdm = Line(1), *tr = Line(2);
   const int first = m_nFirstValid + 1;
   for (CDOPlotLine* l : {pdm, mdm, tr}) kve::ClearPoints(l, start, std::min(first, end));
+  const kve::BarColumns b(*bars);
   for (int t = std::max(start, first); t < end; ++t) {
-    const double* v = kve::BarAt(*bars, t).dValue;
-    const double* p = kve::BarAt(*bars, t - 1).dValue;
-    const double h = v[PRICE_HIGH], l = v[PRICE_LOW], ph = p[PRICE_HIGH], pl = p[PRICE_LOW], pc = p[PRICE_CLOSE];
+    const double h = b.High(t), l = b.Low(t), ph = b.High(t - 1), pl = b.Low(t - 1), pc = b.Close(t - 1);
     const double up = h - ph, down = pl - l;
     double plus = 0, minus = 0;
     if ((up < 0 && down < 0) || up == down) {

@@ -37,19 +37,18 @@ int CDOSAD::Calculate(int, int start, int end, int) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns b(*bars);
   for (int i = std::max(start, 0); i < end; ++i) {
-    const _ST_DODPB& bar = kve::BarAt(*bars, i);
+    const bool data = b.HasData(i);
     const double before = i > 0 ? kve::PointAt(line, i - 1).dValue : 0.0;
-    if (!(bar.dwFlag & PB_DATA)) {
+    if (!data) {
       // An absent bar shows nothing and carries the total on.
       kve::PointAt(line, i).nFlag = 0;
       kve::PointAt(line, i).dValue = before;
       continue;
     }
-    const double* v = bar.dValue;
-    const double t =
-        RangeShare(2 * v[PRICE_CLOSE] - (v[PRICE_HIGH] + v[PRICE_LOW]), v[PRICE_HIGH], v[PRICE_LOW]) * v[PRICE_VOLUME] /
-        m_dVolDivisor;
+    const double high = b.High(i), low = b.Low(i);
+    const double t = RangeShare(2 * b.Close(i) - (high + low), high, low) * b.Volume(i) / m_dVolDivisor;
     kve::PutPoint(line, i, t + before);
   }
   return 1;
@@ -77,10 +76,9 @@ int CDOSCAnDO::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {flow, lng, shrt, osc});
   const int f = m_nFirstValid;
   kve::ClearPoints(flow, start, std::min(f, end));
-  for (int i = std::max(start, f); i < end; ++i) {
-    const double* v = kve::BarAt(*bars, i).dValue;
-    kve::PutPoint(flow, i, RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]) * v[PRICE_VOLUME]);
-  }
+  const kve::BarColumns b(*bars);
+  for (int i = std::max(start, f); i < end; ++i)
+    kve::PutPoint(flow, i, RangeShare(b.Close(i) - b.Open(i), b.High(i), b.Low(i)) * b.Volume(i));
   const int fS = kve::AverageLine(flow, f, shrt, m_nShortPeriod, m_nMethod, start, end);
   const int fL = kve::AverageLine(flow, f, lng, m_nLongPeriod, m_nMethod, start, end);
   const int g = std::max(fS, fL);
@@ -111,10 +109,11 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(flow, start, std::min(f, end));
   kve::ClearPoints(volume, start, std::min(f, end));
+  const kve::BarColumns b(*bars);
   for (int i = std::max(start, f); i < end; ++i) {
-    const double* v = kve::BarAt(*bars, i).dValue;
-    kve::PutPoint(flow, i, v[PRICE_VOLUME] * RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]));
-    kve::PutPoint(volume, i, v[PRICE_VOLUME]);
+    const double v = b.Volume(i);
+    kve::PutPoint(flow, i, v * RangeShare(b.Close(i) - b.Open(i), b.High(i), b.Low(i)));
+    kve::PutPoint(volume, i, v);
   }
   const int first = f + p - 1;
   kve::ClearPoints(ratio, start, std::min(first, end));
@@ -171,11 +170,11 @@ int CDOSMFI::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(price, start, std::min(f, end));
   kve::ClearPoints(money, start, std::min(f, end));
+  const kve::BarColumns b(*bars);
   for (int i = std::max(start, f); i < end; ++i) {
-    const _ST_DODPB& bar = kve::BarAt(*bars, i);
-    const double v = Value(bar, m_nPrice);
+    const double v = b.Value(i, m_nPrice);
     kve::PutPoint(price, i, v);
-    kve::PutPoint(money, i, v * bar.dValue[PRICE_VOLUME]);
+    kve::PutPoint(money, i, v * b.Volume(i));
   }
   const int first = f + p;
   kve::ClearPoints(index, start, std::min(first, end));

@@ -31,6 +31,10 @@ struct ShiftAccess : CDrawObj {
 
 int CDrawObj::*ShiftOf() { return ShiftAccess::Member(); }
 
+double BarColumns::Combined(int i, int price) const {
+  return EC_GetPriceVal(price, Open(i), High(i), Low(i), Close(i), Volume(i), Amount(i));
+}
+
 int LastDataIndex(CDrawObj* price) {
   int last = -1;
   if (!price || !price->GetLastDataIndex(&last, 0)) return -1;

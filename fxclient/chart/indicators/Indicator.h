@@ -150,6 +150,60 @@ inline const _ST_DODPB& BarAt(const PriceBars& bars, int i) {
   if (static_cast<unsigned>(i) >= static_cast<unsigned>(bars.GetSize())) AfxThrowInvalidArgException();
   return bars.GetData()[i];
 }
+// The bars of a computation read through their packed columns: bar i's
+// field `code` (a price field code) is 8 bytes of one column, where the
+// record is 312 bytes. Each column is fetched the first time a field is
+// read; a bar index outside the bars is the array error BarAt reports.
+// Valid while the bars are not written, i.e. for one computation.
+class BarColumns {
+ public:
+  explicit BarColumns(const PriceBars& bars) : m_bars(bars), m_nCount(static_cast<int>(bars.GetSize())) {}
+  int Count() const { return m_nCount; }
+  double At(int code, int i) const {
+    Check(i);
+    if (static_cast<unsigned>(code) >= PRICE_CODES) AfxThrowInvalidArgException();
+    const double* column = m_pColumn[code];
+    if (!column) column = m_pColumn[code] = m_bars.Column(code);
+    return column[i];
+  }
+  uint32_t Flag(int i) const {
+    Check(i);
+    if (!m_pFlags) m_pFlags = m_bars.Flags();
+    return m_pFlags[i];
+  }
+  double Open(int i) const { return At(PRICE_OPEN, i); }
+  double High(int i) const { return At(PRICE_HIGH, i); }
+  double Low(int i) const { return At(PRICE_LOW, i); }
+  double Close(int i) const { return At(PRICE_CLOSE, i); }
+  double Volume(int i) const { return At(PRICE_VOLUME, i); }
+  double Amount(int i) const { return At(PRICE_AMOUNT, i); }
+  // The bar holds data / holds data and is not a placeholder.
+  bool HasData(int i) const { return Flag(i) & PB_DATA; }
+  bool Usable(int i) const { return (Flag(i) & (PB_DATA | PB_PLACEHOLDER)) == PB_DATA; }
+  // The bar's value by the engine's price code, as CDOSIndicator::Value.
+  double Value(int i, int price) const {
+    switch (price) {
+      case 2: return Open(i);
+      case 3: return High(i);
+      case 4: return Low(i);
+      case 5: return Close(i);
+      case 6: return Volume(i);
+      case 7: return Amount(i);
+      default: return Combined(i, price);
+    }
+  }
+
+ private:
+  void Check(int i) const {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(m_nCount)) AfxThrowInvalidArgException();
+  }
+  double Combined(int i, int price) const;
+
+  const PriceBars& m_bars;
+  int m_nCount;
+  mutable const double* m_pColumn[PRICE_CODES] = {};
+  mutable const uint32_t* m_pFlags = nullptr;
+};
 // The member that holds a chart object's bar shift (negated).
 int CDrawObj::*ShiftOf();
 // The last bar (not a placeholder) of a price object, or -1.

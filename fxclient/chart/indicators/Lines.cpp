@@ -41,14 +41,13 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
 }
 
 void WindowExtremes::Add(int b) {
-  const _ST_DODPB& bar = m_bars[b];
-  if (!m_bEveryBar && !Usable(bar)) return;
-  const double h = bar.dValue[m_nHigh], l = bar.dValue[m_nLow];
+  if (!m_bEveryBar && !m_bars.Usable(b)) return;
+  const double h = m_bars.At(m_nHigh, b), l = m_bars.At(m_nLow, b);
   const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
   const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };
-  while (m_hi.size() > m_nHiHead && higher(m_bars[m_hi.back()].dValue[m_nHigh])) m_hi.pop_back();
+  while (m_hi.size() > m_nHiHead && higher(m_bars.At(m_nHigh, m_hi.back()))) m_hi.pop_back();
   m_hi.push_back(b);
-  while (m_lo.size() > m_nLoHead && lower(m_bars[m_lo.back()].dValue[m_nLow])) m_lo.pop_back();
+  while (m_lo.size() > m_nLoHead && lower(m_bars.At(m_nLow, m_lo.back()))) m_lo.pop_back();
   m_lo.push_back(b);
 }
 
@@ -56,8 +55,8 @@ bool WindowExtremes::HighLow(int b, double& high, double& low, int* highBar, int
   while (m_nHiHead < m_hi.size() && m_hi[m_nHiHead] <= b - m_nPeriod) ++m_nHiHead;
   while (m_nLoHead < m_lo.size() && m_lo[m_nLoHead] <= b - m_nPeriod) ++m_nLoHead;
   if (m_nHiHead >= m_hi.size()) return false;
-  high = m_bars[m_hi[m_nHiHead]].dValue[m_nHigh];
-  low = m_bars[m_lo[m_nLoHead]].dValue[m_nLow];
+  high = m_bars.At(m_nHigh, m_hi[m_nHiHead]);
+  low = m_bars.At(m_nLow, m_lo[m_nLoHead]);
   if (highBar) *highBar = m_hi[m_nHiHead];
   if (lowBar) *lowBar = m_lo[m_nLoHead];
   return true;

@@ -10,6 +10,7 @@
 #include "PriceBar.h"
 #include "Series.h"
 #include "Calc.h"
+#include "Indicator.h"
 
 namespace kve {
 
@@ -123,7 +124,7 @@ class WindowExtremes {
   bool HighLow(int b, double& high, double& low, int* highBar = nullptr, int* lowBar = nullptr);
 
  private:
-  const PriceBars& m_bars;
+  BarColumns m_bars;
   int m_nPeriod, m_nHigh = PRICE_HIGH, m_nLow = PRICE_LOW;
   bool m_bEarliest, m_bEveryBar;
   std::vector<int> m_hi, m_lo;

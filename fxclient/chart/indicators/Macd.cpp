@@ -55,8 +55,7 @@ int CDOSMACD::Calculate(int, int start, int end, int full) {
   PriceBars* bars = Bars();
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
-  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
-                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end, m_nPrice);
   const auto v = [&](int b) { return values[b]; };
   CDOPlotLine *lng = Line(0), *shrt = Line(1), *macd = Line(2), *signal = Line(3), *osc = Line(4);
   const int fL = kve::EmaLine(lng, m_nFirstValid, start, end, m_nLongPeriod, v);
@@ -92,16 +91,17 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
     PriceBars* bars = nullptr;
     series->GetPriceDatas(-1, &bars);
     const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+    if (n == 0) continue;  // nothing to show or to empty
+    const kve::BarColumns cols(*bars);
     int base = 0;
-    while (base < n && !(kve::BarAt(*bars, base).dwFlag & PB_DATA)) ++base;
-    const double baseClose = base < n ? kve::BarAt(*bars, base).dValue[PRICE_CLOSE] : 0.0;
+    while (base < n && !cols.HasData(base)) ++base;
+    const double baseClose = base < n ? cols.Close(base) : 0.0;
     // A comparison line stops at its own end.
     const int stop = std::min({end, n, line->GetDataSize()});
     SetEmpty(line, start, std::min(base, line->GetDataSize()));
     for (int b = std::max(start, base); b < stop; ++b) {
-      const _ST_DODPB& bar = kve::BarAt(*bars, b);
-      const double close = bar.dValue[PRICE_CLOSE];
-      if (!(bar.dwFlag & PB_DATA)) {
+      const double close = cols.Close(b);
+      if (!cols.HasData(b)) {
         SetEmpty(line, b, b + 1);
       } else if (!kve::IsZero(baseClose)) {
         SetPoint(line, b, close / baseClose * 100);

@@ -20,11 +20,9 @@ int PriceAverage(const BarValues& values, CDOPlotLine* line, int period, int sta
   return base + period - 1;
 }
 
-void SwingIndexPoint(const _ST_DODPB& bar, const _ST_DODPB& before, double limit, CDOPlotLine* line, int t) {
-  const double* v = bar.dValue;
-  const double* p = before.dValue;
-  const double o = v[PRICE_OPEN], h = v[PRICE_HIGH], l = v[PRICE_LOW], c = v[PRICE_CLOSE];
-  const double po = p[PRICE_OPEN], pc = p[PRICE_CLOSE];
+void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* line) {
+  const double o = bars.Open(t), h = bars.High(t), l = bars.Low(t), c = bars.Close(t);
+  const double po = bars.Open(t - 1), pc = bars.Close(t - 1);
   const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
   const double k = std::max(ah, bl);
   double r = 0;
@@ -107,8 +105,7 @@ int CDOSMomentum::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(line, start, std::min(first, end));
   // Each bar's price is read once; the one p bars back comes from the
   // packed copy, whatever p is.
-  const kve::BarValues values(*bars, std::max(start, first) - p, end,
-                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, std::max(start, first) - p, end, m_nPrice);
   for (int i = std::max(start, first); i < end; ++i) kve::PutPoint(line, i, values[i] - values[i - p]);
   return 1;
 }
@@ -139,7 +136,7 @@ int CDOSDPO::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *osc = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, osc});
   // Each bar's price is read once, for the average and the oscillator.
-  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, m_nPrice);
   const int f = kve::PriceAverage(values, avg, m_nPeriod, start, end, 0);
   const int first = f + m_nShift;
   kve::ClearPoints(osc, start, std::min(first, end));
@@ -170,17 +167,18 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *ratio = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, ratio});
   const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
-  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, m_nPrice);
   const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, method, avg);
   const int first = kve::AverageStart(m_nFirstValid, m_nPeriod, method);
   kve::ClearPoints(ratio, start, std::min(first, end));
+  const kve::BarColumns b(*bars);
   for (int i = std::max(start, first); i < end; ++i) {
     if (!kve::HasPoint(avg, i)) {
       kve::ClearPoint(ratio, i);
       continue;
     }
-    const double a = kve::PointOf(avg, i), close = kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
+    const double a = kve::PointOf(avg, i), close = b.Close(i);
     // The simple average counts as zero only when it is exactly 0; the
     // weighted one tests the close the same loose way.
     const bool zero = method == 5 ? a == 0.0 : kve::IsZero(a);
@@ -213,7 +211,7 @@ int CDOSCCI::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *cci = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, cci});
   const int p = m_nPeriod;
-  const kve::BarValues prices(*bars, start - p - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues prices(*bars, start - p - 1, end, m_nPrice);
   const int first = kve::PriceAverage(prices, avg, p, start, end, m_nFirstValid);
   kve::ClearPoints(cci, start, std::min(first, end));
   const int from = std::max(start, first);
@@ -259,8 +257,8 @@ int CDOSCMO::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {change, cmo});
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(change, start, std::min(f + 1, end));
-  for (int i = std::max(start, f + 1); i < end; ++i)
-    kve::PutPoint(change, i, Value(kve::BarAt(*bars, i), m_nPrice) - Value(kve::BarAt(*bars, i - 1), m_nPrice));
+  const kve::BarColumns b(*bars);
+  for (int i = std::max(start, f + 1); i < end; ++i) kve::PutPoint(change, i, b.Value(i, m_nPrice) - b.Value(i - 1, m_nPrice));
   const int first = f + p;
   kve::ClearPoints(cmo, start, std::min(first, end));
   kve::RunningSum rises, falls;
@@ -296,8 +294,9 @@ int CDOSASI::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid;
   kve::ClearPoints(si, start, std::min(f + 1, end));
   kve::ClearPoints(asi, start, std::min(f + 1, end));
+  const kve::BarColumns cols(*bars);
   for (int a = std::max(start, f + 1); a < end; ++a) {
-    kve::SwingIndexPoint(kve::BarAt(*bars, a), kve::BarAt(*bars, a - 1), m_dLimit, si, a);
+    kve::SwingIndexPoint(cols, a, m_dLimit, si);
     kve::PutPoint(asi, a, (a == f + 1 ? 0.0 : kve::PointOf(asi, a - 1)) + kve::PointOf(si, a));
   }
   return 1;

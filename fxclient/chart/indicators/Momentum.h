@@ -67,7 +67,7 @@ class BarValues;
 // The simple average of the gathered prices into `line` with its first bar
 // at base + period - 1; returns that bar.
 int PriceAverage(const BarValues& values, CDOPlotLine* line, int period, int start, int end, int base);
-// Wilder's swing index of a bar against the one before it, limited to
-// -100..100; a present 0 or an empty point without a range.
-void SwingIndexPoint(const _ST_DODPB& bar, const _ST_DODPB& before, double limit, CDOPlotLine* line, int t);
+// Wilder's swing index of bar t against the one before it into point t,
+// limited to -100..100; a present 0 or an empty point without a range.
+void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* line);
 }  // namespace kve

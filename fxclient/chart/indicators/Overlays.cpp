@@ -44,14 +44,14 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   const int first = m_nFirstValid + m_nPeriod - 1;
   for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
+  const kve::BarColumns b(*bars);
   for (int i = std::max({start, first, 1}); i < end; ++i) {
-    const _ST_DODPB& prev = kve::BarAt(*bars, i - 1);
-    if (!(prev.dwFlag & PB_DATA)) {
+    if (!b.HasData(i - 1)) {
       for (CDOPlotLine* line : l) Clear(line, i);
       continue;
     }
-    const double h = prev.dValue[PRICE_HIGH], lo = prev.dValue[PRICE_LOW];
-    const double p = Value(prev, m_nPrice);
+    const double h = b.High(i - 1), lo = b.Low(i - 1);
+    const double p = b.Value(i - 1, m_nPrice);
     const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
     Put(l[0], i, p);
     Put(l[1], i, r1);
@@ -93,7 +93,7 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *avg = Line(0), *up = Line(1), *dn = Line(2);
   end = std::min({end, static_cast<int>(bars->GetSize()), avg->GetDataSize(), up->GetDataSize(), dn->GetDataSize()});
-  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, m_nPrice);
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
   for (int i = std::max(start, 0); i < end; ++i) {
@@ -156,8 +156,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
     const double den = n * sxx - sx * sx;
     // Each close is read once from the bars; the window's leaving close and
     // the sums taken afresh read the packed copy.
-    const kve::BarValues closes(*bars, std::max(start, first0) - r, end,
-                                [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
+    const kve::BarValues closes(*bars, std::max(start, first0) - r, end, 5);
     const auto close = [&](int b) { return closes[b]; };
     constexpr int kResum = 256;
     double sy = 0, t = 0;
@@ -265,8 +264,9 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
     SetEmpty(sar, start, end);
     return 1;
   }
-  const auto H = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_HIGH]; };
-  const auto L = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_LOW]; };
+  const kve::BarColumns columns(*bars);
+  const auto H = [&](int b) { return columns.High(b); };
+  const auto L = [&](int b) { return columns.Low(b); };
   if (!m_bStarted) {
     const double up = H(f + 1) - H(f), down = L(f) - L(f + 1);
     m_dInitMove = up < down ? down : 0.0;
@@ -401,8 +401,9 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
       m_nOpenEnd < line->GetDataSize())
     kve::PointAt(line, m_nOpenEnd).nFlag = 2;
   SetEmpty(line, start, std::min(m_nFirstValid, end));
+  const kve::BarColumns columns(*bars);
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
-    const double c = kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
+    const double c = columns.Close(i);
     kve::PointAt(line, i).dValue = c;
     if (i == m_nFirstValid) {
       m_nPivot = i;
@@ -477,31 +478,7 @@ int CDOS1MokCen::Reload() {
   return 1;
 }
 
-// Read once from the bar records for all three mid lines: a bar record is
-// several cache lines long, the three columns a few words.
-struct CDOS1MokCen::Columns {
-  int from = 0;
-  std::vector<double> high, low;
-  std::vector<unsigned char> usable;  // data, not a placeholder
-  Columns(const PriceBars& bars, int first, int end) : from(std::max(first, 0)) {
-    const int n = std::max(end - from, 0);
-    high.resize(static_cast<size_t>(n));
-    low.resize(static_cast<size_t>(n));
-    usable.resize(static_cast<size_t>(n));
-    for (int b = from; b < end; ++b) {
-      const _ST_DODPB& bar = bars[b];
-      const size_t k = static_cast<size_t>(b - from);
-      high[k] = bar.dValue[PRICE_HIGH];
-      low[k] = bar.dValue[PRICE_LOW];
-      usable[k] = (bar.dwFlag & PB_DATA) && !(bar.dwFlag & PB_PLACEHOLDER);
-    }
-  }
-  double High(int b) const { return high.at(static_cast<size_t>(b - from)); }
-  double Low(int b) const { return low.at(static_cast<size_t>(b - from)); }
-  bool Usable(int b) const { return usable.at(static_cast<size_t>(b - from)) != 0; }
-};
-
-int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const Columns& bars) {
+int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve::BarColumns& bars) {
   const int first = m_nFirstValid + p - 1;
   SetEmpty(line, start, std::min(first, end));
   // Window extremes through monotonic queues of bar indices: the scan
@@ -547,9 +524,8 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   SetEmpty(l[3], start, std::min(m_nFirstValid, end));
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, kve::BarAt(*bars, i).dValue[PRICE_CLOSE]);
-  const int longest = std::max({m_nPeriod1, m_nPeriod2, m_nPeriod3});
-  const Columns columns(*bars, std::max(start, m_nFirstValid + longest - 1) - longest + 1, end);
+  const kve::BarColumns columns(*bars);
+  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, columns.Close(i));
   const int f2 = MidLine(l[2], m_nPeriod3, start, end, columns);
   const int f0 = MidLine(l[0], m_nPeriod1, start, end, columns);
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);

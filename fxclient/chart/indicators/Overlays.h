@@ -96,6 +96,5 @@ class CDOS1MokCen : public CDOSIndicator {
 
  private:
   // The highs, lows and usable flags of the bars a computation reads.
-  struct Columns;
-  int MidLine(CDOPlotLine* line, int period, int start, int end, const Columns& bars);
+  int MidLine(CDOPlotLine* line, int period, int start, int end, const kve::BarColumns& bars);
 };

@@ -86,12 +86,13 @@ int CDOSRCI::Calculate(int, int start, int end, int full) {
   std::vector<Member> window;
   window.reserve(static_cast<size_t>(p) + 1);
   const auto higher = [](const Member& a, double v) { return a.price > v; };
+  const kve::BarColumns cols(*bars);
   const auto insert = [&](int b) {
-    const double v = Value(kve::BarAt(*bars, b), m_nPrice);
+    const double v = cols.Value(b, m_nPrice);
     window.insert(std::lower_bound(window.begin(), window.end(), v, higher), Member{v, b});
   };
   const auto remove = [&](int b) {
-    const double v = Value(kve::BarAt(*bars, b), m_nPrice);
+    const double v = cols.Value(b, m_nPrice);
     auto it = std::lower_bound(window.begin(), window.end(), v, higher);
     while (it != window.end() && it->bar != b) ++it;
     if (it != window.end()) window.erase(it);
@@ -131,8 +132,7 @@ int CDOSROC::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   // Each close is read once; the window's first comes from the packed copy.
-  const kve::BarValues closes(*bars, std::max(start, first) - p, end,
-                              [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
+  const kve::BarValues closes(*bars, std::max(start, first) - p, end, 5);
   for (int t = std::max(start, first); t < end; ++t) {
     const double c = closes[t], r = closes[t - p + 1];
     kve::PutPoint(line, t, kve::IsZero(r) ? 0.0 : (c - r) / r * 100);
@@ -163,8 +163,7 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   // Each close is read once; the window's leaving bar reads the packed copy.
-  const kve::BarValues closes(*bars, std::max(start, first) - p - 1, end,
-                              [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
+  const kve::BarValues closes(*bars, std::max(start, first) - p - 1, end, 5);
   const auto rose = [&](int j) { return closes[j - 1] < closes[j] ? 1.0 : 0.0; };
   kve::RunningSum count;
   for (int t = std::max(start, first); t < end; ++t) {
@@ -194,8 +193,7 @@ int CDOSPO::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *lng = Line(0), *shrt = Line(1), *diff = Line(2), *ratio = Line(3);
   end = kve::ClipEnd(end, *bars, {lng, shrt, diff, ratio});
-  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
-                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end, m_nPrice);
   const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nLongPeriod, m_nMethod, lng);
   kve::Average(in, m_nShortPeriod, m_nMethod, shrt);
@@ -252,8 +250,8 @@ int CDOSTrix::Calculate(int, int start, int end, int full) {
   CDOPlotLine *e1 = Line(0), *e2 = Line(1), *e3 = Line(2), *trix = Line(3), *signal = Line(4);
   end = kve::ClipEnd(end, *bars, {e1, e2, e3, trix, signal});
   const int t = m_nTrixPeriod;
-  const int f1 =
-      kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return Value(kve::BarAt(*bars, b), m_nPrice); });
+  const kve::BarColumns cols(*bars);
+  const int f1 = kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return cols.Value(b, m_nPrice); });
   const int f2 = kve::EmaLine(e2, f1, start, end, t, [&](int b) { return kve::PointOf(e1, b); });
   const int f3 = kve::EmaLine(e3, f2, start, end, t, [&](int b) { return kve::PointOf(e2, b); });
   const int first = f3 + 1;

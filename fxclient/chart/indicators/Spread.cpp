@@ -77,8 +77,9 @@ int CDOSSpreadChart::Calculate(int, int start, int end, int full) {
   const int secondEnd = std::min(m_pSecondSeries->GetDataSize(), static_cast<int>(second->GetSize()));
   const int s0 = std::max(m_nFirstValid, m_nSecondFirstValid);
   kve::ClearPoints(line, start, std::min(s0, end));
-  const auto closeA = [&](int t) { return kve::BarAt(*bars, t).dValue[PRICE_CLOSE]; };
-  const auto closeB = [&](int t) { return (*second)[t].dValue[PRICE_CLOSE]; };
+  const kve::BarColumns colsA(*bars), colsB(*second);
+  const auto closeA = [&](int t) { return colsA.Close(t); };
+  const auto closeB = [&](int t) { return colsB.Close(t); };
   const bool percent = m_nCalcMethod == 2;
   const double bA = m_nFirstValid < end ? closeA(m_nFirstValid) : 0.0;
   const double bB = m_nSecondFirstValid < secondEnd ? closeB(m_nSecondFirstValid) : 0.0;

@@ -43,8 +43,9 @@ int CDOSRSI::Moves(int start, int end) {
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(up, start, std::min(first, end));
   kve::ClearPoints(down, start, std::min(first, end));
+  const kve::BarColumns b(*bars);
   for (int t = std::max(start, first); t < end; ++t) {
-    const double now = Value(kve::BarAt(*bars, t), m_nPrice), before = Value(kve::BarAt(*bars, t - 1), m_nPrice);
+    const double now = b.Value(t, m_nPrice), before = b.Value(t - 1, m_nPrice);
     kve::PutPoint(up, t, now > before ? now - before : 0.0);
     kve::PutPoint(down, t, now < before ? before - now : 0.0);
   }
@@ -210,12 +211,13 @@ int CDOSStochastics::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(k, start, std::min(k0, end));
   const int from = std::max(start, k0);
   kve::WindowExtremes window(*bars, kp, false, true);
+  const kve::BarColumns closes(*bars);
   for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
     window.Add(t);
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    RangeRatio(k, t, kve::BarAt(*bars, t).dValue[PRICE_CLOSE] - ll, hh - ll, 100);
+    RangeRatio(k, t, closes.Close(t) - ll, hh - ll, 100);
   }
   // Wilder and Default average as Simple: the family offers only Simple,
   // Exponential and Weight.
@@ -241,12 +243,13 @@ int CDOSStochasticsJp::Calculate(int, int start, int end, int full) {
   for (CDOPlotLine* l : {k, num, range}) kve::ClearPoints(l, start, std::min(k0, end));
   const int from = std::max(start, k0);
   kve::WindowExtremes window(*bars, kp, false, true);
+  const kve::BarColumns closes(*bars);
   for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
     window.Add(t);
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    const double n = kve::BarAt(*bars, t).dValue[PRICE_CLOSE] - ll, r = hh - ll;
+    const double n = closes.Close(t) - ll, r = hh - ll;
     kve::PutPoint(num, t, n);
     kve::PutPoint(range, t, r);
     RangeRatio(k, t, n, r, 100);
@@ -290,12 +293,13 @@ int CDOSWilliamsR::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(r, start, std::min(first, end));
   const int from = std::max(start, first);
   kve::WindowExtremes window(*bars, p, false, true);
+  const kve::BarColumns closes(*bars);
   for (int t = std::max(from - p + 1, 0); t < end; ++t) {
     window.Add(t);
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    RangeRatio(r, t, hh - kve::BarAt(*bars, t).dValue[PRICE_CLOSE], hh - ll, -100);
+    RangeRatio(r, t, hh - closes.Close(t), hh - ll, -100);
   }
   return first;
 }

@@ -10,20 +10,20 @@
 #include "Momentum.h"
 
 namespace {
-double Close(const PriceBars& bars, int j) { return bars[j].dValue[PRICE_CLOSE]; }
-double Volume(const PriceBars& bars, int j) { return bars[j].dValue[PRICE_VOLUME]; }
+double Close(const kve::BarColumns& bars, int j) { return bars.Close(j); }
+double Volume(const kve::BarColumns& bars, int j) { return bars.Volume(j); }
 // A bar against the close before it: 1 rising, -1 falling, 0 unchanged.
-int Direction(const PriceBars& bars, int j) {
+int Direction(const kve::BarColumns& bars, int j) {
   const double before = Close(bars, j - 1), now = Close(bars, j);
   return before < now ? 1 : before > now ? -1 : 0;
 }
 // Each bar's direction and volume for bars [from, end), read once from the
-// bar records: the running sums read every bar twice (when it enters and
+// bars' columns: the running sums read every bar twice (when it enters and
 // when it leaves the window).
 class Moves {
  public:
-  Moves(const PriceBars& bars, int from, int end) : m_nFrom(std::max(from, 1)) {
-    end = std::min(end, static_cast<int>(bars.GetSize()));
+  Moves(const kve::BarColumns& bars, int from, int end) : m_nFrom(std::max(from, 1)) {
+    end = std::min(end, bars.Count());
     const size_t n = end > m_nFrom ? static_cast<size_t>(end - m_nFrom) : 0;
     m_dir->resize(n);
     m_vol->resize(n);
@@ -69,9 +69,10 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   for (int t = std::max(start, m_nFirstValid); t < end; ++t) {
-    if (kve::BarAt(*bars, t).dwFlag & PB_DATA) kve::PutPoint(line, t, Volume(*bars, t));
+    if (cols.HasData(t)) kve::PutPoint(line, t, Volume(cols, t));
     else kve::PointAt(line, t).nFlag = 0;
   }
   return m_nFirstValid;
@@ -100,8 +101,7 @@ int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
   // Wilder and Default average as Simple: the family offers only Simple,
   // Exponential and Weight.
   const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
-  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
-                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end, m_nPrice);
   const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nLongPeriod, method, lng);
   kve::Average(in, m_nShortPeriod, method, shrt);
@@ -135,10 +135,11 @@ int CDOSVolRatio::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   kve::RunningSum up, down, same;
-  const Moves moves(*bars, std::max(start, first) - p, end);
+  const Moves moves(cols, std::max(start, first) - p, end);
   const auto of = [&](int direction) { return [&moves, direction](int j) { return moves.VolumeIf(j, direction); }; };
   for (int t = std::max(start, first); t < end; ++t) {
     const double u = up.At(t, p, of(1)), d = down.At(t, p, of(-1)), n = same.At(t, p, of(0));
@@ -186,10 +187,11 @@ int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *ratio = Line(0), *avg = Line(1);
   end = kve::ClipEnd(end, *bars, {ratio, avg});
+  const kve::BarColumns cols(*bars);
   const int p = m_nPeriod, r0 = m_nFirstValid + p;
   kve::ClearPoints(ratio, start, std::min(r0, end));
   kve::RunningSum up, down;
-  const Moves moves(*bars, std::max(start, r0) - p, end);
+  const Moves moves(cols, std::max(start, r0) - p, end);
   for (int t = std::max(start, r0); t < end; ++t) {
     const double u = up.At(t, p, [&](int j) { return moves.VolumeIf(j, 1); });
     const double d = down.At(t, p, [&](int j) { return moves.VolumeIf(j, -1); });
@@ -222,7 +224,8 @@ int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
   CDOPlotLine *a = Line(0), *b = Line(1);
   end = kve::ClipEnd(end, *bars, {a, b});
   const int p = m_nPeriod, f = m_nFirstValid;
-  const auto v = [&](int j, int code) { return kve::BarAt(*bars, j).dValue[code]; };
+  const kve::BarColumns cols(*bars);
+  const auto v = [&](int j, int code) { return cols.At(code, j); };
   kve::ClearPoints(a, start, std::min(f + p - 1, end));
   kve::RunningSum aUp, aDown;
   for (int t = std::max(start, f + p - 1); t < end; ++t)
@@ -231,8 +234,8 @@ int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(b, start, std::min(f + p, end));
   kve::RunningSum bUp, bDown;
   for (int t = std::max(start, f + p); t < end; ++t)
-    PercentOf(b, t, bUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - Close(*bars, j - 1); }),
-              bDown.At(t, p, [&](int j) { return Close(*bars, j - 1) - v(j, PRICE_LOW); }));
+    PercentOf(b, t, bUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - Close(cols, j - 1); }),
+              bDown.At(t, p, [&](int j) { return Close(cols, j - 1) - v(j, PRICE_LOW); }));
   return f + p;
 }
 
@@ -266,10 +269,11 @@ int CDOSSwingIndex::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
   for (int t = std::max(start, first); t < end; ++t)
-    kve::SwingIndexPoint(kve::BarAt(*bars, t), kve::BarAt(*bars, t - 1), m_dLimit, line, t);
+    kve::SwingIndexPoint(cols, t, m_dLimit, line);
   return first;
 }
 
@@ -282,12 +286,13 @@ int CDOSOBV::Calculate(int, int start, int end, int) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   kve::ClearPoints(line, start, std::min(1, end));
   for (int i = std::max(start, 1); i < end; ++i) {
     const double t = i == 1 ? 0.0 : kve::PointOf(line, i - 1);
-    const int direction = Direction(*bars, i);
+    const int direction = Direction(cols, i);
     kve::PointAt(line, i).nFlag = 1;
-    kve::PointAt(line, i).dValue = t + direction * Volume(*bars, i);
+    kve::PointAt(line, i).dValue = t + direction * Volume(cols, i);
   }
   return 1;
 }
@@ -302,13 +307,14 @@ int CDOSNVI::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
   for (int i = std::max(start, first); i < end; ++i) {
     double t = i == first ? 100.0 : kve::PointOf(line, i - 1);
-    const double before = Close(*bars, i - 1);
-    if (!kve::IsZero(before) && Moves(Volume(*bars, i), Volume(*bars, i - 1)))
-      t += (Close(*bars, i) - before) * t / before;
+    const double before = Close(cols, i - 1);
+    if (!kve::IsZero(before) && Moves(Volume(cols, i), Volume(cols, i - 1)))
+      t += (Close(cols, i) - before) * t / before;
     kve::PutPoint(line, i, t);
   }
   return first;
@@ -322,11 +328,12 @@ int CDOSPriceVI::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
+  const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
   for (int i = std::max(start, first); i < end; ++i) {
-    const double before = Close(*bars, i - 1);
-    const double d = kve::IsZero(before) ? 0.0 : (Close(*bars, i) - before) / before * Volume(*bars, i);
+    const double before = Close(cols, i - 1);
+    const double d = kve::IsZero(before) ? 0.0 : (Close(cols, i) - before) / before * Volume(cols, i);
     kve::PutPoint(line, i, i == first ? d : d + kve::PointOf(line, i - 1));
   }
   return first;
@@ -357,6 +364,7 @@ int CDOSCreditChart::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine* lines[3] = {Line(0), Line(1), Line(2)};
   end = kve::ClipEnd(end, *bars, {lines[0], lines[1], lines[2]});
+  const kve::BarColumns cols(*bars);
   const int f = m_nFirstValid;
   const int codes[3] = {25, 26, PRICE_VOLUME};
   for (int k = 0; k < 3; ++k) {
@@ -366,8 +374,8 @@ int CDOSCreditChart::Calculate(int, int start, int end, int full) {
     if (credit)
       if (_ST_FLAGSTYLE* flags = line->GetFlagStyle()) flags->ignore = m_bShowCredit ? 0 : 1;
     for (int t = std::max(start, f); t < end; ++t) {
-      if ((credit && !m_bShowCredit) || !(kve::BarAt(*bars, t).dwFlag & PB_DATA)) kve::ClearPoint(line, t);
-      else kve::PutPoint(line, t, kve::BarAt(*bars, t).dValue[codes[k]]);
+      if ((credit && !m_bShowCredit) || !cols.HasData(t)) kve::ClearPoint(line, t);
+      else kve::PutPoint(line, t, cols.At(codes[k], t));
     }
   }
   return f;

@@ -110,7 +110,7 @@ int CDrawObj::GetPointVal() {
   return m_pRef ? m_pRef->GetPointVal() : 0;
 }
 
-int CDrawObj::GetPriceDatas(int, CArray<_ST_DODPB, const _ST_DODPB&>**) { return 0; }
+int CDrawObj::GetPriceDatas(int, PriceBars**) { return 0; }
 int CDrawObj::GetPriceData(int, int, int, double&) { return 0; }
 _ST_DODPB* CDrawObj::GetPriceData(int, int) { return nullptr; }
 

@@ -107,8 +107,7 @@ CDOBaseData& CDOBaseData::operator=(const CDOBaseData& other) {
   m_stPrice.nDualPrice = other.m_stPrice.nDualPrice;
   m_stPrice.nScaled = other.m_stPrice.nScaled;
   m_stPrice.strText = other.m_stPrice.strText;
-  m_stPrice.arrBars.SetSize(other.m_stPrice.arrBars.GetSize());
-  for (INT_PTR i = 0; i < other.m_stPrice.arrBars.GetSize(); ++i) m_stPrice.arrBars[i] = other.m_stPrice.arrBars[i];
+  m_stPrice.arrBars = other.m_stPrice.arrBars;
   m_stPrice.nPriceSet = other.m_stPrice.nPriceSet;
   m_stPrice.nWordA = other.m_stPrice.nWordA;
   m_stPrice.nWordB = other.m_stPrice.nWordB;
@@ -200,7 +199,10 @@ int CDOPriceBar::GetPriceData(int, int bar, int code, double& value) {
   return 1;
 }
 
-_ST_DODPB* CDOPriceBar::GetPriceData(int, int bar) { return const_cast<_ST_DODPB*>(Bar(bar)); }
+// The record is handed out for writing: the bars' columns take it as changed.
+_ST_DODPB* CDOPriceBar::GetPriceData(int, int bar) {
+  return bar >= 0 && bar < m_stPrice.arrBars.GetSize() ? &m_stPrice.arrBars[bar] : nullptr;
+}
 
 int CDOPriceBar::ClearData(int size, int clear) {
   if (clear) m_stPrice.arrBars.RemoveAll();

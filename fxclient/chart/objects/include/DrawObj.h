@@ -18,6 +18,7 @@ class CAxisUnit;
 class CDC;
 class CIWnd;
 class CWnd;
+class PriceBars;
 struct HWND__;
 struct _ST_DODPB;
 struct _ST_DODPRICE;
@@ -112,7 +113,7 @@ class CDrawObj {
   virtual int GetDataSize() { return 0; }
   virtual void SetSize(int size) { (void)size; }
   virtual int GetPriceInfo(_ST_DODPRICE** info) { return (void)info, 0; }
-  virtual int GetPriceDatas(int kind, CArray<_ST_DODPB, const _ST_DODPB&>** bars);
+  virtual int GetPriceDatas(int kind, PriceBars** bars);
   virtual int GetPriceData(int index, int field, int kind, double& value);
   virtual _ST_DODPB* GetPriceData(int index, int kind);
   virtual int ClearData(int a, int b) { return (void)a, (void)b, 1; }

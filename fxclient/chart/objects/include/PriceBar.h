@@ -8,57 +8,14 @@
 #include <vector>
 
 #include "DrawObj.h"
+#include "PriceBars.h"
 #include "PropObj.h"
 #include "platform/mfc/coll.h"
 
 class CDOLSPack;
 
-// Price field codes: the values of a bar are indexed by them.
-enum : int {
-  PRICE_DATE = 0,
-  PRICE_TIME = 1,
-  PRICE_SETS = 2,
-  PRICE_OPEN = 5,
-  PRICE_HIGH = 6,
-  PRICE_LOW = 7,
-  PRICE_CLOSE = 8,
-  PRICE_VOLUME = 9,
-  PRICE_AMOUNT = 10,
-  PRICE_OPEN2 = 15,
-  PRICE_HIGH2 = 16,
-  PRICE_LOW2 = 17,
-  PRICE_CLOSE2 = 18,
-  PRICE_AVG_OPEN = 28,
-  PRICE_AVG_HIGH = 29,
-  PRICE_AVG_LOW = 30,
-  PRICE_AVG_CLOSE = 31,
-  PRICE_AVG_OPEN2 = 32,
-  PRICE_AVG_HIGH2 = 33,
-  PRICE_AVG_LOW2 = 34,
-  PRICE_AVG_CLOSE2 = 35,
-  PRICE_CODES = 37,
-  // Codes from here select a derived price of the first set by their low
-  // 16 bits: 0 (H+L+C)/3, 1 (O+H+L+C)/4, 2 open ... 5 close, 6 volume, 7 amount.
-  PRICE_DERIVED = 0x10000,
-};
-
 // Bar flag bits.
 constexpr uint32_t PB_DATA = 0x1, PB_REPAIRED = 0x4, PB_PLACEHOLDER = 0x40000000;
-
-// One bar as the host writes it: four 32-bit words, then the values by
-// price field code.
-struct _ST_DODPB {
-  uint32_t dwFlag = 0;     // PB_* bits; tick data: bits 8-31 the tick's sequence in its second
-  uint32_t dwWord1 = 0;
-  uint32_t dwAvgFlag = 0;  // bit 0: the average-bar values are valid
-  uint32_t dwWord3 = 0;
-  double dValue[PRICE_CODES] = {};
-};
-static_assert(sizeof(_ST_DODPB) == 16 + 37 * 8);
-static_assert(offsetof(_ST_DODPB, dwFlag) == 0 && offsetof(_ST_DODPB, dwAvgFlag) == 8);
-static_assert(offsetof(_ST_DODPB, dValue) == 16);
-
-using PriceBars = CArray<_ST_DODPB, const _ST_DODPB&>;
 
 // The price description the host fills through GetPriceInfo.
 struct _ST_DODPRICE {
