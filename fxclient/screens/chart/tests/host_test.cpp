@@ -16,6 +16,7 @@
 #include "PriceBar.h"
 #include "platform/loader.h"
 #include "platform/mfc/dc.h"
+#include "platform/win.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/CodeCtrl.h"
 #include "scrchart/MultiChartManager.h"
@@ -500,7 +501,9 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
 // of the chart than the record's one request.
 class ChartToolBar : public charttest::ChartScreen {
  protected:
-  void Check(const std::string& screen, const std::string& env, const char* picture) {
+  // `firstPriceType`: the screen's exchange takes the first price type
+  // (exchange 1), else the second.
+  void Check(const std::string& screen, const std::string& env, const char* picture, bool firstPriceType) {
     WriteFile("chart/" + env, HomeFile(("chart/" + env).c_str()));
     ASSERT_NE(Open(screen, HomeFile(("scr/" + screen + ".zsx").c_str())), nullptr);
     Widget()->show();
@@ -542,9 +545,33 @@ class ChartToolBar : public charttest::ChartScreen {
   EXPECT_TRUE(checked("rdoShape1"));
   EXPECT_FALSE(checked("rdoShape0"));
   EXPECT_EQ(main.chartShape, 1);
+  // The pair's list, the price type and the minute interval of the tool
+  // bar set the chart up through the code data.
+  IUXControl* symbol = In(Find("tbSymbol"), "sym");
+  IUXControl* gaps = In(Find("tbGap"), "gaps");
+  IUXCtlCombo* types = nullptr;
+  ASSERT_TRUE(symbol && gaps && GetControl<IUXCtlCombo>(Find("tbPType"), "ptypes", &types));
+  auto type = [&] {
+    LONG item = -1;
+    types->get_Selected(&item);
+    return item;
+  };
+  auto priceType = [&] { return firstPriceType ? main.priceType1st : main.priceType2nd; };
+  EXPECT_EQ(Text(symbol, true), "USD/JPY");
+  EXPECT_EQ(type(), 0) << "price type 4";
+  EXPECT_EQ(Text(gaps, true), "1");
+  types->put_Selected(2);
+  EXPECT_EQ(priceType(), 20) << "the third item";
+  PutText(gaps, "5", true);
+  EXPECT_EQ(main.timeGap[1], 5) << "five-minute bars";
+  // A pair picked from the list goes to its owner, as the list's buttons
+  // hand it on.
+  PutText(symbol, "EUR/USD", true);
+  EXPECT_EQ(main.symbolCode, "EUR/USD");
+  EXPECT_EQ(Text(In(Find("codeData"), "code"), true), "EUR/USD") << "the code field shows the pair";
   // A record applied to the chart (a loaded or restored chart, the compare
-  // dialog's set-up): a day line chart while the tool bar shows minute
-  // candles.
+  // dialog's set-up): a day line chart of GBP/JPY, price type 2, in bars of
+  // three while the tool bar shows minute candles of EUR/USD.
   period->put_Selected(1);
   QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape0")));
   ASSERT_EQ(main.timeType, 1);
@@ -552,6 +579,9 @@ class ChartToolBar : public charttest::ChartScreen {
   _ST_CRT_UNIT& current = manager->UnitState()->Current();
   current.main.timeType = 3;
   current.main.chartShape = 1;
+  current.main.symbolCode = "GBP/JPY";
+  (firstPriceType ? current.main.priceType1st : current.main.priceType2nd) = 2;
+  current.main.timeGap[1] = 3;
   const int before = HostOn("chart")->DataHandler()->Requests();
   ASSERT_EQ(reload(manager, &current), 1);
   EXPECT_EQ(main.timeType, 3);
@@ -560,7 +590,19 @@ class ChartToolBar : public charttest::ChartScreen {
   EXPECT_EQ(Text(period), "日足");
   EXPECT_TRUE(checked("rdoShape1")) << "and its chart type";
   EXPECT_FALSE(checked("rdoShape0"));
+  EXPECT_EQ(Text(symbol, true), "GBP/JPY") << "the pair's list shows the record's pair";
+  EXPECT_EQ(Text(symbol), "GBP/JPY");
+  EXPECT_EQ(type(), 1) << "and its price type";
+  EXPECT_EQ(Text(gaps, true), "3") << "and its minute interval";
+  EXPECT_EQ(main.symbolCode, "GBP/JPY");
+  EXPECT_EQ(priceType(), 2);
+  EXPECT_EQ(main.timeGap[1], 3) << "the followers wrote nothing back";
   EXPECT_EQ(HostOn("chart")->DataHandler()->Requests(), before + 1) << "one request: the record's";
+  types->Release();
+  QCoreApplication::processEvents();
+  // The windowless controls draw again once the screen's posted paint
+  // messages are served, as the program's loop serves them.
+  for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
   QCoreApplication::processEvents();
   SavePicture(picture);
   period->Release();
@@ -575,12 +617,13 @@ TEST_F(ChartToolBar, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedReco
     const char* screen;
     const char* env;
     const char* picture;
+    bool firstPriceType;
   };
-  for (const Case& c : {Case{"FXChart", "FXChart.xml", "scrchart_toolbar.png"},
-                        Case{"FXChartEachTime", "FXChartEachTime.xml", "scrchart_toolbar_eachtime.png"},
-                        Case{"FXChartVmtOtc", "FXChartBroker.xml", "scrchart_toolbar_vmtotc.png"}}) {
+  for (const Case& c : {Case{"FXChart", "FXChart.xml", "scrchart_toolbar.png", false},
+                        Case{"FXChartEachTime", "FXChartEachTime.xml", "scrchart_toolbar_eachtime.png", false},
+                        Case{"FXChartVmtOtc", "FXChartBroker.xml", "scrchart_toolbar_vmtotc.png", true}}) {
     SCOPED_TRACE(c.screen);
-    Check(c.screen, c.env, c.picture);
+    Check(c.screen, c.env, c.picture, c.firstPriceType);
   }
 }
 

@@ -646,6 +646,46 @@ namespace {
 
 // The period button opens the period dialog on the chart's summary; a bar
 // count typed there and OK ask the chart again with that many bars.
+// The tool bar against tradepeer: a pair picked from its list and an
+// interval typed into it ask the chart again, and the bars drawn are the
+// ones tradepeer tells for that pair in bars of that many minutes.
+TEST_F(ChartSession, TheToolBarsPairListAndIntervalAskTheChartAgain) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  // A click on a button of the pair's list runs its handler.
+  IUXControl* pick = In(In(root_, "tbSymbol"), "EUR/USD");
+  ASSERT_NE(pick, nullptr);
+  auto click = reinterpret_cast<int (*)(IUXControl*)>(
+      platform::FindExport(platform::LoadModule("zb_ctl.dll"), "OnCodeCtrlClick"));
+  ASSERT_NE(click, nullptr);
+  click(pick);
+  ASSERT_TRUE(PumpUntil([&] {
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    return series->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0 && price && price->nDecimals == 5 &&
+           host->DataHandler()->DrawPending() == 0;
+  })) << "the chart asks and draws EUR/USD";
+  IUXControl* gaps = In(In(root_, "tbGap"), "gaps");
+  ASSERT_NE(gaps, nullptr);
+  BSTR five = SysAllocStringSjis("5");
+  gaps->put_Value(five);
+  SysFreeString(five);
+  const std::vector<PeerBar> told = Told("dump history 6082 3EUR/USD 200 0 5", 5);
+  ASSERT_EQ(told.size(), 200u);
+  ASSERT_TRUE(PumpUntil([&] {
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
+           price->arrBars[199].dValue[PRICE_TIME] == told[0].time && price->arrBars[0].dValue[PRICE_TIME] == told[199].time;
+  })) << "the chart asks EUR/USD in five-minute bars";
+  EXPECT_EQ(series->GetChartCond()->timeGap[1], 5);
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  for (size_t k = 0; k < told.size(); k += 40)
+    EXPECT_DOUBLE_EQ(price->arrBars[static_cast<INT_PTR>(199 - k)].dValue[PRICE_CLOSE], told[k].close) << "bar " << k;
+  EXPECT_EQ(static_cast<int>(told[0].time - told[1].time) % 500, 0) << "bars five minutes apart";
+  Picture("scrchart_toolbar_session.png");
+}
+
 TEST_F(ChartSession, ThePeriodDialogsBarCountAsksTheChartAgain) {
   CChartWrap* host = nullptr;
   CCvtScrBase* series = OpenChart(&host);
