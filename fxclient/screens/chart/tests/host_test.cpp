@@ -621,7 +621,8 @@ TEST_F(ChartToolBar, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedReco
   };
   for (const Case& c : {Case{"FXChart", "FXChart.xml", "scrchart_toolbar.png", false},
                         Case{"FXChartEachTime", "FXChartEachTime.xml", "scrchart_toolbar_eachtime.png", false},
-                        Case{"FXChartVmtOtc", "FXChartBroker.xml", "scrchart_toolbar_vmtotc.png", true}}) {
+                        Case{"FXChartVmtOtc", "FXChartBroker.xml", "scrchart_toolbar_vmtotc.png", true},
+                        Case{"FXChartBelhav", "FXChartBroker.xml", "scrchart_toolbar_belhav.png", false}}) {
     SCOPED_TRACE(c.screen);
     Check(c.screen, c.env, c.picture, c.firstPriceType);
   }

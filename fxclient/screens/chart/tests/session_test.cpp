@@ -576,68 +576,109 @@ class ChartLineActions : public ChartBookSession {
     if (IUXControl* mng = In(root_, "mng")) mng->get_UsrData(&manager);
     return run && manager ? run(static_cast<CMultiChartManager*>(manager), key, text.c_str(), 1) : -1;
   }
+  // A working order's amend and cancel and an open position's settlement
+  // from the lines of the open chart (its first series): each asks its inquiry and opens its
+  // screen with the book's order or position; a Cancel there sends no
+  // order and leaves the book as it was.
+  // A broker chart's order handler (named by its dynamic type: the module
+  // is loaded, not linked) behind the series draws the rows of the broker
+  // order list 8805, never of the FX list 8603, and its position handler
+  // the book's positions.
+  void ExpectBrokerOrderList(CCvtScrBase* series, const char* orderHandler) {
+    auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+    ASSERT_NE(orders, nullptr) << "the order handler behind the series";
+    EXPECT_EQ(std::string(typeid(*orders).name()), orderHandler);
+    auto* positions = static_cast<CCSHM4FX*>(orders->GetNext());
+    ASSERT_NE(positions, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1 && positions->DrawingPasses() >= 1; }));
+    const std::vector<std::string> codes = Received();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "8805"), codes.end());
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), "8603"), codes.end()) << "not the FX order list";
+    const int working = Held("orders");
+    EXPECT_GE(orders->RowsDrawn(), 1) << "the 429-byte rows were read";
+    EXPECT_LE(orders->RowsDrawn(), working);
+    EXPECT_EQ(positions->RowsDrawn(), Held("positions"));
+  }
+  void ActOnLines(CCvtScrBase* series, const char* amendPicture) {
+    ASSERT_NE(series, nullptr);
+    auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+    ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+    // A working USD/JPY order and an open position of the book.
+    std::string number, qty, price, position;
+    for (const auto& o : Book("orders"))
+      if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1], qty = o[6], price = o[7];
+    for (const auto& p : Book("positions"))
+      if (p.size() > 5 && position.empty()) position = p[5];
+    ASSERT_FALSE(number.empty());
+    ASSERT_FALSE(position.empty());
+    const std::vector<std::vector<std::string>> ordersBefore = Book("orders"), positionsBefore = Book("positions");
+    Received();
+
+    struct Action {
+      int key;
+      std::string text;
+      const char* inquiry;
+      const char* screen;  // the control the opened screen holds
+    };
+    const double moved = std::atof(price.c_str()) + 0.25;
+    char movedText[32];
+    std::snprintf(movedText, sizeof movedText, "%.3f", moved);
+    const std::vector<Action> actions = {
+        {'R', "USD/JPY|2|0|" + std::string(movedText) + "|" + number + "|" + qty + "|1|0|", "8461", "tblLeft"},
+        {'S', "USD/JPY|0|0|0|" + number + "|0|1|-1|", "8561", "grid01"},
+        {'[', "USD/JPY|0|0|0|" + position + "|0|1|0|", "8376", "idList"},
+    };
+    for (const Action& a : actions) {
+      std::vector<std::string> opened;
+      onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+        IUXControl* screen = ordertest::ScreenOfLoop(loop);
+        if (screen && In(screen, a.screen)) opened.push_back(a.screen);
+        if (screen && a.key == 'R') {
+          BSTR shown = nullptr;
+          if (IUXControl* edit = In(screen, "edtPrice1")) edit->get_Value(&shown);
+          EXPECT_EQ(SjisFromBSTR(shown), movedText) << "the amend screen shows the price the line went to";
+          SysFreeString(shown);
+          ordertest::SavePictureOf(loop.window->GetWidget(), amendPicture);
+        }
+        if (screen) screen->Release();
+        return IDCANCEL;
+      };
+      ASSERT_EQ(RunOrderCommand(a.key, a.text), 1) << a.inquiry;
+      ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "the screen of " << a.inquiry << " opens";
+      onModal_ = nullptr;
+      // The inquiry first; the screens' own rate queries beside it, but no
+      // order check or order (the 80xx and 81xx codes) before or after the
+      // Cancel.
+      const std::vector<std::string> sent = Received();
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent[0], a.inquiry);
+      for (const std::string& code : sent)
+        EXPECT_TRUE(code.rfind("80", 0) != 0 && code.rfind("81", 0) != 0) << a.inquiry << " then " << code;
+    }
+    EXPECT_EQ(Book("orders"), ordersBefore) << "Cancel in every screen leaves the book";
+    EXPECT_EQ(Book("positions"), positionsBefore);
+  }
 };
 
 TEST_F(ChartLineActions, AmendCancelAndSettleOpenTheirScreensWithTheBooksOrderAndACancelSendsNothing) {
   CChartWrap* host = nullptr;
-  CCvtScrBase* series = OpenChart(&host);
-  ASSERT_NE(series, nullptr);
-  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
-  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
-  // A working USD/JPY order and an open position of the book.
-  std::string number, qty, price, position;
-  for (const auto& o : Book("orders"))
-    if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1], qty = o[6], price = o[7];
-  for (const auto& p : Book("positions"))
-    if (p.size() > 5 && position.empty()) position = p[5];
-  ASSERT_FALSE(number.empty());
-  ASSERT_FALSE(position.empty());
-  const std::vector<std::vector<std::string>> ordersBefore = Book("orders"), positionsBefore = Book("positions");
-  Received();
+  ActOnLines(OpenChart(&host), "scrchart_line_amend.png");
+}
 
-  struct Action {
-    int key;
-    std::string text;
-    const char* inquiry;
-    const char* screen;  // the control the opened screen holds
-  };
-  const double moved = std::atof(price.c_str()) + 0.25;
-  char movedText[32];
-  std::snprintf(movedText, sizeof movedText, "%.3f", moved);
-  const std::vector<Action> actions = {
-      {'R', "USD/JPY|2|0|" + std::string(movedText) + "|" + number + "|" + qty + "|1|0|", "8461", "tblLeft"},
-      {'S', "USD/JPY|0|0|0|" + number + "|0|1|-1|", "8561", "grid01"},
-      {'[', "USD/JPY|0|0|0|" + position + "|0|1|0|", "8376", "idList"},
-  };
-  for (const Action& a : actions) {
-    std::vector<std::string> opened;
-    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      IUXControl* screen = ordertest::ScreenOfLoop(loop);
-      if (screen && In(screen, a.screen)) opened.push_back(a.screen);
-      if (screen && a.key == 'R') {
-        BSTR shown = nullptr;
-        if (IUXControl* edit = In(screen, "edtPrice1")) edit->get_Value(&shown);
-        EXPECT_EQ(SjisFromBSTR(shown), movedText) << "the amend screen shows the price the line went to";
-        SysFreeString(shown);
-        ordertest::SavePictureOf(loop.window->GetWidget(), "scrchart_line_amend.png");
-      }
-      if (screen) screen->Release();
-      return IDCANCEL;
-    };
-    ASSERT_EQ(RunOrderCommand(a.key, a.text), 1) << a.inquiry;
-    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "the screen of " << a.inquiry << " opens";
-    onModal_ = nullptr;
-    // The inquiry first; the screens' own rate queries beside it, but no
-    // order check or order (the 80xx and 81xx codes) before or after the
-    // Cancel.
-    const std::vector<std::string> sent = Received();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent[0], a.inquiry);
-    for (const std::string& code : sent)
-      EXPECT_TRUE(code.rfind("80", 0) != 0 && code.rfind("81", 0) != 0) << a.inquiry << " then " << code;
-  }
-  EXPECT_EQ(Book("orders"), ordersBefore) << "Cancel in every screen leaves the book";
-  EXPECT_EQ(Book("positions"), positionsBefore);
+// The Belhav broker's chart: its orders come from the broker order list
+// 8805 (never the FX list 8603) through the broker's order handler, and its
+// lines act through the standard inquiries and screens.
+TEST_F(ChartLineActions, TheBelhavChartDrawsTheBrokerOrderListAndActsThroughTheStandardScreens) {
+  Received();
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host, "scr\\FXChartBelhav.zsx");
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(std::string(typeid(*host).name()), "12CCW4FXBelhav");
+  EXPECT_EQ(std::string(typeid(*host->DataHandler()).name()), "13CCDH4FXBelhav");
+  ASSERT_NO_FATAL_FAILURE(ExpectBrokerOrderList(series, "17CCSHM4FXOepBelhav"));
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  Picture("scrchart_belhav_lines.png");
+  ActOnLines(series, "scrchart_belhav_line_amend.png");
 }
 
 }  // namespace
@@ -873,19 +914,8 @@ TEST_F(ChartLineActions, TheVmtOtcChartDrawsItsOrdersFromTheBrokerOrderList) {
   // The module is loaded, not linked: the classes are told by the names
   // of their dynamic types.
   EXPECT_EQ(std::string(typeid(*host->DataHandler()).name()), "13CCDH4FXVmtOtc");
-  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
-  ASSERT_NE(orders, nullptr) << "the order handler behind the series";
-  EXPECT_EQ(std::string(typeid(*orders).name()), "17CCSHM4FXOepVmtOtc") << "the broker's, one line per order";
-  auto* positions = static_cast<CCSHM4FX*>(orders->GetNext());
-  ASSERT_NE(positions, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1 && positions->DrawingPasses() >= 1; }));
-  const std::vector<std::string> codes = Received();
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "8805"), codes.end());
-  EXPECT_EQ(std::find(codes.begin(), codes.end(), "8603"), codes.end()) << "not the FX order list";
-  const int working = Held("orders");
-  EXPECT_GE(orders->RowsDrawn(), 1) << "the 429-byte rows were read";
-  EXPECT_LE(orders->RowsDrawn(), working);
-  EXPECT_EQ(positions->RowsDrawn(), Held("positions"));
+  // The broker's order handler, one line per order.
+  ASSERT_NO_FATAL_FAILURE(ExpectBrokerOrderList(series, "17CCSHM4FXOepVmtOtc"));
   ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
   Picture("scrchart_vmtotc_lines.png");
 }
