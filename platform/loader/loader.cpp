@@ -170,6 +170,17 @@ void FreeModule(ModuleHandle module) {
   ::dlclose(module);
 }
 
+bool KeepModuleMapped(ModuleHandle module) {
+  link_map* map = nullptr;
+  if (!module || ::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return false;
+  // Loading it again with RTLD_NODELETE marks the module itself; the extra
+  // load goes at once.
+  void* again = ::dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  if (!again) return false;
+  ::dlclose(again);
+  return true;
+}
+
 std::string LastLoadError() {
   std::lock_guard lock(g_mutex);
   return g_error;

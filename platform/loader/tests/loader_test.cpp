@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -60,6 +63,28 @@ TEST_F(LoaderTest, StartUpEntryRunsOnFirstLoadAndItsRefusalFailsTheLoad) {
   EXPECT_EQ(platform::LoadModule("LoaderRefuses.dll"), nullptr);
   EXPECT_NE(platform::LastLoadError().find("start-up of LoaderRefuses.dll failed"), std::string::npos)
       << platform::LastLoadError();
+}
+
+// A module kept mapped is taken down by its last free but its code stays:
+// a pointer into it still works, and the next load starts it again.
+TEST_F(LoaderTest, AModuleKeptMappedOutlivesItsLastFree) {
+  EXPECT_FALSE(platform::KeepModuleMapped(nullptr));
+  platform::ModuleHandle module = platform::LoadModule("LoaderKept.dll");
+  ASSERT_NE(module, nullptr) << platform::LastLoadError();
+  ASSERT_TRUE(platform::KeepModuleMapped(module));
+  auto starts = reinterpret_cast<int (*)()>(platform::FindExport(module, "KeptProbeStarts"));
+  ASSERT_NE(starts, nullptr);
+  const int before = starts();
+  platform::FreeModule(module);
+  const std::string file = platform::ResolveModule("LoaderKept.dll");
+  void* resident = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(resident, nullptr) << "still in the process";
+  ::dlclose(resident);
+  EXPECT_EQ(starts(), before);
+  platform::ModuleHandle again = platform::LoadModule("LoaderKept.dll");
+  ASSERT_EQ(again, module);
+  EXPECT_EQ(starts(), before + 1) << "started again by the next load";
+  platform::FreeModule(again);
 }
 
 }  // namespace

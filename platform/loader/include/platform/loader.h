@@ -30,6 +30,11 @@ std::string ResolveModule(std::string_view name);
 ModuleHandle LoadModule(std::string_view name);
 void* FindExport(ModuleHandle module, const char* symbol);
 void FreeModule(ModuleHandle module);
+// Keeps a loaded module's code and data in the process after its last
+// free, which still takes it down (DLL_PROCESS_DETACH); a later load starts
+// it again. For a module whose objects (widgets, callbacks) may outlive the
+// last user that frees it. False when `module` is not loaded.
+bool KeepModuleMapped(ModuleHandle module);
 
 // The dynamic loader's last message, for "Fail!" log lines.
 std::string LastLoadError();
