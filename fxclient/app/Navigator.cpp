@@ -88,22 +88,22 @@ std::string HResultText(HRESULT hr) {
 }
 
 // Loads `name` from the installation folder and calls its registration;
-// the library stays loaded.
-bool RegisterLibrary(const char* name) {
+// the library stays loaded. The load, null when the library is missing.
+platform::ModuleHandle RegisterLibrary(const char* name) {
   errno = 0;
   platform::ModuleHandle module = platform::LoadModule(name);
   if (!module) {
     NAV_LOG(3, "LoadLibrary fail %s. err(%d). %s", name, errno, platform::LastLoadError().c_str());
-    return false;
+    return nullptr;
   }
   using Register = HRESULT (*)();
   auto registerServer = reinterpret_cast<Register>(platform::FindExport(module, "DllRegisterServer"));
   if (!registerServer) {
     NAV_LOG(3, "loading fail %s. err(%d). %s", name, errno, ErrorText(errno).c_str());
-    return true;
+    return module;
   }
   registerServer();
-  return true;
+  return module;
 }
 
 SYSTEMTIME ToSystemTime(const std::tm& t) {
@@ -188,8 +188,13 @@ struct Client {
   IClassFactory* orderFactory = nullptr;
   std::unique_ptr<platform::NamedMutex> mutex;
   MidnightWatch midnight;
-  // The rates service's library: freed after the message loop, which stops
-  // the service while the data manager and the windows it uses are there.
+  // The engine's library: freed after the message loop and the screens,
+  // which releases the engine and with it the handler libraries it loaded
+  // for them (the library itself stays mapped to the end).
+  platform::ModuleHandle engine = nullptr;
+  // The rates service's library: freed before the engine, so that the last
+  // free (the client's or the engine's) stops the service while the data
+  // manager and the windows it uses are there.
   platform::ModuleHandle dde = nullptr;
   bool closeRequested = false;
 };
@@ -271,7 +276,7 @@ bool CheckDuplicateRun() {
 }
 
 void InitRegDll() {
-  RegisterLibrary("zb_eng.dll");
+  State().engine = RegisterLibrary("zb_eng.dll");
   RegisterLibrary("zb_xctl.dll");
   // The information screens embed the browser that this module registers.
   RegisterLibrary("scrinfo.dll");
@@ -404,18 +409,18 @@ int RunGuarded(const std::string& commandLine, int input) {
   if (InitEngine(commandLine, input)) {
     NAV_LOG(1, "main message loop start.");
     RunMessageLoop();
-    if (s.dde) {
-      // The service stops here even when a screen's handlers still hold
-      // the library (it would stop only when the last of them lets it go),
-      // and the windows it closed go now: the loop that would have deleted
-      // them has ended.
-      if (auto stop = reinterpret_cast<int (*)()>(platform::FindExport(s.dde, "StopDDEService"))) stop();
-      platform::FreeModule(s.dde);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    s.dde = nullptr;
+    // The windows closed with the main window go now (the loop that would
+    // have deleted them has ended), then the main screen, then the rates
+    // service's library and the engine: the handler libraries are freed
+    // only after the screens that call them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (s.active) s.active->Release();
     s.active = nullptr;
+    platform::FreeModule(s.dde);
+    s.dde = nullptr;
+    platform::FreeModule(s.engine);
+    s.engine = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (s.data) s.data->Disconnect();
     ReleaseData();
   }

@@ -1,6 +1,8 @@
 // The module object of the engine library: its class table, the class
-// factories (one kept object per manager class), the registration entries
-// and the write-back of the user configuration when the library unloads.
+// factories (one kept object per manager class), the registration entries,
+// the release of the handler libraries when the engine's last load is
+// freed and the write-back of the user configuration when the library
+// unloads.
 #include <dlfcn.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/extension.h"
 #include "platform/registry.h"
 #include "EngineHelpers.h"
 #include "EngineObject.h"
@@ -217,6 +220,21 @@ class EngineModule {
     }
   }
 
+  // The program is done with the engine (its screens are gone): the frame
+  // manager's hooks and the engine's holds on handler libraries go, so
+  // each library is freed now unless a binding still left names it. The
+  // managers stay until the library unloads.
+  void Release() {
+    ClassFactory* factory = Find(CLSID_UXMngFrame);
+    IUXMngFrame* frames = nullptr;
+    if (factory && factory->Kept() &&
+        SUCCEEDED(factory->Kept()->QueryInterface(IID_IUXMngFrame, reinterpret_cast<void**>(&frames))) && frames) {
+      static_cast<CUXMngFrame*>(frames)->ReleaseHooks();
+      frames->Release();
+    }
+    ReleaseHandlerModules();
+  }
+
   ClassFactory* Find(const CLSID& clsid) {
     for (auto& factory : factories_)
       if (factory->GetClassID() == clsid) return factory.get();
@@ -257,6 +275,12 @@ LONG ModuleLockCount() { return g_locks.load(); }
 }  // namespace ux
 
 extern "C" {
+
+// Called by the loader: the last load of the engine freed releases it.
+BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH) ux::Module().Release();
+  return TRUE;
+}
 
 // The registration's hundreds of keys reach the store in one write.
 HRESULT DllRegisterServer() {

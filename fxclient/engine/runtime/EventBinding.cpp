@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "EngineHelpers.h"
 #include "platform/loader.h"
@@ -77,6 +79,76 @@ std::vector<std::string> Split(const std::string& text, char separator, bool dro
 
 }  // namespace
 
+class HandlerModule {
+ public:
+  explicit HandlerModule(platform::ModuleHandle handle) : handle_(handle) {}
+  ~HandlerModule() { platform::FreeModule(handle_); }
+  HandlerModule(const HandlerModule&) = delete;
+  HandlerModule& operator=(const HandlerModule&) = delete;
+  platform::ModuleHandle Handle() const { return handle_; }
+
+ private:
+  platform::ModuleHandle handle_;
+};
+
+namespace {
+
+// The engine's holds, in load order, by lower-case module name. Never
+// destroyed: a process that ends without releasing the engine frees no
+// library at its exit, when the libraries' own objects may be gone.
+struct HeldModules {
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::shared_ptr<const HandlerModule>>> modules;
+};
+HeldModules& Held() {
+  static HeldModules* held = new HeldModules;
+  return *held;
+}
+
+// The engine's hold on "module.dll", loaded on first use; null when the
+// library is missing or refuses to start.
+std::shared_ptr<const HandlerModule> HandlerModuleOf(const std::string& module) {
+  HeldModules& held = Held();
+  {
+    std::lock_guard<std::mutex> guard(held.lock);
+    for (const auto& [name, loaded] : held.modules)
+      if (name == module) return loaded;
+  }
+  // Loaded outside the lock: a library's start-up may bind handlers itself.
+  platform::ModuleHandle library = platform::LoadModule(module + ".dll");
+  if (!library) return nullptr;
+  // Its code stays after it is freed: widgets, timers and callbacks a
+  // screen library made may be let go only when the program's windows are.
+  platform::KeepModuleMapped(library);
+  auto loaded = std::make_shared<const HandlerModule>(library);
+  std::lock_guard<std::mutex> guard(held.lock);
+  for (const auto& [name, other] : held.modules)
+    if (name == module) return other;  // the extra load goes with `loaded`
+  held.modules.emplace_back(module, loaded);
+  return loaded;
+}
+
+}  // namespace
+
+size_t ReleaseHandlerModules() {
+  std::vector<std::pair<std::string, std::shared_ptr<const HandlerModule>>> released;
+  {
+    HeldModules& held = Held();
+    std::lock_guard<std::mutex> guard(held.lock);
+    released.swap(held.modules);
+  }
+  const size_t count = released.size();
+  // The last loaded goes first: it may use the ones loaded before it.
+  while (!released.empty()) released.pop_back();
+  return count;
+}
+
+size_t HeldHandlerModules() {
+  HeldModules& held = Held();
+  std::lock_guard<std::mutex> guard(held.lock);
+  return held.modules.size();
+}
+
 int HandlerKindOf(std::string module) {
   module = Lower(std::move(module));
   if (module == "file") return kFileHandler;
@@ -108,20 +180,20 @@ bool ParseHandlerList(std::vector<HandlerEntry>* list, const char* text) {
     if (module.empty() || function.empty()) continue;
     const int kind = HandlerKindOf(module);
     if (kind != kLibraryHandler) {
-      list->push_back(HandlerEntry{kind, nullptr, function});
+      list->push_back(HandlerEntry{kind, nullptr, function, nullptr});
       continue;
     }
-    platform::ModuleHandle library = platform::LoadModule(module + ".dll");
+    std::shared_ptr<const HandlerModule> library = HandlerModuleOf(module);
     if (!library) {
       LogWarning("handler module not found. (%s.dll) %s", module.c_str(), platform::LastLoadError().c_str());
       continue;
     }
-    void* address = platform::FindExport(library, function.c_str());
+    void* address = platform::FindExport(library->Handle(), function.c_str());
     if (!address) {
       LogWarning("handler function not found. (%s::%s)", module.c_str(), function.c_str());
       continue;
     }
-    list->push_back(HandlerEntry{kind, address, ""});
+    list->push_back(HandlerEntry{kind, address, "", std::move(library)});
   }
   return !list->empty();
 }
@@ -188,7 +260,8 @@ int EventBindings::DispatchHandlers(IUnknown* sender, DISPID dispid, const DISPP
   const EventBinding* binding = Find(dispid);
   if (!binding) return 0;
   int result = 0;
-  // A handler may bind more handlers to this object: walk a copy.
+  // A handler may bind more handlers to this object: walk a copy (which
+  // also keeps each handler's library while it runs).
   const std::vector<HandlerEntry> handlers = binding->handlers;
   for (const HandlerEntry& entry : handlers) {
     switch (entry.kind) {

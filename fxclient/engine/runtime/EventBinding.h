@@ -7,6 +7,7 @@
 // opens a screen file, "popup" shows a pop-up control, "script" does
 // nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ namespace ux {
 
 enum HandlerKind { kLibraryHandler = 100, kFileHandler = 200, kScriptHandler = 300, kPopupHandler = 400 };
 
+// A library the engine loaded for handler lists (HandlerModules below).
+class HandlerModule;
+
 struct HandlerEntry {
   int kind = kLibraryHandler;
   void* function = nullptr;  // the export, for library handlers
   std::string target;        // screen path or control name, for the others
+  std::shared_ptr<const HandlerModule> module;  // holds the export's library
 };
 
 struct EventBinding {
@@ -35,6 +40,17 @@ bool EventDispidOf(const char* attribute, DISPID* dispid);
 // Appends the handlers of `text`; true when `list` then holds any. Library
 // handlers whose module or export is missing are left out (and logged).
 bool ParseHandlerList(std::vector<HandlerEntry>* list, const char* text);
+// The engine loads each handler library once and keeps it while the
+// engine is in use, so a library's state and registrations outlive the
+// screens that come and go. When the engine is released its hold goes:
+// a library is freed then, or when the last binding that names it goes
+// (a screen still open keeps the code its handlers run); freed, it is
+// taken down but its code stays in the process. Returns the
+// number of libraries the engine held.
+size_t ReleaseHandlerModules();
+// The number of handler libraries the engine holds now.
+size_t HeldHandlerModules();
+
 // Calls a library handler with the arguments of a dispatch parameter block
 // (last first), so that it sees them in declared order.
 int CallHandler(void* function, const DISPPARAMS* args);

@@ -67,6 +67,10 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT SendExportMsg(IUXGateWay* psender, void* pmsg) override;
   HRESULT ClearScreen(LONG nVirtNo) override;
 
+  // The hooks the configuration named go (the engine is released, its
+  // screens gone): they no longer hold their libraries.
+  void ReleaseHooks() { hooks_ = ux::EventBindings(); }
+
   // Loads one element and its later siblings into `container` (null for
   // top-level objects); the first object made goes to `first`.
   HRESULT LoadElements(CComNode* element, IUnknown* container, IUnknown** first);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,87 @@ class PopupScope : public CUXControlImpl<IUXCtlCell> {
   IUnknown* popup_;
   IUnknown* cell_;
 };
+
+// The libraries handler lists name, loaded by the engine alone.
+class HandlerLibraries : public Handlers {
+ protected:
+  void SetUp() override {
+    Handlers::SetUp();
+    ux::ReleaseHandlerModules();
+    ::unsetenv("FXTESTUNLOAD_LOADS");
+    ::unsetenv("FXTESTUNLOAD_LOADED");
+  }
+  // The program is done with the engine: its last load is freed.
+  static void ReleaseEngine() {
+    platform::ModuleHandle engine = platform::LoadModule("zb_eng.dll");
+    ASSERT_NE(engine, nullptr) << platform::LastLoadError();
+    platform::FreeModule(engine);
+  }
+  static bool Loaded() {
+    const char* loaded = std::getenv("FXTESTUNLOAD_LOADED");
+    return loaded && std::string(loaded) == "1";
+  }
+  static int Loads() {
+    const char* loads = std::getenv("FXTESTUNLOAD_LOADS");
+    return loads ? std::atoi(loads) : 0;
+  }
+  static int FireProbe(const ux::EventBindings& store, intptr_t sender) {
+    VARIANT arg{};
+    arg.vt = VT_I8;
+    arg.llVal = sender;
+    DISPPARAMS params{&arg, 1};
+    return store.DispatchHandlers(nullptr, -600, &params);
+  }
+};
+
+TEST_F(HandlerLibraries, LoadedOnceAndKeptWhileTheEngineIsInUse) {
+  {
+    ux::EventBindings first, second;
+    first.BindEventAttribute("onclick", "fxtestunload::OnProbe");
+    second.BindEventAttribute("onclick", "FxTestUnload::OnProbe;fxtestunload::OnProbe");
+    EXPECT_EQ(FireProbe(second, 4), 5);
+    EXPECT_EQ(Loads(), 1) << "one load for every binding that names it";
+  }
+  EXPECT_TRUE(Loaded()) << "the screens that named it are gone, the engine keeps it";
+  EXPECT_EQ(ux::HeldHandlerModules(), 1u);
+  ReleaseEngine();
+  EXPECT_FALSE(Loaded()) << "released with the engine";
+  EXPECT_EQ(ux::HeldHandlerModules(), 0u);
+}
+
+TEST_F(HandlerLibraries, AScreenStillOpenKeepsItsLibraryUntilItGoes) {
+  auto open = std::make_unique<ux::EventBindings>();
+  open->BindEventAttribute("onclick", "fxtestunload::OnProbe");
+  ReleaseEngine();
+  ASSERT_TRUE(Loaded()) << "a binding still names it";
+  EXPECT_EQ(FireProbe(*open, 8), 9) << "its handlers still run";
+  open.reset();
+  EXPECT_FALSE(Loaded()) << "freed with the last binding after the release";
+}
+
+TEST_F(HandlerLibraries, ALibraryWithoutTheExportIsReleasedToo) {
+  ux::EventBindings store;
+  store.BindEventAttribute("onclick", "fxtestunload::Missing");
+  EXPECT_EQ(store.Find(-600), nullptr);
+  EXPECT_TRUE(Loaded());
+  ReleaseEngine();
+  EXPECT_FALSE(Loaded());
+}
+
+TEST_F(HandlerLibraries, AfterTheReleaseTheEngineLoadsThemAgain) {
+  {
+    ux::EventBindings store;
+    store.BindEventAttribute("onclick", "fxtestunload::OnProbe");
+  }
+  ReleaseEngine();
+  ux::EventBindings again;
+  again.BindEventAttribute("onclick", "fxtestunload::OnProbe");
+  EXPECT_TRUE(Loaded());
+  EXPECT_EQ(Loads(), 2);
+  EXPECT_EQ(FireProbe(again, 1), 2);
+  ReleaseEngine();
+  EXPECT_TRUE(Loaded()) << "the binding left holds it";
+}
 
 // A "popup" handler shows the named pop-up beside its sender, without a
 // rectangle; a name that is no pop-up, or none, shows nothing.
