@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QSocketNotifier>
 #include <string>
 
@@ -46,5 +47,10 @@ int main(int argc, char** argv) {
   // The command line as one text: the arguments joined by blanks.
   std::string commandLine = argv[0];
   for (int i = 1; i < argc; ++i) commandLine += std::string(" ") + argv[i];
-  return navigator::Run(commandLine, STDIN_FILENO);
+  const int code = navigator::Run(commandLine, STDIN_FILENO);
+  // Qt's shared pool (its image conversions run there) ends its threads
+  // now, not from a static destructor at the very end, where they would
+  // still be finishing while the process exits.
+  QThreadPool::globalInstance()->waitForDone();
+  return code;
 }

@@ -15,13 +15,20 @@
 namespace {
 
 // What one started thread shares with its starter; the thread holds it
-// too, so it outlives whichever of them ends last.
+// too, so it outlives whichever of them ends last. The thread is joined by
+// the first wait that sees it end: a program that waited for its threads
+// has none left finishing while it exits.
 struct Run {
   std::mutex lock;
   std::condition_variable changed;
   DWORD id = 0;
   bool started = false;
   bool ended = false;
+  std::thread thread;  // under g_lock; joinable until joined
+  ~Run() {
+    // Never waited for: it ends on its own.
+    if (thread.joinable()) thread.detach();
+  }
 };
 
 std::mutex g_lock;
@@ -56,11 +63,7 @@ void Body(CWinThread* thread, std::shared_ptr<Run> run) {
     if (!quit) loop.exec();
   }
   thread->ExitInstance();
-  {
-    std::lock_guard<std::mutex> guard(g_lock);
-    auto it = g_runs.find(thread);
-    if (it != g_runs.end() && it->second == run) g_runs.erase(it);
-  }
+  // The entry stays for the wait that joins this thread.
   {
     std::lock_guard<std::mutex> guard(run->lock);
     run->ended = true;
@@ -69,23 +72,40 @@ void Body(CWinThread* thread, std::shared_ptr<Run> run) {
   run->changed.notify_all();
 }
 
+// Joins the thread of `run` once it has ended and forgets it; the thread
+// itself and a second waiter do not join.
+void JoinEnded(const CWinThread* thread, const std::shared_ptr<Run>& run) {
+  std::thread ended;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (run->thread.joinable() && run->thread.get_id() != std::this_thread::get_id()) ended = std::move(run->thread);
+    auto it = g_runs.find(thread);
+    if (ended.joinable() && it != g_runs.end() && it->second == run) g_runs.erase(it);
+  }
+  if (ended.joinable()) ended.join();
+}
+
+bool HasEnded(const std::shared_ptr<Run>& run) {
+  std::lock_guard<std::mutex> guard(run->lock);
+  return run->ended;
+}
+
 }  // namespace
 
 BOOL AfxStartUIThread(CWinThread* thread) {
   if (!thread) return FALSE;
+  // A run that ended and was not waited for makes way for the new one.
+  if (std::shared_ptr<Run> before = Find(thread); before && HasEnded(before)) JoinEnded(thread, before);
   auto run = std::make_shared<Run>();
   {
     std::lock_guard<std::mutex> guard(g_lock);
-    auto it = g_runs.find(thread);
-    if (it != g_runs.end()) return FALSE;
+    if (g_runs.count(thread)) return FALSE;
+    try {
+      run->thread = std::thread(Body, thread, run);
+    } catch (...) {
+      return FALSE;
+    }
     g_runs[thread] = run;
-  }
-  try {
-    std::thread(Body, thread, run).detach();
-  } catch (...) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_runs.erase(thread);
-    return FALSE;
   }
   std::unique_lock<std::mutex> guard(run->lock);
   run->changed.wait(guard, [&] { return run->started; });
@@ -107,6 +127,12 @@ BOOL AfxQuitUIThread(const CWinThread* thread) {
 BOOL AfxWaitUIThread(const CWinThread* thread, DWORD ms) {
   std::shared_ptr<Run> run = Find(thread);
   if (!run) return TRUE;
-  std::unique_lock<std::mutex> guard(run->lock);
-  return run->changed.wait_for(guard, std::chrono::milliseconds(ms), [&] { return run->ended; }) ? TRUE : FALSE;
+  {
+    std::unique_lock<std::mutex> guard(run->lock);
+    if (!run->changed.wait_for(guard, std::chrono::milliseconds(ms), [&] { return run->ended; })) return FALSE;
+  }
+  // Past ExitInstance only the thread's own clean-up is left: it is waited
+  // for too, so that nothing of the thread runs once this returns.
+  JoinEnded(thread, run);
+  return TRUE;
 }

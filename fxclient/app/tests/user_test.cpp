@@ -489,11 +489,7 @@ class FxSession {
       env.push_back(entry);
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    // Under the sanitizers the program's leaks at exit are not judged: the
-    // leak checker's scan at the program's end crashes now and then
-    // ("Tracer caught signal 11") while the program's threads end. The
-    // libraries' leaks are judged in their own test programs.
-    qntest::NoLeakCheckOnXScreen(env);
+    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
     return env;
   }
 

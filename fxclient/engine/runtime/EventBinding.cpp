@@ -100,7 +100,7 @@ struct HeldModules {
   std::mutex lock;
   std::vector<std::pair<std::string, std::shared_ptr<const HandlerModule>>> modules;
 };
-HeldModules& Held() {
+HeldModules& EngineHolds() {
   static HeldModules* held = new HeldModules;
   return *held;
 }
@@ -108,7 +108,7 @@ HeldModules& Held() {
 // The engine's hold on "module.dll", loaded on first use; null when the
 // library is missing or refuses to start.
 std::shared_ptr<const HandlerModule> HandlerModuleOf(const std::string& module) {
-  HeldModules& held = Held();
+  HeldModules& held = EngineHolds();
   {
     std::lock_guard<std::mutex> guard(held.lock);
     for (const auto& [name, loaded] : held.modules)
@@ -133,7 +133,7 @@ std::shared_ptr<const HandlerModule> HandlerModuleOf(const std::string& module) 
 size_t ReleaseHandlerModules() {
   std::vector<std::pair<std::string, std::shared_ptr<const HandlerModule>>> released;
   {
-    HeldModules& held = Held();
+    HeldModules& held = EngineHolds();
     std::lock_guard<std::mutex> guard(held.lock);
     released.swap(held.modules);
   }
@@ -144,7 +144,7 @@ size_t ReleaseHandlerModules() {
 }
 
 size_t HeldHandlerModules() {
-  HeldModules& held = Held();
+  HeldModules& held = EngineHolds();
   std::lock_guard<std::mutex> guard(held.lock);
   return held.modules.size();
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/asyncsocket.h"
@@ -139,6 +140,47 @@ TEST(UiThread, ARefusedConnectIsReported) {
   ASSERT_TRUE(journal.WaitFor("connect " + std::to_string(WSAECONNREFUSED)));
   AfxQuitUIThread(&thread);
   EXPECT_TRUE(AfxWaitUIThread(&thread, 15000));
+}
+
+// A thread's own clean-up after ExitInstance (its thread-local objects, the
+// event loop's data) is over when the wait for it returns: nothing of it
+// runs on while the program goes on to end.
+std::atomic<int> g_witnessesGone{0};
+struct ThreadWitness {
+  ~ThreadWitness() {
+    // Slow on purpose: a wait that returned at ExitInstance would see the
+    // count before this adds to it.
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+    ++g_witnessesGone;
+  }
+};
+
+class WitnessedThread : public CWinThread {
+ public:
+  BOOL InitInstance() override {
+    thread_local ThreadWitness witness;
+    (void)witness;
+    PostQuitMessage(0);
+    return TRUE;
+  }
+};
+
+TEST(UiThread, TheWaitReturnsWhenTheThreadIsGoneAndTheObjectStartsAgain) {
+  WitnessedThread thread;
+  g_witnessesGone = 0;
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_TRUE(AfxStartUIThread(&thread)) << "run " << run;
+    ASSERT_TRUE(AfxWaitUIThread(&thread, 15000)) << "run " << run;
+    EXPECT_EQ(g_witnessesGone.load(), run) << "run " << run << ": the thread's clean-up is over";
+    EXPECT_TRUE(AfxWaitUIThread(&thread, 0)) << "run " << run << ": waited again";
+  }
+  // A run that ended without a wait makes way for the next start.
+  IdleThread idle;
+  ASSERT_TRUE(AfxStartUIThread(&idle));
+  while (AfxUIThreadId(&idle) != 0) std::this_thread::yield();
+  EXPECT_TRUE(AfxStartUIThread(&idle)) << "started again after an end nobody waited for";
+  EXPECT_TRUE(AfxWaitUIThread(&idle, 15000));
+  EXPECT_EQ(idle.exits.load(), 2);
 }
 
 }  // namespace
