@@ -580,6 +580,15 @@ class ChartLineActions : public ChartBookSession {
   // from the lines of the open chart (its first series): each asks its inquiry and opens its
   // screen with the book's order or position; a Cancel there sends no
   // order and leaves the book as it was.
+  // The FX chart screen opened, once its order lines are drawn: its first
+  // series, null when the chart or its order handler is missing.
+  CCvtScrBase* OpenChartWithLines() {
+    CChartWrap* host = nullptr;
+    CCvtScrBase* series = OpenChart(&host);
+    auto* orders = series ? static_cast<CCSHM4FX*>(series->GetNext()) : nullptr;
+    if (!orders || !PumpUntil([&] { return orders->DrawingPasses() >= 1; })) return nullptr;
+    return series;
+  }
   // A broker chart's order handler (named by its dynamic type: the module
   // is loaded, not linked) behind the series draws the rows of the broker
   // order list 8805, never of the FX list 8603, and its position handler
@@ -776,11 +785,7 @@ namespace {
 // an amend reply cut inside its fields opens the amend screen with what it
 // holds, the rest empty. Nothing reaches the book either way.
 TEST_F(ChartLineActions, RepliesCutShortOpenNothingOrReadEmptyFields) {
-  CChartWrap* host = nullptr;
-  CCvtScrBase* series = OpenChart(&host);
-  ASSERT_NE(series, nullptr);
-  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
-  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  ASSERT_NE(OpenChartWithLines(), nullptr);
   std::string number, qty;
   for (const auto& o : Book("orders"))
     if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1], qty = o[6];
@@ -830,11 +835,7 @@ namespace {
 // the amend dialog's confirmation: tradepeer books the amendment at that
 // price once; a refused confirmation books nothing.
 TEST_F(ChartLineActions, AnAmendFromALineConfirmedIsBookedAndARefusalIsNot) {
-  CChartWrap* host = nullptr;
-  CCvtScrBase* series = OpenChart(&host);
-  ASSERT_NE(series, nullptr);
-  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
-  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  ASSERT_NE(OpenChartWithLines(), nullptr);
   // A working USD/JPY limit order.
   std::string number, qty, price;
   for (const auto& o : Book("orders"))
@@ -902,6 +903,83 @@ TEST_F(ChartLineActions, AnAmendFromALineConfirmedIsBookedAndARefusalIsNot) {
 }  // namespace
 
 namespace {
+
+// A working order's line cancelled and an open position's line settled,
+// each given in the screen the line opened (the cancel screen's cancel
+// button; the settlement screen's order button, its confirmation and its
+// completion answered OK): tradepeer cancels that order and settles that
+// position once, and nothing else of the book changes.
+TEST_F(ChartLineActions, ACancelAndASettlementFromLinesGivenInTheirScreensAreBooked) {
+  ASSERT_NE(OpenChartWithLines(), nullptr);
+  std::string number, position;
+  for (const auto& o : Book("orders"))
+    if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1];
+  for (const auto& p : Book("positions"))
+    if (p.size() > 5 && p[2] == "USD/JPY" && position.empty()) position = p[5];
+  ASSERT_FALSE(number.empty());
+  ASSERT_FALSE(position.empty());
+  // The book's line of an order or a position by its number ("none" once
+  // it has gone).
+  auto line = [&](const char* what, size_t at, const std::string& n) {
+    for (const auto& l : Book(what))
+      if (l.size() > at && l[at] == n) return l;
+    return std::vector<std::string>{"none"};
+  };
+  struct Case {
+    const char* what;
+    int key;
+    std::string text;
+    const char* screen;  // the control the action's screen holds
+    const char* panel;   // its order button's gate, "" for the screen
+    const char* press;   // the button's handler
+    bool ownLoop;        // the screen runs until the server's reply ends it
+  };
+  const Case cases[] = {
+      {"cancel", 'S', "USD/JPY|0|0|0|" + number + "|0|1|-1|", "grid01", "", "OnOrder2112", false},
+      {"settle", '[', "USD/JPY|0|0|0|" + position + "|0|1|0|", "SinSettle", "SinSettle", "OnOrder2120", true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::vector<std::string>> ordersBefore = Book("orders"), positionsBefore = Book("positions");
+    int screens = 0;
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (!screen) return IDOK;
+      if (!In(screen, c.screen)) {
+        screen->Release();
+        return IDOK;  // a confirmation or a completion
+      }
+      ++screens;
+      IUXControl* scope = *c.panel ? In(screen, c.panel) : screen;
+      Export<int (*)(IUXControl*)>(c.press)(In(scope, "btnOrder"));
+      if (!c.ownLoop) PumpUntil([&] { return line("orders", 1, number)[8] != "WORKING"; }, 20000);
+      screen->Release();
+      return c.ownLoop ? std::nullopt : std::optional<INT_PTR>(IDCANCEL);
+    };
+    ASSERT_EQ(RunOrderCommand(c.key, c.text), 1) << c.what;
+    ASSERT_TRUE(PumpUntil([&] { return screens > 0; })) << c.what << ": its screen opens";
+    const bool settle = c.key == '[';
+    EXPECT_TRUE(PumpUntil([&] {
+      return settle ? line("positions", 5, position)[0] == "none" : line("orders", 1, number)[8] == "CANCELLED";
+    }, 20000)) << c.what << ": booked";
+    onModal_ = nullptr;
+    EXPECT_EQ(screens, 1) << c.what;
+    // Only the line's order changed, or only its position went (the
+    // settlement books its order besides).
+    const std::vector<std::vector<std::string>> ordersAfter = Book("orders"), positionsAfter = Book("positions");
+    if (settle) {
+      EXPECT_EQ(positionsAfter.size() + 1, positionsBefore.size()) << c.what;
+      EXPECT_GE(ordersAfter.size(), ordersBefore.size()) << c.what;
+      for (size_t i = 0; i < ordersBefore.size() && i < ordersAfter.size(); ++i)
+        EXPECT_EQ(ordersAfter[i], ordersBefore[i]) << c.what << ": order line " << i;
+    } else {
+      ASSERT_EQ(ordersAfter.size(), ordersBefore.size()) << c.what;
+      int changed = 0;
+      for (size_t i = 0; i < ordersAfter.size(); ++i) changed += ordersAfter[i] != ordersBefore[i] ? 1 : 0;
+      EXPECT_EQ(changed, 1) << c.what << ": only the line's order";
+      EXPECT_EQ(positionsAfter, positionsBefore) << c.what;
+    }
+  }
+}
 
 // The VmtOtc broker's chart screen against tradepeer: its orders come from
 // the broker order list 8805 (never the FX list 8603), through the broker's
