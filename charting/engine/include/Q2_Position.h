@@ -72,7 +72,12 @@ class ExitMarks {
 // Its names are RecordNames, given when the order is placed: an order is
 // copied and moved several times on its way to a fill, and each copy of a
 // name is a pointer copy; the trade records take the same names.
+//
+// Its default constructor is user-provided for the reason the records'
+// are (SystemSignal.h): an order placed in the pending list takes only its
+// members' defaults.
 struct Q2_Order {
+  Q2_Order() {}
   int32_t barIndex = -1;
   int32_t barTime = -1;
   RecordName name;
@@ -190,6 +195,15 @@ class Q2_Position {
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
   bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);
+  // ApplyExit of an entry order that reverses a position of one entry
+  // holding contracts, with no entry name, no share total and no exit
+  // met yet (mostly a reversal at the open): the order's exit copy, filled
+  // on that bar at that time with the next serial number, exits the whole
+  // entry; the trade record goes into `record`. The order itself is left
+  // as it is, for its entry.
+  void ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& record);
+  // Whether ExitOnlyEntry serves the order on this position.
+  inline bool ExitsOnlyEntry(const Q2_Order& order) const;
   // The trade record of an entry and one exit copy, written over every
   // field of `record`.
   void WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& record) const;
@@ -332,6 +346,13 @@ inline void Q2_Position::TakePathProfits(DoublePair a, DoublePair b) {
   }
   maxPositionProfit = highest;
   maxPositionLoss = lowest;
+}
+
+inline bool Q2_Position::ExitsOnlyEntry(const Q2_Order& order) const {
+  if (entries.size() != 1 || order.shareTotal || !order.entryName.empty()) return false;
+  const Q2_Order& e = entries.front();
+  return e.openContracts != 0 && e.exitedBy.empty() &&
+         (order.type == Q2_ORDER_BUYLONG ? direction < 0 : order.type == Q2_ORDER_SELLSHORT && direction > 0);
 }
 
 inline int32_t Q2_Position::CurrentContracts() const {

@@ -240,6 +240,8 @@ class Q2_SigEnv : public Q2_IndEnv {
                   bool quiet);
   bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
   bool FillEntry(Q2_Position& position, Q2_Order& order);
+  // FillPass of a list that holds one entry order, outside the live state.
+  bool FillOnlyEntryOrder(std::vector<Q2_Order>& list);
   bool FillExit(Q2_Position& position, Q2_Order& order);
   // The small steps of every fill, defined in the one file that fills.
   static inline bool ExitApplies(int type, int direction);

@@ -67,7 +67,12 @@ class RecordNameCache {
   int next_ = 0;
 };
 
+// The records' default constructors are user-provided, so that a record
+// value-initialised in a list (emplace_back(), resize()) takes only its
+// members' defaults: without one the object is zeroed as a whole first, a
+// block store that costs a back-test tens of cycles for every record.
 struct _QN_SYSTEM_SIGNAL {
+  _QN_SYSTEM_SIGNAL() {}
   int32_t bar = -1;  // bar number of the fill; -1 when the record holds none
   int32_t barTime = 0;
   RecordName orderName;
@@ -83,6 +88,7 @@ struct _QN_SYSTEM_SIGNAL {
 static_assert(sizeof(_QN_SYSTEM_SIGNAL) == 48, "compact fill record");
 
 struct TradeLog {
+  TradeLog() {}
   _QN_SYSTEM_SIGNAL entry;  // its shares is the quantity this trade closes
   _QN_SYSTEM_SIGNAL exit;   // bar -1 while the position is still open
   double profit = 0;        // gross profit less twice commission and slippage

@@ -631,6 +631,9 @@ void Q2_SigEnv::FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, d
 // One pass over the triggered orders; true when it filled something. An
 // entry order is filled where it lies and leaves the list, filled or not.
 bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet) {
+  // Mostly one entry order (a back-test's reversal or first entry at the
+  // open): the steps the passes below take for it, without looking for it.
+  if (list.size() == 1 && !liveUpdate_ && IsEntryType(list.front().type)) return FillOnlyEntryOrder(list);
   bool filled = false;
   if (position.direction == 0) {
     for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
@@ -673,6 +676,31 @@ bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, boo
     }
   }
   return filled;
+}
+
+bool Q2_SigEnv::FillOnlyEntryOrder(std::vector<Q2_Order>& list) {
+  // As FillPass takes it: the exit of the position the order reverses
+  // (from a copy of the order), then the entry; no fill sound outside the
+  // live state. The list is empty after it, filled or not.
+  Q2_Order& order = list.front();
+  if (position_.direction != 0 && ExitApplies(order.type, position_.direction)) {
+    if (position_.ExitsOnlyEntry(order) && trades_.size() == closedTrades_) {
+      MakeRoomForRun(trades_, 1);
+      TradeLog& t = trades_.emplace_back();
+      position_.ExitOnlyEntry(order, currentBar_, FillBarTime(), t);
+      closedTrades_ = trades_.size();
+      closedNet_ += t.profit;
+      if (t.entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += t.profit;
+      tally_.Add(t);
+      ReplacePosition();
+    } else {
+      Q2_Order exitCopy = order;
+      FillExit(position_, exitCopy);
+    }
+  }
+  const bool accepted = FillEntry(position_, order);
+  list.clear();
+  return accepted;
 }
 
 int32_t Q2_SigEnv::FillBarTime() const {

@@ -132,6 +132,35 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
   return result;
 }
 
+void Q2_Position::ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& t) {
+  // ApplyExit's steps for the one entry, on the record instead of an exit
+  // copy: a reversal closes all, as an exit of the entry's side. The
+  // entry's mark of this exit is not kept: the entry leaves the position
+  // with its last contracts.
+  Q2_Order& e = entries.front();
+  const int32_t q = e.openContracts;
+  e.openContracts = 0;
+  WriteFill(e, t.entry);
+  t.entry.shares = q;
+  _QN_SYSTEM_SIGNAL& x = t.exit;
+  x.bar = bar;
+  x.orderName = order.name;
+  x.price = order.price;
+  x.orderType = static_cast<int16_t>(e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT);
+  x.barTime = time;
+  x.shares = q;
+  x.signalName = order.signalName;
+  x.execType = static_cast<int16_t>(order.execKind);
+  x.fillPosition = static_cast<int16_t>(order.fillPoint);
+  x.seqNo = (*serialCounter_)++;
+  x.isEntry = false;
+  t.profit = Profit(*props_, pointValue, t.entry.price, x.price, q, e.type == Q2_ORDER_BUYLONG ? 1 : -1,
+                    t.grossProfit);
+  hasExit = true;
+  lastExitBar = bar;
+  lastExitPrice = order.price;
+}
+
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
   WriteTrade(*this, entry, exitCopy, t);
 }

@@ -230,5 +230,80 @@ TEST_F(FillTest, AnEntrySizedBelowOneContractOpensNothing) {
   EXPECT_EQ(env_->CurrentContracts(), 1);
 }
 
+// A market order of the other side at the open closes the only entry and
+// opens its own, whatever way the engine takes to it: an open record of
+// the entry in the trade-log view, an entry an exit met before, an entry
+// refused after the exit.
+TEST_F(FillTest, AMarketReversalClosesTheOnlyEntryAndOpensTheOtherSide) {
+  struct Case {
+    const char* name;
+    bool viewBuilt;   // the trade-log view was built while the entry was open
+    bool partExited;  // one of the entry's two contracts went at bar 1's close
+    double amount;    // entries of the default size sized by this amount (0: by their count)
+    std::size_t trades;
+    int exitShares, exitSerial;
+    int direction, contracts;
+    double net;
+  };
+  const Case cases[] = {
+      {"the only entry", false, false, 0, 1, 2, 1, -1, 3, 6},
+      {"an open record in the trade-log view", true, false, 0, 1, 2, 1, -1, 3, 6},
+      {"an entry an exit met before", false, true, 0, 2, 1, 2, -1, 3, 1 + 3},
+      {"the new entry sized below one contract", false, false, 50, 1, 2, 1, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    props_.sizeMode = c.amount > 0 ? 1 : 0;
+    props_.amount = c.amount;
+    Start({{100, 101, 99, 100}, {100, 102, 99, 101}, {103, 104, 102, 103}});
+    Order(Q2_ORDER_BUYLONG, "L", 2, 1);
+    env_->NextBar(0);
+    env_->ProcessPendingOrders(1, 100);
+    env_->RunBar();
+    if (c.partExited) {
+      Order(Q2_ORDER_EXITLONG, "X", 1, 0);
+      env_->ProcessPendingOrders(0, 101);
+    }
+    if (c.viewBuilt) {
+      ASSERT_EQ(env_->BuildTradeLogView().size(), 1u);
+    }
+    Order(Q2_ORDER_SELLSHORT, "S", c.amount > 0 ? -1 : 3, 1);
+    env_->NextBar(0);
+    env_->ProcessPendingOrders(1, 103);
+
+    const auto trades = env_->GetTradeRecords();
+    ASSERT_EQ(trades.size(), c.trades);
+    const QN2::TradeLog& t = trades.back();
+    EXPECT_EQ(t.entry.orderName, "L");
+    EXPECT_EQ(t.entry.seqNo, 0);
+    EXPECT_EQ(t.entry.shares, c.exitShares);
+    EXPECT_EQ(t.exit.orderName, "S");
+    EXPECT_EQ(t.exit.orderType, Q2_ORDER_EXITLONG);
+    EXPECT_EQ(t.exit.bar, 2);
+    EXPECT_EQ(t.exit.barTime, static_cast<int32_t>(data_.GetTime(2)));
+    EXPECT_DOUBLE_EQ(t.exit.price, 103);
+    EXPECT_EQ(t.exit.shares, c.exitShares);
+    EXPECT_EQ(t.exit.seqNo, c.exitSerial);
+    EXPECT_EQ(t.exit.fillPosition, QN2::Q2_FILL_OPEN);
+    EXPECT_FALSE(t.exit.isEntry);
+    EXPECT_DOUBLE_EQ(t.profit, 3.0 * c.exitShares);
+    EXPECT_DOUBLE_EQ(env_->NetProfit(), c.net);
+    EXPECT_EQ(env_->MarketPosition(0), c.direction);
+    EXPECT_EQ(env_->CurrentContracts(), c.contracts);
+    ASSERT_EQ(env_->ClosedPositions().size(), 1u);
+    const QN2::Q2_PositionSummary closed = env_->ClosedPositions()[0].Summary();
+    EXPECT_EQ(closed.direction, 1);
+    EXPECT_TRUE(closed.hasExit);
+    EXPECT_EQ(closed.lastExitBar, 2);
+    EXPECT_DOUBLE_EQ(closed.lastExitPrice, 103);
+    if (c.direction != 0) {
+      ASSERT_EQ(env_->CurrentPosition().entries.size(), 1u);
+      EXPECT_EQ(env_->CurrentPosition().entries[0].serial, c.exitSerial + 1);
+      EXPECT_DOUBLE_EQ(env_->CurrentPosition().entries[0].price, 103);
+    }
+    EXPECT_TRUE(env_->PendingOrders().empty());
+  }
+}
+
 }  // namespace
 }  // namespace signal_test

@@ -209,3 +209,156 @@ TEST(ClosedPositionTest, KeepsTheSummaryAsItWas) {
 
 }  // namespace
 }  // namespace signal_test
+
+namespace signal_test {
+namespace {
+
+// An entry order reversing a position of one entry: the direct exit gives
+// the record, the position and the serial numbers ApplyExit gives on the
+// order's exit copy (filled on bar 9 at time 900, as the fill engine
+// fills it), field by field.
+TEST_F(PositionTest, TheDirectExitOfTheOnlyEntryIsApplyExitOnTheExitCopy) {
+  struct Case {
+    const char* name;
+    int entryType, entryShares, orderType, orderShares;
+    double entryPrice, orderPrice, pointValue, commission;
+    int commissionUnit;
+    double slippage;
+    int slippageUnit;
+    int fillPoint, execKind;
+  };
+  const Case cases[] = {
+      {"long reversed by a sell at the open", Q2_ORDER_BUYLONG, 1, Q2_ORDER_SELLSHORT, 1, 100.25, 101.5, 1, 0, 0, 0,
+       0, Q2_FILL_OPEN, Q2_EXEC_AT_MARKET},
+      {"short of three reversed by a buy of one, costs per contract", Q2_ORDER_SELLSHORT, 3, Q2_ORDER_BUYLONG, 1,
+       99.5, 97.75, 1000, 2.5, 1, 0.25, 1, Q2_FILL_OPEN, Q2_EXEC_AT_MARKET},
+      {"long reversed on the bar's path by a stop of the default size, costs per trade", Q2_ORDER_BUYLONG, 2,
+       Q2_ORDER_SELLSHORT, -1, 100, 98.05, 10, 7, 0, 1.5, 0, 2, Q2_EXEC_OR_LOWER},
+      {"short reversed at the close at a loss", Q2_ORDER_SELLSHORT, 1, Q2_ORDER_BUYLONG, 2, 50, 55.5, 1, 0, 0, 0, 0,
+       Q2_FILL_CLOSE, Q2_EXEC_ON_CLOSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    props_.commission = c.commission;
+    props_.commissionUnit = c.commissionUnit;
+    props_.slippageAmount = c.slippage;
+    props_.slippageUnit = c.slippageUnit;
+    Q2_Order entry;
+    entry.name = "E";
+    entry.type = c.entryType;
+    entry.shares = c.entryShares;
+    entry.price = c.entryPrice;
+    entry.barIndex = 4;
+    entry.barTime = 400;
+    entry.signalName = "Sig";
+    Q2_Order order;
+    order.name = "R";
+    order.type = c.orderType;
+    order.shares = c.orderShares;
+    order.price = c.orderPrice;
+    order.fillPoint = c.fillPoint;
+    order.execKind = c.execKind;
+    order.signalName = "Sig";
+    order.barIndex = 8;
+
+    int32_t serialA = 5, serialB = 5;
+    Q2_Position viaCopy(props_, serialA, c.pointValue), direct(props_, serialB, c.pointValue);
+    viaCopy.AddEntry(entry);
+    direct.AddEntry(entry);
+    ASSERT_TRUE(direct.ExitsOnlyEntry(order));
+
+    Q2_Order copy = order;
+    copy.barIndex = 9;
+    copy.barTime = 900;
+    std::vector<TradeLog> expected;
+    ASSERT_TRUE(viaCopy.ApplyExit(copy, expected));
+    ASSERT_EQ(expected.size(), 1u);
+    TradeLog got;
+    direct.ExitOnlyEntry(order, 9, 900, got);
+
+    const TradeLog& want = expected[0];
+    for (const auto& [w, g] : {std::pair{&want.entry, &got.entry}, std::pair{&want.exit, &got.exit}}) {
+      SCOPED_TRACE(w == &want.entry ? "entry" : "exit");
+      EXPECT_EQ(g->bar, w->bar);
+      EXPECT_EQ(g->barTime, w->barTime);
+      EXPECT_EQ(g->orderName, w->orderName);
+      EXPECT_EQ(std::bit_cast<uint64_t>(g->price), std::bit_cast<uint64_t>(w->price));
+      EXPECT_EQ(g->shares, w->shares);
+      EXPECT_EQ(g->seqNo, w->seqNo);
+      EXPECT_EQ(g->signalName, w->signalName);
+      EXPECT_EQ(g->orderType, w->orderType);
+      EXPECT_EQ(g->execType, w->execType);
+      EXPECT_EQ(g->fillPosition, w->fillPosition);
+      EXPECT_EQ(g->isEntry, w->isEntry);
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.profit), std::bit_cast<uint64_t>(want.profit));
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.grossProfit), std::bit_cast<uint64_t>(want.grossProfit));
+    EXPECT_EQ(serialB, serialA);
+    EXPECT_EQ(direct.CurrentContracts(), 0);
+    EXPECT_EQ(viaCopy.CurrentContracts(), 0);
+    EXPECT_EQ(direct.hasExit, viaCopy.hasExit);
+    EXPECT_EQ(direct.lastExitBar, viaCopy.lastExitBar);
+    EXPECT_DOUBLE_EQ(direct.lastExitPrice, viaCopy.lastExitPrice);
+    EXPECT_EQ(direct.direction, viaCopy.direction);
+    EXPECT_EQ(direct.maxContracts, viaCopy.maxContracts);
+    // The order itself is left for its entry.
+    EXPECT_EQ(order.type, c.orderType);
+    EXPECT_EQ(order.shares, c.orderShares);
+  }
+}
+
+// Which orders the direct exit serves: an entry order against the other
+// side's only entry that still holds contracts and has met no exit, with
+// no entry name and no share total. Every other one goes through
+// ApplyExit.
+TEST_F(PositionTest, TheDirectExitServesAReversalOfTheOnlyEntryAlone) {
+  struct Case {
+    const char* name;
+    int entries;      // long entries of one contract each (0: flat)
+    int orderType;
+    bool shareTotal;
+    const char* entryName;
+    bool exitMet;     // a partial exit met the first entry before
+    bool served;
+  };
+  const Case cases[] = {
+      {"sell against one long entry", 1, Q2_ORDER_SELLSHORT, false, nullptr, false, true},
+      {"buy against one long entry (no reversal)", 1, Q2_ORDER_BUYLONG, false, nullptr, false, false},
+      {"an exit order", 1, Q2_ORDER_EXITLONG, false, nullptr, false, false},
+      {"flat", 0, Q2_ORDER_SELLSHORT, false, nullptr, false, false},
+      {"two entries", 2, Q2_ORDER_SELLSHORT, false, nullptr, false, false},
+      {"a share total", 1, Q2_ORDER_SELLSHORT, true, nullptr, false, false},
+      {"an entry name", 1, Q2_ORDER_SELLSHORT, false, "E", false, false},
+      {"an entry an exit has met", 1, Q2_ORDER_SELLSHORT, false, nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t serial = 0;
+    Q2_Position position(props_, serial);
+    for (int i = 0; i < c.entries; ++i) {
+      Q2_Order e;
+      e.name = "E";
+      e.type = Q2_ORDER_BUYLONG;
+      e.shares = c.exitMet ? 2 : 1;
+      e.price = 100;
+      position.AddEntry(e);
+    }
+    if (c.exitMet) {
+      Q2_Order x;
+      x.name = "X";
+      x.type = Q2_ORDER_EXITLONG;
+      x.shares = 1;
+      std::vector<TradeLog> trades;
+      ASSERT_TRUE(position.ApplyExit(x, trades));
+    }
+    Q2_Order order;
+    order.name = "R";
+    order.type = c.orderType;
+    order.shareTotal = c.shareTotal;
+    if (c.entryName) order.entryName = c.entryName;
+    EXPECT_EQ(position.ExitsOnlyEntry(order), c.served);
+  }
+}
+
+}  // namespace
+}  // namespace signal_test
