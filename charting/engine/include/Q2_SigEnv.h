@@ -120,6 +120,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     explicit HeldResultsScope(Q2_SigEnv& env) : env_(env) {
       env_.holding_ = true;
       env_.lazyResults_ = true;
+      env_.permissions_.clear();
     }
     ~HeldResultsScope() {
       env_.holding_ = false;
@@ -373,6 +374,17 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<std::pair<RecordName, int>> orderNameCounts_;
   // The names of the orders placed, without the process-wide lock.
   RecordNameCache orderNames_;
+  // Whether the host lets the signal of the title place orders of each of
+  // the four order types, asked once per title and type within a full run
+  // (a HeldResultsScope): nothing changes the strategy's signals while its
+  // run goes over the bars. Outside it the host is asked for every order.
+  struct Permission {
+    RecordName title;
+    unsigned asked = 0;    // bit per type
+    unsigned allowed = 0;  // bit per type
+  };
+  std::vector<Permission> permissions_;
+  bool SignalMayPlace(int type);
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;

@@ -173,9 +173,23 @@ void Q2_SigEnv::ClearResultsLeftOver() noexcept {
   leftFrom_ = leftTo_ = writtenFrom_ = writtenTo_ = 0;
 }
 
+bool Q2_SigEnv::SignalMayPlace(int type) {
+  if (!holding_ || liveUpdate_ || type < 0 || type >= 4) return host_->SignalMayPlace(signalName_, type);
+  // A strategy has a few signals: a list kept over the run serves as the map.
+  auto known = std::find_if(permissions_.begin(), permissions_.end(),
+                            [this](const Permission& p) { return p.title == signalName_; });
+  if (known == permissions_.end()) known = permissions_.insert(permissions_.end(), Permission{signalName_});
+  const unsigned bit = 1u << type;
+  if (!(known->asked & bit)) {
+    known->asked |= bit;
+    if (host_->SignalMayPlace(signalName_, type)) known->allowed |= bit;
+  }
+  return (known->allowed & bit) != 0;
+}
+
 void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
                            int exeTime, double price, int stopLimit) {
-  if (!host_->SignalMayPlace(signalName_, type)) return;
+  if (!SignalMayPlace(type)) return;
   if (shares == 0) return;
   placed_ = true;
   // The names are looked up once here; every copy of the order on its way

@@ -292,6 +292,51 @@ TEST_F(CompiledStrategyTest, TwoSignalsTradeTogether) {
   EXPECT_EQ(strategy_->GetMaxSharesHeld(), 2);
 }
 
+// The order types switched off for a signal drop its orders of those types
+// on every bar of a run, and the next run follows the switches as they are
+// then; each signal has its own.
+TEST_F(CompiledStrategyTest, OrderTypesSwitchedOffPerSignalHoldForTheirSignalOverTheRun) {
+  const StoredFormula a = Signal("A",
+                                 "#int bar = q2_bar_idx(env, 0);\r\n"
+                                 "#if (bar == 1) q2_order(env, Q2_BUYLONG, \"A1\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                                 "#if (bar == 3 || bar == 4) q2_order(env, Q2_SELLSHORT, bar == 3 ? \"A3\" : \"A4\", 0, "
+                                 "1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n");
+  const StoredFormula b = Signal("B",
+                                 "#int bar = q2_bar_idx(env, 0);\r\n"
+                                 "#if (bar == 2) q2_order(env, Q2_SELLSHORT, \"B2\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                                 "#if (bar == 6) q2_order(env, Q2_BUYLONG, \"B6\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n");
+  Make({a, b}, 0);
+  FillCloses(*data_, {10, 11, 12, 13, 14, 15, 16, 17});
+  CompleteLastBar(*data_);
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const auto pairs = [this] {
+    Pairs out;
+    for (const QN2::TradeLog& t : strategy_->GetTradeLogs()) {
+      out.emplace_back(t.entry.orderName.str(), t.exit.bar == -1 ? "" : t.exit.orderName.str());
+    }
+    return out;
+  };
+  struct Run {
+    const char* name;
+    bool aSells, bBuys, bSells;
+    Pairs trades;
+  };
+  const Run runs[] = {
+      {"A's sells and B's buys off", false, false, true, {{"A1", "B2"}, {"B2", ""}}},
+      {"B's sells off", true, true, false, {{"A1", "A3"}, {"A3", "B6"}, {"B6", ""}}},
+      {"all on", true, true, true, {{"A1", "B2"}, {"B2", "B6"}, {"B6", ""}}},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    strategy_->GetSySignal("A")->SetSigCheck(QN2::SIG_SELLSHORT, r.aSells);
+    strategy_->GetSySignal("B")->SetSigCheck(QN2::SIG_BUYLONG, r.bBuys);
+    strategy_->GetSySignal("B")->SetSigCheck(QN2::SIG_SELLSHORT, r.bSells);
+    strategy_->SetupParams({});
+    strategy_->ExecScript(*data_);
+    EXPECT_EQ(pairs(), r.trades);
+  }
+}
+
 TEST_F(CompiledStrategyTest, RealTimeFollowsTicksAndNewBars) {
   // With a read before the first bar, the formula's run on bar 5 ends after
   // placing the order, in real time as in the full run.
