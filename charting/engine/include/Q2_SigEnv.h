@@ -104,11 +104,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   void FillOnBarPath();
   void ProcessCloseOrders(int kind, double price);
   void RecordBarEquity();
-  // While one lives, the close stages of a full run's loop hold back the
+  // While one lives, the close stages of a full run's loop take the
   // per-bar results that change only with a fill (average entry price,
-  // closed equity, contracts, market position) and write each stretch of
-  // equal values when it ends; it writes the last one when the loop ends,
-  // also by an exception. The open equity is written on every bar.
+  // closed equity, contracts, market position) once for each stretch of
+  // equal values and write them with the open equity on each of its bars;
+  // it ends the last stretch when the loop ends, also by an exception.
   //
   // A reset within it leaves the per-bar vectors as they are instead of
   // clearing them: the loop writes every bar from its first close stage on,
@@ -269,7 +269,6 @@ class Q2_SigEnv : public Q2_IndEnv {
     int end = -1;
     Q2_Position::PathTerms terms;
     DetailedEquityStore::WholeBarCode code{};
-    double* openEquity = nullptr;
     bool drawdownOpen = false;
   };
   // After a bar that closed idle: when its results went into the held
@@ -321,10 +320,10 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The current bar's index in the detailed equity, which is grown to
   // hold it, and its time; false before the first bar.
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
-  // Writes the held stretch out and begins one at the current bar, with
-  // the values of the position now; false before the first bar.
+  // Ends the held stretch and begins one at the current bar, with the
+  // values of the position now; false before the first bar.
   bool BeginHeldStretch();
-  // Writes the held stretch out.
+  // Ends the held stretch: its bars count as written.
   void FlushHeldResults() noexcept;
   // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
   // values; a bar left between them and those written before is cleared.
@@ -430,9 +429,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   static constexpr std::size_t kNoModule = static_cast<std::size_t>(-1);
   std::size_t namedModule_ = kNoModule;
   bool resultsZero_ = false;  // the per-bar vectors hold nothing since the last reset
-  // The held stretch: bars `from` to `to` take these values, those of the
-  // fill serial number `serial` (the values change only with a fill);
-  // `limit` is the bar count every per-bar vector reached when it began.
+  // The held stretch: bars `from` to `to` took these values, those of the
+  // fill serial number `serial` (the values change only with a fill), each
+  // bar as it closed; `limit` is the bar count every per-bar vector reached
+  // when it began, and the vectors' first values are at hand (the vectors
+  // keep their sizes while a stretch is held: a reset drops it).
   struct HeldResults {
     int from = -1;  // -1: none
     int to = -1;
@@ -442,8 +443,16 @@ class Q2_SigEnv : public Q2_IndEnv {
     double closedEquity = 0;
     int32_t contracts = 0;
     int32_t marketPosition = 0;
+    double* avgEntryPrices = nullptr;
+    double* closedEquities = nullptr;
+    double* openEquities = nullptr;
+    int32_t* contractCounts = nullptr;
+    int32_t* marketPositions = nullptr;
   };
   HeldResults held_;
+  // Writes the results of a bar of the held stretch (below its limit): the
+  // stretch's values and the bar's open equity.
+  [[gnu::always_inline]] inline void WriteHeldBar(std::size_t bar);
   bool holding_ = false;
   // An order or a built-in exit was placed since the held bars began
   // (BeginHeldBars clears it).

@@ -282,8 +282,20 @@ void Q2_SigEnv::RecordBarResults() {
   // it): the limit tells.
   const std::size_t bar = static_cast<std::size_t>(currentBar_);
   if (bar >= held_.limit) return;
-  (*results_.openEquity)[bar] = closedNet_ + position_.positionProfit;
+  WriteHeldBar(bar);
   held_.to = currentBar_;
+}
+
+void Q2_SigEnv::WriteHeldBar(std::size_t bar) {
+  // Five stores of every bar: a stretch is mostly a few bars long, and a
+  // fill of its values when it ends would be a loop whose end the
+  // processor guesses wrong.
+  const HeldResults& h = held_;
+  h.avgEntryPrices[bar] = h.avgEntryPrice;
+  h.closedEquities[bar] = h.closedEquity;
+  h.openEquities[bar] = closedNet_ + position_.positionProfit;
+  h.contractCounts[bar] = h.contracts;
+  h.marketPositions[bar] = h.marketPosition;
 }
 
 void Q2_SigEnv::ProcessBarPath() {
@@ -368,7 +380,6 @@ int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
   held.terms = position_.OneEntryTerms();
   DetailedEquityStore& store = *results_.detailed;
   held.code = store.EnterWholeBar(closedNet_, closedLong_, position_.direction);
-  held.openEquity = results_.openEquity->data();
   held.drawdownOpen = position_.direction != 0 && position_.CurrentContracts() != 0;
   // Not the last bar, which may be incomplete; every bar within the vectors
   // and the series' times.
@@ -384,9 +395,10 @@ void Q2_SigEnv::HeldBarPath(const HeldBars& held, const double (&path)[4], int32
   results_.detailed->WriteWholeBar(static_cast<std::size_t>(currentBar_), time, a, b, held.code);
 }
 
-void Q2_SigEnv::CloseHeldBar(const HeldBars& held) {
-  // RecordBarResults of the next bar of the stretch.
-  held.openEquity[currentBar_] = closedNet_ + position_.positionProfit;
+void Q2_SigEnv::CloseHeldBar(const HeldBars&) {
+  // RecordBarResults of the next bar of the stretch (held bars end below
+  // the stretch's limit).
+  WriteHeldBar(static_cast<std::size_t>(currentBar_));
   held_.to = currentBar_;
 }
 

@@ -282,33 +282,18 @@ bool Q2_SigEnv::BeginHeldStretch() {
   held_.closedEquity = closedNet_;
   held_.contracts = position_.CurrentContracts();
   held_.marketPosition = position_.direction;
+  held_.avgEntryPrices = r.avgEntryPrice->data();
+  held_.closedEquities = r.closedEquity->data();
+  held_.openEquities = r.openEquity->data();
+  held_.contractCounts = r.currentContracts->data();
+  held_.marketPositions = r.marketPosition->data();
   return true;
 }
-
-namespace {
-
-template <typename T>
-void FillStretch(std::vector<T>& values, std::size_t from, std::size_t to, T value) {
-  const std::size_t end = std::min(values.size(), to + 1);
-  if (from >= end) return;
-  // Four bars a step, which the compiler stores as wide words.
-  T* at = values.data() + from;
-  T* const last = values.data() + end;
-  for (; last - at >= 4; at += 4) at[0] = at[1] = at[2] = at[3] = value;
-  for (; at != last; ++at) *at = value;
-}
-
-}  // namespace
 
 void Q2_SigEnv::FlushHeldResults() noexcept {
   if (held_.from < 0) return;
   if (held_.to >= held_.from) {
-    const std::size_t from = static_cast<std::size_t>(held_.from), to = static_cast<std::size_t>(held_.to);
-    FillStretch(*results_.avgEntryPrice, from, to, held_.avgEntryPrice);
-    FillStretch(*results_.closedEquity, from, to, held_.closedEquity);
-    FillStretch(*results_.currentContracts, from, to, held_.contracts);
-    FillStretch(*results_.marketPosition, from, to, held_.marketPosition);
-    NoteResultsWritten(from, to + 1);
+    NoteResultsWritten(static_cast<std::size_t>(held_.from), static_cast<std::size_t>(held_.to) + 1);
   }
   held_.from = -1;
 }
