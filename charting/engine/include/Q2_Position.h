@@ -337,12 +337,17 @@ inline void Q2_Position::TakePathProfits(DoublePair a, DoublePair b) {
   const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
   const auto within = (higher - highests <= tolerance) & (lowests - lower <= tolerance);
   if (within[0] && within[1]) return;
+  // Each point in turn raises the highest or else lowers the lowest, as
+  // MarkToMarket takes it, by selection rather than jumps: whether a point
+  // passes an extreme changes from bar to bar. The highest never falls
+  // below 0 and the lowest never rises above it (both start at 0 and only
+  // move apart), so a point that raises the highest cannot also lower the
+  // lowest: the two tests need no order.
   for (const double value : {v0, v1, v2, v3}) {
-    if (value - highest > kPriceTolerance) {
-      highest = value;
-    } else if (lowest - value > kPriceTolerance) {
-      lowest = value;
-    }
+    const bool higher = value - highest > kPriceTolerance;
+    const bool lower = lowest - value > kPriceTolerance;
+    highest = higher ? value : highest;
+    lowest = lower ? value : lowest;
   }
   maxPositionProfit = highest;
   maxPositionLoss = lowest;
