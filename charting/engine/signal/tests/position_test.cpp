@@ -362,3 +362,69 @@ TEST_F(PositionTest, TheDirectExitServesAReversalOfTheOnlyEntryAlone) {
 
 }  // namespace
 }  // namespace signal_test
+
+namespace signal_test {
+namespace {
+
+// The bar path's valuation at its four points at once (of the entries, or
+// of the one entry's terms taken once) moves the position's profit and
+// its extremes to the bit as the four points valued one by one do, bar
+// after bar of a random walk: new extremes on early bars, long stretches
+// within them, points within the tolerance of an extreme.
+TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> entries;  // contracts, price
+    int type;
+    double step;  // the walk's step
+  };
+  const Case cases[] = {
+      {"one long entry", {{1, 100}}, Q2_ORDER_BUYLONG, 0.7},
+      {"one short entry of three", {{3, 100}}, Q2_ORDER_SELLSHORT, 0.4},
+      {"two long entries", {{1, 100}, {2, 101.5}}, Q2_ORDER_BUYLONG, 0.9},
+      {"steps within the tolerance", {{1, 100}}, Q2_ORDER_BUYLONG, kPriceTolerance / 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t s1 = 0, s2 = 0, s3 = 0;
+    Q2_Position one(props_, s1, 2), path(props_, s2, 2), terms(props_, s3, 2);
+    for (const auto& [contracts, price] : c.entries) {
+      Q2_Order e;
+      e.name = "E";
+      e.type = c.type;
+      e.shares = contracts;
+      e.price = price;
+      for (Q2_Position* p : {&one, &path, &terms}) p->AddEntry(e);
+    }
+    const Q2_Position::PathTerms held = terms.OneEntryTerms();
+    uint64_t state = 12345;
+    double price = 100;
+    const auto next = [&] {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      price += (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * 2 * c.step;
+      return price;
+    };
+    for (int bar = 0; bar < 3000; ++bar) {
+      SCOPED_TRACE(bar);
+      const double p0 = next(), p1 = next(), p2 = next(), p3 = next();
+      for (const double p : {p0, p1, p2, p3}) one.MarkToMarket(p);
+      DoublePair a, b;
+      path.MarkToMarketPath(DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+      if (c.entries.size() == 1) {
+        terms.MarkToMarketPath(held, DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+      } else {
+        terms.MarkToMarketPath(DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+      }
+      for (const Q2_Position* p : {&path, &terms}) {
+        ASSERT_EQ(std::bit_cast<uint64_t>(p->positionProfit), std::bit_cast<uint64_t>(one.positionProfit));
+        ASSERT_EQ(std::bit_cast<uint64_t>(p->maxPositionProfit), std::bit_cast<uint64_t>(one.maxPositionProfit));
+        ASSERT_EQ(std::bit_cast<uint64_t>(p->maxPositionLoss), std::bit_cast<uint64_t>(one.maxPositionLoss));
+      }
+    }
+    EXPECT_GT(one.maxPositionProfit, 0);
+    EXPECT_LT(one.maxPositionLoss, 0);
+  }
+}
+
+}  // namespace
+}  // namespace signal_test
