@@ -14,13 +14,22 @@ class PositionTest : public ::testing::Test {
  protected:
   PositionTest() : position_(props_, serial_) {}
 
-  void Enter(const char* name, int shares, double price, int type = Q2_ORDER_BUYLONG) {
+  static Q2_Order MakeOrder(const char* name, int type, int shares, double price) {
     Q2_Order o;
     o.name = name;
     o.type = type;
     o.shares = shares;
     o.price = price;
-    position_.AddEntry(o);
+    return o;
+  }
+  void Enter(const char* name, int shares, double price, int type = Q2_ORDER_BUYLONG) {
+    position_.AddEntry(MakeOrder(name, type, shares, price));
+  }
+  void SetCosts(double commission, int commissionUnit, double slippage, int slippageUnit) {
+    props_.commission = commission;
+    props_.commissionUnit = commissionUnit;
+    props_.slippageAmount = slippage;
+    props_.slippageUnit = slippageUnit;
   }
 
   TradeProp props_;
@@ -125,10 +134,7 @@ TEST_F(PositionTest, Profits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    props_.commission = c.commission;
-    props_.commissionUnit = c.commissionUnit;
-    props_.slippageAmount = c.slippage;
-    props_.slippageUnit = c.slippageUnit;
+    SetCosts(c.commission, c.commissionUnit, c.slippage, c.slippageUnit);
     Q2_Position p(props_, serial_, c.pointValue);
     double gross = 0;
     double net = p.ComputeProfit(c.entry, c.exit, c.shares, c.direction, gross);
@@ -239,23 +245,12 @@ TEST_F(PositionTest, TheDirectExitOfTheOnlyEntryIsApplyExitOnTheExitCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    props_.commission = c.commission;
-    props_.commissionUnit = c.commissionUnit;
-    props_.slippageAmount = c.slippage;
-    props_.slippageUnit = c.slippageUnit;
-    Q2_Order entry;
-    entry.name = "E";
-    entry.type = c.entryType;
-    entry.shares = c.entryShares;
-    entry.price = c.entryPrice;
+    SetCosts(c.commission, c.commissionUnit, c.slippage, c.slippageUnit);
+    Q2_Order entry = MakeOrder("E", c.entryType, c.entryShares, c.entryPrice);
     entry.barIndex = 4;
     entry.barTime = 400;
     entry.signalName = "Sig";
-    Q2_Order order;
-    order.name = "R";
-    order.type = c.orderType;
-    order.shares = c.orderShares;
-    order.price = c.orderPrice;
+    Q2_Order order = MakeOrder("R", c.orderType, c.orderShares, c.orderPrice);
     order.fillPoint = c.fillPoint;
     order.execKind = c.execKind;
     order.signalName = "Sig";
@@ -335,25 +330,13 @@ TEST_F(PositionTest, TheDirectExitServesAReversalOfTheOnlyEntryAlone) {
     SCOPED_TRACE(c.name);
     int32_t serial = 0;
     Q2_Position position(props_, serial);
-    for (int i = 0; i < c.entries; ++i) {
-      Q2_Order e;
-      e.name = "E";
-      e.type = Q2_ORDER_BUYLONG;
-      e.shares = c.exitMet ? 2 : 1;
-      e.price = 100;
-      position.AddEntry(e);
-    }
+    for (int i = 0; i < c.entries; ++i) position.AddEntry(MakeOrder("E", Q2_ORDER_BUYLONG, c.exitMet ? 2 : 1, 100));
     if (c.exitMet) {
-      Q2_Order x;
-      x.name = "X";
-      x.type = Q2_ORDER_EXITLONG;
-      x.shares = 1;
+      Q2_Order x = MakeOrder("X", Q2_ORDER_EXITLONG, 1, -1);
       std::vector<TradeLog> trades;
       ASSERT_TRUE(position.ApplyExit(x, trades));
     }
-    Q2_Order order;
-    order.name = "R";
-    order.type = c.orderType;
+    Q2_Order order = MakeOrder("R", c.orderType, -1, -1);
     order.shareTotal = c.shareTotal;
     if (c.entryName) order.entryName = c.entryName;
     EXPECT_EQ(position.ExitsOnlyEntry(order), c.served);
@@ -389,12 +372,7 @@ TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
     int32_t s1 = 0, s2 = 0, s3 = 0;
     Q2_Position one(props_, s1, 2), path(props_, s2, 2), terms(props_, s3, 2);
     for (const auto& [contracts, price] : c.entries) {
-      Q2_Order e;
-      e.name = "E";
-      e.type = c.type;
-      e.shares = contracts;
-      e.price = price;
-      for (Q2_Position* p : {&one, &path, &terms}) p->AddEntry(e);
+      for (Q2_Position* p : {&one, &path, &terms}) p->AddEntry(MakeOrder("E", c.type, contracts, price));
     }
     const Q2_Position::PathTerms held = terms.OneEntryTerms();
     uint64_t state = 12345;
