@@ -11,7 +11,10 @@
 // "<n> chars"), "PIPE <md5 of the secret>" or "PIPE none", "CMDLINE <its
 // own command line, NULs as blanks>", "READY". When the variable
 // LINKPEER_REPORT names a file, these lines go there too (for a start by
-// the client, whose output nobody reads).
+// the client, whose output nobody reads). Started by the client for a
+// test that drives it, LINKPEER_STDIN names the file (a named pipe of the
+// test) its commands come from in place of its standard input, and
+// LINKPEER_STDOUT the file its lines go to in place of its standard output.
 // Then one line per message its main frame gets from the link:
 //   FRAME UM_SHUTDOWN <w> <l>, FRAME UM_AUTOORDER <w>
 // Commands on stdin, each answered "OK <command>" once done:
@@ -201,6 +204,8 @@ std::string PipedSecret(bool* given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* in = std::getenv("LINKPEER_STDIN"); in && *in && !std::freopen(in, "r", stdin)) return 2;
+  if (const char* out = std::getenv("LINKPEER_STDOUT"); out && *out && !std::freopen(out, "a", stdout)) return 2;
   std::string argument = argc > 1 ? argv[1] : "";
   if (argument == "--fx" && argc > 2) argument = std::string(argv[2]) + "|||";
   std::vector<std::string> fields;
