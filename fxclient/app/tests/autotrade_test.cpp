@@ -15,7 +15,6 @@
 // line of a peer or a window of the program, within a generous bound.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +36,7 @@
 #include "platform/win.h"
 #include "platform/window.h"
 #include "qntest/PeerProcess.h"
+#include "qntest/SpawnInGroup.h"
 
 extern char** environ;
 
@@ -163,24 +163,8 @@ class AutoTradeRoad : public ::testing::Test {
     ASSERT_EQ(::pipe(input), 0);
     const int output = ::open((root_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(output, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const bool started = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
+    const bool started = qntest::SpawnInGroup(args, env, input[0], output, &pid_);
     ::close(input[0]);
     ::close(output);
     const ssize_t written = started ? ::write(input[1], kPassword, std::strlen(kPassword)) : -1;

@@ -39,6 +39,7 @@
 #include "platform/window.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/SpawnInGroup.h"
 
 extern char** environ;
 
@@ -493,30 +494,8 @@ class FxSession {
     return env;
   }
 
-  // Starts args[0] in a process group of its own (so that a program left
-  // running by a failed test goes with everything it started), with the
-  // descriptors as its standard input and output (none for -1).
   static bool Spawn(std::vector<std::string> args, std::vector<std::string> env, int input, int output, pid_t* pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
-    if (output >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, output, 1);
-      posix_spawn_file_actions_adddup2(&actions, output, 2);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const bool ok = posix_spawn(pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return ok;
+    return qntest::SpawnInGroup(std::move(args), std::move(env), input, output, pid);
   }
 
   // The program as scripts/run starts it, logging in as the demo user with
