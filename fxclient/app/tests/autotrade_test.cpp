@@ -34,9 +34,8 @@
 
 #include "platform/sjis.h"
 #include "platform/win.h"
-#include "platform/window.h"
+#include "RunningClient.h"
 #include "qntest/PeerProcess.h"
-#include "qntest/SpawnInGroup.h"
 
 extern char** environ;
 
@@ -61,20 +60,10 @@ std::string ReadFile(const fs::path& path) {
 
 template <class Condition>
 bool WaitUntil(Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    ::usleep(20000);
-  }
-  return true;
+  return fxtest::WaitUntil(done, kWait);
 }
 
-bool Click(uintptr_t window, int x, int y) {
-  const HWND target = reinterpret_cast<HWND>(window);
-  const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-  return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
-         PostMessage(target, WM_LBUTTONUP, 0, at);
-}
+using fxtest::Click;
 
 class AutoTradeRoad : public ::testing::Test {
  protected:
@@ -127,18 +116,9 @@ class AutoTradeRoad : public ::testing::Test {
   // linked, linkpeer in the application's place and the strategy "GC"
   // registered for the demo user.
   void Install() {
-    const fs::path fx = Fx(), bin = QN_BIN_DIR;
-    fs::create_directories(fx);
-    fs::copy(kBuild / "fxhome", fx, fs::copy_options::recursive);
-    for (const char* program : {"VelmorFX_Navigator", "Upmover"}) fs::copy_file(bin / program, fx / program);
-    for (const auto& entry : fs::directory_iterator(bin)) {
-      const std::string file = entry.path().filename().string();
-      if (entry.path().extension() != ".so" || file == "libnavtestsvr.so" || file == "libtestdatasvr.so" ||
-          file == "libfxtesthandlers.so")
-        continue;
-      fs::create_symlink(entry.path(), fx / file);
-    }
-    fs::create_symlink(bin / "linkpeer", fx / "OskavinPRO");
+    const fs::path fx = Fx();
+    fxtest::InstallClient(fx);
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", fx / "OskavinPRO");
     const std::string system = ReadFile(fx / "sys" / "system.ini");
     std::ofstream(fx / "sys" / "system.ini", std::ios::binary | std::ios::trunc)
         << "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" << system;
@@ -159,18 +139,7 @@ class AutoTradeRoad : public ::testing::Test {
     env.push_back("LINKPEER_STDIN=" + (root_ / "link.in").string());
     env.push_back("LINKPEER_STDOUT=" + (root_ / "link.out").string());
     std::vector<std::string> args{(Fx() / "VelmorFX_Navigator").string(), "|demo0001||"};
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const int output = ::open((root_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(output, 0);
-    ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
-    const bool started = qntest::SpawnInGroup(args, env, input[0], output, &pid_);
-    ::close(input[0]);
-    ::close(output);
-    const ssize_t written = started ? ::write(input[1], kPassword, std::strlen(kPassword)) : -1;
-    ::close(input[1]);
-    ASSERT_TRUE(started) << args[0];
-    ASSERT_EQ(written, static_cast<ssize_t>(std::strlen(kPassword)));
+    ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
   }
 
   // The next tradepeer line that starts with `prefix`; "" when none came.
@@ -217,16 +186,11 @@ class AutoTradeRoad : public ::testing::Test {
     return all;
   }
 
-  // The program's shown top-level windows: each has its file "w<handle>"
-  // in the window runtime folder this test and the program share.
+  // The program's shown top-level windows.
   std::set<uintptr_t> Shown() const {
     std::set<uintptr_t> windows;
-    for (const auto& entry : fs::directory_iterator(platform::WinRuntimeFolder())) {
-      const std::string file = entry.path().filename().string();
-      if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
-      const uintptr_t handle = std::stoull(file.substr(1));
-      if (IsWindowVisible(reinterpret_cast<HWND>(handle))) windows.insert(handle);
-    }
+    for (uintptr_t w : fxtest::TopWindows())
+      if (IsWindowVisible(reinterpret_cast<HWND>(w))) windows.insert(w);
     return windows;
   }
   // The window shown since `before` with the title (UTF-8); 0 if none came.

@@ -37,6 +37,7 @@
 #include "platform/sjis.h"
 #include "platform/win.h"
 #include "platform/window.h"
+#include "RunningClient.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
 #include "qntest/SpawnInGroup.h"
@@ -208,17 +209,7 @@ class FxSession {
   void Start(const std::string& market = "", const std::vector<std::string>& switches = {},
              const std::string& site = "") {
     const fs::path fx = Installation();
-    fs::create_directories(fx);
-    fs::copy(kBuild / "fxhome", fx, fs::copy_options::recursive);
-    const fs::path bin = QN_BIN_DIR;
-    for (const char* program : {"VelmorFX_Navigator", "Upmover"}) fs::copy_file(bin / program, fx / program);
-    for (const auto& entry : fs::directory_iterator(bin)) {
-      const std::string file = entry.path().filename().string();
-      if (entry.path().extension() != ".so" || file == "libnavtestsvr.so" || file == "libtestdatasvr.so" ||
-          file == "libfxtesthandlers.so")
-        continue;
-      fs::create_symlink(entry.path(), fx / file);
-    }
+    fxtest::InstallClient(fx);
     // The version update runs before the login, against a version list of
     // the installation's own files; the log tells every step.
     std::string system = ReadFile(fx / "sys" / "system.ini");
@@ -275,28 +266,12 @@ class FxSession {
   // Waits for the condition within the wait.
   template <class Condition>
   static bool WaitUntil(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      ::usleep(20000);
-    }
-    return true;
+    return fxtest::WaitUntil(done, kWait);
   }
 
   // The program's top-level windows of the class (every class for
-  // nullptr): each has its file "w<handle>" naming its class in the window
-  // runtime folder that this test and the program share.
-  std::set<uintptr_t> TopWindows(const char* only = nullptr) const {
-    std::set<uintptr_t> windows;
-    for (const auto& entry : fs::directory_iterator(platform::WinRuntimeFolder())) {
-      const std::string file = entry.path().filename().string();
-      if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
-      if (only && ReadFile(entry.path()) != std::string(only) + "\n") continue;
-      const uintptr_t handle = std::stoull(file.substr(1));
-      if (IsWindow(reinterpret_cast<HWND>(handle))) windows.insert(handle);
-    }
-    return windows;
-  }
+  // nullptr).
+  std::set<uintptr_t> TopWindows(const char* only = nullptr) const { return fxtest::TopWindows(only); }
   std::set<uintptr_t> Shown(const char* only = nullptr) const {
     std::set<uintptr_t> shown;
     for (uintptr_t w : TopWindows(only))
@@ -336,12 +311,7 @@ class FxSession {
   // A click of the left button at the window's client point, as a user's:
   // the pointer comes there, the button goes down (1: the left button
   // held) and up.
-  bool Click(uintptr_t window, int x, int y) {
-    const HWND target = reinterpret_cast<HWND>(window);
-    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-    return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
-           PostMessage(target, WM_LBUTTONUP, 0, at);
-  }
+  bool Click(uintptr_t window, int x, int y) { return fxtest::Click(window, x, y); }
   // A double click at the window's client point: a click, then the
   // button's second press and release.
   bool DoubleClick(uintptr_t window, int x, int y) {
@@ -511,18 +481,7 @@ class FxSession {
       args = {"/usr/bin/xvfb-run", "-a", "-f", (root_ / "xauth").string(), "-s", "-screen 0 1280x900x24", "/bin/sh",
               "-c", "printf %s \"$DISPLAY\" >\"$0.display\"; exec \"$@\"", (root_ / "x").string(), program, "|demo0001||"};
     }
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const int output = ::open((root_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(output, 0);
-    ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
-    const bool started = Spawn(args, env, input[0], output, &pid_);
-    ::close(input[0]);
-    ::close(output);
-    const ssize_t written = started ? ::write(input[1], kPassword, std::strlen(kPassword)) : -1;
-    ::close(input[1]);
-    ASSERT_TRUE(started) << args[0];
-    ASSERT_EQ(written, static_cast<ssize_t>(std::strlen(kPassword)));
+    ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
   }
 
   std::string name_;

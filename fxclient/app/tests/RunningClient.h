@@ -1,0 +1,106 @@
+#pragma once
+// What the tests that drive the running FX client from outside share: its
+// installation made from the build's, the wait for a condition, the
+// program's top-level windows (each has its file "w<handle>" naming its
+// class in the window runtime folder this test and the program share), and
+// a click of the left button as a user's.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/win.h"
+#include "platform/window.h"
+#include "qntest/SpawnInGroup.h"
+
+namespace fxtest {
+
+// The installation `fx` made from the build's: the build's fxhome with the
+// program and its updater copied in (the program takes its folder from its
+// own file) and the libraries linked beside them, but for the test
+// programs' stand-ins.
+inline void InstallClient(const std::filesystem::path& fx) {
+  namespace fs = std::filesystem;
+  const fs::path bin = QN_BIN_DIR;
+  fs::create_directories(fx);
+  fs::copy(bin.parent_path() / "fxhome", fx, fs::copy_options::recursive);
+  for (const char* program : {"VelmorFX_Navigator", "Upmover"}) fs::copy_file(bin / program, fx / program);
+  for (const auto& entry : fs::directory_iterator(bin)) {
+    const std::string file = entry.path().filename().string();
+    if (entry.path().extension() != ".so" || file == "libnavtestsvr.so" || file == "libtestdatasvr.so" ||
+        file == "libfxtesthandlers.so")
+      continue;
+    fs::create_symlink(entry.path(), fx / file);
+  }
+}
+
+// Starts the program (`args`) as scripts/run starts it, in a process group
+// of its own: the password on its standard input, its standard output and
+// error to the file `output`. "" when it started, else what failed.
+inline std::string StartWithPassword(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                     const std::filesystem::path& output, const std::string& password, pid_t* pid) {
+  int input[2];
+  if (::pipe(input) != 0) return "no pipe";
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out < 0) {
+    ::close(input[0]);
+    ::close(input[1]);
+    return "no output file " + output.string();
+  }
+  ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  const bool started = qntest::SpawnInGroup(args, env, input[0], out, pid);
+  ::close(input[0]);
+  ::close(out);
+  const ssize_t written = started ? ::write(input[1], password.data(), password.size()) : -1;
+  ::close(input[1]);
+  if (!started) return "not started: " + args[0];
+  return written == static_cast<ssize_t>(password.size()) ? "" : "the password was not written";
+}
+
+// Waits for the condition within the wait; false when it did not come.
+template <class Condition>
+bool WaitUntil(Condition done, std::chrono::steady_clock::duration wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(20000);
+  }
+  return true;
+}
+
+// The program's top-level windows of the class (every class for nullptr).
+inline std::set<uintptr_t> TopWindows(const char* only = nullptr) {
+  std::set<uintptr_t> windows;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::WinRuntimeFolder())) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
+    if (only) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      if (std::string(std::istreambuf_iterator<char>(in), {}) != std::string(only) + "\n") continue;
+    }
+    const uintptr_t handle = std::stoull(file.substr(1));
+    if (IsWindow(reinterpret_cast<HWND>(handle))) windows.insert(handle);
+  }
+  return windows;
+}
+
+// A click of the left button at the window's client point, as a user's:
+// the pointer comes there, the button goes down (1: the left button held)
+// and up.
+inline bool Click(uintptr_t window, int x, int y) {
+  const HWND target = reinterpret_cast<HWND>(window);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+  return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
+         PostMessage(target, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace fxtest
