@@ -99,6 +99,18 @@ class ChartSession : public ordersession::Fixture {
     if (mng) mng->get_UsrData(&data);
     return static_cast<CMultiChartManager*>(data);
   }
+  // The manager's current record with its one additional unit in use on
+  // `pair`, set up as the main unit otherwise (null without that unit).
+  static _ST_CRT_UNIT* Compared(CMultiChartManager* manager, const char* pair) {
+    _ST_CRT_UNIT& unit = manager->UnitState()->Current();
+    if (unit.entries.size() != 1) return nullptr;
+    const int pack = unit.entries[0].condition.requestPack;
+    unit.entries[0].condition = unit.main;
+    unit.entries[0].condition.symbolCode = pair;
+    unit.entries[0].condition.requestPack = pack;
+    unit.entries[0].use = 1;
+    return &unit;
+  }
   // The chart screen opened: its host and its first series (null when
   // either is missing).
   CCvtScrBase* OpenChart(CChartWrap** host, const char* screen = "scr\\FXChart.zsx") {
@@ -226,13 +238,9 @@ TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
   ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
   CMultiChartManager* manager = Manager();
   ASSERT_NE(manager, nullptr);
-  _ST_CRT_UNIT& unit = manager->UnitState()->Current();
-  ASSERT_EQ(unit.entries.size(), 1u);
-  const int pack = unit.entries[0].condition.requestPack;
-  unit.entries[0].condition = unit.main;
-  unit.entries[0].condition.symbolCode = "AUD/JPY";
-  unit.entries[0].condition.requestPack = pack;
-  unit.entries[0].use = 1;
+  _ST_CRT_UNIT* record = Compared(manager, "AUD/JPY");
+  ASSERT_NE(record, nullptr);
+  _ST_CRT_UNIT& unit = *record;
   const int draws = data->Draws();
   Requests();
   ASSERT_EQ(host->ReloadCondition(&unit), 1);
@@ -287,6 +295,45 @@ TEST_F(ChartSession, TwoPairsOfAFillEachTimeChartKeepOneTimeLineInRealTime) {
   EXPECT_DOUBLE_EQ(a->arrBars[bars].dValue[PRICE_CLOSE], closeA) << "an empty slot repeats the close before it";
   EXPECT_DOUBLE_EQ(b->arrBars[bars].dValue[PRICE_CLOSE], closeB);
   Picture("scrchart_eachtime_two_pairs.png");
+}
+
+// A compared pair of other decimals than the chart's own: its series takes
+// the pair's decimals from the symbol master, so EUR/USD beside USD/JPY is
+// drawn near 1.04 in five decimals.
+TEST_F(ChartSession, AComparedPairKeepsItsOwnDecimals) {
+  CChartWrap* host = nullptr;
+  ASSERT_NE(OpenChart(&host, "scr\\FXChartEachTime.zsx"), nullptr);
+  CCvtDataHandler* data = host->DataHandler();
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
+  CMultiChartManager* manager = Manager();
+  ASSERT_NE(manager, nullptr);
+  _ST_CRT_UNIT* record = Compared(manager, "EUR/USD");
+  ASSERT_NE(record, nullptr);
+  _ST_CRT_UNIT& unit = *record;
+  // The record applied as the compare dialog's OK applies it: the
+  // manager writes it into the controls and asks the chart again (its
+  // reload, in the module the engine loaded).
+  using Reload = int (*)(CMultiChartManager*, _ST_CRT_UNIT*);
+  auto reload = reinterpret_cast<Reload>(platform::FindExport(
+      platform::LoadModule("scrchart.dll"), "_ZN18CMultiChartManager14ReloadControlsEP12_ST_CRT_UNIT"));
+  ASSERT_NE(reload, nullptr);
+  const int draws = data->Draws();
+  ASSERT_EQ(reload(manager, &unit), 1);
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > draws && data->ScreenHandler(1); }));
+  const _ST_DODPRICE* main = data->ScreenHandler(0)->PriceBuffer();
+  const _ST_DODPRICE* compared = data->ScreenHandler(1)->PriceBuffer();
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(compared, nullptr);
+  EXPECT_EQ(main->nDecimals, 3);
+  EXPECT_EQ(compared->nDecimals, 5);
+  EXPECT_EQ(data->ScreenHandler(1)->GetChartCond()->pricePoint, 5);
+  const std::vector<PeerBar> told = Told("dump history 6082 3EUR/USD 200 0 1", 5);
+  ASSERT_EQ(told.size(), 200u);
+  ASSERT_GE(compared->nLastIndex, 199);
+  EXPECT_DOUBLE_EQ(compared->arrBars[compared->nLastIndex].dValue[PRICE_CLOSE], told[0].close);
+  EXPECT_GT(compared->dLow, 1.0);
+  EXPECT_LT(compared->dHigh, 1.1) << "EUR/USD's own scale";
+  Picture("scrchart_eachtime_five_decimals.png");
 }
 
 // The account's book on the server: its working orders and open positions
