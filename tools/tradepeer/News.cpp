@@ -166,7 +166,7 @@ bool Pushes(const std::vector<std::string>& words, const void* client, std::vect
     const bool broker = what == "newsb";
     code = broker ? 7512 : 7511;
     record = Layout(broker ? 420 : 390, {{0, "1"}, {2, word(3)}, {5, word(4)}, {55, word(5)}, {105, "desk"},
-                                         {135, Now()}, {155, "fx"}, {broker ? 215u : 185u, Rest(words, 6)}});
+                                         {135, Now()}, {155, "為替"}, {broker ? 215u : 185u, Rest(words, 6)}});
   } else if (what == "sys" || what == "sysb") {
     code = what == "sysb" ? 7518 : 7513;
     record = Layout(232, {{0, word(3)}, {3, word(4)}, {53, Now()}, {78, Rest(words, 6)}, {230, word(5)}});

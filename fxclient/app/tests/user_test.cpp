@@ -65,6 +65,8 @@ constexpr int kLauncherTradingX = 150, kLauncherTradingY = 54;
 constexpr int kPopupItemX = 110;
 // The news screen's query button, in the screen's client coordinates.
 constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
+// The broker edition's news screen has its query button after the category box.
+constexpr int kBrokerNewsQueryX = 619;
 // The information menu's rows.
 constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6, kInfoTicker = 7, kInfoEvents = 8;
 // The query buttons of the notice screens: that of the market information
@@ -969,6 +971,62 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  // The broker's server pushes its customer and system notices in its own
+  // layouts: the main screen's alarm part registers for them at the start,
+  // and each new one sounds and pops up as an inform notice.
+  EXPECT_TRUE(user.server().Seen("RECV 7517 ")) << "the alarm part registers for the broker's customer notices";
+  EXPECT_TRUE(user.server().Seen("RECV 7518 ")) << "and for its system notices";
+  const struct {
+    const char* step;
+    const char* push;
+    const char* received;
+  } informs[] = {{"vmotc_inform_customer", "push notice usrb 1 C9 年末のお取引報告書", "[RECV] TR(7517)"},
+                 {"vmotc_inform_system", "push notice sysb 1 S9 2 新年の取引開始時刻のお知らせ", "[RECV] TR(7518)"}};
+  for (const auto& n : informs) {
+    const size_t logged = user.Log().size();
+    user.server().Ask(n.push);
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(n.received, logged) != std::string::npos; })) << n.step;
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("inform.wav playing", logged) != std::string::npos; }))
+        << n.step << ": the inform notice's sound";
+    const PopupPlacement placed = WaitForPlacement(user, logged);
+    EXPECT_TRUE(placed.read) << n.step << ": the pop-up slid in: " << placed.line;
+    ASSERT_TRUE(user.Settle());
+    user.Picture(n.step);
+  }
+  if (const HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) {
+    ASSERT_TRUE(user.Close(reinterpret_cast<uintptr_t>(popup), "vmotc_inform"));
+  }
+  if (!qntest::kUnderSanitizers) {
+    // The information menu's news item opens the broker's news screen (its
+    // category box beside the vendor's), which registers for the broker's
+    // news notices; a pushed one joins its list.
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "vmotc_news"));
+    const uintptr_t news = user.Opened(before, "ニュース", "RECV 7512 ", "vmotc_news");
+    ASSERT_NE(news, 0u);
+    ASSERT_TRUE(user.Click(news, kBrokerNewsQueryX, kNewsQueryY));
+    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_news_list");
+    const size_t logged = user.Log().size();
+    user.server().Ask("push notice newsb 1 2 N9 年末特別号");
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(7512)", logged) != std::string::npos; }))
+        << "the broker's news notice came";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_news_pushed");
+    ASSERT_TRUE(user.Close(news, "vmotc_news"));
+    // The ticker takes the broker's news notices too.
+    before = user.Shown();
+    const size_t beforeTicker = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "vmotc_ticker"));
+    const uintptr_t ticker = user.Opened(before, "ニュースティッカー", "RECV 7512 ", "vmotc_ticker");
+    ASSERT_NE(ticker, 0u);
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(5110)", beforeTicker) != std::string::npos; }))
+        << "the ticker's list comes";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_ticker_headlines");
+    ASSERT_TRUE(user.Close(ticker, "vmotc_ticker"));
+  }
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

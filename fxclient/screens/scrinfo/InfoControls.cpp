@@ -25,6 +25,7 @@ std::string Read(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
 
 std::string ValueOf(IUXControl* control) { return Read(control, &IUXControl::get_Value); }
 std::string ParamOf(IUXControl* control) { return Read(control, &IUXControl::get_Param); }
+std::string TextOf(IUXControl* control) { return Read(control, &IUXControl::get_Text); }
 
 void SetValue(IUXControl* control, const std::string& text) {
   if (!control) return;

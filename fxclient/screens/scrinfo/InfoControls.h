@@ -16,6 +16,8 @@ namespace scrinfo {
 
 std::string ValueOf(IUXControl* control);
 std::string ParamOf(IUXControl* control);
+// The text the control shows (a combo box: its chosen item's text).
+std::string TextOf(IUXControl* control);
 void SetValue(IUXControl* control, const std::string& text);
 // The value set with the control's events locked: no change event fires.
 void SetValueQuietly(IUXControl* control, const std::string& text);

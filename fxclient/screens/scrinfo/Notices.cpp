@@ -146,7 +146,8 @@ bool PassesNewsFilters(const NoticeLayout& layout, const Screen& s, const Notice
   if (vendor >= 1 && vendor != NumberOf(n.Field(kNewsVendor, 50))) return false;
   if (layout.kind != NoticeKind::NewsBroker) return true;
   if (NumberOf(ValueOf(s.category.p)) < 1) return true;
-  return Trimmed(n.Field(kNewsCate, kNewsCateBrokerLen)) == Trimmed(ValueOf(s.category.p));
+  // The box's value chooses a category; its shown text names it.
+  return Trimmed(n.Field(kNewsCate, kNewsCateBrokerLen)) == Trimmed(TextOf(s.category.p));
 }
 
 // The list record with the notice's key, or -1.
@@ -209,11 +210,7 @@ int ApplyNotice(NoticeKind kind, IUXControl* linker, unsigned char* data, intptr
       if (IsNews(layout) && row >= 0) return 1;
       if (layout.kind == NoticeKind::Market) {
         const int vendor = NumberOf(ValueOf(s.vendor.p));
-        BSTR shown = nullptr;
-        s.vendor->get_Text(&shown);
-        const std::string text = shown ? SjisFromBSTR(shown) : std::string();
-        SysFreeString(shown);
-        if (vendor >= 1 && text != n.Field(kMktCategory, 50)) return 1;
+        if (vendor >= 1 && TextOf(s.vendor.p) != n.Field(kMktCategory, 50)) return 1;
       }
       return 0;
     }

@@ -340,6 +340,50 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
   EXPECT_NE(FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str()), nullptr) << "the pop-up opened";
 }
 
+// Every linker of the part queues its records in its server's layout: the
+// account alarm, the standard customer notice and the broker edition's
+// customer and system notices; each comes back as the part's user message
+// with its sound.
+TEST_F(ShippedAlarms, EachLinkerOfThePartSoundsItsNotices) {
+  uxtest::ControlFolder::Folder().Write("scr/alarmhost.zsx", kAlarmHost);
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\alarmhost.zsx");
+  IUnknown* object = nullptr;
+  frames_->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  ASSERT_NE(object, nullptr);
+  IUXWndDialog* dialog = nullptr;
+  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+  object->Release();
+  dialog_ = static_cast<CUXWndDialog*>(dialog);
+  ASSERT_NE(dialog_, nullptr);
+  IUXControl* part = Find("ctlAlarm");
+  ASSERT_NE(part, nullptr);
+  const struct {
+    const char* linker;
+    size_t length;
+    std::vector<std::pair<size_t, const char*>> bytes;
+    const char* sound;
+  } cases[] = {
+      {"rtAlarm", 49, {{23, "2"}, {26, "2026/12/31 09:00:00"}}, "pre-alert.wav"},
+      {"rtInform", 237, {{9, "1"}, {62, "2026/12/31 09:01:00"}}, "inform.wav"},
+      {"rtInformQWT", 239, {{9, "2"}, {62, "2026/12/31 09:02:00"}, {237, "1"}}, "inform.wav"},
+      {"rtSystemQWT", 232, {{0, "1"}, {53, "2026/12/31 09:03:00"}, {228, "1"}, {230, "A"}}, "inform.wav"},
+  };
+  for (const auto& c : cases) {
+    IUXDataLinker* linker = Child<IUXDataLinker>(part, c.linker, IID_IUXDataLinker);
+    ASSERT_NE(linker, nullptr) << c.linker;
+    RecordBytes record(c.length);
+    for (const auto& [at, text] : c.bytes) record.Put(at, text);
+    std::string header(64, '\0');
+    played_.clear();
+    linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), record.Data(), record.Size(), 0, nullptr);
+    MSG message;
+    while (played_.empty() && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+    ASSERT_EQ(played_.size(), 1u) << c.linker << ": one record, one sound";
+    EXPECT_NE(played_[0].find(c.sound), std::string::npos) << c.linker << ": " << played_[0];
+  }
+}
+
 // The client's main window in MDI mode with the alarm part: the pop-up
 // rises in the MDI client's bottom-right corner. This client is laid out
 // wider and taller than its frame shows it, so the pop-up keeps to the

@@ -22,7 +22,9 @@ constexpr char kListScreen[] = R"(<dialog frame-size="0" width="400" height="300
   <cell name="cell_MSG" left="0" top="100" width="10" height="10"/>
   <cell name="date2" left="10" top="100" width="10" height="10"/>
   <cell name="cmbVendID" left="20" top="100" width="10" height="10"/>
-  <cell name="cmbCatagory" left="30" top="100" width="10" height="10"/>
+  <combobox name="cmbCatagory" left="30" top="100" width="10" height="10">
+    <item text="all" value="0"/><item text="fx" value="1"/><item text="other" value="2"/><item text=" fx " value="3"/>
+  </combobox>
   <cell name="page" left="40" top="100" width="10" height="10"/>
   <cell name="any" left="50" top="100" width="10" height="10"/>
   <cell name="shown" left="60" top="100" width="10" height="10"/>
@@ -179,6 +181,27 @@ TEST_F(Notices, FiltersIgnoreNoticesWithoutAnyChange) {
   EXPECT_EQ(Push(kNews, Notice(kNews, '1', "Z9")), 0) << "the notice's own vendor passes";
 }
 
+// The broker's category box: its value chooses a category, and a new item
+// of the broker's layout ("fx") is let in when the box shows its category
+// (blanks aside) or all of them.
+TEST_F(Notices, TheBrokersCategoryBoxLetsInTheCategoryItShows) {
+  IUXCtlCombo* box = Find<IUXCtlCombo>("cmbCatagory", IID_IUXCtlCombo);
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    LONG item;  // all, "fx", "other", " fx "
+    int result;
+  } cases[] = {{0, 0}, {1, 0}, {3, 0}, {2, 1}};
+  for (const Case& c : cases) {
+    Fill(kBroker, {"N1"});
+    SetValue("page", "1");
+    SetValue("date2", "");
+    SetValue("cmbVendID", "");
+    box->put_Selected(c.item);
+    EXPECT_EQ(Push(kBroker, Notice(kBroker, '1', "Z9")), c.result) << "category item " << c.item;
+  }
+  box->put_Selected(0);
+}
+
 TEST_F(Notices, ASystemNoticeOfAnotherKindAndShortRecordsAreIgnored) {
   Fill(kSys, {"S1"});
   SetValue("page", "1");
@@ -242,44 +265,58 @@ using namespace infotest;
 // the trading server sends it.
 using ShippedNews = InfoScreen;
 
+// Each edition's news screen with notices of its server's layout: the
+// standard one (title at 185) and the broker's (title at 215).
 TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
-  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\FXF5110.zsx");
-  IUnknown* object = nullptr;
-  frames_->CreateFrame(nullptr, path, &object);
-  SysFreeString(path);
-  ASSERT_NE(object, nullptr);
-  IUXWndDialog* dialog = nullptr;
-  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-  object->Release();
-  dialog_ = static_cast<CUXWndDialog*>(dialog);
-  ASSERT_NE(dialog_, nullptr);
-  IUXDataLinker* linker = Find<IUXDataLinker>("rtNews", IID_IUXDataLinker);
-  ASSERT_NE(linker, nullptr);
-  auto push = [&](char action, const char* id, const char* title) {
-    RecordBytes n(390);
-    n.Put(0, "1").Put(2, std::string(1, action)).Put(5, "2").Put(55, id).Put(135, "2026/12/31 10:00").Put(185, title);
-    std::string header(64, '\0');
-    linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), n.Data(), n.Size(), 0, nullptr);
-  };
-  auto count = [&] {
-    LONG n = 0;
-    Records("rs_news")->get_RecordCount(&n);
-    return n;
-  };
-  push('1', "N9", "pushed headline");
-  ASSERT_EQ(count(), 1) << "a new item joins the first page";
-  unsigned char* data = nullptr;
-  LONG length = 0;
-  Records("rs_news")->GetRecord(0, &data, &length);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + L::kNewsTitle), "pushed headline");
-  EXPECT_EQ(Value("cell_MSG"), kUpdated);
-  push('1', "N9", "again");
-  EXPECT_EQ(count(), 1) << "the same item is not added twice";
-  push('2', "N9", "changed headline");
-  Records("rs_news")->GetRecord(0, &data, &length);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + L::kNewsTitle), "changed headline");
-  push('3', "N9", "");
-  EXPECT_EQ(count(), 0);
+  const struct {
+    const char* screen;
+    size_t length, titleAt;
+  } cases[] = {{"FXF5110", 390, 185}, {"FXVMT02F5110", 420, 215}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + c.screen + ".zsx");
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    ASSERT_NE(object, nullptr);
+    IUXWndDialog* dialog = nullptr;
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    object->Release();
+    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    ASSERT_NE(dialog_, nullptr);
+    IUXDataLinker* linker = Find<IUXDataLinker>("rtNews", IID_IUXDataLinker);
+    ASSERT_NE(linker, nullptr);
+    auto push = [&](char action, const char* id, const char* title) {
+      RecordBytes n(c.length);
+      n.Put(0, "1").Put(2, std::string(1, action)).Put(5, "2").Put(55, id).Put(135, "2026/12/31 10:00").Put(c.titleAt, title);
+      std::string header(64, '\0');
+      linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), n.Data(), n.Size(), 0, nullptr);
+    };
+    auto count = [&] {
+      LONG n = 0;
+      Records("rs_news")->get_RecordCount(&n);
+      return n;
+    };
+    auto title = [&] {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      Records("rs_news")->GetRecord(0, &data, &length);
+      return data ? std::string(reinterpret_cast<char*>(data) + L::kNewsTitle) : std::string();
+    };
+    push('1', "N9", "pushed headline");
+    ASSERT_EQ(count(), 1) << "a new item joins the first page";
+    EXPECT_EQ(title(), "pushed headline");
+    EXPECT_EQ(Value("cell_MSG"), kUpdated);
+    push('1', "N9", "again");
+    EXPECT_EQ(count(), 1) << "the same item is not added twice";
+    push('2', "N9", "changed headline");
+    EXPECT_EQ(title(), "changed headline");
+    push('3', "N9", "");
+    EXPECT_EQ(count(), 0);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
 }
 
 // The shipped notice screens with a notice pushed to their real-time
@@ -287,20 +324,24 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
 // rewrites its text, a deletion removes it.
 struct ShippedNotice {
   const char* screen;
+  const char* linker;
   size_t length, action, id, text, kindAt;  // kindAt 0: no kind byte
   size_t listText;                          // the text's place in the list record
 };
 
 TEST_F(ShippedNews, EachNoticeScreenAppliesItsPushedNotices) {
   const ShippedNotice cases[] = {
-      {"FXF5120", 232, 0, 3, 78, 230, 75},
-      {"FXF5130", 237, 9, 12, 87, 0, 75},
-      {"FXF5140", 300, 0, 3, 23, 0, 20},
+      {"FXF5120", "rtNotice", 232, 0, 3, 78, 230, 75},
+      {"FXF5130", "rtNotice", 237, 9, 12, 87, 0, 75},
+      {"FXF5140", "rtNotice", 300, 0, 3, 23, 0, 20},
+      // The broker edition's layouts of the system and customer notices.
+      {"FXF5120", "rtNoticeQWT", 232, 0, 3, 78, 230, 75},
+      {"FXF5130", "rtNoticeQWT", 239, 9, 12, 87, 0, 75},
   };
   for (const ShippedNotice& c : cases) {
-    SCOPED_TRACE(c.screen);
+    SCOPED_TRACE(std::string(c.screen) + " " + c.linker);
     ASSERT_NE(OpenFile(std::string("scr\\") + c.screen + ".zsx"), nullptr);
-    IUXDataLinker* linker = Find<IUXDataLinker>("rtNotice", IID_IUXDataLinker);
+    IUXDataLinker* linker = Find<IUXDataLinker>(c.linker, IID_IUXDataLinker);
     ASSERT_NE(linker, nullptr);
     auto push = [&](char action, const std::string& text) {
       RecordBytes n(c.length);
