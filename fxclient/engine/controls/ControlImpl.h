@@ -88,6 +88,7 @@ enum : DISPID {
   kEventUpdateValue = 1112,
   kEventUpdateText = 1113,
   kEventExtraData = 1114,
+  kEventPreview = 1117,
   kEventPaint = 1118,
   kEventMouseEnter = 1120,
   kEventMouseLeave = 1121,
@@ -97,6 +98,16 @@ enum : DISPID {
 
 // The value of an attribute after "$KEY$" substitution.
 inline std::string AttributeValue(const char* value) { return ResolveStrCode(value ? value : ""); }
+
+// The windows' own painting: while one lasts, a control drawn through its
+// view object is part of it and is offered to no "onpreview" handler.
+class WindowPaintScope {
+ public:
+  WindowPaintScope();
+  ~WindowPaintScope();
+  WindowPaintScope(const WindowPaintScope&) = delete;
+  WindowPaintScope& operator=(const WindowPaintScope&) = delete;
+};
 
 // The engine side of a control inside its screen: the container of its
 // children, each hosted through its own site (creation order is drawing
@@ -163,6 +174,13 @@ class ControlNode {
   // control outside what the DC paints draws nothing.
   virtual void DrawTree(HDC dc);
   virtual void DrawSelf(HDC dc, const RECT& rect) = 0;
+  // Drawn for a caller outside the windows' own painting (the print
+  // preview's picture of a screen, a captured control), a control is first
+  // offered to its "onpreview" handler with the device context, its origin
+  // moved to the control's top left, and the control's rectangle there
+  // (0, 0, width, height); true when the handler drew the control itself
+  // (a non-zero result), so the engine draws nothing of its own.
+  bool DrawnByPreviewHandler(HDC dc, const RECT& bounds);
   // What the host draws of a control that owns a window (nothing, unless
   // the control's face shows around its window).
   virtual void DrawUnderWindow(HDC) {}

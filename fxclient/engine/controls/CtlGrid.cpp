@@ -1308,7 +1308,7 @@ void CUXCtlGrid::DrawTree(HDC dc) {
   if (!cdc->RectVisible(&bounds)) return;
   const int saved = cdc->SaveDC();
   cdc->IntersectClipRect(&bounds);
-  DrawSelf(dc, bounds);
+  if (!DrawnByPreviewHandler(dc, bounds)) DrawSelf(dc, bounds);
   const RECT inner = InnerRect();
   cdc->IntersectClipRect(&inner);
   auto draw = [&](IUnknown* child) {

@@ -757,7 +757,7 @@ void CUXCtlTable::DrawTree(HDC dc) {
   if (!cdc->RectVisible(&bounds)) return;
   const int outer = cdc->SaveDC();
   cdc->IntersectClipRect(&bounds);
-  DrawSelf(dc, bounds);
+  if (!DrawnByPreviewHandler(dc, bounds)) DrawSelf(dc, bounds);
   const RECT inner = InnerRect();
   cdc->IntersectClipRect(&inner);
   // Each position within the clip its layout gave it.

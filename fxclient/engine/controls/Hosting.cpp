@@ -45,7 +45,20 @@ bool Windowed(IUnknown* child) {
 // every paint and every look-up by name.
 CUXSiteObj* SiteOf(IUXSiteObject* site) { return static_cast<CUXSiteObj*>(site); }
 
+// How the controls of this thread are being drawn: the windows' own
+// painting (their off-screen buffers, the tab buttons they draw through
+// their view objects) or a picture taken from outside through a view
+// object, where each control meets its "onpreview" handler first.
+thread_local int g_windowPaints = 0;
+thread_local int g_outsideDraws = 0;
+
+// The drawing index of a window painting its own off-screen buffer.
+constexpr LONG kOwnPaintIndex = 0x1000;
+
 }  // namespace
+
+ux::WindowPaintScope::WindowPaintScope() { ++g_windowPaints; }
+ux::WindowPaintScope::~WindowPaintScope() { --g_windowPaints; }
 
 // ---------------------------------------------------------------- site ----
 
@@ -609,10 +622,13 @@ HRESULT OleSide::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
   return taken ? S_OK : S_FALSE;
 }
 
-HRESULT OleSide::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
+HRESULT OleSide::Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
                       ContinueFn, ULONG_PTR) {
   if (aspect != DVASPECT_CONTENT || !drawDC) return E_INVALIDARG;
+  const bool outside = index != kOwnPaintIndex && g_windowPaints == 0;
+  if (outside) ++g_outsideDraws;
   owner_->DrawTree(drawDC);
+  if (outside) --g_outsideDraws;
   return S_OK;
 }
 
@@ -840,13 +856,24 @@ void ControlNode::DrawTree(HDC dc) {
   if (!target->RectVisible(&bounds)) return;
   const int saved = target->SaveDC();
   if (!OwnWindow()) target->IntersectClipRect(&bounds);
-  DrawSelf(dc, bounds);
+  if (!DrawnByPreviewHandler(dc, bounds)) DrawSelf(dc, bounds);
   if (!container_.sites.empty()) {
     const RECT inner = InnerRect();
     target->IntersectClipRect(&inner);
     DrawChildren(dc);
   }
   target->RestoreDC(saved);
+}
+
+bool ControlNode::DrawnByPreviewHandler(HDC dc, const RECT& bounds) {
+  if (g_outsideDraws == 0) return false;
+  CDC* target = CDC::FromHandle(dc);
+  const int saved = target->SaveDC();
+  target->OffsetViewportOrg(bounds.left, bounds.top);
+  RECT local{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  const int drawn = FireEvent(kEventPreview, {reinterpret_cast<intptr_t>(dc), reinterpret_cast<intptr_t>(&local)});
+  target->RestoreDC(saved);
+  return drawn != 0;
 }
 
 void ControlNode::DrawChildren(HDC dc) {

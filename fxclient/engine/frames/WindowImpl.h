@@ -186,6 +186,7 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     memory.IntersectClipRect(&rect);
     memory.IntersectClipRect(&box);
     memory.FillSolidRect(&rect, RGB(255, 255, 255));
+    const ux::WindowPaintScope painting;
     this->DrawTree(memory.GetSafeHdc());
     memory.SetViewportOrg(0, 0);
     dc->BitBlt(rect.left, rect.top, width, height, &memory, 0, 0, SRCCOPY);

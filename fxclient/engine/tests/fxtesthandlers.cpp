@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/mfc/dc.h"
+
 namespace {
 
 std::string& Calls() {
@@ -125,6 +127,19 @@ int OnPaintCell(intptr_t sender, intptr_t dc, intptr_t rect, intptr_t style, int
   const char16_t first = bstr && *bstr ? (*bstr)[0] : u'-';
   Record("OnPaintCell", {dc != 0, rect != 0, style != 0, static_cast<intptr_t>(first)});
   return first == u'M' ? 1 : 0;
+}
+
+// A control drawn from outside its window: the device context and the
+// control's rectangle. An 80 pixels wide one is filled blue and taken (1);
+// others are left to the engine.
+int OnPreviewCell(intptr_t sender, intptr_t dc, intptr_t rect) {
+  (void)sender;
+  const auto* r = reinterpret_cast<const RECT*>(rect);
+  if (!r) return 0;
+  Record("OnPreviewCell", {dc != 0, r->left, r->top, r->right, r->bottom});
+  if (r->right - r->left != 80) return 0;
+  CDC::FromHandle(reinterpret_cast<HDC>(dc))->FillSolidRect(r, RGB(0, 0, 255));
+  return 1;
 }
 
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {

@@ -128,6 +128,58 @@ TEST_F(Picture, OwnerDrawnControlsPaintTheirContentThroughTheirHandler) {
   EXPECT_NE(area("plain"), area("blank"));
 }
 
+// A screen drawn from outside its window (the print preview's picture of
+// it): each control is offered to its "onpreview" handler first, with the
+// device context's origin on the control's top left and the rectangle
+// (0, 0, width, height); one whose handler drew it is not drawn by the
+// engine. The window's own painting offers nothing.
+TEST_F(Picture, AScreenDrawnFromOutsideOffersEachControlToItsPreviewHandler) {
+  ASSERT_NE(Open("preview", R"(<dialog frame-size="0" width="300" height="100">
+  <cell name="mine" left="10" top="10" width="80" height="30" text="MMMM" onpreview="fxtesthandlers::OnPreviewCell"/>
+  <cell name="engine" left="100" top="10" width="90" height="30" text="EEEE" onpreview="fxtesthandlers::OnPreviewCell"/>
+  <cell name="same" left="100" top="50" width="90" height="30" text="EEEE"/>
+  <cell name="blank" left="10" top="50" width="80" height="30"/>
+  </dialog>)"),
+            nullptr);
+  ResetCalls();
+  const QImage painted = Widget()->grab().toImage();
+  EXPECT_EQ(Calls(), "") << "the window's own painting offers nothing";
+  EXPECT_NE(QColor(painted.pixel(50, 25)), QColor(0, 0, 255));
+
+  IViewObject* view = nullptr;
+  ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
+  QImage picture(300, 100, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  CDC dc;
+  dc.AttachImage(&picture);
+  const RECTL bounds{0, 0, 300, 100};
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
+            S_OK);
+  view->Release();
+  const std::string calls = Calls();
+  EXPECT_NE(calls.find("OnPreviewCell(1,0,0,80,30);"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("OnPreviewCell(1,0,0,90,30);"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("OnPreviewCell(1,0,0,80,30);OnPreviewCell(1,0,0,80,30);"), std::string::npos) << "once each";
+  // The handler's fill lies on the control's rectangle, nowhere else.
+  EXPECT_EQ(QColor(picture.pixel(10, 10)), QColor(0, 0, 255));
+  EXPECT_EQ(QColor(picture.pixel(89, 39)), QColor(0, 0, 255));
+  EXPECT_NE(QColor(picture.pixel(9, 25)), QColor(0, 0, 255));
+  EXPECT_NE(QColor(picture.pixel(90, 25)), QColor(0, 0, 255));
+  EXPECT_NE(QColor(picture.pixel(50, 40)), QColor(0, 0, 255));
+  // A handler that leaves it to the engine: the control is drawn as one
+  // without a handler is.
+  auto area = [&](const QImage& image, const char* name) {
+    const RECT r = Rect(Find(name));
+    return image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  };
+  const QImage engine = area(picture, "engine");
+  EXPECT_EQ(engine, area(picture, "same"));
+  int dark = 0;
+  for (int y = 0; y < engine.height(); ++y)
+    for (int x = 0; x < engine.width(); ++x) dark += qGray(engine.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 10) << "the engine drew the text";
+}
+
 // A control given the text it shows already fires its events as for any
 // text but waits for no paint; a new text waits to be painted over the
 // control's rectangle alone.

@@ -11,6 +11,7 @@
 #include "platform/activex/webbrowser2.h"
 #include "platform/com/connpoint.h"
 #include "platform/com/oleinplace.h"
+#include "platform/com/viewobject.h"
 
 namespace infotest {
 
@@ -93,7 +94,10 @@ class Document final : public IDispatch, public IHTMLDocumentBody {
   Element body{"BODY"};
 };
 
-class RecordingBrowser final : public IOleObject, public IWebBrowser2, public IConnectionPointContainer {
+class RecordingBrowser final : public IOleObject,
+                               public IWebBrowser2,
+                               public IViewObject2,
+                               public IConnectionPointContainer {
  public:
   // The browsers alive, newest last.
   static std::vector<RecordingBrowser*>& Alive() {
@@ -107,6 +111,7 @@ class RecordingBrowser final : public IOleObject, public IWebBrowser2, public IC
     if (iid == IID_IUnknown || iid == IID_IOleObject) *object = static_cast<IOleObject*>(this);
     if (iid == IID_IDispatch || iid == IID_IWebBrowser2) *object = static_cast<IWebBrowser2*>(this);
     if (iid == IID_IConnectionPointContainer) *object = static_cast<IConnectionPointContainer*>(this);
+    if (iid == IID_IViewObject || iid == IID_IViewObject2) *object = static_cast<IViewObject2*>(this);
     if (!*object) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -132,6 +137,22 @@ class RecordingBrowser final : public IOleObject, public IWebBrowser2, public IC
     *url = SysAllocStringSjis(visited.empty() ? "" : visited.back());
     return S_OK;
   }
+  // IViewObject2: each drawing's aspect and bounds are kept; nothing is drawn.
+  struct Drawing {
+    DWORD aspect;
+    RECTL bounds;
+  };
+  HRESULT Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC, const RECTL* bounds, const RECTL*, ContinueFn,
+               ULONG_PTR) override {
+    drawings.push_back({aspect, bounds ? *bounds : RECTL{}});
+    return S_OK;
+  }
+  HRESULT GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
+  HRESULT Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unfreeze(DWORD) override { return E_NOTIMPL; }
+  HRESULT SetAdvise(DWORD, DWORD, IAdviseSink*) override { return S_OK; }
+  HRESULT GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
+  HRESULT GetExtent(DWORD, LONG, DVTARGETDEVICE*, SIZEL*) override { return E_NOTIMPL; }
   // The page is complete: the connected sinks hear it.
   void CompleteDocument() { events_.InvokeSinks(DISPID_DOCUMENTCOMPLETE, nullptr); }
   // IConnectionPointContainer
@@ -183,6 +204,7 @@ class RecordingBrowser final : public IOleObject, public IWebBrowser2, public IC
 
   std::vector<std::string> visited;
   std::vector<LONG> verbs;
+  std::vector<Drawing> drawings;
   Document document;
 
  private:

@@ -319,6 +319,47 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
   }
 }
 
+// Printing a body screen: the screen drawn through its view object, as the
+// print preview takes its picture, hands the body view to OnWebCtrlPrint,
+// which draws the page in print aspect over the view's whole rectangle
+// (from the origin, where the engine puts the view's top left); the window's
+// own painting draws the page as it shows.
+TEST_F(ShippedNews, EachBodyScreenPrintsItsPageInPrintAspect) {
+  for (const char* screen : {"FXF5110", "FXVMT02F5110", "FXF5111", "FXF5120", "FXF5130", "FXF5140", "FXF5150"}) {
+    SCOPED_TRACE(screen);
+    ASSERT_NE(OpenFile(std::string("scr\\") + screen + ".zsx"), nullptr);
+    RecordingBrowser* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    const RECT web = Rect(Find("webBrows"));
+    Widget()->grab();
+    for (const auto& d : browser->drawings) EXPECT_NE(d.aspect, static_cast<DWORD>(DVASPECT_DOCPRINT)) << "painting";
+    browser->drawings.clear();
+    IViewObject* view = nullptr;
+    ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)),
+              S_OK);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachImage(&picture);
+    const RECTL bounds{0, 0, 800, 600};
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
+              S_OK);
+    view->Release();
+    int printed = 0;
+    for (const auto& d : browser->drawings)
+      if (d.aspect == DVASPECT_DOCPRINT) {
+        ++printed;
+        EXPECT_EQ(d.bounds.left, 0);
+        EXPECT_EQ(d.bounds.top, 0);
+        EXPECT_EQ(d.bounds.right, web.right - web.left);
+        EXPECT_EQ(d.bounds.bottom, web.bottom - web.top);
+      }
+    EXPECT_EQ(printed, 1) << "the page is printed once";
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
 // The shipped notice screens with a notice pushed to their real-time
 // linkers in the server's layouts: a new item joins the list, a change
 // rewrites its text, a deletion removes it.

@@ -256,6 +256,60 @@ TEST_F(ShippedScreens, TheNewsBodyDrawsOntoAScreenThroughAnOffScreenBitmap) {
   EXPECT_EQ(QColor(screen.pixel(650, 650)), QColor(Qt::white)) << "outside the rectangle: untouched";
 }
 
+// The print preview's picture of the news screen: drawn through the
+// screen's view object, as the preview takes it (the body view is handed
+// to its print handler), it shows the body's text where the view lies, and
+// printed on a PDF page so does the page.
+TEST_F(ShippedScreens, ThePrintPreviewsPictureOfTheNewsScreenShowsItsBody) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  ASSERT_NE(ShowNewsBody(), nullptr);
+  RECT client{};
+  GetClientRect(dialog_->HostWindow(), &client);
+  IViewObject* view = nullptr;
+  ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
+  QImage picture(client.right, client.bottom, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    CDC dc;
+    dc.AttachImage(&picture);
+    const RECTL bounds{0, 0, client.right, client.bottom};
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
+              S_OK);
+  }
+  view->Release();
+  ASSERT_TRUE(picture.save(QString::fromStdString((Pictures() / "FXF5110_preview.png").string())));
+  const RECT web = Rect(Find("webBrows"));
+  auto darkIn = [](const QImage& image, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom && y < image.height(); ++y)
+      for (int x = left; x < right && x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+  };
+  EXPECT_GT(darkIn(picture, web.left, web.top, web.left + 400, web.top + 80), 200) << "the body's text";
+
+  // The picture on a PDF page at 100 dots an inch, at the page's origin.
+  const std::filesystem::path pdf = Pictures() / "FXF5110_preview_print.pdf";
+  std::filesystem::remove(pdf);
+  {
+    CPrinterDC printer(platform::print::QtPrinter::Pdf(pdf.string(), 100));
+    const DOCINFO info{sizeof(DOCINFO), "news", nullptr, nullptr, 0};
+    ASSERT_GT(printer.StartDoc(&info), 0);
+    ASSERT_GT(printer.StartPage(), 0);
+    ASSERT_NE(printer.Painter(), nullptr);
+    printer.Painter()->drawImage(QPoint(0, 0), picture);
+    ASSERT_GT(printer.EndPage(), 0);
+    ASSERT_GT(printer.EndDoc(), 0);
+  }
+  const std::filesystem::path png = Pictures() / "FXF5110_preview_print";
+  const std::string command = "pdftoppm -r 50 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const QImage page(QString::fromStdString(png.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  // Half the size at 50 dots an inch: the view's top left 400 x 80 pixels
+  // are 200 x 40 there.
+  EXPECT_GT(darkIn(page, web.left / 2, web.top / 2, web.left / 2 + 200, web.top / 2 + 40), 50) << "the body's text printed";
+}
+
 TEST_F(ShippedScreens, TheTickerAndItsList) {
   ASSERT_NE(OpenShipped("FXF5100.zsx"), nullptr);
   Add("rs_grid", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
