@@ -20,6 +20,7 @@
 #include "EngineHelpers.h"
 #include "WndDialog.h"
 #include "platform/loader.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
@@ -105,6 +106,21 @@ class ControlScreen : public ::testing::Test {
     return control;
   }
   QWidget* Widget() { return CWnd::FromHandle(dialog_->HostWindow())->GetWidget(); }
+  // The open screen drawn through its view object into a white picture of
+  // that size, as a print preview takes its picture of a screen.
+  QImage DrawnFromOutside(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    IViewObject* view = nullptr;
+    if (!dialog_ || static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)) != S_OK)
+      return QImage();
+    CDC dc;
+    dc.AttachImage(&picture);
+    const RECTL bounds{0, 0, width, height};
+    const HRESULT drawn = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0);
+    view->Release();
+    return drawn == S_OK ? picture : QImage();
+  }
   static QWidget* WidgetOf(HWND window) { return CWnd::FromHandle(window)->GetWidget(); }
   static RECT Rect(IUXControl* control) {
     RECT r{};

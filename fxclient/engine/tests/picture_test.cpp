@@ -146,16 +146,8 @@ TEST_F(Picture, AScreenDrawnFromOutsideOffersEachControlToItsPreviewHandler) {
   EXPECT_EQ(Calls(), "") << "the window's own painting offers nothing";
   EXPECT_NE(QColor(painted.pixel(50, 25)), QColor(0, 0, 255));
 
-  IViewObject* view = nullptr;
-  ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
-  QImage picture(300, 100, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  CDC dc;
-  dc.AttachImage(&picture);
-  const RECTL bounds{0, 0, 300, 100};
-  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
-            S_OK);
-  view->Release();
+  const QImage picture = DrawnFromOutside(300, 100);
+  ASSERT_FALSE(picture.isNull());
   const std::string calls = Calls();
   EXPECT_NE(calls.find("OnPreviewCell(1,0,0,80,30);"), std::string::npos) << calls;
   EXPECT_NE(calls.find("OnPreviewCell(1,0,0,90,30);"), std::string::npos) << calls;

@@ -346,16 +346,7 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
 // with its sound.
 TEST_F(ShippedAlarms, EachLinkerOfThePartSoundsItsNotices) {
   uxtest::ControlFolder::Folder().Write("scr/alarmhost.zsx", kAlarmHost);
-  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\alarmhost.zsx");
-  IUnknown* object = nullptr;
-  frames_->CreateFrame(nullptr, path, &object);
-  SysFreeString(path);
-  ASSERT_NE(object, nullptr);
-  IUXWndDialog* dialog = nullptr;
-  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-  object->Release();
-  dialog_ = static_cast<CUXWndDialog*>(dialog);
-  ASSERT_NE(dialog_, nullptr);
+  ASSERT_NE(OpenFile("scr\\alarmhost.zsx"), nullptr);
   IUXControl* part = Find("ctlAlarm");
   ASSERT_NE(part, nullptr);
   const struct {

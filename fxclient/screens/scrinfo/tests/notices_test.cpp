@@ -274,16 +274,7 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
   } cases[] = {{"FXF5110", 390, 185}, {"FXVMT02F5110", 420, 215}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + c.screen + ".zsx");
-    IUnknown* object = nullptr;
-    frames_->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    ASSERT_NE(object, nullptr);
-    IUXWndDialog* dialog = nullptr;
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-    object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
-    ASSERT_NE(dialog_, nullptr);
+    ASSERT_NE(OpenFile(std::string("scr\\") + c.screen + ".zsx"), nullptr);
     IUXDataLinker* linker = Find<IUXDataLinker>("rtNews", IID_IUXDataLinker);
     ASSERT_NE(linker, nullptr);
     auto push = [&](char action, const char* id, const char* title) {
@@ -334,16 +325,7 @@ TEST_F(ShippedNews, EachBodyScreenPrintsItsPageInPrintAspect) {
     Widget()->grab();
     for (const auto& d : browser->drawings) EXPECT_NE(d.aspect, static_cast<DWORD>(DVASPECT_DOCPRINT)) << "painting";
     browser->drawings.clear();
-    IViewObject* view = nullptr;
-    ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)),
-              S_OK);
-    QImage picture(800, 600, QImage::Format_RGB32);
-    CDC dc;
-    dc.AttachImage(&picture);
-    const RECTL bounds{0, 0, 800, 600};
-    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
-              S_OK);
-    view->Release();
+    ASSERT_FALSE(DrawnFromOutside(800, 600).isNull());
     int printed = 0;
     for (const auto& d : browser->drawings)
       if (d.aspect == DVASPECT_DOCPRINT) {

@@ -265,18 +265,8 @@ TEST_F(ShippedScreens, ThePrintPreviewsPictureOfTheNewsScreenShowsItsBody) {
   ASSERT_NE(ShowNewsBody(), nullptr);
   RECT client{};
   GetClientRect(dialog_->HostWindow(), &client);
-  IViewObject* view = nullptr;
-  ASSERT_EQ(static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
-  QImage picture(client.right, client.bottom, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  {
-    CDC dc;
-    dc.AttachImage(&picture);
-    const RECTL bounds{0, 0, client.right, client.bottom};
-    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc.GetSafeHdc(), &bounds, nullptr, nullptr, 0),
-              S_OK);
-  }
-  view->Release();
+  const QImage picture = DrawnFromOutside(client.right, client.bottom);
+  ASSERT_FALSE(picture.isNull());
   ASSERT_TRUE(picture.save(QString::fromStdString((Pictures() / "FXF5110_preview.png").string())));
   const RECT web = Rect(Find("webBrows"));
   auto darkIn = [](const QImage& image, int left, int top, int right, int bottom) {
