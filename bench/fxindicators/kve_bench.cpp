@@ -201,20 +201,17 @@ void BM_ReadBarField(benchmark::State& state) {
   }
 }
 
-// One result line as a reload makes it: emptied, sized to the bars (every
-// point set to its empty state) and each point written once.
+// One result line as a reload makes it: emptied, sized to the bars (the
+// points empty) and each point written once, in order.
 void BM_ResultLine(benchmark::State& state) {
   CDOPlotLine line;
   line.SetSize(kBars);
   for (auto _ : state) {
     line.Clean();
     line.SetSize(kBars);
-    _ST_DODPL* point = line.m_arrData.GetData();
-    for (int i = 0; i < kBars; ++i) {
-      point[i].nFlag |= 1;
-      point[i].dValue = i;
-    }
-    benchmark::DoNotOptimize(point);
+    PlotPoints& points = line.m_arrData;
+    for (int i = 0; i < kBars; ++i) points.Put(i, i);
+    benchmark::DoNotOptimize(points.Values());
   }
 }
 

@@ -85,7 +85,7 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
       double sum = 0;
       seed = CalcMAEx(&window, &sum, p, 5, 1, 1);
     } else {
-      seed = kve::PointAt(line, i - 1).dValue;
+      seed = kve::PointOf(line, i - 1);
     }
     Present(line, i, (1 - k) * seed + k * in.v(i));
   }

@@ -23,8 +23,8 @@ class Values {
       : m_p(reinterpret_cast<const char*>(data)), m_nBase(base), m_nCount(count < 0 ? 0 : count), m_nStride(stride) {}
   // The dValue of every point of a line.
   static Values OfLine(const CDOPlotLine* line) {
-    const auto& points = line->m_arrData;
-    return points.IsEmpty() ? Values() : Values(&points.GetData()->dValue, 0, static_cast<int>(points.GetSize()), sizeof(_ST_DODPL));
+    const PlotPoints& points = line->m_arrData;
+    return points.IsEmpty() ? Values() : Values(points.Values(), 0, static_cast<int>(points.GetSize()));
   }
   double operator()(int b) const {
     const auto k = static_cast<unsigned>(b - m_nBase);

@@ -40,7 +40,7 @@ int CDOSAD::Calculate(int, int start, int end, int) {
   const kve::BarColumns b(*bars);
   for (int i = std::max(start, 0); i < end; ++i) {
     const bool data = b.HasData(i);
-    const double before = i > 0 ? kve::PointAt(line, i - 1).dValue : 0.0;
+    const double before = i > 0 ? kve::PointOf(line, i - 1) : 0.0;
     if (!data) {
       // An absent bar shows nothing and carries the total on.
       kve::PointAt(line, i).nFlag = 0;

@@ -113,20 +113,10 @@ class CDOSIndicator : public CDOSeries {
   // Resets a parameter to its default text and reads it again.
   void ResetParam(const char* name, int& value);
   // Inline: they run once per point.
-  static void SetEmpty(CDOPlotLine* line, int from, int to) {
-    const int size = static_cast<int>(line->m_arrData.GetSize());
-    if (to > size) to = size;
-    _ST_DODPL* points = line->m_arrData.GetData();
-    for (int i = from < 0 ? 0 : from; i < to; ++i) {
-      points[i].nFlag = 0;
-      points[i].dValue = 0.0;
-    }
-  }
+  static void SetEmpty(CDOPlotLine* line, int from, int to) { line->m_arrData.Clear(from, to); }
   static void SetPoint(CDOPlotLine* line, int i, double value) {
     if (i < 0 || i >= line->m_arrData.GetSize()) throw std::out_of_range("point");
-    _ST_DODPL& point = line->m_arrData.GetData()[i];
-    point.nFlag |= 1;
-    point.dValue = value;
+    line->m_arrData.Put(i, value);
   }
   // Runs one protocol operation: an error of the data ends it with 0 and a
   // log line.

@@ -28,10 +28,7 @@ void CheckPositiveDouble(CDOSeries& series, const char* name, double& value, dou
   if (!good(value)) value = fallback;
 }
 
-void ClearPoints(CDOPlotLine* line, int from, int to) {
-  to = std::min(to, line->GetDataSize());
-  for (int i = std::max(from, 0); i < to; ++i) ClearPoint(line, i);
-}
+void ClearPoints(CDOPlotLine* line, int from, int to) { line->m_arrData.Clear(from, to); }
 
 int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, int start, int end) {
   end = std::min({end, src->GetDataSize(), dst->GetDataSize()});

@@ -25,25 +25,14 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
 
 // A line's point i, checked once against the line's size (an index
 // outside it is the array error every operation reports).
-inline const _ST_DODPL& PointAt(const CDOPlotLine* line, int i) {
-  if (static_cast<unsigned>(i) >= static_cast<unsigned>(line->m_arrData.GetSize())) AfxThrowInvalidArgException();
-  return line->m_arrData.GetData()[i];
-}
-inline _ST_DODPL& PointAt(CDOPlotLine* line, int i) {
-  return const_cast<_ST_DODPL&>(PointAt(static_cast<const CDOPlotLine*>(line), i));
-}
-inline bool HasPoint(const CDOPlotLine* line, int i) { return PointAt(line, i).nFlag & 1; }
-inline double PointOf(const CDOPlotLine* line, int i) { return PointAt(line, i).dValue; }
-inline void PutPoint(CDOPlotLine* line, int i, double v) {
-  _ST_DODPL& point = PointAt(line, i);
-  point.nFlag |= 1;
-  point.dValue = v;
-}
-inline void ClearPoint(CDOPlotLine* line, int i) {
-  _ST_DODPL& point = PointAt(line, i);
-  point.nFlag = 0;
-  point.dValue = 0.0;
-}
+// The whole point: its record, or a reference to it for writing.
+inline _ST_DODPL PointAt(const CDOPlotLine* line, int i) { return line->m_arrData.GetAt(i); }
+inline PlotPoints::Ref PointAt(CDOPlotLine* line, int i) { return line->m_arrData.ElementAt(i); }
+// Its flag and value, read and written where the line keeps them.
+inline bool HasPoint(const CDOPlotLine* line, int i) { return line->m_arrData.Has(i); }
+inline double PointOf(const CDOPlotLine* line, int i) { return line->m_arrData.Value(i); }
+inline void PutPoint(CDOPlotLine* line, int i, double v) { line->m_arrData.Put(i, v); }
+inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
 // The end of a computation: no further than the bars and every line.
 inline int ClipEnd(int end, const PriceBars& bars, std::initializer_list<CDOPlotLine*> lines) {
   end = std::min(end, static_cast<int>(bars.GetSize()));

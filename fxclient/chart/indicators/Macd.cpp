@@ -12,9 +12,8 @@ int LineDiff(CDOPlotLine* a, int firstA, CDOPlotLine* b, int firstB, CDOPlotLine
   end = std::min({end, out->GetDataSize(), a->GetDataSize(), b->GetDataSize()});
   for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = _ST_DODPL{};
   for (int i = std::max(start, first); i < end; ++i) {
-    if ((kve::PointAt(a, i).nFlag & 1) && (kve::PointAt(b, i).nFlag & 1)) {
-      kve::PointAt(out, i).dValue = kve::PointAt(a, i).dValue - kve::PointAt(b, i).dValue;
-      kve::PointAt(out, i).nFlag |= 1;
+    if (kve::HasPoint(a, i) && kve::HasPoint(b, i)) {
+      kve::PutPoint(out, i, kve::PointOf(a, i) - kve::PointOf(b, i));
     } else {
       kve::PointAt(out, i).nFlag &= ~1;
     }

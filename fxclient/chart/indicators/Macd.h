@@ -23,10 +23,9 @@ int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, V v) {
       for (int b = i - p; b < i; ++b) seed += v(b);
       seed /= p;
     } else {
-      seed = kve::PointAt(line, i - 1).dValue;
+      seed = kve::PointOf(line, i - 1);
     }
-    kve::PointAt(line, i).dValue = (1 - k) * seed + k * v(i);
-    kve::PointAt(line, i).nFlag |= 1;
+    kve::PutPoint(line, i, (1 - k) * seed + k * v(i));
   }
   return first;
 }

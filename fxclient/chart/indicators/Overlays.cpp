@@ -102,7 +102,7 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
       Clear(dn, i);
       continue;
     }
-    const double a = kve::PointAt(avg, i).dValue;
+    const double a = kve::PointOf(avg, i);
     Put(up, i, a + a * m_dRate / 100);
     Put(dn, i, a - a * m_dRate / 100);
   }
@@ -185,7 +185,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
   const int first1 = first0 + 1;
   SetEmpty(rate, start, std::min(first1, end));
   for (int i = std::max(start, first1); i < end; ++i) {
-    const double prev = kve::PointAt(fc, i - 1).dValue, cur = kve::PointAt(fc, i).dValue;
+    const double prev = kve::PointOf(fc, i - 1), cur = kve::PointOf(fc, i);
     if (!kve::IsZero(prev)) Put(rate, i, 100 * (cur / prev - 1));
     else if (kve::IsZero(cur)) Put(rate, i, 0.0);
     else Clear(rate, i);
@@ -414,7 +414,7 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
     }
     if (i == end - 1) Save(line);
     kve::PointAt(line, i).nFlag = 2;
-    const double o = kve::PointAt(line, m_nPivot).dValue;
+    const double o = kve::PointOf(line, m_nPivot);
     const bool confirms = !kve::IsZero(o) && std::fabs(c - o) / o * 100 >= m_dMinPercent;
     if (m_nDir == -1) {
       if (c <= o) {
@@ -531,13 +531,13 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
   SetEmpty(l[5], start, f2);
   for (int i = std::max(start, f2), n5 = l[5]->GetDataSize(); i < n5; ++i) {
-    if (Has(l[2], i)) Put(l[5], i, kve::PointAt(l[2], i).dValue);
+    if (Has(l[2], i)) Put(l[5], i, kve::PointOf(l[2], i));
     else Clear(l[5], i);
   }
   const int first4 = std::max(f0, f1);
   SetEmpty(l[4], start, first4);
   for (int i = std::max(start, first4), n4 = l[4]->GetDataSize(); i < n4; ++i) {
-    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (kve::PointAt(l[0], i).dValue + kve::PointAt(l[1], i).dValue) * 0.5);
+    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (kve::PointOf(l[0], i) + kve::PointOf(l[1], i)) * 0.5);
     else Clear(l[4], i);
   }
   // Without a cloud object the lines are drawn and no cloud.
@@ -548,7 +548,7 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   for (int i = std::max(start, 0); i < cloudEnd; ++i) {
     _ST_DODSB& p = cloud->m_arrData[i];
     if (i >= firstC && Has(l[4], i) && Has(l[5], i))
-      p = {1, kve::PointAt(l[4], i).dValue, kve::PointAt(l[5], i).dValue};
+      p = {1, kve::PointOf(l[4], i), kve::PointOf(l[5], i)};
     else p = {0, 0.0, 0.0};
   }
   return 1;

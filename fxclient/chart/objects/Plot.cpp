@@ -254,8 +254,9 @@ const std::string* CPointLabel::Shared(const std::string& text) {
   return &*texts->insert(text).first;
 }
 
-_ST_DODPL* CDOPlotLine::Entry(int index) {
-  return index >= 0 && index < m_arrData.GetSize() ? &m_arrData[index] : nullptr;
+std::optional<_ST_DODPL> CDOPlotLine::Entry(int index) const {
+  if (index < 0 || index >= m_arrData.GetSize()) return std::nullopt;
+  return m_arrData.GetAt(index);
 }
 
 int CDOPlotLine::DataIndex(int bar) const { return EC_GetDataZScr(bar, 0, m_nShift, 0); }
@@ -313,7 +314,7 @@ double CDOPlotLine::GetLastData(int, int valid) {
 }
 
 std::string CDOPlotLine::ValueText(int index) {
-  const _ST_DODPL* entry = Entry(index);
+  const std::optional<_ST_DODPL> entry = Entry(index);
   if (!entry || !(entry->nFlag & 1)) return {};
   return kvc::FormatMessage("D-00029", "[ %s : %s ]", GetName().c_str(), GroupedValue(entry->dValue).c_str());
 }
@@ -325,7 +326,7 @@ std::string CDOPlotLine::GetTipText(_ST_DRAW_PARAM* param, CDrawObj*, CPoint poi
   int pos = 0;
   if (!axis->GetPos2Index(param->pWnd, param->nStart, param->pRect->left, point.x, pos, 0, 0)) return {};
   const int index = EC_GetDataZScr(pos, param->nIdxOffset, m_nShift, 0);
-  const _ST_DODPL* entry = Entry(index);
+  const std::optional<_ST_DODPL> entry = Entry(index);
   if (!entry) return {};
   std::string text = kvc::FormatMessage("D-10401", "[ %s ]", GetName().c_str());
   // The date and time come from the price data the plot belongs to.
@@ -348,7 +349,7 @@ std::string CDOPlotLine::GetTipText(_ST_DRAW_PARAM* param, CDrawObj*, CPoint poi
 }
 
 CPoint CDOPlotLine::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD, int bar) {
-  const _ST_DODPL* entry = Entry(bar);
+  const std::optional<_ST_DODPL> entry = Entry(bar);
   if (!param || !param->pDC || !entry || !(entry->nFlag & 1)) return point;
   std::string grouped;
   const std::string buf = kvc::FormatNumber(entry->dValue, Decimals());
@@ -417,7 +418,7 @@ std::string CDOPlotLine::GetDataWithHTML(int first, int last) {
   char buf[128];
   for (int i = first; i <= last; ++i) {
     text += "<tr bgColor=\"white\">\n";
-    const _ST_DODPL* entry = Entry(i);
+    const std::optional<_ST_DODPL> entry = Entry(i);
     if (entry && (entry->nFlag & 1)) {
       std::snprintf(buf, sizeof buf, "<td>%.*f</td>\n", std::max(Decimals(), 0), entry->dValue);
       text += buf;

@@ -4,8 +4,12 @@
 // draws. `CDOPlot` is the base of the family; the property objects of the
 // family are here too. The virtual operations keep the order of
 // `CDrawObj`; each class appends its own assignment after its base's.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "DrawObj.h"
 #include "PropObj.h"
@@ -38,9 +42,8 @@ class CPointLabel {
   const std::string* m_p = nullptr;
 };
 
-// One bar of a plot line. The two words sit together so that a point is
-// three 8-byte slots: a line of a million points is 24 MB to size and
-// write, not 32.
+// One bar of a plot line, as a record: what a reader of a point gets and a
+// writer of a whole point gives. A line keeps its points packed (below).
 struct _ST_DODPL {
   int nFlag = 0;  // bit 0: valid; bit 1: stepped over by the line
   int nWord = 1;  // label above the point
@@ -48,7 +51,299 @@ struct _ST_DODPL {
   CPointLabel strText;  // label drawn at the point
 };
 static_assert(std::is_trivially_copyable_v<_ST_DODPL> && std::is_trivially_destructible_v<_ST_DODPL>);
-static_assert(sizeof(_ST_DODPL) == 24);
+
+// The points of a plot line, packed: the values in one array of doubles,
+// the flags in a parallel byte array, and the labels (a word and a text,
+// which few points carry) aside, in an array made only when a point first
+// gets one. A line of a million points is 9 MB to write where records
+// would be 24, and a pass over the values reads 8 bytes a point.
+//
+// Points that a sizing adds (and all points after emptying) are empty
+// without being written: the points from a boundary on count as empty
+// whatever the arrays hold, and a point is made empty in the arrays when it
+// is first written, or when the arrays are handed out. A reload that
+// writes every point in order so pays for each point once, not once to
+// empty it and again to write it.
+//
+// Reading a point gives its record; writing goes through a reference to
+// the point whose members stand for the record's (nFlag, dValue, nWord,
+// strText), through Put and Clear, or through the packed arrays for passes
+// over many points. Flags keep their low 8 bits (a line's flag bits are 0
+// and 1). An index outside the points is the array error.
+class PlotPoints {
+ public:
+  class Ref;
+
+  INT_PTR GetSize() const { return static_cast<INT_PTR>(m_nSize); }
+  INT_PTR GetCount() const { return GetSize(); }
+  INT_PTR GetUpperBound() const { return GetSize() - 1; }
+  bool IsEmpty() const { return m_nSize == 0; }
+  // New points are empty: no flag, value 0, word 1, no text.
+  void SetSize(INT_PTR size, INT_PTR = -1);
+  void RemoveAll();
+  void FreeExtra();
+
+  _ST_DODPL operator[](INT_PTR i) const { return GetAt(i); }
+  _ST_DODPL GetAt(INT_PTR i) const;
+  Ref operator[](INT_PTR i);
+  Ref GetAt(INT_PTR i);
+  Ref ElementAt(INT_PTR i);
+  void SetAt(INT_PTR i, const _ST_DODPL& point);
+  INT_PTR Add(const _ST_DODPL& point);
+  void Copy(const PlotPoints& other) { *this = other; }
+
+  // One point's flag and value, as a reload reads and writes them.
+  bool Has(INT_PTR i) const {
+    const size_t k = At(i);
+    return k < m_nClean && (static_cast<uint8_t>(m_flags.data()[k]) & 1);
+  }
+  double Value(INT_PTR i) const {
+    const size_t k = At(i);
+    return k < m_nClean ? m_values.data()[k] : 0.0;
+  }
+  // Valid with the value.
+  void Put(INT_PTR i, double value) {
+    // Checked once by At (the arrays are at least the points long).
+    const size_t k = Written(At(i));
+    Flag8& flag = m_flags.data()[k];
+    flag = Flag8(static_cast<uint8_t>(flag) | 1);
+    m_values.data()[k] = value;
+  }
+  // No flag, value 0; the label stays.
+  void Clear(INT_PTR i) {
+    const size_t k = At(i);
+    if (k >= m_nClean) return;
+    m_flags.data()[k] = Flag8{};
+    m_values.data()[k] = 0.0;
+  }
+  // Clear over [from, to), clipped to the points.
+  void Clear(INT_PTR from, INT_PTR to);
+
+  // The packed arrays, GetSize() long, every point in them as it is.
+  const double* Values() const { return Settled().m_values.data(); }
+  double* Values() { return Settled().m_values.data(); }
+  const uint8_t* Flags() const { return reinterpret_cast<const uint8_t*>(Settled().m_flags.data()); }
+  uint8_t* Flags() { return reinterpret_cast<uint8_t*>(Settled().m_flags.data()); }
+
+  // Points, in order, as records.
+  class ConstIterator {
+   public:
+    ConstIterator(const PlotPoints* points, INT_PTR i) : m_pPoints(points), m_nIndex(i) {}
+    _ST_DODPL operator*() const { return m_pPoints->GetAt(m_nIndex); }
+    ConstIterator& operator++() {
+      ++m_nIndex;
+      return *this;
+    }
+    bool operator!=(const ConstIterator& other) const { return m_nIndex != other.m_nIndex; }
+
+   private:
+    const PlotPoints* m_pPoints;
+    INT_PTR m_nIndex;
+  };
+  ConstIterator begin() const { return ConstIterator(this, 0); }
+  ConstIterator end() const { return ConstIterator(this, GetSize()); }
+
+ private:
+  struct Label {
+    int nWord = 1;
+    CPointLabel strText;
+  };
+  // A flag byte of its own type: writing one is not taken as writing any
+  // other member, so the compiler keeps the arrays' places in registers
+  // over a pass (a plain byte may alias everything).
+  enum class Flag8 : uint8_t {};
+  size_t At(INT_PTR i) const {
+    if (i < 0 || i >= GetSize()) AfxThrowInvalidArgException();
+    return static_cast<size_t>(i);
+  }
+  // Makes points [boundary, to) empty in the arrays and moves the boundary.
+  void Empty(size_t to) const;
+  // Point k is about to be written: the points up to it are in the arrays.
+  // The boundary moves a stretch at a time, so a pass writing the points
+  // in order empties each stretch just before it writes it (while it is in
+  // the cache) and checks the boundary, not moves it, at each point.
+  size_t Written(size_t k) {
+    if (k >= m_nClean) Empty(std::max(k + 1, m_nClean + kStretch));
+    return k;
+  }
+  static constexpr size_t kStretch = 2048;
+  const PlotPoints& Settled() const {
+    Empty(m_nSize);
+    return *this;
+  }
+  PlotPoints& Settled() {
+    Empty(m_nSize);
+    return *this;
+  }
+  // The label slot of point k (written), the label array made first.
+  Label& LabelOf(size_t k);
+
+  // The arrays are at least m_nSize long (emptying keeps them); labels are
+  // as long as the others or not made.
+  mutable std::vector<double> m_values;
+  mutable std::vector<Flag8> m_flags;
+  mutable std::vector<Label> m_labels;
+  size_t m_nSize = 0;
+  mutable size_t m_nClean = 0;  // points from here to m_nSize are empty
+};
+
+// A point of a line for writing: each member reads and writes the point's
+// part where it is kept, as the record's member of the same name would.
+class PlotPoints::Ref {
+ public:
+  class Flag {
+   public:
+    explicit Flag(uint8_t& f) : m_f(f) {}
+    operator int() const { return m_f; }
+    Flag& operator=(int v) {
+      m_f = static_cast<uint8_t>(v);
+      return *this;
+    }
+    Flag& operator|=(int v) { return *this = m_f | v; }
+    Flag& operator&=(int v) { return *this = m_f & v; }
+
+   private:
+    uint8_t& m_f;
+  };
+  class Word {
+   public:
+    Word(PlotPoints& p, size_t i) : m_p(p), m_i(i) {}
+    operator int() const { return m_p.m_labels.empty() ? 1 : m_p.m_labels[m_i].nWord; }
+    Word& operator=(int v) {
+      if (v != 1 || !m_p.m_labels.empty()) m_p.LabelOf(m_i).nWord = v;
+      return *this;
+    }
+
+   private:
+    PlotPoints& m_p;
+    size_t m_i;
+  };
+  class Text {
+   public:
+    Text(PlotPoints& p, size_t i) : m_p(p), m_i(i) {}
+    const CPointLabel& Get() const {
+      static const CPointLabel none;
+      return m_p.m_labels.empty() ? none : m_p.m_labels[m_i].strText;
+    }
+    operator const CPointLabel&() const { return Get(); }
+    operator const std::string&() const { return Get().str(); }
+    Text& operator=(const std::string& text) {
+      if (!text.empty() || !m_p.m_labels.empty()) m_p.LabelOf(m_i).strText = text;
+      return *this;
+    }
+    Text& operator=(const char* text) { return *this = std::string(text ? text : ""); }
+    Text& operator=(const CPointLabel& label) { return *this = label.str(); }
+    bool empty() const { return Get().empty(); }
+    const std::string& str() const { return Get().str(); }
+    const char* c_str() const { return Get().c_str(); }
+    size_t size() const { return Get().size(); }
+    void clear() { *this = std::string(); }
+
+   private:
+    PlotPoints& m_p;
+    size_t m_i;
+  };
+
+  Ref(PlotPoints& p, size_t i) : nFlag(reinterpret_cast<uint8_t&>(p.m_flags[i])), dValue(p.m_values[i]), nWord(p, i), strText(p, i), m_p(p), m_i(i) {}
+  operator _ST_DODPL() const { return static_cast<const PlotPoints&>(m_p).GetAt(static_cast<INT_PTR>(m_i)); }
+  Ref& operator=(const _ST_DODPL& point) {
+    m_p.SetAt(static_cast<INT_PTR>(m_i), point);
+    return *this;
+  }
+
+  Flag nFlag;
+  double& dValue;
+  Word nWord;
+  Text strText;
+
+ private:
+  PlotPoints& m_p;
+  size_t m_i;
+};
+
+inline void PlotPoints::SetSize(INT_PTR size, INT_PTR) {
+  const size_t n = static_cast<size_t>(size < 0 ? 0 : size);
+  if (n > m_values.size()) {
+    m_values.resize(n, 0.0);
+    m_flags.resize(n, Flag8{});
+    if (!m_labels.empty()) m_labels.resize(n);
+  }
+  // Added points are empty: the boundary goes no further than the old end.
+  m_nClean = std::min({m_nClean, m_nSize, n});
+  m_nSize = n;
+}
+
+inline void PlotPoints::RemoveAll() {
+  m_nSize = 0;
+  m_nClean = 0;
+}
+
+inline void PlotPoints::FreeExtra() {
+  m_values.resize(m_nSize);
+  m_flags.resize(m_nSize);
+  if (!m_labels.empty()) m_labels.resize(m_nSize);
+  m_values.shrink_to_fit();
+  m_flags.shrink_to_fit();
+  m_labels.shrink_to_fit();
+}
+
+inline void PlotPoints::Empty(size_t to) const {
+  to = std::min(to, m_nSize);
+  if (to <= m_nClean) return;
+  std::fill(m_flags.begin() + static_cast<std::ptrdiff_t>(m_nClean), m_flags.begin() + static_cast<std::ptrdiff_t>(to), Flag8{});
+  std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(m_nClean), m_values.begin() + static_cast<std::ptrdiff_t>(to), 0.0);
+  if (!m_labels.empty())
+    std::fill(m_labels.begin() + static_cast<std::ptrdiff_t>(m_nClean), m_labels.begin() + static_cast<std::ptrdiff_t>(to), Label());
+  m_nClean = to;
+}
+
+inline void PlotPoints::Clear(INT_PTR from, INT_PTR to) {
+  const size_t end = static_cast<size_t>(std::clamp<INT_PTR>(to, 0, GetSize()));
+  // Points past the boundary are empty already.
+  for (size_t k = static_cast<size_t>(std::max<INT_PTR>(from, 0)); k < std::min(end, m_nClean); ++k) {
+    m_flags[k] = Flag8{};
+    m_values[k] = 0.0;
+  }
+}
+
+inline _ST_DODPL PlotPoints::GetAt(INT_PTR index) const {
+  const size_t k = At(index);
+  _ST_DODPL point;
+  if (k >= m_nClean) return point;
+  point.nFlag = static_cast<uint8_t>(m_flags[k]);
+  point.dValue = m_values[k];
+  if (!m_labels.empty()) {
+    point.nWord = m_labels[k].nWord;
+    point.strText = m_labels[k].strText;
+  }
+  return point;
+}
+
+inline PlotPoints::Ref PlotPoints::operator[](INT_PTR i) { return Ref(*this, Written(At(i))); }
+inline PlotPoints::Ref PlotPoints::GetAt(INT_PTR i) { return Ref(*this, Written(At(i))); }
+inline PlotPoints::Ref PlotPoints::ElementAt(INT_PTR i) { return Ref(*this, Written(At(i))); }
+
+inline void PlotPoints::SetAt(INT_PTR index, const _ST_DODPL& point) {
+  const size_t k = Written(At(index));
+  m_flags[k] = Flag8(static_cast<uint8_t>(point.nFlag));
+  m_values[k] = point.dValue;
+  if (point.nWord != 1 || !point.strText.empty() || !m_labels.empty()) {
+    Label& label = LabelOf(k);
+    label.nWord = point.nWord;
+    label.strText = point.strText;
+  }
+}
+
+inline INT_PTR PlotPoints::Add(const _ST_DODPL& point) {
+  SetSize(GetSize() + 1);
+  SetAt(GetUpperBound(), point);
+  return GetUpperBound();
+}
+
+inline PlotPoints::Label& PlotPoints::LabelOf(size_t k) {
+  if (m_labels.empty()) m_labels.resize(m_values.size());
+  return m_labels[k];
+}
 
 // One candle of a candle plot.
 struct _ST_DODCB {
@@ -238,15 +533,15 @@ class CDOPlotLine : public CDOPlot {
 
   virtual CDOPlotLine& operator=(const CDOPlotLine& other);
 
-  // The entry of a bar, null outside the entries.
-  _ST_DODPL* Entry(int index);
+  // The entry of a bar, none outside the entries.
+  std::optional<_ST_DODPL> Entry(int index) const;
   // The entry index of a screen bar under the object's shift.
   int DataIndex(int bar) const;
   // "[ name : value ]" for a valid entry, empty otherwise.
   std::string ValueText(int index);
 
   int m_nWord = 0;
-  CArray<_ST_DODPL, const _ST_DODPL&> m_arrData;
+  PlotPoints m_arrData;
   int m_nForceZero = 0;
 
  protected:
