@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PriceBar.h"
-#include "platform/mfc/object.h"
+#include "ArrayError.h"
 
 namespace {
 
@@ -40,18 +40,6 @@ void ExpectInSync(const PriceBars& bars, const std::string& what) {
   }
   const uint32_t* flags = bars.Flags();
   for (INT_PTR i = 0; i < n; ++i) ASSERT_EQ(flags[i], bars[i].dwFlag) << what << ": flags of bar " << i;
-}
-
-// The array error of the records (an exception object the catcher deletes).
-bool RaisesArrayError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  } catch (...) {
-  }
-  return false;
 }
 
 struct Write {
@@ -168,11 +156,11 @@ TEST(KvcPriceBars, CopiesHaveTheirOwnColumns) {
 TEST(KvcPriceBars, ErrorsOfTheRecordsAndOfTheCodes) {
   PriceBars bars = MakeBars(3, 1);
   ExpectInSync(bars, "start");
-  EXPECT_TRUE(RaisesArrayError([&] { bars[3].dwFlag = 0; })) << "a bar past the end";
-  EXPECT_TRUE(RaisesArrayError([&] { bars.SetAt(-1, MakeBar(5)); })) << "a negative index";
-  EXPECT_TRUE(RaisesArrayError([&] { bars.InsertAt(-1, MakeBar(5)); })) << "an insertion before the first bar";
-  EXPECT_TRUE(RaisesArrayError([&] { bars.Column(-1); })) << "a negative field code";
-  EXPECT_TRUE(RaisesArrayError([&] { bars.Column(PRICE_CODES); })) << "a field code past the values";
+  EXPECT_TRUE(kvctest::RaisesArrayError([&] { bars[3].dwFlag = 0; })) << "a bar past the end";
+  EXPECT_TRUE(kvctest::RaisesArrayError([&] { bars.SetAt(-1, MakeBar(5)); })) << "a negative index";
+  EXPECT_TRUE(kvctest::RaisesArrayError([&] { bars.InsertAt(-1, MakeBar(5)); })) << "an insertion before the first bar";
+  EXPECT_TRUE(kvctest::RaisesArrayError([&] { bars.Column(-1); })) << "a negative field code";
+  EXPECT_TRUE(kvctest::RaisesArrayError([&] { bars.Column(PRICE_CODES); })) << "a field code past the values";
   ExpectInSync(bars, "after the refused writes");
   PriceBars empty;
   EXPECT_NO_THROW(empty.Column(PRICE_CLOSE));

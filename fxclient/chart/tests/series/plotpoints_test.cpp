@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Plot.h"
-#include "platform/mfc/object.h"
+#include "ArrayError.h"
 
 namespace {
 
@@ -37,17 +37,6 @@ void ExpectArrays(PlotPoints& points, const Model& model, const std::string& wha
     ASSERT_EQ(values[i], model[i].dValue) << what << ": packed value " << i;
     ASSERT_EQ(flags[i], model[i].nFlag) << what << ": packed flag " << i;
   }
-}
-
-bool RaisesArrayError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  } catch (...) {
-  }
-  return false;
 }
 
 TEST(PlotPoints, RecordsReadAndWrittenThroughTheirMembers) {
@@ -107,7 +96,7 @@ TEST(PlotPoints, PointsOutsideAreTheArrayError) {
       {"cleared past the end", [&] { points.Clear(3); }},
       {"set past the end", [&] { points.SetAt(3, _ST_DODPL{}); }},
   };
-  for (const Case& c : cases) EXPECT_TRUE(RaisesArrayError(c.reach)) << c.name;
+  for (const Case& c : cases) EXPECT_TRUE(kvctest::RaisesArrayError(c.reach)) << c.name;
   points.Clear(-5, 50);  // a range is clipped
   ExpectSame(points, Model(3), "after the refused accesses");
 }
