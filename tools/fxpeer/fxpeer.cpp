@@ -13,14 +13,13 @@
 //   block / unblock   stops / resumes serving its window (a hung client)
 //   quit
 // Numbers may be decimal or 0x-hexadecimal.
-#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/win.h"
 #include "qntest/PeerConsole.h"
+#include "qntest/PeerWindow.h"
 
 namespace {
 
@@ -65,37 +64,29 @@ LRESULT FxWindowProc(HWND, UINT msg, WPARAM w, LPARAM l) {
 
 uint64_t Number(const std::string& text) { return std::stoull(text, nullptr, 0); }
 
-void ReadCommands(HWND self) {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    if (cmd == "quit") break;
-    if (cmd == "block") {
-      g_block.Set(true);
-      PostMessage(self, kBlock, 0, 0);
-      qntest::PrintLine("BLOCKED");
-    } else if (cmd == "unblock") {
-      g_block.Set(false);
-    } else if (cmd == "send" || cmd == "sendto") {
-      std::string cls, m, w, l, t;
-      if (cmd == "sendto") in >> cls;
-      in >> m >> w >> l >> t;
-      HWND link;
-      {
-        std::lock_guard lock(g_state);
-        link = g_link;
-      }
-      if (cmd == "sendto") link = FindWindowA(cls.c_str(), nullptr);
-      uintptr_t result = 0;
-      LRESULT ok = SendMessageTimeout(link, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)),
-                                      SMTO_NORMAL, static_cast<UINT>(Number(t)), &result);
-      qntest::PrintLine("ANSWER " + std::to_string(Number(m)) + " " + std::to_string(ok ? 1 : 0) + " " + std::to_string(result));
+// One command line.
+void Command(HWND self, const std::string& cmd, std::istringstream& in) {
+  if (cmd == "block") {
+    g_block.Set(true);
+    PostMessage(self, kBlock, 0, 0);
+    qntest::PrintLine("BLOCKED");
+  } else if (cmd == "unblock") {
+    g_block.Set(false);
+  } else if (cmd == "send" || cmd == "sendto") {
+    std::string cls, m, w, l, t;
+    if (cmd == "sendto") in >> cls;
+    in >> m >> w >> l >> t;
+    HWND link;
+    {
+      std::lock_guard lock(g_state);
+      link = g_link;
     }
+    if (cmd == "sendto") link = FindWindowA(cls.c_str(), nullptr);
+    uintptr_t result = 0;
+    LRESULT ok = SendMessageTimeout(link, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)),
+                                    SMTO_NORMAL, static_cast<UINT>(Number(t)), &result);
+    qntest::PrintLine("ANSWER " + std::to_string(Number(m)) + " " + std::to_string(ok ? 1 : 0) + " " + std::to_string(result));
   }
-  g_block.Set(false);
-  PostMessage(self, WM_QUIT, 0, 0);
 }
 
 }  // namespace
@@ -103,9 +94,8 @@ void ReadCommands(HWND self) {
 int main() {
   HWND self = CreateMessageWindow("VelmorFX_Navigator", "fxpeer", FxWindowProc);
   qntest::PrintLine("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
-  std::thread commands(ReadCommands, self);
-  MSG m;
-  while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
-  commands.join();
+  qntest::ServePeerWindow(
+      self, [self](const std::string& cmd, std::istringstream& in, const std::string&) { Command(self, cmd, in); },
+      [] { g_block.Set(false); });
   return 0;
 }

@@ -55,6 +55,7 @@
 #include "QnCommLirk.h"
 #include "platform/win.h"
 #include "qntest/PeerConsole.h"
+#include "qntest/PeerWindow.h"
 #include "zb_enc/ZBEnc.h"
 
 namespace {
@@ -131,59 +132,51 @@ void Owner(const std::string& how) {
   });
 }
 
-void Commands(HWND frame) {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    if (cmd == "quit") break;
-    if (cmd == "logon") {
-      std::string ok;
-      in >> ok;
-      FSendConnect(ok == "1" ? 1 : 0);
-    } else if (cmd == "shutdown") {
-      FSendShutdown();
-    } else if (cmd == "list") {
-      std::string text;
-      in >> text;
-      std::list<std::string> names;
-      for (size_t at = 0; at <= text.size() && !text.empty();) {
-        const size_t bar = std::min(text.find('|', at), text.size());
-        names.push_back(text.substr(at, bar - at));
-        at = bar + 1;
-      }
-      FSetStrategyList(&names);
-    } else if (cmd == "add" || cmd == "delete") {
-      std::string name;
-      std::getline(in >> std::ws, name);
-      cmd == "add" ? FStgAdd(name) : FStgDelete(name);
-    } else if (cmd == "signal") {
-      Signal(in);
-    } else if (cmd == "raw") {
-      std::string code, size, text;
-      in >> code >> size;
-      std::getline(in >> std::ws, text);
-      std::string bytes(static_cast<size_t>(Number(size)), '\0');
-      bytes.replace(0, std::min(text.size(), bytes.size()), text.substr(0, bytes.size()));
-      qntest::PrintLine("RAW " + SendRecord(static_cast<uintptr_t>(Number(code)), bytes.data(),
-                                             static_cast<DWORD>(bytes.size())));
-    } else if (cmd == "post") {
-      std::string m, w, l;
-      in >> m >> w >> l;
-      PostMessage(g_fx, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)));
-    } else if (cmd == "owner") {
-      std::string how;
-      in >> how;
-      Owner(how);
-    } else {
-      qntest::PrintLine("UNKNOWN " + line);
-      continue;
+// One command line; "OK <line>" when it was one, "UNKNOWN <line>" when not.
+void Command(const std::string& cmd, std::istringstream& in, const std::string& line) {
+  if (cmd == "logon") {
+    std::string ok;
+    in >> ok;
+    FSendConnect(ok == "1" ? 1 : 0);
+  } else if (cmd == "shutdown") {
+    FSendShutdown();
+  } else if (cmd == "list") {
+    std::string text;
+    in >> text;
+    std::list<std::string> names;
+    for (size_t at = 0; at <= text.size() && !text.empty();) {
+      const size_t bar = std::min(text.find('|', at), text.size());
+      names.push_back(text.substr(at, bar - at));
+      at = bar + 1;
     }
-    qntest::PrintLine("OK " + line);
+    FSetStrategyList(&names);
+  } else if (cmd == "add" || cmd == "delete") {
+    std::string name;
+    std::getline(in >> std::ws, name);
+    cmd == "add" ? FStgAdd(name) : FStgDelete(name);
+  } else if (cmd == "signal") {
+    Signal(in);
+  } else if (cmd == "raw") {
+    std::string code, size, text;
+    in >> code >> size;
+    std::getline(in >> std::ws, text);
+    std::string bytes(static_cast<size_t>(Number(size)), '\0');
+    bytes.replace(0, std::min(text.size(), bytes.size()), text.substr(0, bytes.size()));
+    qntest::PrintLine("RAW " + SendRecord(static_cast<uintptr_t>(Number(code)), bytes.data(),
+                                           static_cast<DWORD>(bytes.size())));
+  } else if (cmd == "post") {
+    std::string m, w, l;
+    in >> m >> w >> l;
+    PostMessage(g_fx, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)));
+  } else if (cmd == "owner") {
+    std::string how;
+    in >> how;
+    Owner(how);
+  } else {
+    qntest::PrintLine("UNKNOWN " + line);
+    return;
   }
-  EndHung();
-  PostMessage(frame, WM_QUIT, 0, 0);
+  qntest::PrintLine("OK " + line);
 }
 
 // The secret of the descriptor QN_PROXY_PASSWORD_FD names, read to its end.
@@ -243,9 +236,6 @@ int main(int argc, char** argv) {
   qntest::PrintLine("READY");
   reportFile << "READY\n";
   reportFile.close();
-  std::thread commands(Commands, frame);
-  MSG m;
-  while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
-  commands.join();
+  qntest::ServePeerWindow(frame, Command, EndHung);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BoardControls.h"
+#include "scrboard/RateBoards.h"
 #include "scrboard/RateList.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtlLists.h"
@@ -23,15 +24,9 @@
 
 namespace {
 
-constexpr LONG kRealRequest = 20;  // market division and pair code, zero filled
 constexpr size_t kPairField = 10;  // the pair code of the grid record
 
-struct RealCode {
-  const char* linker;
-  const char* code;
-  const char* close;
-};
-constexpr RealCode kRealCodes[] = {{"TR7451", "7451", "7951"}, {"TR7452", "7452", "7952"}, {"TR7456", "7456", "7956"}};
+constexpr scrboard::RealRate kRealRates[] = {{"TR7451", "7451", "7951"}, {"TR7452", "7452", "7952"}, {"TR7456", "7456", "7956"}};
 
 std::string ParamOf(IUXControl* control) { return scrboard::TextOf(control, &IUXControl::get_Param); }
 
@@ -41,66 +36,7 @@ std::string FieldText(const unsigned char* data, LONG length, size_t most) {
   return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), n));
 }
 
-// A pair code cut to a field of `width` bytes; the cut is logged.
-std::string CutPair(const std::string& pair, size_t width) {
-  if (pair.size() <= width) return pair;
-  WriteLog(1, __FILE__, __func__, __LINE__, "rate list: pair code %s longer than %zu bytes, cut", pair.c_str(), width);
-  return pair.substr(0, width);
-}
-
 std::string Split(const std::string& text, size_t index) { return scrboard::SplitField(text, index); }
-
-// The data manager of the engine, or null.
-IUXMngData* DataManager() {
-  IUXMngData* manager = nullptr;
-  if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                       reinterpret_cast<void**>(&manager)) != S_OK)
-    return nullptr;
-  return manager;
-}
-
-// The registration record of row `row`: its market division and pair code.
-bool RequestOf(IUXDataRecordset* records, LONG row, unsigned char (&request)[kRealRequest]) {
-  std::memset(request, 0, sizeof request);
-  unsigned char* division = nullptr;
-  unsigned char* pair = nullptr;
-  LONG divisionLength = 0, pairLength = 0;
-  if (records->GetData(row, 0, &division, &divisionLength) != S_OK || !division || divisionLength < 1) return false;
-  if (records->GetData(row, 1, &pair, &pairLength) != S_OK || !pair) return false;
-  request[0] = division[0];
-  const std::string code = CutPair(FieldText(pair, pairLength, static_cast<size_t>(pairLength)), kRealRequest - 1);
-  std::memcpy(request + 1, code.data(), code.size());
-  return true;
-}
-
-// Registers (or releases) the three real-time codes of every row.
-void RealCodes(IUXControl* control, bool registering) {
-  zb_ctl::Held<IUXDataRecordset> records;
-  zb_ctl::Held<IUXDataLinker> linkers[3];
-  if (!GetControl(control, "rs_grid", &records) || !records) return;
-  for (size_t i = 0; i < 3; ++i)
-    if (!GetControl(control, kRealCodes[i].linker, &linkers[i]) || !linkers[i]) return;
-  IUXMngData* manager = DataManager();
-  if (!manager) return;
-  LONG count = 0;
-  records->get_RecordCount(&count);
-  for (LONG row = 0; row < count; ++row) {
-    unsigned char request[kRealRequest];
-    if (!RequestOf(records.p, row, request)) continue;
-    for (size_t i = 0; i < 3; ++i) {
-      BSTR code = SysAllocStringSjis(kRealCodes[i].code);
-      if (registering) {
-        manager->RequestDataEx(linkers[i].p, code, request, kRealRequest, VARIANT_TRUE, VARIANT_TRUE);
-      } else {
-        BSTR close = SysAllocStringSjis(kRealCodes[i].close);
-        manager->SendRealClose(linkers[i].p, close, code, request, kRealRequest);
-        SysFreeString(close);
-      }
-      SysFreeString(code);
-    }
-  }
-  manager->Release();
-}
 
 // The pair code of the grid's selected record (at most the field's bytes),
 // with its record set and row; empty when nothing is selected.
@@ -140,12 +76,12 @@ SCRBOARD_EXPORT int SendRealCodes(IUXControl* control, intptr_t, intptr_t, intpt
     records->get_RecordCount(&count);
     for (LONG row = 0; row < count; ++row) scrboard::RecalcRateRow(records.p, row);
   }
-  RealCodes(control, true);
+  scrboard::RegisterRealRates(control, kRealRates, true);
   return 1;
 }
 
 SCRBOARD_EXPORT int SCR4120_SendRealClose(IUXControl* control) {
-  RealCodes(control, false);
+  scrboard::RegisterRealRates(control, kRealRates, false);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "BoardControls.h"
 #include "platform/mfc/waitcursor.h"
 #include "platform/window.h"
+#include "scrboard/RateBoards.h"
 #include "scrboard/RatePanel.h"
 #include "zb_ctl/ChildControls.h"
 #include "zb_ctl/SymbolBar.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using scrboard::CellOf;
 using scrboard::SplitField;
 using scrboard::PutText;
 using scrboard::TextOf;
@@ -58,142 +60,15 @@ std::string SizeText(int rows, int columns) {
   return text;
 }
 
-// The control of the table's cell, held, or null.
-IUXControl* CellOf(IUXCtlTable* table, LONG row, LONG column) {
-  IUnknown* cell = nullptr;
-  if (table->GetCell(row, column, &cell) != S_OK || !cell) return nullptr;
-  IUXControl* control = nullptr;
-  cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  cell->Release();
-  return control;
-}
-
-// The rectangle of the table's shown cells (rows x columns from the top
-// left), the table's extent once the others are hidden.
-RECT ShownCells(IUXCtlTable* table, LONG rows, LONG columns) {
-  RECT all{0, 0, 0, 0};
-  bool first = true;
-  for (LONG i = 0; i < rows; ++i)
-    for (LONG j = 0; j < columns; ++j)
-      if (IUXControl* cell = CellOf(table, i, j)) {
-        RECT r{};
-        cell->GetCtrlRect(&r);
-        cell->Release();
-        if (first) {
-          all = r;
-          first = false;
-          continue;
-        }
-        all.left = std::min(all.left, r.left);
-        all.top = std::min(all.top, r.top);
-        all.right = std::max(all.right, r.right);
-        all.bottom = std::max(all.bottom, r.bottom);
-      }
-  return all;
-}
-
-// The window holding `control` fitted to its shown cells: as wide as they are with
-// its left margin on both sides, as high as the control below its top with
-// the left margin under it; the frame's minimum and maximum pinned there.
-void FitWindowTo(IUXControl* control, const RECT& table) {
-  Held<IOleWindow> ole;
-  HWND window = nullptr;
-  if (control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||
-      ole->GetWindow(&window) != S_OK || !window)
-    return;
-  RECT frame{};
-  POINT corner{table.left, table.top};
-  ClientToScreen(window, &corner);
-  GetWindowRect(window, &frame);
-  const LONG left = corner.x - frame.left, top = corner.y - frame.top;
-  const LONG width = 2 * left + (table.right - table.left);
-  const LONG height = left + top + (table.bottom - table.top);
-  Held<IUXGateWay> gate;
-  Held<IUXFrameBase> base;
-  if (control->GetGateCtrl(&gate) == S_OK && gate &&
-      gate->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&base)) == S_OK && base) {
-    base->put_MinWidth(width);
-    base->put_MaxWidth(width);
-    base->put_MinHeight(height);
-    base->put_MaxHeight(height);
-  }
-  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-}
-
-void SendPanelMessage(IUXGateWay* panel, const std::string& key, const std::string& value,
-                      std::vector<std::pair<std::string, std::string>> pairs = {}) {
-  ExportMsg message;
-  message.key = key;
-  message.value = value;
-  message.pairs = std::move(pairs);
-  panel->SendExportMsg(0, &message, nullptr);
-}
-
-// The panels of one table in r x c cells, row by row, symbol k of the shown
-// list in the k-th cell; cells past the last symbol hide their panel.
+// The panels of one table in r x c cells, and the board's window fitted
+// to the shown ones.
 void BuildPanelGrid(IUXControl* tableControl, int rows, int columns) {
   Held<IUXCtlTable> table;
   if (!tableControl ||
       tableControl->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table)
     return;
-  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) +
-                           TextOf(tableControl, &IUXControl::get_Param);
-  char size[64];
-  std::snprintf(size, sizeof size, "%d,%d", rows, columns);
-  PutText(tableControl, &IUXControl::put_Value, size);
-  IUXMngFrame* frames = nullptr;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK)
-    frames = nullptr;
-  std::vector<_ST_FXCODE>* symbols = nullptr;
-  Get_VxCodePtrEx(&symbols);
-  const size_t count = symbols ? symbols->size() : 0;
-  size_t k = 0;
-  for (LONG row = 0; frames && row < rows; ++row)
-    for (LONG column = 0; column < columns; ++column, ++k) {
-      IUXControl* cell = CellOf(table.p, row, column);
-      if (!cell) continue;
-      Held<IUXContainer> container;
-      if (cell->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&container)) != S_OK || !container) {
-        cell->Release();
-        continue;
-      }
-      LONG objects = 0;
-      container->GetObjectCount(&objects);
-      const bool reused = objects >= 1;
-      IUXControl* panel = nullptr;
-      if (reused) {
-        if ((panel = GetChildCtrl(cell))) panel->AddRef();
-      } else {
-        BSTR wide = SysAllocStringSjis(path);
-        IUnknown* loaded = nullptr;
-        frames->LoadLib(wide, cell, nullptr, nullptr, nullptr, &loaded);
-        SysFreeString(wide);
-        if (loaded) loaded->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&panel));
-        if (loaded) loaded->Release();
-      }
-      cell->Release();
-      if (!panel) continue;
-      Held<IUXGateWay> gate;
-      panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
-      if (k < count && gate) {
-        const _ST_FXCODE& symbol = (*symbols)[k];
-        const std::string code(symbol.szCode, strnlen(symbol.szCode, sizeof symbol.szCode));
-        if (reused) SendPanelMessage(gate.p, "RE-LOAD", "TRUE");
-        SendPanelMessage(gate.p, "scode", code, {{"pnl-idx", std::to_string(k)}});
-        panel->ShowControl(VARIANT_TRUE);
-      } else {
-        panel->ShowControl(VARIANT_FALSE);
-      }
-      panel->Release();
-    }
-  if (frames) frames->Release();
-  LONG allRows = 0, allColumns = 0;
-  table->get_Rows(&allRows);
-  table->get_Columns(&allColumns);
-  for (LONG i = 0; i < allRows; ++i) table->RowHide(i, i >= rows ? VARIANT_TRUE : VARIANT_FALSE);
-  for (LONG j = 0; j < allColumns; ++j) table->ColumnHide(j, j >= columns ? VARIANT_TRUE : VARIANT_FALSE);
-  FitWindowTo(tableControl, ShownCells(table.p, rows, columns));
+  scrboard::FillPanelGrid(tableControl, rows, columns);
+  scrboard::FitWindowTo(tableControl, scrboard::ShownCells(table.p, rows, columns));
 }
 
 // The table of tab page `page`, held, or null.

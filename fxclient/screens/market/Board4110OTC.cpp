@@ -12,6 +12,8 @@
 #include "platform/mfc/cursor.h"
 #include "platform/storage.h"
 #include "BoardParts.h"
+#include "scrboard/RateBoards.h"
+#include "scrboard/RatePanel.h"
 #include "scrmarket/OtcBoard.h"
 #include "scrorder/OrderControls.h"
 #include "zb_ctl/ChildControls.h"
@@ -34,6 +36,7 @@ using scrorder::TextOf;
 using zb_ctl::Held;
 
 constexpr int kDefaultSize = 5;        // rows and columns of an unusable layout
+constexpr char kLayoutSeparators[] = " x";  // the layout's "r x c"
 constexpr size_t kCodeBytes = 40;      // one saved code, NUL-terminated
 constexpr size_t kListCodeBytes = 8;   // the code of a symbol-list record
 constexpr DWORD kStreamOpen = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
@@ -145,69 +148,6 @@ void SetPanelCode(const std::string& code, long index, OTCBoardState* state) {
   state->codes[static_cast<size_t>(index)] = CodeOf(code);
 }
 
-void ParseLayoutText(const std::string& text, int* rows, int* columns) {
-  int numbers[2] = {0, 0};
-  size_t found = 0, at = 0;
-  static constexpr char kSeparators[] = " x";
-  while (found < 2 && at < text.size()) {
-    const size_t start = text.find_first_not_of(kSeparators, at);
-    if (start == std::string::npos) break;
-    const size_t end = text.find_first_of(kSeparators, start);
-    numbers[found++] = std::atoi(text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
-    at = end == std::string::npos ? text.size() : end;
-  }
-  *rows = numbers[0];
-  *columns = numbers[1];
-}
-
-IUXControl* CellAt(IUXCtlTable* table, LONG row, LONG column) {
-  IUnknown* cell = nullptr;
-  if (table->GetCell(row, column, &cell) != S_OK || !cell) return nullptr;
-  IUXControl* control = nullptr;
-  cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  cell->Release();
-  return control;
-}
-
-void SendPanel(IUXControl* panel, const std::string& key, const std::string& value,
-               std::vector<std::pair<std::string, std::string>> pairs) {
-  Held<IUXGateWay> gate;
-  if (panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return;
-  ExportMsg message;
-  message.key = key;
-  message.value = value;
-  message.pairs = std::move(pairs);
-  gate->SendExportMsg(0, &message, nullptr);
-}
-
-// The window of the page fitted to its table: the table's left margin on
-// both sides and under it; the frame's limits pinned there.
-void FitWindow(IUXControl* page) {
-  Held<IOleWindow> ole;
-  HWND window = nullptr;
-  if (page->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||
-      ole->GetWindow(&window) != S_OK || !window)
-    return;
-  RECT table{}, frame{};
-  page->GetCtrlRect(&table);
-  POINT corner{table.left, table.top};
-  ClientToScreen(window, &corner);
-  GetWindowRect(window, &frame);
-  const LONG border = corner.x - frame.left, top = corner.y - frame.top;
-  const LONG width = (table.right - table.left) + 2 * border;
-  const LONG height = (table.bottom - table.top) + top + border;
-  Held<IUXGateWay> gate;
-  Held<IUXFrameBase> base;
-  if (page->GetGateCtrl(&gate) == S_OK && gate &&
-      gate->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&base)) == S_OK && base) {
-    base->put_MinWidth(width);
-    base->put_MaxWidth(width);
-    base->put_MinHeight(height);
-    base->put_MaxHeight(height);
-  }
-  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-}
-
 // The state of the gateway of `control`, made (and filled from the
 // customer's list) when it has none.
 OTCBoardState* GatewayState(IUXControl* control) {
@@ -223,6 +163,7 @@ OTCBoardState* GatewayState(IUXControl* control) {
   return state;
 }
 
+// The panels of the page's table, the window fitted to the whole table.
 void BuildPricePanels(IUXControl* page, int rows, int columns) {
   Held<IUXCtlTable> table;
   if (page->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table) return;
@@ -230,54 +171,10 @@ void BuildPricePanels(IUXControl* page, int rows, int columns) {
     state->rows = rows;
     state->columns = columns;
   }
-  char size[32];
-  std::snprintf(size, sizeof size, "%d,%d", rows, columns);
-  SetText(page, &IUXControl::put_Value, size);
-  const std::string file = std::string(static_cast<const char*>(GetCurrentPath())) + TextOf(page, &IUXControl::get_Param);
-  Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK)
-    frames.p = nullptr;
-  std::vector<_ST_FXCODE>* list = SymbolList();
-  const size_t symbols = list ? list->size() : 0;
-  size_t k = 0;
-  for (LONG r = 0; r < rows; ++r)
-    for (LONG c = 0; c < columns; ++c) {
-      const std::string code = k < symbols ? ListCode((*list)[k]) : std::string();
-      const size_t index = k++;
-      Held<IUXControl> cell;
-      cell.p = CellAt(table.p, r, c);
-      if (!cell) continue;
-      Held<IUXContainer> container;
-      if (cell->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&container)) != S_OK || !container) continue;
-      LONG objects = 0;
-      container->GetObjectCount(&objects);
-      const bool existed = objects > 0;
-      Held<IUXControl> panel;
-      if (existed) {
-        if ((panel.p = GetChildCtrl(cell.p))) panel->AddRef();
-      } else if (frames) {
-        BSTR wide = SysAllocStringSjis(file);
-        Held<IUnknown> loaded;
-        frames->LoadLib(wide, cell.p, nullptr, nullptr, nullptr, &loaded);
-        SysFreeString(wide);
-        if (loaded) loaded->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&panel));
-      }
-      if (!panel) continue;
-      if (!code.empty()) {
-        if (existed) SendPanel(panel.p, "RE-LOAD", "TRUE", {});
-        SendPanel(panel.p, "scode", code, {{"pnl-idx", std::to_string(index)}});
-        panel->ShowControl(VARIANT_TRUE);
-      } else {
-        panel->ShowControl(VARIANT_FALSE);
-      }
-    }
-  LONG allRows = 0, allColumns = 0;
-  table->get_Rows(&allRows);
-  table->get_Columns(&allColumns);
-  for (LONG i = 0; i < allRows; ++i) table->RowHide(i, i >= rows ? VARIANT_TRUE : VARIANT_FALSE);
-  for (LONG j = 0; j < allColumns; ++j) table->ColumnHide(j, j >= columns ? VARIANT_TRUE : VARIANT_FALSE);
-  FitWindow(page);
+  scrboard::FillPanelGrid(page, rows, columns);
+  RECT cells{};
+  page->GetCtrlRect(&cells);
+  scrboard::FitWindowTo(page, cells);
 }
 
 int LayChange(IUXControl* sender, intptr_t page) {
@@ -290,8 +187,8 @@ int LayChange(IUXControl* sender, intptr_t page) {
   Held<IUXCtlTable> isTable;
   if (!Named(sender, PieceOf(extra, 1, '|'), isTable)) return 1;
   int rows = 0, columns = 0;
-  ParseLayoutText(TextOf(layout.p, &IUXControl::get_Value), &rows, &columns);
-  if (rows < 1 || columns < 1) rows = columns = kDefaultSize;
+  if (!scrboard::ParseLayout(TextOf(layout.p, &IUXControl::get_Value), kLayoutSeparators, &rows, &columns))
+    rows = columns = kDefaultSize;
   Held<IUXControl> item;
   if (tab->GetItem(static_cast<LONG>(page), &item) != S_OK || !item) return 1;
   Held<IUXCtlTable> pageTable;
@@ -368,7 +265,9 @@ SCRMARKET_EXPORT int OTC4110_LayerCount(IUXControl* sender) {
     if (!GetControl(sender, "laysave", &layout) || !layout) return 0;
     OTCBoardState* state = GatewayState(sender);
     if (!state) return 1;
-    ParseLayoutText(TextOf(layout.p, &IUXControl::get_Value), &state->rows, &state->columns);
+    if (!scrboard::ParseLayout(TextOf(layout.p, &IUXControl::get_Value), kLayoutSeparators, &state->rows,
+                               &state->columns))
+      state->rows = state->columns = 0;
     ResetPanelCodes(state);
     return 1;
   });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BoardParts.h"
+#include "scrboard/RateBoards.h"
 #include "scrmarket/OtcBoard.h"
 #include "scrorder/OrderControls.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -28,18 +29,12 @@ using scrorder::SetText;
 using scrorder::TextOf;
 using zb_ctl::Held;
 
-constexpr LONG kKeyBytes = 20;        // division and symbol, zero-filled
 constexpr LONG kNameColumn = 34;      // the symbol's name
 constexpr size_t kNameBytes = 64;     // Get_SymbolNameByCode's answer fits here
 constexpr size_t kExportedCode = 7;   // the symbol code sent to an opened screen
 constexpr intptr_t kDescending = NST_SORTDESC, kAscending = NST_SORTASC;
 
-struct RealCode {
-  const char* code;
-  const char* close;
-  const char* linker;
-};
-constexpr RealCode kRealCodes[] = {{"7432", "7932", "TR7432"}, {"7434", "7934", "TR7434"}, {"7436", "7936", "TR7436"}};
+constexpr scrboard::RealRate kRealRates[] = {{"TR7432", "7432", "7932"}, {"TR7434", "7434", "7934"}, {"TR7436", "7436", "7936"}};
 
 // How a text column is made from its source value.
 enum class Rule { kPrice, kPlain, kSigned, kThousandths };
@@ -124,41 +119,6 @@ void RecalcPrice(IUXDataRecord* record) {
   put(kNameColumn, name, strnlen(name, sizeof name));
 }
 
-// Registers (or releases) the three real-time rates of every record.
-void RealCodes(IUXControl* sender, bool registering) {
-  Held<IUXDataRecordset> records;
-  Held<IUXDataLinker> linkers[3];
-  if (!GetControl(sender, "rs_grid", &records) || !records) return;
-  for (size_t i = 0; i < 3; ++i)
-    if (!GetControl(sender, kRealCodes[i].linker, &linkers[i]) || !linkers[i]) return;
-  Held<IUXMngData> manager;
-  if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                       reinterpret_cast<void**>(&manager)) != S_OK ||
-      !manager)
-    return;
-  LONG count = 0;
-  records->get_RecordCount(&count);
-  for (LONG row = 0; row < count; ++row) {
-    unsigned char key[kKeyBytes] = {};
-    unsigned char* data = nullptr;
-    LONG length = 0;
-    if (records->GetData(row, 0, &data, &length) == S_OK && data && length > 0) key[0] = data[0];
-    if (records->GetData(row, 1, &data, &length) == S_OK && data && length > 0)
-      std::memcpy(key + 1, data, std::min<LONG>(length, kKeyBytes - 1));
-    for (size_t i = 0; i < 3; ++i) {
-      BSTR code = SysAllocStringSjis(kRealCodes[i].code);
-      if (registering) {
-        manager->RequestDataEx(linkers[i].p, code, key, kKeyBytes, VARIANT_TRUE, VARIANT_TRUE);
-      } else {
-        BSTR close = SysAllocStringSjis(kRealCodes[i].close);
-        manager->SendRealClose(linkers[i].p, close, code, key, kKeyBytes);
-        SysFreeString(close);
-      }
-      SysFreeString(code);
-    }
-  }
-}
-
 int ColumnSort(IUXControl* sender, BSTR text, intptr_t flag) {
   const std::string param = TextOf(sender, &IUXControl::get_Param);
   Held<IUXControl> key, direction;
@@ -218,14 +178,14 @@ extern "C" {
 
 SCRMARKET_EXPORT int OTCSendRealCodes(IUXControl* sender, intptr_t, intptr_t, intptr_t length) {
   return scrmarket::Guarded("OTCSendRealCodes", [&] {
-    if (length > 10) RealCodes(sender, true);
+    if (length > 10) scrboard::RegisterRealRates(sender, kRealRates, true);
     return 1;
   });
 }
 
 SCRMARKET_EXPORT int OTC4120_SendRealClose(IUXControl* sender) {
   return scrmarket::Guarded("OTC4120_SendRealClose", [&] {
-    RealCodes(sender, false);
+    scrboard::RegisterRealRates(sender, kRealRates, false);
     return 1;
   });
 }
