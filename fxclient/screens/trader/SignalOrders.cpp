@@ -288,6 +288,10 @@ SCR_EXPORT int OnRecvSTMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wPar
 SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
   int32_t reply[2] = {0, 0};
   if (wParam) std::memcpy(reply, reinterpret_cast<const void*>(wParam), sizeof reply);
+  // An accepted reply of an execution (8100 or below) carries the order
+  // object's acceptance text, which is the receiver's to free; nothing here
+  // reads it.
+  if (reply[1] < zb_xctl::kErrorPath && reply[0] <= 8100 && lParam) zb_xctl::FreeAcceptText(lParam);
   IZBFXOrder* order = nullptr;
   if (!FindOrder(sender, "ZBFXOrder", &order)) {
     WriteATLog(S().current + Sjis(" 注文オブジェクトがありません"), 4);
