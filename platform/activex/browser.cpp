@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -11,15 +13,20 @@
 #include <QTemporaryFile>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/com/dispatch.h"
 #include "platform/activex/browser.h"
+#include "platform/activex/webbrowser2.h"
 #include "platform/mfc/app.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
@@ -52,8 +59,56 @@ constexpr qsizetype kInlinePageLimit = 1 << 20;
 
 class BrowserControl;
 
-// The document of the control: writes whole pages.
-class BrowserDocument final : public platform::com::DispatchObject<IHTMLDocument2> {
+class BrowserDocument;
+
+// One element of the complete page, as the page's element tree was read when
+// it completed (tag, attributes, element children). A changed attribute is
+// written into the page's element at the same place too. References count
+// on the document, which owns the elements.
+class PageElement final : public IHTMLElementNode {
+ public:
+  PageElement(BrowserDocument* document, std::vector<int> path) : document_(document), path_(std::move(path)) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT get_tagName(BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = SysAllocStringSjis(tag);
+    return S_OK;
+  }
+  HRESULT getAttribute(BSTR name, BSTR* value) override {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    for (const auto& [key, text] : attributes)
+      if (key == SjisFromBSTR(name)) *value = SysAllocStringSjis(text);
+    return S_OK;
+  }
+  HRESULT setAttribute(BSTR name, BSTR value) override;
+  HRESULT get_childCount(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<LONG>(children.size());
+    return S_OK;
+  }
+  HRESULT child(LONG index, IHTMLElementNode** element) override {
+    if (!element) return E_POINTER;
+    *element = index >= 0 && index < static_cast<LONG>(children.size()) ? children[static_cast<size_t>(index)] : nullptr;
+    if (!*element) return E_INVALIDARG;
+    (*element)->AddRef();
+    return S_OK;
+  }
+
+  std::string tag;                                            // Shift-JIS, as the page reports it
+  std::vector<std::pair<std::string, std::string>> attributes;  // Shift-JIS
+  std::vector<PageElement*> children;
+
+ private:
+  BrowserDocument* document_;
+  std::vector<int> path_;  // the element-child indices from the body
+};
+
+// The document of the control: writes whole pages, and hands out the
+// complete page's element tree.
+class BrowserDocument final : public platform::com::DispatchObject<IHTMLDocument2>, public IHTMLDocumentBody {
  public:
   explicit BrowserDocument(BrowserControl* control) : control(control) {}
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -62,14 +117,93 @@ class BrowserDocument final : public platform::com::DispatchObject<IHTMLDocument
       AddRef();
       return S_OK;
     }
+    if (object && iid == IID_IHTMLDocumentBody) {
+      *object = static_cast<IHTMLDocumentBody*>(this);
+      AddRef();
+      return S_OK;
+    }
     return platform::com::DispatchObject<IHTMLDocument2>::QueryInterface(iid, object);
   }
+  ULONG AddRef() override { return platform::com::DispatchObject<IHTMLDocument2>::AddRef(); }
+  ULONG Release() override { return platform::com::DispatchObject<IHTMLDocument2>::Release(); }
   HRESULT write(const std::string& html) override;
   HRESULT close() override { return control ? S_OK : E_FAIL; }
   std::string Written() const override { return written; }
+  HRESULT get_body(IHTMLElementNode** body) override {
+    if (!body) return E_POINTER;
+    *body = elements.empty() ? nullptr : elements.front().get();
+    if (!*body) return E_FAIL;
+    (*body)->AddRef();
+    return S_OK;
+  }
+  // The page's tree as read (`tree` from the reading script); the tree
+  // before it goes once none of its elements is held any more.
+  void TakeTree(const QVariant& tree);
+  // Sets the attribute on the page's element at `path`.
+  void WriteAttribute(const std::vector<int>& path, const std::string& name, const std::string& value);
+
   BrowserControl* control;
   std::string written;
+  std::vector<std::unique_ptr<PageElement>> elements;  // the body first
+  std::vector<std::vector<std::unique_ptr<PageElement>>> earlier;
+  int heldElements = 0;
+
+ private:
+  PageElement* Add(const QVariantMap& node, std::vector<int> path);
 };
+
+HRESULT PageElement::QueryInterface(const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = iid == IID_IUnknown || iid == IID_IHTMLElementNode ? this : nullptr;
+  if (!*object) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+ULONG PageElement::AddRef() {
+  ++document_->heldElements;
+  return document_->AddRef();
+}
+ULONG PageElement::Release() {
+  --document_->heldElements;
+  return document_->Release();
+}
+HRESULT PageElement::setAttribute(BSTR name, BSTR value) {
+  const std::string key = SjisFromBSTR(name), text = SjisFromBSTR(value);
+  if (key.empty()) return E_INVALIDARG;
+  bool found = false;
+  for (auto& [k, v] : attributes)
+    if (k == key) v = text, found = true;
+  if (!found) attributes.emplace_back(key, text);
+  document_->WriteAttribute(path_, key, text);
+  return S_OK;
+}
+
+PageElement* BrowserDocument::Add(const QVariantMap& node, std::vector<int> path) {
+  elements.push_back(std::make_unique<PageElement>(this, path));
+  PageElement* element = elements.back().get();
+  element->tag = platform::ToSjis(node.value("t").toString());
+  for (const QVariant& pair : node.value("a").toList()) {
+    const QVariantList both = pair.toList();
+    if (both.size() == 2)
+      element->attributes.emplace_back(platform::ToSjis(both[0].toString()), platform::ToSjis(both[1].toString()));
+  }
+  const QVariantList children = node.value("c").toList();
+  path.push_back(0);
+  for (int i = 0; i < children.size(); ++i) {
+    path.back() = i;
+    element->children.push_back(Add(children[i].toMap(), path));
+  }
+  return element;
+}
+
+void BrowserDocument::TakeTree(const QVariant& tree) {
+  if (heldElements == 0) earlier.clear();
+  if (!elements.empty()) earlier.push_back(std::move(elements));
+  elements.clear();
+  QVariantMap body = tree.toMap();
+  if (body.isEmpty()) body.insert("t", "BODY");
+  Add(body, {});
+}
 
 // The control's Application object: leads back to the control.
 class BrowserApplication final : public platform::com::DispatchObject<IDispatch> {
@@ -136,6 +270,7 @@ class BrowserControl : public QWidget {
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { CommandStates(); });
   }
   ~BrowserControl() override {
+    *alive = false;
     if (document) {
       document->control = nullptr;
       document->Release();
@@ -169,12 +304,34 @@ class BrowserControl : public QWidget {
       if (wrapper) wrapper->OnBrowserEvent(e);
     }
   }
+  // The page is complete once its element tree is read: a script of the
+  // control's own world walks it (the page's own scripts stay off), and the
+  // sinks hear of the completion with the tree in the document.
   void Loaded() {
     if (!document) document = new BrowserDocument(this);
     CommandStates();
-    const QString url = Location();
-    Fire(252, url);
-    Fire(259, url);
+    static const QString readTree = QStringLiteral(
+        "(function walk(e){return {t:e.tagName,a:Array.from(e.attributes).map(function(x){return [x.name,x.value];}),"
+        "c:Array.from(e.children).map(walk)};})(document.body||document.documentElement)");
+    page->runJavaScript(readTree, QWebEngineScript::ApplicationWorld, [this, alive = alive](const QVariant& tree) {
+      if (!*alive) return;
+      document->TakeTree(tree);
+      const QString url = Location();
+      Fire(252, url);
+      Fire(259, url);
+    });
+  }
+  // Writes an attribute into the page's element at `path` (element-child
+  // indices from the body); texts as JSON, so that no text is read as code.
+  void WriteAttribute(const std::vector<int>& path, const std::string& name, const std::string& value) {
+    QJsonArray indices;
+    for (int i : path) indices.append(i);
+    const QJsonArray arguments{indices, platform::FromSjis(name), platform::FromSjis(value)};
+    const QString script =
+        "(function(a){var e=document.body||document.documentElement;for(var i=0;e&&i<a[0].length;++i)"
+        "e=e.children[a[0][i]];if(e)e.setAttribute(a[1],a[2]);})(" +
+        QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) + ")";
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
   }
   QString Location() const {
     // A page written as text shows under its base; the address is the page's own.
@@ -217,7 +374,14 @@ class BrowserControl : public QWidget {
   QString shownUrl;
   LONG zoom = 2;
   bool canBack = false, canForward = false;
+  // False once the control goes: a reading of the tree still on its way
+  // then finds nothing to fill.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
+
+void BrowserDocument::WriteAttribute(const std::vector<int>& path, const std::string& name, const std::string& value) {
+  if (control) control->WriteAttribute(path, name, value);
+}
 
 HRESULT BrowserDocument::write(const std::string& html) {
   if (!control) return E_FAIL;

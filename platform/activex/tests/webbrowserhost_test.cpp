@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -186,6 +187,80 @@ TEST_F(HostedBrowser, ALinkGoesToTheDesktopsBrowserAndThePageStays) {
   browser_->get_LocationURL(&after);
   EXPECT_EQ(SjisFromBSTR(after), page) << "the body page is still shown";
   SysFreeString(after);
+}
+
+// At the page's completion its document hands out the page's element
+// tree: tags and attributes as the page has them, element children in
+// order, nested ones too; an attribute set on an element is set in the
+// page (a text that looks like code stays a text).
+TEST_F(HostedBrowser, TheCompletePagesElementsAreReadAndWrittenThroughItsDocument) {
+  ASSERT_TRUE(Show("<html><body><p id=\"p\">one <a id=\"outer\" href=\"https://www.example.com/a\">a</a></p>"
+                   "<div><span><a id=\"inner\" href=\"https://www.example.com/b\">b</a></span></div></body></html>"));
+  IDispatch* document = nullptr;
+  ASSERT_EQ(browser_->get_Document(&document), S_OK);
+  ASSERT_NE(document, nullptr);
+  IHTMLDocumentBody* access = nullptr;
+  ASSERT_EQ(document->QueryInterface(IID_IHTMLDocumentBody, reinterpret_cast<void**>(&access)), S_OK);
+  document->Release();
+  IHTMLElementNode* body = nullptr;
+  ASSERT_EQ(access->get_body(&body), S_OK);
+  access->Release();
+  auto tagOf = [](IHTMLElementNode* e) {
+    BSTR tag = nullptr;
+    e->get_tagName(&tag);
+    const std::string out = SjisFromBSTR(tag);
+    SysFreeString(tag);
+    return out;
+  };
+  auto attribute = [](IHTMLElementNode* e, const char* key) {
+    BSTR name = SysAllocStringSjis(key), value = nullptr;
+    e->getAttribute(name, &value);
+    const std::string out = value ? SjisFromBSTR(value) : "";
+    SysFreeString(name);
+    SysFreeString(value);
+    return out;
+  };
+  // The tags depth first, each anchor's id, and every anchor given a target.
+  std::string tags, anchors;
+  std::function<void(IHTMLElementNode*)> walk = [&](IHTMLElementNode* e) {
+    LONG count = 0;
+    e->get_childCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+      IHTMLElementNode* child = nullptr;
+      ASSERT_EQ(e->child(i, &child), S_OK);
+      tags += tagOf(child) + " ";
+      if (tagOf(child) == "A") {
+        anchors += attribute(child, "id") + " ";
+        BSTR name = SysAllocStringSjis("target"), value = SysAllocStringSjis("_blank");
+        EXPECT_EQ(child->setAttribute(name, value), S_OK);
+        SysFreeString(name);
+        SysFreeString(value);
+        EXPECT_EQ(attribute(child, "target"), "_blank");
+      }
+      walk(child);
+      child->Release();
+    }
+  };
+  EXPECT_EQ(tagOf(body), "BODY");
+  walk(body);
+  EXPECT_EQ(tags, "P A DIV SPAN A ");
+  EXPECT_EQ(anchors, "outer inner ");
+  IHTMLElementNode* none = nullptr;
+  EXPECT_NE(body->child(5, &none), S_OK);
+  // A text of quotes and brackets is set as it is.
+  IHTMLElementNode* p = nullptr;
+  ASSERT_EQ(body->child(0, &p), S_OK);
+  BSTR name = SysAllocStringSjis("title"), value = SysAllocStringSjis("\");'\")});x=(\"");
+  EXPECT_EQ(p->setAttribute(name, value), S_OK);
+  SysFreeString(name);
+  SysFreeString(value);
+  p->Release();
+  body->Release();
+  // What the page has now.
+  const std::string targets = "Array.from(document.querySelectorAll('a')).map(function(a){return a.id+'='+a.target;}).join(' ')";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RunInPage(targets.c_str()) == "outer=_blank inner=_blank"; }, kPageWait))
+      << RunInPage(targets.c_str());
+  EXPECT_EQ(RunInPage("document.getElementById('p').title"), "\");'\")});x=(\"");
 }
 
 TEST_F(HostedBrowser, APageRunsNoScript) {

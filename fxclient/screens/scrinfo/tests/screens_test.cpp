@@ -256,6 +256,34 @@ TEST_F(ShippedScreens, TheNewsBodyDrawsOntoAScreenThroughAnOffScreenBitmap) {
   EXPECT_EQ(QColor(screen.pixel(650, 650)), QColor(Qt::white)) << "outside the rectangle: untouched";
 }
 
+// The body screen's sink retargets the shown page's anchors once the page
+// is complete, through the page's element tree: each one, the body's own
+// link as well as the legal notice's, opens a new window (which goes to the
+// desktop's browser), never inside the view.
+TEST_F(ShippedScreens, TheNewsBodysAnchorsAllOpenOutside) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  QWebEngineView* view = ShowNewsBody();
+  ASSERT_NE(view, nullptr);
+  auto inPage = [&](const QString& script) {
+    QString result;
+    bool done = false;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+      result = v.toString();
+      done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+    return result.toStdString();
+  };
+  // Each anchor's address and target, once the last page's load is done
+  // (the body's pages are loaded one after the other).
+  const QString anchors =
+      "Array.from(document.querySelectorAll('a')).map(function(a){return a.href+' '+a.target;}).join('\\n')";
+  const std::string expected = "https://www.example.com/more _blank\n"
+                               "https://www.arkwell-news.example/terms _blank\n"
+                               "https://www.arkwell-news.example/ _blank";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inPage(anchors) == expected; }, kWait)) << inPage(anchors);
+}
+
 // The print preview's picture of the news screen: drawn through the
 // screen's view object, as the preview takes it (the body view is handed
 // to its print handler), it shows the body's text where the view lies, and
