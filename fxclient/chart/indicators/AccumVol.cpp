@@ -141,10 +141,11 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
   // The visible range clipped to the bars.
   const int stop = std::min({limit, first + std::max(count, 0), n});
   double high = -DBL_MAX, low = DBL_MAX;
+  const kve::BarColumns cols(*bars);
   for (int b = first; b < std::min(first + std::max(count, 0), n); ++b) {
-    if (!kve::Usable(kve::BarAt(*bars, b))) continue;
-    high = std::max(high, kve::BarAt(*bars, b).dValue[PRICE_HIGH]);
-    low = std::min(low, kve::BarAt(*bars, b).dValue[PRICE_LOW]);
+    if (!cols.Usable(b)) continue;
+    high = std::max(high, cols.High(b));
+    low = std::min(low, cols.Low(b));
   }
   // No bar with data in view: no bands.
   if (high < low || m_nDivide <= 0) {
@@ -205,17 +206,14 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
     return -1;
   };
   for (int g = first; g < stop; ++g) {
-    const _ST_DODPB& bar = kve::BarAt(*bars, g);
-    if (!(bar.dwFlag & PB_DATA)) continue;
-    const double* v = bar.dValue;
-    const double p = EC_GetPriceVal(m_nPrice, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE],
-                                    v[PRICE_VOLUME], v[PRICE_AMOUNT]);
+    if (!cols.HasData(g)) continue;
+    const double p = cols.Value(g, m_nPrice), volume = cols.Volume(g);
     const int i = bandOf(p);
     if (i < 0) continue;
     _ST_DODACCUMVOL& band = side->m_arrData[i];
-    band.dVolume += v[PRICE_VOLUME];
+    band.dVolume += volume;
     const int j = sliceOf(g);
-    if (j >= 0 && j < band.arrSub.GetSize()) band.arrSub[j].dValue3 += v[PRICE_VOLUME];
+    if (j >= 0 && j < band.arrSub.GetSize()) band.arrSub[j].dValue3 += volume;
   }
   return true;
 }

@@ -31,6 +31,10 @@ struct ShiftAccess : CDrawObj {
 
 int CDrawObj::*ShiftOf() { return ShiftAccess::Member(); }
 
+const double* BarColumns::Fetch(int code) const { return m_pColumn[code] = m_bars.Column(code); }
+
+void BarColumns::FetchFlags() const { m_pFlags = m_bars.Flags(); }
+
 double BarColumns::Combined(int i, int price) const {
   return EC_GetPriceVal(price, Open(i), High(i), Low(i), Close(i), Volume(i), Amount(i));
 }

@@ -149,17 +149,27 @@ class BarColumns {
  public:
   explicit BarColumns(const PriceBars& bars) : m_bars(bars), m_nCount(static_cast<int>(bars.GetSize())) {}
   int Count() const { return m_nCount; }
+  // Inline, with the rare steps out of line: it runs once per bar and value.
   double At(int code, int i) const {
     Check(i);
     if (static_cast<unsigned>(code) >= PRICE_CODES) AfxThrowInvalidArgException();
     const double* column = m_pColumn[code];
-    if (!column) column = m_pColumn[code] = m_bars.Column(code);
+    if (__builtin_expect(!column, 0)) column = Fetch(code);
     return column[i];
   }
   uint32_t Flag(int i) const {
     Check(i);
-    if (!m_pFlags) m_pFlags = m_bars.Flags();
+    if (__builtin_expect(!m_pFlags, 0)) FetchFlags();
     return m_pFlags[i];
+  }
+  // The whole column of a field, Count() long.
+  const double* Column(int code) const {
+    if (static_cast<unsigned>(code) >= PRICE_CODES) AfxThrowInvalidArgException();
+    return m_pColumn[code] ? m_pColumn[code] : Fetch(code);
+  }
+  const uint32_t* Flags() const {
+    if (!m_pFlags) FetchFlags();
+    return m_pFlags;
   }
   double Open(int i) const { return At(PRICE_OPEN, i); }
   double High(int i) const { return At(PRICE_HIGH, i); }
@@ -188,6 +198,8 @@ class BarColumns {
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(m_nCount)) AfxThrowInvalidArgException();
   }
   double Combined(int i, int price) const;
+  const double* Fetch(int code) const;
+  void FetchFlags() const;
 
   const PriceBars& m_bars;
   int m_nCount;

@@ -37,23 +37,31 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
   return AverageStart(f, p, method == 1 || method == 4 ? method : 5);
 }
 
+void WindowExtremes::Compact(std::vector<int>& queue, size_t& head) {
+  if (head < 4096 || head * 2 < queue.size()) return;
+  queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+  head = 0;
+}
+
 void WindowExtremes::Add(int b) {
-  if (!m_bEveryBar && !m_bars.Usable(b)) return;
-  const double h = m_bars.At(m_nHigh, b), l = m_bars.At(m_nLow, b);
+  if (!m_bEveryBar && (m_pFlags[Checked(b)] & (PB_DATA | PB_PLACEHOLDER)) != PB_DATA) return;
+  const double h = High(b), l = Low(b);
   const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
   const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };
-  while (m_hi.size() > m_nHiHead && higher(m_bars.At(m_nHigh, m_hi.back()))) m_hi.pop_back();
+  while (m_hi.size() > m_nHiHead && higher(High(m_hi.back()))) m_hi.pop_back();
   m_hi.push_back(b);
-  while (m_lo.size() > m_nLoHead && lower(m_bars.At(m_nLow, m_lo.back()))) m_lo.pop_back();
+  while (m_lo.size() > m_nLoHead && lower(Low(m_lo.back()))) m_lo.pop_back();
   m_lo.push_back(b);
 }
 
 bool WindowExtremes::HighLow(int b, double& high, double& low, int* highBar, int* lowBar) {
   while (m_nHiHead < m_hi.size() && m_hi[m_nHiHead] <= b - m_nPeriod) ++m_nHiHead;
   while (m_nLoHead < m_lo.size() && m_lo[m_nLoHead] <= b - m_nPeriod) ++m_nLoHead;
+  Compact(m_hi, m_nHiHead);
+  Compact(m_lo, m_nLoHead);
   if (m_nHiHead >= m_hi.size()) return false;
-  high = m_bars.At(m_nHigh, m_hi[m_nHiHead]);
-  low = m_bars.At(m_nLow, m_lo[m_nLoHead]);
+  high = High(m_hi[m_nHiHead]);
+  low = Low(m_lo[m_nLoHead]);
   if (highBar) *highBar = m_hi[m_nHiHead];
   if (lowBar) *lowBar = m_lo[m_nLoHead];
   return true;

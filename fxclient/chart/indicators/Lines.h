@@ -105,7 +105,15 @@ class RunningWeighted {
 class WindowExtremes {
  public:
   WindowExtremes(const PriceBars& bars, int period, bool earliest = false, bool everyBar = false)
-      : m_bars(bars), m_nPeriod(period), m_bEarliest(earliest), m_bEveryBar(everyBar) {}
+      : WindowExtremes(BarColumns(bars), period, earliest, everyBar) {}
+  WindowExtremes(const BarColumns& bars, int period, bool earliest = false, bool everyBar = false)
+      : m_pHigh(bars.Column(PRICE_HIGH)),
+        m_pLow(bars.Column(PRICE_LOW)),
+        m_pFlags(bars.Flags()),
+        m_nCount(bars.Count()),
+        m_nPeriod(period),
+        m_bEarliest(earliest),
+        m_bEveryBar(everyBar) {}
   // Takes bar b in; bars must come in ascending order.
   void Add(int b);
   // The window ending at bar b (the last added): false when no bar of it
@@ -113,8 +121,20 @@ class WindowExtremes {
   bool HighLow(int b, double& high, double& low, int* highBar = nullptr, int* lowBar = nullptr);
 
  private:
-  BarColumns m_bars;
-  int m_nPeriod, m_nHigh = PRICE_HIGH, m_nLow = PRICE_LOW;
+  double High(int b) const { return m_pHigh[Checked(b)]; }
+  double Low(int b) const { return m_pLow[Checked(b)]; }
+  int Checked(int b) const {
+    if (static_cast<unsigned>(b) >= static_cast<unsigned>(m_nCount)) AfxThrowInvalidArgException();
+    return b;
+  }
+  // The queues' fronts move on as bars leave the window; what lies before
+  // them is dropped now and then, so the queues stay near the window's size.
+  static void Compact(std::vector<int>& queue, size_t& head);
+
+  const double *m_pHigh, *m_pLow;
+  const uint32_t* m_pFlags;
+  int m_nCount;
+  int m_nPeriod;
   bool m_bEarliest, m_bEveryBar;
   std::vector<int> m_hi, m_lo;
   size_t m_nHiHead = 0, m_nLoHead = 0;

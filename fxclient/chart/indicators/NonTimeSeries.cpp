@@ -391,9 +391,10 @@ void CDOSNTKagi::CalcKagi(int end) {
   PriceBars* bars = Bars();
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
+  const kve::BarColumns cols(*bars);
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
+      const double x = cols.Close(d);
       if (d == m_nFirstValid || m_nDirection == 0) StepStart(x, d);
       else if (m_nDirection > 0) StepUp(x, d);
       else StepDown(x, d);
@@ -504,10 +505,11 @@ void CDOSNTTLB::CalcTLB(int end) {
   PriceBars* bars = Bars();
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
+  const kve::BarColumns cols(*bars);
   for (int d = m_nNextBar; d < end; ++d) {
     m_nNextBar = d + 1;
     if (d < m_nFirstValid) continue;
-    const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
+    const double x = cols.Close(d);
     if (d == m_nFirstValid || m_arWindow.empty()) {
       m_stStartLine = _ST_DODTLB{};
       m_stStartLine.dTop = m_stStartLine.dBottom = x;
@@ -630,16 +632,17 @@ int CDOSNTRevC::Calculate(int, int start, int end, int) {
   const int p = m_nPeriod, n = static_cast<int>(bars->GetSize());
   end = std::min({end, n - p + 1, revc->GetDataSize()});
   double sumClose = 0, sumVolume = 0;
+  const kve::BarColumns cols(*bars);
   for (int a = std::max(start, 0); a < end; ++a) {
     if (a == std::max(start, 0)) {
       sumClose = sumVolume = 0;
       for (int b = a; b < a + p; ++b) {
-        sumClose += kve::BarAt(*bars, b).dValue[PRICE_CLOSE];
-        sumVolume += kve::BarAt(*bars, b).dValue[PRICE_VOLUME];
+        sumClose += cols.Close(b);
+        sumVolume += cols.Volume(b);
       }
     } else {
-      sumClose += kve::BarAt(*bars, a + p - 1).dValue[PRICE_CLOSE] - kve::BarAt(*bars, a - 1).dValue[PRICE_CLOSE];
-      sumVolume += kve::BarAt(*bars, a + p - 1).dValue[PRICE_VOLUME] - kve::BarAt(*bars, a - 1).dValue[PRICE_VOLUME];
+      sumClose += cols.Close(a + p - 1) - cols.Close(a - 1);
+      sumVolume += cols.Volume(a + p - 1) - cols.Volume(a - 1);
     }
     revc->m_arrData[a] = {static_cast<double>(a), sumClose / p, sumVolume / p};
   }
@@ -750,7 +753,8 @@ void CDOSNTPnF::CalcPercentBox() {
   const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
   if (n == 0) return;
   double sum = 0;
-  for (int i = 0; i < n; ++i) sum += kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
+  const kve::BarColumns cols(*bars);
+  for (int i = 0; i < n; ++i) sum += cols.Close(i);
   SetBox(sum / n * m_dBoxSize / 100);
 }
 
@@ -853,9 +857,10 @@ void CDOSNTPnF::CalcPnF(int end) {
   PriceBars* bars = Bars();
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
+  const kve::BarColumns cols(*bars);
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
+      const double x = cols.Close(d);
       if (d == m_nFirstValid || m_nDirection == 0) StartColumn(x, d);
       else StepColumn(x, d);
     }

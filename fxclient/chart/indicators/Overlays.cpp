@@ -481,34 +481,17 @@ int CDOS1MokCen::Reload() {
 int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve::BarColumns& bars) {
   const int first = m_nFirstValid + p - 1;
   SetEmpty(line, start, std::min(first, end));
-  // Window extremes through monotonic queues of bar indices: the scan
-  // costs the same for any period. Only bars with data, not placeholders.
-  // The queues' fronts move on as bars leave the window; what lies before
-  // them is dropped now and then, so the queues stay near the window's size.
+  // The window's highest high and lowest low of the bars with data (not
+  // placeholders), the latest of equal ones; a window without such a bar
+  // gives (-DBL_MAX + DBL_MAX) / 2.
   const int from = std::max(start, first);
   if (from < end) {
-    std::vector<int> hi, lo;
-    size_t hiHead = 0, loHead = 0;
-    const auto compact = [](std::vector<int>& queue, size_t& head) {
-      if (head < 4096 || head * 2 < queue.size()) return;
-      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
-      head = 0;
-    };
+    kve::WindowExtremes window(bars, p);
     for (int b = from - p + 1; b < end; ++b) {
-      if (bars.Usable(b)) {
-        const double h = bars.High(b), l = bars.Low(b);
-        while (hi.size() > hiHead && bars.High(hi.back()) <= h) hi.pop_back();
-        hi.push_back(b);
-        while (lo.size() > loHead && bars.Low(lo.back()) >= l) lo.pop_back();
-        lo.push_back(b);
-      }
+      window.Add(b);
       if (b < from) continue;
-      while (hiHead < hi.size() && hi[hiHead] <= b - p) ++hiHead;
-      while (loHead < lo.size() && lo[loHead] <= b - p) ++loHead;
-      compact(hi, hiHead);
-      compact(lo, loHead);
-      const double h = hiHead < hi.size() ? bars.High(hi[hiHead]) : -DBL_MAX;
-      const double l = loHead < lo.size() ? bars.Low(lo[loHead]) : DBL_MAX;
+      double h = -DBL_MAX, l = DBL_MAX;
+      window.HighLow(b, h, l);
       Put(line, b, (h + l) * 0.5);
     }
   }
