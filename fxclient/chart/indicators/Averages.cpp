@@ -77,6 +77,7 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   // CalcMA's exponential step, written out so that a bar costs no call:
   // the same expression, so the same value to the bit.
   const double k = 2.0 / (p + 1);
+  Carry carry(line);
   for (int i = std::max(in.start, first); i < end; ++i) {
     double seed = 0;
     if (i == first) {
@@ -85,9 +86,9 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
       double sum = 0;
       seed = CalcMAEx(&window, &sum, p, 5, 1, 1);
     } else {
-      seed = kve::PointOf(line, i - 1);
+      seed = carry.Before(i);
     }
-    Present(line, i, (1 - k) * seed + k * in.v(i));
+    Present(line, i, carry.Keep(i, (1 - k) * seed + k * in.v(i)));
   }
 }
 

@@ -235,6 +235,7 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
   CDOPlotLine *pdi = Line(6), *mdi = Line(7), *dx = Line(8), *adx = Line(9), *adxr = Line(10);
   const int s = f1 + p;
   for (CDOPlotLine* l : {total[0], total[1], total[2], pdi, mdi}) kve::ClearPoints(l, start, std::min(s, end));
+  kve::Carry carries[3] = {kve::Carry(total[0]), kve::Carry(total[1]), kve::Carry(total[2])};
   for (int t = std::max(start, s); t < end; ++t) {
     double a[3];
     for (int k = 0; k < 3; ++k) {
@@ -242,9 +243,9 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
       if (t == s) {
         for (int b = t - p; b < t; ++b) prev += kve::PointOf(in[k], b);
       } else {
-        prev = kve::PointOf(total[k], t - 1);
+        prev = carries[k].Before(t);
       }
-      a[k] = kve::PointOf(in[k], t) + prev - prev / p;
+      a[k] = carries[k].Keep(t, kve::PointOf(in[k], t) + prev - prev / p);
       kve::PutPoint(total[k], t, a[k]);
     }
     Directional(a[0], a[1], a[2], pdi, mdi, t);
@@ -252,15 +253,16 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
   const int fDx = Index(pdi, mdi, dx, start, s, end, false);
   const int fAdx = fDx + p;
   kve::ClearPoints(adx, start, std::min(fAdx, end));
+  kve::Carry carry(adx);
   for (int t = std::max(start, fAdx); t < end; ++t) {
     double prev = 0;
     if (t == fAdx) {
       for (int b = t - p; b < t; ++b) prev += kve::PointOf(dx, b);
       prev /= p;
     } else {
-      prev = kve::PointOf(adx, t - 1);
+      prev = carry.Before(t);
     }
-    kve::PutPoint(adx, t, (prev * (p - 1) + kve::PointOf(dx, t)) / p);
+    kve::PutPoint(adx, t, carry.Keep(t, (prev * (p - 1) + kve::PointOf(dx, t)) / p));
   }
   return Rating(adx, adxr, start, fAdx, end, p);
 }

@@ -38,18 +38,19 @@ int CDOSAD::Calculate(int, int start, int end, int) {
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
   const kve::BarColumns b(*bars);
+  kve::Carry carry(line);
   for (int i = std::max(start, 0); i < end; ++i) {
     const bool data = b.HasData(i);
-    const double before = i > 0 ? kve::PointOf(line, i - 1) : 0.0;
+    const double before = i > 0 ? carry.Before(i) : 0.0;
     if (!data) {
       // An absent bar shows nothing and carries the total on.
       kve::PointAt(line, i).nFlag = 0;
-      kve::PointAt(line, i).dValue = before;
+      kve::PointAt(line, i).dValue = carry.Keep(i, before);
       continue;
     }
     const double high = b.High(i), low = b.Low(i);
     const double t = RangeShare(2 * b.Close(i) - (high + low), high, low) * b.Volume(i) / m_dVolDivisor;
-    kve::PutPoint(line, i, t + before);
+    kve::PutPoint(line, i, carry.Keep(i, t + before));
   }
   return 1;
 }

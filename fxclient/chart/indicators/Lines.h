@@ -33,6 +33,27 @@ inline bool HasPoint(const CDOPlotLine* line, int i) { return line->m_arrData.Ha
 inline double PointOf(const CDOPlotLine* line, int i) { return line->m_arrData.Value(i); }
 inline void PutPoint(CDOPlotLine* line, int i, double v) { line->m_arrData.Put(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
+// The value of point i - 1 of a line that a pass writes in order: what the
+// pass wrote there, kept in a register, or the line's own point where the
+// pass starts. A running line (a total, an exponential average) then costs
+// no read back of the point just written at each bar.
+class Carry {
+ public:
+  explicit Carry(const CDOPlotLine* line) : m_line(line) {}
+  double Before(int i) const { return i == m_nNext ? m_dLast : PointOf(m_line, i - 1); }
+  // Point i's value as written; returns it.
+  double Keep(int i, double v) {
+    m_nNext = i + 1;
+    m_dLast = v;
+    return v;
+  }
+
+ private:
+  const CDOPlotLine* m_line;
+  int m_nNext = -1;
+  double m_dLast = 0;
+};
+
 // The end of a computation: no further than the bars and every line.
 inline int ClipEnd(int end, const PriceBars& bars, std::initializer_list<CDOPlotLine*> lines) {
   end = std::min(end, static_cast<int>(bars.GetSize()));

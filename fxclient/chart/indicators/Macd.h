@@ -17,15 +17,16 @@ int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, V v) {
   for (int i = std::max(start, 0); i < std::min(first, end); ++i) line->m_arrData[i] = _ST_DODPL{};
   if (p < 1) return first;
   const double k = 2.0 / (p + 1);
+  Carry carry(line);
   for (int i = std::max(start, first); i < end; ++i) {
     double seed = 0;
     if (i == first) {
       for (int b = i - p; b < i; ++b) seed += v(b);
       seed /= p;
     } else {
-      seed = kve::PointOf(line, i - 1);
+      seed = carry.Before(i);
     }
-    kve::PutPoint(line, i, (1 - k) * seed + k * v(i));
+    kve::PutPoint(line, i, carry.Keep(i, (1 - k) * seed + k * v(i)));
   }
   return first;
 }

@@ -295,9 +295,10 @@ int CDOSASI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(si, start, std::min(f + 1, end));
   kve::ClearPoints(asi, start, std::min(f + 1, end));
   const kve::BarColumns cols(*bars);
+  kve::Carry carry(asi);
   for (int a = std::max(start, f + 1); a < end; ++a) {
     kve::SwingIndexPoint(cols, a, m_dLimit, si);
-    kve::PutPoint(asi, a, (a == f + 1 ? 0.0 : kve::PointOf(asi, a - 1)) + kve::PointOf(si, a));
+    kve::PutPoint(asi, a, carry.Keep(a, (a == f + 1 ? 0.0 : carry.Before(a)) + kve::PointOf(si, a)));
   }
   return 1;
 }

@@ -288,11 +288,12 @@ int CDOSOBV::Calculate(int, int start, int end, int) {
   end = kve::ClipEnd(end, *bars, {line});
   const kve::BarColumns cols(*bars);
   kve::ClearPoints(line, start, std::min(1, end));
+  kve::Carry carry(line);
   for (int i = std::max(start, 1); i < end; ++i) {
-    const double t = i == 1 ? 0.0 : kve::PointOf(line, i - 1);
+    const double t = i == 1 ? 0.0 : carry.Before(i);
     const int direction = Direction(cols, i);
     kve::PointAt(line, i).nFlag = 1;
-    kve::PointAt(line, i).dValue = t + direction * Volume(cols, i);
+    kve::PointAt(line, i).dValue = carry.Keep(i, t + direction * Volume(cols, i));
   }
   return 1;
 }
@@ -310,12 +311,13 @@ int CDOSNVI::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
+  kve::Carry carry(line);
   for (int i = std::max(start, first); i < end; ++i) {
-    double t = i == first ? 100.0 : kve::PointOf(line, i - 1);
+    double t = i == first ? 100.0 : carry.Before(i);
     const double before = Close(cols, i - 1);
     if (!kve::IsZero(before) && Moves(Volume(cols, i), Volume(cols, i - 1)))
       t += (Close(cols, i) - before) * t / before;
-    kve::PutPoint(line, i, t);
+    kve::PutPoint(line, i, carry.Keep(i, t));
   }
   return first;
 }
@@ -331,10 +333,11 @@ int CDOSPriceVI::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
+  kve::Carry carry(line);
   for (int i = std::max(start, first); i < end; ++i) {
     const double before = Close(cols, i - 1);
     const double d = kve::IsZero(before) ? 0.0 : (Close(cols, i) - before) / before * Volume(cols, i);
-    kve::PutPoint(line, i, i == first ? d : d + kve::PointOf(line, i - 1));
+    kve::PutPoint(line, i, carry.Keep(i, i == first ? d : d + carry.Before(i)));
   }
   return first;
 }
