@@ -22,24 +22,6 @@
 
 namespace kvc {
 
-void WidenMax(_ST_SCALEINFO& info, bool visible, double value, int index) {
-  double& max = visible ? info.dMax2 : info.dMax;
-  int& at = visible ? info.nMax2Idx : info.nMaxIdx;
-  if (value > max) {
-    max = value;
-    at = index;
-  }
-}
-
-void WidenMin(_ST_SCALEINFO& info, bool visible, double value, int index) {
-  double& min = visible ? info.dMin2 : info.dMin;
-  int& at = visible ? info.nMin2Idx : info.nMinIdx;
-  if (value < min) {
-    min = value;
-    at = index;
-  }
-}
-
 double AwayFromZero(double value) { return value > 0 ? value + 1e-12 : (value < 0 ? value - 1e-12 : value); }
 
 std::string FormatNumber(double value, int decimals) {

@@ -123,10 +123,9 @@ class CDONonTime : public CDOPlot {
 
   int GetDataSize() override { return static_cast<int>(m_arrData.GetSize()); }
   void SetSize(int size) override { m_arrData.SetSize(size < 0 ? 0 : size); }
-  void Clean() override {
-    m_arrData.RemoveAll();
-    m_arrData.FreeExtra();
-  }
+  // The records go; their room stays for the next computation, which
+  // builds about as many again.
+  void Clean() override { m_arrData.RemoveAll(); }
   void CopyProperty(CPropObj* prop) override;
   using CDOPlot::CopyProperty;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DrawObj.h"
+#include "PriceBar.h"
 #include "PropObj.h"
 #include "platform/mfc/coll.h"
 
@@ -611,8 +612,23 @@ class CDOAccumVol : public CDOPlot {
 namespace kvc {
 // Raises the overall (visible false) or visible maximum of the record and
 // stores the index with it; a tie keeps the earlier index.
-void WidenMax(_ST_SCALEINFO& info, bool visible, double value, int index);
-void WidenMin(_ST_SCALEINFO& info, bool visible, double value, int index);
+// Inline: a scale pass runs them once per record and value.
+inline void WidenMax(_ST_SCALEINFO& info, bool visible, double value, int index) {
+  double& max = visible ? info.dMax2 : info.dMax;
+  int& at = visible ? info.nMax2Idx : info.nMaxIdx;
+  if (value > max) {
+    max = value;
+    at = index;
+  }
+}
+inline void WidenMin(_ST_SCALEINFO& info, bool visible, double value, int index) {
+  double& min = visible ? info.dMin2 : info.dMin;
+  int& at = visible ? info.nMin2Idx : info.nMinIdx;
+  if (value < min) {
+    min = value;
+    at = index;
+  }
+}
 // A value moved 1e-12 away from zero, so that a last digit of 5 beyond
 // the decimals rounds away from zero.
 double AwayFromZero(double value);
