@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ObjKinds.h"
 #include "Plot.h"
 #include "PriceBar.h"
 #include "Series.h"
@@ -189,6 +190,8 @@ class BarColumns {
       case 5: return Close(i);
       case 6: return Volume(i);
       case 7: return Amount(i);
+      case 0: return EC_TypicalPrice(High(i), Low(i), Close(i));
+      case 1: return EC_AveragePrice(Open(i), High(i), Low(i), Close(i));
       default: return Combined(i, price);
     }
   }

@@ -97,9 +97,9 @@ int EC_Check1PLS(int code) {
 double EC_GetPriceVal(int type, double open, double high, double low, double close, double volume, double amount) {
   switch (type) {
     case 0:
-      return (high + low + close) / 3;
+      return EC_TypicalPrice(high, low, close);
     case 1:
-      return (open + high + low + close) * 0.25;
+      return EC_AveragePrice(open, high, low, close);
     case 2:
       return open;
     case 3:

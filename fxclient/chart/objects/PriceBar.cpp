@@ -7,6 +7,7 @@
 
 #include "DrawUtil.h"
 #include "LSPack.h"
+#include "ObjKinds.h"
 #include "SFService.h"
 #include "SaveText.h"
 #include "XmlPack.h"
@@ -186,8 +187,8 @@ int CDOPriceBar::GetPriceData(int, int bar, int code, double& value) {
     return 1;
   }
   switch (code & 0xFFFF) {
-    case 0: value = (v[PRICE_HIGH] + v[PRICE_LOW] + v[PRICE_CLOSE]) / 3; break;
-    case 1: value = (v[PRICE_OPEN] + v[PRICE_HIGH] + v[PRICE_LOW] + v[PRICE_CLOSE]) / 4; break;
+    case 0: value = EC_TypicalPrice(v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE]); break;
+    case 1: value = EC_AveragePrice(v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE]); break;
     case 2: value = v[PRICE_OPEN]; break;
     case 3: value = v[PRICE_HIGH]; break;
     case 4: value = v[PRICE_LOW]; break;

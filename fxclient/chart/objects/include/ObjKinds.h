@@ -72,6 +72,11 @@ const char* EC_GetLSName(int code);
 
 // 1 for the studies placed with a single point.
 int EC_Check1PLS(int code);
+// The typical (type 0) and the average (type 1) price of a bar.
+inline double EC_TypicalPrice(double high, double low, double close) { return (high + low + close) / 3; }
+inline double EC_AveragePrice(double open, double high, double low, double close) {
+  return (open + high + low + close) * 0.25;
+}
 // Price types 0-7: typical, weighted, open, high, low, close, volume,
 // amount; 0 for any other.
 double EC_GetPriceVal(int type, double open, double high, double low, double close, double volume, double amount);
