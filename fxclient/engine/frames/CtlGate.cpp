@@ -19,7 +19,9 @@ HRESULT CUXCtlGate::Create(IUnknown** object) {
 }
 
 // The gate's window: the engine's user message is the screen's
-// ("onusermsg"); everything else goes to the gate's window handling.
+// ("onusermsg"); everything else goes to the gate's window handling. The
+// window takes drops for the gate tree it lies in and starts drags of the
+// drag-out values of this gate and of the gates around it.
 class CUXCtlGate::GateWnd : public CWnd {
  public:
   explicit GateWnd(CUXCtlGate* gate) : gate_(gate) {}
@@ -32,8 +34,11 @@ class CUXCtlGate::GateWnd : public CWnd {
                          static_cast<intptr_t>(lParam)});
       return 0;
     }
+    if (message == WM_CREATE || message == WM_DESTROY) gate_->DragDropMessage(m_hWnd, message, wParam, lParam);
     LRESULT result = 0;
-    if (gate_->WindowMessage(m_hWnd, message, wParam, lParam, &result)) return result;
+    const bool taken = gate_->WindowMessage(m_hWnd, message, wParam, lParam, &result);
+    if (message == WM_MOUSEMOVE) gate_->DragDropMessage(m_hWnd, message, wParam, lParam);
+    if (taken) return result;
     return CWnd::WindowProc(message, wParam, lParam);
   }
 

@@ -2,8 +2,8 @@
 // The gate control: a gateway inside a screen ("export" elements). Names
 // inside it are its own, its tab stops come after the enclosing gateway's,
 // and Import loads another screen file into it. Placed in a screen it has
-// a child window of its own, which draws it and its controls and takes
-// their mouse and keys.
+// a child window of its own, which draws it and its controls, takes
+// their mouse and keys, starts drags of export data and takes drops.
 #include <memory>
 
 #include "GateWay.h"
@@ -32,6 +32,8 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
   ~CUXCtlGate() override;
   // Its destructor fires "ondestroy" in the order of its own teardown.
   void FinalRelease() override {}
+  bool TakesDrops() const override { return true; }
+  bool GivesDrags() const override { return true; }
   std::unique_ptr<GateWnd> wnd_;
   ux::DragDropSides dragDrop_{static_cast<IUXCtlGate*>(this)};
 };

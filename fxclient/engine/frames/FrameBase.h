@@ -29,45 +29,6 @@
 
 namespace ux {
 
-// The private format of drag data between engine windows: ANSI text of
-// "name\tvalue" lines joined by line feeds.
-inline constexpr UINT kDragFormat = 777;
-
-// The drag text of a message's pairs. A pair whose name or value holds a
-// tab or a line feed would arrive cut: it is left out.
-inline std::string DragText(const ExportMsg& msg) {
-  std::string text;
-  for (const auto& [name, value] : msg.pairs) {
-    if (name.find_first_of("\t\n") != std::string::npos || value.find_first_of("\t\n") != std::string::npos) continue;
-    if (!text.empty()) text += '\n';
-    text += name + '\t' + value;
-  }
-  return text;
-}
-
-// The pairs of a drag text: lines at line feeds (empty ones skipped), each
-// split at its first tab into name and value (text after a second tab is
-// dropped).
-inline ExportMsg DropMessage(const std::string& text) {
-  ExportMsg msg;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (line.empty()) continue;
-    const size_t tab = line.find('\t');
-    std::string name = line.substr(0, tab), value;
-    if (tab != std::string::npos) {
-      value = line.substr(tab + 1);
-      value = value.substr(0, value.find('\t'));
-    }
-    msg.pairs.emplace_back(std::move(name), std::move(value));
-  }
-  return msg;
-}
-
 // The engine's user message, raised by every frame as "onusermsg".
 inline constexpr UINT kFrameUserMessage = 9145;
 // The timer of a screen's root frame that drives its animated controls.
@@ -563,131 +524,23 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // them.
   bool SharedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (FrameBaseMessage(hwnd, message, wParam, lParam, result)) return true;
-    if (message == WM_CREATE && TakesDrops()) {
-      dropTarget_ = std::make_unique<DropTarget>(this);
-      if (!dropTarget_->Register(CWnd::FromHandle(hwnd))) dropTarget_.reset();
-    }
-    if (message == WM_DESTROY && dropTarget_) {
-      dropTarget_->Revoke();
-      dropTarget_.reset();
-    }
+    if (message == WM_CREATE || message == WM_DESTROY) this->DragDropMessage(hwnd, message, wParam, lParam);
     if (message == WM_MOUSEMOVE) {
       const bool taken = this->WindowMessage(hwnd, message, wParam, lParam, result);
-      if (GivesDrags()) DragCheck(hwnd, wParam, lParam);
+      this->DragDropMessage(hwnd, message, wParam, lParam);
       return taken;
     }
     if (this->WindowMessage(hwnd, message, wParam, lParam, result)) return true;
     return ux::ReflectNotification(hwnd, message, wParam, lParam, result) != FALSE;
   }
-  // Frames whose window takes drops of export data.
-  virtual bool TakesDrops() const { return false; }
-  // Frames whose window starts drags of export data.
-  virtual bool GivesDrags() const { return true; }
+  // Frames start drags of export data unless they say otherwise.
+  bool GivesDrags() const override { return true; }
   // Frames whose edges snap to other windows.
   virtual bool Snaps() const { return true; }
   // Frames whose size limits become a floating bar's size.
   virtual bool FitsDockBar() const { return true; }
   // Frames that answer the interfaces of drag and drop.
   virtual bool AnswersDragDrop() const { return false; }
-
-  // A move with only the left button down, more than 3 pixels from the
-  // press in this window, starts a drag of the screen's drag-out values.
-  void DragCheck(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ux::InputState& in = ux::Input();
-    if (wParam != MK_LBUTTON) {
-      if (in.dragWindow == hwnd) in.dragWindow = nullptr;
-      return;
-    }
-    if (in.dragWindow != hwnd) return;
-    POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-    ClientToScreen(hwnd, &at);
-    if (std::abs(at.x - this->m_ptDown.x) <= 3 && std::abs(at.y - this->m_ptDown.y) <= 3) return;
-    RECT window{};
-    GetWindowRect(hwnd, &window);
-    const POINT down = this->m_ptDown;
-    if (down.x < window.left || down.x >= window.right || down.y < window.top || down.y >= window.bottom) return;
-    in.dragWindow = nullptr;
-    StartDrag();
-  }
-
-  // "onpredrag" may take the drag; else the values of this gate and the
-  // gates above it (inner ones first) travel as drag data, and
-  // "ondropresult" tells whether they were dropped.
-  void StartDrag() {
-    IUXControl* from = ux::Input().dragPressed;
-    intptr_t slot = 0;
-    LONG effect = DROPEFFECT_COPY;
-    if (this->Fire(1154, {reinterpret_cast<intptr_t>(from), reinterpret_cast<intptr_t>(&slot),
-                          reinterpret_cast<intptr_t>(&effect)}))
-      return;
-    ExportMsg msg;
-    IUXGateWay* gate = this->Self();
-    gate->AddRef();
-    while (gate) {
-      gate->MakeDragData(&msg);
-      IUXGateWay* up = nullptr;
-      gate->GetParentGate(&up);
-      gate->Release();
-      gate = up;
-    }
-    this->Fire(1158, {reinterpret_cast<intptr_t>(&msg)});
-    const std::string text = ux::DragText(msg);
-    DROPEFFECT result = DROPEFFECT_NONE;
-    if (!text.empty()) {
-      COleDataSource source;
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
-      if (void* bytes = GlobalLock(block)) {
-        std::memcpy(bytes, text.data(), text.size());
-        GlobalUnlock(block);
-        source.CacheGlobalData(ux::kDragFormat, block);
-        result = source.DoDragDrop(DROPEFFECT_COPY);
-      }
-    }
-    this->Fire(1159, {result != DROPEFFECT_NONE ? 1 : 0});
-  }
-
-  // Dropped drag data: the control under the point becomes the hovered
-  // one, and the pairs go to the outermost gate above this one, which
-  // hands them to every gate of its tree.
-  BOOL Dropped(COleDataObject* data, CPoint point) {
-    HWND hwnd = OwnWindow();
-    if (!data || !hwnd) return FALSE;
-    HGLOBAL block = data->GetGlobalData(ux::kDragFormat);
-    if (!block) return FALSE;
-    const char* bytes = static_cast<const char*>(GlobalLock(block));
-    if (!bytes) return FALSE;
-    const std::string text(bytes, strnlen(bytes, GlobalSize(block)));
-    GlobalUnlock(block);
-    SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
-    ExportMsg msg = ux::DropMessage(text);
-    IUXGateWay* top = this->Self();
-    top->AddRef();
-    for (IUXGateWay* up = nullptr; top->GetParentGate(&up) == S_OK && up; up = nullptr) {
-      top->Release();
-      top = up;
-    }
-    top->SendDropMsg(&msg, this->Self(), ux::Input().dragPressed, ux::Input().hover);
-    top->Release();
-    return TRUE;
-  }
-
-  class DropTarget : public COleDropTarget {
-   public:
-    explicit DropTarget(CUXFrameBaseImpl* frame) : frame_(frame) {}
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD keyState, CPoint point) override {
-      return frame_->Fire(1160, {static_cast<intptr_t>(keyState), point.x, point.y}) ? DROPEFFECT_NONE
-                                                                                     : DROPEFFECT_COPY;
-    }
-    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD keyState, CPoint point) override {
-      return frame_->Fire(1161, {static_cast<intptr_t>(keyState), point.x, point.y}) ? DROPEFFECT_NONE
-                                                                                     : DROPEFFECT_COPY;
-    }
-    void OnDragLeave(CWnd*) override { frame_->Fire(1162, {}); }
-    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point) override { return frame_->Dropped(data, point); }
-
-   private:
-    CUXFrameBaseImpl* frame_;
-  };
 
   void OnFinalMessage(HWND) override {
     if (wnd_) wnd_->Disconnect();
@@ -829,6 +682,5 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   IUXSiteObject* captionSite_ = nullptr;  // not in the container's list
   RECT captionRect_{0, 0, 0, 0};
   ux::MagnetEffect magnet_;
-  std::unique_ptr<DropTarget> dropTarget_;
   WINDOWPLACEMENT placement_{};  // "_wndplace": saved, or loaded until creation
 };

@@ -2,16 +2,23 @@
 // What every gateway shares (the gate control and the frames): its screen
 // properties, the scope its names are found in, the gateway tree, the tab
 // order through its own tab stops and its child gateways, the animated
-// controls and the export table read from its "data" elements.
+// controls, the export table read from its "data" elements, and the drags
+// of export data its window starts and the drops it takes.
 //
 // The lists hold plain pointers: controls and gateways remove themselves
 // before they go.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ControlImpl.h"
+#include "DragData.h"
+#include "Input.h"
 #include "WindowImpl.h"
+#include "platform/mfc/oledrop.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -317,6 +324,128 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     for (IUXControl* control : list) control->UpdateAniTimer();
   }
 
+  // Gateways whose window takes drops of export data, and those whose
+  // window starts drags of it.
+  virtual bool TakesDrops() const { return false; }
+  virtual bool GivesDrags() const { return false; }
+
+  // The drag-and-drop side of the gateway's window: its drop target from
+  // WM_CREATE to WM_DESTROY, and the drag check of every mouse move (after
+  // the window's own handling of it).
+  void DragDropMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE && TakesDrops() && !dropTarget_) {
+      dropTarget_ = std::make_unique<DropTarget>(this);
+      if (!dropTarget_->Register(CWnd::FromHandle(hwnd))) dropTarget_.reset();
+    }
+    if (message == WM_DESTROY && dropTarget_) {
+      dropTarget_->Revoke();
+      dropTarget_.reset();
+    }
+    if (message == WM_MOUSEMOVE && GivesDrags()) DragCheck(hwnd, wParam, lParam);
+  }
+
+  // A move with only the left button down, more than 3 pixels from the
+  // press in this window, starts a drag of the screen's drag-out values.
+  void DragCheck(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    ux::InputState& in = ux::Input();
+    if (wParam != MK_LBUTTON) {
+      if (in.dragWindow == hwnd) in.dragWindow = nullptr;
+      return;
+    }
+    if (in.dragWindow != hwnd) return;
+    POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &at);
+    if (std::abs(at.x - this->m_ptDown.x) <= 3 && std::abs(at.y - this->m_ptDown.y) <= 3) return;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const POINT down = this->m_ptDown;
+    if (down.x < window.left || down.x >= window.right || down.y < window.top || down.y >= window.bottom) return;
+    in.dragWindow = nullptr;
+    StartDrag();
+  }
+
+  // "onpredrag" may take the drag; else the values of this gate and the
+  // gates above it (inner ones first) travel as drag data, and
+  // "ondropresult" tells whether they were dropped.
+  void StartDrag() {
+    IUXControl* from = ux::Input().dragPressed;
+    intptr_t slot = 0;
+    LONG effect = DROPEFFECT_COPY;
+    if (this->Fire(1154, {reinterpret_cast<intptr_t>(from), reinterpret_cast<intptr_t>(&slot),
+                          reinterpret_cast<intptr_t>(&effect)}))
+      return;
+    ExportMsg msg;
+    IUXGateWay* gate = this->Self();
+    gate->AddRef();
+    while (gate) {
+      gate->MakeDragData(&msg);
+      IUXGateWay* up = nullptr;
+      gate->GetParentGate(&up);
+      gate->Release();
+      gate = up;
+    }
+    this->Fire(1158, {reinterpret_cast<intptr_t>(&msg)});
+    const std::string text = ux::DragText(msg);
+    DROPEFFECT result = DROPEFFECT_NONE;
+    if (!text.empty()) {
+      COleDataSource source;
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+      if (void* bytes = GlobalLock(block)) {
+        std::memcpy(bytes, text.data(), text.size());
+        GlobalUnlock(block);
+        source.CacheGlobalData(ux::kDragFormat, block);
+        result = source.DoDragDrop(DROPEFFECT_COPY);
+      }
+    }
+    // The drag took the button's release: the press ends without a click.
+    ux::CancelPress();
+    this->Fire(1159, {result != DROPEFFECT_NONE ? 1 : 0});
+  }
+
+  // Dropped drag data: the control under the point becomes the hovered
+  // one, and the pairs go to the outermost gate above this one, which
+  // hands them to every gate of its tree.
+  BOOL Dropped(COleDataObject* data, CPoint point) {
+    HWND hwnd = this->OwnWindow();
+    if (!data || !hwnd) return FALSE;
+    HGLOBAL block = data->GetGlobalData(ux::kDragFormat);
+    if (!block) return FALSE;
+    const char* bytes = static_cast<const char*>(GlobalLock(block));
+    if (!bytes) return FALSE;
+    const std::string text(bytes, strnlen(bytes, GlobalSize(block)));
+    GlobalUnlock(block);
+    SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+    ExportMsg msg = ux::DropMessage(text);
+    IUXGateWay* top = this->Self();
+    top->AddRef();
+    for (IUXGateWay* up = nullptr; top->GetParentGate(&up) == S_OK && up; up = nullptr) {
+      top->Release();
+      top = up;
+    }
+    top->SendDropMsg(&msg, this->Self(), ux::Input().dragPressed, ux::Input().hover);
+    top->Release();
+    return TRUE;
+  }
+
+  class DropTarget : public COleDropTarget {
+   public:
+    explicit DropTarget(CUXGateWayImpl* gate) : gate_(gate) {}
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject*, DWORD keyState, CPoint point) override {
+      return gate_->Fire(1160, {static_cast<intptr_t>(keyState), point.x, point.y}) ? DROPEFFECT_NONE
+                                                                                     : DROPEFFECT_COPY;
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD keyState, CPoint point) override {
+      return gate_->Fire(1161, {static_cast<intptr_t>(keyState), point.x, point.y}) ? DROPEFFECT_NONE
+                                                                                     : DROPEFFECT_COPY;
+    }
+    void OnDragLeave(CWnd*) override { gate_->Fire(1162, {}); }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT, CPoint point) override { return gate_->Dropped(data, point); }
+
+   private:
+    CUXGateWayImpl* gate_;
+  };
+
+
   ux::OwnedText import_, filePath_, msgGroup_;
   LONG virtual_ = 0;
 
@@ -468,4 +597,5 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
   int nextGate_ = 0;
   bool focusInChild_ = false;
   IUXControl* focused_ = nullptr;
+  std::unique_ptr<DropTarget> dropTarget_;
 };

@@ -14,6 +14,7 @@
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "FrameBase.h"
+#include "CtlGate.h"
 #include "WndFrm.h"
 #include "platform/mfc/oledrop.h"
 #include "platform/loader.h"
@@ -61,6 +62,27 @@ constexpr const char* kQuote = R"(<frame name="quote" left="320" top="0" width="
   <cell name="lots" left="0" top="60" width="80" height="20" value="10"/>
 </frame>)";
 
+// A screen whose strip (an inner gate with a window of its own) is a drag
+// source: a drag from the strip carries the strip's drag-out values before
+// the screen's, a drag from elsewhere only the screen's.
+constexpr const char* kStrip = R"(<frame name="strip" left="0" top="220" width="300" height="120">
+  <data key="side" control="side" style="EXP_DRAGOUT"/>
+  <cell name="side" left="0" top="60" width="80" height="20" value="SELL"/>
+  <export name="title" left="0" top="0" width="300" height="30" ondropresult="fxtesthandlers::OnArgs1">
+    <data key="side" control="tside" style="EXP_DRAGOUT"/>
+    <data key="TAKE" control="ttake" style="EXP_DRAGOUT"/>
+    <cell name="grip" left="0" top="0" width="200" height="30" value=""/>
+    <cell name="tside" left="0" top="0" width="0" height="0" value="BUY"/>
+  </export>
+</frame>)";
+// A dialog (its window takes no drops) whose tray, an inner gate, does: a
+// drop there goes to the dialog's gate, which hands it to the tray.
+constexpr const char* kTray = R"(<dialog name="trayscreen" left="320" top="220" width="300" height="160">
+  <export name="tray" left="20" top="20" width="200" height="100" onpredrop="fxtesthandlers::OnDropSeen">
+    <cell name="slot" left="10" top="40" width="60" height="30" value=""/>
+  </export>
+</dialog>)";
+
 void Pump() {
   for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
 }
@@ -74,6 +96,8 @@ class ExportRoutes : public ::testing::Test {
     ASSERT_EQ(DllRegisterServer(), S_OK);
     folder_->Write("scr/order.zsx", kOrder);
     folder_->Write("scr/quote.zsx", kQuote);
+    folder_->Write("scr/strip.zsx", kStrip);
+    folder_->Write("scr/tray.zsx", kTray);
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -103,15 +127,19 @@ class ExportRoutes : public ::testing::Test {
     frames_->Release();
   }
   CUXWndFrm* Open(const char* file) {
+    IUnknown* object = OpenScreen(file);
+    IUXWndFrm* frame = nullptr;
+    if (object) object->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame));
+    if (object) object->Release();
+    return static_cast<CUXWndFrm*>(frame);
+  }
+  IUnknown* OpenScreen(const char* file) {
     BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
     SysFreeString(path);
-    IUXWndFrm* frame = nullptr;
-    if (object) object->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame));
-    if (object) object->Release();
     Pump();
-    return static_cast<CUXWndFrm*>(frame);
+    return object;
   }
   template <class F>
   F Handler(const char* name) {
@@ -302,6 +330,106 @@ TEST_F(ExportRoutes, ADragCarriesTheDragOutValuesIntoTheDropTargetsDragInEntries
   EXPECT_EQ(Value(Find(inner, "iside")), "BUY") << "every gate of the target tree";
   EXPECT_EQ(Value(Find(order_, "pair")), "USD/JPY");
   EXPECT_NE(Calls().find("OnArgs1(1);"), std::string::npos) << "ondropresult reports the drop: " << Calls();
+}
+
+// Inner gates start drags from their own windows and take drops there,
+// also inside a screen whose own window takes none: the drop goes to the
+// outermost gate, which hands it down the tree, and the inner gate's
+// "onpredrop" sees the pairs, the gate dropped on, the pressed control and
+// the control under the pointer. The drag's release makes no click.
+TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
+  IUnknown* strip = OpenScreen("scr\\strip.zsx");
+  IUnknown* tray = OpenScreen("scr\\tray.zsx");
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(tray, nullptr);
+  IUXControl* stripControl = nullptr;
+  IUXControl* trayControl = nullptr;
+  strip->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&stripControl));
+  tray->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&trayControl));
+  ASSERT_NE(stripControl, nullptr);
+  ASSERT_NE(trayControl, nullptr);
+  auto gateWindow = [](IUXControl* control) {
+    IUXCtlGate* gate = nullptr;
+    if (control) control->QueryInterface(IID_IUXCtlGate, reinterpret_cast<void**>(&gate));
+    if (!gate) return HWND{};
+    gate->Release();
+    return static_cast<CUXCtlGate*>(gate)->OwnWindow();
+  };
+  IUXControl* title = Find(stripControl, "title");
+  IUXControl* trayGate = Find(trayControl, "tray");
+  const HWND titleWindow = gateWindow(title), trayWindow = gateWindow(trayGate);
+  ASSERT_NE(titleWindow, nullptr) << "the strip has a window of its own";
+  ASSERT_NE(trayWindow, nullptr) << "the tray has a window of its own";
+  HWND stripWindow = nullptr, trayScreenWindow = nullptr;
+  for (auto [unknown, out] : {std::pair{strip, &stripWindow}, std::pair{tray, &trayScreenWindow}}) {
+    IOleWindow* ole = nullptr;
+    unknown->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    ASSERT_NE(ole, nullptr);
+    ole->GetWindow(out);
+    ole->Release();
+    ShowWindow(*out, SW_SHOW);
+  }
+  EXPECT_EQ(COleDropTarget::FromWindow(trayScreenWindow), nullptr) << "the dialog's own window takes no drops";
+  EXPECT_NE(COleDropTarget::FromWindow(trayWindow), nullptr);
+
+  const auto ptr = [](const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); };
+  struct Case {
+    const char* name;
+    HWND window;        // pressed in, at `press`
+    QPoint press;
+    HWND over;          // dropped on, at `at`
+    CPoint at;
+    std::string seen;   // what the tray's "onpredrop" saw; "" for no drop there
+    bool result;        // "ondropresult" of the strip's gate fired with 1
+  };
+  const Case cases[] = {
+      {"from the strip onto the tray's slot", titleWindow, QPoint(20, 10), trayWindow, CPoint(20, 50),
+       "OnDropSeen(" + ptr(trayGate) + "," + ptr(trayGate) + "," + ptr(Find(title, "grip")) + "," +
+           ptr(Find(trayGate, "slot")) + ");[side=BUY,TAKE=,];",
+       true},
+      {"from the screen below the strip: only its own values", stripWindow, QPoint(20, 70), trayWindow,
+       CPoint(20, 50),
+       "OnDropSeen(" + ptr(trayGate) + "," + ptr(trayGate) + "," + ptr(Find(stripControl, "side")) + "," +
+           ptr(Find(trayGate, "slot")) + ");[side=SELL,];",
+       false},
+      {"onto the dialog outside its tray: nothing", titleWindow, QPoint(20, 10), trayScreenWindow, CPoint(5, 140),
+       "", false},
+  };
+  for (const Case& c : cases) {
+    DROPEFFECT dropped = DROPEFFECT_NONE;
+    platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
+      platform::mfc::DragMoveTo(c.over, c.at);
+      dropped = platform::mfc::DragDropHere();
+    });
+    Reset();
+    QWidget* widget = CWnd::FromHandle(c.window)->GetWidget();
+    ASSERT_NE(widget, nullptr) << c.name;
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, c.press);
+    QTest::mouseMove(widget, c.press + QPoint(10, 0));
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, c.press + QPoint(10, 0));
+    platform::mfc::SetDragHook(previous);
+    const std::string calls = Calls();
+    const size_t at = calls.find("OnDropSeen(");
+    const std::string seen = at == std::string::npos ? "" : calls.substr(at, calls.find("];", at) + 2 - at);
+    EXPECT_EQ(seen, c.seen) << c.name;
+    EXPECT_EQ(dropped, c.seen.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY) << c.name;
+    if (c.result) {
+      EXPECT_NE(calls.find("OnArgs1(1);"), std::string::npos) << c.name << ": " << calls;
+    }
+    EXPECT_EQ(ux::Input().pressed, nullptr) << c.name << ": the drag ended the press";
+  }
+  for (IUnknown* screen : {strip, tray}) {
+    IOleWindow* ole = nullptr;
+    screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    HWND window = nullptr;
+    if (ole) ole->GetWindow(&window), ole->Release();
+    if (window) DestroyWindow(window);
+  }
+  stripControl->Release();
+  trayControl->Release();
+  strip->Release();
+  tray->Release();
+  Pump();
 }
 
 }  // namespace
