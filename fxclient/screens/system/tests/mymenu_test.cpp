@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "ModalScreen.h"
 #include "SystemFolder.h"
 #include "platform/loader.h"
+#include "platform/mfc/oledrop.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -337,6 +340,121 @@ TEST_F(MyMenu, TheArrowsFollowTheButtonsBeyondThePanel) {
   Call("OnMyMenuBtnUpClick", up);
   In("cell_Pnl")->GetScrollPos(2, &p);
   EXPECT_EQ(p, 54);
+}
+
+// The installation's bar under the user's mouse: a screen's caption icon
+// dragged onto the bar adds that screen (once), a button dragged onto
+// another swaps the two, one dragged onto the trash can is deleted and the
+// rest move up. Every drag is the engine's own, from a press and a move in
+// the source window to the drop where the mouse is let go.
+TEST_F(MyMenu, TheShippedBarTakesCaptionsAndButtonsDraggedOntoIt) {
+  // Screens with the caption handle the installation's screens carry; the
+  // installation ships the icons of both.
+  for (const char* name : {"FXF2160", "FXF4110"})
+    folder_->Write(std::string("scr/") + name + ".zsx",
+                   platform::Utf8ToSjis(std::string("<frame name=\"f\" left=\"10\" top=\"10\" width=\"160\" "
+                                                    "height=\"90\" text=\"") +
+                                        name +
+                                        " screen\"><cell name=\"capTitle\" left=\"0\" top=\"0\" width=\"160\" "
+                                        "height=\"24\" gdi=\"caption\" text=\"title\"/>"
+                                        "<export name=\"gateMyMenuDrag\" left=\"134\" top=\"0\" width=\"25\" "
+                                        "height=\"24\" gdi=\"caption\"><data key=\"MYMENU\" control=\"cellMyMenuScr\" "
+                                        "style=\"EXP_DRAGOUT\"/><cell name=\"imgMyMenu\" left=\"0\" top=\"0\" "
+                                        "width=\"25\" height=\"24\" gdi=\"caption\"/></export></frame>"));
+  IUXControl* screen = Open("shipped.zsx");
+  ASSERT_NE(screen, nullptr);
+  bar_ = systemtest::ControlIn(screen, "gateMyMenu");
+  ASSERT_NE(bar_, nullptr);
+  const auto windowOf = [](IUXControl* control) {
+    HWND window = nullptr;
+    IOleWindow* ole = nullptr;
+    if (control) control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    if (ole) ole->GetWindow(&window), ole->Release();
+    return window;
+  };
+  const HWND barWindow = windowOf(bar_), screenWindow = windowOf(screen);
+  ASSERT_NE(barWindow, nullptr) << "the bar's gate has a window of its own";
+  ASSERT_NE(barWindow, screenWindow);
+  ShowWindow(screenWindow, SW_SHOW);
+  const auto centre = [](IUXControl* control) {
+    RECT r{};
+    if (control) control->GetCtrlRect(&r);
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  // One drag: pressed in `from` at `press`, let go over the bar at `at`.
+  const auto drag = [&](HWND from, CPoint press, CPoint at) {
+    DROPEFFECT dropped = DROPEFFECT_NONE;
+    platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
+      platform::mfc::DragMoveTo(barWindow, at);
+      dropped = platform::mfc::DragDropHere();
+    });
+    QWidget* widget = CWnd::FromHandle(from)->GetWidget();
+    EXPECT_NE(widget, nullptr);
+    if (widget) {
+      const QPoint p(press.x, press.y);
+      QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, p);
+      QTest::mouseMove(widget, p + QPoint(0, 6));
+      QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, p + QPoint(0, 6));
+    }
+    platform::mfc::SetDragHook(previous);
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+    return dropped;
+  };
+  // The screen opened last is the active one; its caption handle is dragged.
+  HWND handle = nullptr;
+  const auto captionDrag = [&](const char* file) {
+    if (file) {
+      IUXControl* opened = Open(file);
+      EXPECT_NE(opened, nullptr) << file;
+      handle = windowOf(systemtest::ControlIn(opened, "gateMyMenuDrag"));
+      EXPECT_NE(handle, nullptr) << file << ": the caption handle has a window of its own";
+      ShowWindow(windowOf(opened), SW_SHOW);
+    }
+    return handle ? drag(handle, CPoint(12, 12), centre(In("cell_Pnl"))) : DROPEFFECT_NONE;
+  };
+  EXPECT_EQ(captionDrag("FXF2160.zsx"), DROPEFFECT_COPY);
+  EXPECT_EQ(captionDrag("FXF4110.zsx"), DROPEFFECT_COPY);
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "2");
+  EXPECT_EQ(Buttons(1, 2), (std::vector<std::string>{"gp01_00=FXF2160 screen", "gp01_01=FXF4110 screen"}));
+  // The same screen again: refused with the bar's message, nothing added.
+  EXPECT_EQ(captionDrag(nullptr), DROPEFFECT_COPY);
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_NE(boxes_->shown[0].text.find(platform::SjisToUtf8(GetString("ERR_1001").str())), std::string::npos);
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "2");
+
+  struct Case {
+    const char* what;
+    const char* from;  // the button dragged
+    const char* onto;  // where it is let go
+    std::vector<std::string> after;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"the second button onto the first swaps them", "gp01_01", "gp01_00",
+       {"gp01_00=FXF4110 screen", "gp01_01=FXF2160 screen"}, "2"},
+      {"a group button onto a screen button changes nothing", "gp_03", "gp01_00",
+       {"gp01_00=FXF4110 screen", "gp01_01=FXF2160 screen"}, "2"},
+      {"the first button onto the trash can deletes it; the second moves up", "gp01_00", "cellMyMenuTrash",
+       {"gp01_00=FXF2160 screen"}, "1"},
+  };
+  for (const Case& c : cases) {
+    boxes_->shown.clear();
+    EXPECT_EQ(drag(barWindow, centre(In(c.from)), centre(In(c.onto))), DROPEFFECT_COPY) << c.what;
+    EXPECT_EQ(Buttons(1, static_cast<int>(c.after.size())), c.after) << c.what;
+    EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), c.count) << c.what;
+    EXPECT_TRUE(boxes_->shown.empty()) << c.what << ": no click opened a screen, no message";
+  }
+  EXPECT_EQ(In("gp01_01"), nullptr);
+  RECT placed{}, panel{};
+  In("gp01_00")->GetCtrlRect(&placed);
+  In("cell_Pnl")->GetCtrlRect(&panel);
+  EXPECT_EQ(placed.top, panel.top) << "the button left stands at the panel's top";
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP01_00_FILE"), "FXF2160.zsx");
+  EXPECT_EQ(Cfg("GP01_01_FILE"), "");
+  DestroyWindow(screenWindow);
 }
 
 }  // namespace
