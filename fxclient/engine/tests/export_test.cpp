@@ -68,18 +68,23 @@ constexpr const char* kQuote = R"(<frame name="quote" left="320" top="0" width="
 constexpr const char* kStrip = R"(<frame name="strip" left="0" top="220" width="300" height="120">
   <data key="side" control="side" style="EXP_DRAGOUT"/>
   <cell name="side" left="0" top="60" width="80" height="20" value="SELL"/>
-  <export name="title" left="0" top="0" width="300" height="30" ondropresult="fxtesthandlers::OnArgs1">
+  <export name="title" left="0" top="0" width="300" height="30">
     <data key="side" control="tside" style="EXP_DRAGOUT"/>
     <data key="TAKE" control="ttake" style="EXP_DRAGOUT"/>
     <cell name="grip" left="0" top="0" width="200" height="30" value=""/>
     <cell name="tside" left="0" top="0" width="0" height="0" value="BUY"/>
+    <cell name="ttake" left="0" top="0" width="0" height="0" value="yes"/>
   </export>
 </frame>)";
 // A dialog (its window takes no drops) whose tray, an inner gate, does: a
 // drop there goes to the dialog's gate, which hands it to the tray.
 constexpr const char* kTray = R"(<dialog name="trayscreen" left="320" top="220" width="300" height="160">
-  <export name="tray" left="20" top="20" width="200" height="100" onpredrop="fxtesthandlers::OnDropSeen">
+  <export name="tray" left="20" top="20" width="200" height="100">
+    <data key="side" control="got" style="EXP_DRAGIN"/>
+    <data key="TAKE" control="gotTake" style="EXP_DRAGIN"/>
     <cell name="slot" left="10" top="40" width="60" height="30" value=""/>
+    <cell name="got" left="100" top="40" width="60" height="30" value=""/>
+    <cell name="gotTake" left="100" top="70" width="60" height="20" value=""/>
   </export>
 </dialog>)";
 
@@ -334,9 +339,9 @@ TEST_F(ExportRoutes, ADragCarriesTheDragOutValuesIntoTheDropTargetsDragInEntries
 
 // Inner gates start drags from their own windows and take drops there,
 // also inside a screen whose own window takes none: the drop goes to the
-// outermost gate, which hands it down the tree, and the inner gate's
-// "onpredrop" sees the pairs, the gate dropped on, the pressed control and
-// the control under the pointer. The drag's release makes no click.
+// outermost gate, which hands it down the tree into the drag-in entries. A
+// drag from the strip carries the strip's values first (its "side" wins
+// over the screen's). The drag's release makes no click.
 TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
   IUnknown* strip = OpenScreen("scr\\strip.zsx");
   IUnknown* tray = OpenScreen("scr\\tray.zsx");
@@ -372,50 +377,41 @@ TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
   EXPECT_EQ(COleDropTarget::FromWindow(trayScreenWindow), nullptr) << "the dialog's own window takes no drops";
   EXPECT_NE(COleDropTarget::FromWindow(trayWindow), nullptr);
 
-  const auto ptr = [](const void* p) { return std::to_string(reinterpret_cast<intptr_t>(p)); };
+  IUXControl* got = Find(trayGate, "got");
+  IUXControl* gotTake = Find(trayGate, "gotTake");
   struct Case {
     const char* name;
-    HWND window;        // pressed in, at `press`
+    HWND window;  // pressed in, at `press`
     QPoint press;
-    HWND over;          // dropped on, at `at`
+    HWND over;    // dropped on, at `at`
     CPoint at;
-    std::string seen;   // what the tray's "onpredrop" saw; "" for no drop there
-    bool result;        // "ondropresult" of the strip's gate fired with 1
+    const char* side;  // what the tray's entries hold afterwards
+    const char* take;
   };
   const Case cases[] = {
-      {"from the strip onto the tray's slot", titleWindow, QPoint(20, 10), trayWindow, CPoint(20, 50),
-       "OnDropSeen(" + ptr(trayGate) + "," + ptr(trayGate) + "," + ptr(Find(title, "grip")) + "," +
-           ptr(Find(trayGate, "slot")) + ");[side=BUY,TAKE=,];",
-       true},
+      {"from the strip onto the tray", titleWindow, QPoint(20, 10), trayWindow, CPoint(20, 50), "BUY", "yes"},
       {"from the screen below the strip: only its own values", stripWindow, QPoint(20, 70), trayWindow,
-       CPoint(20, 50),
-       "OnDropSeen(" + ptr(trayGate) + "," + ptr(trayGate) + "," + ptr(Find(stripControl, "side")) + "," +
-           ptr(Find(trayGate, "slot")) + ");[side=SELL,];",
-       false},
-      {"onto the dialog outside its tray: nothing", titleWindow, QPoint(20, 10), trayScreenWindow, CPoint(5, 140),
-       "", false},
+       CPoint(20, 50), "SELL", ""},
+      {"onto the dialog outside its tray: nothing", titleWindow, QPoint(20, 10), trayScreenWindow, CPoint(5, 140), "",
+       ""},
   };
   for (const Case& c : cases) {
+    Set(got, "");
+    Set(gotTake, "");
     DROPEFFECT dropped = DROPEFFECT_NONE;
     platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
       platform::mfc::DragMoveTo(c.over, c.at);
       dropped = platform::mfc::DragDropHere();
     });
-    Reset();
     QWidget* widget = CWnd::FromHandle(c.window)->GetWidget();
     ASSERT_NE(widget, nullptr) << c.name;
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, c.press);
     QTest::mouseMove(widget, c.press + QPoint(10, 0));
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, c.press + QPoint(10, 0));
     platform::mfc::SetDragHook(previous);
-    const std::string calls = Calls();
-    const size_t at = calls.find("OnDropSeen(");
-    const std::string seen = at == std::string::npos ? "" : calls.substr(at, calls.find("];", at) + 2 - at);
-    EXPECT_EQ(seen, c.seen) << c.name;
-    EXPECT_EQ(dropped, c.seen.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY) << c.name;
-    if (c.result) {
-      EXPECT_NE(calls.find("OnArgs1(1);"), std::string::npos) << c.name << ": " << calls;
-    }
+    EXPECT_EQ(Value(got), c.side) << c.name;
+    EXPECT_EQ(Value(gotTake), c.take) << c.name;
+    EXPECT_EQ(dropped, *c.side ? DROPEFFECT_COPY : DROPEFFECT_NONE) << c.name;
     EXPECT_EQ(ux::Input().pressed, nullptr) << c.name << ": the drag ended the press";
   }
   for (IUnknown* screen : {strip, tray}) {

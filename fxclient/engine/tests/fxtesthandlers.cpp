@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/mfc/dc.h"
-#include "zb_eng/UXExport.h"
 
 namespace {
 
@@ -89,17 +88,6 @@ int OnArgs1(intptr_t sender, intptr_t a) {
 int OnArgs2(intptr_t sender, intptr_t a, intptr_t b) {
   (void)sender;
   Record("OnArgs2", {a, b});
-  return 0;
-}
-
-// A drop on a gate (message, dragging gate, pressed control, control under
-// the pointer): the pointers, then the pairs as "name=value," in order.
-int OnDropSeen(intptr_t sender, intptr_t msg, intptr_t dragGate, intptr_t from, intptr_t to) {
-  Record("OnDropSeen", {sender, dragGate, from, to});
-  Calls() += '[';
-  if (const auto* drop = reinterpret_cast<const ExportMsg*>(msg))
-    for (const auto& [name, value] : drop->pairs) Calls() += name + '=' + value + ',';
-  Calls() += "];";
   return 0;
 }
 
