@@ -333,6 +333,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Clears the left-over bars the run did not write and ends the laziness.
   void ClearResultsLeftOver() noexcept;
   void ReplacePosition();
+  // Counts the closed trade at index i into the closed profits, the tally
+  // and the entry order of the closed trades.
+  inline void CountClosedTrade(std::size_t i);
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
   inline void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
@@ -393,6 +396,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // entries' records the last trade-log view appended.
   std::vector<TradeLog> trades_;
   std::size_t closedTrades_ = 0;
+  // Some closed trade's entry came before that of the trade closed before
+  // it (a pyramided entry exited out of turn).
+  bool closedOutOfEntryOrder_ = false;
   std::vector<TradeLog> newTrades_;  // of one exit while open records follow the trades
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries

@@ -60,6 +60,9 @@ class RecordName {
 class RecordNameCache {
  public:
   RecordName Get(std::string_view text);
+  // The same for a text that ends at its first NUL, compared without
+  // measuring it first.
+  RecordName Get(const char* text);
 
  private:
   static constexpr int kSize = 8;

@@ -701,9 +701,7 @@ bool Q2_SigEnv::FillOnlyEntryOrder(std::vector<Q2_Order>& list) {
       TradeLog& t = trades_.emplace_back();
       position_.ExitOnlyEntry(order, currentBar_, FillBarTime(), t);
       closedTrades_ = trades_.size();
-      closedNet_ += t.profit;
-      if (t.entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += t.profit;
-      tally_.Add(t);
+      CountClosedTrade(closedTrades_ - 1);
       ReplacePosition();
     } else {
       Q2_Order exitCopy = order;
@@ -713,6 +711,14 @@ bool Q2_SigEnv::FillOnlyEntryOrder(std::vector<Q2_Order>& list) {
   const bool accepted = FillEntry(position_, order);
   list.clear();
   return accepted;
+}
+
+void Q2_SigEnv::CountClosedTrade(std::size_t i) {
+  const TradeLog& t = trades_[i];
+  closedNet_ += t.profit;
+  if (t.entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += t.profit;
+  tally_.Add(t);
+  if (i > 0 && t.entry.seqNo < trades_[i - 1].entry.seqNo) closedOutOfEntryOrder_ = true;
 }
 
 int32_t Q2_SigEnv::FillBarTime() const {
@@ -770,11 +776,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
     newTrades_.clear();
   }
   closedTrades_ = trades_.size();
-  for (std::size_t i = before; i < closedTrades_; ++i) {
-    closedNet_ += trades_[i].profit;
-    if (trades_[i].entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += trades_[i].profit;
-    tally_.Add(trades_[i]);
-  }
+  for (std::size_t i = before; i < closedTrades_; ++i) CountClosedTrade(i);
   if (liveUpdate_) AfterFill(order);
   if (position.CurrentContracts() == 0) ReplacePosition();
   return true;

@@ -90,6 +90,7 @@ void Q2_SigEnv::ResetRunState() {
   tradeLogView_.clear();
   trades_.clear();
   closedTrades_ = 0;
+  closedOutOfEntryOrder_ = false;
   closedNet_ = closedLong_ = 0;
   tally_ = TradeTally();
   pending_.clear();
@@ -317,8 +318,11 @@ const std::vector<TradeLog>& Q2_SigEnv::BuildTradeLogView() {
   // Ordered by the entry's serial number; the trades of one entry keep the
   // order of their exits. Without pyramided entries that exit out of turn
   // the records are in that order already.
+  // The closed trades' order is known from their fills: only the last
+  // closed trade and the open records are looked at.
   auto bySerial = [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; };
-  if (std::is_sorted(trades_.begin(), trades_.end(), bySerial)) {
+  const auto lastClosed = trades_.begin() + static_cast<std::ptrdiff_t>(closedTrades_ > 0 ? closedTrades_ - 1 : 0);
+  if (!closedOutOfEntryOrder_ && std::is_sorted(lastClosed, trades_.end(), bySerial)) {
     tradeLogView_.clear();
     return trades_;
   }
@@ -359,6 +363,7 @@ Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
   buffers.closed.clear();
   trades_.clear();
   closedTrades_ = 0;
+  closedOutOfEntryOrder_ = false;
   tradeLogView_.clear();
   closed_.clear();
   closedNet_ = closedLong_ = 0;

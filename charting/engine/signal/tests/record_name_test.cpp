@@ -69,6 +69,35 @@ TEST(RecordNameTest, CacheAnswersWithTheSharedCopy) {
   }
 }
 
+// A C text is answered with the name of that text alone, whatever names
+// that begin with it, or that it begins with, the cache holds.
+TEST(RecordNameTest, CacheAnswersACTextWithItsOwnName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> held;  // asked for before, in this order
+    const char* text;
+  };
+  const Case cases[] = {
+      {"held", {"Up", "Dn"}, "Dn"},
+      {"a longer name held", {"Upper"}, "Up"},
+      {"a shorter name held", {"Up"}, "Upper"},
+      {"a name with a NUL after the text held", {std::string("Up\0x", 4)}, "Up"},
+      {"nothing held", {}, "Up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordNameCache cache;
+    for (const std::string& held : c.held) cache.Get(std::string_view(held));
+    const RecordName name = cache.Get(c.text);
+    EXPECT_EQ(name.str(), c.text);
+    EXPECT_EQ(&name.str(), &RecordName(c.text).str());
+  }
+  RecordNameCache cache;
+  cache.Get("Up");
+  EXPECT_TRUE(cache.Get(static_cast<const char*>(nullptr)).empty());
+  EXPECT_TRUE(cache.Get(static_cast<const char*>("")).empty());
+}
+
 // Threads running back-tests side by side name their records at the same
 // time: each text still has one copy.
 TEST(RecordNameTest, ThreadsShareOneCopyPerText) {

@@ -196,5 +196,47 @@ TEST_F(ScenarioTest, TradeLogViewsBetweenFills) {
   }
 }
 
+// A pyramided entry exited before the one entered ahead of it: the view
+// lists the trades by entry however many trades in entry order close after
+// them, and a run after a reset lists its own trades in their order.
+TEST_F(ScenarioTest, TradeLogViewOrdersTradesExitedOutOfTurnByEntry) {
+  props_.allowPyramiding = 1;
+  Start(std::vector<Bar>(8, Bar{100, 101, 99, 100}));
+  const auto exitOnNextBar = [this](const char* name, const char* entry) {
+    env_->NextBar(0);
+    env_->RunBar();
+    Order(Q2_ORDER_EXITLONG, name, -1, 0, 0, 0, entry);
+    env_->ProcessPendingOrders(0, 100);
+  };
+  Order(Q2_ORDER_BUYLONG, "A", 1, 0);
+  Order(Q2_ORDER_BUYLONG, "B", 1, 0);
+  env_->ProcessPendingOrders(0, 100);
+  exitOnNextBar("XB", "B");
+  exitOnNextBar("XA", "A");
+  for (const char* entry : {"C", "D"}) {
+    env_->NextBar(0);
+    env_->RunBar();
+    Order(Q2_ORDER_BUYLONG, entry, 1, 0);
+    env_->ProcessPendingOrders(0, 100);
+    exitOnNextBar((std::string("X") + entry).c_str(), entry);
+  }
+  const auto names = [this] {
+    std::vector<std::string> out;
+    for (const TradeLog& t : env_->BuildTradeLogView()) out.push_back(t.entry.orderName.str() + t.exit.orderName.str());
+    return out;
+  };
+  ASSERT_EQ(env_->GetTradeRecords().size(), 4u);
+  EXPECT_EQ(env_->GetTradeRecords()[0].entry.orderName, "B") << "the closed trades keep the order of their exits";
+  EXPECT_EQ(names(), (std::vector<std::string>{"AXA", "BXB", "CXC", "DXD"}));
+
+  env_->ResetRunState();
+  env_->Restart(0);
+  env_->NextBar(0);
+  Order(Q2_ORDER_BUYLONG, "E", 1, 0);
+  env_->ProcessPendingOrders(0, 100);
+  exitOnNextBar("XE", "E");
+  EXPECT_EQ(names(), (std::vector<std::string>{"EXE"}));
+}
+
 }  // namespace
 }  // namespace signal_test
