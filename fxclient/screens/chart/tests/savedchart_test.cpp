@@ -232,6 +232,73 @@ TEST_F(SavedCharts, APickedChartIsRenamedLoadedAndDeleted) {
   }
 }
 
+// In one run of each shipped list dialog: a chart saved under a new name
+// is listed at once; picked and deleted after the question (its caption and
+// text as the dialog gives them), it leaves the list at once.
+TEST_F(SavedCharts, TheOpenListFollowsASaveAndADelete) {
+  auto names = [](CDirListWnd* list) {
+    std::vector<std::string> all;
+    if (list)
+      for (const _ST_STORAGE& e : list->Entries()) all.push_back(e.name);
+    return all;
+  };
+  using Box = std::pair<std::string, std::string>;  // a box's caption and text
+  // The picked file deleted with the button, the question answered Yes.
+  auto deletePicked = [&](IUXControl* screen, const char* name) {
+    CDirListWnd* list = ListOf(screen);
+    _ST_STORAGE picked;
+    picked.name = name;
+    picked.extension = ".psf";
+    picked.folder = list ? list->source : "";
+    auto pick = Export<int (*)(IUXControl*, intptr_t, intptr_t, intptr_t, intptr_t)>("OnSelChangeDirList");
+    pick(In(screen, "dirHost"), 0, 9145, 100, reinterpret_cast<intptr_t>(&picked));
+    std::vector<Box> asked;
+    platform::mfc::ModalHook inner =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+          if (IUXControl* box = ordertest::ScreenOfLoop(loop)) {
+            const std::string text = Text(In(box, "Message"));
+            asked.emplace_back(Text(In(box, "capTitle")), text.substr(0, text.find_last_not_of(' ') + 1));
+            box->Release();
+          }
+          return IDYES;
+        });
+    Run("OnSLDeleteFile", In(screen, "btnDelete"));
+    platform::mfc::SetModalHook(inner);
+    return asked;
+  };
+  const std::vector<Box> question{{"チャートの削除", "選んだチャートを削除しますか?"}};
+  std::vector<std::string> saved, deleted;
+  std::vector<Box> asked;
+  RunTool("OnActToolSave", [&](IUXControl* screen) -> std::optional<INT_PTR> {
+    if (!In(screen, "btnNew")) {
+      PutText(In(screen, "name"), "listed", true);
+      return IDOK;
+    }
+    EXPECT_EQ(names(ListOf(screen)), std::vector<std::string>{}) << "an empty folder";
+    Run("OnSLNewFile", In(screen, "btnNew"));
+    saved = names(ListOf(screen));
+    asked = deletePicked(screen, "listed");
+    deleted = names(ListOf(screen));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(saved, std::vector<std::string>{"listed"}) << "the save list after the save";
+  EXPECT_EQ(asked, question) << "the save list's delete question";
+  EXPECT_EQ(deleted, std::vector<std::string>{}) << "the save list after the delete";
+  EXPECT_FALSE(std::filesystem::exists(platform::NativePath(ChartFolder() + "listed.psf")));
+  // The load list's delete button: the same question, the list read again.
+  ASSERT_EQ(SaveAs("kept"), std::vector<std::string>{});
+  std::vector<std::string> before;
+  RunTool("OnActToolLoadDel", [&](IUXControl* screen) -> std::optional<INT_PTR> {
+    before = names(ListOf(screen));
+    asked = deletePicked(screen, "kept");
+    deleted = names(ListOf(screen));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(before, std::vector<std::string>{"kept"});
+  EXPECT_EQ(asked, question) << "the load list's delete question";
+  EXPECT_EQ(deleted, std::vector<std::string>{}) << "the load list after the delete";
+}
+
 TEST_F(SavedCharts, TheListsKeysRenameInPlace) {
   for (const char* file : {"alpha.psf", "beta.psf"}) WriteNative(ChartFolder() + file, "x");
   auto pretrans = Export<int (*)(IUXControl*, const MSG*)>("OnPreTransDirList");
