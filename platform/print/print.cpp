@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/modalstate.h"
 #include "platform/sjis.h"
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
@@ -320,9 +321,13 @@ INT_PTR CPrintDialog::DoModal() {
   if (printer_ && (devMode_->dmFields & DM_ORIENTATION))
     printer_->SetLandscape(devMode_->dmOrientation == DMORIENT_LANDSCAPE);
   std::shared_ptr<platform::print::Printer> shown = printer_;
-  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PrintDialog, this, nullptr, {0, 0}, nullptr, this};
-  std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
-  INT_PTR result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
+  INT_PTR result = IDCANCEL;
+  {
+    platform::mfc::ModalStateScope parent(m_pParentWnd);
+    platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PrintDialog, this, nullptr, {0, 0}, nullptr, this};
+    std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
+    result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
+  }
   if (result != IDOK) return IDCANCEL;
   if (!(m_pd.Flags & PD_PAGENUMS)) {
     m_pd.nFromPage = m_pd.nMinPage;
@@ -389,6 +394,7 @@ INT_PTR CPageSetupDialog::DoModal() {
     if ((paper.x > paper.y) != landscape) std::swap(paper.x, paper.y);
   }
   if (!(m_psd.Flags & PSD_MARGINS)) m_psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+  platform::mfc::ModalStateScope parent(m_pParentWnd);
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PageSetupDialog, this, nullptr, {0, 0}, nullptr, this};
   std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
   const INT_PTR result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);

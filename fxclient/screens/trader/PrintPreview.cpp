@@ -11,6 +11,7 @@
 #include "platform/gdi_transform.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/modalstate.h"
 #include "platform/mfc/wnd.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
@@ -44,12 +45,16 @@ void ResetSettings() {
 
 }  // namespace
 
-// The page and its image, drawn off-screen and copied at once.
-class CPreviewWnd : public CWnd {
+// The page and its image, drawn off-screen and copied at once. While the
+// page-setup or print dialog it parents is up it takes no input: its modal
+// state disables it, and the end of that state enables it again.
+class CPreviewWnd : public CWnd, public platform::mfc::ModalStateHooks {
  public:
   CPreviewWnd() { ResetSettings(); }
   void SetImage(CBitmap* image) { image_ = image; }
   CBitmap* Image() const { return image_; }
+  void BeginModalState() override { EnableWindow(FALSE); }
+  void EndModalState() override { EnableWindow(TRUE); }
 
  protected:
   void OnPaint();

@@ -10,6 +10,7 @@
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/modalstate.h"
 #include "platform/print.h"
 #include "qntest/PdfPage.h"
 
@@ -394,3 +395,52 @@ TEST_F(PrintTest, PageSetupShowsTheCallersPageAndKeepsTheChoiceOnOk) {
     EXPECT_EQ(margins.left, 250) << c.name;
   }
 }
+
+namespace {
+
+// A parent window that takes part in the modal state is in it exactly while
+// the print or page-setup dialog it parents runs, whatever the answer; a
+// parent that does not take part, and no parent, are left alone.
+TEST_F(PrintTest, TheDialogsParentIsInItsModalStateWhileTheDialogRuns) {
+  class Parent : public CWnd, public platform::mfc::ModalStateHooks {
+   public:
+    void BeginModalState() override { log += "begin;"; }
+    void EndModalState() override { log += "end;"; }
+    std::string log;
+  };
+  struct Case {
+    const char* name;
+    bool pageSetup;
+    INT_PTR answer;
+  } cases[] = {
+      {"print, OK", false, IDOK},
+      {"print, cancelled", false, IDCANCEL},
+      {"page setup, OK", true, IDOK},
+      {"page setup, cancelled", true, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    Parent parent;
+    std::string seen;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      seen = parent.log;
+      if (loop.kind == platform::mfc::ModalLoop::PrintDialog)
+        static_cast<CPrintDialog*>(loop.printDialog)->SetPrinter(std::make_shared<PicturePrinter>());
+      return c.answer;
+    });
+    if (c.pageSetup) {
+      CPageSetupDialog dialog(PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS, &parent);
+      EXPECT_EQ(dialog.DoModal(), c.answer) << c.name;
+    } else {
+      CPrintDialog dialog(FALSE, PD_ALLPAGES, &parent);
+      EXPECT_EQ(dialog.DoModal(), c.answer) << c.name;
+    }
+    EXPECT_EQ(seen, "begin;") << c.name << ": in the modal state while the dialog is up";
+    EXPECT_EQ(parent.log, "begin;end;") << c.name << ": out of it afterwards";
+  }
+  CWnd plain;
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+  EXPECT_EQ(CPageSetupDialog(PSD_MARGINS, &plain).DoModal(), IDCANCEL) << "a parent that takes no part";
+  EXPECT_EQ(CPageSetupDialog(PSD_MARGINS, nullptr).DoModal(), IDCANCEL) << "no parent";
+}
+
+}  // namespace

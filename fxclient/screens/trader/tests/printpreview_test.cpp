@@ -208,6 +208,47 @@ TEST_F(PrintPreview, ThePageSetupChangesThePageAndItsPrinting) {
   Call("OnClosePreview", Find(again, "cell_Prview"));
 }
 
+// The preview window takes no input while the page-setup or print dialog
+// it parents is up, whatever the dialog's answer, and takes it again after.
+TEST_F(PrintPreview, ThePreviewWindowIsDisabledWhileItsDialogsAreUp) {
+  struct Case {
+    const char* handler;
+    const char* button;
+    platform::mfc::ModalLoop::Kind kind;
+    INT_PTR answer;
+  } cases[] = {
+      {"OnPageSetup", "btnPageSetup", platform::mfc::ModalLoop::PageSetupDialog, IDOK},
+      {"OnPageSetup", "btnPageSetup", platform::mfc::ModalLoop::PageSetupDialog, IDCANCEL},
+      {"OnPrint", "btnPrint", platform::mfc::ModalLoop::PrintDialog, IDOK},
+      {"OnPrint", "btnPrint", platform::mfc::ModalLoop::PrintDialog, IDCANCEL},
+  };
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  void* preview = Data(Find(screen, "cell_Prview"));
+  ASSERT_NE(preview, nullptr);
+  const HWND window = static_cast<CWnd*>(preview)->GetSafeHwnd();
+  ASSERT_TRUE(IsWindowEnabled(window));
+  const auto printDialog = boxes_->before;
+  for (const Case& c : cases) {
+    int asked = 0;
+    bool parentIsPreview = false, enabledWhileUp = true;
+    boxes_->before = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != c.kind) return std::nullopt;
+      ++asked;
+      parentIsPreview = static_cast<CDialog*>(loop.printDialog)->m_pParentWnd == static_cast<CWnd*>(preview);
+      enabledWhileUp = IsWindowEnabled(window);
+      if (c.answer == IDOK && c.kind == platform::mfc::ModalLoop::PrintDialog) return printDialog(loop);
+      return c.answer;
+    };
+    EXPECT_EQ(Call(c.handler, Find(screen, c.button)), 1) << c.handler;
+    EXPECT_EQ(asked, 1) << c.handler;
+    EXPECT_TRUE(parentIsPreview) << c.handler << ": the dialog's parent is the preview window";
+    EXPECT_FALSE(enabledWhileUp) << c.handler << " (" << c.answer << "): disabled while the dialog is up";
+    EXPECT_TRUE(IsWindowEnabled(window)) << c.handler << " (" << c.answer << "): enabled again afterwards";
+  }
+  Call("OnClosePreview", Find(screen, "cell_Prview"));
+}
+
 TEST_F(PrintPreview, ThePictureIsPrintedOnOneLandscapePage) {
   IUXControl* screen = OpenPreview();
   ASSERT_NE(screen, nullptr);

@@ -22,8 +22,9 @@
 // hook may choose the printer (SetPrinter), change the device mode, set the
 // page range in m_pd and answer IDOK or IDCANCEL. Without a hook Qt's print
 // dialog runs, showing and returning the orientation. After IDOK the
-// chosen printer prints in the device mode's orientation. Everything runs
-// on the user-interface thread.
+// chosen printer prints in the device mode's orientation. While either
+// dialog runs, its parent window is in its modal state (modalstate.h).
+// Everything runs on the user-interface thread.
 #include <memory>
 #include <string>
 #include <vector>
