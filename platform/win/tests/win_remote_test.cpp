@@ -184,8 +184,12 @@ TEST(RemoteWindow, SenderAndOwnerAreTheProcessesBehindThem) {
   ASSERT_NE(peer.hwnd(), nullptr);
   const DWORD self = static_cast<DWORD>(::getpid());
   std::map<UINT, DWORD> seen;  // sends are served before posts: no order between the two
-  bool gotPost = false, gotLocal = false, gotLocalSend = false;
+  bool gotPost = false, gotLocal = false, gotLocalSend = false, otherDone = false;
   HWND me = CreateMessageWindow("QnWinSenderTest", "", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER + 22) {
+      otherDone = true;
+      return 0;
+    }
     seen[m] = GetMessageSenderProcessId();
     if (m == WM_USER + 3) gotPost = true;
     if (m == WM_USER + 20) gotLocal = true;
@@ -202,13 +206,17 @@ TEST(RemoteWindow, SenderAndOwnerAreTheProcessesBehindThem) {
   std::thread other([me] {
     PostMessage(me, WM_USER + 20, 0, 0);
     SendMessage(me, WM_USER + 21, 0, 0);
+    // The send is served inside the loop's GetMessage, which goes on
+    // waiting for a posted message when the post came first: this one,
+    // posted once the send is answered, ends that wait.
+    PostMessage(me, WM_USER + 22, 0, 0);
   });
   HWND guard = CreateMessageWindow("QnWinSenderGuard", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   SetTimer(guard, 1, 60000, nullptr);
   MSG m;
   // The other thread's send waits for this thread to serve it: the loop
-  // runs until both its post and its send are in, then the thread ends.
-  while (!(gotLocal && gotLocalSend) && GetMessage(&m, nullptr, 0, 0) && !(m.hwnd == guard && m.message == WM_TIMER))
+  // runs until its post, its send and its last post are in.
+  while (!otherDone && GetMessage(&m, nullptr, 0, 0) && !(m.hwnd == guard && m.message == WM_TIMER))
     DispatchMessage(&m);
   EXPECT_TRUE(gotLocal && gotLocalSend) << "the other thread's post and send";
   other.join();
