@@ -462,7 +462,7 @@ class FxSession {
       env.push_back(entry);
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
+    if (xscreen_) qntest::JudgeLeaksOnXScreen(env, root_);
     return env;
   }
 

@@ -5,6 +5,8 @@
 // signals and the faulting statements themselves) and the web engine's own
 // process (its library trips the sanitizer's allocation checks).
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +17,38 @@ constexpr bool kUnderSanitizers = true;
 constexpr bool kUnderSanitizers = false;
 #endif
 
+// Adds `option` to the sanitizer variable `name` ("ASAN_OPTIONS") of a
+// child's environment.
+inline void AddOption(std::vector<std::string>& env, const std::string& name, const std::string& option) {
+  const std::string prefix = name + "=";
+  auto found = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  if (found == env.end())
+    env.push_back(prefix + option);
+  else
+    *found += ":" + option;
+}
+
 // Turns the leak checker off in the environment of a program started on an
 // X screen under the sanitizers: the display's client libraries leave
 // allocations that it reports as unknown modules. Leaks are judged on the
 // offscreen run of the same program, which goes through the same code.
 inline void NoLeakCheckOnXScreen(std::vector<std::string>& env) {
+  if (kUnderSanitizers) AddOption(env, "ASAN_OPTIONS", "detect_leaks=0");
+}
+
+// Judges the leaks of a program started on an X screen under the
+// sanitizers but for the display's own libraries: the GL dispatcher and
+// driver (the driver is unloaded before the check, so its frames have no
+// name) and D-Bus keep allocations to the end. They are told apart by
+// those libraries' frames further down, which only the full unwinder finds
+// (it makes the program's allocations slower); the suppressions go into
+// `folder`.
+inline void JudgeLeaksOnXScreen(std::vector<std::string>& env, const std::filesystem::path& folder) {
   if (!kUnderSanitizers) return;
-  auto asan = std::find_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
-  if (asan == env.end())
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-  else
-    *asan += ":detect_leaks=0";
+  const std::filesystem::path file = folder / "xscreen.lsan";
+  std::ofstream(file) << "leak:libGLdispatch.so\nleak:libGLX.so\nleak:libGLX_mesa.so\nleak:libqxcb-glx-integration.so\n"
+                          "leak:libdbus-1.so\n";
+  AddOption(env, "ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+  AddOption(env, "LSAN_OPTIONS", "suppressions=" + file.string());
 }
 }  // namespace qntest
