@@ -489,6 +489,24 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 3) return false;
   const std::string& name = w[1];
+  if (name == "book_price") {
+    // A working order (its trigger too, for a stop) or an open position of
+    // the book moved to a price: a client then draws it where a test wants it.
+    if (w.size() < 4) return false;
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    for (tradepeer_book::Order& o : tradepeer_book::Orders()) {
+      if (o.number != w[2] || o.status != "WORKING") continue;
+      o.price = w[3];
+      if (!o.trigger.empty()) o.trigger = w[3];
+      return true;
+    }
+    for (tradepeer_book::Position& p : tradepeer_book::Positions()) {
+      if (p.number != w[2] || p.qty <= 0) continue;
+      p.price = w[3];
+      return true;
+    }
+    return false;
+  }
   const int code = std::atoi(w[2].c_str());
   std::lock_guard<std::mutex> guard(g_lock);
   if (name == "soft_limit" && w.size() >= 4) {

@@ -47,7 +47,9 @@ std::string OrderNumberOf(int code, const std::string& body);
 // Besides the reply switches: soft_limit <account|*> <n> (check replies of
 // larger quantities carry the soft-limit flag; a negative n removes the
 // limit; 1,000,000 without one); order_flag (MarketTwo.h) chooses the flag
-// of a code's checks whatever their quantity.
+// of a code's checks whatever their quantity; book_price <number> <price>
+// moves a working order or an open position of the book (false for any
+// other number).
 bool SetSwitch(const std::vector<std::string>& words);
 
 // Fills the working orders the current rates reached (Book.h); one

@@ -42,7 +42,8 @@
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent; the order desk's order_twice <code>, order_drop_before
 // <code>, order_drop_after <code>, order_short <code> <n>, order_count
-// <code> <n> (the count at 138 of a reply said as n), soft_limit
+// <code> <n> (the count at 138 of a reply said as n), book_price <number>
+// <price> (a working order or open position of the book moved there), soft_limit
 // <account|*> <n> (Orders.h); rate_stream <ms> (Market.h); the
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>

@@ -4,6 +4,7 @@
 // order switches shape these replies too.
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -191,6 +192,47 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
 // An amendment is checked against the book as a broker checks it: only the
 // order's own symbol, a quantity that is lowered (never raised, never 0),
 // and a second leg only when it is the order's own.
+// A working order moved in the book is listed at its new price (a stop's
+// trigger with it), an open position too; a number the book does not hold
+// as working or open is refused.
+TEST_F(Book, AWorkingOrderMovedInTheBookIsListedThere) {
+  const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
+  const std::string stop = Order("EUR/JPY", "2", 2, "3", "");
+  ASSERT_FALSE(limit.empty());
+  ASSERT_FALSE(stop.empty());
+  ASSERT_TRUE(peer_->Command("set book_price " + limit + " 156.125"));
+  EXPECT_TRUE(peer_->Expect("OK set book_price " + limit + " 156.125"));
+  ASSERT_TRUE(peer_->Command("set book_price " + stop + " 160.500"));
+  EXPECT_TRUE(peer_->Expect("OK set book_price " + stop + " 160.500"));
+  const std::vector<std::string> orders = Dump("orders");
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_NE(orders[0].find(" 156.125 WORKING"), std::string::npos) << orders[0];
+  EXPECT_NE(orders[1].find(" 160.500 WORKING"), std::string::npos) << orders[1];
+  Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(Text(list.records[0], 61, 20), "156.125");
+  // The order filled: a position, at the fill's price until it is moved.
+  ASSERT_TRUE(peer_->Command("push fill " + limit));
+  ASSERT_TRUE(peer_->Expect("FILLED " + limit));
+  ASSERT_TRUE(peer_->Expect("OK push fill " + limit));
+  ASSERT_TRUE(peer_->Command("set book_price " + limit + " 150.000"));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN set book_price " + limit + " 150.000")) << "no longer working";
+  std::vector<std::string> positions = Dump("positions");
+  ASSERT_EQ(positions.size(), 1u);
+  std::istringstream words(positions[0]);
+  std::string kind, account, pair, qty, at, number;
+  words >> kind >> account >> pair >> qty >> at >> number;
+  ASSERT_TRUE(peer_->Command("set book_price " + number + " 156.050"));
+  EXPECT_TRUE(peer_->Expect("OK set book_price " + number + " 156.050"));
+  positions = Dump("positions");
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_NE(positions[0].find(" USD/JPY 3 156.050 " + number), std::string::npos) << positions[0];
+  ASSERT_TRUE(peer_->Command("set book_price 99999 1.000"));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN set book_price 99999 1.000"));
+  ASSERT_TRUE(peer_->Command("set book_price " + limit));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN set book_price " + limit));
+}
+
 TEST_F(Book, AmendmentsAreCheckedAgainstTheOrderTheyName) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string other = Order("EUR/JPY", "1", 2, "2", "160.000");

@@ -17,6 +17,8 @@
 #include "ObjKinds.h"
 #include "qntest/QtApplication.h"
 
+#include <QTest>
+
 QNTEST_QT_APPLICATION();
 
 namespace {
@@ -132,6 +134,34 @@ TEST_F(MarkerLines, DraggingAnOrderLineAsksForAnAmendOnlyWhenMoved) {
   posLine->SetSelStatus(3);
   EXPECT_EQ(posLine->EventLBtnDn(gate, &ev), 0);
   EXPECT_EQ(posLine->GetSelStatus(), 0);
+}
+
+// The same with the mouse, as the user drags: pressed on the line, moved
+// up with the button held and let go there, the line asks once for an
+// amend at the price it was let go at and goes back to its order's price.
+TEST_F(MarkerLines, AnOrderLineDraggedWithTheMouseAsksForAnAmendWhereItIsLetGo) {
+  _ST_OEP_ORDER a = Order("売", 150.0);
+  SEF_OrderCmd(ctrl, 1, &a);
+  Paint();
+  CDOOrderUnit* line = UnitOf(OrderAt(0));
+  ASSERT_NE(line, nullptr);
+  QWidget* widget = gate->GetWidget();
+  const CRect area = Area();
+  const int x = area.left + area.Width() * 3 / 4, y = RowOf(150.0);
+  host.notes.clear();
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(widget, QPoint(x, y - 15));
+  QTest::mouseMove(widget, QPoint(x, y - 30));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y - 30));
+  Pump();
+  ASSERT_EQ(host.notes.size(), 1u);
+  EXPECT_EQ(host.notes[0].second, 82);
+  _ST_OEP_ORDER_REQ read;
+  gate->RunOrderCmd(80, &read);
+  EXPECT_EQ(read.nCode, 82);
+  EXPECT_EQ(read.nLeg, 0);
+  EXPECT_NEAR(read.order.dNewPrice[0], PriceAtRow(y - 30), 1e-9);
+  EXPECT_EQ(line->Points().front().value, 150.0) << "back at the order's price";
 }
 
 TEST_F(MarkerLines, LinesHideOffTheChartAndComeBack) {
