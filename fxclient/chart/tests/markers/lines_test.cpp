@@ -43,6 +43,19 @@ class MarkerLines : public MarkerTest {
     const CRect r = Area();
     return axis->GetData2PixelEx(gate, r, axis->m_dDrawMin, value, r.Height(), 0, 0);
   }
+  // The one notice the host had since its notes were cleared, an amend
+  // request, read back from the chart.
+  _ST_OEP_ORDER_REQ OneAmend() {
+    Pump();
+    EXPECT_EQ(host.notes.size(), 1u);
+    if (!host.notes.empty()) {
+      EXPECT_EQ(host.notes[0].second, 82);
+    }
+    _ST_OEP_ORDER_REQ read;
+    gate->RunOrderCmd(80, &read);
+    EXPECT_EQ(read.nCode, 82);
+    return read;
+  }
   double PriceAtRow(int y) {
     auto* axis = dynamic_cast<CAxisUnitY*>(price->GetAxisY());
     _ST_DRAW_PARAM p;
@@ -113,12 +126,7 @@ TEST_F(MarkerLines, DraggingAnOrderLineAsksForAnAmendOnlyWhenMoved) {
   EXPECT_GT(moved, 151.0);
   EXPECT_NEAR(moved, PriceAtRow(y), 1e-9);
   EXPECT_EQ(line->EventLBtnUp(gate, &ev), 1);
-  Pump();
-  ASSERT_EQ(host.notes.size(), 1u);
-  EXPECT_EQ(host.notes[0].second, 82);
-  _ST_OEP_ORDER_REQ read;
-  gate->RunOrderCmd(80, &read);
-  EXPECT_EQ(read.nCode, 82);
+  const _ST_OEP_ORDER_REQ read = OneAmend();
   EXPECT_EQ(read.nLeg, 1);
   EXPECT_DOUBLE_EQ(read.order.dNewPrice[1], moved);
   EXPECT_EQ(read.order.dNewPrice[0], 0);
@@ -153,12 +161,7 @@ TEST_F(MarkerLines, AnOrderLineDraggedWithTheMouseAsksForAnAmendWhereItIsLetGo) 
   QTest::mouseMove(widget, QPoint(x, y - 15));
   QTest::mouseMove(widget, QPoint(x, y - 30));
   QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y - 30));
-  Pump();
-  ASSERT_EQ(host.notes.size(), 1u);
-  EXPECT_EQ(host.notes[0].second, 82);
-  _ST_OEP_ORDER_REQ read;
-  gate->RunOrderCmd(80, &read);
-  EXPECT_EQ(read.nCode, 82);
+  const _ST_OEP_ORDER_REQ read = OneAmend();
   EXPECT_EQ(read.nLeg, 0);
   EXPECT_NEAR(read.order.dNewPrice[0], PriceAtRow(y - 30), 1e-9);
   EXPECT_EQ(line->Points().front().value, 150.0) << "back at the order's price";
