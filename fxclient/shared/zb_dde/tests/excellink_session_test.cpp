@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RatesSession.h"
+#include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
@@ -263,6 +264,31 @@ TEST_F(ExcelLinkScreen, HandlersWithoutTheirControlsDoNothing) {
   combo->GetItemCount(&entries);
   combo->Release();
   EXPECT_EQ(entries, 0) << "no workbook is open here";
+}
+
+// The screen's handlers hold the library through the engine: the rates
+// service stops with the library's last free once the engine is released
+// and the screen is gone, not before the screen goes.
+TEST_F(ExcelLinkScreen, TheServiceStopsWhenTheEngineIsReleasedAndTheScreenIsGone) {
+  ASSERT_NE(zb_dde::RatesServer(), nullptr);
+  namespace fs = std::filesystem;
+  const fs::path root = utltest::LoadedEngine::Folder();
+  std::error_code ignored;
+  if (!fs::exists(root / "libzb_eng.so", ignored))
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_eng.so", root / "libzb_eng.so");
+  platform::ModuleHandle engine = platform::LoadModule("zb_eng.dll");
+  ASSERT_NE(engine, nullptr) << platform::LastLoadError();
+  platform::FreeModule(engine);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_NE(zb_dde::RatesServer(), nullptr) << "the open screen keeps the library";
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  root_ = nullptr;
+  EXPECT_TRUE(PumpUntil([] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return zb_dde::RatesServer() == nullptr;
+  })) << "stopped with the screen's hold";
 }
 
 }  // namespace
