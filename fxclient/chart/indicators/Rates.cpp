@@ -167,8 +167,7 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   const auto rose = [&](int j) { return closes[j - 1] < closes[j] ? 1.0 : 0.0; };
   kve::RunningSum count;
   for (int t = std::max(start, first); t < end; ++t) {
-    kve::PointAt(line, t).nFlag = 1;
-    kve::PointAt(line, t).dValue = count.At(t, p, rose) / p * 100;
+    kve::SetPointOnly(line, t, count.At(t, p, rose) / p * 100);
   }
   return first;
 }

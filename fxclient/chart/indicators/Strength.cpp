@@ -157,8 +157,7 @@ int CDOSRSIJp::Calculate(int, int start, int end, int full) {
   for (int t = std::max(start, first); t < end; ++t) {
     const double u = su.At(t, p, [&](int b) { return kve::PointOf(up, b); });
     const double d = sd.At(t, p, [&](int b) { return kve::PointOf(down, b); });
-    kve::PointAt(rsi, t).nFlag = 1;
-    kve::PointAt(rsi, t).dValue = kve::IsZero(u + d) ? 0.0 : u / (u + d) * 100;
+    kve::SetPointOnly(rsi, t, kve::IsZero(u + d) ? 0.0 : u / (u + d) * 100);
   }
   return first;
 }

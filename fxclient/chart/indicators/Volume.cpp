@@ -195,8 +195,7 @@ int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
   for (int t = std::max(start, r0); t < end; ++t) {
     const double u = up.At(t, p, [&](int j) { return moves.VolumeIf(j, 1); });
     const double d = down.At(t, p, [&](int j) { return moves.VolumeIf(j, -1); });
-    kve::PointAt(ratio, t).nFlag = 1;
-    kve::PointAt(ratio, t).dValue = kve::IsZero(d) ? 0.0 : u / d;
+    kve::SetPointOnly(ratio, t, kve::IsZero(d) ? 0.0 : u / d);
   }
   // The average: weighted, simple, or exponential for every other code.
   const int method = m_nMethod == 1 || m_nMethod == 5 ? m_nMethod : 4;
@@ -292,8 +291,7 @@ int CDOSOBV::Calculate(int, int start, int end, int) {
   for (int i = std::max(start, 1); i < end; ++i) {
     const double t = i == 1 ? 0.0 : carry.Before(i);
     const int direction = Direction(cols, i);
-    kve::PointAt(line, i).nFlag = 1;
-    kve::PointAt(line, i).dValue = carry.Keep(i, t + direction * Volume(cols, i));
+    kve::SetPointOnly(line, i, carry.Keep(i, t + direction * Volume(cols, i)));
   }
   return 1;
 }

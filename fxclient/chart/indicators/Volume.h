@@ -71,13 +71,15 @@ class CDOSNVI : public CDOSIndicator {
   int Calculate(int line, int start, int end, int full) override;
 
  protected:
-  // True when the bar's volume moves the index.
-  virtual bool Moves(double volume, double before) const { return volume < before; }
+  // True when the bar's volume moves the index: a falling volume here, a
+  // rising one for the positive index (no call per bar).
+  bool Moves(double volume, double before) const { return m_bOnRise ? volume > before : volume < before; }
+  bool m_bOnRise = false;
 };
 
 class CDOSPVI : public CDOSNVI {
- protected:
-  bool Moves(double volume, double before) const override { return volume > before; }
+ public:
+  CDOSPVI() { m_bOnRise = true; }
 };
 
 class CDOSPriceVI : public CDOSIndicator {

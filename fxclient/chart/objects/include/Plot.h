@@ -93,27 +93,42 @@ class PlotPoints {
   INT_PTR Add(const _ST_DODPL& point);
   void Copy(const PlotPoints& other) { *this = other; }
 
-  // One point's flag and value, as a reload reads and writes them.
+  // One point's flag and value, as a reload reads and writes them. A point
+  // before the boundary is inside the points and in the arrays, so one
+  // comparison serves the common case; the others are checked (an index
+  // outside the points, negative included, fails it too).
   bool Has(INT_PTR i) const {
-    const size_t k = At(i);
-    return k < m_nClean && (static_cast<uint8_t>(m_flags.data()[k]) & 1);
+    const auto k = static_cast<size_t>(i);
+    if (k < m_nClean) return static_cast<uint8_t>(m_flags.data()[k]) & 1;
+    return At(i), false;
   }
   double Value(INT_PTR i) const {
-    const size_t k = At(i);
-    return k < m_nClean ? m_values.data()[k] : 0.0;
+    const auto k = static_cast<size_t>(i);
+    if (k < m_nClean) return m_values.data()[k];
+    return At(i), 0.0;
   }
   // Valid with the value.
   void Put(INT_PTR i, double value) {
-    // Checked once by At (the arrays are at least the points long).
-    const size_t k = Written(At(i));
+    auto k = static_cast<size_t>(i);
+    if (k >= m_nClean) k = Written(At(i));
     Flag8& flag = m_flags.data()[k];
     flag = Flag8(static_cast<uint8_t>(flag) | 1);
     m_values.data()[k] = value;
   }
+  // Valid with the value, the point's other flag bits cleared.
+  void Set(INT_PTR i, double value) {
+    auto k = static_cast<size_t>(i);
+    if (k >= m_nClean) k = Written(At(i));
+    m_flags.data()[k] = Flag8{1};
+    m_values.data()[k] = value;
+  }
   // No flag, value 0; the label stays.
   void Clear(INT_PTR i) {
-    const size_t k = At(i);
-    if (k >= m_nClean) return;
+    const auto k = static_cast<size_t>(i);
+    if (k >= m_nClean) {
+      At(i);
+      return;
+    }
     m_flags.data()[k] = Flag8{};
     m_values.data()[k] = 0.0;
   }
