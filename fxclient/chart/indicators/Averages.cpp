@@ -101,19 +101,17 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
   if (method == 5 && p >= 1 && from < end) {
     // The running sum as CalcMAEx keeps it (the window's values added in
     // order at the first bar; then each bar's value added and the leaving
-    // one taken off after the mean is read), with each value read once:
-    // the window's values wait in a ring until they leave.
-    std::vector<double> ring(static_cast<size_t>(p));
-    for (int k = 0; k < p; ++k) sum += ring[static_cast<size_t>(k)] = in.v(from - p + 1 + k);
-    size_t oldest = 0;
+    // one taken off after the mean is read). The values are packed (a bar
+    // column or a line's values), so the leaving one is read again. A sum
+    // of its own: `sum` below has its address given to CalcMAEx, which
+    // would keep this one in memory through the pass.
+    double run = 0;
+    for (int k = 0; k < p; ++k) run += in.v(from - p + 1 + k);
     for (int i = from;;) {
-      Present(line, i, sum / p);
-      sum -= ring[oldest];
+      Present(line, i, run / p);
+      run -= in.v(i - p + 1);
       if (++i >= end) break;
-      const double v = in.v(i);
-      sum += v;
-      ring[oldest] = v;
-      if (++oldest == ring.size()) oldest = 0;
+      run += in.v(i);
     }
     return;
   }

@@ -118,24 +118,23 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   }
   const int first = f + p - 1;
   kve::ClearPoints(ratio, start, std::min(first, end));
+  // CalcMAEx's running simple average written out (no call per bar, the
+  // sums in registers): the window's values added in order at the first
+  // bar, then the newest added; the mean read; the leaving value taken off.
   double sumA = 0, sumB = 0;
   for (int i = std::max(start, first); i < end; ++i) {
-    double a = 0, b = 0;
     if (i == std::max(start, first)) {
-      KVEWindow wa, wb;
       for (int k = i - p + 1; k <= i; ++k) {
-        wa.Add(kve::PointOf(flow, k));
-        wb.Add(kve::PointOf(volume, k));
+        sumA += kve::PointOf(flow, k);
+        sumB += kve::PointOf(volume, k);
       }
-      a = CalcMAEx(&wa, &sumA, p, 5, 1, 1);
-      b = CalcMAEx(&wb, &sumB, p, 5, 1, 1);
     } else {
       sumA += kve::PointOf(flow, i);
       sumB += kve::PointOf(volume, i);
-      const double leaveA = kve::PointOf(flow, i - p + 1), leaveB = kve::PointOf(volume, i - p + 1);
-      a = CalcMAEx(&leaveA, &sumA, p, 5, 0, 1);
-      b = CalcMAEx(&leaveB, &sumB, p, 5, 0, 1);
     }
+    const double a = p >= 1 ? sumA / p : 0.0, b = p >= 1 ? sumB / p : 0.0;
+    sumA -= kve::PointOf(flow, i - p + 1);
+    sumB -= kve::PointOf(volume, i - p + 1);
     if (!kve::IsZero(b)) kve::PutPoint(ratio, i, a / b);
     else if (kve::IsZero(a)) kve::PutPoint(ratio, i, 0.0);
     else kve::ClearPoint(ratio, i);

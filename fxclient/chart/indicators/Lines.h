@@ -78,7 +78,12 @@ class RunningSum {
       m_bStarted = true;
       KVEWindow window;
       for (int k = i - period + 1; k <= i; ++k) window.Add(v(k));
-      return CalcSum(&window, &m_dSum, 1);
+      // CalcSum writes the sum through a local: the member's address stays
+      // unknown to other code, so a pass keeps the sum in a register.
+      double sum = m_dSum;
+      const double result = CalcSum(&window, &sum, 1);
+      m_dSum = sum;
+      return result;
     }
     m_dSum += v(i);
     // CalcSum's running form written out (no call per bar): the sum as it
