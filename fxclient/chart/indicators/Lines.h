@@ -76,14 +76,9 @@ class RunningSum {
   double At(int i, int period, Value v) {
     if (!m_bStarted) {
       m_bStarted = true;
-      KVEWindow window;
-      for (int k = i - period + 1; k <= i; ++k) window.Add(v(k));
-      // CalcSum writes the sum through a local: the member's address stays
-      // unknown to other code, so a pass keeps the sum in a register.
-      double sum = m_dSum;
-      const double result = CalcSum(&window, &sum, 1);
-      m_dSum = sum;
-      return result;
+      const Start first = First(i, period, v, m_dSum);
+      m_dSum = first.sum;
+      return first.result;
     }
     m_dSum += v(i);
     // CalcSum's running form written out (no call per bar): the sum as it
@@ -93,7 +88,21 @@ class RunningSum {
     return result;
   }
 
+
  private:
+  // The first bar, out of the pass: neither the object nor its sum has its
+  // address taken, so a pass keeps the sum in a register.
+  struct Start {
+    double result, sum;
+  };
+  template <class Value>
+  [[gnu::noinline]] static Start First(int i, int period, Value& v, double sum) {
+    KVEWindow window;
+    for (int k = i - period + 1; k <= i; ++k) window.Add(v(k));
+    const double result = CalcSum(&window, &sum, 1);
+    return {result, sum};
+  }
+
   bool m_bStarted = false;
   double m_dSum = 0;
 };
