@@ -89,6 +89,22 @@ constexpr int kFirstPairX = 48, kFirstPairY = 99;
 // The multi-chart screen's tool row: the new-tab and save buttons and an
 // empty place beside them, in the screen's client coordinates.
 constexpr int kToolRowY = 37, kNewTabX = 44, kSaveTabsX = 380, kToolRowEmptyX = 600;
+// Its tabs (each 73 pixels wide from the first's middle); in the page of
+// the selected tab the pair and period fields, and the buttons that save
+// the chart under a name and load or delete a saved one.
+constexpr int kFirstTabX = 36, kTabWidth = 73, kTabY = 61;
+constexpr int kPagePairX = 100, kPagePeriodX = 186, kPageInputY = 83;
+constexpr int kChartSaveX = 497, kChartLoadX = 599, kChartToolY = 108;
+// In the save and load lists: the first row's name, the buttons' row (the
+// delete button, the save list's new-name and close buttons, the load
+// list's load button); in the new-name dialog its field and OK button.
+constexpr int kListRowX = 100, kListFirstRowY = 61, kListButtonY = 258;
+constexpr int kListDeleteX = 48, kListNewX = 211, kListCloseX = 312, kListLoadX = 222;
+constexpr int kNameX = 193, kNameY = 47, kNameOkX = 160, kNameOkY = 90;
+// The yes button of the engine's question box.
+constexpr int kBoxYesX = 140;
+// The virtual keys a user presses in the screens' edits and lists.
+constexpr WPARAM kKeyBack = 0x08, kKeyReturn = 0x0D, kKeyEnd = 0x23, kKeyF2 = 0x71;
 // The skin radios of the main screen: the black and the standard skin;
 // the window-mode radios beside them.
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
@@ -241,6 +257,7 @@ class FxSession {
     ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
     for (const std::string& command : switches) server_->Ask(command);
     ASSERT_NO_FATAL_FAILURE(Launch(authority));
+    market_ = market;
     if (site == "7") {
       const uintptr_t terms = NewWindow({}, "AfxWnd", "利用規約");
       ASSERT_NE(terms, 0u) << "the terms of use before the hash logon";
@@ -250,11 +267,28 @@ class FxSession {
       ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
       ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
     }
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(0));
+  }
+
+  // After the quit: the program started again on the same installation and
+  // server, as the user starts it the next time, up to the main screen.
+  void Restart() {
+    ASSERT_TRUE(ended_) << "the program ends before it starts again";
+    const size_t logged = Log().size();
+    ended_ = false;
+    frame_ = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Launch(root_ / "tradepeer-ca.pem"));
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
+  }
+
+  // The login's start-up query, the main message loop (its log line after
+  // `logged`) and the main window shown.
+  void WaitForMainWindow(size_t logged) {
     // The main screen's start-up query is the market's: 8608 on the OTC
     // market, 8390 on the exchange's.
-    ASSERT_NE(server_->WaitFor(market == "2" ? "RECV 8608 " : "RECV 8390 "), "")
+    ASSERT_NE(server_->WaitFor(market_ == "2" ? "RECV 8608 " : "RECV 8390 "), "")
         << "the login and the main screen's start-up query";
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.") != std::string::npos; }))
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.", logged) != std::string::npos; }))
         << "the main message loop";
     const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
     ASSERT_TRUE(WaitUntil([&] {
@@ -321,6 +355,11 @@ class FxSession {
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
     return Click(window, x, y) && PostMessage(target, WM_LBUTTONDBLCLK, 1, at) &&
            PostMessage(target, WM_LBUTTONUP, 0, at);
+  }
+  // A key pressed and let go at the window's focus (`key` virtual).
+  bool Key(uintptr_t window, WPARAM key) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    return PostMessage(target, WM_KEYDOWN, key, 0) && PostMessage(target, WM_KEYUP, key, 0);
   }
   // Characters typed at the window's focus.
   bool Type(uintptr_t window, const std::string& text) {
@@ -492,6 +531,7 @@ class FxSession {
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
   bool ended_ = false;
+  std::string market_;
   HWND frame_ = nullptr;
   int pictureCount_ = 0;
 };
@@ -551,6 +591,187 @@ void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
   }
 }
 
+// The charts of a multi-chart set or of a saved chart file, in the file's
+// order: each chart's pair and period ("EUR/USD 5"), as its base record
+// holds them.
+std::vector<std::string> ChartsIn(const std::string& file) {
+  auto attribute = [&](size_t from, size_t to, const std::string& name) {
+    const size_t at = file.find(name + "\t=\"", from);
+    if (at == std::string::npos || at > to) return std::string("?");
+    const size_t value = at + name.size() + 3;
+    return file.substr(value, file.find('"', value) - value);
+  };
+  std::vector<std::string> charts;
+  for (size_t at = file.find("save-key\t=\"base\""); at != std::string::npos;
+       at = file.find("save-key\t=\"base\"", at + 1)) {
+    const size_t end = file.find("/>", at);
+    charts.push_back(attribute(at, end, "symbol-code") + " " + attribute(at, end, "time-type"));
+  }
+  return charts;
+}
+
+// The set's selected tab ("save-select").
+std::string SelectedIn(const std::string& set) {
+  const std::string key = "save-select\t=\"";
+  const size_t at = set.find(key);
+  if (at == std::string::npos) return "?";
+  return set.substr(at + key.size(), set.find('"', at + key.size()) - at - key.size());
+}
+
+// The names of the saved charts in the user's chart folder.
+std::set<std::string> SavedChartFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  if (!fs::is_directory(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The multi-chart screen of the chart menu as a new user tries it. A first
+// start shows one tab of the first pair; two tabs are added, each on
+// another pair typed into its pair field and with another period, and the
+// set is saved with the button. Closed and opened again the same tabs come
+// back; one more tab added and the screen closed without the button, the
+// four tabs come back. Then the program is quit and started again on the
+// same installation: the same four tabs with their pairs and periods come
+// back. There a chart is saved under a name (its file in the user's chart
+// folder), renamed in the list (the file follows), loaded into the first
+// tab and deleted after the question (the file goes); the set the screen
+// writes as it closes holds the loaded chart in the first tab and the
+// other tabs as they were.
+void TryTheMultiChartScreen(FxSession& user) {
+  std::set<uintptr_t> before;
+  auto open = [&](const std::string& step) {
+    before = user.Shown();
+    EXPECT_TRUE(user.ChooseFromMenu(kMenuChart, 1, step));
+    return user.Opened(before, "マルチチャート", nullptr, step);
+  };
+  auto click = [&](uintptr_t window, int x, int y) { return user.Click(window, x, y) && user.Settle(window); };
+  // A click that closes the window: it goes.
+  auto closedBy = [&](uintptr_t window, int x, int y) {
+    return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
+  };
+  fs::path folder;  // the user's folder, where the set is
+  auto set = [&] {
+    if (folder.empty())
+      for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
+        if (entry.path().filename() == "FXMultiChart.sav") folder = entry.path().parent_path().parent_path();
+    return folder.empty() ? std::string() : ReadFile(folder / "mchart" / "FXMultiChart.sav");
+  };
+  const std::vector<std::string> saved{"USD/JPY 1", "EUR/USD 5", "GBP/JPY 3"};
+  uintptr_t multi = open("multichart");
+  ASSERT_NE(multi, 0u);
+  // A click beside the buttons makes the new screen the active one (a
+  // first click in a window that is not active only activates it).
+  ASSERT_TRUE(click(multi, kToolRowEmptyX, kToolRowY));
+  for (const auto& [pair, period] : {std::pair{"EUR/USD", "5"}, std::pair{"GBP/JPY", "3"}}) {
+    // The new tab's pair typed over the first pair, its period over 1.
+    ASSERT_TRUE(click(multi, kNewTabX, kToolRowY));
+    ASSERT_TRUE(click(multi, kPagePairX, kPageInputY));
+    ASSERT_TRUE(user.Key(multi, kKeyEnd));
+    for (size_t i = 0; i < std::strlen("USD/JPY"); ++i) ASSERT_TRUE(user.Key(multi, kKeyBack));
+    ASSERT_TRUE(user.Type(multi, pair));
+    ASSERT_TRUE(user.DoubleClick(multi, kPagePeriodX, kPageInputY));
+    ASSERT_TRUE(user.Type(multi, period));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(std::string("multichart_") + pair[0] + pair[1] + pair[2]);
+  }
+  ASSERT_TRUE(click(multi, kSaveTabsX, kToolRowY));
+  EXPECT_TRUE(user.WaitUntil([&] { return ChartsIn(set()) == saved; })) << "the saved set:\n" << set();
+  user.Picture("multichart_saved");
+  EXPECT_EQ(SelectedIn(set()), "2");
+  ASSERT_TRUE(user.Close(multi, "multichart"));
+  multi = open("multichart_again");
+  ASSERT_NE(multi, 0u);
+  for (const int x : {kToolRowEmptyX, kNewTabX}) ASSERT_TRUE(click(multi, x, kToolRowY));
+  ASSERT_TRUE(user.Close(multi, "multichart_again"));
+  std::vector<std::string> four = saved;
+  four.push_back("USD/JPY 1");
+  EXPECT_EQ(ChartsIn(set()), four) << "the set written as the screen closed";
+  multi = open("multichart_closed");
+  ASSERT_NE(multi, 0u);
+  ASSERT_TRUE(user.Close(multi, "multichart_closed"));
+  EXPECT_EQ(ChartsIn(set()), four) << "the reopened screen had the same tabs";
+
+  // The next start of the program.
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  multi = open("multichart_restarted");
+  ASSERT_NE(multi, 0u);
+  ASSERT_TRUE(click(multi, kToolRowEmptyX, kToolRowY));
+  // The third tab, GBP/JPY in days, saved under a name.
+  ASSERT_TRUE(click(multi, kFirstTabX + 2 * kTabWidth, kTabY));
+  user.Picture("multichart_restarted_third_tab");
+  const fs::path charts = folder / "cef";
+  // The save or load list opened by the page's button.
+  auto openList = [&](int x, const char* title, const std::string& step) {
+    before = user.Shown();
+    EXPECT_TRUE(user.Click(multi, x, kChartToolY)) << step;
+    return user.Opened(before, title, nullptr, step);
+  };
+  // The files of the user's chart folder once they are `expected`.
+  auto files = [&](const std::set<std::string>& expected) {
+    const bool came = user.WaitUntil([&] { return SavedChartFiles(charts) == expected; });
+    if (!came) ADD_FAILURE() << SavedChartFiles(charts).size() << " files in " << charts;
+    return came;
+  };
+  uintptr_t list = openList(kChartSaveX, "チャートの保存", "chart_save_list");
+  ASSERT_NE(list, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(list, kListNewX, kListButtonY));
+  const uintptr_t name = user.Opened(before, "名前を付けて保存", nullptr, "chart_new_name");
+  ASSERT_NE(name, 0u);
+  ASSERT_TRUE(user.Click(name, kNameX, kNameY));
+  ASSERT_TRUE(user.Type(name, "Morning"));
+  ASSERT_TRUE(user.Settle(name));
+  user.Picture("chart_named");
+  ASSERT_TRUE(closedBy(name, kNameOkX, kNameOkY)) << "the name's dialog stayed";
+  ASSERT_TRUE(user.Settle(list));
+  user.Picture("chart_saved_listed");
+  EXPECT_TRUE(files({"Morning.psf"})) << "saved under the name";
+  EXPECT_EQ(ChartsIn(ReadFile(charts / "Morning.psf")), std::vector<std::string>{"GBP/JPY 3"});
+  // Renamed in place: the row picked, F2, the new name typed over the old
+  // one and Enter.
+  ASSERT_TRUE(click(list, kListRowX, kListFirstRowY));
+  ASSERT_TRUE(user.Key(list, kKeyF2));
+  ASSERT_TRUE(user.Type(list, "Evening"));
+  ASSERT_TRUE(user.Settle(list));
+  user.Picture("chart_renaming");
+  ASSERT_TRUE(user.Key(list, kKeyReturn));
+  ASSERT_TRUE(user.Settle(list));
+  user.Picture("chart_renamed");
+  EXPECT_TRUE(files({"Evening.psf"})) << "the file follows the rename";
+  ASSERT_TRUE(closedBy(list, kListCloseX, kListButtonY)) << "the save list stayed";
+  ASSERT_TRUE(user.Settle());
+  // Loaded into the first tab.
+  ASSERT_TRUE(click(multi, kFirstTabX, kTabY));
+  list = openList(kChartLoadX, "チャートの読込", "chart_load_list");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(click(list, kListRowX, kListFirstRowY));
+  ASSERT_TRUE(closedBy(list, kListLoadX, kListButtonY)) << "the load list stayed";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_loaded");
+  // Deleted after the question, answered yes.
+  list = openList(kChartLoadX, "チャートの読込", "chart_delete_list");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(click(list, kListRowX, kListFirstRowY));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(list, kListDeleteX, kListButtonY));
+  const uintptr_t question = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(question, 0u) << "the delete question";
+  ASSERT_TRUE(user.Settle(question));
+  user.Picture("chart_delete_question");
+  ASSERT_TRUE(closedBy(question, kBoxYesX, kBoxOkY)) << "the question stayed";
+  ASSERT_TRUE(user.Settle(list));
+  user.Picture("chart_deleted");
+  EXPECT_TRUE(files({})) << "the file is deleted";
+  ASSERT_TRUE(closedBy(list, kListCloseX, kListButtonY)) << "the load list stayed";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Close(multi, "multichart_restarted"));
+  four[0] = "GBP/JPY 3";
+  EXPECT_EQ(ChartsIn(set()), four) << "the restored tabs with the loaded chart first:\n" << set();
+  EXPECT_EQ(SelectedIn(set()), "0");
+}
+
 }  // namespace
 
 TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
@@ -560,7 +781,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   FxSession user(display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   user.Picture("start");
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
 
   // The order bar's button opens the new order screen, which asks for the
   // rate of its pair.
@@ -758,32 +979,10 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(chart, "chart"));
   ASSERT_TRUE(user.Close(rates, "rate_list"));
 
-  // The chart menu's multi-chart screen: a first start on one tab of the
-  // first pair, its chart drawn; a tab added and the set saved, closed and
-  // opened again, the same tabs come back; one more tab added and the
-  // screen closed without the save button: the three tabs come back.
-  for (const char* step : {"multichart", "multichart_again", "multichart_closed"}) {
-    before = user.Shown();
-    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, step));
-    const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, step);
-    ASSERT_NE(multi, 0u);
-    if (std::string(step) == "multichart") {
-      // A click beside the buttons makes the new screen the active one (a
-      // first click in a window that is not active only activates it);
-      // then a tab is added and the set saved.
-      for (const int x : {kToolRowEmptyX, kNewTabX, kSaveTabsX}) {
-        ASSERT_TRUE(user.Click(multi, x, kToolRowY));
-        ASSERT_TRUE(user.Settle());
-      }
-      user.Picture("multichart_saved");
-    } else if (std::string(step) == "multichart_again") {
-      for (const int x : {kToolRowEmptyX, kNewTabX}) {
-        ASSERT_TRUE(user.Click(multi, x, kToolRowY));
-        ASSERT_TRUE(user.Settle());
-      }
-    }
-    ASSERT_TRUE(user.Close(multi, step));
-  }
+  // The chart menu's multi-chart screen as a new user tries it, over a
+  // restart of the program.
+  ASSERT_NO_FATAL_FAILURE(TryTheMultiChartScreen(user));
+  frame = reinterpret_cast<uintptr_t>(user.Frame());
 
   // The tool menu's Excel link screen; and the running program's rates
   // service, which a spreadsheet (ddeclient) reaches: its conversation asks
