@@ -103,16 +103,22 @@ std::string MasterRows(const std::vector<std::string>& symbols) {
   std::lock_guard<std::mutex> guard(g_lock);
   if (g_edition == Edition::kOff) return "";
   std::string rows;
-  int number = 101;
-  for (const std::string& pair : symbols) {
+  auto add = [&rows](char division, const std::string& pair, int number) {
     char record[128];
     const bool yen = pair.find("JPY") != std::string::npos;
-    std::snprintf(record, sizeof record, "2%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair.c_str(), "FX",
-                  number++, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
+    std::snprintf(record, sizeof record, "%c%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", division, pair.c_str(),
+                  "FX", number, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
                   "", "10000");
     rows.append(record, 108);
     rows += '\n';
-  }
+  };
+  int number = 101;
+  for (const std::string& pair : symbols) add('2', pair, number++);
+  // The VMOTC edition charts the pairs on the exchange (division "1"), whose
+  // history and rates the peer serves: their rows give the chart the pairs'
+  // decimals.
+  if (g_edition == Edition::kVMOTC)
+    for (const std::string& pair : symbols) add('1', pair, number++);
   return rows;
 }
 

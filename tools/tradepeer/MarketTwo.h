@@ -25,7 +25,8 @@ using RateOf = std::function<bool(const std::string& symbol, int* decimals, int6
 // sold position earns (the sold side pays a little more).
 void SwapPoints(const std::string& symbol, int64_t* buy, int64_t* sell);
 
-// The master rows of market "2" (empty while the market is off).
+// The master rows of market "2" (empty while the market is off); the VMOTC
+// edition's rows of the exchange (division "1") after them.
 std::string MasterRows(const std::vector<std::string>& symbols);
 
 // Answers the market's rate requests of one connection; false for another

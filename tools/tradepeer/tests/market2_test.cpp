@@ -63,6 +63,14 @@ TEST_F(TradePeer, TheOTCMarketAnswersItsRatesOnceAnEditionIsChosen) {
   std::string master;
   for (int page = 0; page < 2; ++page) master += c.Next().body();
   EXPECT_NE(master.find("2USD/JPY"), std::string::npos) << "the market's symbols in the master";
+  // The exchange's pairs too, which the edition's chart draws: the same
+  // rows (decimals, tick, unit) under division "1".
+  for (const std::string pair : {"USD/JPY", "EUR/USD"}) {
+    const size_t exchange = master.find("\n1" + pair), otc = master.find("\n2" + pair);
+    ASSERT_NE(exchange, std::string::npos) << pair;
+    ASSERT_NE(otc, std::string::npos) << pair;
+    EXPECT_EQ(master.substr(exchange + 18, 91), master.substr(otc + 18, 91)) << pair;
+  }
 }
 
 TEST_F(TradePeer, TheOTCRateListAndRecordsCarryTheDaysFigures) {

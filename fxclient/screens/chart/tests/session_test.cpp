@@ -924,3 +924,51 @@ TEST_F(MultiChartSession, RestoredChartsDrawTheSameScaledPricesAsTheFirstStart) 
 }
 
 }  // namespace
+
+namespace {
+
+// The VMOTC edition's chart draws the pairs of the exchange (its exchange
+// 1, whose history and rates it asks): a pair picked in its tool bar takes
+// its decimals from the exchange's master rows, so EUR/USD is drawn in
+// five decimals on its own scale, not as 104.321.
+class VmtOtcEditionChart : public ChartSession {
+ protected:
+  void BeforeLogIn() override {
+    ChartSession::BeforeLogIn();
+    Peer("set market2 vmotc");
+  }
+};
+
+TEST_F(VmtOtcEditionChart, AFiveDecimalPairIsDrawnInItsOwnDecimals) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host, "scr\\FXChartVmtOtc.zsx");
+  ASSERT_NE(series, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  EXPECT_EQ(series->GetChartCond()->pricePoint, 3) << "USD/JPY in three decimals";
+  IUXControl* pick = In(In(root_, "tbSymbol"), "EUR/USD");
+  ASSERT_NE(pick, nullptr);
+  auto click = reinterpret_cast<int (*)(IUXControl*)>(
+      platform::FindExport(platform::LoadModule("zb_ctl.dll"), "OnCodeCtrlClick"));
+  ASSERT_NE(click, nullptr);
+  click(pick);
+  const std::vector<PeerBar> told = Told("dump history 6062 1EUR/USD 200 0 1", 5);
+  ASSERT_EQ(told.size(), 200u);
+  ASSERT_TRUE(PumpUntil([&] {
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    return series->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0 && price &&
+           host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
+           price->arrBars[199].dValue[PRICE_TIME] == told[0].time;
+  })) << "the chart asks and draws EUR/USD";
+  const _ST_CRT_CF* condition = series->GetChartCond();
+  EXPECT_EQ(condition->exchange, 1) << "the exchange's history and rates";
+  EXPECT_EQ(condition->pricePoint, 5) << "the exchange's master row of EUR/USD";
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  EXPECT_EQ(price->nDecimals, 5);
+  for (size_t k = 0; k < told.size(); k += 20)
+    EXPECT_DOUBLE_EQ(price->arrBars[static_cast<INT_PTR>(199 - k)].dValue[PRICE_CLOSE], told[k].close) << "bar " << k;
+  EXPECT_GT(told[0].close, 1.0) << "EUR/USD near 1.04";
+  EXPECT_LT(told[0].close, 1.1);
+  Picture("scrchart_vmtotc_five_decimals.png");
+}
+
+}  // namespace
