@@ -115,6 +115,16 @@ class ChartSession : public ordersession::Fixture {
     *host = HasFatalFailure() ? nullptr : Host();
     return *host && (*host)->DataHandler() ? (*host)->DataHandler()->ScreenHandler(0) : nullptr;
   }
+  // A click on the button of `pair` in the tool bar's pair list, which
+  // runs its handler.
+  void PickPair(const char* pair) {
+    IUXControl* pick = In(In(root_, "tbSymbol"), pair);
+    ASSERT_NE(pick, nullptr) << pair;
+    auto click = reinterpret_cast<int (*)(IUXControl*)>(
+        platform::FindExport(platform::LoadModule("zb_ctl.dll"), "OnCodeCtrlClick"));
+    ASSERT_NE(click, nullptr);
+    click(pick);
+  }
   // The bars tradepeer tells for a request, newest first, in prices of
   // `decimals` decimal places.
   std::vector<PeerBar> Told(const std::string& request, int decimals = 3) {

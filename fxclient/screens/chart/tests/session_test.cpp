@@ -504,13 +504,7 @@ TEST_F(ChartSession, TheToolBarsPairListAndIntervalAskTheChartAgain) {
   CCvtScrBase* series = OpenChart(&host);
   ASSERT_NE(series, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
-  // A click on a button of the pair's list runs its handler.
-  IUXControl* pick = In(In(root_, "tbSymbol"), "EUR/USD");
-  ASSERT_NE(pick, nullptr);
-  auto click = reinterpret_cast<int (*)(IUXControl*)>(
-      platform::FindExport(platform::LoadModule("zb_ctl.dll"), "OnCodeCtrlClick"));
-  ASSERT_NE(click, nullptr);
-  click(pick);
+  ASSERT_NO_FATAL_FAILURE(PickPair("EUR/USD"));
   ASSERT_TRUE(PumpUntil([&] {
     const _ST_DODPRICE* price = series->PriceBuffer();
     return series->GetChartCond()->symbolCode.rfind("EUR/USD", 0) == 0 && price && price->nDecimals == 5 &&
@@ -945,12 +939,7 @@ TEST_F(VmtOtcEditionChart, AFiveDecimalPairIsDrawnInItsOwnDecimals) {
   ASSERT_NE(series, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
   EXPECT_EQ(series->GetChartCond()->pricePoint, 3) << "USD/JPY in three decimals";
-  IUXControl* pick = In(In(root_, "tbSymbol"), "EUR/USD");
-  ASSERT_NE(pick, nullptr);
-  auto click = reinterpret_cast<int (*)(IUXControl*)>(
-      platform::FindExport(platform::LoadModule("zb_ctl.dll"), "OnCodeCtrlClick"));
-  ASSERT_NE(click, nullptr);
-  click(pick);
+  ASSERT_NO_FATAL_FAILURE(PickPair("EUR/USD"));
   const std::vector<PeerBar> told = Told("dump history 6062 1EUR/USD 200 0 1", 5);
   ASSERT_EQ(told.size(), 200u);
   ASSERT_TRUE(PumpUntil([&] {
