@@ -750,6 +750,7 @@ void TryTheMultiChartScreen(FxSession& user) {
   ASSERT_TRUE(closedBy(list, kListLoadX, kListButtonY)) << "the load list stayed";
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_loaded");
+  EXPECT_TRUE(files({"Evening.psf"})) << "a load keeps the file";
   // Deleted after the question, answered yes.
   list = openList(kChartLoadX, "チャートの読込", "chart_delete_list");
   ASSERT_NE(list, 0u);
