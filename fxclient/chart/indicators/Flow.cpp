@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Averages.h"
 #include "Calc.h"
 #include "Lines.h"
 
@@ -171,8 +172,9 @@ int CDOSMFI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(price, start, std::min(f, end));
   kve::ClearPoints(money, start, std::min(f, end));
   const kve::BarColumns b(*bars);
+  const kve::BarValues prices(*bars, std::max(start, f), end, m_nPrice);
   for (int i = std::max(start, f); i < end; ++i) {
-    const double v = b.Value(i, m_nPrice);
+    const double v = prices[i];
     kve::PutPoint(price, i, v);
     kve::PutPoint(money, i, v * b.Volume(i));
   }

@@ -257,8 +257,8 @@ int CDOSCMO::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {change, cmo});
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(change, start, std::min(f + 1, end));
-  const kve::BarColumns b(*bars);
-  for (int i = std::max(start, f + 1); i < end; ++i) kve::PutPoint(change, i, b.Value(i, m_nPrice) - b.Value(i - 1, m_nPrice));
+  const kve::BarValues prices(*bars, std::max(start, f + 1) - 1, end, m_nPrice);
+  for (int i = std::max(start, f + 1); i < end; ++i) kve::PutPoint(change, i, prices[i] - prices[i - 1]);
   const int first = f + p;
   kve::ClearPoints(cmo, start, std::min(first, end));
   kve::RunningSum rises, falls;

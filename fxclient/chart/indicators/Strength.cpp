@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Averages.h"
 #include "Calc.h"
 #include "Lines.h"
 
@@ -43,9 +44,9 @@ int CDOSRSI::Moves(int start, int end) {
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(up, start, std::min(first, end));
   kve::ClearPoints(down, start, std::min(first, end));
-  const kve::BarColumns b(*bars);
+  const kve::BarValues prices(*bars, std::max(start, first) - 1, end, m_nPrice);
   for (int t = std::max(start, first); t < end; ++t) {
-    const double now = b.Value(t, m_nPrice), before = b.Value(t - 1, m_nPrice);
+    const double now = prices[t], before = prices[t - 1];
     kve::PutPoint(up, t, now > before ? now - before : 0.0);
     kve::PutPoint(down, t, now < before ? before - now : 0.0);
   }
