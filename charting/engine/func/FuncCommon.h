@@ -45,6 +45,11 @@ struct Bars {
   int length;
 };
 
+// md[i] = the mean of |v[k] - centre[i]| over the window of p values
+// ending at bar i, for every i >= p - 1; other bars keep their values.
+// Time per bar grows with log p only.
+void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& md);
+
 // True for the intraday periods the day helpers work on.
 inline bool IsMinuteOrSecond(const OHLCData& s) {
   return s.GetPeriodType() == Minute || s.GetPeriodType() == Second;

@@ -121,10 +121,9 @@ void CCI::Calc(const OHLCData& series, Series& out, int p) {
   TypicalPrice(b, typical);
   SizeTo(avg, n);
   SMA().Calc(typical, avg, p, 0);
+  WindowMeanDeviation(typical, avg, p, deviation);
   for (int i = p - 1; i < n; ++i) {
-    double md = 0.0;
-    for (int k = std::max(0, i - p + 1); k <= i; ++k) md += std::fabs(typical[k] - avg[i]) / p;
-    const double c = md * 0.015;
+    const double c = deviation[i] * 0.015;
     out[i] = c == 0.0 ? 0.0 : (typical[i] - avg[i]) / c;
   }
 }

@@ -58,7 +58,7 @@ struct StochasticK { void Calc(const OHLCData& series, Series& out, int n); };
 struct WilliamsR { void Calc(const OHLCData& series, Series& out, int n); };
 struct AverageTrueRange { Series tr; void Calc(const OHLCData& series, Series& out, int p); };
 struct BollingerBands { Series typical, sd; void Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double width); };
-struct CCI { Series typical, avg; void Calc(const OHLCData& series, Series& out, int p); };
+struct CCI { Series typical, avg, deviation; void Calc(const OHLCData& series, Series& out, int p); };
 struct AccumulationDistribution { void Calc(const OHLCData& series, Series& out); };
 struct Disparity { Series avg; void Calc(const OHLCData& series, Series& out, int p); };
 struct MACD { Series e1, e2; void Calc(const OHLCData& series, Series& out, int p1, int p2); };

@@ -213,6 +213,24 @@ Series Typical(const OHLCData& s) {
   return t;
 }
 
+// CCI as a scan: each bar's distance from the average over the mean
+// distance of its window from that average.
+Series RescanCCI(const OHLCData& s, int p) {
+  const int size = s.GetLength();
+  Series out(size, 0.0);
+  if (p <= 0 || size < p) return out;
+  const Series typical = Typical(s);
+  Series avg;
+  QN2Func::SMA().Calc(typical, avg, p, 0);
+  for (int i = p - 1; i < size; ++i) {
+    double md = 0.0;
+    for (int k = i - p + 1; k <= i; ++k) md += std::fabs(typical[k] - avg[i]) / p;
+    const double c = md * 0.015;
+    out[i] = c == 0.0 ? 0.0 : (typical[i] - avg[i]) / c;
+  }
+  return out;
+}
+
 // ---- the table ----
 
 struct Inputs {
@@ -303,6 +321,10 @@ const Case kCases[] = {
        want = RescanSlope(in.complete, n);
        QN2Func::LinearRegressionSlope().Calc(in.complete, got, n);
      }},
+    {"CCI", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanCCI(in.bars, n);
+       QN2Func::CCI().Calc(in.bars, got, n);
+     }},
     {"MassIndex", [](const Inputs& in, int n, Series& want, Series& got) {
        want = RescanMassIndex(in.bars, n);
        QN2Func::MassIndex().Calc(in.bars, got, n);
@@ -342,8 +364,8 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
   double x = 1.2345;
   for (int i = 0; i < 30000; ++i) longWalk.push_back(x += 0.0001 * (static_cast<int>(Next(seed) % 9) - 4));
   const std::vector<test::BarRow> rows = Bars(3);
-  for (int n : {1, 2, 3, 14, 200}) {
-    for (int length : {0, 1, n - 1, n, n + 1, n + 15, n + 16, n + 17, 2 * n + 40}) {
+  for (int n : {1, 2, 3, 14, 32, 33, 200}) {
+    for (int length : {0, 1, n - 1, n, n + 1, n + 15, n + 16, n + 17, 2 * n + 40, 3 * n + 5}) {
       if (length < 0) continue;
       const std::string what = " period " + std::to_string(n) + " length " + std::to_string(length);
       const Series part(longWalk.begin(), longWalk.begin() + length);
@@ -355,6 +377,9 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
       Series mass;
       QN2Func::MassIndex().Calc(bars, mass, n);
       ExpectSame(RescanMassIndex(bars, n), mass, "mass index" + what);
+      Series cci;
+      QN2Func::CCI().Calc(bars, cci, n);
+      ExpectSame(RescanCCI(bars, n), cci, "CCI" + what);
     }
     Series got;
     QN2Func::LinearRegressionSlope().Calc(longWalk, got, n);
