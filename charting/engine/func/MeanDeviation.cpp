@@ -87,17 +87,25 @@ class RankIndex {
   std::vector<Node> nodes_;
 };
 
-// The number of values of the ascending `sorted` below m, without
-// branches on the values (the centre wanders through them at random).
-int CountBelow(const std::vector<double>& sorted, double m) {
-  const double* base = sorted.data();
-  std::size_t length = sorted.size();
-  while (length > 1) {
-    const std::size_t half = length / 2;
-    base += static_cast<std::size_t>(base[half - 1] < m) * half;
-    length -= half;
+// The number of values of the ascending `sorted` below m, starting from
+// `from`, the count for the bar before: an average moves little from bar
+// to bar, so a few steps usually reach it; farther off, a binary search
+// of the part beyond.
+int CountBelow(const std::vector<double>& sorted, double m, int from) {
+  constexpr int kSteps = 4;
+  const int size = static_cast<int>(sorted.size());
+  int at = from;
+  if (at < size && sorted[static_cast<std::size_t>(at)] < m) {
+    for (int step = 0; step < kSteps; ++step) {
+      if (++at == size || !(sorted[static_cast<std::size_t>(at)] < m)) return at;
+    }
+    return static_cast<int>(std::lower_bound(sorted.begin() + at, sorted.end(), m) - sorted.begin());
   }
-  return static_cast<int>(base - sorted.data()) + (length == 1 && *base < m ? 1 : 0);
+  for (int step = 0; step < kSteps; ++step) {
+    if (at == 0 || sorted[static_cast<std::size_t>(at) - 1] < m) return at;
+    --at;
+  }
+  return static_cast<int>(std::lower_bound(sorted.begin(), sorted.begin() + at, m) - sorted.begin());
 }
 
 }  // namespace
@@ -138,6 +146,7 @@ void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& m
       rank[static_cast<std::size_t>(order[static_cast<std::size_t>(r)].second)] = r;
     }
     index.Reset(length);
+    int below = length / 2;
     Wide total;
     for (int k = from; k < first; ++k) {
       index.Change(rank[static_cast<std::size_t>(k - from)], v[k], 1);
@@ -147,7 +156,7 @@ void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& m
       index.Change(rank[static_cast<std::size_t>(i - from)], v[i], 1);
       AddTo(total, v[i]);
       const double m = centre[i];
-      const int below = CountBelow(sorted, m);
+      below = CountBelow(sorted, m, below);
       int k = 0;
       Wide lower;
       index.Below(below, k, lower);
