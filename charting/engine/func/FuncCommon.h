@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the technical-analysis routines.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -44,6 +45,32 @@ struct Bars {
   const Series& volume;
   int length;
 };
+
+// A sum with its rounding error carried beside it (double-double): sums
+// moved over millions of values keep the rounding of a single addition,
+// and a difference of two large ones cancels without losing its digits.
+struct Wide {
+  double hi = 0;
+  double lo = 0;
+};
+
+inline void AddTo(Wide& acc, double x) {
+  const double s = acc.hi + x;
+  const double back = s - acc.hi;
+  acc.lo += (acc.hi - (s - back)) + (x - back);
+  acc.hi = s;
+}
+
+inline void AddTo(Wide& acc, const Wide& x) {
+  AddTo(acc, x.hi);
+  acc.lo += x.lo;
+}
+
+// a * b exactly, as a value and its rounding error.
+inline Wide Product(double a, double b) {
+  const double ab = a * b;
+  return {ab, std::fma(a, b, -ab)};
+}
 
 // md[i] = the mean of |v[k] - centre[i]| over the window of p values
 // ending at bar i, for every i >= p - 1; other bars keep their values.

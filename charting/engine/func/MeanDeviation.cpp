@@ -22,24 +22,6 @@ namespace QN2Func {
 
 namespace {
 
-// A sum with its rounding error carried beside it.
-struct Wide {
-  double hi = 0;
-  double lo = 0;
-};
-
-inline void AddTo(Wide& acc, double x) {
-  const double s = acc.hi + x;
-  const double back = s - acc.hi;
-  acc.lo += (acc.hi - (s - back)) + (x - back);
-  acc.hi = s;
-}
-
-inline void AddTo(Wide& acc, const Wide& x) {
-  AddTo(acc, x.hi);
-  acc.lo += x.lo;
-}
-
 // Windows of up to this many values are summed directly: a scan is
 // cheaper than the index there.
 constexpr int kDirectWindow = 32;
@@ -162,10 +144,9 @@ void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& m
       index.Below(below, k, lower);
       // S - 2 L + (2 k - p) m, the product taken exactly.
       const double c = static_cast<double>(2 * k - p);
-      const double cm = c * m;
       Wide sum = total;
       AddTo(sum, Wide{-2 * lower.hi, -2 * lower.lo});
-      AddTo(sum, Wide{cm, std::fma(c, m, -cm)});
+      AddTo(sum, Product(c, m));
       md[i] = std::max(0.0, sum.hi + sum.lo) / p;
       const int gone = i - p + 1;
       index.Change(rank[static_cast<std::size_t>(gone - from)], v[gone], -1);

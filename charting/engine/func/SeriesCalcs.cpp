@@ -136,9 +136,11 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
   const double xm = static_cast<double>(p) * (p + 1) / 2 / p;
   double sxx = 0.0;
   double weights = 0.0;  // of |j - xm|
+  double partials = 0.0;  // of the weights' magnitudes up to each j, over j
   for (int j = 1; j <= p; ++j) {
     sxx += (j - xm) * (j - xm);
     weights += std::fabs(j - xm);
+    partials += weights;
   }
   // The window's weighted distances from its bar's average, summed as written.
   auto scan = [&](int i) {
@@ -153,26 +155,26 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     return;
   }
   // The weights j - xm add up to exactly 0, so the scan's sum is that of
-  // j * z minus xm times that of z, z being x less a shift c taken from the
-  // window: two running sums moved one bar at a time and gathered afresh
-  // every few bars with a new shift, beside the window's extremes. Both
-  // forms are given rigorous rounding bounds: the scan's is (p + 2) units
-  // of the weights' magnitudes times the largest distance from the
-  // average, the running sums' is counted as they move. Where the two
-  // together could reach 5e-13 of the sum (a flat window, an average that
+  // j * x less xm times that of x: two running sums moved one bar at a
+  // time, each kept with its rounding error, so they neither drift nor
+  // need gathering afresh but after a missing value, and their difference
+  // cancels without losing digits. What is left to bound is the scan's
+  // own rounding: each distance, product and partial sum rounds by a unit
+  // of itself, and with D the largest distance from the average (the
+  // window's extremes are kept for that) a partial sum up to j is at most
+  // D times the weights' magnitudes up to j, so the scan is off by at most
+  // D units of twice the weights' magnitudes plus those partial ones. Where that, with the sums' few units of their magnitudes
+  // squared, could reach 5e-13 of the sum (a flat window, an average that
   // is not the window's, a missing value in the window) the bar is summed
   // as written.
   constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
-  const int reseed = std::max(16, p / 8);
   SlidingWindow<HighestRule> highs(p);
   SlidingWindow<LowestRule<false>> lows(p);
-  double shift = 0.0;
-  double sum = 0.0;       // of z
-  double weighted = 0.0;  // of j * z, j = 1 at the window's first bar
-  double sumSlack = 0.0;
-  double weightedSlack = 0.0;
+  Wide sum;       // of x
+  Wide weighted;  // of j * x, j = 1 at the window's first bar
+  double drift = 0.0;  // magnitudes the sums have taken since gathered
   int invalid = 0;
-  int steps = reseed;  // gather afresh at the first full window
+  bool gather = true;
   for (int i = 0; i < size; ++i) {
     const double x = in[i];
     const double hi = highs.Push(x, i).v;
@@ -181,46 +183,33 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     if (i >= p && !IsValid(in[i - p])) --invalid;
     if (i < p - 1) continue;
     if (invalid > 0) {
-      steps = reseed;
+      gather = true;
       out[i] = scan(i);
       continue;
     }
-    // Each sum, product and difference rounds by at most a unit of its
-    // result: the slacks add those up, and carry the sum's slack into the
-    // weighted sum that takes the sum off.
-    if (steps >= reseed) {
-      shift = x;
-      sum = weighted = 0.0;
-      sumSlack = weightedSlack = 0.0;
+    if (gather) {
+      sum = weighted = Wide{};
+      drift = 0.0;
       for (int j = 1; j <= p; ++j) {
-        const double z = in[i + j - p] - shift;
-        const double jz = j * z;
-        sum += z;
-        weighted += jz;
-        sumSlack += std::fabs(sum);
-        weightedSlack += std::fabs(jz) + std::fabs(weighted);
+        AddTo(sum, in[i + j - p]);
+        AddTo(weighted, Product(j, in[i + j - p]));
       }
-      sumSlack *= kUnit;
-      weightedSlack *= kUnit;
-      steps = 0;
+      gather = false;
     } else {
-      const double z = x - shift;
-      const double gone = in[i - p] - shift;
-      const double pz = p * z;
-      const double less = weighted - sum;
-      weighted = less + pz;
-      weightedSlack += sumSlack + kUnit * (std::fabs(less) + std::fabs(pz) + std::fabs(weighted));
-      const double more = sum + z;
-      sum = more - gone;
-      sumSlack += kUnit * (std::fabs(more) + std::fabs(sum));
-      ++steps;
+      AddTo(weighted, Wide{-sum.hi, -sum.lo});
+      AddTo(weighted, Product(p, x));
+      AddTo(sum, x);
+      AddTo(sum, -in[i - p]);
     }
-    const double r = weighted - xm * sum;
+    drift += std::fabs(weighted.hi) + p * std::fabs(x) + std::fabs(sum.hi);
+    Wide r = weighted;
+    const Wide centre = Product(-xm, sum.hi);
+    AddTo(r, Wide{centre.hi, centre.lo - xm * sum.lo});
+    const double rs = r.hi + r.lo;
     const double m = avg[i];
-    const double slack = weightedSlack + xm * sumSlack + 2 * kUnit * (std::fabs(weighted) + xm * std::fabs(sum)) +
-                         kUnit * weights * std::max(hi - shift, shift - lo);
-    const double rounding = (p + 2) * kUnit * weights * std::max(hi - m, m - lo);
-    out[i] = 1.01 * (rounding + slack) < 5e-13 * std::fabs(r) ? r / sxx : scan(i);
+    const double slack = kUnit * std::fabs(rs) + 8 * kUnit * kUnit * (drift + p * std::fabs(weighted.hi));
+    const double rounding = kUnit * (2 * weights + partials) * std::max(hi - m, m - lo);
+    out[i] = 1.01 * (rounding + slack) < 5e-13 * std::fabs(rs) ? rs / sxx : scan(i);
   }
 }
 
