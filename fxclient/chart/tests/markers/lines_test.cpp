@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AxisUnit.h"
 #include "CtrlCfg.h"
@@ -15,6 +17,9 @@
 #include "MarkerFixture.h"
 #include "ObjFactory.h"
 #include "ObjKinds.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+#include "platform/sjis.h"
 #include "qntest/QtApplication.h"
 
 #include <QTest>
@@ -165,6 +170,86 @@ TEST_F(MarkerLines, AnOrderLineDraggedWithTheMouseAsksForAnAmendWhereItIsLetGo) 
   EXPECT_EQ(read.nLeg, 0);
   EXPECT_NEAR(read.order.dNewPrice[0], PriceAtRow(y - 30), 1e-9);
   EXPECT_EQ(line->Points().front().value, 150.0) << "back at the order's price";
+}
+
+// The shipped menu of an order line, opened with the right button on the
+// line's label: it offers what the order allows (amend, cancel), and the
+// item chosen asks the host for that order's request.
+TEST_F(MarkerLines, TheLabelsMenuOffersWhatTheOrderAllows) {
+  // The menus and the modal hook are the library's and the process's: the
+  // test leaves them empty and as they were, however it ends.
+  struct Restore {
+    std::string empty;
+    platform::mfc::ModalHook hook;
+    ~Restore() {
+      SF_LoadMenuData(empty.c_str(), 1);
+      platform::mfc::SetModalHook(hook);
+    }
+  } restore{base.Write("nomenu.crt", "<MENU>\n</MENU>\n"), {}};
+  ASSERT_EQ(SF_LoadMenuData(QN_SOURCE_DIR "/fxclient/chart/home/Chart/System/menu.crt", 1), 1);
+  const std::string amend = platform::Utf8ToSjis("注文訂正"), cancel = platform::Utf8ToSjis("注文取消");
+  std::vector<std::string> shown;
+  std::string choose;
+  restore.hook = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+        if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+        INT_PTR chosen = 0;
+        for (UINT i = 0; i < loop.menu->GetMenuItemCount(); ++i) {
+          CString text;
+          loop.menu->GetMenuString(i, text, MF_BYPOSITION);
+          shown.push_back(text.GetString());
+          if (text.GetString() == choose) chosen = loop.menu->GetMenuItemID(static_cast<int>(i));
+        }
+        return chosen;
+      });
+  struct Case {
+    const char* cancelable;
+    const char* amendable;
+    std::vector<std::string> items;
+    const std::string* choose;
+    LPARAM request;  // 0: none
+  } cases[] = {
+      {"1", "1", {amend, cancel}, &cancel, 83},
+      {"1", "1", {amend, cancel}, &amend, 82},
+      {"0", "1", {amend}, &amend, 82},
+      {"1", "0", {cancel}, &cancel, 83},
+      {"0", "0", {}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("cancel ") + c.cancelable + ", amend " + c.amendable;
+    SEF_OrderCmd(ctrl, 0, nullptr);
+    _ST_OEP_ORDER a = Order("買", 150.0);
+    a.strText[7] = c.cancelable;
+    a.strText[8] = c.amendable;
+    SEF_OrderCmd(ctrl, 1, &a);
+    Paint();
+    CDOComment* label = CommentOf(OrderAt(0));
+    ASSERT_NE(label, nullptr) << name;
+    const CPoint at = label->Box().CenterPoint();
+    shown.clear();
+    choose = c.choose ? *c.choose : "";
+    host.notes.clear();
+    QTest::mousePress(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(at.x, at.y));
+    QTest::mouseRelease(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(at.x, at.y));
+    Pump();
+    EXPECT_EQ(shown, c.items) << name;
+    if (!c.request) {
+      EXPECT_TRUE(host.notes.empty()) << name;
+      continue;
+    }
+    ASSERT_EQ(host.notes.size(), 1u) << name;
+    EXPECT_EQ(host.notes[0].second, c.request) << name;
+    _ST_OEP_ORDER_REQ read;
+    gate->RunOrderCmd(80, &read);
+    EXPECT_EQ(read.nCode, c.request) << name;
+    if (c.request == 82) {
+      EXPECT_DOUBLE_EQ(read.order.dNewPrice[0], 150.0) << name << ": the amend starts at the order's price";
+    }
+    // The pause of the right button after a notice to the host ends when
+    // its timer fires.
+    EXPECT_EQ(gate->IsHostBusy(), 1) << name;
+    gate->SendMessage(WM_TIMER, CGateWnd::kHostBusyTimer, 0);
+    ASSERT_EQ(gate->IsHostBusy(), 0) << name;
+  }
 }
 
 TEST_F(MarkerLines, LinesHideOffTheChartAndComeBack) {
