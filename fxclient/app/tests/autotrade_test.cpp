@@ -11,8 +11,11 @@
 // to a file). The application's order signal reaches tradepeer as exactly
 // one check and one execution under the trading screen's session; a
 // foreign program's signal and a signal after the stop place nothing; the
-// client's quit tells the application to shut down. Every wait is for a
-// line of a peer or a window of the program, within a generous bound.
+// client's quit tells the application to shut down. A second case starts
+// the real strategy-charting program in linkpeer's place, from a home laid
+// out as scripts/home lays it out, against marketpeer: its saved workspace
+// is a tick chart running a shipped strategy. Every wait is for a line of
+// a peer, a file or a window of a program, within a generous bound.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,11 +25,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,7 @@
 #include "platform/sjis.h"
 #include "platform/win.h"
 #include "RunningClient.h"
+#include "qntest/MarketPeer.h"
 #include "qntest/PeerProcess.h"
 
 extern char** environ;
@@ -78,11 +84,15 @@ class AutoTradeRoad : public ::testing::Test {
         std::vector<std::string>{"--client-config", (Fx() / "sys" / "syscfg.cfg").string(), "--tls-ca-out",
                                  authority.string()});
     ASSERT_NE(ServerLine("PORT "), "") << "tradepeer announces its port";
-    // The application's commands: a named pipe held open both ways, so
-    // that neither end waits for the other to open it.
-    ASSERT_EQ(::mkfifo((root_ / "link.in").c_str(), 0600), 0);
-    link_ = ::open((root_ / "link.in").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(link_, 0);
+    if (chart_) {
+      ASSERT_NO_FATAL_FAILURE(StartMarket());
+    } else {
+      // The application's commands: a named pipe held open both ways, so
+      // that neither end waits for the other to open it.
+      ASSERT_EQ(::mkfifo((root_ / "link.in").c_str(), 0600), 0);
+      link_ = ::open((root_ / "link.in").c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(link_, 0);
+    }
     ASSERT_NO_FATAL_FAILURE(Launch(authority));
     ASSERT_NE(ServerLine("RECV 8390 "), "") << "the login and the main screen's start-up query";
     const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
@@ -104,6 +114,7 @@ class AutoTradeRoad : public ::testing::Test {
       std::printf("--- VelmorFX_Navigator's output ---\n%s\n--- its log ---\n%s\n--- linkpeer ---\n%s\n"
                   "--- tradepeer ---\n%s\n",
                   ReadFile(root_ / "output.txt").c_str(), Log().c_str(), LinkOutput().c_str(), transcript_.c_str());
+      if (chart_) PrintChartSide();
       return;
     }
     server_.reset();
@@ -118,14 +129,24 @@ class AutoTradeRoad : public ::testing::Test {
   void Install() {
     const fs::path fx = Fx();
     fxtest::InstallClient(fx);
-    fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", fx / "OskavinPRO");
+    if (chart_)
+      ASSERT_NO_FATAL_FAILURE(InstallChartHome());
+    else
+      fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", fx / "OskavinPRO");
     const std::string system = ReadFile(fx / "sys" / "system.ini");
     std::ofstream(fx / "sys" / "system.ini", std::ios::binary | std::ios::trunc)
         << "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" << system;
     fs::create_directories(fx / "usr");
     std::ofstream(fx / "usr" / "usrcfg.cfg", std::ios::binary)
-        << "<section name=\"demo0001_StrategyNames\"><item key=\"StrategyName\" value=\"GC\"/></section>\n";
+        << "<section name=\"demo0001_StrategyNames\"><item key=\"StrategyName\" value=\"" << strategy_
+        << "\"/></section>\n";
   }
+  // The charting side's case: its home, its peer and what it shows when a
+  // run fails (defined with its fixture below).
+  virtual void InstallChartHome() {}
+  virtual void StartMarket() {}
+  virtual void PrintChartSide() {}
+  virtual void AddChartEnv(std::vector<std::string>&) const {}
 
   // The program as scripts/run starts it, in a process group of its own,
   // its output to a file; the application it starts reads its commands
@@ -138,6 +159,7 @@ class AutoTradeRoad : public ::testing::Test {
     env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
     env.push_back("LINKPEER_STDIN=" + (root_ / "link.in").string());
     env.push_back("LINKPEER_STDOUT=" + (root_ / "link.out").string());
+    AddChartEnv(env);
     std::vector<std::string> args{(Fx() / "VelmorFX_Navigator").string(), "|demo0001||"};
     ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
   }
@@ -241,6 +263,8 @@ class AutoTradeRoad : public ::testing::Test {
   pid_t pid_ = -1;
   bool ended_ = false;
   HWND frame_ = nullptr;
+  bool chart_ = false;          // the real charting program in linkpeer's place
+  std::string strategy_ = "GC";  // the strategy registered for the demo user
 };
 
 TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseIsSent) {
@@ -308,6 +332,232 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   ended_ = true;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(LinkSaid("FRAME UM_SHUTDOWN ")) << "the application was told to shut down";
+}
+
+
+// A field of a history request line ("POST /query.php?gkey=GHD,..."):
+// 5 the symbol, 9 the data type ("I": ticks).
+std::string HistoryField(const std::string& line, size_t index) {
+  std::istringstream fields(line.substr(line.find("gkey=") + 5));
+  std::string field;
+  for (size_t i = 0; std::getline(fields, field, ','); ++i)
+    if (i == index) return field;
+  return {};
+}
+
+// The charting program's saved workspace: one tick chart ("1 ティック足",
+// each tick a bar) of USD/JPY filling the workspace, with the shipped
+// strategy Breakout applied (a close above the 20 bars' high buys at the
+// next bar's market, below their low sells; each reverses), trading 10000
+// a signal. Written in the program's own formats: the workspace archive
+// (version, name, one chart record of parameters, its placement, the
+// client area) whose chart record carries the symbol, the period and, as
+// the template text a saved chart keeps, the strategy's properties.
+std::string ChartWorkspace() {
+  std::string bytes;
+  const auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  const auto text = [&](const std::string& t) {
+    if (t.size() < 0xFF) {
+      bytes += static_cast<char>(t.size());
+    } else {
+      bytes += '\xFF';
+      bytes += static_cast<char>(t.size() & 0xFF);
+      bytes += static_cast<char>(t.size() >> 8 & 0xFF);
+    }
+    bytes += t;
+  };
+  // Trade properties (pyramiding off, 50 entries, 50 bars back, capital
+  // 10000000, interest 2, quantity 10000, big point value 1, the decimals),
+  // then the signal: its formula row (id, class, title, property,
+  // parameters, etc) and its switches (on, every order kind).
+  const std::string trade = "0,50,0,0,0,0,50,0,0,0,0,10000000,2,0,10000,0,2,2,1,0,0,2,2,0,";
+  const std::string signal = "Breakout\x1emsi\x1e" "Breakout\x1e\x1elength=20\x1e";
+  const std::string strategy =
+      trade + "__QN@TRADE@PROPERTY__" + signal + "__QN@SYSIGNAL@EXTPROPERTY__0,1,1,1,1__QN@SYSIGNAL@PROPERTY__";
+  const std::string templateText = "1$$$0$$$SYSTEM_PROPERTY$$$" + strategy + "$$$";
+  text("1.5");
+  u32(0);
+  text(platform::Utf8ToSjis("チャート"));
+  u32(1);
+  text("3100");
+  const std::vector<std::pair<std::string, std::string>> params = {
+      {"SYMBOL_CODE", "EURJPY"}, {"PERIODTYPE", "5"}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
+  bytes += static_cast<char>(params.size());
+  bytes += '\0';
+  for (const auto& [key, value] : params) {
+    text(key);
+    text(value);
+  }
+  for (uint32_t v : {44u, 0u, 3u, ~0u, ~0u, ~0u, ~0u, 0u, 0u, 900u, 560u}) u32(v);
+  for (uint32_t v : {0u, 0u, 1000u, 700u}) u32(v);
+  return bytes;
+}
+
+// The road with the real charting program: the client starts it from its
+// home (laid out as scripts/home lays it out, its saved workspace the tick
+// chart above); it logs in to marketpeer, whose pushed ticks make the
+// strategy's fills, each logged in the program's order-signal log and
+// sent to the client.
+class AutoTradeRoadWithTheChart : public AutoTradeRoad {
+ protected:
+  AutoTradeRoadWithTheChart() {
+    chart_ = true;
+    strategy_ = "Breakout";
+  }
+  fs::path Home() const { return root_ / "home"; }
+  void AddChartEnv(std::vector<std::string>& env) const override {
+    std::erase_if(env, [](const std::string& e) {
+      return e.rfind("QN_REGISTRY_FILE=", 0) == 0 || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+    });
+    env.push_back("QN_REGISTRY_FILE=" + (root_ / "registry").string());
+    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+  }
+  void InstallChartHome() override {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    AddChartEnv(env);
+    const int out = ::open((root_ / "home.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    pid_t home = -1;
+    const bool started =
+        qntest::SpawnInGroup({QN_SOURCE_DIR "/scripts/home", kBuild.string(), Home().string(), "hvfeed"}, env, -1,
+                             out, &home);
+    ::close(out);
+    ASSERT_TRUE(started);
+    int status = 0;
+    ASSERT_EQ(::waitpid(home, &status, 0), home);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "home.txt");
+    std::ofstream(Home() / "user" / "Workspace" / "chart.qws", std::ios::binary | std::ios::trunc) << ChartWorkspace();
+    fs::create_symlink(Home() / "bin" / "OskavinPRO", Fx() / "OskavinPRO");
+  }
+  void StartMarket() override {
+    market_ = std::make_unique<qntest::MarketPeer>(
+        std::vector<std::string>{"--serverinfo", (Home() / "data" / "serverinfo.ini").string()});
+    ASSERT_TRUE(market_->started());
+    ASSERT_TRUE(market_->Set("login-reply", "user0001"));
+  }
+  void PrintChartSide() override {
+    std::string lines;
+    if (market_)
+      for (const std::string& l : market_->pending()) lines += l + "\n";
+    std::printf("--- marketpeer ---\n%s%s\n--- order-signal log ---\n%s\n--- home log ---\n%s\n", marketRead_.c_str(), lines.c_str(),
+                SignalLog().c_str(), HomeLog().c_str());
+  }
+  std::string HomeLog() const {
+    std::string all;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(Home() / "Log", ignored))
+      if (entry.is_regular_file()) all += ReadFile(entry.path());
+    return all;
+  }
+
+  // The program's order-signal log: every line of every day's file.
+  std::string SignalLog() const {
+    std::string all;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
+      if (entry.path().filename().string().ends_with("_zadEruvuv.txt")) all += ReadFile(entry.path());
+    return all;
+  }
+  std::vector<std::string> SignalLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(SignalLog());
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
+
+  // The program's main frame (nullptr until it is up).
+  HWND AppFrame() const { return FindWindowA("Pelmorin_Mainframe_Window", nullptr); }
+  // Whether the program's link window names the client's window as the
+  // owner of its automatic orders (0 while it blocks them).
+  bool AppTakesOrders() const {
+    const HWND link = FindWindowA("#32770", "Dialog");
+    uintptr_t owner = 0;
+    return link && SendMessageTimeout(link, kQueryOwner, 0, 0, SMTO_NORMAL, 60000, &owner) &&
+           owner == reinterpret_cast<uintptr_t>(frame_);
+  }
+  // The client's automatic ordering as the program was last told it.
+  uintptr_t AppOrdering() const {
+    uintptr_t state = 0;
+    if (!SendMessageTimeout(AppFrame(), kAppOrderingState, 0, 0, SMTO_NORMAL, 60000, &state)) return ~uintptr_t{0};
+    return state;
+  }
+  // Ticks of USD/JPY at the prices (in thousandths), each taken by the
+  // program's feed.
+  void Push(std::initializer_list<int> prices) {
+    for (int price : prices) {
+      market_->Command("push RTT EURJPY " + std::to_string(price));
+      ASSERT_EQ(MarketLine("PUSHED "), "PUSHED 1");
+    }
+  }
+
+  // The next marketpeer line that starts with `prefix` ("" when none came
+  // within the wait); every line read is kept in its transcript.
+  std::string MarketLine(const std::string& prefix) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      std::deque<std::string>& lines = market_->pending();
+      while (!lines.empty()) {
+        const std::string line = lines.front();
+        lines.pop_front();
+        marketRead_ += line + "\n";
+        if (line.rfind(prefix, 0) == 0) return line;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return "";
+      market_->Poll(100);
+    }
+  }
+
+  static constexpr UINT kAppOrderingState = 0x8AE2, kQueryOwner = 0x2022;
+  std::string marketRead_;
+  std::unique_ptr<qntest::MarketPeer> market_;
+};
+
+TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItTheOrderingAndEndsIt) {
+  std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+  const uintptr_t launcher = NewWindow(before, "自動売買");
+  ASSERT_NE(launcher, 0u) << "the launcher";
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+  const std::string login = MarketLine("GET /login.php");
+  ASSERT_NE(login, "") << "the charting program logged in";
+  EXPECT_NE(login.find("flag=1"), std::string::npos) << login;
+  ASSERT_TRUE(WaitUntil([&] { return AppFrame() != nullptr; })) << "its main frame";
+  const std::string history = MarketLine("POST /query.php?gkey=GHD,");
+  ASSERT_NE(history, "") << "the restored chart asks for its history";
+  EXPECT_EQ(HistoryField(history, 5), "EURJPY") << history;
+  EXPECT_TRUE(HistoryField(history, 9) == "T" || HistoryField(history, 9) == "I") << "ticks: " << history;
+  ASSERT_NE(MarketLine("RT< GPS 1 EURJPY"), "") << "the chart took its history and asks for the price";
+  // Until the chart with the strategy has its history and has run the
+  // strategy over it, the program tells the client that it takes no
+  // orders (the link window's answer to the owner query is 0).
+  ASSERT_TRUE(WaitUntil([&] { return AppTakesOrders(); })) << "the program takes automatic orders";
+
+  before = Shown();
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherTradingY));
+  const uintptr_t trading = NewWindow(before, "全自動取引画面");
+  ASSERT_NE(trading, 0u) << "the trading screen";
+  ASSERT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 1; })) << "ordering started, told to the program";
+
+  ASSERT_NO_FATAL_FAILURE(Push({100000, 100000, 100000, 300000, 300000, 300000}));
+
+  // File > Quit ends the client, whose end (8227) ends the charting
+  // program; its logout reaches marketpeer.
+  ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5));
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
+  ended_ = true;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string logout = MarketLine("GET /login.php");
+  EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
+  EXPECT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
 }
 
 }  // namespace
