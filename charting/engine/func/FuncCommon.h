@@ -66,10 +66,33 @@ inline void AddTo(Wide& acc, const Wide& x) {
   acc.lo += x.lo;
 }
 
-// a * b exactly, as a value and its rounding error.
+// Folds the error into the value as far as it goes, so that the error
+// stays within a unit of the value and later additions round by units
+// squared of the sum's magnitude.
+inline void Normalize(Wide& acc) {
+  const double s = acc.hi + acc.lo;
+  acc.lo -= s - acc.hi;
+  acc.hi = s;
+}
+
+// a * b exactly, as a value and its rounding error, for |a|, |b| below
+// 1e150. Without a fused multiply-add instruction (std::fma would be a
+// library call) each factor is split into halves of 26 bits whose
+// products are exact.
 inline Wide Product(double a, double b) {
   const double ab = a * b;
+#if defined(__FMA__)
   return {ab, std::fma(a, b, -ab)};
+#else
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a;
+  const double aHigh = ca - (ca - a);
+  const double aLow = a - aHigh;
+  const double cb = kSplit * b;
+  const double bHigh = cb - (cb - b);
+  const double bLow = b - bHigh;
+  return {ab, ((aHigh * bHigh - ab) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+#endif
 }
 
 // md[i] = the mean of |v[k] - centre[i]| over the window of p values

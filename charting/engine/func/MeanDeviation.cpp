@@ -33,9 +33,9 @@ double ScanDeviation(const Series& v, double centre, int i, int p) {
   return md;
 }
 
-// Values the index takes: finite and small enough that p times one of
-// them cannot overflow.
-inline bool Indexable(double x) { return std::fabs(x) < 1e300; }
+// Values the index takes: finite and small enough that their products
+// are taken exactly.
+inline bool Indexable(double x) { return std::fabs(x) < 1e150; }
 
 class RankIndex {
  public:

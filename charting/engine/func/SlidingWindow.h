@@ -114,36 +114,6 @@ struct LowestRule {
   static Value Join(Value tail, Value head) { return head.v <= tail.v ? head : tail; }
 };
 
-// Sums of (x - shift) and (x - shift)^2 over a part of the window, the
-// shift being the part's first value taken (a price near the others). A
-// window keeps its two parts apart: each has its own shift.
-struct ShiftedSquaresRule {
-  struct Part {
-    double shift = 0;
-    double sum = 0;
-    double squares = 0;
-    double magnitudes = 0;  // of |x - shift|
-    int count = 0;
-  };
-  struct Value {
-    Part tail;
-    Part head;
-  };
-  static Part Take(Part acc, double v) {
-    if (acc.count == 0) acc.shift = IsValid(v) ? v : 0.0;
-    const double d = v - acc.shift;
-    acc.sum += d;
-    acc.squares += d * d;
-    acc.magnitudes += std::fabs(d);
-    ++acc.count;
-    return acc;
-  }
-  static Value Empty() { return {}; }
-  static Value Left(Value acc, double v, int) { return {{}, Take(acc.head, v)}; }
-  static Value Right(Value acc, double v, int) { return {{}, Take(acc.head, v)}; }
-  static Value Join(Value tail, Value head) { return {tail.head, head.head}; }
-};
-
 // WindowHighest(v, i, n, seed) from the window's highest value.
 inline double HighestFrom(const HighestRule::Value& window, double seed) {
   return window.v > seed ? window.v : seed;
