@@ -45,14 +45,13 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   const int first = m_nFirstValid + m_nPeriod - 1;
   for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
   const kve::BarColumns b(*bars);
-  const kve::BarValues prices(*bars, std::max({start, first, 1}) - 1, end, m_nPrice);
   for (int i = std::max({start, first, 1}); i < end; ++i) {
     if (!b.HasData(i - 1)) {
       for (CDOPlotLine* line : l) Clear(line, i);
       continue;
     }
     const double h = b.High(i - 1), lo = b.Low(i - 1);
-    const double p = prices[i - 1];
+    const double p = b.Value(i - 1, m_nPrice);
     const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
     Put(l[0], i, p);
     Put(l[1], i, r1);
