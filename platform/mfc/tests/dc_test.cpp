@@ -329,6 +329,77 @@ TEST(DcText, ASingleLineIsPlacedInItsRectangleAndCutAtIt) {
   }
 }
 
+// Price texts (digits and the signs prices are written with) drawn by
+// DrawText give the picture the painter's own drawText gives: fonts with
+// and without kerning, no font selected, each placement, rectangles with
+// room, exactly as wide or high as the text, a pixel short, odd and even
+// sizes, a shifted origin, a coloured text on a coloured ground.
+TEST(DcText, PriceTextsLookAsThePainterDrawsThem) {
+  AfxWinInit();
+  struct FontCase {
+    const char* face;  // nullptr: no font selected
+    LONG height, weight;
+  } fonts[] = {{nullptr, 0, 0},          {"Noto Sans CJK JP", -13, FW_NORMAL}, {"Noto Sans CJK JP", -12, FW_BOLD},
+               {"DejaVu Sans", -11, FW_NORMAL}, {"DejaVu Sans", -15, FW_BOLD},       {"Lato", -14, FW_NORMAL},
+               {"DejaVu Serif", -20, FW_NORMAL}, {"DejaVu Sans Mono", -12, FW_NORMAL}};
+  const char* texts[] = {"165.099", "-0.3", "+12,345.6", "09:30", "12/31", "1%", "0", "11.11", "7.4-1"};
+  const UINT placements[] = {DT_LEFT | DT_TOP,      DT_CENTER | DT_VCENTER, DT_RIGHT | DT_VCENTER,
+                             DT_RIGHT | DT_BOTTOM,  DT_CENTER | DT_TOP,     DT_LEFT | DT_BOTTOM};
+  struct Size {
+    int extraWidth, extraHeight;
+  } sizes[] = {{12, 6}, {13, 7}, {0, 0}, {1, 1}, {-1, 4}, {5, -1}};
+  for (const FontCase& f : fonts) {
+    CFont font;
+    if (f.face) {
+      LOGFONT lf{};
+      lf.lfHeight = f.height;
+      lf.lfWeight = f.weight;
+      std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", f.face);
+      font.CreateFontIndirect(&lf);
+    }
+    // A DC without a font draws in a 12-pixel default font.
+    QFont unselected;
+    unselected.setPixelSize(12);
+    for (const char* text : texts)
+      for (UINT placement : placements)
+        for (const Size& size : sizes)
+          for (const QPoint at : {QPoint(7, 5), QPoint(-5, -2)})
+          for (bool shifted : {false, true}) {
+            Canvas canvas(160, 48);
+            canvas.image.fill(QColor(230, 240, 210));
+            if (f.face) canvas.dc.SelectObject(&font);
+            const QFont drawn = f.face ? font.Font() : unselected;
+            const QFontMetrics fm(drawn);
+            const QString s = QString::fromLatin1(text);
+            const QRect r(at.x(), at.y(), fm.horizontalAdvance(s) + size.extraWidth, fm.height() + size.extraHeight);
+            SCOPED_TRACE(testing::Message() << (f.face ? f.face : "no font") << " " << f.height << " " << f.weight << " '"
+                                            << text << "' format " << placement << " in " << r.x() << "," << r.y() << " " << r.width() << "x"
+                                            << r.height() << (shifted ? " shifted" : ""));
+            QImage want = canvas.image.copy();
+            {
+              QPainter p(&want);
+              if (shifted) p.translate(9, 3);
+              p.setFont(drawn);
+              p.setPen(QColor(180, 20, 60));
+              const int flags = ((placement & DT_CENTER)  ? Qt::AlignHCenter
+                                 : (placement & DT_RIGHT) ? Qt::AlignRight
+                                                          : Qt::AlignLeft) |
+                                ((placement & DT_VCENTER)  ? Qt::AlignVCenter
+                                 : (placement & DT_BOTTOM) ? Qt::AlignBottom
+                                                           : Qt::AlignTop);
+              if (fm.horizontalAdvance(s) > r.width() || fm.height() > r.height()) p.setClipRect(r);
+              p.drawText(r, flags, s);
+            }
+            if (shifted) canvas.dc.SetViewportOrg(9, 3);
+            canvas.dc.SetBkMode(TRANSPARENT);
+            canvas.dc.SetTextColor(RGB(180, 20, 60));
+            RECT box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            canvas.dc.DrawText(text, -1, &box, placement | DT_SINGLELINE | DT_NOPREFIX);
+            EXPECT_EQ(FirstDifference(canvas.image, want), "");
+          }
+  }
+}
+
 TEST(DcText, BaselineAlignmentAndEscapementTurnTheText) {
   struct Case {
     const char* name;
