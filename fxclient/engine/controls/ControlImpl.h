@@ -807,6 +807,13 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
   }
 
+  // Whether the state's background, drawn into a rectangle, sets every
+  // pixel of it opaque (a plain or graded fill of set colours).
+  bool BackgroundCoversWhole() const {
+    if ((state_ & NST_NODRAW) || !gdiState_ || !gdiState_->background || !gdiState_->background->fill) return false;
+    return ux::GdiManagerIfMade() && gdiState_->background->fill->CoversWhole();
+  }
+
   // The common drawing: background, border and content of the state. An
   // owner-drawn control ("onpaint" with NCE_OWNERDRAW) hands its content
   // to the handler first: the device context, the content rectangle, the

@@ -76,6 +76,11 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     }
     return S_OK;
   }
+  // A gateway's window, drawn as any control is (a frame draws only its
+  // background in the client area), starts with its state's background
+  // over the whole client area.
+  bool DrawsWholeClient() override { return (this->State() & NST_VISIBLE) && this->BackgroundCoversWhole(); }
+
   // The export table is bound before the children are created.
   HRESULT OnCreate() override {
     if (this->State() & NST_CREATED) return S_FALSE;

@@ -185,13 +185,21 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     memory.SetViewportOrg(-rect.left, -rect.top);
     memory.IntersectClipRect(&rect);
     memory.IntersectClipRect(&box);
-    memory.FillSolidRect(&rect, RGB(255, 255, 255));
+    // White under what leaves pixels undrawn; a window whose drawing starts
+    // by covering its client area needs none (a board repaints its panels'
+    // windows at every rate).
+    if (!this->DrawsWholeClient()) memory.FillSolidRect(&rect, RGB(255, 255, 255));
     const ux::WindowPaintScope painting;
     this->DrawTree(memory.GetSafeHdc());
     memory.SetViewportOrg(0, 0);
     dc->BitBlt(rect.left, rect.top, width, height, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
   }
+
+  // Whether DrawTree sets every pixel of the client area opaque before
+  // anything else: said only by the windows whose drawing starts with the
+  // state's background over the whole client area.
+  virtual bool DrawsWholeClient() { return false; }
 
   // The attributes every windowed control takes after the common ones:
   // "menu", "blend" and "drop-shadow"; S_FALSE for any other.

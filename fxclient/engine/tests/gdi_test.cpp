@@ -121,6 +121,27 @@ TEST(GdiColors, RgbFormAndNames) {
   for (const auto& c : cases) EXPECT_EQ(ux::ParseColor(c.text), c.want) << (c.text ? c.text : "null");
 }
 
+// A fill says it covers its whole rectangle (so a window need not be
+// cleared under it) only when it draws there: a plain fill with its colour,
+// a grading with both of its colours; an image never says so.
+TEST(GdiFills, CoverTheirRectangleOnlyWithTheirColours) {
+  st_gdi_flat none, plain;
+  plain.color = RGB(1, 2, 3);
+  st_gdi_gradation startOnly, endOnly, both;
+  startOnly.color = endOnly.endColor = both.color = both.endColor = RGB(4, 5, 6);
+  st_gdi_image image;
+  struct Case {
+    const char* what;
+    const st_gdi_draw* fill;
+    bool covers;
+  } cases[] = {
+      {"a plain fill without a colour", &none, false}, {"a plain fill", &plain, true},
+      {"a grading without its end colour", &startOnly, false}, {"a grading without its start colour", &endOnly, false},
+      {"a grading of two colours", &both, true}, {"an image", &image, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.fill->CoversWhole(), c.covers) << c.what;
+}
+
 TEST_F(Gdi, SheetStylesByNameInAnyCase) {
   EXPECT_EQ(ux::ParseColor("FACE"), RGB(200, 210, 220)) << "the colour table names ignore case";
   EXPECT_EQ(Style("push"), Style("Push"));

@@ -266,3 +266,66 @@ TEST_F(Picture, AScrollBarIsDrawnAgainOnlyWhenItsFiguresChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gate's window is painted over the picture of its last paint (kept for
+// the next paint of that size). Where the gate's look covers its whole
+// client area the window shows that look, plain or graded; where the look
+// leaves pixels undrawn (a state drawing nothing) it shows white, never
+// what the last paint left.
+TEST_F(Picture, AGateWindowShowsItsLookOrWhiteNeverTheLastPaint) {
+  ASSERT_NE(Open("gatelook", R"(<dialog frame-size="0" width="200" height="100">
+  <export name="gate" left="10" top="10" width="120" height="60" gdi="export"/>
+  </dialog>)"),
+            nullptr);
+  IUXControl* gate = Find("gate");
+  ASSERT_NE(gate, nullptr);
+  ux::ControlNode* node = ux::NodeOf(gate);
+  ASSERT_NE(node, nullptr);
+  const HWND own = node->OwnWindow();
+  ASSERT_NE(own, nullptr);
+  // The sheet's colours: "window", "face", "face-hover", white.
+  const QRgb window = qRgb(244, 246, 250), face = qRgb(226, 231, 240), hover = qRgb(204, 222, 246),
+             white = qRgb(255, 255, 255);
+  auto setStyle = [&](const char* name) {
+    BSTR style = SysAllocStringSjis(name);
+    gate->put_GDI(style);
+    SysFreeString(style);
+  };
+  struct Case {
+    const char* what;
+    const char* style;
+    bool drawsNothing;  // NST_NODRAW
+    QRgb plain;         // 0: graded from "face-hover" down to "face"
+  } cases[] = {
+      {"a plain background", "export", false, window},
+      {"another plain background", "mdi", false, face},
+      {"a graded background", "caption", false, 0},
+      {"a state that draws nothing", "export", true, white},
+      {"the plain background again", "export", false, window},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // First painted in the workspace colour, which the kept picture holds.
+    setStyle("mdiclient");
+    gate->Modify_State(NST_NODRAW, 0);
+    WidgetOf(own)->grab();
+    setStyle(c.style);
+    if (c.drawsNothing) gate->Modify_State(0, NST_NODRAW);
+    const QImage picture = WidgetOf(own)->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(120, 60));
+    // Inside any border the style draws.
+    const QRgb top = picture.pixel(60, 4), middle = picture.pixel(8, 30), bottom = picture.pixel(112, 55);
+    if (c.plain) {
+      for (QRgb at : {top, middle, bottom}) EXPECT_EQ(at & 0xFFFFFF, c.plain & 0xFFFFFF);
+    } else {
+      EXPECT_LT(qRed(top), qRed(middle));
+      EXPECT_LT(qRed(middle), qRed(bottom));
+      EXPECT_GE(qRed(top), qRed(hover));
+      EXPECT_LE(qRed(bottom), qRed(face));
+    }
+  }
+}
+
+}  // namespace

@@ -30,6 +30,8 @@ struct st_gdi_draw {
   // this instead of casting: the engine is loaded as a private library,
   // so its type information is not theirs to see.
   virtual const st_gdi_flat* AsFlat() const { return nullptr; }
+  // Whether Draw sets every pixel of the rectangle to an opaque colour.
+  virtual bool CoversWhole() const { return false; }
 };
 
 struct st_gdi_flat : st_gdi_draw {
@@ -37,6 +39,7 @@ struct st_gdi_flat : st_gdi_draw {
   void Draw(HDC dc, RECT* rect) override;
   int Load(CComNode* node, IUXMngGDI* manager) override;
   const st_gdi_flat* AsFlat() const override { return this; }
+  bool CoversWhole() const override { return color != CLR_NONE; }
 };
 
 // Fill modes: 0 horizontal, 1 vertical (the default), 2 triangle.
@@ -45,6 +48,8 @@ struct st_gdi_gradation : st_gdi_flat {
   int mode = 1;
   void Draw(HDC dc, RECT* rect) override;
   int Load(CComNode* node, IUXMngGDI* manager) override;
+  // One opaque band per row (or column) from the first colour to the end colour.
+  bool CoversWhole() const override { return color != CLR_NONE && endColor != CLR_NONE; }
 };
 
 // An image of the manager's cache (the handle is the cache's), placed by
