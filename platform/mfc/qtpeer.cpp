@@ -358,6 +358,17 @@ QImage& WidgetPeer::NonClientBuffer() {
   return ncBuffer;
 }
 
+// The window's picture, drawn over the whole widget at each paint, leaves
+// nothing of what lies beneath it showing: Qt need not paint the parent's
+// picture (a frame's edges and caption, the screen around a panel's
+// window) under it first, nor the widget's background. A board repaints
+// its windows at every rate. A widget with a graphics effect (a blended
+// child window) still has what lies beneath painted: Qt takes no widget
+// with an effect as opaque.
+void WidgetPeer::CoversItsWidget(QWidget* target) {
+  if (!target->testAttribute(Qt::WA_OpaquePaintEvent)) target->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 bool WidgetPeer::PaintNonClient(QWidget* target) {
   if (!ownNonClient || target != widget) return false;
   NonClientBuffer();
@@ -369,6 +380,7 @@ bool WidgetPeer::PaintNonClient(QWidget* target) {
   }
   QPainter p(target);
   p.drawImage(0, 0, NonClientBuffer());
+  CoversItsWidget(target);
   return true;
 }
 
@@ -604,11 +616,13 @@ bool WidgetPeer::Paint(QWidget* target) {
     if (!::IsWindow(h)) return true;
     if (t.wantDefault) {
       qtPaints = true;
+      target->setAttribute(Qt::WA_OpaquePaintEvent, false);
       return false;
     }
   }
   QPainter p(target);
   p.drawImage(0, 0, image);
+  CoversItsWidget(target);
   return true;
 }
 

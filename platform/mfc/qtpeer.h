@@ -50,6 +50,7 @@ class WidgetPeer : public platform::WindowPeer {
   // (what WM_NCPAINT draws through a window DC), shown under the client.
   QImage& NonClientBuffer();
   bool PaintNonClient(QWidget* target);
+  static void CoversItsWidget(QWidget* target);
   // Mouse input of a window with its own non-client area outside its
   // client, and every mouse event while the user moves or sizes a window:
   // true when taken.
