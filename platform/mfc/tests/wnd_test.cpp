@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <string>
 
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
@@ -468,6 +471,61 @@ TEST_F(WindowTest, LayeredChildWindowsBlendOverTheParent) {
   child.ModifyStyleEx(WS_EX_LAYERED, 0);
   image = mfctest::Picture(parent.GetWidget());
   EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+  ~PaintCounter() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+}  // namespace
+
+// A window painted from its own picture covers its widget: painting a
+// child window again paints nothing of the windows beneath it (the
+// parent's client area, the frame's edges and caption), and the picture
+// is the same as painting everything.
+TEST_F(WindowTest, RepaintingAChildPaintsNothingBeneathIt) {
+  Filler parent;
+  parent.colour = RGB(0, 0, 255);
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "beneath", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 160, 120, nullptr, nullptr));
+  Filler child;
+  child.colour = RGB(0, 200, 0);
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, parent.m_hWnd, nullptr));
+  QWidget* frame = parent.GetWidget();
+  QWidget* area = child.GetWidget()->parentWidget();
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  const QImage before = mfctest::Picture(frame);
+  frame->repaint();
+  PaintCounter frameCount(frame), areaCount(area), childCount(child.GetWidget());
+  for (const char* how : {"the whole child", "a part of it"}) {
+    SCOPED_TRACE(how);
+    const int childBefore = childCount.paints;
+    if (std::string(how) == "the whole child") child.GetWidget()->repaint();
+    else child.GetWidget()->repaint(QRect(5, 5, 20, 10));
+    EXPECT_GT(childCount.paints, childBefore);
+    EXPECT_EQ(areaCount.paints, 0) << "the parent's client area was painted under the child";
+    EXPECT_EQ(frameCount.paints, 0) << "the frame was painted under the child";
+  }
+  const QImage after = mfctest::Picture(frame);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after.pixelColor(after.width() - 20, after.height() - 20), QColor(0, 0, 255));
 }
 
 namespace {
