@@ -52,11 +52,21 @@ void WriteArchive(const fs::path& path, const std::vector<std::pair<std::string,
 
 class SettingsExport : public TraderScreen {
  protected:
+  // The user sections the export writes or the import is offered.
+  static constexpr const char* kSections[] = {"_AppCfg", "_TradeCFG", "_CodeCfg", "_StrategyNames"};
   void SetUp() override {
     TraderScreen::SetUp();
     files_ = fs::temp_directory_path() / ("scrtrader_ecf_" + std::to_string(getpid()));
     fs::remove_all(files_);
     fs::create_directories(files_);
+    // The configuration manager lives as long as the test program: settings
+    // that another case wrote or imported (for either user) would show in
+    // this case's export or pass for imported ones. Every case starts from
+    // none, and the loaded options follow.
+    for (const char* user : {"trader01", "trader02"})
+      for (const char* section : kSections) DeleteSection((std::string(user) + section).c_str());
+    Load_AppConfig();
+    Load_TradeOption();
   }
   void TearDown() override {
     fs::remove_all(files_);
@@ -143,6 +153,41 @@ TEST_F(SettingsExport, TheFileHoldsTheSettingsTextAndTheGroupsAndItsWorkFilesGo)
   ASSERT_EQ(boxes_->shown.size(), 1u);
   EXPECT_EQ(boxes_->shown[0].caption, "グループ保存");
   EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1045")));
+}
+
+// Settings left by an earlier case of the program, in the store and in the
+// loaded options, are gone when the next case starts, whatever the order.
+TEST_F(SettingsExport, EachCaseStartsWithoutTheSettingsOfTheOneBefore) {
+  SetCfg("trader01_AppCfg", "AlarmPath1", "C:\\left\\over.wav");
+  SetCfg("trader01_TradeCFG", "Slippage", "7");
+  SetCfg("trader01_CodeCfg", "SortCodeList", "USD/JPY|EUR/JPY");
+  SetCfg("trader01_StrategyNames", "StrategyName", "GC");
+  SetCfg("trader02_AppCfg", "OpnScrName", "theirs");
+  Load_AppConfig();
+  Load_TradeOption();
+  TearDown();
+  SetUp();
+  for (const auto& [section, key] : std::vector<std::pair<std::string, const char*>>{
+           {"trader01_AppCfg", "AlarmPath1"},
+           {"trader01_TradeCFG", "Slippage"},
+           {"trader01_CodeCfg", "SortCodeList"},
+           {"trader01_StrategyNames", "StrategyName"},
+           {"trader02_AppCfg", "OpnScrName"}})
+    EXPECT_EQ(Cfg(section, key), "<none>") << section << "/" << key;
+  _USER_APPCFG* app = nullptr;
+  Get_AppConfig(&app);
+  const std::string alarm(app->szAlarmPath[0], strnlen(app->szAlarmPath[0], sizeof app->szAlarmPath[0]));
+  EXPECT_EQ(alarm.find("left"), std::string::npos) << alarm;
+  _TRADE_OPT* trade = nullptr;
+  Get_TradeOption(&trade);
+  EXPECT_EQ(std::string(trade->szSlippage, strnlen(trade->szSlippage, 10)), "0");
+  const fs::path file = files_ / "fresh.ecf";
+  ASSERT_EQ(Export(file), 1);
+  fs::create_directories(files_ / "x");
+  ASSERT_EQ(UnzipFolder(file.c_str(), (files_ / "x").c_str()), 1);
+  const std::string text = platform::SjisToUtf8(ReadAll(files_ / "x" / "export" / "export.exp"));
+  EXPECT_NE(text.find("<item name=\"SortCodeList\" value=\"\" />"), std::string::npos) << text;
+  EXPECT_EQ(text.find("left"), std::string::npos) << text;
 }
 
 TEST_F(SettingsExport, ARoundTripCarriesSettingsAndGroupsIntoAnotherUser) {
