@@ -254,6 +254,33 @@ class AutoTradeRoad : public ::testing::Test {
            WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(popup)); });
   }
 
+  // 自動売買 opens the launcher; its second button starts the application.
+  // The launcher's window, 0 when it did not come.
+  uintptr_t StartFromLauncher() {
+    const std::set<uintptr_t> before = Shown();
+    if (!ChooseFromMenu(kMenuAuto, 0)) return 0;
+    const uintptr_t launcher = NewWindow(before, "自動売買");
+    if (!launcher || !Settle() || !Click(launcher, kLauncherX, kLauncherStartY)) return 0;
+    return launcher;
+  }
+  // The launcher's first button opens the trading screen, which logs its
+  // own session in. The screen's window, 0 when it did not come.
+  uintptr_t OpenTradingScreen(uintptr_t launcher) {
+    const std::set<uintptr_t> before = Shown();
+    if (!Click(launcher, kLauncherX, kLauncherTradingY)) return 0;
+    const uintptr_t trading = NewWindow(before, "全自動取引画面");
+    EXPECT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
+    return Settle() ? trading : 0;
+  }
+  // File > Quit ends the client, with 0.
+  void Quit() {
+    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5));
+    int status = 0;
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
+    ended_ = true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
   fs::path root_;
   std::unique_ptr<qntest::PeerProcess> server_;
   std::string transcript_;
@@ -271,12 +298,8 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   // 自動売買 opens the launcher; its second button starts the application,
   // which logs on to the client's main window with the strategy list the
   // client asks it for.
-  std::set<uintptr_t> before = Shown();
-  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
-  const uintptr_t launcher = NewWindow(before, "自動売買");
+  const uintptr_t launcher = StartFromLauncher();
   ASSERT_NE(launcher, 0u) << "the launcher";
-  ASSERT_TRUE(Settle());
-  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
   ASSERT_TRUE(LinkSaid("READY")) << "the application started";
   const std::string output = LinkOutput();
   EXPECT_NE(output.find("ARGS " + std::to_string(reinterpret_cast<uintptr_t>(frame_)) + "|"), std::string::npos)
@@ -288,12 +311,8 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   // The launcher's first button opens the trading screen, which logs its
   // own session in; its switch starts automatic ordering, told to the
   // application.
-  before = Shown();
-  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherTradingY));
-  const uintptr_t trading = NewWindow(before, "全自動取引画面");
+  const uintptr_t trading = OpenTradingScreen(launcher);
   ASSERT_NE(trading, 0u) << "the trading screen";
-  ASSERT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
-  ASSERT_TRUE(Settle());
   ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
   // (The switch's state the client sent at the logon came before this.)
   ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
@@ -326,11 +345,7 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   EXPECT_EQ(orders_.size(), 2u) << transcript_;
 
   // File > Quit ends the client, which tells the application to shut down.
-  ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5));
-  int status = 0;
-  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
-  ended_ = true;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_NO_FATAL_FAILURE(Quit());
   EXPECT_TRUE(LinkSaid("FRAME UM_SHUTDOWN ")) << "the application was told to shut down";
 }
 
@@ -517,12 +532,8 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
 };
 
 TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItTheOrderingAndEndsIt) {
-  std::set<uintptr_t> before = Shown();
-  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
-  const uintptr_t launcher = NewWindow(before, "自動売買");
+  const uintptr_t launcher = StartFromLauncher();
   ASSERT_NE(launcher, 0u) << "the launcher";
-  ASSERT_TRUE(Settle());
-  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
   const std::string login = MarketLine("GET /login.php");
   ASSERT_NE(login, "") << "the charting program logged in";
   EXPECT_NE(login.find("flag=1"), std::string::npos) << login;
@@ -537,12 +548,8 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   // orders (the link window's answer to the owner query is 0).
   ASSERT_TRUE(WaitUntil([&] { return AppTakesOrders(); })) << "the program takes automatic orders";
 
-  before = Shown();
-  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherTradingY));
-  const uintptr_t trading = NewWindow(before, "全自動取引画面");
+  const uintptr_t trading = OpenTradingScreen(launcher);
   ASSERT_NE(trading, 0u) << "the trading screen";
-  ASSERT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
-  ASSERT_TRUE(Settle());
   ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
   ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 1; })) << "ordering started, told to the program";
 
@@ -550,11 +557,7 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
 
   // File > Quit ends the client, whose end (8227) ends the charting
   // program; its logout reaches marketpeer.
-  ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5));
-  int status = 0;
-  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
-  ended_ = true;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_NO_FATAL_FAILURE(Quit());
   const std::string logout = MarketLine("GET /login.php");
   EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
   EXPECT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
