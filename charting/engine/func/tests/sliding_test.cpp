@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,62 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
     Series got;
     QN2Func::LinearRegressionSlope().Calc(longWalk, got, n);
     ExpectSame(RescanSlope(longWalk, n), got, "slope of a long walk period " + std::to_string(n));
+  }
+}
+
+}  // namespace
+}  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+// The bands' deviation against a two-pass sum in long double about the
+// exact mean of each window, on prices of a currency pair (a large level,
+// tiny moves) over a long series: a plain running sum of squares loses
+// most of its digits there, the bands keep theirs within 1e-10 (and the
+// few units in the last place of the band that reading it back costs).
+TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
+  constexpr int kLong = 40000;
+  std::vector<test::BarRow> rows;
+  uint32_t seed = 17;
+  double mid = 1.23456;
+  for (int i = 0; i < kLong; ++i) {
+    mid += 0.00001 * (static_cast<int>(Next(seed) % 9) - 4);
+    const double high = mid + 0.00001 * (Next(seed) % 4);
+    const double low = mid - 0.00001 * (Next(seed) % 4);
+    rows.push_back({mid, high, low, low + (high - low) * (Next(seed) % 5) / 4, 1.0, 0});
+  }
+  OHLCData bars;
+  test::FillSeries(bars, rows);
+  const Series typical = Typical(bars);
+  for (int n : {1, 2, 14, 200}) {
+    Series middle, upper, lower;
+    QN2Func::BollingerBands().Calc(bars, middle, upper, lower, n, 2);
+    int reported = 0;
+    for (int i = n - 1; i < kLong && reported < 5; ++i) {
+      long double mean = 0;
+      for (int j = i - n + 1; j <= i; ++j) mean += typical[j];
+      mean /= n;
+      // About the exact mean for the band, about the band's own middle for
+      // its distance from the middle.
+      long double squares = 0;
+      long double own = 0;
+      for (int j = i - n + 1; j <= i; ++j) {
+        squares += (typical[j] - mean) * (typical[j] - mean);
+        own += (typical[j] - static_cast<long double>(middle[i])) * (typical[j] - static_cast<long double>(middle[i]));
+      }
+      const double band = static_cast<double>(mean + 2 * std::sqrt(squares / n));
+      const double want = static_cast<double>(std::sqrt(own / n));
+      const double got = (upper[i] - middle[i]) / 2;
+      // The deviation is read back from the band, a price: a few units in
+      // its last place are all it can tell apart.
+      const double ulps = 4 * std::numeric_limits<double>::epsilon() * std::fabs(upper[i]);
+      const bool same = std::fabs(got - want) <= 1e-10 * want + ulps && std::fabs(upper[i] - band) <= 1e-10 * band;
+      if (same) continue;
+      ++reported;
+      ADD_FAILURE() << "period " << n << " bar " << i << ": two-pass " << want << ", got " << got << "; band "
+                    << band << ", got " << upper[i];
+    }
   }
 }
 
