@@ -250,10 +250,13 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Directional, [](int n, Series& adx) {
   QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
   average.Calc(plus, minus, adx, n);
 }));
+// CCI also over the periods beside the switch from a direct sum to its
+// index of values (64, 65) and a long one, where only the index's depth
+// grows.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, CCI, [](int n, Series& out) {
   static QN2::QN2Func::CCI cci;
   cci.Calc(Bars(), out, n);
-}));
+})->Arg(64)->Arg(65)->Arg(1000));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope,
                              [](int n, Series& out) { QN2::QN2Func::LinearRegressionSlope().Calc(Closes(), out, n); }));
 QN_PERIODS(BENCHMARK(RescanLinearRegressionSlope));

@@ -24,7 +24,7 @@ namespace {
 
 // Windows of up to this many values are summed directly: a scan is
 // cheaper than the index there.
-constexpr int kDirectWindow = 32;
+constexpr int kDirectWindow = 64;
 
 // The direct sum, term by term as the centre is defined.
 double ScanDeviation(const Series& v, double centre, int i, int p) {

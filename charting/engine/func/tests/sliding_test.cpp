@@ -365,7 +365,7 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
   double x = 1.2345;
   for (int i = 0; i < 30000; ++i) longWalk.push_back(x += 0.0001 * (static_cast<int>(Next(seed) % 9) - 4));
   const std::vector<test::BarRow> rows = Bars(3);
-  for (int n : {1, 2, 3, 14, 32, 33, 200}) {
+  for (int n : {1, 2, 3, 14, 64, 65, 200}) {
     for (int length : {0, 1, n - 1, n, n + 1, n + 15, n + 16, n + 17, 2 * n + 40, 3 * n + 5}) {
       if (length < 0) continue;
       const std::string what = " period " + std::to_string(n) + " length " + std::to_string(length);
