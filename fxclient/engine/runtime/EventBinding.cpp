@@ -93,7 +93,7 @@ class HandlerModule {
 
 namespace {
 
-// The engine's holds, in load order, by lower-case module name. Never
+// The engine's holds, in load order, by the library's file. Never
 // destroyed: a process that ends without releasing the engine frees no
 // library at its exit, when the libraries' own objects may be gone.
 struct HeldModules {
@@ -106,13 +106,17 @@ HeldModules& EngineHolds() {
 }
 
 // The engine's hold on "module.dll", loaded on first use; null when the
-// library is missing or refuses to start.
+// library is missing or refuses to start. A hold is found by the file the
+// name stands for now, as a load would find it: once the program folder
+// changed, a name means the library of the new folder, not one held from
+// the old folder (whose state and exports are another copy's).
 std::shared_ptr<const HandlerModule> HandlerModuleOf(const std::string& module) {
+  const std::string file = platform::ResolveModule(module + ".dll");
   HeldModules& held = EngineHolds();
-  {
+  if (!file.empty()) {
     std::lock_guard<std::mutex> guard(held.lock);
-    for (const auto& [name, loaded] : held.modules)
-      if (name == module) return loaded;
+    for (const auto& [path, loaded] : held.modules)
+      if (path == file) return loaded;
   }
   // Loaded outside the lock: a library's start-up may bind handlers itself.
   platform::ModuleHandle library = platform::LoadModule(module + ".dll");
@@ -122,9 +126,9 @@ std::shared_ptr<const HandlerModule> HandlerModuleOf(const std::string& module) 
   platform::KeepModuleMapped(library);
   auto loaded = std::make_shared<const HandlerModule>(library);
   std::lock_guard<std::mutex> guard(held.lock);
-  for (const auto& [name, other] : held.modules)
-    if (name == module) return other;  // the extra load goes with `loaded`
-  held.modules.emplace_back(module, loaded);
+  for (const auto& [path, other] : held.modules)
+    if (path == file) return other;  // the extra load goes with `loaded`
+  held.modules.emplace_back(file, loaded);
   return loaded;
 }
 

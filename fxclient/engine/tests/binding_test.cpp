@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +320,59 @@ TEST_F(HandlerLibraries, AfterTheReleaseTheEngineLoadsThemAgain) {
   EXPECT_EQ(FireProbe(again, 1), 2);
   ReleaseEngine();
   EXPECT_TRUE(Loaded()) << "the binding left holds it";
+}
+
+// Two program folders in turn, each with its own copy of the handler
+// library (as two engines of one process, each with its own installation):
+// a handler bound while the second is the program folder runs the second's
+// copy, whether or not the engine was released between them, and the copy
+// of the first folder sees no call.
+TEST_F(HandlerLibraries, AHandlerRunsFromTheLibraryOfTheProgramFolderInUse) {
+  struct Turn {
+    platform::ModuleHandle library = nullptr;
+    const char* (*calls)() = nullptr;
+    void (*reset)() = nullptr;
+    std::unique_ptr<ux::EventBindings> store;
+  };
+  // Opens the library of the folder in use as the test sees it, and a
+  // screen's binding of a handler in it.
+  auto open = [](const uxtest::ProgramFolder& folder, Turn* turn) {
+    std::filesystem::copy_file(std::filesystem::path(QN_BIN_DIR) / "libfxtesthandlers.so",
+                               folder.Root() / "libfxtesthandlers.so");
+    turn->library = platform::LoadModule("fxtesthandlers.dll");
+    ASSERT_NE(turn->library, nullptr) << platform::LastLoadError();
+    turn->calls = reinterpret_cast<const char* (*)()>(platform::FindExport(turn->library, "FxTestHandlerCalls"));
+    turn->reset = reinterpret_cast<void (*)()>(platform::FindExport(turn->library, "FxTestHandlerReset"));
+    turn->reset();
+    turn->store = std::make_unique<ux::EventBindings>();
+    turn->store->BindEventAttribute("onclick", "fxtesthandlers::OnFirst");
+  };
+  for (const bool releaseBetween : {false, true}) {
+    SCOPED_TRACE(releaseBetween ? "engine released between the folders" : "one engine for both folders");
+    Turn first, second;
+    {
+      uxtest::ProgramFolder folder("handlers_first");
+      ASSERT_NO_FATAL_FAILURE(open(folder, &first));
+      EXPECT_EQ(Fire(*first.store, 5), 11);
+      EXPECT_STREQ(first.calls(), "OnFirst(5);");
+    }
+    if (releaseBetween) ReleaseEngine();
+    {
+      uxtest::ProgramFolder folder("handlers_second");
+      ASSERT_NO_FATAL_FAILURE(open(folder, &second));
+      first.reset();
+      EXPECT_EQ(Fire(*second.store, 6), 11);
+      EXPECT_STREQ(second.calls(), "OnFirst(6);") << "the second folder's library runs the handler";
+      EXPECT_STREQ(first.calls(), "") << "the first folder's library is not the one bound";
+      EXPECT_EQ(Fire(*first.store, 7), 11) << "the first screen's binding still runs its own library";
+      EXPECT_STREQ(first.calls(), "OnFirst(7);");
+    }
+    first.store.reset();
+    second.store.reset();
+    ux::ReleaseHandlerModules();
+    platform::FreeModule(second.library);
+    platform::FreeModule(first.library);
+  }
 }
 
 // A "popup" handler shows the named pop-up beside its sender, without a
