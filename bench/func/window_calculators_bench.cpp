@@ -265,3 +265,29 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MassIndex, [](int n, Series& out) {
   mass.Calc(Bars(), out, n);
 }));
 QN_PERIODS(BENCHMARK(RescanMassIndex));
+
+// The calculators without a window: MACD (12, 26) alone and with its
+// nine-bar signal average, and the parabolic SAR (0.02, 0.2).
+void BuiltinMACD(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  static QN2::QN2Func::MACD macd;
+  Series out, signal;
+  for (auto _ : state) {
+    macd.Calc(Bars(), out, 12, 26);
+    if (state.range(0) != 0) QN2::QN2Func::EMA().Calc(out, signal, 9, 0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+BENCHMARK(BuiltinMACD)->ArgName("signal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BuiltinParabolicSAR(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  Series out;
+  for (auto _ : state) {
+    QN2::QN2Func::ParabolicSAR().Calc(Bars(), out, 0.02, 0.2);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+BENCHMARK(BuiltinParabolicSAR)->Unit(benchmark::kMillisecond);

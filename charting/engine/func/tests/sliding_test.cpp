@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OHLCData.h"
@@ -440,6 +441,47 @@ TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
       ++reported;
       ADD_FAILURE() << "period " << n << " bar " << i << ": two-pass " << want << ", got " << got << "; band "
                     << band << ", got " << upper[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+// MACD runs its two averages in one pass: bit for bit the difference of
+// the two EMA series from the slow period's first bar on, bars before it
+// left as they were, for periods in either order, equal, 0 and 1, and
+// series shorter than, as long as and longer than a period.
+TEST(SlidingWindowCalculators, MacdIsTheDifferenceOfItsTwoAverages) {
+  const std::vector<test::BarRow> rows = Bars(9);
+  const std::pair<int, int> periods[] = {{12, 26}, {26, 12}, {9, 9}, {1, 1}, {0, 5}, {5, 0}, {1, 2}, {3, 200}};
+  for (const auto& [fast, slow] : periods) {
+    for (int length : {0, 1, 2, slow - 1, slow, slow + 1, fast + 1, 700}) {
+      if (length < 0) continue;
+      OHLCData bars;
+      test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+      const Series& close = bars.PriceVec(OHLCData::CLOSE);
+      Series e1, e2;
+      QN2Func::EMA().Calc(close, e1, fast, 0);
+      QN2Func::EMA().Calc(close, e2, slow, 0);
+      const int n = bars.GetLength();
+      Series want(static_cast<std::size_t>(n), -7.0);
+      Series got = want;
+      if (n >= slow && slow >= 1) {
+        for (int i = slow - 1; i < n; ++i) want[i] = e1[i] - e2[i];
+      }
+      QN2Func::MACD().Calc(bars, got, fast, slow);
+      const std::string what = "MACD " + std::to_string(fast) + "/" + std::to_string(slow) + " length " +
+                               std::to_string(length);
+      ASSERT_EQ(want.size(), got.size()) << what;
+      for (int i = 0; i < n; ++i) {
+        // The same bits, or both NaN where a missing close made them so.
+        const bool same = want[i] == got[i] || (want[i] != want[i] && got[i] != got[i]);
+        ASSERT_TRUE(same) << what << " bar " << i << ": " << want[i] << " against " << got[i];
+      }
     }
   }
 }
