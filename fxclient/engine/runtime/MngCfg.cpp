@@ -65,7 +65,10 @@ HRESULT CUXMngCfg::Load() {
   LogTrace("Load complate system config");
 
   // The cipher switch and the entry-point names are honoured only in
-  // system.ini: nothing else is read yet.
+  // system.ini: nothing else is read yet. A load again follows the switch
+  // as it is now (settings that turned it off are read and written in the
+  // clear); entry points once bound stay bound.
+  enciphered_ = false;
   if (const std::string* useEnc = Find("PRODUCT", "Use-Enc"); useEnc && Same(*useEnc, "true")) {
     enciphered_ = true;
     const std::string* encipher = Find("HandlerPtr", "XmlEncryptFunction");

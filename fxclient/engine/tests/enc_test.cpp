@@ -113,7 +113,38 @@ TEST_F(EncipheredFolder, SettingsScreensAndTheStyleSheetAreDeciphered) {
   SysFreeString(name);
   EXPECT_NE(style, nullptr) << "the deciphered sheet's style";
   gdi->Release();
+  // The process's configuration goes back to settings without the cipher:
+  // the tests that run after this one in the process read plain files.
+  folder_.Write("sys/system.ini", "");
+  singleton->Load();
+  EXPECT_EQ(ux::GetCfgString("PRODUCT", "Use-Enc", ""), "");
   singleton->Release();
+}
+
+// Settings loaded again after the cipher was turned off in system.ini are
+// read and written in the clear; turned on again, the user file is
+// enciphered again.
+TEST_F(EncipheredFolder, ALoadAgainFollowsTheSwitchAsItIsNow) {
+  WriteSystem(Section("HandlerPtr", {{"XmlEncryptFunction", "zb_enc::EncryptExp"},
+                                     {"XmlDecryptFunction", "zb_enc::DecryptExp"}}));
+  Make();
+  folder_.Write("sys/system.ini", Section("PRODUCT", {{"Use-Enc", "FALSE"}}));
+  folder_.Write("usr/usrcfg.cfg", Section("Usr", {{"k", "plain"}}));
+  ASSERT_EQ(config_->Load(), S_OK);
+  EXPECT_EQ(Get("Usr", "k"), "plain") << "a plain user file is read in the clear";
+  config_->SetCfgString(Text("Usr"), Text("n"), Text("new"));
+  ASSERT_EQ(config_->WriteConfig(), S_OK);
+  EXPECT_NE(folder_.Read("usr/usrcfg.cfg").find("<section name=\"Usr\">"), std::string::npos)
+      << "written in the clear";
+
+  WriteSystem("");
+  ASSERT_EQ(config_->Load(), S_OK);
+  EXPECT_EQ(Get("Usr", "n"), "<none>") << "with the switch on again, the plain file does not decipher";
+  config_->SetCfgString(Text("Usr"), Text("n"), Text("again"));
+  ASSERT_EQ(config_->WriteConfig(), S_OK);
+  EXPECT_EQ(folder_.Read("usr/usrcfg.cfg").find("section"), std::string::npos) << "written enciphered";
+  ASSERT_EQ(config_->Load(), S_OK);
+  EXPECT_EQ(Get("Usr", "n"), "again");
 }
 
 TEST_F(EncipheredFolder, FilesAreDecipheredInChunksOf2048Bytes) {
