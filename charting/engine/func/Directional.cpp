@@ -80,34 +80,44 @@ void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double
   out.assign(n > 0 ? n : 0, NO_VALUE);
   if (n < 2) return;
   out[0] = b.close[0];
+  // The prices and the stop are read through plain pointers and the stop
+  // carried in a register: a store to the result then does not make the
+  // compiler read the prices again.
+  const double* high = b.high.data();
+  const double* low = b.low.data();
+  double* stop = out.data();
   double factor = 0.0;
-  double hh = b.high[0];
-  double ll = b.low[0];
-  bool isLong = !(b.high[0] > b.high[1]);
+  double hh = high[0];
+  double ll = low[0];
+  bool isLong = !(high[0] > high[1]);
   // Until the first new extreme the factor is 0 and the stop stays put; the
   // extreme starts at the first stop so that a capped factor is harmless.
-  double extreme = out[0];
+  double extreme = stop[0];
+  double sar = stop[0];
   for (int i = 1; i < n; ++i) {
-    if (isLong && b.high[i] > hh) {
-      extreme = b.high[i];
+    const double h = high[i];
+    const double l = low[i];
+    if (isLong && h > hh) {
+      extreme = h;
       factor += step;
-    } else if (!isLong && b.low[i] < ll) {
-      extreme = b.low[i];
+    } else if (!isLong && l < ll) {
+      extreme = l;
       factor += step;
     }
-    hh = std::max(hh, b.high[i]);
-    ll = std::min(ll, b.low[i]);
+    hh = std::max(hh, h);
+    ll = std::min(ll, l);
     factor = std::min(factor, maxFactor);
-    out[i] = out[i - 1] + factor * (extreme - out[i - 1]);
+    sar = sar + factor * (extreme - sar);
     // Stop hit: reverse, restarting from the extreme of the finished trend.
-    if (isLong ? b.low[i] < out[i] : b.high[i] > out[i]) {
-      out[i] = isLong ? hh : ll;
+    if (isLong ? l < sar : h > sar) {
+      sar = isLong ? hh : ll;
       extreme = isLong ? ll : hh;
       isLong = !isLong;
       factor = step;
-      hh = b.high[i];
-      ll = b.low[i];
+      hh = h;
+      ll = l;
     }
+    stop[i] = sar;
   }
 }
 

@@ -488,3 +488,66 @@ TEST(SlidingWindowCalculators, MacdIsTheDifferenceOfItsTwoAverages) {
 
 }  // namespace
 }  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+// The parabolic SAR as a step through the bars reading its stop back from
+// the result: the calculator gives the same bits on random bars with
+// many reversals and missing prices, for steps and caps of both sizes.
+Series SteppedSAR(const OHLCData& s, double step, double maxFactor) {
+  const Series& high = s.PriceVec(OHLCData::HIGH);
+  const Series& low = s.PriceVec(OHLCData::LOW);
+  const int n = s.GetLength();
+  Series out(static_cast<std::size_t>(n > 0 ? n : 0), NO_VALUE);
+  if (n < 2) return out;
+  out[0] = s.PriceVec(OHLCData::CLOSE)[0];
+  double factor = 0.0, hh = high[0], ll = low[0], extreme = out[0];
+  bool isLong = !(high[0] > high[1]);
+  for (int i = 1; i < n; ++i) {
+    if (isLong && high[i] > hh) {
+      extreme = high[i];
+      factor += step;
+    } else if (!isLong && low[i] < ll) {
+      extreme = low[i];
+      factor += step;
+    }
+    hh = std::max(hh, high[i]);
+    ll = std::min(ll, low[i]);
+    factor = std::min(factor, maxFactor);
+    out[i] = out[i - 1] + factor * (extreme - out[i - 1]);
+    if (isLong ? low[i] < out[i] : high[i] > out[i]) {
+      out[i] = isLong ? hh : ll;
+      extreme = isLong ? ll : hh;
+      isLong = !isLong;
+      factor = step;
+      hh = high[i];
+      ll = low[i];
+    }
+  }
+  return out;
+}
+
+TEST(SlidingWindowCalculators, ParabolicSarMatchesAStepThroughTheBars) {
+  for (uint32_t seed : {4u, 20261231u}) {
+    const std::vector<test::BarRow> rows = Bars(seed);
+    for (int length : {0, 1, 2, 3, 1500}) {
+      OHLCData bars;
+      test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+      for (const auto& [step, cap] : {std::pair{0.02, 0.2}, std::pair{0.1, 0.5}, std::pair{0.3, 0.2}}) {
+        const Series want = SteppedSAR(bars, step, cap);
+        Series got;
+        QN2Func::ParabolicSAR().Calc(bars, got, step, cap);
+        ASSERT_EQ(want.size(), got.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+          ASSERT_TRUE(want[i] == got[i] || (want[i] != want[i] && got[i] != got[i]))
+              << "seed " << seed << " length " << length << " step " << step << " bar " << i << ": " << want[i]
+              << " against " << got[i];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace QN2
