@@ -224,14 +224,12 @@ void UpDownAverage::Calc(const Series& in, Series& up, Series& down, int n) {
   if (n <= 0 || size < n + 1) return;
   // Sums of the last n rises and falls, each gathered without taking a
   // value back out, so a window without a rise sums to exactly 0.
-  SlidingWindow<SumRule> rises(n);
-  SlidingWindow<SumRule> falls(n);
+  SlidingWindow<SumPairRule> moves(n);
   for (int j = 1; j < size; ++j) {
-    const double rise = rises.Push(std::max(in[j] - in[j - 1], 0.0), j);
-    const double fall = falls.Push(std::max(in[j - 1] - in[j], 0.0), j);
+    const SumPairRule::Value sums = moves.Push({std::max(in[j] - in[j - 1], 0.0), std::max(in[j - 1] - in[j], 0.0)}, j);
     if (j < n) continue;
-    up[j] = rise / n;
-    down[j] = fall / n;
+    up[j] = sums.a / n;
+    down[j] = sums.b / n;
   }
 }
 

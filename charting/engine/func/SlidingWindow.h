@@ -25,12 +25,13 @@ template <typename Rule>
 class SlidingWindow {
  public:
   using Value = typename Rule::Value;
+  using Input = typename Rule::Input;
 
   explicit SlidingWindow(int n) : n_(n < 1 ? 1 : n), values_(static_cast<std::size_t>(n_)), tails_(values_.size()) {}
 
   // Takes the next value (at series index `at`) and returns the window of
   // the last n values, or of all values while there are fewer than n.
-  Value Push(double v, int at) {
+  Value Push(Input v, int at) {
     values_[static_cast<std::size_t>(k_)] = {v, at};
     head_ = k_ == 0 ? Rule::Left(Rule::Empty(), v, at) : Rule::Left(head_, v, at);
     const Value window = full_ && k_ + 1 < n_ ? Rule::Join(tails_[static_cast<std::size_t>(k_) + 1], head_) : head_;
@@ -40,7 +41,7 @@ class SlidingWindow {
 
  private:
   struct Entry {
-    double v;
+    Input v;
     int at;
   };
 
@@ -62,20 +63,26 @@ class SlidingWindow {
   bool full_ = false;
 };
 
-// Sum of the window. The head starts from its first value, so a window of
-// one value is that value.
-struct SumRule {
-  using Value = double;
-  static double Empty() { return 0.0; }
-  static double Left(double acc, double v, int) { return acc + v; }
-  static double Right(double acc, double v, int) { return v + acc; }
-  static double Join(double tail, double head) { return tail + head; }
+// Sums of two series over the same window (the rises and falls of a
+// series), each added in the order a window of its own would add it. The
+// head starts from its first values, so a window of one is those values.
+struct SumPairRule {
+  struct Input {
+    double a;
+    double b;
+  };
+  using Value = Input;
+  static Value Empty() { return {0.0, 0.0}; }
+  static Value Left(Value acc, Input v, int) { return {acc.a + v.a, acc.b + v.b}; }
+  static Value Right(Value acc, Input v, int) { return {v.a + acc.a, v.b + acc.b}; }
+  static Value Join(Value tail, Value head) { return {tail.a + head.a, tail.b + head.b}; }
 };
 
 // Sum of the window beside the sum of its magnitudes: any order of adding
 // n values rounds within (n - 1) units in the last place of the latter, so
 // the two tell whether a block sum and a scan can differ visibly.
 struct SumMagnitudeRule {
+  using Input = double;
   struct Value {
     double sum = 0;
     double magnitude = 0;
@@ -89,6 +96,7 @@ struct SumMagnitudeRule {
 // Highest value and its bar; ties keep the later bar. Values that compare
 // false with everything (NaN) never win, as in a scan with `>`.
 struct HighestRule {
+  using Input = double;
   struct Value {
     double v = -std::numeric_limits<double>::infinity();
     int at = -1;
@@ -103,6 +111,7 @@ struct HighestRule {
 // the no-value mark where a scan passes over it (SkipNoValue).
 template <bool SkipNoValue>
 struct LowestRule {
+  using Input = double;
   struct Value {
     double v = std::numeric_limits<double>::infinity();
     int at = -1;
