@@ -42,6 +42,12 @@ LONG ParsePopPos(const char* value) {
   return 3;
 }
 
+// A pop-up that hides or goes frees the frame it held active, so that
+// the next list or pop-up can hold it.
+void FreeActiveFrame(HWND own) {
+  if (own && ux::ActiveFrameLock() == reinterpret_cast<LONG_PTR>(own)) ux::SetActiveFrameWnd(0, nullptr);
+}
+
 HWND MainFrameWindow() {
   HWND main = nullptr;
   if (IUXMngFrame* frames = ux::FrameManager()) {
@@ -64,6 +70,7 @@ CUXCtlPopup::~CUXCtlPopup() {
   ReleaseChildren();
   if (wnd_) {
     wnd_->Disconnect();
+    FreeActiveFrame(wnd_->m_hWnd);
     if (wnd_->m_hWnd && IsWindow(wnd_->m_hWnd)) wnd_->DestroyWindow();
   }
 }
@@ -223,7 +230,7 @@ HRESULT CUXCtlPopup::HideChildPopup() {
 void CUXCtlPopup::Hide(LPARAM from) {
   HWND own = OwnWindow();
   if (!own || !IsWindowVisible(own)) return;
-  if (ux::ActiveFrameLock() == reinterpret_cast<LONG_PTR>(own)) ux::SetActiveFrameWnd(0, nullptr);
+  FreeActiveFrame(own);
   const bool active = GetActiveWindow() == own;
   ShowControl(VARIANT_FALSE);
   // As a window system does for an active window that hides: the window
@@ -276,6 +283,10 @@ LRESULT CUXCtlPopup::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
     case WM_POPUPNOTIFY:
       *handled = true;
       OnPopupNotify(wParam, lParam);
+      return 0;
+    case WM_DESTROY:
+      // Shown when its screen closes: the window goes without a hide.
+      FreeActiveFrame(own);
       return 0;
     case WM_SIZE:
       m_nWidth = LOWORD(lParam);

@@ -121,6 +121,26 @@ TEST_F(Popups, ShownBesideItsAnchorAndHiddenByAnotherWindowOrProgram) {
   platform::NoteApplicationActive(true);
 }
 
+// A pop-up still shown when its screen closes goes with it, and the frame
+// it held active is free for the next list or pop-up.
+TEST_F(Popups, AShownPopupWhoseScreenClosesFreesTheActiveFrame) {
+  ASSERT_NE(Open("popups", kPopups), nullptr);
+  auto* menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
+  ASSERT_TRUE(menu && menu->OwnWindow());
+  menu->ShowPopup(Find("opener"), nullptr);
+  ASSERT_TRUE(Shown(menu));
+  ASSERT_EQ(ux::ActiveFrameLock(), reinterpret_cast<LONG_PTR>(menu->OwnWindow()));
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  Pump();
+  EXPECT_EQ(ux::ActiveFrameLock(), 0) << "the lock goes with the pop-up's window";
+  EXPECT_EQ(ux::GetActiveFrameWnd(), nullptr);
+  ux::SetActiveFrameWnd(7, nullptr);
+  EXPECT_EQ(ux::ActiveFrameLock(), 7) << "the next one holds it";
+  ux::SetActiveFrameWnd(0, nullptr);
+}
+
 TEST_F(Popups, AClickClosesTheChainHidePopupOneOnly) {
   ASSERT_NE(Open("popups", kPopups), nullptr);
   auto* menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
