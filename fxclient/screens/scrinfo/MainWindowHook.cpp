@@ -167,8 +167,13 @@ class CMFrmWndPrc : public CSubclassWnd {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (!data || data->dwData < 403 || data->dwData > 407) break;
         if (!FromOurApplication("link record")) return 0;
-        if (data->dwData == 403) ForwardSignal(*data);
-        else ForwardList(data->dwData, *data);
+        // A record of our application is taken: the answer says so (its
+        // sender logs a record answered 0 as not delivered).
+        if (data->dwData == 403) {
+          ForwardSignal(*data);
+          return 1;
+        }
+        ForwardList(data->dwData, *data);
         break;
       }
       default:
