@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,7 +163,13 @@ class AutoTradeRoad : public ::testing::Test {
     env.push_back("LINKPEER_STDOUT=" + (root_ / "link.out").string());
     AddChartEnv(env);
     std::vector<std::string> args{(Fx() / "VelmorFX_Navigator").string(), "|demo0001||"};
-    ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
+    // The client runs in its installation folder, as its desktop entry
+    // starts it; the programs it starts run there too.
+    const fs::path here = fs::current_path();
+    fs::current_path(Fx());
+    const std::string started = fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_);
+    fs::current_path(here);
+    ASSERT_EQ(started, "");
   }
 
   // The next tradepeer line that starts with `prefix`; "" when none came.
@@ -430,6 +438,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
   }
   void InstallChartHome() override {
+    // The program's order-signal log goes to "log" beside the folder it
+    // runs in (the client's installation).
+    fs::create_directories(root_ / "log");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
     AddChartEnv(env);
@@ -482,6 +493,30 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) lines.push_back(line);
     return lines;
+  }
+
+  static size_t Count(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+  }
+  // The logged fills of the order kind ("LE", "SE", "LX", "SX").
+  size_t Logged(const std::string& code) const { return Count(SignalLines(), ", " + code + ","); }
+  // The order the client places for a logged fill, as tradepeer shows it:
+  // the pair, the side (1 buy, 2 sell), new (1) or close (2), the
+  // quantity, under the trading session.
+  static std::string OrderOf(const std::string& line) {
+    std::vector<std::string> fields;
+    for (size_t at = 0, next; at <= line.size(); at = next + 2) {
+      next = line.find(", ", at);
+      if (next == std::string::npos) next = line.size();
+      fields.push_back(line.substr(at, next - at));
+    }
+    if (fields.size() < 5) return "?";
+    static const std::map<std::string, std::string> kinds = {{"LE", "1 1"}, {"SE", "2 1"}, {"LX", "2 2"}, {"SX", "1 2"}};
+    const auto kind = kinds.find(fields[3]);
+    const size_t hash = fields[4].find('#');
+    if (kind == kinds.end() || hash == std::string::npos || fields[1].size() < 2) return "?";
+    return fields[1].substr(1) + " " + kind->second + " " + fields[4].substr(hash + 1) + " trading";
   }
 
   // The program's main frame (nullptr until it is up).
@@ -553,7 +588,37 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
   ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 1; })) << "ordering started, told to the program";
 
-  ASSERT_NO_FATAL_FAILURE(Push({100000, 100000, 100000, 300000, 300000, 300000}));
+  // Two ticks far below the last 20 bars make the strategy short (its
+  // sell fills at the next tick's bar), two far above make it long: from
+  // whatever position the history left, the last fill is the long entry.
+  // Every fill the program logged reaches tradepeer as one check and one
+  // execution of its symbol, side, new/close and quantity, in order.
+  ASSERT_NO_FATAL_FAILURE(Push({100000, 100000, 300000, 300000}));
+  ASSERT_TRUE(WaitUntil([&] { return Logged("LE") == 1; })) << "the long entry was logged:\n" << SignalLog();
+  const std::vector<std::string> signals = SignalLines();
+  std::vector<std::string> expected;
+  for (const std::string& line : signals) {
+    EXPECT_NE(line.find(", Breakout,"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(" > OK")) << "delivered to the client: " << line;
+    for (const char* code : {"8171", "8071"}) expected.push_back("ORDERREQ " + std::string(code) + " " + OrderOf(line));
+  }
+  while (orders_.size() < expected.size())
+    ASSERT_NE(ServerLine("ORDERREQ "), "") << "the orders of the log:\n" << SignalLog() << transcript_;
+  EXPECT_EQ(orders_, expected) << SignalLog();
+
+  // Stopped by the switch: the program still logs and sends its fills
+  // (two ticks below every low so far reverse the long position: the
+  // strategy sells below the lowest low, not at it), the client orders
+  // nothing of them; the screen's close logs the session out with no
+  // order before it.
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 0; })) << "ordering stopped, told to the program";
+  ASSERT_NO_FATAL_FAILURE(Push({50000, 50000}));
+  ASSERT_TRUE(WaitUntil([&] { return Logged("SE") > Count(signals, ", SE,"); })) << SignalLog();
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(trading), WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_EQ(ServerLine("ATLOGOUT "), "ATLOGOUT known");
+  EXPECT_EQ(orders_.size(), expected.size()) << transcript_;
 
   // File > Quit ends the client, whose end (8227) ends the charting
   // program; its logout reaches marketpeer.
