@@ -31,6 +31,13 @@ class Values {
     if (k >= static_cast<unsigned>(m_nCount)) throw std::out_of_range("value");
     return *reinterpret_cast<const double*>(m_p + k * m_nStride);
   }
+  // The values of bars [from, to) as a plain array (element 0 is bar from)
+  // when they lie side by side and inside the view, else null: a pass over
+  // them then needs no check per bar.
+  const double* Span(int from, int to) const {
+    if (m_nStride != sizeof(double) || from > to || from < m_nBase || to - m_nBase > m_nCount) return nullptr;
+    return reinterpret_cast<const double*>(m_p) + (from - m_nBase);
+  }
 
  private:
   const char* m_p = nullptr;

@@ -33,6 +33,12 @@ inline bool HasPoint(const CDOPlotLine* line, int i) { return line->m_arrData.Ha
 inline double PointOf(const CDOPlotLine* line, int i) { return line->m_arrData.Value(i); }
 inline void PutPoint(CDOPlotLine* line, int i, double v) { line->m_arrData.Put(i, v); }
 // Valid with the value and no other flag bit.
+// PutPoint(line, i, value(i)) for i in [from, to), in one plain pass; value
+// must not touch this line.
+template <class F>
+inline void PutPoints(CDOPlotLine* line, int from, int to, F&& value) {
+  line->m_arrData.PutRun(from, to, [&](INT_PTR i) { return value(static_cast<int>(i)); });
+}
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
 // The value of point i - 1 of a line that a pass writes in order: what the

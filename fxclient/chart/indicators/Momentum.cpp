@@ -106,7 +106,14 @@ int CDOSMomentum::Calculate(int, int start, int end, int full) {
   // Each bar's price is read once; the one p bars back comes from the
   // packed copy, whatever p is.
   const kve::BarValues values(*bars, std::max(start, first) - p, end, m_nPrice);
-  for (int i = std::max(start, first); i < end; ++i) kve::PutPoint(line, i, values[i] - values[i - p]);
+  const int from = std::max(start, first);
+  if (const double* v = values.View().Span(from - p, end)) {
+    // v[k] is bar from - p + k: the pass reads two plain arrays.
+    const double* now = v + p;
+    kve::PutPoints(line, from, end, [&](int i) { return now[i - from] - v[i - from]; });
+  } else {
+    for (int i = from; i < end; ++i) kve::PutPoint(line, i, values[i] - values[i - p]);
+  }
   return 1;
 }
 

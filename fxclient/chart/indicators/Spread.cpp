@@ -90,7 +90,22 @@ int CDOSSpreadChart::Calculate(int, int start, int end, int full) {
     if (close != 0.0) empty = true;
     return 0.0;
   };
-  for (int t = std::max(start, s0); t < end; ++t) {
+  // The bars both series have, inside both columns: with nonzero bases (the
+  // usual case) no point of them is empty, so they are written in one plain
+  // pass over the two close columns; the rest point by point below.
+  const int from = std::max(start, s0);
+  const int runEnd = std::max(from, std::min({end, secondEnd, colsA.Count(), colsB.Count()}));
+  const double* ca = colsA.Column(PRICE_CLOSE);
+  const double* cb = colsB.Column(PRICE_CLOSE);
+  int t = from;
+  if (!percent) {
+    kve::PutPoints(line, from, runEnd, [&](int i) { return ca[i] - cb[i]; });
+    t = runEnd;
+  } else if (!kve::IsZero(bA) && !kve::IsZero(bB)) {
+    kve::PutPoints(line, from, runEnd, [&](int i) { return 100 * ca[i] / bA - 100 * cb[i] / bB; });
+    t = runEnd;
+  }
+  for (; t < end; ++t) {
     if (t >= secondEnd) {
       kve::ClearPoint(line, t);
       continue;

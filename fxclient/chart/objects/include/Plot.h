@@ -134,6 +134,13 @@ class PlotPoints {
   }
   // Clear over [from, to), clipped to the points.
   void Clear(INT_PTR from, INT_PTR to);
+  // Put(i, value(i)) for every i of [from, to) in order, as one plain pass
+  // over the packed arrays (no boundary test per point, so the compiler can
+  // keep the pass in registers and vectorise it). The range must lie inside
+  // the points (checked before anything is written); value must not read or
+  // write this line.
+  template <class F>
+  void PutRun(INT_PTR from, INT_PTR to, F&& value);
 
   // The packed arrays, GetSize() long, every point in them as it is.
   const double* Values() const { return Settled().m_values.data(); }
@@ -311,6 +318,31 @@ inline void PlotPoints::Empty(size_t to) const {
   if (!m_labels.empty())
     std::fill(m_labels.begin() + static_cast<std::ptrdiff_t>(m_nClean), m_labels.begin() + static_cast<std::ptrdiff_t>(to), Label());
   m_nClean = to;
+}
+
+template <class F>
+void PlotPoints::PutRun(INT_PTR from, INT_PTR to, F&& value) {
+  if (from >= to) return;
+  At(from);
+  At(to - 1);
+  const auto a = static_cast<size_t>(from), b = static_cast<size_t>(to);
+  // The points before the run are in the arrays; those of the run past the
+  // boundary are empty, so their flag becomes just the valid bit and their
+  // label the empty one.
+  Empty(a);
+  const size_t mid = std::min(b, m_nClean);
+  double* values = m_values.data();
+  Flag8* flags = m_flags.data();
+  // Flags and values in passes of their own: each is then a plain stream
+  // the compiler vectorises.
+  for (size_t k = a; k < mid; ++k) flags[k] = Flag8(static_cast<uint8_t>(flags[k]) | 1);
+  if (mid < b) std::fill(flags + mid, flags + b, Flag8{1});
+  for (size_t k = a; k < b; ++k) values[k] = value(static_cast<INT_PTR>(k));
+  if (b > m_nClean) {
+    if (!m_labels.empty())
+      std::fill(m_labels.begin() + static_cast<std::ptrdiff_t>(mid), m_labels.begin() + static_cast<std::ptrdiff_t>(b), Label());
+    m_nClean = b;
+  }
 }
 
 inline void PlotPoints::Clear(INT_PTR from, INT_PTR to) {
