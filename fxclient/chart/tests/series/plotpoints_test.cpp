@@ -95,6 +95,8 @@ TEST(PlotPoints, PointsOutsideAreTheArrayError) {
       {"value past the end", [&] { (void)points.Value(5); }},
       {"cleared past the end", [&] { points.Clear(3); }},
       {"set past the end", [&] { points.SetAt(3, _ST_DODPL{}); }},
+      {"run past the end", [&] { points.PutRun(1, 4, [](INT_PTR) { return 9.0; }); }},
+      {"run before the first", [&] { points.PutRun(-1, 2, [](INT_PTR) { return 9.0; }); }},
   };
   for (const Case& c : cases) EXPECT_TRUE(kvctest::RaisesArrayError(c.reach)) << c.name;
   points.Clear(-5, 50);  // a range is clipped
@@ -106,6 +108,8 @@ struct RandomRun {
   PlotPoints points;
   Model model;
   unsigned seed = 7;
+  // Half the passes in order go through the one-pass writer.
+  bool runs = false;
 
   unsigned Next(unsigned n) {
     seed = seed * 1103515245u + 12345u;
@@ -130,12 +134,14 @@ struct RandomRun {
       case 2:
       case 3: {  // a pass in order, as a reload writes
         const INT_PTR from = i, to = std::min<INT_PTR>(static_cast<INT_PTR>(n), from + Next(6000));
+        const bool run = runs && op == 3;
+        if (run) points.PutRun(from, to, [v](INT_PTR k) { return v + static_cast<double>(k); });
         for (INT_PTR k = from; k < to; ++k) {
-          points.Put(k, v + static_cast<double>(k));
+          if (!run) points.Put(k, v + static_cast<double>(k));
           model[static_cast<size_t>(k)].nFlag |= 1;
           model[static_cast<size_t>(k)].dValue = v + static_cast<double>(k);
         }
-        return "put from " + std::to_string(from) + " to " + std::to_string(to);
+        return (run ? "run from " : "put from ") + std::to_string(from) + " to " + std::to_string(to);
       }
       case 4:
         points.Put(i, v);
@@ -193,6 +199,22 @@ TEST(PlotPoints, ALongRunOfEveryWriteMatchesPlainRecords) {
     const std::string what = "step " + std::to_string(step) + ", " + run.Step();
     ExpectSame(run.points, run.model, what);
     if (step % 50 == 49) ExpectArrays(run.points, run.model, what);
+  }
+}
+
+// The one-pass writer among every other write: over points inside and past
+// the emptied boundary, over stepped-over flags and labels, it leaves what
+// the same points put one by one leave.
+TEST(PlotPoints, RunsWrittenInOnePassMatchPointsPutOneByOne) {
+  for (unsigned seed : {7u, 11u, 2024u}) {
+    RandomRun run;
+    run.seed = seed;
+    run.runs = true;
+    for (int step = 0; step < 600; ++step) {
+      const std::string what = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", " + run.Step();
+      ExpectSame(run.points, run.model, what);
+      if (step % 50 == 49) ExpectArrays(run.points, run.model, what);
+    }
   }
 }
 
