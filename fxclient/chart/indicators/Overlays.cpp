@@ -45,19 +45,50 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   const int first = m_nFirstValid + m_nPeriod - 1;
   for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
   const kve::BarColumns b(*bars);
-  for (int i = std::max({start, first, 1}); i < end; ++i) {
-    if (!b.HasData(i - 1)) {
-      for (CDOPlotLine* line : l) Clear(line, i);
+  // A block of bars whose previous bars all hold data is written line by
+  // line in one plain pass each, its pivots computed once into a small
+  // buffer that stays in the cache; a block with a gap, bar by bar.
+  constexpr int kBlock = 1024;
+  double pivot[kBlock];
+  const int count = b.Count();
+  for (int from = std::max({start, first, 1}); from < end; from += kBlock) {
+    const int to = std::min(end, from + kBlock);
+    bool whole = to <= count;
+    for (int i = from; whole && i < to; ++i) whole = b.HasData(i - 1);
+    if (!whole) {
+      for (int i = from; i < to; ++i) {
+        if (!b.HasData(i - 1)) {
+          for (CDOPlotLine* line : l) Clear(line, i);
+          continue;
+        }
+        const double h = b.High(i - 1), lo = b.Low(i - 1);
+        const double p = b.Value(i - 1, m_nPrice);
+        const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
+        Put(l[0], i, p);
+        Put(l[1], i, r1);
+        Put(l[2], i, s1);
+        Put(l[3], i, p + d);
+        Put(l[4], i, p - d);
+      }
       continue;
     }
-    const double h = b.High(i - 1), lo = b.Low(i - 1);
-    const double p = b.Value(i - 1, m_nPrice);
-    const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
-    Put(l[0], i, p);
-    Put(l[1], i, r1);
-    Put(l[2], i, s1);
-    Put(l[3], i, p + d);
-    Put(l[4], i, p - d);
+    for (int i = from; i < to; ++i) pivot[i - from] = b.Value(i - 1, m_nPrice);
+    // Bars from - 1 .. to - 2 lie inside the columns (checked above).
+    const double* high = b.Column(PRICE_HIGH) + (from - 1);
+    const double* low = b.Column(PRICE_LOW) + (from - 1);
+    const auto r1 = [&](int k) { return 2 * pivot[k] - low[k]; };
+    const auto s1 = [&](int k) { return 2 * pivot[k] - high[k]; };
+    kve::PutPoints(l[0], from, to, [&](int i) { return pivot[i - from]; });
+    kve::PutPoints(l[1], from, to, [&](int i) { return r1(i - from); });
+    kve::PutPoints(l[2], from, to, [&](int i) { return s1(i - from); });
+    kve::PutPoints(l[3], from, to, [&](int i) {
+      const int k = i - from;
+      return pivot[k] + (r1(k) - s1(k));
+    });
+    kve::PutPoints(l[4], from, to, [&](int i) {
+      const int k = i - from;
+      return pivot[k] - (r1(k) - s1(k));
+    });
   }
   return 1;
 }
