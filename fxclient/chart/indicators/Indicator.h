@@ -181,6 +181,15 @@ class BarColumns {
   // The bar holds data / holds data and is not a placeholder.
   bool HasData(int i) const { return Flag(i) & PB_DATA; }
   bool Usable(int i) const { return (Flag(i) & (PB_DATA | PB_PLACEHOLDER)) == PB_DATA; }
+  // Bars [from, to) lie inside the columns and all hold data: a pass over
+  // them may then read the columns as plain arrays, with no test per bar.
+  bool AllHaveData(int from, int to) const {
+    if (from < 0 || to > m_nCount) return false;
+    const uint32_t* flags = Flags();
+    bool all = true;
+    for (int i = from; i < to; ++i) all &= (flags[i] & PB_DATA) != 0;
+    return all;
+  }
   // The bar's value by the engine's price code, as CDOSIndicator::Value.
   double Value(int i, int price) const {
     switch (price) {

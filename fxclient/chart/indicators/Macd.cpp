@@ -4,6 +4,7 @@
 
 #include "Averages.h"
 #include "Calc.h"
+#include "Lines.h"
 
 namespace kve {
 
@@ -98,16 +99,27 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
     // A comparison line stops at its own end.
     const int stop = std::min({end, n, line->GetDataSize()});
     SetEmpty(line, start, std::min(base, line->GetDataSize()));
-    for (int b = std::max(start, base); b < stop; ++b) {
-      const double close = cols.Close(b);
-      if (!cols.HasData(b)) {
-        SetEmpty(line, b, b + 1);
-      } else if (!kve::IsZero(baseClose)) {
-        SetPoint(line, b, close / baseClose * 100);
-      } else if (kve::IsZero(close)) {
-        SetPoint(line, b, 0.0);
-      } else {
-        SetEmpty(line, b, b + 1);
+    // A block of bars that all hold data against a nonzero base is written
+    // in one plain pass; a block with a gap, bar by bar.
+    constexpr int kBlock = 1024;
+    for (int from = std::max(start, base); from < stop; from += kBlock) {
+      const int to = std::min(stop, from + kBlock);
+      if (!kve::IsZero(baseClose) && cols.AllHaveData(from, to)) {
+        const double* closes = cols.Column(PRICE_CLOSE);
+        kve::PutPoints(line, from, to, [&](int b) { return closes[b] / baseClose * 100; });
+        continue;
+      }
+      for (int b = from; b < to; ++b) {
+        const double close = cols.Close(b);
+        if (!cols.HasData(b)) {
+          SetEmpty(line, b, b + 1);
+        } else if (!kve::IsZero(baseClose)) {
+          SetPoint(line, b, close / baseClose * 100);
+        } else if (kve::IsZero(close)) {
+          SetPoint(line, b, 0.0);
+        } else {
+          SetEmpty(line, b, b + 1);
+        }
       }
     }
   }

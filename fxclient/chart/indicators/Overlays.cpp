@@ -50,12 +50,9 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // buffer that stays in the cache; a block with a gap, bar by bar.
   constexpr int kBlock = 1024;
   double pivot[kBlock];
-  const int count = b.Count();
   for (int from = std::max({start, first, 1}); from < end; from += kBlock) {
     const int to = std::min(end, from + kBlock);
-    bool whole = to <= count;
-    for (int i = from; whole && i < to; ++i) whole = b.HasData(i - 1);
-    if (!whole) {
+    if (!b.AllHaveData(from - 1, to - 1)) {
       for (int i = from; i < to; ++i) {
         if (!b.HasData(i - 1)) {
           for (CDOPlotLine* line : l) Clear(line, i);

@@ -71,9 +71,20 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   const kve::BarColumns cols(*bars);
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
-  for (int t = std::max(start, m_nFirstValid); t < end; ++t) {
-    if (cols.HasData(t)) kve::PutPoint(line, t, Volume(cols, t));
-    else kve::PointAt(line, t).nFlag = 0;
+  // A block of bars that all hold data is copied in one plain pass; a block
+  // with a gap, bar by bar.
+  constexpr int kBlock = 1024;
+  for (int from = std::max(start, m_nFirstValid); from < end; from += kBlock) {
+    const int to = std::min(end, from + kBlock);
+    if (cols.AllHaveData(from, to)) {
+      const double* volume = cols.Column(PRICE_VOLUME);
+      kve::PutPoints(line, from, to, [volume](int t) { return volume[t]; });
+      continue;
+    }
+    for (int t = from; t < to; ++t) {
+      if (cols.HasData(t)) kve::PutPoint(line, t, Volume(cols, t));
+      else kve::PointAt(line, t).nFlag = 0;
+    }
   }
   return m_nFirstValid;
 }
