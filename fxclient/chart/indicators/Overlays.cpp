@@ -124,15 +124,32 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   const kve::BarValues values(*bars, start - m_nPeriod - 1, end, m_nPrice);
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
-  for (int i = std::max(start, 0); i < end; ++i) {
-    if (!Has(avg, i)) {
-      Clear(up, i);
-      Clear(dn, i);
+  // A block where every average is present is written in one plain pass
+  // per band from the average's packed points; a block with a gap, point
+  // by point.
+  constexpr int kBlock = 1024;
+  const double rate = m_dRate;
+  const double* average = end > 0 ? avg->m_arrData.Values() : nullptr;
+  const uint8_t* present = end > 0 ? avg->m_arrData.Flags() : nullptr;
+  for (int from = std::max(start, 0); from < end; from += kBlock) {
+    const int to = std::min(end, from + kBlock);
+    bool all = true;
+    for (int i = from; i < to; ++i) all &= (present[i] & 1) != 0;
+    if (all) {
+      kve::PutPoints(up, from, to, [&](int i) { return average[i] + average[i] * rate / 100; });
+      kve::PutPoints(dn, from, to, [&](int i) { return average[i] - average[i] * rate / 100; });
       continue;
     }
-    const double a = kve::PointOf(avg, i);
-    Put(up, i, a + a * m_dRate / 100);
-    Put(dn, i, a - a * m_dRate / 100);
+    for (int i = from; i < to; ++i) {
+      if (!Has(avg, i)) {
+        Clear(up, i);
+        Clear(dn, i);
+        continue;
+      }
+      const double a = kve::PointOf(avg, i);
+      Put(up, i, a + a * rate / 100);
+      Put(dn, i, a - a * rate / 100);
+    }
   }
   return 1;
 }
