@@ -133,9 +133,17 @@ int CDOSROC::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(line, start, std::min(first, end));
   // Each close is read once; the window's first comes from the packed copy.
   const kve::BarValues closes(*bars, std::max(start, first) - p, end, 5);
-  for (int t = std::max(start, first); t < end; ++t) {
-    const double c = closes[t], r = closes[t - p + 1];
-    kve::PutPoint(line, t, kve::IsZero(r) ? 0.0 : (c - r) / r * 100);
+  const int from = std::max(start, first);
+  const auto rate = [](double c, double r) { return kve::IsZero(r) ? 0.0 : (c - r) / r * 100; };
+  // The window's first bar is at most the bar itself (a period of at least
+  // one) for the plain pass; any other period reads bar by bar.
+  const double* v = p >= 1 ? closes.View().Span(from - p + 1, end) : nullptr;
+  if (v) {
+    // v[k] is bar from - p + 1 + k: the pass reads two plain arrays.
+    const double* now = v + (p - 1);
+    kve::PutPoints(line, from, end, [&](int t) { return rate(now[t - from], v[t - from]); });
+  } else {
+    for (int t = from; t < end; ++t) kve::PutPoint(line, t, rate(closes[t], closes[t - p + 1]));
   }
   return first;
 }
