@@ -320,14 +320,21 @@ int CDOSNVI::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
-  kve::Carry carry(line);
-  for (int i = std::max(start, first); i < end; ++i) {
-    double t = i == first ? 100.0 : carry.Before(i);
-    const double before = Close(cols, i - 1);
-    if (!kve::IsZero(before) && Moves(Volume(cols, i), Volume(cols, i - 1)))
-      t += (Close(cols, i) - before) * t / before;
-    kve::PutPoint(line, i, carry.Keep(i, t));
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // One plain pass: the running index stays in a register, bars i - 1 and
+  // i are read from the columns (inside them: first >= 1, end <= bars).
+  double t = from == first ? 100.0 : kve::PointOf(line, from - 1);
+  const double* close = cols.Column(PRICE_CLOSE);
+  const double* volume = cols.Column(PRICE_VOLUME);
+  const bool onRise = m_bOnRise;
+  kve::PutPoints(line, from, end, [&](int i) {
+    if (i == first) t = 100.0;
+    const double before = close[i - 1];
+    const bool moves = onRise ? volume[i] > volume[i - 1] : volume[i] < volume[i - 1];
+    if (!kve::IsZero(before) && moves) t += (close[i] - before) * t / before;
+    return t;
+  });
   return first;
 }
 

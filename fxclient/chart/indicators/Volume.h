@@ -71,9 +71,8 @@ class CDOSNVI : public CDOSIndicator {
   int Calculate(int line, int start, int end, int full) override;
 
  protected:
-  // True when the bar's volume moves the index: a falling volume here, a
-  // rising one for the positive index (no call per bar).
-  bool Moves(double volume, double before) const { return m_bOnRise ? volume > before : volume < before; }
+  // A bar's volume moves the index when it falls against the bar before;
+  // for the positive index, when it rises.
   bool m_bOnRise = false;
 };
 
