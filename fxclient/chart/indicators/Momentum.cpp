@@ -147,7 +147,15 @@ int CDOSDPO::Calculate(int, int start, int end, int full) {
   const int f = kve::PriceAverage(values, avg, m_nPeriod, start, end, 0);
   const int first = f + m_nShift;
   kve::ClearPoints(osc, start, std::min(first, end));
-  for (int i = std::max(start, first); i < end; ++i) kve::PutPoint(osc, i, values[i] - kve::PointOf(avg, i - m_nShift));
+  const int from = std::max(start, first), shift = m_nShift;
+  const double* v = from - shift >= 0 ? values.View().Span(from, end) : nullptr;
+  if (v && from < end) {
+    // One plain pass over the prices and the average's packed values.
+    const double* average = avg->m_arrData.Values();
+    kve::PutPoints(osc, from, end, [&](int i) { return v[i - from] - average[i - shift]; });
+  } else {
+    for (int i = from; i < end; ++i) kve::PutPoint(osc, i, values[i] - kve::PointOf(avg, i - shift));
+  }
   return 1;
 }
 
