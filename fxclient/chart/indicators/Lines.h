@@ -39,6 +39,12 @@ template <class F>
 inline void PutPoints(CDOPlotLine* line, int from, int to, F&& value) {
   line->m_arrData.PutRun(from, to, [&](INT_PTR i) { return value(static_cast<int>(i)); });
 }
+// Every point [from, to) of a line's packed flags is present.
+inline bool AllPresent(const uint8_t* flags, int from, int to) {
+  bool all = true;
+  for (int i = from; i < to; ++i) all &= (flags[i] & 1) != 0;
+  return all;
+}
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
 // The value of point i - 1 of a line that a pass writes in order: what the

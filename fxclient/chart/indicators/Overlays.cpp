@@ -133,9 +133,7 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   const uint8_t* present = end > 0 ? avg->m_arrData.Flags() : nullptr;
   for (int from = std::max(start, 0); from < end; from += kBlock) {
     const int to = std::min(end, from + kBlock);
-    bool all = true;
-    for (int i = from; i < to; ++i) all &= (present[i] & 1) != 0;
-    if (all) {
+    if (kve::AllPresent(present, from, to)) {
       kve::PutPoints(up, from, to, [&](int i) { return average[i] + average[i] * rate / 100; });
       kve::PutPoints(dn, from, to, [&](int i) { return average[i] - average[i] * rate / 100; });
       continue;
