@@ -44,6 +44,7 @@
 #include "RunningClient.h"
 #include "qntest/MarketPeer.h"
 #include "qntest/PeerProcess.h"
+#include "qntest/Sanitizers.h"
 
 extern char** environ;
 
@@ -286,7 +287,9 @@ class AutoTradeRoad : public ::testing::Test {
     int status = 0;
     ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
     ended_ = true;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) &&
+                qntest::ExitCodeBesidesTheLeakCheckersOwnFault(WEXITSTATUS(status), ReadFile(root_ / "output.txt")) == 0)
+        << status;
   }
 
   fs::path root_;

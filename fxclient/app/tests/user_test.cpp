@@ -449,7 +449,7 @@ class FxSession {
     ASSERT_TRUE(ended) << "the program did not end after its quit";
     ended_ = true;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit code";
+    EXPECT_EQ(qntest::ExitCodeBesidesTheLeakCheckersOwnFault(WEXITSTATUS(status), Output()), 0) << "the exit code";
     EXPECT_NE(Log().find("client end."), std::string::npos) << "the log's end line";
     for (const auto& entry : fs::recursive_directory_iterator(Installation())) {
       std::string file = entry.path().filename().string();

@@ -51,4 +51,17 @@ inline void JudgeLeaksOnXScreen(std::vector<std::string>& env, const std::filesy
   AddOption(env, "ASAN_OPTIONS", "fast_unwind_on_malloc=0");
   AddOption(env, "LSAN_OPTIONS", "suppressions=" + file.string());
 }
+
+// The exit code a program started under the sanitizers is judged by: 0 as
+// well when the leak checker itself broke down at the program's end (its
+// tracer thread takes a fault now and then while the process's last
+// threads end; it then prints the lines below and exits with 1) and found
+// no leak before. A leak found, or any other failure, keeps its code.
+inline int ExitCodeBesidesTheLeakCheckersOwnFault(int code, const std::string& output) {
+  if (!kUnderSanitizers || code != 1) return code;
+  const bool checkerBroke = output.find("Tracer caught signal") != std::string::npos &&
+                            output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+  const bool leakFound = output.find("detected memory leaks") != std::string::npos;
+  return checkerBroke && !leakFound ? 0 : code;
+}
 }  // namespace qntest
