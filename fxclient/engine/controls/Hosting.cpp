@@ -52,9 +52,6 @@ CUXSiteObj* SiteOf(IUXSiteObject* site) { return static_cast<CUXSiteObj*>(site);
 thread_local int g_windowPaints = 0;
 thread_local int g_outsideDraws = 0;
 
-// The drawing index of a window painting its own off-screen buffer.
-constexpr LONG kOwnPaintIndex = 0x1000;
-
 }  // namespace
 
 ux::WindowPaintScope::WindowPaintScope() { ++g_windowPaints; }
@@ -622,10 +619,10 @@ HRESULT OleSide::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
   return taken ? S_OK : S_FALSE;
 }
 
-HRESULT OleSide::Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
+HRESULT OleSide::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
                       ContinueFn, ULONG_PTR) {
   if (aspect != DVASPECT_CONTENT || !drawDC) return E_INVALIDARG;
-  const bool outside = index != kOwnPaintIndex && g_windowPaints == 0;
+  const bool outside = g_windowPaints == 0;
   if (outside) ++g_outsideDraws;
   owner_->DrawTree(drawDC);
   if (outside) --g_outsideDraws;
