@@ -79,8 +79,12 @@ class PageElement final : public IHTMLElementNode {
   HRESULT getAttribute(BSTR name, BSTR* value) override {
     if (!value) return E_POINTER;
     *value = nullptr;
+    const std::string wanted = SjisFromBSTR(name);
     for (const auto& [key, text] : attributes)
-      if (key == SjisFromBSTR(name)) *value = SysAllocStringSjis(text);
+      if (key == wanted) {
+        *value = SysAllocStringSjis(text);
+        break;
+      }
     return S_OK;
   }
   HRESULT setAttribute(BSTR name, BSTR value) override;
