@@ -32,7 +32,6 @@ inline PlotPoints::Ref PointAt(CDOPlotLine* line, int i) { return line->m_arrDat
 inline bool HasPoint(const CDOPlotLine* line, int i) { return line->m_arrData.Has(i); }
 inline double PointOf(const CDOPlotLine* line, int i) { return line->m_arrData.Value(i); }
 inline void PutPoint(CDOPlotLine* line, int i, double v) { line->m_arrData.Put(i, v); }
-// Valid with the value and no other flag bit.
 // PutPoint(line, i, value(i)) for i in [from, to), in one plain pass; value
 // must not touch this line.
 template <class F>
@@ -45,6 +44,7 @@ inline bool AllPresent(const uint8_t* flags, int from, int to) {
   for (int i = from; i < to; ++i) all &= (flags[i] & 1) != 0;
   return all;
 }
+// Valid with the value and no other flag bit.
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
 // The value of point i - 1 of a line that a pass writes in order: what the
