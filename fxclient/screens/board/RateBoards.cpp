@@ -66,8 +66,7 @@ bool RealKeyOf(IUXDataRecordset* records, LONG row, unsigned char (&key)[kRealKe
   if (records->GetData(row, 0, &division, &divisionLength) != S_OK || !division || divisionLength < 1) return false;
   if (records->GetData(row, 1, &pair, &pairLength) != S_OK || !pair) return false;
   key[0] = division[0];
-  const size_t length = pairLength > 0 ? strnlen(reinterpret_cast<const char*>(pair), static_cast<size_t>(pairLength)) : 0;
-  std::string code(reinterpret_cast<const char*>(pair), length);
+  std::string code = FieldText(pair, pairLength, static_cast<size_t>(std::max<LONG>(pairLength, 0)));
   if (code.size() > static_cast<size_t>(kRealKey - 1)) {
     WriteLog(1, __FILE__, __func__, __LINE__, "rate list: pair code %s longer than %ld bytes, cut", code.c_str(),
              static_cast<long>(kRealKey - 1));

@@ -30,11 +30,7 @@ constexpr scrboard::RealRate kRealRates[] = {{"TR7451", "7451", "7951"}, {"TR745
 
 std::string ParamOf(IUXControl* control) { return scrboard::TextOf(control, &IUXControl::get_Param); }
 
-std::string FieldText(const unsigned char* data, LONG length, size_t most) {
-  if (!data || length <= 0) return {};
-  const size_t n = std::min<size_t>(static_cast<size_t>(length), most);
-  return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), n));
-}
+using scrboard::FieldText;
 
 std::string Split(const std::string& text, size_t index) { return scrboard::SplitField(text, index); }
 

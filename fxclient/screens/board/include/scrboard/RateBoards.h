@@ -3,6 +3,8 @@
 // and the rate list 4120 (scrmarket) use as they are: the grid of price
 // panels in a table's cells, the board window fitted to its panels and the
 // real-time registrations of a rate list's rows.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/window.h"
@@ -44,5 +46,13 @@ struct RealRate {
 // filled to 20 bytes (a longer code is cut, and that is logged); a record
 // without them is passed over. Nothing when a linker is missing.
 void RegisterRealRates(IUXControl* sender, const RealRate (&rates)[3], bool registering);
+
+// A record field's text: up to its first zero byte, at most `most` bytes of
+// its `length`; empty for no data.
+inline std::string FieldText(const unsigned char* data, LONG length, size_t most) {
+  if (!data || length <= 0) return {};
+  const size_t n = std::min<size_t>(static_cast<size_t>(length), most);
+  return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), n));
+}
 
 }  // namespace scrboard
