@@ -44,6 +44,22 @@ inline bool AllPresent(const uint8_t* flags, int from, int to) {
   for (int i = from; i < to; ++i) all &= (flags[i] & 1) != 0;
   return all;
 }
+// A pass over bars [from, end) in blocks of kBlock bars: a block for which
+// plain(from, to) holds is written by whole(from, to), one plain pass per
+// line with no test per bar; any other block bar by bar through each(i).
+// A block is short enough that what its passes read stays in the cache.
+constexpr int kBlock = 1024;
+template <class Plain, class Whole, class Each>
+inline void InBlocks(int from, int end, Plain&& plain, Whole&& whole, Each&& each) {
+  for (; from < end; from += kBlock) {
+    const int to = std::min(end, from + kBlock);
+    if (plain(from, to)) {
+      whole(from, to);
+      continue;
+    }
+    for (int i = from; i < to; ++i) each(i);
+  }
+}
 // Valid with the value and no other flag bit.
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }

@@ -101,27 +101,25 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
     SetEmpty(line, start, std::min(base, line->GetDataSize()));
     // A block of bars that all hold data against a nonzero base is written
     // in one plain pass; a block with a gap, bar by bar.
-    constexpr int kBlock = 1024;
-    for (int from = std::max(start, base); from < stop; from += kBlock) {
-      const int to = std::min(stop, from + kBlock);
-      if (!kve::IsZero(baseClose) && cols.AllHaveData(from, to)) {
-        const double* closes = cols.Column(PRICE_CLOSE);
-        kve::PutPoints(line, from, to, [&](int b) { return closes[b] / baseClose * 100; });
-        continue;
-      }
-      for (int b = from; b < to; ++b) {
-        const double close = cols.Close(b);
-        if (!cols.HasData(b)) {
-          SetEmpty(line, b, b + 1);
-        } else if (!kve::IsZero(baseClose)) {
-          SetPoint(line, b, close / baseClose * 100);
-        } else if (kve::IsZero(close)) {
-          SetPoint(line, b, 0.0);
-        } else {
-          SetEmpty(line, b, b + 1);
-        }
-      }
-    }
+    const bool nonzero = !kve::IsZero(baseClose);
+    kve::InBlocks(
+        std::max(start, base), stop, [&](int from, int to) { return nonzero && cols.AllHaveData(from, to); },
+        [&](int from, int to) {
+          const double* closes = cols.Column(PRICE_CLOSE);
+          kve::PutPoints(line, from, to, [&](int b) { return closes[b] / baseClose * 100; });
+        },
+        [&](int b) {
+          const double close = cols.Close(b);
+          if (!cols.HasData(b)) {
+            SetEmpty(line, b, b + 1);
+          } else if (nonzero) {
+            SetPoint(line, b, close / baseClose * 100);
+          } else if (kve::IsZero(close)) {
+            SetPoint(line, b, 0.0);
+          } else {
+            SetEmpty(line, b, b + 1);
+          }
+        });
   }
   return 1;
 }

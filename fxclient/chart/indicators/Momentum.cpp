@@ -193,30 +193,29 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   const auto zero = [method](double a) { return method == 5 ? a == 0.0 : kve::IsZero(a); };
   // A block where every average is present and none is zero is written in
   // one plain pass; any other block point by point.
-  constexpr int kBlock = 1024;
   const int from0 = std::max(start, first);
   const double* average = from0 < end ? avg->m_arrData.Values() : nullptr;
   const uint8_t* present = from0 < end ? avg->m_arrData.Flags() : nullptr;
   const double* closes = from0 < end ? b.Column(PRICE_CLOSE) : nullptr;
-  for (int from = from0; from < end; from += kBlock) {
-    const int to = std::min(end, from + kBlock);
-    bool plain = closes && to <= b.Count() && kve::AllPresent(present, from, to);
-    for (int i = from; plain && i < to; ++i) plain = !zero(average[i]);
-    if (plain) {
-      kve::PutPoints(ratio, from, to, [&](int i) { return closes[i] / average[i] * 100; });
-      continue;
+  const auto plain = [&](int from, int to) {
+    bool all = closes && to <= b.Count() && kve::AllPresent(present, from, to);
+    for (int i = from; all && i < to; ++i) all = !zero(average[i]);
+    return all;
+  };
+  const auto whole = [&](int from, int to) {
+    kve::PutPoints(ratio, from, to, [&](int i) { return closes[i] / average[i] * 100; });
+  };
+  const auto each = [&](int i) {
+    if (!kve::HasPoint(avg, i)) {
+      kve::ClearPoint(ratio, i);
+      return;
     }
-    for (int i = from; i < to; ++i) {
-      if (!kve::HasPoint(avg, i)) {
-        kve::ClearPoint(ratio, i);
-        continue;
-      }
-      const double a = kve::PointOf(avg, i), close = b.Close(i);
-      if (!zero(a)) kve::PutPoint(ratio, i, close / a * 100);
-      else if (method == 1 ? kve::IsZero(close) : close == 0.0) kve::PutPoint(ratio, i, 0.0);
-      else kve::ClearPoint(ratio, i);
-    }
-  }
+    const double a = kve::PointOf(avg, i), close = b.Close(i);
+    if (!zero(a)) kve::PutPoint(ratio, i, close / a * 100);
+    else if (method == 1 ? kve::IsZero(close) : close == 0.0) kve::PutPoint(ratio, i, 0.0);
+    else kve::ClearPoint(ratio, i);
+  };
+  kve::InBlocks(from0, end, plain, whole, each);
   return 1;
 }
 

@@ -48,27 +48,9 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // A block of bars whose previous bars all hold data is written line by
   // line in one plain pass each, its pivots computed once into a small
   // buffer that stays in the cache; a block with a gap, bar by bar.
-  constexpr int kBlock = 1024;
-  double pivot[kBlock];
-  for (int from = std::max({start, first, 1}); from < end; from += kBlock) {
-    const int to = std::min(end, from + kBlock);
-    if (!b.AllHaveData(from - 1, to - 1)) {
-      for (int i = from; i < to; ++i) {
-        if (!b.HasData(i - 1)) {
-          for (CDOPlotLine* line : l) Clear(line, i);
-          continue;
-        }
-        const double h = b.High(i - 1), lo = b.Low(i - 1);
-        const double p = b.Value(i - 1, m_nPrice);
-        const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
-        Put(l[0], i, p);
-        Put(l[1], i, r1);
-        Put(l[2], i, s1);
-        Put(l[3], i, p + d);
-        Put(l[4], i, p - d);
-      }
-      continue;
-    }
+  double pivot[kve::kBlock];
+  const auto plain = [&](int from, int to) { return b.AllHaveData(from - 1, to - 1); };
+  const auto whole = [&](int from, int to) {
     for (int i = from; i < to; ++i) pivot[i - from] = b.Value(i - 1, m_nPrice);
     // Bars from - 1 .. to - 2 lie inside the columns (checked above).
     const double* high = b.Column(PRICE_HIGH) + (from - 1);
@@ -86,7 +68,22 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
       const int k = i - from;
       return pivot[k] - (r1(k) - s1(k));
     });
-  }
+  };
+  const auto each = [&](int i) {
+    if (!b.HasData(i - 1)) {
+      for (CDOPlotLine* line : l) Clear(line, i);
+      return;
+    }
+    const double h = b.High(i - 1), lo = b.Low(i - 1);
+    const double p = b.Value(i - 1, m_nPrice);
+    const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
+    Put(l[0], i, p);
+    Put(l[1], i, r1);
+    Put(l[2], i, s1);
+    Put(l[3], i, p + d);
+    Put(l[4], i, p - d);
+  };
+  kve::InBlocks(std::max({start, first, 1}), end, plain, whole, each);
   return 1;
 }
 
@@ -127,28 +124,25 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   // A block where every average is present is written in one plain pass
   // per band from the average's packed points; a block with a gap, point
   // by point.
-  constexpr int kBlock = 1024;
   const double rate = m_dRate;
   const double* average = end > 0 ? avg->m_arrData.Values() : nullptr;
   const uint8_t* present = end > 0 ? avg->m_arrData.Flags() : nullptr;
-  for (int from = std::max(start, 0); from < end; from += kBlock) {
-    const int to = std::min(end, from + kBlock);
-    if (kve::AllPresent(present, from, to)) {
-      kve::PutPoints(up, from, to, [&](int i) { return average[i] + average[i] * rate / 100; });
-      kve::PutPoints(dn, from, to, [&](int i) { return average[i] - average[i] * rate / 100; });
-      continue;
-    }
-    for (int i = from; i < to; ++i) {
-      if (!Has(avg, i)) {
-        Clear(up, i);
-        Clear(dn, i);
-        continue;
-      }
-      const double a = kve::PointOf(avg, i);
-      Put(up, i, a + a * rate / 100);
-      Put(dn, i, a - a * rate / 100);
-    }
-  }
+  kve::InBlocks(
+      std::max(start, 0), end, [&](int from, int to) { return kve::AllPresent(present, from, to); },
+      [&](int from, int to) {
+        kve::PutPoints(up, from, to, [&](int i) { return average[i] + average[i] * rate / 100; });
+        kve::PutPoints(dn, from, to, [&](int i) { return average[i] - average[i] * rate / 100; });
+      },
+      [&](int i) {
+        if (!Has(avg, i)) {
+          Clear(up, i);
+          Clear(dn, i);
+          return;
+        }
+        const double a = kve::PointOf(avg, i);
+        Put(up, i, a + a * rate / 100);
+        Put(dn, i, a - a * rate / 100);
+      });
   return 1;
 }
 

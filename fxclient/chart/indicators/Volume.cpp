@@ -73,19 +73,16 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   // A block of bars that all hold data is copied in one plain pass; a block
   // with a gap, bar by bar.
-  constexpr int kBlock = 1024;
-  for (int from = std::max(start, m_nFirstValid); from < end; from += kBlock) {
-    const int to = std::min(end, from + kBlock);
-    if (cols.AllHaveData(from, to)) {
-      const double* volume = cols.Column(PRICE_VOLUME);
-      kve::PutPoints(line, from, to, [volume](int t) { return volume[t]; });
-      continue;
-    }
-    for (int t = from; t < to; ++t) {
-      if (cols.HasData(t)) kve::PutPoint(line, t, Volume(cols, t));
-      else kve::PointAt(line, t).nFlag = 0;
-    }
-  }
+  kve::InBlocks(
+      std::max(start, m_nFirstValid), end, [&](int from, int to) { return cols.AllHaveData(from, to); },
+      [&](int from, int to) {
+        const double* volume = cols.Column(PRICE_VOLUME);
+        kve::PutPoints(line, from, to, [volume](int t) { return volume[t]; });
+      },
+      [&](int t) {
+        if (cols.HasData(t)) kve::PutPoint(line, t, Volume(cols, t));
+        else kve::PointAt(line, t).nFlag = 0;
+      });
   return m_nFirstValid;
 }
 
@@ -121,23 +118,19 @@ int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(diff, start, std::min(first, end));
   // A block where both averages are present is written in one plain pass
   // from their packed points; a block with a gap, point by point.
-  constexpr int kBlock = 1024;
   const int from0 = std::max(start, first);
   const double* longs = from0 < end ? lng->m_arrData.Values() : nullptr;
   const double* shorts = from0 < end ? shrt->m_arrData.Values() : nullptr;
   const uint8_t* longHas = from0 < end ? lng->m_arrData.Flags() : nullptr;
   const uint8_t* shortHas = from0 < end ? shrt->m_arrData.Flags() : nullptr;
-  for (int from = from0; from < end; from += kBlock) {
-    const int to = std::min(end, from + kBlock);
-    if (kve::AllPresent(longHas, from, to) && kve::AllPresent(shortHas, from, to)) {
-      kve::PutPoints(diff, from, to, [&](int t) { return shorts[t] - longs[t]; });
-      continue;
-    }
-    for (int t = from; t < to; ++t) {
-      if (kve::HasPoint(lng, t) && kve::HasPoint(shrt, t)) kve::PutPoint(diff, t, kve::PointOf(shrt, t) - kve::PointOf(lng, t));
-      else kve::PointAt(diff, t).nFlag &= ~1;
-    }
-  }
+  kve::InBlocks(
+      from0, end,
+      [&](int from, int to) { return kve::AllPresent(longHas, from, to) && kve::AllPresent(shortHas, from, to); },
+      [&](int from, int to) { kve::PutPoints(diff, from, to, [&](int t) { return shorts[t] - longs[t]; }); },
+      [&](int t) {
+        if (kve::HasPoint(lng, t) && kve::HasPoint(shrt, t)) kve::PutPoint(diff, t, kve::PointOf(shrt, t) - kve::PointOf(lng, t));
+        else kve::PointAt(diff, t).nFlag &= ~1;
+      });
   return first;
 }
 
