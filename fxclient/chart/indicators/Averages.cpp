@@ -30,18 +30,6 @@ ScratchBuffer::~ScratchBuffer() {
   if (pool.size() < 4) pool.push_back(std::move(m_values));
 }
 
-int FieldOf(int price) {
-  switch (price) {
-    case 2: return PRICE_OPEN;
-    case 3: return PRICE_HIGH;
-    case 4: return PRICE_LOW;
-    case 5: return PRICE_CLOSE;
-    case 6: return PRICE_VOLUME;
-    case 7: return PRICE_AMOUNT;
-    default: return -1;
-  }
-}
-
 BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
   from = std::max(from, 0);
   end = std::min(end, static_cast<int>(bars.GetSize()));
@@ -54,8 +42,8 @@ BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
     m_view = Values(bars.Column(field) + from, from, count);
     return;
   }
-  // The combined prices as CDOSIndicator::CombinedValue gives them, from the
-  // columns of their parts.
+  // The combined prices as EC_GetPriceVal gives them, from the columns of
+  // their parts.
   const double *o = bars.Column(PRICE_OPEN), *h = bars.Column(PRICE_HIGH), *l = bars.Column(PRICE_LOW);
   const double *c = bars.Column(PRICE_CLOSE), *v = bars.Column(PRICE_VOLUME), *a = bars.Column(PRICE_AMOUNT);
   m_combined->resize(static_cast<size_t>(count));

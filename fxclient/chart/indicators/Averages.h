@@ -89,10 +89,6 @@ class BarValues {
   ScratchBuffer m_combined;
 };
 
-// The bar record's field code of a price code that is stored as it is
-// (open ... amount), -1 for a combined price.
-int FieldOf(int price);
-
 // By method: 1 weighted, 4 exponential, any other simple.
 void Average(const AverageInput& in, int period, int method, CDOPlotLine* line);
 

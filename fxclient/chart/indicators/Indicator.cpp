@@ -204,12 +204,6 @@ int CDOSIndicator::BarCount() {
   return ref ? ref->GetDataSize() : 0;
 }
 
-double CDOSIndicator::CombinedValue(const _ST_DODPB& bar, int price) {
-  const double* v = bar.dValue;
-  return EC_GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE], v[PRICE_VOLUME],
-                     v[PRICE_AMOUNT]);
-}
-
 int CDOSIndicator::ReadInt(const char* name, int& value) { return kve::ReadIntParam(*this, name, value); }
 
 void CDOSIndicator::ResetParam(const char* name, int& value) { kve::ResetIntParam(*this, name, value); }

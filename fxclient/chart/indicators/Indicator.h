@@ -90,25 +90,6 @@ class CDOSIndicator : public CDOSeries {
   PriceBars* Bars();
   int BarCount();
 
- public:
-  // The bar's value by price code. Inline: it runs once per bar and value,
-  // and a single field is read alone (a bar is several cache lines long,
-  // and a pass over many bars costs what it touches of each).
-  static double Value(const _ST_DODPB& bar, int price) {
-    const double* v = bar.dValue;
-    switch (price) {
-      case 2: return v[PRICE_OPEN];
-      case 3: return v[PRICE_HIGH];
-      case 4: return v[PRICE_LOW];
-      case 5: return v[PRICE_CLOSE];
-      case 6: return v[PRICE_VOLUME];
-      case 7: return v[PRICE_AMOUNT];
-      default: return CombinedValue(bar, price);
-    }
-  }
-  static double CombinedValue(const _ST_DODPB& bar, int price);
-
- protected:
   // Reads an int parameter; 0 when the parameter is missing.
   int ReadInt(const char* name, int& value);
   // Resets a parameter to its default text and reads it again.
@@ -135,6 +116,12 @@ class CDOSIndicator : public CDOSeries {
 
 // Helpers for a line of values over bars, used by the averaging classes.
 namespace kve {
+// The bar record's field of a price code stored as it is (2 open, 3 high,
+// 4 low, 5 close, 6 volume, 7 amount: the fields in that order), -1 for a
+// combined price (0 typical, 1 average) and any other code.
+static_assert(PRICE_HIGH == PRICE_OPEN + 1 && PRICE_LOW == PRICE_OPEN + 2 && PRICE_CLOSE == PRICE_OPEN + 3 &&
+              PRICE_VOLUME == PRICE_OPEN + 4 && PRICE_AMOUNT == PRICE_OPEN + 5);
+inline int FieldOf(int price) { return price >= 2 && price <= 7 ? PRICE_OPEN + (price - 2) : -1; }
 // Bar i, checked once against the bar count (an index outside it is the
 // array error every operation reports).
 inline const _ST_DODPB& BarAt(const PriceBars& bars, int i) {
@@ -190,19 +177,13 @@ class BarColumns {
     for (int i = from; i < to; ++i) all &= (flags[i] & PB_DATA) != 0;
     return all;
   }
-  // The bar's value by the engine's price code, as CDOSIndicator::Value.
+  // The bar's value by the engine's price code (FieldOf; the combined
+  // prices as EC_GetPriceVal gives them).
   double Value(int i, int price) const {
-    switch (price) {
-      case 2: return Open(i);
-      case 3: return High(i);
-      case 4: return Low(i);
-      case 5: return Close(i);
-      case 6: return Volume(i);
-      case 7: return Amount(i);
-      case 0: return EC_TypicalPrice(High(i), Low(i), Close(i));
-      case 1: return EC_AveragePrice(Open(i), High(i), Low(i), Close(i));
-      default: return Combined(i, price);
-    }
+    if (const int field = FieldOf(price); field >= 0) return At(field, i);
+    if (price == 0) return EC_TypicalPrice(High(i), Low(i), Close(i));
+    if (price == 1) return EC_AveragePrice(Open(i), High(i), Low(i), Close(i));
+    return Combined(i, price);
   }
 
  private:
