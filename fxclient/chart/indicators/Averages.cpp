@@ -58,26 +58,33 @@ void Present(CDOPlotLine* line, int i, double value) { PutPoint(line, i, value);
 void Empty(CDOPlotLine* line, int from, int to) { ClearPoints(line, from, to); }
 }  // namespace
 
+void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const Values& v) {
+  // CalcMA's exponential step, written out so that a bar costs no call:
+  // the same expression, so the same value to the bit. The last value
+  // stays in a register.
+  if (const double* x = v.Span(from, end)) {
+    PutPoints(line, from, end, [&](int i) { return last = (1 - k) * last + k * x[i - from]; });
+    return;
+  }
+  for (int i = from; i < end; ++i) Present(line, i, last = (1 - k) * last + k * v(i));
+}
+
 void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p;
   const int end = std::min(in.end, line->GetDataSize());
   Empty(line, in.start, std::min(first, end));
-  // CalcMA's exponential step, written out so that a bar costs no call:
-  // the same expression, so the same value to the bit.
-  const double k = 2.0 / (p + 1);
-  Carry carry(line);
-  for (int i = std::max(in.start, first); i < end; ++i) {
-    double seed = 0;
-    if (i == first) {
-      KVEWindow window;
-      for (int b = i - p; b < i; ++b) window.Add(in.v(b));
-      double sum = 0;
-      seed = CalcMAEx(&window, &sum, p, 5, 1, 1);
-    } else {
-      seed = carry.Before(i);
-    }
-    Present(line, i, carry.Keep(i, (1 - k) * seed + k * in.v(i)));
+  const int from = std::max(in.start, first);
+  if (from >= end) return;
+  double seed = 0;
+  if (from == first) {
+    KVEWindow window;
+    for (int b = from - p; b < from; ++b) window.Add(in.v(b));
+    double sum = 0;
+    seed = CalcMAEx(&window, &sum, p, 5, 1, 1);
+  } else {
+    seed = PointOf(line, from - 1);
   }
+  ExponentialRun(line, from, end, seed, 2.0 / (p + 1), in.v);
 }
 
 void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line) {
@@ -94,6 +101,17 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
     // of its own: `sum` below has its address given to CalcMAEx, which
     // would keep this one in memory through the pass.
     double run = 0;
+    if (const double* x = in.v.Span(from - p + 1, end)) {
+      // x[k] is bar from - p + 1 + k: the window of bar i starts at x[i - from].
+      for (int k = 0; k < p; ++k) run += x[k];
+      Present(line, from, run / p);
+      PutPoints(line, from + 1, end, [&](int i) {
+        run -= x[i - from - 1];
+        run += x[i - from + p - 1];
+        return run / p;
+      });
+      return;
+    }
     for (int k = 0; k < p; ++k) run += in.v(from - p + 1 + k);
     for (int i = from;;) {
       Present(line, i, run / p);
@@ -128,6 +146,22 @@ void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   int i = std::max(in.start, first);
   if (i >= end) return;
   double weighted = 0, plain = 0;
+  if (const double* x = in.v.Span(i - p + 1, end)) {
+    // x[k] is bar i - p + 1 + k.
+    const int base = i - p + 1;
+    for (int k = 0; k < p; ++k) {
+      weighted += (k + 1) * x[k];
+      plain += x[k];
+    }
+    Present(line, i, weighted / weights);
+    PutPoints(line, i + 1, end, [&](int b) {
+      const double v = x[b - base];
+      weighted += p * v - plain;
+      plain += v - x[b - p - base];
+      return weighted / weights;
+    });
+    return;
+  }
   for (int k = 0; k < p; ++k) {
     const double v = in.v(i - p + 1 + k);
     weighted += (k + 1) * v;
@@ -308,10 +342,20 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   SetEmpty(data, start, std::min(m_nFirstValid, end));
   const int dataEnd = std::min(end, data->GetDataSize());
   const kve::BarColumns cols(*bars);
-  for (int i = std::max(start, m_nFirstValid); i < dataEnd; ++i) {
-    if (cols.HasData(i)) SetPoint(data, i, values[i]);
-    else SetEmpty(data, i, i + 1);
-  }
+  // A block of bars that all hold data is copied in one plain pass; a block
+  // with a gap, bar by bar.
+  const kve::Values view = values.View();
+  kve::InBlocks(
+      std::max(start, m_nFirstValid), dataEnd,
+      [&](int from, int to) { return cols.AllHaveData(from, to) && view.Span(from, to); },
+      [&](int from, int to) {
+        const double* x = view.Span(from, to);
+        kve::PutPoints(data, from, to, [&](int i) { return x[i - from]; });
+      },
+      [&](int i) {
+        if (cols.HasData(i)) SetPoint(data, i, values[i]);
+        else SetEmpty(data, i, i + 1);
+      });
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int j = 1; j < LineCount(); ++j) {
     const int p = j - 1 < m_arPeriods.GetSize() ? m_arPeriods[j - 1] : m_nPeriod;

@@ -54,6 +54,9 @@ struct AverageInput {
   int end = 0;
 };
 void ExponentialAverage(const AverageInput& in, int period, CDOPlotLine* line);
+// The exponential average's pass over [from, end) after its seed: point i
+// is (1 - k) x point i - 1 + k x v(i), `last` the value before `from`.
+void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const Values& v);
 void SimpleAverage(const AverageInput& in, int period, int method, CDOPlotLine* line);
 void WeightedAverage(const AverageInput& in, int period, CDOPlotLine* line);
 

@@ -37,6 +37,21 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
   return AverageStart(f, p, method == 1 || method == 4 ? method : 5);
 }
 
+void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int end) {
+  if (from >= end) return;
+  // A block where both are present is written in one plain pass from their
+  // packed points; a block with a gap, point by point.
+  const double *x = a->m_arrData.Values(), *y = b->m_arrData.Values();
+  const uint8_t *xHas = a->m_arrData.Flags(), *yHas = b->m_arrData.Flags();
+  InBlocks(
+      from, end, [&](int f, int t) { return AllPresent(xHas, f, t) && AllPresent(yHas, f, t); },
+      [&](int f, int t) { PutPoints(out, f, t, [&](int i) { return x[i] - y[i]; }); },
+      [&](int i) {
+        if (HasPoint(a, i) && HasPoint(b, i)) PutPoint(out, i, PointOf(a, i) - PointOf(b, i));
+        else PointAt(out, i).nFlag &= ~1;
+      });
+}
+
 void WindowExtremes::Compact(std::vector<int>& queue, size_t& head) {
   if (head < 4096 || head * 2 < queue.size()) return;
   queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));

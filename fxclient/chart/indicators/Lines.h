@@ -60,6 +60,9 @@ inline void InBlocks(int from, int end, Plain&& plain, Whole&& whole, Each&& eac
     for (int i = from; i < to; ++i) each(i);
   }
 }
+// Point i of `out` over [from, end): A - B where both are present, else
+// its valid bit cleared.
+void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int end);
 // Valid with the value and no other flag bit.
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }

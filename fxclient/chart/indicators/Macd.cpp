@@ -12,13 +12,7 @@ int LineDiff(CDOPlotLine* a, int firstA, CDOPlotLine* b, int firstB, CDOPlotLine
   const int first = std::max(firstA, firstB);
   end = std::min({end, out->GetDataSize(), a->GetDataSize(), b->GetDataSize()});
   for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = _ST_DODPL{};
-  for (int i = std::max(start, first); i < end; ++i) {
-    if (kve::HasPoint(a, i) && kve::HasPoint(b, i)) {
-      kve::PutPoint(out, i, kve::PointOf(a, i) - kve::PointOf(b, i));
-    } else {
-      kve::PointAt(out, i).nFlag &= ~1;
-    }
-  }
+  DiffPoints(a, b, out, std::max(start, first), end);
   return first;
 }
 
@@ -56,14 +50,12 @@ int CDOSMACD::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end, m_nPrice);
-  const auto v = [&](int b) { return values[b]; };
   CDOPlotLine *lng = Line(0), *shrt = Line(1), *macd = Line(2), *signal = Line(3), *osc = Line(4);
-  const int fL = kve::EmaLine(lng, m_nFirstValid, start, end, m_nLongPeriod, v);
-  const int fS = kve::EmaLine(shrt, m_nFirstValid, start, end, m_nShortPeriod, v);
+  const int fL = kve::EmaLine(lng, m_nFirstValid, start, end, m_nLongPeriod, values.View());
+  const int fS = kve::EmaLine(shrt, m_nFirstValid, start, end, m_nShortPeriod, values.View());
   const int fM = kve::LineDiff(shrt, fS, lng, fL, macd, start, end);
   // The signal averages line 2 as stored, from its first bar on.
-  const int fSig =
-      kve::EmaLine(signal, fM, start, end, m_nPeriod, [&](int b) { return kve::PointAt(macd, b).dValue; });
+  const int fSig = kve::EmaLine(signal, fM, start, end, m_nPeriod, kve::Values::OfLine(macd));
   kve::LineDiff(macd, fM, signal, fSig, osc, start, end);
   return 1;
 }

@@ -3,30 +3,36 @@
 // oscillator between them) and the comparison chart (every reference series
 // as a percentage of its own first close).
 #include <algorithm>
+#include <type_traits>
 
+#include "Averages.h"
 #include "Indicator.h"
 #include "Lines.h"
 
 namespace kve {
 // The exponential procedure over v(b) on one line; returns its first bar.
-// A template, so the value read of each bar is inlined into the pass.
+// A template, so the value read of each bar is inlined into the pass; over
+// a packed view (Values) the pass is one plain run where the values lie
+// side by side.
 template <class V>
-int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, V v) {
+int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, const V& v) {
   const int first = firstValid + p;
   end = std::min(end, line->GetDataSize());
   for (int i = std::max(start, 0); i < std::min(first, end); ++i) line->m_arrData[i] = _ST_DODPL{};
-  if (p < 1) return first;
+  const int from = std::max(start, first);
+  if (p < 1 || from >= end) return first;
+  double last = 0;
+  if (from == first) {
+    for (int b = from - p; b < from; ++b) last += v(b);
+    last /= p;
+  } else {
+    last = PointOf(line, from - 1);
+  }
   const double k = 2.0 / (p + 1);
-  Carry carry(line);
-  for (int i = std::max(start, first); i < end; ++i) {
-    double seed = 0;
-    if (i == first) {
-      for (int b = i - p; b < i; ++b) seed += v(b);
-      seed /= p;
-    } else {
-      seed = carry.Before(i);
-    }
-    kve::PutPoint(line, i, carry.Keep(i, (1 - k) * seed + k * v(i)));
+  if constexpr (std::is_same_v<V, Values>) {
+    ExponentialRun(line, from, end, last, k, v);
+  } else {
+    for (int i = from; i < end; ++i) PutPoint(line, i, last = (1 - k) * last + k * v(i));
   }
   return first;
 }

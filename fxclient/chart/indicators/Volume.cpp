@@ -116,21 +116,7 @@ int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
   const int first = std::max(kve::AverageStart(m_nFirstValid, m_nLongPeriod, method),
                              kve::AverageStart(m_nFirstValid, m_nShortPeriod, method));
   kve::ClearPoints(diff, start, std::min(first, end));
-  // A block where both averages are present is written in one plain pass
-  // from their packed points; a block with a gap, point by point.
-  const int from0 = std::max(start, first);
-  const double* longs = from0 < end ? lng->m_arrData.Values() : nullptr;
-  const double* shorts = from0 < end ? shrt->m_arrData.Values() : nullptr;
-  const uint8_t* longHas = from0 < end ? lng->m_arrData.Flags() : nullptr;
-  const uint8_t* shortHas = from0 < end ? shrt->m_arrData.Flags() : nullptr;
-  kve::InBlocks(
-      from0, end,
-      [&](int from, int to) { return kve::AllPresent(longHas, from, to) && kve::AllPresent(shortHas, from, to); },
-      [&](int from, int to) { kve::PutPoints(diff, from, to, [&](int t) { return shorts[t] - longs[t]; }); },
-      [&](int t) {
-        if (kve::HasPoint(lng, t) && kve::HasPoint(shrt, t)) kve::PutPoint(diff, t, kve::PointOf(shrt, t) - kve::PointOf(lng, t));
-        else kve::PointAt(diff, t).nFlag &= ~1;
-      });
+  kve::DiffPoints(shrt, lng, diff, std::max(start, first), end);
   return first;
 }
 
