@@ -243,11 +243,28 @@ QN_PERIODS(BENCHMARK(RescanMovingHighest));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceHighest,
                              [](int n, Series& out) { QN2::QN2Func::BarsSinceHighest().Calc(Closes(), out, n); }));
 QN_PERIODS(BENCHMARK(RescanBarsSinceHighest));
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Directional, [](int n, Series& adx) {
+// The ADX of the bars as a chart computes it: both directional indexes,
+// then their average; beside it each index alone and the average alone.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADX, [](int n, Series& adx) {
   static Series plus, minus;
   static QN2::QN2Func::ADX average;
   QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
   QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
+  average.Calc(plus, minus, adx, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PlusDI,
+                             [](int n, Series& out) { QN2::QN2Func::PlusDI().Calc(Bars(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MinusDI,
+                             [](int n, Series& out) { QN2::QN2Func::MinusDI().Calc(Bars(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADXOfTheIndexes, [](int n, Series& adx) {
+  static Series plus, minus;
+  static QN2::QN2Func::ADX average;
+  static int made = 0;
+  if (made != n) {  // the indexes once per period, outside the figure's work
+    QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
+    QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
+    made = n;
+  }
   average.Calc(plus, minus, adx, n);
 }));
 // CCI also over the periods beside the switch from a direct sum to its

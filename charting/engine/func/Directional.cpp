@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Branchless.h"
 #include "FuncCommon.h"
 
 namespace QN2 {
@@ -11,8 +12,13 @@ namespace {
 
 // Wilder-smoothed directional index of one side; the first value lies at
 // p + 1 because bar 1 is not summed. One pass: each bar's true range and
-// directional movement go straight into the sums.
-void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide) {
+// directional movement go straight into the sums. The two sums are chains
+// of one division each per bar, so the pass costs about one division's
+// latency a bar; the rest is kept free of branches that hang on the
+// prices (the side's movement is chosen by a mask), so that nothing
+// stalls the chains.
+template <bool PlusSide>
+void DirectionalIndex(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
   SizeTo(out, n);
@@ -21,14 +27,16 @@ void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide)
   const double* low = b.low.data();
   const double* close = b.close.data();
   double* result = out.data();
-  auto movement = [&](int i, double& range) {
+  // A rise or fall below 0 counts as 0, a NaN one too. (A rise of -0.0
+  // counts as +0.0; either adds nothing to a sum that starts at +0.0.)
+  // Neither side is ever NaN, so "0 when the other side is at least as
+  // large" is "this side when it is strictly larger".
+  auto movement = [high, low, close](int i, double& range) {
     range = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
-    const double rise = high[i] - high[i - 1];
-    const double fall = low[i - 1] - low[i];
-    const double up = rise >= 0 ? rise : 0.0;
-    const double down = fall >= 0 ? fall : 0.0;
-    if (plusSide) return down >= up ? 0.0 : up;
-    return up >= down ? 0.0 : down;
+    const double up = PositivePart(high[i] - high[i - 1]);
+    const double down = PositivePart(low[i - 1] - low[i]);
+    if constexpr (PlusSide) return IfGreater(up, down);
+    return IfGreater(down, up);
   };
   double sumTr = 0.0;
   double sumDm = 0.0;
@@ -39,20 +47,21 @@ void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide)
     sumDm += move;
   }
   result[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  const double period = p;
   for (int i = p + 2; i < n; ++i) {
     double range;
     const double move = movement(i, range);
-    sumDm = sumDm - sumDm / p + move;
-    sumTr = sumTr - sumTr / p + range;
+    sumDm = sumDm - sumDm / period + move;
+    sumTr = sumTr - sumTr / period + range;
     result[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
   }
 }
 
 }  // namespace
 
-void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, true); }
+void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex<true>(series, out, p); }
 
-void MinusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, false); }
+void MinusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex<false>(series, out, p); }
 
 void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) {
   const int n = Size(plusDI);
@@ -60,18 +69,30 @@ void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) 
   // The two sides come from one series; a shorter minus side is not read past its end.
   if (n < p || p <= 1 || Size(minusDI) < n) return;
   SizeTo(dx, n);
-  for (int i = p; i < n; ++i) {
-    const double sum = plusDI[i] + minusDI[i];
-    dx[i] = sum == 0.0 ? 0.0 : std::fabs(plusDI[i] - minusDI[i]) * 100 / sum;
-  }
+  const double* plus = plusDI.data();
+  const double* minus = minusDI.data();
+  double* index = dx.data();
+  double* average = out.data();
+  auto directional = [plus, minus, index](int i) {
+    const double sum = plus[i] + minus[i];
+    return index[i] = sum == 0.0 ? 0.0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
+  };
   if (n <= p) return;
+  directional(p);
+  // The plain average of the first p - 1 values, then Wilder's smoothing
+  // in one pass with the index itself: the smoothing is a chain of one
+  // division a bar, and the index's own division runs beside it.
   double s = 0.0;
   const int averaged = static_cast<int>(std::min(2LL * p, static_cast<long long>(n)));
   for (int i = p + 1; i < averaged; ++i) {
-    s += dx[i];
-    out[i] = s / (i - p);
+    s += directional(i);
+    average[i] = s / (i - p);
   }
-  for (long long i = 2LL * p; i < n; ++i) out[i] = ((p - 1) * out[i - 1] + dx[i]) / p;
+  if (averaged < 2 * p) return;
+  const double period = p;
+  const double keep = p - 1;
+  double last = average[2 * p - 1];
+  for (int i = 2 * p; i < n; ++i) average[i] = last = (keep * last + directional(i)) / period;
 }
 
 void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -233,6 +234,62 @@ Series RescanCCI(const OHLCData& s, int p) {
   return out;
 }
 
+// A directional index as the definition steps through it: every bar's
+// true range and movement of one side, their sums over bars 2 .. p + 1,
+// then Wilder's smoothing.
+Series SteppedDirectionalIndex(const OHLCData& s, int p, bool plusSide) {
+  const Series& high = s.PriceVec(OHLCData::HIGH);
+  const Series& low = s.PriceVec(OHLCData::LOW);
+  const Series& close = s.PriceVec(OHLCData::CLOSE);
+  const int size = s.GetLength();
+  Series out(size, 0.0);
+  if (p <= 0 || size < p + 2) return out;
+  Series tr(size, 0.0), dm(size, 0.0);
+  for (int i = 1; i < size; ++i) {
+    tr[i] = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
+    const double up = high[i] - high[i - 1] >= 0 ? high[i] - high[i - 1] : 0.0;
+    const double down = low[i - 1] - low[i] >= 0 ? low[i - 1] - low[i] : 0.0;
+    if (plusSide) {
+      dm[i] = down >= up ? 0.0 : up;
+    } else {
+      dm[i] = up >= down ? 0.0 : down;
+    }
+  }
+  double sumTr = 0.0, sumDm = 0.0;
+  for (int k = 2; k <= p + 1; ++k) {
+    sumTr += tr[k];
+    sumDm += dm[k];
+  }
+  out[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  for (int i = p + 2; i < size; ++i) {
+    sumDm = sumDm - sumDm / p + dm[i];
+    sumTr = sumTr - sumTr / p + tr[i];
+    out[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  }
+  return out;
+}
+
+// ADX as the definition steps through it: the directional index's
+// distance of the two sides over their sum, its plain average up to bar
+// 2p - 1, then Wilder's smoothing.
+Series SteppedADX(const Series& plus, const Series& minus, int p) {
+  const int size = static_cast<int>(plus.size());
+  Series out(size, 0.0);
+  if (size <= p || p <= 1) return out;
+  Series dx(size, 0.0);
+  for (int i = p; i < size; ++i) {
+    const double sum = plus[i] + minus[i];
+    dx[i] = sum == 0.0 ? 0.0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
+  }
+  double s = 0.0;
+  for (int i = p + 1; i < std::min(2 * p, size); ++i) {
+    s += dx[i];
+    out[i] = s / (i - p);
+  }
+  for (int i = 2 * p; i < size; ++i) out[i] = ((p - 1) * out[i - 1] + dx[i]) / p;
+  return out;
+}
+
 // ---- the table ----
 
 struct Inputs {
@@ -292,6 +349,21 @@ const Case kCases[] = {
          want[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
        }
        QN2Func::RSI().Calc(in.bars, got, n);
+     }},
+    {"PlusDI", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = SteppedDirectionalIndex(in.bars, n, true);
+       QN2Func::PlusDI().Calc(in.bars, got, n);
+     }},
+    {"MinusDI", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = SteppedDirectionalIndex(in.bars, n, false);
+       QN2Func::MinusDI().Calc(in.bars, got, n);
+     }},
+    {"ADX", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series plus, minus;
+       QN2Func::PlusDI().Calc(in.bars, plus, n);
+       QN2Func::MinusDI().Calc(in.bars, minus, n);
+       want = SteppedADX(plus, minus, n);
+       QN2Func::ADX().Calc(plus, minus, got, n);
      }},
     {"StdDeviation about the average", [](const Inputs& in, int n, Series& want, Series& got) {
        Series mean;
@@ -543,6 +615,38 @@ TEST(SlidingWindowCalculators, ParabolicSarMatchesAStepThroughTheBars) {
           ASSERT_TRUE(want[i] == got[i] || (want[i] != want[i] && got[i] != got[i]))
               << "seed " << seed << " length " << length << " step " << step << " bar " << i << ": " << want[i]
               << " against " << got[i];
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+// Both directional indexes and their ADX give the very bits of a step
+// through their definition (the same divisions in the same order), on
+// random bars with missing prices and a flat stretch.
+TEST(SlidingWindowCalculators, DirectionalIndexesAndAdxAreTheDefinitionsBits) {
+  for (uint32_t seed : {4u, 20261231u}) {
+    OHLCData bars;
+    test::FillSeries(bars, Bars(seed));
+    for (int n : {1, 2, 14, 200}) {
+      Series plus, minus, adx;
+      QN2Func::PlusDI().Calc(bars, plus, n);
+      QN2Func::MinusDI().Calc(bars, minus, n);
+      QN2Func::ADX().Calc(plus, minus, adx, n);
+      const Series wantPlus = SteppedDirectionalIndex(bars, n, true);
+      const Series wantMinus = SteppedDirectionalIndex(bars, n, false);
+      const Series wantAdx = SteppedADX(wantPlus, wantMinus, n);
+      for (const auto& [name, want, got] : {std::tuple{"+DI", &wantPlus, &plus}, std::tuple{"-DI", &wantMinus, &minus},
+                                            std::tuple{"ADX", &wantAdx, &adx}}) {
+        ASSERT_EQ(want->size(), got->size()) << name << " period " << n;
+        for (std::size_t i = 0; i < want->size(); ++i) {
+          ASSERT_EQ((*want)[i], (*got)[i]) << name << " period " << n << " seed " << seed << " bar " << i;
         }
       }
     }

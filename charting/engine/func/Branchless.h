@@ -1,0 +1,41 @@
+#pragma once
+// Choices between two values made without a branch. A calculator whose
+// choice hangs on the prices (is this bar's rise larger than its fall, is
+// this high above the window's highest) mispredicts about every other bar
+// on real data when the compiler makes the choice a jump; these keep it in
+// the floating-point unit. Each gives exactly what the expression in its
+// comment gives, NaN and signed zeros included.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace QN2 {
+namespace QN2Func {
+
+#if defined(__SSE2__)
+
+// a > b ? a : b
+inline double Larger(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+
+// a < b ? a : b
+inline double Smaller(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+
+// a > b ? a : +0.0
+inline double IfGreater(double a, double b) {
+  const __m128d x = _mm_set_sd(a);
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_cmpgt_sd(x, _mm_set_sd(b)), x));
+}
+
+#else
+
+inline double Larger(double a, double b) { return a > b ? a : b; }
+inline double Smaller(double a, double b) { return a < b ? a : b; }
+inline double IfGreater(double a, double b) { return a > b ? a : 0.0; }
+
+#endif
+
+// x > 0 ? x : +0.0 (a NaN counts as no move).
+inline double PositivePart(double x) { return Larger(x, 0.0); }
+
+}  // namespace QN2Func
+}  // namespace QN2
