@@ -38,6 +38,11 @@ template <class F>
 inline void PutPoints(CDOPlotLine* line, int from, int to, F&& value) {
   line->m_arrData.PutRun(from, to, [&](INT_PTR i) { return value(static_cast<int>(i)); });
 }
+// SetPointOnly(line, i, value(i)) for i in [from, to), as PutPoints.
+template <class F>
+inline void SetPoints(CDOPlotLine* line, int from, int to, F&& value) {
+  line->m_arrData.SetRun(from, to, [&](INT_PTR i) { return value(static_cast<int>(i)); });
+}
 // Every point [from, to) of a line's packed flags is present.
 inline bool AllPresent(const uint8_t* flags, int from, int to) {
   bool all = true;

@@ -172,9 +172,27 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(line, start, std::min(first, end));
   // Each close is read once; the window's leaving bar reads the packed copy.
   const kve::BarValues closes(*bars, std::max(start, first) - p - 1, end, 5);
+  const int from = std::max(start, first);
+  // Closes of bars [from - p, end) side by side: one plain pass counting
+  // the rises in a register (a count of whole rises is what the window's
+  // running sum of ones and zeros holds, exactly), with no branch on the
+  // comparisons, whose outcome a random walk leaves unforeseeable.
+  const double* c = p >= 1 && from < end ? closes.View().Span(from - p, end) : nullptr;
+  if (c) {
+    int ups = 0;
+    for (int k = 1; k < p; ++k) ups += c[k - 1] < c[k];
+    kve::SetPoints(line, from, end, [&](int t) {
+      const double* w = c + (t - from);  // w[0] is bar t - p, w[p] bar t
+      ups += w[p - 1] < w[p];
+      const double v = static_cast<double>(ups) / p * 100;
+      ups -= w[0] < w[1];
+      return v;
+    });
+    return first;
+  }
   const auto rose = [&](int j) { return closes[j - 1] < closes[j] ? 1.0 : 0.0; };
   kve::RunningSum count;
-  for (int t = std::max(start, first); t < end; ++t) {
+  for (int t = from; t < end; ++t) {
     kve::SetPointOnly(line, t, count.At(t, p, rose) / p * 100);
   }
   return first;

@@ -140,7 +140,14 @@ class PlotPoints {
   // the points (checked before anything is written); value must not read or
   // write this line.
   template <class F>
-  void PutRun(INT_PTR from, INT_PTR to, F&& value);
+  void PutRun(INT_PTR from, INT_PTR to, F&& value) {
+    Run<false>(from, to, value);
+  }
+  // Set(i, value(i)) for every i of [from, to) in order, as PutRun.
+  template <class F>
+  void SetRun(INT_PTR from, INT_PTR to, F&& value) {
+    Run<true>(from, to, value);
+  }
 
   // The packed arrays, GetSize() long, every point in them as it is.
   const double* Values() const { return Settled().m_values.data(); }
@@ -200,6 +207,10 @@ class PlotPoints {
   }
   // The label slot of point k (written), the label array made first.
   Label& LabelOf(size_t k);
+  // The pass of PutRun (points keep their other flag bits) and of SetRun
+  // (their flag becomes the valid bit alone).
+  template <bool kOnly, class F>
+  void Run(INT_PTR from, INT_PTR to, F& value);
 
   // The arrays are at least m_nSize long (emptying keeps them); labels are
   // as long as the others or not made.
@@ -320,8 +331,8 @@ inline void PlotPoints::Empty(size_t to) const {
   m_nClean = to;
 }
 
-template <class F>
-void PlotPoints::PutRun(INT_PTR from, INT_PTR to, F&& value) {
+template <bool kOnly, class F>
+void PlotPoints::Run(INT_PTR from, INT_PTR to, F& value) {
   if (from >= to) return;
   At(from);
   At(to - 1);
@@ -335,8 +346,12 @@ void PlotPoints::PutRun(INT_PTR from, INT_PTR to, F&& value) {
   Flag8* flags = m_flags.data();
   // Flags and values in passes of their own: each is then a plain stream
   // the compiler vectorises.
-  for (size_t k = a; k < mid; ++k) flags[k] = Flag8(static_cast<uint8_t>(flags[k]) | 1);
-  if (mid < b) std::fill(flags + mid, flags + b, Flag8{1});
+  if constexpr (kOnly) {
+    std::fill(flags + a, flags + b, Flag8{1});
+  } else {
+    for (size_t k = a; k < mid; ++k) flags[k] = Flag8(static_cast<uint8_t>(flags[k]) | 1);
+    if (mid < b) std::fill(flags + mid, flags + b, Flag8{1});
+  }
   for (size_t k = a; k < b; ++k) values[k] = value(static_cast<INT_PTR>(k));
   if (b > m_nClean) {
     if (!m_labels.empty())

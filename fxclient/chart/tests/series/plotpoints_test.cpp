@@ -97,6 +97,8 @@ TEST(PlotPoints, PointsOutsideAreTheArrayError) {
       {"set past the end", [&] { points.SetAt(3, _ST_DODPL{}); }},
       {"run past the end", [&] { points.PutRun(1, 4, [](INT_PTR) { return 9.0; }); }},
       {"run before the first", [&] { points.PutRun(-1, 2, [](INT_PTR) { return 9.0; }); }},
+      {"set run past the end", [&] { points.SetRun(2, 4, [](INT_PTR) { return 9.0; }); }},
+      {"set run before the first", [&] { points.SetRun(-2, 1, [](INT_PTR) { return 9.0; }); }},
   };
   for (const Case& c : cases) EXPECT_TRUE(kvctest::RaisesArrayError(c.reach)) << c.name;
   points.Clear(-5, 50);  // a range is clipped
@@ -135,13 +137,20 @@ struct RandomRun {
       case 3: {  // a pass in order, as a reload writes
         const INT_PTR from = i, to = std::min<INT_PTR>(static_cast<INT_PTR>(n), from + Next(6000));
         const bool run = runs && op == 3;
-        if (run) points.PutRun(from, to, [v](INT_PTR k) { return v + static_cast<double>(k); });
+        // With runs, half the passes set their points (the flag becomes the
+        // valid bit alone) rather than put them.
+        const bool only = runs && Next(2) == 0;
+        const auto value = [v](INT_PTR k) { return v + static_cast<double>(k); };
+        if (run && only) points.SetRun(from, to, value);
+        else if (run) points.PutRun(from, to, value);
         for (INT_PTR k = from; k < to; ++k) {
-          if (!run) points.Put(k, v + static_cast<double>(k));
-          model[static_cast<size_t>(k)].nFlag |= 1;
-          model[static_cast<size_t>(k)].dValue = v + static_cast<double>(k);
+          if (!run && only) points.Set(k, value(k));
+          else if (!run) points.Put(k, value(k));
+          model[static_cast<size_t>(k)].nFlag = only ? 1 : model[static_cast<size_t>(k)].nFlag | 1;
+          model[static_cast<size_t>(k)].dValue = value(k);
         }
-        return (run ? "run from " : "put from ") + std::to_string(from) + " to " + std::to_string(to);
+        return std::string(run ? "run" : "pass") + (only ? " set from " : " put from ") + std::to_string(from) + " to " +
+               std::to_string(to);
       }
       case 4:
         points.Put(i, v);
@@ -202,9 +211,9 @@ TEST(PlotPoints, ALongRunOfEveryWriteMatchesPlainRecords) {
   }
 }
 
-// The one-pass writer among every other write: over points inside and past
-// the emptied boundary, over stepped-over flags and labels, it leaves what
-// the same points put one by one leave.
+// The one-pass writers among every other write: over points inside and past
+// the emptied boundary, over stepped-over flags and labels, they leave what
+// the same points put (or set) one by one leave.
 TEST(PlotPoints, RunsWrittenInOnePassMatchPointsPutOneByOne) {
   for (unsigned seed : {7u, 11u, 2024u}) {
     RandomRun run;
