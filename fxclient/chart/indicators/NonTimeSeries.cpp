@@ -166,9 +166,12 @@ CDOKagi* CDOSNTKagi::Kagi() {
   return kagi;
 }
 
-void CDOSNTKagi::ClearUndo() { m_undo = Undo{}; }
+// The steps and their helpers are inline, the steps forced into the pass:
+// they run once per bar, and an exported member is otherwise called
+// through the module's jump table.
+inline void CDOSNTKagi::ClearUndo() { m_undo = Undo{}; }
 
-void CDOSNTKagi::Snapshot::Take(const _ST_DODKAGI& l) {
+inline void CDOSNTKagi::Snapshot::Take(const _ST_DODKAGI& l) {
   top = l.dTop, bottom = l.dBottom, turn = l.dTurn;
   kinds = l.nKinds;
   nTurn = l.nTurn, dir = l.nDir, bar = l.nBar;
@@ -182,7 +185,8 @@ void CDOSNTKagi::Snapshot::Restore(_ST_DODKAGI& l) const {
   if (l.arrPrices.GetSize() > prices) l.arrPrices.SetSize(prices);
 }
 
-void CDOSNTKagi::Record(int appended) {
+inline void CDOSNTKagi::Record(int appended) {
+  if (!m_bRecord) return;
   m_undo.direction = m_nDirection;
   m_undo.appended = appended;
   m_undo.start = 0;
@@ -231,7 +235,7 @@ void CDOSNTKagi::LoadBaseParams(int price, int period, int method) {
   CDOSNonTime::LoadBaseParams(price, period, method);
 }
 
-int CDOSNTKagi::ReversalTest(double x, int& sign) const {
+inline int CDOSNTKagi::ReversalTest(double x, int& sign) const {
   sign = 0;
   if (!m_pCur) return 0;
   const double r = m_nDirection < 0 ? m_pCur->dBottom : m_pCur->dTop;
@@ -240,13 +244,12 @@ int CDOSNTKagi::ReversalTest(double x, int& sign) const {
   return std::fabs(x - r) >= threshold ? sign : 0;
 }
 
-_ST_DODKAGI* CDOSNTKagi::Previous() {
-  CDOKagi* kagi = Kagi();
+inline _ST_DODKAGI* CDOSNTKagi::Previous(CDOKagi* kagi) {
   if (m_nCurIndex <= 0 || m_nCurIndex - 1 >= kagi->m_arrData.GetSize()) return nullptr;
   return &kagi->m_arrData[m_nCurIndex - 1];
 }
 
-void CDOSNTKagi::StepStart(double x, int bar) {
+[[gnu::always_inline]] inline void CDOSNTKagi::StepStart(CDOKagi* kagi, double x, int bar) {
   if (!m_pCur) {
     m_stStart = _ST_DODKAGI{};
     m_stStart.dTop = m_stStart.dBottom = x;
@@ -261,7 +264,7 @@ void CDOSNTKagi::StepStart(double x, int bar) {
   int sign = 0;
   const int t = ReversalTest(x, sign);
   if (t == 0) {
-    m_undo.appended = 0;
+    if (m_bRecord) m_undo.appended = 0;
     return;
   }
   _ST_DODKAGI line;
@@ -278,7 +281,6 @@ void CDOSNTKagi::StepStart(double x, int bar) {
   }
   line.nBar = bar;
   line.arrPrices.Add(x);
-  CDOKagi* kagi = Kagi();
   m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
   m_nDirection = t;
   m_pCur = &kagi->m_arrData[m_nCurIndex];
@@ -290,11 +292,11 @@ unsigned EndKind(const _ST_DODKAGI& r) { return r.nKinds >> 16; }
 void SetEndKind(_ST_DODKAGI& r, unsigned kind) { r.nKinds = (r.nKinds & 0xFFFF) | (kind << 16); }
 }  // namespace
 
-void CDOSNTKagi::StepUp(double x, int bar) {
+[[gnu::always_inline]] inline void CDOSNTKagi::StepUp(CDOKagi* kagi, double x, int bar) {
   int sign = 0;
   const int t = ReversalTest(x, sign);
   const auto thicken = [&] {
-    _ST_DODKAGI* prev = Previous();
+    _ST_DODKAGI* prev = Previous(kagi);
     if (!prev || StartKind(*m_pCur) != EndKind(*m_pCur) || m_pCur->nTurn != 0 || !(x > prev->dTop)) return;
     if (EndKind(*m_pCur) == 0) {
       m_pCur->nTurn = 1;
@@ -331,18 +333,17 @@ void CDOSNTKagi::StepUp(double x, int bar) {
         line.dTurn = m_pCur->dBottom;
       }
     }
-    CDOKagi* kagi = Kagi();
     m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
     m_nDirection = -1;
     m_pCur = &kagi->m_arrData[m_nCurIndex];
   }
 }
 
-void CDOSNTKagi::StepDown(double x, int bar) {
+[[gnu::always_inline]] inline void CDOSNTKagi::StepDown(CDOKagi* kagi, double x, int bar) {
   int sign = 0;
   const int t = ReversalTest(x, sign);
   const auto thin = [&] {
-    _ST_DODKAGI* prev = Previous();
+    _ST_DODKAGI* prev = Previous(kagi);
     if (!prev || StartKind(*m_pCur) != EndKind(*m_pCur) || m_pCur->nTurn != 0 || !(x < prev->dBottom)) return;
     if (EndKind(*m_pCur) == 1) {
       m_pCur->nTurn = 1;
@@ -379,7 +380,6 @@ void CDOSNTKagi::StepDown(double x, int bar) {
         line.dTurn = m_pCur->dTop;
       }
     }
-    CDOKagi* kagi = Kagi();
     m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
     m_nDirection = 1;
     m_pCur = &kagi->m_arrData[m_nCurIndex];
@@ -387,20 +387,23 @@ void CDOSNTKagi::StepDown(double x, int bar) {
 }
 
 void CDOSNTKagi::CalcKagi(int end) {
-  Kagi();
+  CDOKagi* kagi = Kagi();
   PriceBars* bars = Bars();
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   const kve::BarColumns cols(*bars);
+  const double* close = end > m_nNextBar ? cols.Column(PRICE_CLOSE) : nullptr;
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = cols.Close(d);
-      if (d == m_nFirstValid || m_nDirection == 0) StepStart(x, d);
-      else if (m_nDirection > 0) StepUp(x, d);
-      else StepDown(x, d);
+      const double x = close[d];
+      m_bRecord = d == end - 1;
+      if (d == m_nFirstValid || m_nDirection == 0) StepStart(kagi, x, d);
+      else if (m_nDirection > 0) StepUp(kagi, x, d);
+      else StepDown(kagi, x, d);
     }
     m_nNextBar = d + 1;
   }
+  m_bRecord = true;
   CalcMinMax(0, end, 1);
 }
 

@@ -109,11 +109,15 @@ class CDOSNTKagi : public CDOSNonTime {
   void Record(int appended);
   CDOKagi* Kagi();
   int ReversalTest(double x, int& sign) const;
-  void StepStart(double x, int bar);
-  void StepUp(double x, int bar);
-  void StepDown(double x, int bar);
+  // One bar's step, on the Kagi plot of the pass.
+  void StepStart(CDOKagi* kagi, double x, int bar);
+  void StepUp(CDOKagi* kagi, double x, int bar);
+  void StepDown(CDOKagi* kagi, double x, int bar);
   void CalcKagi(int end);
-  _ST_DODKAGI* Previous();
+  _ST_DODKAGI* Previous(CDOKagi* kagi);
+  // Only the last bar of a pass can be undone, so only its step records
+  // what it changes: each bar's step overwrites the whole record.
+  bool m_bRecord = true;
 };
 
 class CDOSNTTLB : public CDOSNonTime {
