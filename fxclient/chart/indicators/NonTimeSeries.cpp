@@ -628,27 +628,49 @@ CDOSNTRevC::CDOSNTRevC() : CDOSNonTime(PLOT_REVC) {
   m_nMaxPeriod = 250;
 }
 
+namespace {
+// Reversal-cycle records [from, end): record a holds the averages of close
+// and volume over bars [a, a + p), a running sum carried from one record to
+// the next. Written over the records, or with kAppend added after them
+// (from being their count then), so a reload writes each record once
+// rather than sizing the records (writing them empty) first. Every bar read
+// lies in [from, end + p - 1), inside the bars: plain arrays. The two sums
+// go side by side in one register pair, so each step is one addition, one
+// subtraction and one division for both (each lane rounds as its own
+// scalar operation would).
+template <bool kAppend>
+void CycleRecords(CArray<_ST_DODREVCYCLE, const _ST_DODREVCYCLE&>& records, const PriceBars& bars, int p, int from,
+                  int end) {
+  if (from >= end) return;
+  if (kAppend) records.SetSize(from);
+  using Pair = double __attribute__((vector_size(16)));
+  const kve::BarColumns cols(bars);
+  const double *close = cols.Column(PRICE_CLOSE), *volume = cols.Column(PRICE_VOLUME);
+  _ST_DODREVCYCLE* out = kAppend ? nullptr : records.GetData();
+  const Pair period = {static_cast<double>(p), static_cast<double>(p)};
+  Pair sum = {0, 0};
+  const auto put = [&](int a) {
+    const Pair average = sum / period;
+    const _ST_DODREVCYCLE r{static_cast<double>(a), average[0], average[1]};
+    if constexpr (kAppend) records.Add(r);
+    else out[a] = r;
+  };
+  for (int b = from; b < from + p; ++b) sum += Pair{close[b], volume[b]};
+  put(from);
+  for (int a = from + 1; a < end; ++a) {
+    sum += Pair{close[a + p - 1], volume[a + p - 1]} - Pair{close[a - 1], volume[a - 1]};
+    put(a);
+  }
+}
+}  // namespace
+
 int CDOSNTRevC::Calculate(int, int start, int end, int) {
   auto* revc = dynamic_cast<CDORevC*>(MainPlot());
   PriceBars* bars = Bars();
   if (!revc || !bars) return 0;
   const int p = m_nPeriod, n = static_cast<int>(bars->GetSize());
   end = std::min({end, n - p + 1, revc->GetDataSize()});
-  double sumClose = 0, sumVolume = 0;
-  const kve::BarColumns cols(*bars);
-  for (int a = std::max(start, 0); a < end; ++a) {
-    if (a == std::max(start, 0)) {
-      sumClose = sumVolume = 0;
-      for (int b = a; b < a + p; ++b) {
-        sumClose += cols.Close(b);
-        sumVolume += cols.Volume(b);
-      }
-    } else {
-      sumClose += cols.Close(a + p - 1) - cols.Close(a - 1);
-      sumVolume += cols.Volume(a + p - 1) - cols.Volume(a - 1);
-    }
-    revc->m_arrData[a] = {static_cast<double>(a), sumClose / p, sumVolume / p};
-  }
+  CycleRecords<false>(revc->m_arrData, *bars, p, std::max(start, 0), end);
   CalcMinMax(0, end, 1);
   return 1;
 }
@@ -661,8 +683,18 @@ int CDOSNTRevC::Reload() {
   if (n < m_nPeriod) return 0;
   const int m = n - m_nPeriod + 1;
   if (NoDataScale(m, 1)) return 1;
-  MainPlot()->SetSize(m);
-  Calculate(-1, 0, m, 1);
+  // Calculate(-1, 0, m, 1) over m records, each added as it is computed;
+  // any the bars cannot give stay empty, as the sizing left them.
+  auto* revc = dynamic_cast<CDORevC*>(MainPlot());
+  PriceBars* bars = Bars();
+  if (!revc || !bars) {
+    MainPlot()->SetSize(m);
+    return 1;
+  }
+  const int end = std::min(m, static_cast<int>(bars->GetSize()) - m_nPeriod + 1);
+  CycleRecords<true>(revc->m_arrData, *bars, m_nPeriod, 0, end);
+  revc->SetSize(m);
+  CalcMinMax(0, end, 1);
   return 1;
 }
 

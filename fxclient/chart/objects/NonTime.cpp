@@ -140,12 +140,18 @@ CDORevC::~CDORevC() = default;
 
 void CDORevC::CalcMinMax(int, int, _ST_SCALEINFO* info, int) {
   if (!info) return;
-  for (int i = 0; i < GetDataSize(); ++i) {
-    kvc::WidenMax(*info, false, m_arrData[i].dCloseAvg, i);
-    kvc::WidenMin(*info, false, m_arrData[i].dCloseAvg, i);
-    kvc::WidenMax(*info, true, m_arrData[i].dVolumeAvg, i);
-    kvc::WidenMin(*info, true, m_arrData[i].dVolumeAvg, i);
+  // The records as a plain array and the extremes in registers: one pass
+  // over a million records costs what it reads.
+  const _ST_DODREVCYCLE* r = m_arrData.GetData();
+  const int n = static_cast<int>(m_arrData.GetSize());
+  _ST_SCALEINFO s = *info;
+  for (int i = 0; i < n; ++i) {
+    kvc::WidenMax(s, false, r[i].dCloseAvg, i);
+    kvc::WidenMin(s, false, r[i].dCloseAvg, i);
+    kvc::WidenMax(s, true, r[i].dVolumeAvg, i);
+    kvc::WidenMin(s, true, r[i].dVolumeAvg, i);
   }
+  *info = s;
 }
 
 std::string CDORevC::PointText(int index) {
