@@ -11,32 +11,6 @@ namespace QN2Func {
 
 namespace {
 
-// Stochastic %K (sign +1) or Williams %R (sign -1) over n bars.
-void RangePosition(const OHLCData& series, Series& out, int n, bool williams) {
-  const Bars b(series);
-  const int size = b.length;
-  SizeTo(out, size);
-  if (williams) std::fill(out.begin(), out.end(), 0.0);
-  if (n < 1 || size < n) return;
-  SlidingWindow<HighestRule> highs(n);
-  SlidingWindow<LowestRule<false>> lows(n);
-  for (int i = 0; i < n - 1; ++i) {
-    highs.Push(b.high[i], i);
-    lows.Push(b.low[i], i);
-  }
-  for (int i = n - 1; i < size; ++i) {
-    const double hh = HighestFrom(highs.Push(b.high[i], i), b.close[i]);
-    const double ll = LowestFrom(lows.Push(b.low[i], i), b.close[i], b.low, i, n);
-    if (hh == ll) {
-      out[i] = 0.0;
-    } else if (williams) {
-      out[i] = (hh - b.close[i]) / (hh - ll) * (-100);
-    } else {
-      out[i] = (b.close[i] - ll) / (hh - ll) * 100;
-    }
-  }
-}
-
 // (high + low + close) / 3 per bar.
 void TypicalPrice(const Bars& b, Series& typical) {
   SizeTo(typical, b.length);
@@ -80,10 +54,6 @@ void Envelope::Calc(const OHLCData& series, Series& mid, Series& upper, Series& 
     lower[i] = mid[i] - pct * mid[i] / 100;
   }
 }
-
-void StochasticK::Calc(const OHLCData& series, Series& out, int n) { RangePosition(series, out, n, false); }
-
-void WilliamsR::Calc(const OHLCData& series, Series& out, int n) { RangePosition(series, out, n, true); }
 
 void AverageTrueRange::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
@@ -262,19 +232,6 @@ void PriceVolumeTrend::Calc(const OHLCData& series, Series& out) {
     const double prev = b.close[i - 1];
     const double change = prev == 0.0 ? 0.0 : (b.close[i] - prev) / prev * b.volume[i];
     out[i] = out[i - 1] + change;
-  }
-}
-
-void RSI::Calc(const OHLCData& series, Series& out, int p) {
-  const Bars b(series);
-  const int n = Size(b.close);
-  SizeTo(out, n);
-  if (n == 0) return;
-  UpDownAverage().Calc(b.close, up, down, p);
-  if (p < 1) return;
-  for (int i = p; i < n; ++i) {
-    const double sum = up[i] + down[i];
-    out[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
   }
 }
 

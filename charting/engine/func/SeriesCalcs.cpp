@@ -86,12 +86,12 @@ void MovingExtreme(const Series& in, Series& out, int n, bool highest) {
   if (highest) {
     SlidingWindow<HighestRule> window(w);
     window.Push(in[0], 0);
-    for (int i = 1; i < size; ++i) out[i] = HighestFrom(window.Push(in[i], i), in[i]);
+    for (int i = 1; i < size; ++i) out[i] = HighestFrom(window.Push(in[i], i).v, in[i]);
     return;
   }
   SlidingWindow<LowestRule<false>> window(w);
   window.Push(in[0], 0);
-  for (int i = 1; i < size; ++i) out[i] = LowestFrom(window.Push(in[i], i), in[i], in, i, w);
+  for (int i = 1; i < size; ++i) out[i] = LowestFrom(window.Push(in[i], i).v, in[i], in, i, w);
 }
 
 }  // namespace
@@ -214,22 +214,6 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     const double slack = kUnit * std::fabs(rs) + 8 * kUnit * kUnit * (drift + p * std::fabs(weighted.hi));
     const double rounding = kUnit * (2 * weights + partials) * std::max(hi - m, m - lo);
     out[i] = 1.01 * (rounding + slack) < 5e-13 * std::fabs(rs) ? rs / sxx : scan(i);
-  }
-}
-
-void UpDownAverage::Calc(const Series& in, Series& up, Series& down, int n) {
-  const int size = Size(in);
-  up.assign(size, NO_VALUE);
-  down.assign(size, NO_VALUE);
-  if (n <= 0 || size < n + 1) return;
-  // Sums of the last n rises and falls, each gathered without taking a
-  // value back out, so a window without a rise sums to exactly 0.
-  SlidingWindow<SumPairRule> moves(n);
-  for (int j = 1; j < size; ++j) {
-    const SumPairRule::Value sums = moves.Push({std::max(in[j] - in[j - 1], 0.0), std::max(in[j - 1] - in[j], 0.0)}, j);
-    if (j < n) continue;
-    up[j] = sums.a / n;
-    down[j] = sums.b / n;
   }
 }
 

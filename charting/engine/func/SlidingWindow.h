@@ -63,21 +63,6 @@ class SlidingWindow {
   bool full_ = false;
 };
 
-// Sums of two series over the same window (the rises and falls of a
-// series), each added in the order a window of its own would add it. The
-// head starts from its first values, so a window of one is those values.
-struct SumPairRule {
-  struct Input {
-    double a;
-    double b;
-  };
-  using Value = Input;
-  static Value Empty() { return {0.0, 0.0}; }
-  static Value Left(Value acc, Input v, int) { return {acc.a + v.a, acc.b + v.b}; }
-  static Value Right(Value acc, Input v, int) { return {v.a + acc.a, v.b + acc.b}; }
-  static Value Join(Value tail, Value head) { return {tail.a + head.a, tail.b + head.b}; }
-};
-
 // Sum of the window beside the sum of its magnitudes: any order of adding
 // n values rounds within (n - 1) units in the last place of the latter, so
 // the two tell whether a block sum and a scan can differ visibly.
@@ -123,18 +108,16 @@ struct LowestRule {
   static Value Join(Value tail, Value head) { return head.v <= tail.v ? head : tail; }
 };
 
-// WindowHighest(v, i, n, seed) from the window's highest value.
-inline double HighestFrom(const HighestRule::Value& window, double seed) {
-  return window.v > seed ? window.v : seed;
-}
+// WindowHighest(v, i, n, seed) from the window's highest value (never NaN).
+inline double HighestFrom(double window, double seed) { return window > seed ? window : seed; }
 
 // WindowLowest(v, i, n, seed) from the window's lowest value: a scan stops
 // for good at the no-value mark, so the mark wins wherever it is met before
 // anything lower. Values below the mark are not prices; for them the scan
 // itself decides.
-inline double LowestFrom(const LowestRule<false>::Value& window, double seed, const Series& v, int i, int n) {
+inline double LowestFrom(double window, double seed, const Series& v, int i, int n) {
   if (seed != seed || seed == NO_VALUE) return seed;
-  const double lowest = window.v < seed ? window.v : seed;
+  const double lowest = window < seed ? window : seed;
   if (lowest >= NO_VALUE) return lowest;
   return WindowLowest(v, i, n, seed);
 }

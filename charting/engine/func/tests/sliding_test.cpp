@@ -143,6 +143,19 @@ void RescanUpDown(const Series& in, Series& up, Series& down, int n) {
   }
 }
 
+// RSI from the rescanned averages; 0.0 before its first bar.
+Series RescanRSI(const OHLCData& s, int n) {
+  Series up, down;
+  const Series& close = s.PriceVec(OHLCData::CLOSE);
+  RescanUpDown(close, up, down, n);
+  Series want(close.size(), 0.0);
+  for (std::size_t i = static_cast<std::size_t>(n); i < close.size(); ++i) {
+    const double sum = up[i] + down[i];
+    want[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
+  }
+  return want;
+}
+
 Series RescanStdDeviation(const Series& in, const Series& mean, int n) {
   const int size = static_cast<int>(in.size());
   Series out(size, 0.0);
@@ -340,14 +353,7 @@ const Case kCases[] = {
        QN2Func::UpDownAverage().Calc(in.walk, gotUp, got, n);
      }},
     {"RSI", [](const Inputs& in, int n, Series& want, Series& got) {
-       Series up, down;
-       const Series& close = in.bars.PriceVec(OHLCData::CLOSE);
-       RescanUpDown(close, up, down, n);
-       want.assign(close.size(), 0.0);
-       for (std::size_t i = static_cast<std::size_t>(n); i < close.size(); ++i) {
-         const double sum = up[i] + down[i];
-         want[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
-       }
+       want = RescanRSI(in.bars, n);
        QN2Func::RSI().Calc(in.bars, got, n);
      }},
     {"PlusDI", [](const Inputs& in, int n, Series& want, Series& got) {
@@ -429,6 +435,23 @@ TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
   }
 }
 
+// RSI, stochastic %K and Williams %R of the bars against their rescans;
+// the outputs start out filled with a value none of them writes, so bars
+// a calculator must leave alone are checked too.
+void ExpectOscillatorsMatch(const OHLCData& bars, int n, const std::string& what) {
+  const std::size_t length = static_cast<std::size_t>(bars.GetLength());
+  Series rsi(length, 0.0), k(length, -7.0), r(length, -7.0);
+  QN2Func::RSI().Calc(bars, rsi, n);
+  ExpectSame(RescanRSI(bars, n), rsi, "RSI" + what);
+  QN2Func::StochasticK().Calc(bars, k, n);
+  Series wantK = RescanRangePosition(bars, n, false);
+  for (int i = 0; i < std::min(n - 1, bars.GetLength()); ++i) wantK[i] = -7.0;
+  if (bars.GetLength() < n) std::fill(wantK.begin(), wantK.end(), -7.0);
+  ExpectSame(wantK, k, "%K" + what);
+  QN2Func::WilliamsR().Calc(bars, r, n);
+  ExpectSame(RescanRangePosition(bars, n, true), r, "%R" + what);
+}
+
 // Series shorter than a window, as long as one and a bar longer, and a
 // long one whose running sums are moved over many thousand bars (the slope
 // gathers its sums afresh only now and then): the same values as a scan.
@@ -454,11 +477,17 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
       Series cci;
       QN2Func::CCI().Calc(bars, cci, n);
       ExpectSame(RescanCCI(bars, n), cci, "CCI" + what);
+      ExpectOscillatorsMatch(bars, n, what);
     }
     Series got;
     QN2Func::LinearRegressionSlope().Calc(longWalk, got, n);
     ExpectSame(RescanSlope(longWalk, n), got, "slope of a long walk period " + std::to_string(n));
   }
+  // Windows longer than the runs in which the oscillators average their
+  // sums, over all the bars.
+  OHLCData all;
+  test::FillSeries(all, rows);
+  for (int n : {511, 512, 513, 700}) ExpectOscillatorsMatch(all, n, " period " + std::to_string(n) + " all bars");
 }
 
 }  // namespace
