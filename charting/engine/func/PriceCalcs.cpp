@@ -65,24 +65,6 @@ void AverageTrueRange::Calc(const OHLCData& series, Series& out, int p) {
   SMA().Calc(tr, out, p, 0);
 }
 
-void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p,
-                          double width) {
-  const Bars b(series);
-  const int n = b.length;
-  SizeTo(mid, n);
-  SizeTo(upper, n);
-  SizeTo(lower, n);
-  SizeTo(sd, n);
-  TypicalPrice(b, typical);
-  if (n <= 0 || p < 1) return;
-  SMA().Calc(typical, mid, p, 0);
-  StdDeviation().Calc(typical, mid, sd, p);
-  for (int i = p - 1; i < n; ++i) {
-    upper[i] = mid[i] + width * sd[i];
-    lower[i] = mid[i] - width * sd[i];
-  }
-}
-
 void CCI::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;

@@ -6,6 +6,7 @@
 
 #include "FuncCommon.h"
 #include "SlidingWindow.h"
+#include "SquaredDistances.h"
 
 namespace QN2 {
 namespace QN2Func {
@@ -237,82 +238,19 @@ void StdDeviation::Calc(const Series& in, const Series& mean, Series& out, int n
   const int size = Size(in);
   SizeTo(out, size);
   if (n <= 0 || size < n || Size(mean) != size) return;
-  // The window's squared distances from the mean of its bar, summed as
-  // they are written.
-  auto scan = [&in, n](int i, double m) {
-    double sum = 0.0;
-    for (int j = i - n + 1; j <= i; ++j) sum += (m - in[j]) * (m - in[j]);
-    return sum;
-  };
-  // The same sum as Q - 2 m S + n m^2 from the window's running sums S of
-  // x and Q of x^2, each kept with its rounding error and each square
-  // taken exactly, so the difference cancels without losing digits and
-  // the sums do not drift as values come and go; they are gathered afresh
-  // now and then all the same. Each step of those sums rounds by a few
-  // units squared of its magnitudes; where all that could reach 5e-13 of
-  // the sum (a flat window, a mean far from its window) or a value could
-  // overflow when squared, the bar is summed as written, which rounds by
-  // at most n + 1 units of the sum.
-  constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
-  constexpr double kSquaredUnits = 8 * kUnit * kUnit;
-  // A short window is summed faster as written.
-  constexpr int kShortWindow = 24;
+  // A window of a few values is summed faster as written.
+  constexpr int kShortWindow = 3;
+  const double* x = in.data();
   if (n <= kShortWindow) {
-    for (int i = n - 1; i < size; ++i) out[i] = IsValid(mean[i]) ? std::sqrt(scan(i, mean[i]) / n) : 0.0;
+    for (int i = n - 1; i < size; ++i) {
+      out[i] = IsValid(mean[i]) ? std::sqrt(SquaredDistances::Scan(x + i, mean[i], n) / n) : 0.0;
+    }
     return;
   }
-  constexpr int kRegather = 1 << 12;
-  auto wild = [](double x) { return !(std::fabs(x) < 1e150); };
-  Wide sum;      // of x
-  Wide squares;  // of x^2
-  double drift = 0.0;  // magnitudes the sums have taken since gathered
-  int wilds = 0;
-  int steps = kRegather;
-  for (int i = 0; i < size; ++i) {
-    const double x = in[i];
-    if (wild(x)) ++wilds;
-    if (i >= n && wild(in[i - n])) --wilds;
-    if (i < n - 1) continue;
+  SquaredDistances sums(n);
+  for (int i = n - 1; i < size; ++i) {
     const double m = mean[i];
-    if (!IsValid(m)) {
-      steps = kRegather;  // the sums were not moved
-      out[i] = 0.0;
-      continue;
-    }
-    if (wilds > 0) {
-      steps = kRegather;
-      out[i] = std::sqrt(scan(i, m) / n);
-      continue;
-    }
-    if (steps >= kRegather) {
-      sum = squares = Wide{};
-      for (int j = i - n + 1; j <= i; ++j) {
-        AddTo(sum, in[j]);
-        AddTo(squares, Product(in[j], in[j]));
-      }
-      Normalize(sum);
-      Normalize(squares);
-      drift = n * (std::fabs(squares.hi) + 2 * std::fabs(m) * std::fabs(sum.hi));
-      steps = 0;
-    } else {
-      const double gone = in[i - n];
-      AddTo(sum, x);
-      AddTo(sum, -gone);
-      AddTo(squares, Product(x, x));
-      AddTo(squares, Product(-gone, gone));
-      ++steps;
-    }
-    drift += std::fabs(squares.hi) + 2 * std::fabs(m) * std::fabs(sum.hi) + x * x;
-    Wide total = squares;
-    const Wide middle = Product(-2 * m, sum.hi);
-    AddTo(total, Wide{middle.hi, middle.lo - 2 * m * sum.lo});
-    const Wide mm = Product(m, m);
-    const Wide nmm = Product(n, mm.hi);
-    AddTo(total, Wide{nmm.hi, nmm.lo + n * mm.lo});
-    double result = total.hi + total.lo;
-    const double slack = kUnit * std::fabs(result) + kSquaredUnits * (steps + 1) * (drift + static_cast<double>(n) * m * m);
-    if (!(result > 0 && 1.01 * slack <= 5e-13 * result)) result = scan(i, m);
-    out[i] = std::sqrt(result / n);
+    out[i] = IsValid(m) ? std::sqrt(sums.Sum(x + i, m, i) / n) : 0.0;
   }
 }
 

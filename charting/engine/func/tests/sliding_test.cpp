@@ -546,6 +546,45 @@ TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
   }
 }
 
+// The bands are worked out a stretch of bars at a time: across the ends
+// of stretches, for periods longer than one, on bars with missing prices,
+// a flat stretch and a jump where two walks meet, the middle is the
+// average of the typical price bit for bit and the bands are those of a
+// rescan; bars before the first full window keep what they held.
+TEST(SlidingWindowCalculators, BollingerBandsMatchARescanAcrossStretches) {
+  std::vector<test::BarRow> rows = Bars(21);
+  for (const test::BarRow& r : Bars(22)) {
+    const auto shift = [](double v) { return v == NO_VALUE ? v : v + 40; };
+    rows.push_back({shift(r.open), shift(r.high), shift(r.low), shift(r.close), 1.0, 0});
+  }
+  for (int n : {1, 4, 14, 200, 1023, 1024, 1025, 1500}) {
+    for (int length : {n - 1, n, n + 1, 1023, 1024, 1025, 2048, 2049, n + 1024, n + 1025, 3000}) {
+      if (length < 0 || length > static_cast<int>(rows.size())) continue;
+      const std::string what = "period " + std::to_string(n) + " length " + std::to_string(length);
+      OHLCData bars;
+      test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+      const Series typical = Typical(bars);
+      Series wantMid(static_cast<std::size_t>(length), -7.0);
+      QN2Func::SMA().Calc(typical, wantMid, n, 0);
+      const Series sd = RescanStdDeviation(typical, wantMid, n);
+      Series wantUpper = wantMid, wantLower = wantMid;
+      for (int i = n - 1; i < length; ++i) {
+        wantUpper[i] = wantMid[i] + 2 * sd[i];
+        wantLower[i] = wantMid[i] - 2 * sd[i];
+      }
+      Series mid(static_cast<std::size_t>(length), -7.0), upper = mid, lower = mid;
+      QN2Func::BollingerBands().Calc(bars, mid, upper, lower, n, 2);
+      ASSERT_EQ(wantMid.size(), mid.size()) << what;
+      for (int i = 0; i < length; ++i) {
+        ASSERT_TRUE(wantMid[i] == mid[i] || (wantMid[i] != wantMid[i] && mid[i] != mid[i]))
+            << what << " middle at bar " << i << ": " << wantMid[i] << " against " << mid[i];
+      }
+      ExpectSame(wantUpper, upper, "upper band " + what);
+      ExpectSame(wantLower, lower, "lower band " + what);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace QN2
 
