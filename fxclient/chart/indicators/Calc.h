@@ -30,6 +30,9 @@ KVE_EXPORT void CalcSonarCoeff(int x0, int n, const KVEWindow* window, double* i
                                double* sumY);
 
 namespace kve {
-// The engine's zero rule: |x| below 1e-9 counts as zero.
-inline bool IsZero(double x) { return std::fabs(x / 1e-9) < 1.0; }
+// The engine's zero rule: |x| below 1e-9 counts as zero. It is stated as
+// |x / 1e-9| < 1; a correctly rounded division keeps order and 1e-9 / 1e-9
+// is 1, so that holds for exactly the x with |x| < 1e-9 (NaN for neither):
+// the same answer on every value, with no division.
+inline bool IsZero(double x) { return std::fabs(x) < 1e-9; }
 }  // namespace kve

@@ -2,8 +2,10 @@
 // indicator base and the shared calculation helpers, all reached through
 // the plug-in's exports as the chart library reaches them.
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
+#include "../Calc.h"
 #include "KveFixture.h"
 #include "ObjKinds.h"
 #include "SaveText.h"
@@ -345,6 +347,26 @@ TEST_F(KveCalc, SonarFitsALeastSquaresLine) {
   a = b = sy = 9;
   sonar(5, 4, nullptr, &a, &b, &sy);
   EXPECT_DOUBLE_EQ(a, 9.0);
+}
+
+// The zero rule at its edges: below 1e-9 in size is zero, as the rule's
+// division by 1e-9 reading below 1 says, from subnormals to the doubles
+// next to the bound; NaN and infinities are not.
+TEST(KveZeroRule, BelowOneBillionthIsZeroAtEveryEdge) {
+  const double bound = 1e-9, below = std::nextafter(bound, 0.0), above = std::nextafter(bound, 1.0);
+  struct Case {
+    double x;
+    bool zero;
+  } cases[] = {
+      {0.0, true},        {-0.0, true},       {DBL_TRUE_MIN, true},  {-DBL_TRUE_MIN, true}, {DBL_MIN, true},
+      {below, true},      {-below, true},     {bound, false},        {-bound, false},       {above, false},
+      {-above, false},    {5e-10, true},      {2e-9, false},         {1.0, false},          {DBL_MAX, false},
+      {HUGE_VAL, false},  {-HUGE_VAL, false}, {std::nan(""), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kve::IsZero(c.x), c.zero) << std::hexfloat << c.x;
+    EXPECT_EQ(kve::IsZero(c.x), std::fabs(c.x / 1e-9) < 1.0) << std::hexfloat << c.x;
+  }
 }
 
 }  // namespace
