@@ -275,17 +275,31 @@ int CDOSTrix::Calculate(int, int start, int end, int full) {
   CDOPlotLine *e1 = Line(0), *e2 = Line(1), *e3 = Line(2), *trix = Line(3), *signal = Line(4);
   end = kve::ClipEnd(end, *bars, {e1, e2, e3, trix, signal});
   const int t = m_nTrixPeriod;
-  const kve::BarColumns cols(*bars);
-  const int f1 = kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return cols.Value(b, m_nPrice); });
-  const int f2 = kve::EmaLine(e2, f1, start, end, t, [&](int b) { return kve::PointOf(e1, b); });
-  const int f3 = kve::EmaLine(e3, f2, start, end, t, [&](int b) { return kve::PointOf(e2, b); });
+  // Each average reads the one before it from its packed values.
+  const kve::BarValues values(*bars, start - t - 1, end, m_nPrice);
+  const int f1 = kve::EmaLine(e1, m_nFirstValid, start, end, t, values.View());
+  const int f2 = kve::EmaLine(e2, f1, start, end, t, kve::Values::OfLine(e1));
+  const int f3 = kve::EmaLine(e3, f2, start, end, t, kve::Values::OfLine(e2));
   const int first = f3 + 1;
   kve::ClearPoints(trix, start, std::min(first, end));
-  for (int i = std::max(start, first); i < end; ++i) {
-    const double e = kve::PointOf(e3, i - 1), d = kve::PointOf(e3, i) - e;
-    if (!kve::IsZero(e)) kve::PutPoint(trix, i, d / e * 100);
-    else if (kve::IsZero(d)) kve::PutPoint(trix, i, 0.0);
-    else kve::ClearPoint(trix, i);
-  }
-  return kve::EmaLine(signal, first, start, end, m_nTrixSignal, [&](int b) { return kve::PointOf(trix, b); });
+  // A block where no average before a bar is zero is written in one plain
+  // pass from the third average's packed values; any other block bar by bar.
+  const int from0 = std::max(start, first);
+  const double* x = from0 < end ? e3->m_arrData.Values() : nullptr;
+  kve::InBlocks(
+      from0, end,
+      [&](int from, int to) {
+        if (from < 1) return false;
+        bool none = true;
+        for (int i = from; i < to; ++i) none &= !kve::IsZero(x[i - 1]);
+        return none;
+      },
+      [&](int from, int to) { kve::PutPoints(trix, from, to, [&](int i) { return (x[i] - x[i - 1]) / x[i - 1] * 100; }); },
+      [&](int i) {
+        const double e = kve::PointOf(e3, i - 1), d = kve::PointOf(e3, i) - e;
+        if (!kve::IsZero(e)) kve::PutPoint(trix, i, d / e * 100);
+        else if (kve::IsZero(d)) kve::PutPoint(trix, i, 0.0);
+        else kve::ClearPoint(trix, i);
+      });
+  return kve::EmaLine(signal, first, start, end, m_nTrixSignal, kve::Values::OfLine(trix));
 }
