@@ -42,13 +42,9 @@ BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
     m_view = Values(bars.Column(field) + from, from, count);
     return;
   }
-  // The combined prices as EC_GetPriceVal gives them, from the columns of
-  // their parts.
-  const double *o = bars.Column(PRICE_OPEN), *h = bars.Column(PRICE_HIGH), *l = bars.Column(PRICE_LOW);
-  const double *c = bars.Column(PRICE_CLOSE), *v = bars.Column(PRICE_VOLUME), *a = bars.Column(PRICE_AMOUNT);
+  // A combined price is computed from the columns of its parts.
   m_combined->resize(static_cast<size_t>(count));
-  double* out = m_combined->data();
-  for (int b = from; b < end; ++b) *out++ = EC_GetPriceVal(price, o[b], h[b], l[b], c[b], v[b], a[b]);
+  BarColumns(bars).ValuesOf(price, from, end, m_combined->data());
   m_view = Values(m_combined->data(), from, count);
 }
 

@@ -4,6 +4,7 @@
 // standard Price, Period and Method parameters, picks the reference series
 // and drives the computation from the first changed bar. A class adds its
 // parameters and its Calculate.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -184,6 +185,26 @@ class BarColumns {
     if (price == 0) return EC_TypicalPrice(High(i), Low(i), Close(i));
     if (price == 1) return EC_AveragePrice(Open(i), High(i), Low(i), Close(i));
     return Combined(i, price);
+  }
+  // Value(i, price) of bars [from, to) into out, as plain passes over the
+  // columns; the bars must lie inside them.
+  void ValuesOf(int price, int from, int to, double* out) const {
+    if (from >= to) return;
+    Check(from);
+    Check(to - 1);
+    if (const int field = FieldOf(price); field >= 0) {
+      std::copy(Column(field) + from, Column(field) + to, out);
+      return;
+    }
+    const double *h = Column(PRICE_HIGH), *l = Column(PRICE_LOW), *c = Column(PRICE_CLOSE);
+    if (price == 0) {
+      for (int i = from; i < to; ++i) *out++ = EC_TypicalPrice(h[i], l[i], c[i]);
+    } else if (price == 1) {
+      const double* o = Column(PRICE_OPEN);
+      for (int i = from; i < to; ++i) *out++ = EC_AveragePrice(o[i], h[i], l[i], c[i]);
+    } else {
+      for (int i = from; i < to; ++i) *out++ = Combined(i, price);
+    }
   }
 
  private:

@@ -20,6 +20,17 @@ void Clear(CDOPlotLine* line, int i) { kve::ClearPoint(line, i); }
 void Put(CDOPlotLine* line, int i, double v) { kve::PutPoint(line, i, v); }
 bool Has(const CDOPlotLine* line, int i) { return kve::HasPoint(line, i); }
 
+// A bar's pivot p and its resistance and support lines, from the bar
+// before: r1 = 2p - low, s1 = 2p - high, r2 and s2 the pivot plus and
+// minus r1 - s1.
+struct Pivots {
+  double p, r1, s1, r2, s2;
+};
+Pivots PivotsOf(double p, double high, double low) {
+  const double r1 = 2 * p - low, s1 = 2 * p - high, d = r1 - s1;
+  return {p, r1, s1, p + d, p - d};
+}
+
 }  // namespace
 
 // ---- pivots
@@ -45,43 +56,39 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   const int first = m_nFirstValid + m_nPeriod - 1;
   for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
   const kve::BarColumns b(*bars);
-  // A block of bars whose previous bars all hold data is written line by
-  // line in one plain pass each, its pivots computed once into a small
+  // A block of bars whose previous bars all hold data is written in one
+  // plain pass over the five lines, its pivots computed once into a small
   // buffer that stays in the cache; a block with a gap, bar by bar.
   double pivot[kve::kBlock];
   const auto plain = [&](int from, int to) { return b.AllHaveData(from - 1, to - 1); };
   const auto whole = [&](int from, int to) {
-    for (int i = from; i < to; ++i) pivot[i - from] = b.Value(i - 1, m_nPrice);
+    b.ValuesOf(m_nPrice, from - 1, to - 1, pivot);
     // Bars from - 1 .. to - 2 lie inside the columns (checked above).
     const double* high = b.Column(PRICE_HIGH) + (from - 1);
     const double* low = b.Column(PRICE_LOW) + (from - 1);
-    const auto r1 = [&](int k) { return 2 * pivot[k] - low[k]; };
-    const auto s1 = [&](int k) { return 2 * pivot[k] - high[k]; };
-    kve::PutPoints(l[0], from, to, [&](int i) { return pivot[i - from]; });
-    kve::PutPoints(l[1], from, to, [&](int i) { return r1(i - from); });
-    kve::PutPoints(l[2], from, to, [&](int i) { return s1(i - from); });
-    kve::PutPoints(l[3], from, to, [&](int i) {
+    double* v[5];
+    for (int j = 0; j < 5; ++j) v[j] = l[j]->m_arrData.PutRunValues(from, to);
+    for (int i = from; i < to; ++i) {
       const int k = i - from;
-      return pivot[k] + (r1(k) - s1(k));
-    });
-    kve::PutPoints(l[4], from, to, [&](int i) {
-      const int k = i - from;
-      return pivot[k] - (r1(k) - s1(k));
-    });
+      const Pivots q = PivotsOf(pivot[k], high[k], low[k]);
+      v[0][i] = q.p;
+      v[1][i] = q.r1;
+      v[2][i] = q.s1;
+      v[3][i] = q.r2;
+      v[4][i] = q.s2;
+    }
   };
   const auto each = [&](int i) {
     if (!b.HasData(i - 1)) {
       for (CDOPlotLine* line : l) Clear(line, i);
       return;
     }
-    const double h = b.High(i - 1), lo = b.Low(i - 1);
-    const double p = b.Value(i - 1, m_nPrice);
-    const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
-    Put(l[0], i, p);
-    Put(l[1], i, r1);
-    Put(l[2], i, s1);
-    Put(l[3], i, p + d);
-    Put(l[4], i, p - d);
+    const Pivots q = PivotsOf(b.Value(i - 1, m_nPrice), b.High(i - 1), b.Low(i - 1));
+    Put(l[0], i, q.p);
+    Put(l[1], i, q.r1);
+    Put(l[2], i, q.s1);
+    Put(l[3], i, q.r2);
+    Put(l[4], i, q.s2);
   };
   kve::InBlocks(std::max({start, first, 1}), end, plain, whole, each);
   return 1;
@@ -122,16 +129,21 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
   // A block where every average is present is written in one plain pass
-  // per band from the average's packed points; a block with a gap, point
-  // by point.
+  // over both bands from the average's packed points; a block with a gap,
+  // point by point. The band's distance a x rate / 100 serves both bands.
   const double rate = m_dRate;
   const double* average = end > 0 ? avg->m_arrData.Values() : nullptr;
   const uint8_t* present = end > 0 ? avg->m_arrData.Flags() : nullptr;
   kve::InBlocks(
       std::max(start, 0), end, [&](int from, int to) { return kve::AllPresent(present, from, to); },
       [&](int from, int to) {
-        kve::PutPoints(up, from, to, [&](int i) { return average[i] + average[i] * rate / 100; });
-        kve::PutPoints(dn, from, to, [&](int i) { return average[i] - average[i] * rate / 100; });
+        double* upper = up->m_arrData.PutRunValues(from, to);
+        double* lower = dn->m_arrData.PutRunValues(from, to);
+        for (int i = from; i < to; ++i) {
+          const double a = average[i], d = a * rate / 100;
+          upper[i] = a + d;
+          lower[i] = a - d;
+        }
       },
       [&](int i) {
         if (!Has(avg, i)) {
@@ -139,9 +151,9 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
           Clear(dn, i);
           return;
         }
-        const double a = kve::PointOf(avg, i);
-        Put(up, i, a + a * rate / 100);
-        Put(dn, i, a - a * rate / 100);
+        const double a = kve::PointOf(avg, i), d = a * rate / 100;
+        Put(up, i, a + d);
+        Put(dn, i, a - d);
       });
   return 1;
 }

@@ -141,13 +141,18 @@ class PlotPoints {
   // write this line.
   template <class F>
   void PutRun(INT_PTR from, INT_PTR to, F&& value) {
-    Run<false>(from, to, value);
+    Fill(RunValues<false>(from, to), from, to, value);
   }
   // Set(i, value(i)) for every i of [from, to) in order, as PutRun.
   template <class F>
   void SetRun(INT_PTR from, INT_PTR to, F&& value) {
-    Run<true>(from, to, value);
+    Fill(RunValues<true>(from, to), from, to, value);
   }
+  // PutRun's first step: points [from, to) are made valid, and their values
+  // are handed out for the caller to write, every one of them, before the
+  // line is next read (a pass then fills several lines at once). The range
+  // is checked as PutRun's; null for an empty range.
+  double* PutRunValues(INT_PTR from, INT_PTR to) { return RunValues<false>(from, to); }
 
   // The packed arrays, GetSize() long, every point in them as it is.
   const double* Values() const { return Settled().m_values.data(); }
@@ -207,10 +212,15 @@ class PlotPoints {
   }
   // The label slot of point k (written), the label array made first.
   Label& LabelOf(size_t k);
-  // The pass of PutRun (points keep their other flag bits) and of SetRun
-  // (their flag becomes the valid bit alone).
-  template <bool kOnly, class F>
-  void Run(INT_PTR from, INT_PTR to, F& value);
+  // The flags of a run of PutRun (points keep their other flag bits) or of
+  // SetRun (their flag becomes the valid bit alone); the values to write.
+  template <bool kOnly>
+  double* RunValues(INT_PTR from, INT_PTR to);
+  // The values of a run, in order.
+  template <class F>
+  static void Fill(double* values, INT_PTR from, INT_PTR to, F& value) {
+    for (INT_PTR k = from; k < to; ++k) values[k] = value(k);
+  }
 
   // The arrays are at least m_nSize long (emptying keeps them); labels are
   // as long as the others or not made.
@@ -331,9 +341,9 @@ inline void PlotPoints::Empty(size_t to) const {
   m_nClean = to;
 }
 
-template <bool kOnly, class F>
-void PlotPoints::Run(INT_PTR from, INT_PTR to, F& value) {
-  if (from >= to) return;
+template <bool kOnly>
+double* PlotPoints::RunValues(INT_PTR from, INT_PTR to) {
+  if (from >= to) return nullptr;
   At(from);
   At(to - 1);
   const auto a = static_cast<size_t>(from), b = static_cast<size_t>(to);
@@ -342,22 +352,21 @@ void PlotPoints::Run(INT_PTR from, INT_PTR to, F& value) {
   // label the empty one.
   Empty(a);
   const size_t mid = std::min(b, m_nClean);
-  double* values = m_values.data();
   Flag8* flags = m_flags.data();
-  // Flags and values in passes of their own: each is then a plain stream
-  // the compiler vectorises.
+  // The flags in a pass of their own, apart from the values: each is then
+  // a plain stream the compiler vectorises.
   if constexpr (kOnly) {
     std::fill(flags + a, flags + b, Flag8{1});
   } else {
     for (size_t k = a; k < mid; ++k) flags[k] = Flag8(static_cast<uint8_t>(flags[k]) | 1);
     if (mid < b) std::fill(flags + mid, flags + b, Flag8{1});
   }
-  for (size_t k = a; k < b; ++k) values[k] = value(static_cast<INT_PTR>(k));
   if (b > m_nClean) {
     if (!m_labels.empty())
       std::fill(m_labels.begin() + static_cast<std::ptrdiff_t>(mid), m_labels.begin() + static_cast<std::ptrdiff_t>(b), Label());
     m_nClean = b;
   }
+  return m_values.data();
 }
 
 inline void PlotPoints::Clear(INT_PTR from, INT_PTR to) {

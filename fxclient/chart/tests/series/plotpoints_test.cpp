@@ -99,6 +99,8 @@ TEST(PlotPoints, PointsOutsideAreTheArrayError) {
       {"run before the first", [&] { points.PutRun(-1, 2, [](INT_PTR) { return 9.0; }); }},
       {"set run past the end", [&] { points.SetRun(2, 4, [](INT_PTR) { return 9.0; }); }},
       {"set run before the first", [&] { points.SetRun(-2, 1, [](INT_PTR) { return 9.0; }); }},
+      {"run's values past the end", [&] { (void)points.PutRunValues(2, 4); }},
+      {"run's values before the first", [&] { (void)points.PutRunValues(-1, 1); }},
   };
   for (const Case& c : cases) EXPECT_TRUE(kvctest::RaisesArrayError(c.reach)) << c.name;
   points.Clear(-5, 50);  // a range is clipped
@@ -141,8 +143,16 @@ struct RandomRun {
         // valid bit alone) rather than put them.
         const bool only = runs && Next(2) == 0;
         const auto value = [v](INT_PTR k) { return v + static_cast<double>(k); };
-        if (run && only) points.SetRun(from, to, value);
-        else if (run) points.PutRun(from, to, value);
+        if (run && only) {
+          points.SetRun(from, to, value);
+        } else if (run && from % 2) {
+          points.PutRun(from, to, value);
+        } else if (run) {
+          // Every other put run fills the values the one-pass writer hands out.
+          double* values = points.PutRunValues(from, to);
+          EXPECT_EQ(values == nullptr, from >= to);
+          for (INT_PTR k = from; k < to; ++k) values[k] = value(k);
+        }
         for (INT_PTR k = from; k < to; ++k) {
           if (!run && only) points.Set(k, value(k));
           else if (!run) points.Put(k, value(k));
