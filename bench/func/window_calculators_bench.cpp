@@ -1,9 +1,12 @@
 // The calculators over sliding windows (RSI's up and down averages, the
-// stochastic and Williams %R ranges, the Bollinger bands' deviation, moving
-// highest and lowest, bars since the highest, CCI, the linear-regression
-// slope and the mass index) over 10,000,000 bars for the
-// periods 14 and 200, each beside a plain rescan of every window: the
-// calculator's time should not grow with the period, the rescan's does.
+// stochastic and Williams %R ranges, the directional indexes and ADX, the
+// Bollinger bands' deviation, moving highest and lowest, bars since the
+// highest, CCI, the linear-regression slope and the mass index) over
+// 10,000,000 bars for the periods 14 and 200, each beside a plain rescan
+// of every window: the calculator's time should not grow with the period,
+// the rescan's does. RSI, stochastics and the directional ones also stand
+// beside a plain O(n) loop of their definition, the way a C indicator
+// library runs them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +88,120 @@ void RescanRSI(benchmark::State& state) {
 }
 
 
+
+// The ADX alone, from both indexes made before the timing starts.
+void BuiltinADXOfTheIndexes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Series plus, minus, adx;
+  QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
+  QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
+  QN2::QN2Func::ADX average;
+  for (auto _ : state) {
+    average.Calc(plus, minus, adx, n);
+    benchmark::DoNotOptimize(adx.data());
+  }
+  Finish(state);
+}
+
+// The same definition as a plain O(n) loop: `loop(period, out)` fills out.
+template <typename Loop>
+void Plain(benchmark::State& state, Loop loop) {
+  Builtin(state, loop);
+}
+
+const Series& Highs() { return Bars().PriceVec(QN2::OHLCData::HIGH); }
+const Series& Lows() { return Bars().PriceVec(QN2::OHLCData::LOW); }
+
+// RSI from running sums of the rises and falls, the new move added and
+// the one leaving the window taken out (as a C indicator library does it;
+// such sums drift over a long series and can leave a window without a
+// rise a hair above 0, which the engine's block sums do not).
+void PlainRSI(int n, Series& out) {
+  const Series& in = Closes();
+  out.resize(kBars);
+  double rise = 0.0, fall = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    rise += std::max(in[j] - in[j - 1], 0.0);
+    fall += std::max(in[j - 1] - in[j], 0.0);
+  }
+  for (int i = n; i < kBars; ++i) {
+    if (i > n) {
+      rise += std::max(in[i] - in[i - 1], 0.0) - std::max(in[i - n] - in[i - n - 1], 0.0);
+      fall += std::max(in[i - 1] - in[i], 0.0) - std::max(in[i - n - 1] - in[i - n], 0.0);
+    }
+    out[i] = rise + fall == 0.0 ? 0.0 : rise * 100 / (rise + fall);
+  }
+}
+
+// Stochastic %K with the highest high and lowest low of each window from
+// two queues of bars whose values only fall (highs) or only rise (lows)
+// from the front.
+void PlainStochastic(int n, Series& out) {
+  const Series& high = Highs();
+  const Series& low = Lows();
+  const Series& close = Closes();
+  out.resize(kBars);
+  static std::vector<int> highs(kBars), lows(kBars);
+  int hFront = 0, hBack = 0, lFront = 0, lBack = 0;
+  for (int i = 0; i < kBars; ++i) {
+    while (hBack > hFront && high[highs[hBack - 1]] <= high[i]) --hBack;
+    highs[hBack++] = i;
+    while (lBack > lFront && low[lows[lBack - 1]] >= low[i]) --lBack;
+    lows[lBack++] = i;
+    if (highs[hFront] <= i - n) ++hFront;
+    if (lows[lFront] <= i - n) ++lFront;
+    if (i < n - 1) continue;
+    const double hh = std::max(high[highs[hFront]], close[i]);
+    const double ll = std::min(low[lows[lFront]], close[i]);
+    out[i] = hh == ll ? 0.0 : (close[i] - ll) / (hh - ll) * 100;
+  }
+}
+
+// One directional index, the choice of the side's movement written as a
+// test.
+void PlainDirectionalIndex(int p, bool plusSide, Series& out) {
+  const Series& high = Highs();
+  const Series& low = Lows();
+  const Series& close = Closes();
+  out.resize(kBars);
+  double sumTr = 0.0, sumDm = 0.0;
+  for (int i = 2; i < kBars; ++i) {
+    const double range = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
+    const double up = std::max(high[i] - high[i - 1], 0.0);
+    const double down = std::max(low[i - 1] - low[i], 0.0);
+    double move = 0.0;
+    if (plusSide && up > down) move = up;
+    if (!plusSide && down > up) move = down;
+    if (i <= p + 1) {
+      sumTr += range;
+      sumDm += move;
+      if (i < p + 1) continue;
+    } else {
+      sumDm = sumDm - sumDm / p + move;
+      sumTr = sumTr - sumTr / p + range;
+    }
+    out[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  }
+}
+
+// The ADX of the bars: both indexes, then the average of their distance.
+void PlainADX(int p, Series& adx) {
+  static Series plus, minus;
+  PlainDirectionalIndex(p, true, plus);
+  PlainDirectionalIndex(p, false, minus);
+  adx.resize(kBars);
+  double s = 0.0;
+  for (int i = p + 1; i < kBars; ++i) {
+    const double sum = plus[i] + minus[i];
+    const double dx = sum == 0.0 ? 0.0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
+    if (i < 2 * p) {
+      s += dx;
+      adx[i] = s / (i - p);
+    } else {
+      adx[i] = ((p - 1) * adx[i - 1] + dx) / p;
+    }
+  }
+}
 
 void RescanStochastic(benchmark::State& state) {
   Bars();  // made before the timing starts
@@ -224,11 +341,13 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RSI, [](int n, Series& out) {
   rsi.Calc(Bars(), out, n);
 }));
 QN_PERIODS(BENCHMARK(RescanRSI));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, RSI, PlainRSI));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Stochastic,
                              [](int n, Series& out) { QN2::QN2Func::StochasticK().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, WilliamsR,
                              [](int n, Series& out) { QN2::QN2Func::WilliamsR().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK(RescanStochastic));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, PlainStochastic));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series& upper) {
   static Series mid, lower;
   static QN2::QN2Func::BollingerBands bands;
@@ -256,17 +375,10 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PlusDI,
                              [](int n, Series& out) { QN2::QN2Func::PlusDI().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MinusDI,
                              [](int n, Series& out) { QN2::QN2Func::MinusDI().Calc(Bars(), out, n); }));
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADXOfTheIndexes, [](int n, Series& adx) {
-  static Series plus, minus;
-  static QN2::QN2Func::ADX average;
-  static int made = 0;
-  if (made != n) {  // the indexes once per period, outside the figure's work
-    QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
-    QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
-    made = n;
-  }
-  average.Calc(plus, minus, adx, n);
-}));
+QN_PERIODS(BENCHMARK(BuiltinADXOfTheIndexes));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, ADX, PlainADX));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, PlusDI, [](int n, Series& out) { PlainDirectionalIndex(n, true, out); }));
+
 // CCI also over the periods beside the switch from a direct sum to its
 // index of values (64, 65) and a long one, where only the index's depth
 // grows.
