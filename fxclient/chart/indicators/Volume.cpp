@@ -1,8 +1,11 @@
 #include "Volume.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "Averages.h"
 #include "Calc.h"
@@ -17,31 +20,36 @@ int Direction(const kve::BarColumns& bars, int j) {
   const double before = Close(bars, j - 1), now = Close(bars, j);
   return before < now ? 1 : before > now ? -1 : 0;
 }
-// Each bar's direction and volume for bars [from, end), read once from the
-// bars' columns: the running sums read every bar twice (when it enters and
-// when it leaves the window).
-class Moves {
+// The volumes of a window's bars that rose, fell and stayed level against
+// the close before, as three running sums read from the plain columns:
+// the additions and subtractions of a window sum of each direction's
+// volumes (0.0 for the other bars), in the same order, with the direction
+// chosen by masks rather than branches (a random walk's next direction
+// cannot be foreseen).
+class DirectionSums {
  public:
-  Moves(const kve::BarColumns& bars, int from, int end) : m_nFrom(std::max(from, 1)) {
-    end = std::min(end, bars.Count());
-    const size_t n = end > m_nFrom ? static_cast<size_t>(end - m_nFrom) : 0;
-    m_dir->resize(n);
-    m_vol->resize(n);
-    for (int j = m_nFrom; j < end; ++j) {
-      (*m_dir)[static_cast<size_t>(j - m_nFrom)] = Direction(bars, j);
-      (*m_vol)[static_cast<size_t>(j - m_nFrom)] = Volume(bars, j);
-    }
-  }
-  // The volume of bar j when it moved in `direction`, else 0.
-  double VolumeIf(int j, int direction) const {
-    const auto k = static_cast<size_t>(j - m_nFrom);
-    if (j < m_nFrom || k >= m_dir->size()) throw std::out_of_range("move");
-    return (*m_dir)[k] == direction ? (*m_vol)[k] : 0.0;
-  }
+  explicit DirectionSums(const kve::BarColumns& bars)
+      : m_close(bars.Column(PRICE_CLOSE)), m_volume(bars.Column(PRICE_VOLUME)) {}
+  // Bar j enters or leaves the window (1 <= j < the bars' count).
+  void Enter(int j) { Add<true>(j); }
+  void Leave(int j) { Add<false>(j); }
+  double up = 0, down = 0, same = 0;
 
  private:
-  int m_nFrom;
-  mutable kve::ScratchBuffer m_dir, m_vol;
+  template <bool kEnter>
+  void Add(int j) {
+    const double before = m_close[j - 1], now = m_close[j];
+    const auto volume = std::bit_cast<uint64_t>(m_volume[j]);
+    const uint64_t rose = 0 - static_cast<uint64_t>(before < now), fell = 0 - static_cast<uint64_t>(before > now);
+    const double u = std::bit_cast<double>(volume & rose), d = std::bit_cast<double>(volume & fell);
+    const double n = std::bit_cast<double>(volume & ~(rose | fell));
+    if constexpr (kEnter) {
+      up += u, down += d, same += n;
+    } else {
+      up -= u, down -= d, same -= n;
+    }
+  }
+  const double *m_close, *m_volume;
 };
 // a / b in percent; a present 0 when both are zero, nothing when only b is.
 void PercentOf(CDOPlotLine* line, int t, double a, double b) {
@@ -143,14 +151,23 @@ int CDOSVolRatio::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
-  kve::RunningSum up, down, same;
-  const Moves moves(cols, std::max(start, first) - p, end);
-  const auto of = [&](int direction) { return [&moves, direction](int j) { return moves.VolumeIf(j, direction); }; };
-  for (int t = std::max(start, first); t < end; ++t) {
-    const double u = up.At(t, p, of(1)), d = down.At(t, p, of(-1)), n = same.At(t, p, of(0));
-    if (kve::IsZero(d + n / 2)) kve::ClearPoint(line, t);
-    else kve::PutPoint(line, t, (u + n / 2) / (d + n / 2) * 100);
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // Bars [from - p + 1, end) and the closes before them lie inside the bars
+  // (from - p is at least the first bar with data). The window's running
+  // sums in one plain pass; a bar without a divisor is emptied after it.
+  DirectionSums sums(cols);
+  for (int j = from - p + 1; j < from; ++j) sums.Enter(j);
+  std::vector<int> empty;
+  kve::PutPoints(line, from, end, [&](int t) {
+    sums.Enter(t);
+    const double u = sums.up, d = sums.down, n = sums.same;
+    sums.Leave(t - p + 1);
+    if (!kve::IsZero(d + n / 2)) return (u + n / 2) / (d + n / 2) * 100;
+    empty.push_back(t);
+    return 0.0;
+  });
+  for (int t : empty) kve::ClearPoint(line, t);
   return first;
 }
 
@@ -195,12 +212,18 @@ int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int p = m_nPeriod, r0 = m_nFirstValid + p;
   kve::ClearPoints(ratio, start, std::min(r0, end));
-  kve::RunningSum up, down;
-  const Moves moves(cols, std::max(start, r0) - p, end);
-  for (int t = std::max(start, r0); t < end; ++t) {
-    const double u = up.At(t, p, [&](int j) { return moves.VolumeIf(j, 1); });
-    const double d = down.At(t, p, [&](int j) { return moves.VolumeIf(j, -1); });
-    kve::SetPointOnly(ratio, t, kve::IsZero(d) ? 0.0 : u / d);
+  const int from = std::max(start, r0);
+  if (from < end) {
+    // As the volume ratio: the window's rising and falling volumes in one
+    // plain pass.
+    DirectionSums sums(cols);
+    for (int j = from - p + 1; j < from; ++j) sums.Enter(j);
+    kve::SetPoints(ratio, from, end, [&](int t) {
+      sums.Enter(t);
+      const double u = sums.up, d = sums.down;
+      sums.Leave(t - p + 1);
+      return kve::IsZero(d) ? 0.0 : u / d;
+    });
   }
   // The average: weighted, simple, or exponential for every other code.
   const int method = m_nMethod == 1 || m_nMethod == 5 ? m_nMethod : 4;
