@@ -3,6 +3,8 @@
 // line averaged into another, and the highest and lowest of a sliding
 // window of bars.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -42,6 +44,26 @@ inline void PutPoints(CDOPlotLine* line, int from, int to, F&& value) {
 template <class F>
 inline void SetPoints(CDOPlotLine* line, int from, int to, F&& value) {
   line->m_arrData.SetRun(from, to, [&](INT_PTR i) { return value(static_cast<int>(i)); });
+}
+// v when c holds, else 0.0, chosen by a mask rather than a branch (for
+// choices a random walk makes unforeseeable bar by bar).
+inline double OrZero(bool c, double v) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & (0 - static_cast<uint64_t>(c)));
+}
+// Points [from, to) in one plain pass: value(i, keep) gives point i's
+// value, or clears `keep` for a point that is to be empty instead (emptied
+// after the pass; as rare as a divisor of zero). The line ends as if each
+// point had been put or emptied in turn.
+template <class F>
+inline void PutOrClearPoints(CDOPlotLine* line, int from, int to, F&& value) {
+  std::vector<int> empty;
+  PutPoints(line, from, to, [&](int i) {
+    bool keep = true;
+    const double v = value(i, keep);
+    if (!keep) empty.push_back(i);
+    return v;
+  });
+  for (int i : empty) line->m_arrData.Clear(i);
 }
 // Every point [from, to) of a line's packed flags is present.
 inline bool AllPresent(const uint8_t* flags, int from, int to) {

@@ -44,8 +44,22 @@ int CDOSRSI::Moves(int start, int end) {
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(up, start, std::min(first, end));
   kve::ClearPoints(down, start, std::min(first, end));
-  const kve::BarValues prices(*bars, std::max(start, first) - 1, end, m_nPrice);
-  for (int t = std::max(start, first); t < end; ++t) {
+  const int from = std::max(start, first);
+  const kve::BarValues prices(*bars, from - 1, end, m_nPrice);
+  // v[k] is bar from - 1 + k: each line in one plain pass.
+  const double* v = from < end ? prices.View().Span(from - 1, end) : nullptr;
+  if (v) {
+    kve::PutPoints(up, from, end, [&](int t) {
+      const double now = v[t - from + 1], before = v[t - from];
+      return kve::OrZero(now > before, now - before);
+    });
+    kve::PutPoints(down, from, end, [&](int t) {
+      const double now = v[t - from + 1], before = v[t - from];
+      return kve::OrZero(now < before, before - now);
+    });
+    return first;
+  }
+  for (int t = from; t < end; ++t) {
     const double now = prices[t], before = prices[t - 1];
     kve::PutPoint(up, t, now > before ? now - before : 0.0);
     kve::PutPoint(down, t, now < before ? before - now : 0.0);
@@ -54,12 +68,13 @@ int CDOSRSI::Moves(int start, int end) {
 }
 
 namespace {
-// 100 - 100 / (1 + u / d); nothing without falls.
-void RuleA(CDOPlotLine* rsi, int t, double u, double d) {
-  if (kve::IsZero(d)) return kve::ClearPoint(rsi, t);
+// 100 - 100 / (1 + u / d); nothing (keep cleared) without falls.
+double RuleA(double u, double d, bool& keep) {
+  keep = !kve::IsZero(d);
+  if (!keep) return 0.0;
   const double x = u / d + 1;
-  if (kve::IsZero(x)) kve::ClearPoint(rsi, t);
-  else kve::PutPoint(rsi, t, 100 - 100 / x);
+  keep = !kve::IsZero(x);
+  return keep ? 100 - 100 / x : 0.0;
 }
 }  // namespace
 
@@ -70,20 +85,29 @@ int CDOSRSI::Calculate(int, int start, int end, int full) {
   CDOPlotLine *up = Line(0), *down = Line(1), *rsi = Line(2);
   end = kve::ClipEnd(end, *bars, {up, down, rsi});
   const int f1 = Moves(start, end), p = m_nPeriod;
-  const auto U = [&](int b) { return kve::PointOf(up, b); };
-  const auto D = [&](int b) { return kve::PointOf(down, b); };
   const int first = m_nMethod == 4 ? f1 + p : f1 + p - 1;
   kve::ClearPoints(rsi, start, std::min(first, end));
   const int from = std::max(start, first);
   if (from >= end) return first;
+  // The rises and falls as plain arrays (every bar read lies in
+  // [f1, end), inside both lines); the RSI line in one plain pass.
+  const double *rises = up->m_arrData.Values(), *falls = down->m_arrData.Values();
+  const auto U = [rises](int b) { return rises[b]; };
+  const auto D = [falls](int b) { return falls[b]; };
   if (m_nMethod == 1) {
     kve::RunningWeighted wu, wd;
-    for (int t = from; t < end; ++t) RuleA(rsi, t, wu.At(t, p, U), wd.At(t, p, D));
+    kve::PutOrClearPoints(rsi, from, end, [&](int t, bool& keep) {
+      const double u = wu.At(t, p, U);
+      return RuleA(u, wd.At(t, p, D), keep);
+    });
     return first;
   }
   if (m_nMethod == 5) {
     kve::RunningSum su, sd;
-    for (int t = from; t < end; ++t) RuleA(rsi, t, su.At(t, p, U) / p, sd.At(t, p, D) / p);
+    kve::PutOrClearPoints(rsi, from, end, [&](int t, bool& keep) {
+      const double u = su.At(t, p, U) / p;
+      return RuleA(u, sd.At(t, p, D) / p, keep);
+    });
     return first;
   }
   if (static_cast<int>(m_vUp.size()) < end) {
@@ -94,10 +118,13 @@ int CDOSRSI::Calculate(int, int start, int end, int full) {
     m_vUp[static_cast<size_t>(t)] = u;
     m_vDown[static_cast<size_t>(t)] = d;
   };
-  for (int t = from; t < end; ++t) {
-    const double pu = t > first ? m_vUp[static_cast<size_t>(t - 1)] : 0.0;
-    const double pd = t > first ? m_vDown[static_cast<size_t>(t - 1)] : 0.0;
-    if (m_nMethod == 4) {
+  // The averages after the bar before are carried in registers from the
+  // first bar on.
+  double pu = from > first ? m_vUp[static_cast<size_t>(from - 1)] : 0.0;
+  double pd = from > first ? m_vDown[static_cast<size_t>(from - 1)] : 0.0;
+  if (m_nMethod == 4) {
+    const double k = 2.0 / (p + 1);
+    kve::PutOrClearPoints(rsi, from, end, [&](int t, bool& keep) {
       // Seeded with the simple averages of the P moves before the seed bar.
       double u = pu, d = pd;
       if (t == first) {
@@ -105,13 +132,15 @@ int CDOSRSI::Calculate(int, int start, int end, int full) {
         for (int b = t - p; b < t; ++b) u += U(b), d += D(b);
         u /= p, d /= p;
       }
-      const double k = 2.0 / (p + 1);
       u = (1 - k) * u + k * U(t);
       d = (1 - k) * d + k * D(t);
       store(t, u, d);
-      RuleA(rsi, t, u, d);
-      continue;
-    }
+      pu = u, pd = d;
+      return RuleA(u, d, keep);
+    });
+    return first;
+  }
+  kve::PutOrClearPoints(rsi, from, end, [&](int t, bool& keep) {
     // Wilder: the first bar averages its window; later bars weigh the new
     // move in, with the zero tests on the totals before the division.
     double tu = 0, td = 0;
@@ -119,19 +148,18 @@ int CDOSRSI::Calculate(int, int start, int end, int full) {
       for (int b = t - p + 1; b <= t; ++b) tu += U(b), td += D(b);
       tu /= p, td /= p;
       store(t, tu, td);
+      pu = tu, pd = td;
     } else {
       tu = U(t) + pu * (p - 1);
       td = D(t) + pd * (p - 1);
-      store(t, tu / p, td / p);
+      pu = tu / p, pd = td / p;
+      store(t, pu, pd);
     }
-    if (kve::IsZero(td)) {
-      kve::PutPoint(rsi, t, kve::IsZero(tu) ? 0.0 : 100.0);
-      continue;
-    }
+    if (kve::IsZero(td)) return kve::IsZero(tu) ? 0.0 : 100.0;
     const double x = tu / td + 1;
-    if (kve::IsZero(x)) kve::ClearPoint(rsi, t);
-    else kve::PutPoint(rsi, t, 100 - 100 / x);
-  }
+    keep = !kve::IsZero(x);
+    return keep ? 100 - 100 / x : 0.0;
+  });
   return first;
 }
 
@@ -154,12 +182,16 @@ int CDOSRSIJp::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {up, down, rsi});
   const int f1 = Moves(start, end), p = m_nPeriod, first = f1 + p - 1;
   kve::ClearPoints(rsi, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // As the RSI's simple averages: plain arrays, one plain pass.
+  const double *rises = up->m_arrData.Values(), *falls = down->m_arrData.Values();
   kve::RunningSum su, sd;
-  for (int t = std::max(start, first); t < end; ++t) {
-    const double u = su.At(t, p, [&](int b) { return kve::PointOf(up, b); });
-    const double d = sd.At(t, p, [&](int b) { return kve::PointOf(down, b); });
-    kve::SetPointOnly(rsi, t, kve::IsZero(u + d) ? 0.0 : u / (u + d) * 100);
-  }
+  kve::SetPoints(rsi, from, end, [&](int t) {
+    const double u = su.At(t, p, [rises](int b) { return rises[b]; });
+    const double d = sd.At(t, p, [falls](int b) { return falls[b]; });
+    return kve::IsZero(u + d) ? 0.0 : u / (u + d) * 100;
+  });
   return first;
 }
 

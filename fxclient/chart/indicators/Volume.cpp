@@ -1,8 +1,6 @@
 #include "Volume.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -38,11 +36,10 @@ class DirectionSums {
  private:
   template <bool kEnter>
   void Add(int j) {
-    const double before = m_close[j - 1], now = m_close[j];
-    const auto volume = std::bit_cast<uint64_t>(m_volume[j]);
-    const uint64_t rose = 0 - static_cast<uint64_t>(before < now), fell = 0 - static_cast<uint64_t>(before > now);
-    const double u = std::bit_cast<double>(volume & rose), d = std::bit_cast<double>(volume & fell);
-    const double n = std::bit_cast<double>(volume & ~(rose | fell));
+    const double before = m_close[j - 1], now = m_close[j], volume = m_volume[j];
+    const bool rose = before < now, fell = before > now;
+    const double u = kve::OrZero(rose, volume), d = kve::OrZero(fell, volume);
+    const double n = kve::OrZero(!rose && !fell, volume);
     if constexpr (kEnter) {
       up += u, down += d, same += n;
     } else {
@@ -158,16 +155,13 @@ int CDOSVolRatio::Calculate(int, int start, int end, int full) {
   // sums in one plain pass; a bar without a divisor is emptied after it.
   DirectionSums sums(cols);
   for (int j = from - p + 1; j < from; ++j) sums.Enter(j);
-  std::vector<int> empty;
-  kve::PutPoints(line, from, end, [&](int t) {
+  kve::PutOrClearPoints(line, from, end, [&](int t, bool& keep) {
     sums.Enter(t);
     const double u = sums.up, d = sums.down, n = sums.same;
     sums.Leave(t - p + 1);
-    if (!kve::IsZero(d + n / 2)) return (u + n / 2) / (d + n / 2) * 100;
-    empty.push_back(t);
-    return 0.0;
+    keep = !kve::IsZero(d + n / 2);
+    return keep ? (u + n / 2) / (d + n / 2) * 100 : 0.0;
   });
-  for (int t : empty) kve::ClearPoint(line, t);
   return first;
 }
 
