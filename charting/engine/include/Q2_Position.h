@@ -239,6 +239,10 @@ class Q2_Position {
   // The path's open profits taken in turn, in the pairs of MarkToMarketPath:
   // the last one's as the position's, the extremes of them all.
   [[gnu::always_inline]] inline void TakePathProfits(DoublePair a, DoublePair b);
+  // One entry's part of an exit: `q` of the entry's contracts leave it
+  // with the exit copy `x`, which takes the next serial number, and the
+  // trade record of the two goes into `record`.
+  inline void ExitEntryPart(Q2_Order& entry, Q2_Order& x, int32_t q, TradeLog& record);
 
   const TradeProp* props_;
   int32_t* serialCounter_;

@@ -294,7 +294,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
   [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
-  [[gnu::always_inline]] inline void CloseHeldBar(const HeldBars& held);
+  [[gnu::always_inline]] inline void CloseHeldBar();
   // A full run's stages of a bar before its modules run (the orders at
   // the open, then the bar's path) and after them (the orders at the
   // close, then the bar's results). A bar with nothing pending and no

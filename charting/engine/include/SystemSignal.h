@@ -65,6 +65,9 @@ class RecordNameCache {
   RecordName Get(const char* text);
 
  private:
+  // A name none of the slots holds, put in the next slot in turn.
+  RecordName Add(std::string_view text);
+
   static constexpr int kSize = 8;
   const std::string* names_[kSize] = {};
   int next_ = 0;

@@ -395,7 +395,7 @@ void Q2_SigEnv::HeldBarPath(const HeldBars& held, const double (&path)[4], int32
   results_.detailed->WriteWholeBar(static_cast<std::size_t>(currentBar_), time, a, b, held.code);
 }
 
-void Q2_SigEnv::CloseHeldBar(const HeldBars&) {
+void Q2_SigEnv::CloseHeldBar() {
   // RecordBarResults of the next bar of the stretch (held bars end below
   // the stretch's limit).
   WriteHeldBar(static_cast<std::size_t>(currentBar_));
@@ -464,7 +464,7 @@ Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& b
     }
     if (NeedsRestart()) return SpanEnd::kRestart;
     if (placed_) return SpanEnd::kPlaced;
-    CloseHeldBar(held);
+    CloseHeldBar();
   }
   return SpanEnd::kHeld;
 }
@@ -592,7 +592,7 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     }
     // One test of both (a held bar mostly closes as one).
     if (heldBar & !placed_) {
-      CloseHeldBar(held);
+      CloseHeldBar();
       continue;
     }
     // Any held bar whose modules placed an order or a built-in exit goes on

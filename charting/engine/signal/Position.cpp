@@ -45,6 +45,18 @@ void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Ord
                     entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
 }
 
+// An exit copy meeting an entry becomes an exit of the entry's side: a
+// built-in exit's, and an entry order's, which reverses the position and so
+// closes all of it.
+inline void TakeExitSide(const Q2_Order& e, Q2_Order& x) {
+  const int32_t exitType = e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT;
+  if (x.type == Q2_ORDER_BUILTIN) x.type = exitType;
+  if (x.type == Q2_ORDER_BUYLONG || x.type == Q2_ORDER_SELLSHORT) {
+    x.shares = -1;
+    x.type = exitType;
+  }
+}
+
 }  // namespace
 
 _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
@@ -86,6 +98,19 @@ void ExitMarks::SetFurther(const RecordName& name, int mark) {
 Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
     : pointValue(pointValue), props_(&props), serialCounter_(&serialCounter) {}
 
+inline void Q2_Position::ExitEntryPart(Q2_Order& e, Q2_Order& x, int32_t q, TradeLog& t) {
+  e.openContracts -= q;
+  x.serial = (*serialCounter_)++;
+  // The exit copy differs from the order only in its contracts.
+  const int32_t shares = x.shares;
+  x.shares = q;
+  WriteTrade(*this, e, x, t);
+  x.shares = shares;
+  hasExit = true;
+  lastExitBar = x.barIndex;
+  lastExitPrice = x.price;
+}
+
 bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
   // A share total of "all" exits every matching entry in full.
   const bool total = x.shareTotal && x.shares >= 0;
@@ -97,12 +122,7 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
     if (e.openContracts == 0) continue;
     if (e.exitedBy.Get(x.name) == 1) continue;
     e.exitedBy.Set(x.name, 1);
-    const int32_t exitType = e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT;
-    if (x.type == Q2_ORDER_BUILTIN) x.type = exitType;
-    if (x.type == Q2_ORDER_BUYLONG || x.type == Q2_ORDER_SELLSHORT) {
-      x.shares = -1;  // a reversal closes all
-      x.type = exitType;
-    }
+    TakeExitSide(e, x);
     int32_t q;
     if (!total) {
       q = x.shares < 0 ? e.openContracts : std::min(x.shares, e.openContracts);
@@ -114,16 +134,7 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
       q = std::min(remaining, e.openContracts);
       remaining -= q;
     }
-    e.openContracts -= q;
-    x.serial = (*serialCounter_)++;
-    // The exit copy differs from the order only in its contracts.
-    const int32_t shares = x.shares;
-    x.shares = q;
-    WriteTrade(*this, e, x, trades.emplace_back());
-    x.shares = shares;
-    hasExit = true;
-    lastExitBar = x.barIndex;
-    lastExitPrice = x.price;
+    ExitEntryPart(e, x, q, trades.emplace_back());
     exited += q;
     result = true;
   }
@@ -133,32 +144,17 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
 }
 
 void Q2_Position::ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& t) {
-  // ApplyExit's steps for the one entry, on the record instead of an exit
-  // copy: a reversal closes all, as an exit of the entry's side. The
-  // entry's mark of this exit is not kept: the entry leaves the position
-  // with its last contracts.
-  Q2_Order& e = entries.front();
-  const int32_t q = e.openContracts;
-  e.openContracts = 0;
-  WriteFill(e, t.entry);
-  t.entry.shares = q;
-  _QN_SYSTEM_SIGNAL& x = t.exit;
-  x.bar = bar;
-  x.orderName = order.name;
-  x.price = order.price;
-  x.orderType = static_cast<int16_t>(e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT);
+  // ApplyExit's steps for the one entry, on the order's exit copy as the
+  // fill engine makes it: filled on this bar at this time, a reversal that
+  // closes all. The entry's mark of this exit is not kept: the entry
+  // leaves the position with its last contracts.
+  Q2_Order x = order;
+  x.barIndex = bar;
   x.barTime = time;
-  x.shares = q;
-  x.signalName = order.signalName;
-  x.execType = static_cast<int16_t>(order.execKind);
-  x.fillPosition = static_cast<int16_t>(order.fillPoint);
-  x.seqNo = (*serialCounter_)++;
-  x.isEntry = false;
-  t.profit = Profit(*props_, pointValue, t.entry.price, x.price, q, e.type == Q2_ORDER_BUYLONG ? 1 : -1,
-                    t.grossProfit);
-  hasExit = true;
-  lastExitBar = bar;
-  lastExitPrice = order.price;
+  x.reversal = true;
+  Q2_Order& e = entries.front();
+  TakeExitSide(e, x);
+  ExitEntryPart(e, x, e.openContracts, t);
 }
 
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {

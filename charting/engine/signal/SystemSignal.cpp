@@ -71,7 +71,7 @@ RecordName RecordNameCache::Get(const char* text) {
     if (name == nullptr) break;
     if (SameText(*name, text)) return RecordName(name);
   }
-  return Get(std::string_view(text));
+  return Add(std::string_view(text));
 }
 
 RecordName RecordNameCache::Get(std::string_view text) {
@@ -82,6 +82,10 @@ RecordName RecordNameCache::Get(std::string_view text) {
     if (name == nullptr) break;
     if (SameText(*name, text)) return RecordName(name);
   }
+  return Add(text);
+}
+
+RecordName RecordNameCache::Add(std::string_view text) {
   const std::string* name = RecordName::Intern(text);
   names_[next_] = name;
   next_ = (next_ + 1) % kSize;
