@@ -6,5 +6,7 @@
 namespace QN2 {
 
 using DoublePair = double __attribute__((vector_size(16)));
+// The result of comparing two pairs lane by lane: all bits set where true.
+using LaneMask = long long __attribute__((vector_size(16)));
 
 }  // namespace QN2

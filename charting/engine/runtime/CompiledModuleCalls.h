@@ -8,6 +8,7 @@
 
 #include "CompiledModule.h"
 #include "Q2_IndEnv.h"
+#include "StoreAlone.h"
 #include "q2_capi.h"
 
 namespace QN2 {
@@ -55,12 +56,14 @@ inline void CompiledModule::MoveView() {
   if (!(view.asked & Q2_ASKED_RING)) return;
   if (ringNext_ == bar) {
     // The ring slots of the bar before, one bar further back each: the
-    // slot one bar back is the one the bar before was in.
+    // slot one bar back is the one the bar before was in. Each slot is
+    // read by itself, on the next bar here and by the module.
     static_assert(Q2_RING_SLOTS == 4);
-    view.ring[3] = view.ring[2];
-    view.ring[2] = view.ring[1];
-    view.ring[1] = view.ring[0];
-    view.ring[0] = before;
+    const int slot0 = view.ring[0], slot1 = view.ring[1], slot2 = view.ring[2];
+    StoreAlone(view.ring[3], slot2);
+    StoreAlone(view.ring[2], slot1);
+    StoreAlone(view.ring[1], slot0);
+    StoreAlone(view.ring[0], before);
     ++ringNext_;
     return;
   }

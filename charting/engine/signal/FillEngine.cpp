@@ -4,7 +4,9 @@
 // full run that drives it.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -81,26 +83,25 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
 }
 
-// Whether the bar's path goes to the high first: unless the low is nearer
-// to the open by more than the tolerance. Both tests are taken (no jump
-// between them): which extreme is nearer changes from bar to bar at random.
-bool HighFirst(double open, double high, double low) {
-  double toLow = open - low;
-  double toHigh = high - open;
-  return !((std::fabs(toLow - toHigh) > kPriceTolerance) & (toLow < toHigh));
-}
-
-// The four points of a bar's path; true when the high comes first. The
-// extremes are picked by index, not by a jump the processor would guess
-// wrong on about every other bar.
+// The four points of a bar's path; true when the high comes first: unless
+// the low is nearer to the open by more than the tolerance. Which extreme
+// comes first changes from bar to bar at random, so they are put in place
+// by lane masks of the tests, in registers: not by a jump the processor
+// would guess wrong on about every other bar, nor by an index into the
+// pair of them in memory (a load of half of a pair just stored as one, see
+// StoreAlone.h).
 bool PathOf(double open, double high, double low, double close, double (&path)[4]) {
-  const bool highFirst = HighFirst(open, high, low);
-  const double extremes[2] = {low, high};
+  const double toLow = open - low, toHigh = high - open;
+  // Lane 0: the low nearer; lane 1: by more than the tolerance.
+  const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
+  const LaneMask lowFirst = tests & __builtin_shuffle(tests, LaneMask{1, 0});
+  const DoublePair lowHigh = {low, high}, highLow = {high, low};
+  const DoublePair extremes = (DoublePair)(((LaneMask)lowHigh & lowFirst) | ((LaneMask)highLow & ~lowFirst));
   path[0] = open;
-  path[1] = extremes[highFirst];
-  path[2] = extremes[!highFirst];
+  path[1] = extremes[0];
+  path[2] = extremes[1];
   path[3] = close;
-  return highFirst;
+  return lowFirst[0] == 0;
 }
 
 }  // namespace
