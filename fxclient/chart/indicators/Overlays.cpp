@@ -535,13 +535,15 @@ int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve
   // gives (-DBL_MAX + DBL_MAX) / 2.
   const int from = std::max(start, first);
   if (from < end) {
+    // Every point of [from, end) is written, in one pass over the window.
     kve::WindowExtremes window(bars, p);
+    double* mid = line->m_arrData.PutRunValues(from, end);
     for (int b = from - p + 1; b < end; ++b) {
       window.Add(b);
       if (b < from) continue;
       double h = -DBL_MAX, l = DBL_MAX;
       window.HighLow(b, h, l);
-      Put(line, b, (h + l) * 0.5);
+      mid[b] = (h + l) * 0.5;
     }
   }
   SetEmpty(line, end, line->GetDataSize());
@@ -557,21 +559,35 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   SetEmpty(l[3], start, std::min(m_nFirstValid, end));
   const kve::BarColumns columns(*bars);
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, columns.Close(i));
+  if (const int from = std::max(start, m_nFirstValid); from < end) {
+    const double* close = columns.Column(PRICE_CLOSE);
+    kve::PutPoints(l[3], from, end, [&](int i) { return close[i]; });
+  }
   const int f2 = MidLine(l[2], m_nPeriod3, start, end, columns);
   const int f0 = MidLine(l[0], m_nPeriod1, start, end, columns);
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
+  // The leading spans to the lines' ends: a block where the lines they come
+  // from are present is written in one plain pass, any other point by point.
+  const auto span = [&](CDOPlotLine* out, int from, CDOPlotLine* a, CDOPlotLine* b, auto value) {
+    const int n = out->GetDataSize();
+    if (std::max(from, 0) >= n) return;
+    const int known = std::min(a->GetDataSize(), b->GetDataSize());
+    const double *x = a->m_arrData.Values(), *y = b->m_arrData.Values();
+    const uint8_t *xHas = a->m_arrData.Flags(), *yHas = b->m_arrData.Flags();
+    kve::InBlocks(
+        std::max(from, 0), n,
+        [&](int f, int t) { return t <= known && kve::AllPresent(xHas, f, t) && kve::AllPresent(yHas, f, t); },
+        [&](int f, int t) { kve::PutPoints(out, f, t, [&](int i) { return value(x[i], y[i]); }); },
+        [&](int i) {
+          if (Has(a, i) && Has(b, i)) Put(out, i, value(kve::PointOf(a, i), kve::PointOf(b, i)));
+          else Clear(out, i);
+        });
+  };
   SetEmpty(l[5], start, f2);
-  for (int i = std::max(start, f2), n5 = l[5]->GetDataSize(); i < n5; ++i) {
-    if (Has(l[2], i)) Put(l[5], i, kve::PointOf(l[2], i));
-    else Clear(l[5], i);
-  }
+  span(l[5], std::max(start, f2), l[2], l[2], [](double x, double) { return x; });
   const int first4 = std::max(f0, f1);
   SetEmpty(l[4], start, first4);
-  for (int i = std::max(start, first4), n4 = l[4]->GetDataSize(); i < n4; ++i) {
-    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (kve::PointOf(l[0], i) + kve::PointOf(l[1], i)) * 0.5);
-    else Clear(l[4], i);
-  }
+  span(l[4], std::max(start, first4), l[0], l[1], [](double x, double y) { return (x + y) * 0.5; });
   // Without a cloud object the lines are drawn and no cloud.
   auto* cloud = m_arrPlot[1].IsEmpty() ? nullptr : dynamic_cast<CDOSimpleBar*>(m_arrPlot[1][0]);
   if (!cloud) return 1;
