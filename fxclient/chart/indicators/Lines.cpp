@@ -52,34 +52,21 @@ void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int 
       });
 }
 
-void WindowExtremes::Compact(std::vector<int>& queue, size_t& head) {
-  if (head < 4096 || head * 2 < queue.size()) return;
-  queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
-  head = 0;
-}
-
-void WindowExtremes::Add(int b) {
-  if (!m_bEveryBar && (m_pFlags[Checked(b)] & (PB_DATA | PB_PLACEHOLDER)) != PB_DATA) return;
-  const double h = High(b), l = Low(b);
-  const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
-  const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };
-  while (m_hi.size() > m_nHiHead && higher(High(m_hi.back()))) m_hi.pop_back();
-  m_hi.push_back(b);
-  while (m_lo.size() > m_nLoHead && lower(Low(m_lo.back()))) m_lo.pop_back();
-  m_lo.push_back(b);
-}
-
-bool WindowExtremes::HighLow(int b, double& high, double& low, int* highBar, int* lowBar) {
-  while (m_nHiHead < m_hi.size() && m_hi[m_nHiHead] <= b - m_nPeriod) ++m_nHiHead;
-  while (m_nLoHead < m_lo.size() && m_lo[m_nLoHead] <= b - m_nPeriod) ++m_nLoHead;
-  Compact(m_hi, m_nHiHead);
-  Compact(m_lo, m_nLoHead);
-  if (m_nHiHead >= m_hi.size()) return false;
-  high = High(m_hi[m_nHiHead]);
-  low = Low(m_lo[m_nLoHead]);
-  if (highBar) *highBar = m_hi[m_nHiHead];
-  if (lowBar) *lowBar = m_lo[m_nLoHead];
-  return true;
+WindowExtremes::WindowExtremes(const BarColumns& bars, int period, bool earliest, bool everyBar)
+    : m_pHigh(bars.Column(PRICE_HIGH)),
+      m_pLow(bars.Column(PRICE_LOW)),
+      m_pFlags(bars.Flags()),
+      m_nCount(bars.Count()),
+      m_nPeriod(period),
+      m_bEarliest(earliest),
+      m_bEveryBar(everyBar) {
+  // A window holds at most min(period, bars) bars, and the queue one more.
+  const size_t most = static_cast<size_t>(std::clamp(std::min(period, m_nCount), 0, m_nCount)) + 2;
+  size_t size = 2;
+  while (size < most) size *= 2;
+  m_hi.resize(size);
+  m_lo.resize(size);
+  m_nMask = size - 1;
 }
 
 }  // namespace kve

@@ -201,19 +201,32 @@ class WindowExtremes {
  public:
   WindowExtremes(const PriceBars& bars, int period, bool earliest = false, bool everyBar = false)
       : WindowExtremes(BarColumns(bars), period, earliest, everyBar) {}
-  WindowExtremes(const BarColumns& bars, int period, bool earliest = false, bool everyBar = false)
-      : m_pHigh(bars.Column(PRICE_HIGH)),
-        m_pLow(bars.Column(PRICE_LOW)),
-        m_pFlags(bars.Flags()),
-        m_nCount(bars.Count()),
-        m_nPeriod(period),
-        m_bEarliest(earliest),
-        m_bEveryBar(everyBar) {}
+  WindowExtremes(const BarColumns& bars, int period, bool earliest = false, bool everyBar = false);
   // Takes bar b in; bars must come in ascending order.
-  void Add(int b);
+  void Add(int b) {
+    if (!m_bEveryBar && (m_pFlags[Checked(b)] & (PB_DATA | PB_PLACEHOLDER)) != PB_DATA) return;
+    // A full queue first drops the bars that have left the window.
+    if (m_nHiTail - m_nHiHead > m_nMask || m_nLoTail - m_nLoHead > m_nMask) Leave(b);
+    const double h = High(b), l = Low(b);
+    const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
+    const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };
+    while (m_nHiTail > m_nHiHead && higher(High(m_hi[(m_nHiTail - 1) & m_nMask]))) --m_nHiTail;
+    m_hi[m_nHiTail++ & m_nMask] = b;
+    while (m_nLoTail > m_nLoHead && lower(Low(m_lo[(m_nLoTail - 1) & m_nMask]))) --m_nLoTail;
+    m_lo[m_nLoTail++ & m_nMask] = b;
+  }
   // The window ending at bar b (the last added): false when no bar of it
   // holds data.
-  bool HighLow(int b, double& high, double& low, int* highBar = nullptr, int* lowBar = nullptr);
+  bool HighLow(int b, double& high, double& low, int* highBar = nullptr, int* lowBar = nullptr) {
+    Leave(b);
+    if (m_nHiHead == m_nHiTail) return false;
+    const int hb = m_hi[m_nHiHead & m_nMask], lb = m_lo[m_nLoHead & m_nMask];
+    high = High(hb);
+    low = Low(lb);
+    if (highBar) *highBar = hb;
+    if (lowBar) *lowBar = lb;
+    return true;
+  }
 
  private:
   double High(int b) const { return m_pHigh[Checked(b)]; }
@@ -222,17 +235,24 @@ class WindowExtremes {
     if (static_cast<unsigned>(b) >= static_cast<unsigned>(m_nCount)) AfxThrowInvalidArgException();
     return b;
   }
-  // The queues' fronts move on as bars leave the window; what lies before
-  // them is dropped now and then, so the queues stay near the window's size.
-  static void Compact(std::vector<int>& queue, size_t& head);
+  // Drops the queues' fronts that lie before the window ending at bar b.
+  void Leave(int b) {
+    while (m_nHiHead < m_nHiTail && m_hi[m_nHiHead & m_nMask] <= b - m_nPeriod) ++m_nHiHead;
+    while (m_nLoHead < m_nLoTail && m_lo[m_nLoHead & m_nMask] <= b - m_nPeriod) ++m_nLoHead;
+  }
 
   const double *m_pHigh, *m_pLow;
   const uint32_t* m_pFlags;
   int m_nCount;
   int m_nPeriod;
   bool m_bEarliest, m_bEveryBar;
+  // The queues of bar indices, in rings of a power of two above the most
+  // bars a window holds (after its passed fronts are dropped, a queue holds
+  // the bars of one window and the one added): positions count on, a
+  // position's slot is position & mask.
   std::vector<int> m_hi, m_lo;
-  size_t m_nHiHead = 0, m_nLoHead = 0;
+  size_t m_nMask = 0;
+  size_t m_nHiHead = 0, m_nHiTail = 0, m_nLoHead = 0, m_nLoTail = 0;
 };
 
 // Reads a double parameter (its default when it has no value); false when
