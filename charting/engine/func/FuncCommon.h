@@ -75,8 +75,13 @@ inline void Normalize(Wide& acc) {
   acc.hi = s;
 }
 
-// a * b exactly, as a value and its rounding error, for |a|, |b| below
-// 1e150. Without a fused multiply-add instruction (std::fma would be a
+// The factors Product takes exactly: below 1e150 in magnitude, so that
+// neither the product nor the halves of a split factor overflow (and so
+// finite).
+inline bool ProductFits(double x) { return std::fabs(x) < 1e150; }
+
+// a * b exactly, as a value and its rounding error, where both factors
+// fit (ProductFits). Without a fused multiply-add instruction (std::fma would be a
 // library call) each factor is split into halves of 26 bits whose
 // products are exact.
 inline Wide Product(double a, double b) {
@@ -94,6 +99,29 @@ inline Wide Product(double a, double b) {
   return {ab, ((aHigh * bHigh - ab) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
 #endif
 }
+
+// a times a double-double: the high part's product exactly, the low
+// part's rounded.
+inline Wide Product(double a, const Wide& b) {
+  Wide p = Product(a, b.hi);
+  p.lo += a * b.lo;
+  return p;
+}
+
+inline Wide Negated(const Wide& w) { return {-w.hi, -w.lo}; }
+
+// w times s, exactly where s is a power of two.
+inline Wide Scaled(const Wide& w, double s) { return {s * w.hi, s * w.lo}; }
+
+// The weights of an exponential average of a period: the new value's and
+// the average's before it.
+struct EmaWeights {
+  explicit EmaWeights(int period) : k(2.0 / (period + 1)), keep(1 - k) {}
+  // The average after value x, from the one before.
+  double Step(double x, double before) const { return k * x + keep * before; }
+  double k;
+  double keep;
+};
 
 // md[i] = the mean of |v[k] - centre[i]| over the window of p values
 // ending at bar i, for every i >= p - 1; other bars keep their values.

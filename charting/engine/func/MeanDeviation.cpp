@@ -33,10 +33,6 @@ double ScanDeviation(const Series& v, double centre, int i, int p) {
   return md;
 }
 
-// Values the index takes: finite and small enough that their products
-// are taken exactly.
-inline bool Indexable(double x) { return std::fabs(x) < 1e150; }
-
 class RankIndex {
  public:
   void Reset(int size) { nodes_.assign(static_cast<std::size_t>(size) + 1, Node{}); }
@@ -111,8 +107,8 @@ void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& m
     const int from = first - p + 1;
     const int length = last - from + 1;
     bool indexable = true;
-    for (int k = from; k <= last && indexable; ++k) indexable = Indexable(v[k]);
-    for (int i = first; i <= last && indexable; ++i) indexable = Indexable(centre[i]);
+    for (int k = from; k <= last && indexable; ++k) indexable = ProductFits(v[k]);
+    for (int i = first; i <= last && indexable; ++i) indexable = ProductFits(centre[i]);
     if (!indexable) {
       // NaN cannot be ordered and infinities do not cancel: summed directly.
       for (int i = first; i <= last; ++i) md[i] = ScanDeviation(v, centre[i], i, p);
@@ -145,7 +141,7 @@ void WindowMeanDeviation(const Series& v, const Series& centre, int p, Series& m
       // S - 2 L + (2 k - p) m, the product taken exactly.
       const double c = static_cast<double>(2 * k - p);
       Wide sum = total;
-      AddTo(sum, Wide{-2 * lower.hi, -2 * lower.lo});
+      AddTo(sum, Scaled(lower, -2));
       AddTo(sum, Product(c, m));
       md[i] = std::max(0.0, sum.hi + sum.lo) / p;
       const int gone = i - p + 1;

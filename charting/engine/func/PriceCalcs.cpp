@@ -116,21 +116,19 @@ void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
     SizeTo(e1, n);
     SizeTo(e2, n);
     SizeTo(out, n);
-    const double k1 = 2.0 / (p1 + 1);
-    const double keep1 = 1 - k1;
-    const double k2 = 2.0 / (p2 + 1);
-    const double keep2 = 1 - k2;
+    const EmaWeights fastWeights(p1);
+    const EmaWeights slowWeights(p2);
     const double* close = b.close.data();
     double fast = e1[0] = close[0];
     double slow = e2[0] = close[0];
     if (p2 == 1) out[0] = fast - slow;
     for (int i = 1; i < p2 - 1; ++i) {
-      e1[i] = fast = k1 * close[i] + keep1 * fast;
-      e2[i] = slow = k2 * close[i] + keep2 * slow;
+      e1[i] = fast = fastWeights.Step(close[i], fast);
+      e2[i] = slow = slowWeights.Step(close[i], slow);
     }
     for (int i = std::max(1, p2 - 1); i < n; ++i) {
-      e1[i] = fast = k1 * close[i] + keep1 * fast;
-      e2[i] = slow = k2 * close[i] + keep2 * slow;
+      e1[i] = fast = fastWeights.Step(close[i], fast);
+      e2[i] = slow = slowWeights.Step(close[i], slow);
       out[i] = fast - slow;
     }
     return;

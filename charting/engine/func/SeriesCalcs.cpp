@@ -199,7 +199,7 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
       drift = p * (std::fabs(weighted.hi) + p * std::fabs(sum.hi));
       gather = false;
     } else {
-      AddTo(weighted, Wide{-sum.hi, -sum.lo});
+      AddTo(weighted, Negated(sum));
       AddTo(weighted, Product(p, x));
       AddTo(sum, x);
       AddTo(sum, -in[i - p]);
@@ -208,8 +208,7 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     }
     drift += std::fabs(weighted.hi) + p * std::fabs(x) + std::fabs(sum.hi);
     Wide r = weighted;
-    const Wide centre = Product(-xm, sum.hi);
-    AddTo(r, Wide{centre.hi, centre.lo - xm * sum.lo});
+    AddTo(r, Product(-xm, sum));
     const double rs = r.hi + r.lo;
     const double m = avg[i];
     const double slack = kUnit * std::fabs(rs) + 8 * kUnit * kUnit * (drift + p * std::fabs(weighted.hi));

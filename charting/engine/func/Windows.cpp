@@ -91,8 +91,7 @@ void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
   const int n = Size(in);
   SizeTo(out, n);
   if (n == 0 || period < 0 || n < period) return;
-  const double k = 2.0 / (period + 1);
-  const double keep = 1 - k;
+  const EmaWeights weights(period);
   const double* src = in.data();
   double* dst = out.data();
   dst[0] = src[0];
@@ -100,7 +99,7 @@ void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
   for (int i = 1; i < copied; ++i) dst[i] = src[i];
   // One running value carried in a register instead of re-read from out.
   double prev = dst[copied - 1];
-  for (int i = copied; i < n; ++i) dst[i] = prev = k * src[i] + keep * prev;
+  for (int i = copied; i < n; ++i) dst[i] = prev = weights.Step(src[i], prev);
 }
 
 }  // namespace QN2Func
