@@ -386,8 +386,11 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, CCI, [](int n, Series& out) {
   static QN2::QN2Func::CCI cci;
   cci.Calc(Bars(), out, n);
 })->Arg(64)->Arg(65)->Arg(1000));
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope,
-                             [](int n, Series& out) { QN2::QN2Func::LinearRegressionSlope().Calc(Closes(), out, n); }));
+// The slope also beside the switch from a scan of each window to running
+// sums (16, 17) and over a long window.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope, [](int n, Series& out) {
+  QN2::QN2Func::LinearRegressionSlope().Calc(Closes(), out, n);
+})->Arg(16)->Arg(17)->Arg(1000));
 QN_PERIODS(BENCHMARK(RescanLinearRegressionSlope));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MassIndex, [](int n, Series& out) {
   static QN2::QN2Func::MassIndex mass;

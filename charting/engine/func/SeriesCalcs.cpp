@@ -129,10 +129,13 @@ void RateOfChange::Calc(const Series& in, Series& out, int n) {
 
 void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
   const int size = Size(in);
-  out.assign(size, 0.0);
-  if (p <= 1 || size < p - 1) return;
-  Series avg(size, 0.0);
-  SMA().Calc(in, avg, p, 0);
+  if (p <= 1 || size < p - 1) {
+    out.assign(size, 0.0);
+    return;
+  }
+  // Every bar from p - 1 on is written below.
+  out.resize(static_cast<std::size_t>(size));
+  std::fill(out.begin(), out.begin() + (p - 1), 0.0);
   // The mean of 1 ... p, kept in double precision so the slope is exact.
   const double xm = static_cast<double>(p) * (p + 1) / 2 / p;
   double sxx = 0.0;
@@ -143,77 +146,109 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     weights += std::fabs(j - xm);
     partials += weights;
   }
-  // The window's weighted distances from its bar's average, summed as written.
-  auto scan = [&](int i) {
+  const double* v = in.data();
+  // The window's weighted distances from its average m (the moving
+  // average's value at its last bar), summed as written.
+  auto scan = [v, p, xm, sxx](int i, double m) {
     double sxy = 0.0;
-    for (int j = 1; j <= p; ++j) sxy += (j - xm) * (in[i + j - p] - avg[i]);
+    for (int j = 1; j <= p; ++j) sxy += (j - xm) * (v[i + j - p] - m);
     return sxy / sxx;
   };
+  // The average of the window ending at bar i, step by step as SMA takes it.
+  double m = 0.0;
+  auto average = [&](int i) {
+    if (i == p - 1) {
+      const double s = RangeSum(in, 0, p - 1);
+      m = IsValid(s) ? s / p : 0.0;
+    } else {
+      m = m + (v[i] - v[i - p]) / p;
+    }
+    return m;
+  };
   // A short window is summed faster as written.
-  constexpr int kShortWindow = 24;
+  constexpr int kShortWindow = 16;
   if (p <= kShortWindow) {
-    for (int i = p - 1; i < size; ++i) out[i] = scan(i);
+    for (int i = p - 1; i < size; ++i) out[i] = scan(i, average(i));
     return;
   }
-  // The weights j - xm add up to exactly 0, so the scan's sum is that of
-  // j * x less xm times that of x: two running sums moved one bar at a
-  // time, each kept with its rounding error, so they neither drift nor
-  // need gathering afresh but after a missing value, and their difference
-  // cancels without losing digits. What is left to bound is the scan's
-  // own rounding: each distance, product and partial sum rounds by a unit
-  // of itself, and with D the largest distance from the average (the
-  // window's extremes are kept for that) a partial sum up to j is at most
-  // D times the weights' magnitudes up to j, so the scan is off by at most
-  // D units of twice the weights' magnitudes plus those partial ones. Where that, with the sums' few units of their magnitudes
-  // squared, could reach 5e-13 of the sum (a flat window, an average that
-  // is not the window's, a missing value in the window) the bar is summed
-  // as written.
+  // The weights j - xm add up to exactly 0, so the sum is that of j * x
+  // less xm times that of x: two running sums moved one bar at a time,
+  // each kept with its rounding error, so they neither drift nor need
+  // gathering afresh but after a missing value, and their difference
+  // cancels without losing digits. That is closer to the exact slope than
+  // the scan, whose own rounding is D units of twice the weights'
+  // magnitudes plus their partial ones (D the largest distance from the
+  // average: a partial sum up to j is at most D times the weights'
+  // magnitudes up to j), wherever the sums' few units of their magnitudes
+  // squared stay below that. Where they do not (a window all but flat, or
+  // one with a missing value) the bar is summed as written; a flat window's
+  // slope is exactly 0.
   constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
-  SlidingWindow<HighestRule> highs(p);
-  SlidingWindow<LowestRule<false>> lows(p);
+  const double scanRounding = kUnit * (2 * weights + partials);
   Wide sum;       // of x
   Wide weighted;  // of j * x, j = 1 at the window's first bar
   double drift = 0.0;  // magnitudes the sums have taken since gathered
   int invalid = 0;
+  int changes = 0;  // bars of the window whose value differs from the bar before
   bool gather = true;
+  // An error left unfolded for k bars is at most 2k + 1 units of its sum,
+  // and every addition to it rounds by a unit of that.
+  constexpr int kFoldEvery = 32;
+  constexpr double kErrorUnits = 8 * (2 * kFoldEvery + 2);
+  int unfolded = 0;
   for (int i = 0; i < size; ++i) {
-    const double x = in[i];
-    const double hi = highs.Push(x, i).v;
-    const double lo = lows.Push(x, i).v;
+    const double x = v[i];
     if (!IsValid(x)) ++invalid;
-    if (i >= p && !IsValid(in[i - p])) --invalid;
+    if (i >= p && !IsValid(v[i - p])) --invalid;
+    if (i > 0 && !(x == v[i - 1])) ++changes;
+    if (i >= p && !(v[i - p + 1] == v[i - p])) --changes;
     if (i < p - 1) continue;
+    const double mean = average(i);
     if (invalid > 0) {
       gather = true;
-      out[i] = scan(i);
+      out[i] = scan(i, mean);
       continue;
     }
     if (gather) {
       sum = weighted = Wide{};
       for (int j = 1; j <= p; ++j) {
-        AddTo(sum, in[i + j - p]);
-        AddTo(weighted, Product(j, in[i + j - p]));
+        AddTo(sum, v[i + j - p]);
+        AddTo(weighted, Product(j, v[i + j - p]));
       }
       Normalize(sum);
       Normalize(weighted);
       drift = p * (std::fabs(weighted.hi) + p * std::fabs(sum.hi));
       gather = false;
+      unfolded = 0;
     } else {
       AddTo(weighted, Negated(sum));
       AddTo(weighted, Product(p, x));
       AddTo(sum, x);
-      AddTo(sum, -in[i - p]);
-      Normalize(weighted);
-      Normalize(sum);
+      AddTo(sum, -v[i - p]);
+      // Folding the errors into the values sits on the sums' chain of
+      // dependent steps, so it is done every few bars only; meanwhile an
+      // error grows by at most a unit of its sum per addition.
+      if (++unfolded == kFoldEvery) {
+        Normalize(weighted);
+        Normalize(sum);
+        unfolded = 0;
+      }
     }
     drift += std::fabs(weighted.hi) + p * std::fabs(x) + std::fabs(sum.hi);
+    if (changes == 0) {
+      out[i] = 0.0;
+      continue;
+    }
     Wide r = weighted;
     AddTo(r, Product(-xm, sum));
     const double rs = r.hi + r.lo;
-    const double m = avg[i];
-    const double slack = kUnit * std::fabs(rs) + 8 * kUnit * kUnit * (drift + p * std::fabs(weighted.hi));
-    const double rounding = kUnit * (2 * weights + partials) * std::max(hi - m, m - lo);
-    out[i] = 1.01 * (rounding + slack) < 5e-13 * std::fabs(rs) ? rs / sxx : scan(i);
+    const double slack = 1.01 * (kUnit * std::fabs(rs) + kErrorUnits * kUnit * kUnit * (drift + p * std::fabs(weighted.hi)));
+    // The window's first and last distances tell D's size but near flat.
+    double distance = std::max(std::fabs(x - mean), std::fabs(v[i - p + 1] - mean));
+    if (slack > scanRounding * distance) {
+      for (int k = i - p + 1; k <= i; ++k) distance = std::max(distance, std::fabs(v[k] - mean));
+    }
+    out[i] = slack <= scanRounding * distance ? rs / sxx : scan(i, mean);
   }
 }
 

@@ -25,6 +25,7 @@ namespace {
 using QN2Func::Series;
 
 constexpr int kBars = 1500;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 uint32_t Next(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
@@ -203,6 +204,57 @@ Series RescanSlope(const Series& in, int p) {
     out[i] = sxy / sxx;
   }
   return out;
+}
+
+// The slope of every window as exactly as a test can have it: in long
+// double, about a price of the window (its mean rounded to a double, or
+// its last price where a missing value swamps the mean), so that each
+// distance between prices and each product with its weight is exact and
+// only the sum rounds, by units of 2^-64 of its terms.
+Series ExactSlope(const Series& in, int p) {
+  const int size = static_cast<int>(in.size());
+  Series out(size, 0.0);
+  if (p <= 1 || size < p - 1) return out;
+  const long double xm = (p + 1) / 2.0L;
+  long double sxx = 0;
+  for (int j = 1; j <= p; ++j) sxx += (j - xm) * (j - xm);
+  for (int i = p - 1; i < size; ++i) {
+    long double mean = 0;
+    bool swamped = false;
+    for (int j = 1; j <= p; ++j) {
+      mean += in[i + j - p];
+      swamped = swamped || !(std::fabs(in[i + j - p]) < 1e38);
+    }
+    double centre = static_cast<double>(mean / p);
+    for (int k = i; swamped && k > i - p; --k) {
+      centre = std::fabs(in[k]) < 1e38 ? in[k] : 0;
+      swamped = centre == 0;
+    }
+    long double sxy = 0;
+    for (int j = 1; j <= p; ++j) sxy += (j - xm) * (static_cast<long double>(in[i + j - p]) - centre);
+    out[i] = static_cast<double>(sxy / sxx);
+  }
+  return out;
+}
+
+// The slope at least as close to the exact one as the scan of every
+// window, bar by bar: within the scan's own error, or within two units in
+// the last place of the slope where the scan happens to be closer than
+// that; so exactly 0 where the exact slope and the scan are.
+void ExpectAsCloseAsTheScan(const Series& in, int p, const Series& got, const std::string& what) {
+  const Series exact = ExactSlope(in, p);
+  const Series scan = RescanSlope(in, p);
+  ASSERT_EQ(exact.size(), got.size()) << what;
+  int reported = 0;
+  for (std::size_t i = 0; i < exact.size() && reported < 5; ++i) {
+    const double e = exact[i];
+    const double scanError = std::fabs(scan[i] - e);
+    const double error = std::fabs(got[i] - e);
+    const bool close = error <= std::max(scanError, 2 * kEpsilon * std::fabs(e));
+    if (close) continue;
+    ++reported;
+    ADD_FAILURE() << what << " at bar " << i << ": exact " << e << ", scan " << scan[i] << ", got " << got[i];
+  }
 }
 
 // The mass index as a scan: the sum of the last n ratios of the range's
@@ -479,15 +531,52 @@ TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
       ExpectSame(RescanCCI(bars, n), cci, "CCI" + what);
       ExpectOscillatorsMatch(bars, n, what);
     }
+    // Over the long walk a scan's rounding shows where the slope is near
+    // 0: there the slope is held to the exact one.
     Series got;
     QN2Func::LinearRegressionSlope().Calc(longWalk, got, n);
-    ExpectSame(RescanSlope(longWalk, n), got, "slope of a long walk period " + std::to_string(n));
+    ExpectAsCloseAsTheScan(longWalk, n, got, "slope of a long walk period " + std::to_string(n));
   }
   // Windows longer than the runs in which the oscillators average their
   // sums, over all the bars.
   OHLCData all;
   test::FillSeries(all, rows);
   for (int n : {511, 512, 513, 700}) ExpectOscillatorsMatch(all, n, " period " + std::to_string(n) + " all bars");
+}
+
+}  // namespace
+}  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+// The slope against the exact slope of every window, for periods short
+// and long, on a currency pair's prices (a large level, tiny moves, a
+// long flat stretch), on
+// walks in quarter points with and without missing values and with a flat
+// stretch, and on a steep trend with noise: at least as close as a scan.
+TEST(SlidingWindowCalculators, LinearRegressionSlopeIsAsCloseToTheExactSlopeAsAScan) {
+  uint32_t seed = 29;
+  Series pair, trend;
+  double x = 1.23456;
+  for (int i = 0; i < 6000; ++i) {
+    // From bar 3000 on, 1200 minutes without a trade.
+    if (i < 3000 || i >= 4200) x += 0.00001 * (static_cast<int>(Next(seed) % 9) - 4);
+    pair.push_back(x);
+    trend.push_back(1000 + 0.5 * i + 0.01 * (static_cast<int>(Next(seed) % 7) - 3));
+  }
+  const Series walk = Walk(31);
+  Series complete;
+  for (double v : walk) complete.push_back(v != NO_VALUE ? v : complete.empty() ? 1000 : complete.back());
+  const std::pair<const char*, const Series*> rows[] = {
+      {"currency pair", &pair}, {"walk with missing values", &walk}, {"complete walk", &complete}, {"trend", &trend}};
+  for (const auto& [name, series] : rows) {
+    for (int n : {2, 14, 25, 64, 200, 1000}) {
+      Series got;
+      QN2Func::LinearRegressionSlope().Calc(*series, got, n);
+      ExpectAsCloseAsTheScan(*series, n, got, std::string(name) + " period " + std::to_string(n));
+    }
+  }
 }
 
 }  // namespace
