@@ -11,7 +11,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +77,16 @@ void ExpectSame(const Series& want, const Series& got, const std::string& what) 
     ++reported;
     ADD_FAILURE() << what << " at bar " << i << ": rescan " << w << ", got " << g << " (difference " << g - w
                   << ")";
+  }
+}
+
+// The same doubles bar for bar (NaN where the other is NaN): for the
+// calculators whose every operation is the definition's.
+void ExpectSameBits(const Series& want, const Series& got, const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const bool same = want[i] == got[i] || (want[i] != want[i] && got[i] != got[i]);
+    ASSERT_TRUE(same) << what << " at bar " << i << ": " << want[i] << " against " << got[i];
   }
 }
 
@@ -487,9 +496,10 @@ TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
   }
 }
 
-// RSI, stochastic %K and Williams %R of the bars against their rescans;
-// the outputs start out filled with a value none of them writes, so bars
-// a calculator must leave alone are checked too.
+// RSI, stochastic %K and Williams %R of the bars against their rescans
+// (the ranges' extremes are exact, so %K and %R to the bit); the outputs
+// start out filled with a value none of them writes, so bars a calculator
+// must leave alone are checked too.
 void ExpectOscillatorsMatch(const OHLCData& bars, int n, const std::string& what) {
   const std::size_t length = static_cast<std::size_t>(bars.GetLength());
   Series rsi(length, 0.0), k(length, -7.0), r(length, -7.0);
@@ -499,9 +509,9 @@ void ExpectOscillatorsMatch(const OHLCData& bars, int n, const std::string& what
   Series wantK = RescanRangePosition(bars, n, false);
   for (int i = 0; i < std::min(n - 1, bars.GetLength()); ++i) wantK[i] = -7.0;
   if (bars.GetLength() < n) std::fill(wantK.begin(), wantK.end(), -7.0);
-  ExpectSame(wantK, k, "%K" + what);
+  ExpectSameBits(wantK, k, "%K" + what);
   QN2Func::WilliamsR().Calc(bars, r, n);
-  ExpectSame(RescanRangePosition(bars, n, true), r, "%R" + what);
+  ExpectSameBits(RescanRangePosition(bars, n, true), r, "%R" + what);
 }
 
 // Series shorter than a window, as long as one and a bar longer, and a
@@ -796,16 +806,10 @@ TEST(SlidingWindowCalculators, DirectionalIndexesAndAdxAreTheDefinitionsBits) {
       QN2Func::PlusDI().Calc(bars, plus, n);
       QN2Func::MinusDI().Calc(bars, minus, n);
       QN2Func::ADX().Calc(plus, minus, adx, n);
-      const Series wantPlus = SteppedDirectionalIndex(bars, n, true);
-      const Series wantMinus = SteppedDirectionalIndex(bars, n, false);
-      const Series wantAdx = SteppedADX(wantPlus, wantMinus, n);
-      for (const auto& [name, want, got] : {std::tuple{"+DI", &wantPlus, &plus}, std::tuple{"-DI", &wantMinus, &minus},
-                                            std::tuple{"ADX", &wantAdx, &adx}}) {
-        ASSERT_EQ(want->size(), got->size()) << name << " period " << n;
-        for (std::size_t i = 0; i < want->size(); ++i) {
-          ASSERT_EQ((*want)[i], (*got)[i]) << name << " period " << n << " seed " << seed << " bar " << i;
-        }
-      }
+      const std::string what = " period " + std::to_string(n) + " seed " + std::to_string(seed);
+      ExpectSameBits(SteppedDirectionalIndex(bars, n, true), plus, "+DI" + what);
+      ExpectSameBits(SteppedDirectionalIndex(bars, n, false), minus, "-DI" + what);
+      ExpectSameBits(SteppedADX(plus, minus, n), adx, "ADX" + what);
     }
   }
 }
