@@ -48,12 +48,6 @@ BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
   m_view = Values(m_combined->data(), from, count);
 }
 
-namespace {
-// The point helpers every family uses.
-void Present(CDOPlotLine* line, int i, double value) { PutPoint(line, i, value); }
-void Empty(CDOPlotLine* line, int from, int to) { ClearPoints(line, from, to); }
-}  // namespace
-
 void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const Values& v) {
   // CalcMA's exponential step, written out so that a bar costs no call:
   // the same expression, so the same value to the bit. The last value
@@ -62,13 +56,13 @@ void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k,
     PutPoints(line, from, end, [&](int i) { return last = (1 - k) * last + k * x[i - from]; });
     return;
   }
-  for (int i = from; i < end; ++i) Present(line, i, last = (1 - k) * last + k * v(i));
+  for (int i = from; i < end; ++i) PutPoint(line, i, last = (1 - k) * last + k * v(i));
 }
 
 void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p;
   const int end = std::min(in.end, line->GetDataSize());
-  Empty(line, in.start, std::min(first, end));
+  ClearPoints(line, in.start, std::min(first, end));
   const int from = std::max(in.start, first);
   if (from >= end) return;
   double seed = 0;
@@ -86,7 +80,7 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
 void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line) {
   const int first = in.firstValid + p - 1;
   const int end = std::min(in.end, line->GetDataSize());
-  Empty(line, in.start, std::min(first, end));
+  ClearPoints(line, in.start, std::min(first, end));
   double sum = 0;
   const int from = std::max(in.start, first);
   if (method == 5 && p >= 1 && from < end) {
@@ -100,7 +94,7 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
     if (const double* x = in.v.Span(from - p + 1, end)) {
       // x[k] is bar from - p + 1 + k: the window of bar i starts at x[i - from].
       for (int k = 0; k < p; ++k) run += x[k];
-      Present(line, from, run / p);
+      PutPoint(line, from, run / p);
       PutPoints(line, from + 1, end, [&](int i) {
         run -= x[i - from - 1];
         run += x[i - from + p - 1];
@@ -110,7 +104,7 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
     }
     for (int k = 0; k < p; ++k) run += in.v(from - p + 1 + k);
     for (int i = from;;) {
-      Present(line, i, run / p);
+      PutPoint(line, i, run / p);
       run -= in.v(i - p + 1);
       if (++i >= end) break;
       run += in.v(i);
@@ -122,20 +116,20 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
     if (!started) {
       KVEWindow window;
       for (int b = i - p + 1; b <= i; ++b) window.Add(in.v(b));
-      Present(line, i, CalcMAEx(&window, &sum, p, method, 1, 1));
+      PutPoint(line, i, CalcMAEx(&window, &sum, p, method, 1, 1));
       started = true;
       continue;
     }
     sum += in.v(i);
     const double leaving = in.v(i - p + 1);
-    Present(line, i, CalcMAEx(&leaving, &sum, p, method, 0, 1));
+    PutPoint(line, i, CalcMAEx(&leaving, &sum, p, method, 0, 1));
   }
 }
 
 void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p - 1;
   const int end = std::min(in.end, line->GetDataSize());
-  Empty(line, in.start, std::min(first, end));
+  ClearPoints(line, in.start, std::min(first, end));
   // A running weighted sum: each step adds p x the new value and takes the
   // plain window sum off, so a long period costs no more than a short one.
   const double weights = p * (p + 1) / 2.0;
@@ -149,7 +143,7 @@ void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
       weighted += (k + 1) * x[k];
       plain += x[k];
     }
-    Present(line, i, weighted / weights);
+    PutPoint(line, i, weighted / weights);
     PutPoints(line, i + 1, end, [&](int b) {
       const double v = x[b - base];
       weighted += p * v - plain;
@@ -163,18 +157,18 @@ void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
     weighted += (k + 1) * v;
     plain += v;
   }
-  Present(line, i, weighted / weights);
+  PutPoint(line, i, weighted / weights);
   for (++i; i < end; ++i) {
     const double v = in.v(i);
     weighted += p * v - plain;
     plain += v - in.v(i - p);
-    Present(line, i, weighted / weights);
+    PutPoint(line, i, weighted / weights);
   }
 }
 
 void Average(const AverageInput& in, int p, int method, CDOPlotLine* line) {
   if (p < 1) {
-    Empty(line, in.start, in.end);
+    ClearPoints(line, in.start, in.end);
     return;
   }
   if (method == 1) WeightedAverage(in, p, line);
@@ -335,7 +329,7 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
   // Each bar's value is read once, for the data line and the averages.
   const kve::BarValues values(*bars, start - longest - 1, end, DataPrice());
-  SetEmpty(data, start, std::min(m_nFirstValid, end));
+  kve::ClearPoints(data, start, std::min(m_nFirstValid, end));
   const int dataEnd = std::min(end, data->GetDataSize());
   const kve::BarColumns cols(*bars);
   // A block of bars that all hold data is copied in one plain pass; a block
@@ -349,8 +343,8 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
         kve::PutPoints(data, from, to, [&](int i) { return x[i - from]; });
       },
       [&](int i) {
-        if (cols.HasData(i)) SetPoint(data, i, values[i]);
-        else SetEmpty(data, i, i + 1);
+        if (cols.HasData(i)) kve::PutPoint(data, i, values[i]);
+        else kve::ClearPoints(data, i, i + 1);
       });
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int j = 1; j < LineCount(); ++j) {

@@ -95,12 +95,6 @@ class CDOSIndicator : public CDOSeries {
   int ReadInt(const char* name, int& value);
   // Resets a parameter to its default text and reads it again.
   void ResetParam(const char* name, int& value);
-  // Inline: they run once per point.
-  static void SetEmpty(CDOPlotLine* line, int from, int to) { line->m_arrData.Clear(from, to); }
-  static void SetPoint(CDOPlotLine* line, int i, double value) {
-    if (i < 0 || i >= line->m_arrData.GetSize()) throw std::out_of_range("point");
-    line->m_arrData.Put(i, value);
-  }
   // Runs one protocol operation: an error of the data ends it with 0 and a
   // log line.
   template <class Body>
@@ -123,6 +117,14 @@ namespace kve {
 static_assert(PRICE_HIGH == PRICE_OPEN + 1 && PRICE_LOW == PRICE_OPEN + 2 && PRICE_CLOSE == PRICE_OPEN + 3 &&
               PRICE_VOLUME == PRICE_OPEN + 4 && PRICE_AMOUNT == PRICE_OPEN + 5);
 inline int FieldOf(int price) { return price >= 2 && price <= 7 ? PRICE_OPEN + (price - 2) : -1; }
+// Every flag of [from, to) has the bit: one pass with no branch on a flag,
+// so that it vectorises.
+template <class Flag>
+inline bool AllHave(const Flag* flags, int from, int to, Flag bit) {
+  bool all = true;
+  for (int i = from; i < to; ++i) all &= (flags[i] & bit) != 0;
+  return all;
+}
 // Bar i, checked once against the bar count (an index outside it is the
 // array error every operation reports).
 inline const _ST_DODPB& BarAt(const PriceBars& bars, int i) {
@@ -172,11 +174,7 @@ class BarColumns {
   // Bars [from, to) lie inside the columns and all hold data: a pass over
   // them may then read the columns as plain arrays, with no test per bar.
   bool AllHaveData(int from, int to) const {
-    if (from < 0 || to > m_nCount) return false;
-    const uint32_t* flags = Flags();
-    bool all = true;
-    for (int i = from; i < to; ++i) all &= (flags[i] & PB_DATA) != 0;
-    return all;
+    return from >= 0 && to <= m_nCount && AllHave(Flags(), from, to, uint32_t{PB_DATA});
   }
   // The bar's value by the engine's price code (FieldOf; the combined
   // prices as EC_GetPriceVal gives them).

@@ -66,11 +66,7 @@ inline void PutOrClearPoints(CDOPlotLine* line, int from, int to, F&& value) {
   for (int i : empty) line->m_arrData.Clear(i);
 }
 // Every point [from, to) of a line's packed flags is present.
-inline bool AllPresent(const uint8_t* flags, int from, int to) {
-  bool all = true;
-  for (int i = from; i < to; ++i) all &= (flags[i] & 1) != 0;
-  return all;
-}
+inline bool AllPresent(const uint8_t* flags, int from, int to) { return AllHave(flags, from, to, uint8_t{1}); }
 // A pass over bars [from, end) in blocks of kBlock bars: a block for which
 // plain(from, to) holds is written by whole(from, to), one plain pass per
 // line with no test per bar; any other block bar by bar through each(i).

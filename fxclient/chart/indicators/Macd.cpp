@@ -90,7 +90,7 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
     const double baseClose = base < n ? cols.Close(base) : 0.0;
     // A comparison line stops at its own end.
     const int stop = std::min({end, n, line->GetDataSize()});
-    SetEmpty(line, start, std::min(base, line->GetDataSize()));
+    kve::ClearPoints(line, start, std::min(base, line->GetDataSize()));
     // A block of bars that all hold data against a nonzero base is written
     // in one plain pass; a block with a gap, bar by bar.
     const bool nonzero = !kve::IsZero(baseClose);
@@ -103,13 +103,13 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
         [&](int b) {
           const double close = cols.Close(b);
           if (!cols.HasData(b)) {
-            SetEmpty(line, b, b + 1);
+            kve::ClearPoints(line, b, b + 1);
           } else if (nonzero) {
-            SetPoint(line, b, close / baseClose * 100);
+            kve::PutPoint(line, b, close / baseClose * 100);
           } else if (kve::IsZero(close)) {
-            SetPoint(line, b, 0.0);
+            kve::PutPoint(line, b, 0.0);
           } else {
-            SetEmpty(line, b, b + 1);
+            kve::ClearPoints(line, b, b + 1);
           }
         });
   }

@@ -16,9 +16,6 @@ namespace {
 bool ReadDouble(CDOSeries& series, const char* name, double& value) { return kve::ReadDoubleParam(series, name, value); }
 void ResetDouble(CDOSeries& series, const char* name, double& value) { kve::ResetDoubleParam(series, name, value); }
 
-void Clear(CDOPlotLine* line, int i) { kve::ClearPoint(line, i); }
-void Put(CDOPlotLine* line, int i, double v) { kve::PutPoint(line, i, v); }
-bool Has(const CDOPlotLine* line, int i) { return kve::HasPoint(line, i); }
 
 // A bar's pivot p and its resistance and support lines, from the bar
 // before: r1 = 2p - low, s1 = 2p - high, r2 and s2 the pivot plus and
@@ -54,7 +51,7 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   const int first = m_nFirstValid + m_nPeriod - 1;
-  for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
+  for (CDOPlotLine* line : l) kve::ClearPoints(line, start, std::min(first, end));
   const kve::BarColumns b(*bars);
   // A block of bars whose previous bars all hold data is written in one
   // plain pass over the five lines, its pivots computed once into a small
@@ -80,15 +77,15 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   };
   const auto each = [&](int i) {
     if (!b.HasData(i - 1)) {
-      for (CDOPlotLine* line : l) Clear(line, i);
+      for (CDOPlotLine* line : l) kve::ClearPoint(line, i);
       return;
     }
     const Pivots q = PivotsOf(b.Value(i - 1, m_nPrice), b.High(i - 1), b.Low(i - 1));
-    Put(l[0], i, q.p);
-    Put(l[1], i, q.r1);
-    Put(l[2], i, q.s1);
-    Put(l[3], i, q.r2);
-    Put(l[4], i, q.s2);
+    kve::PutPoint(l[0], i, q.p);
+    kve::PutPoint(l[1], i, q.r1);
+    kve::PutPoint(l[2], i, q.s1);
+    kve::PutPoint(l[3], i, q.r2);
+    kve::PutPoint(l[4], i, q.s2);
   };
   kve::InBlocks(std::max({start, first, 1}), end, plain, whole, each);
   return 1;
@@ -146,14 +143,14 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
         }
       },
       [&](int i) {
-        if (!Has(avg, i)) {
-          Clear(up, i);
-          Clear(dn, i);
+        if (!kve::HasPoint(avg, i)) {
+          kve::ClearPoint(up, i);
+          kve::ClearPoint(dn, i);
           return;
         }
         const double a = kve::PointOf(avg, i), d = a * rate / 100;
-        Put(up, i, a + d);
-        Put(dn, i, a - d);
+        kve::PutPoint(up, i, a + d);
+        kve::PutPoint(dn, i, a - d);
       });
   return 1;
 }
@@ -193,7 +190,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
   end = std::min({end, static_cast<int>(bars->GetSize()), fc->GetDataSize(), rate->GetDataSize(), avg->GetDataSize()});
   const int r = m_nRegPeriod, e = m_nExpPeriod;
   const int first0 = m_nFirstValid + r - 1;
-  SetEmpty(fc, start, std::min(first0, end));
+  kve::ClearPoints(fc, start, std::min(first0, end));
   if (r >= 1) {
     // The least-squares line through the window, with the abscissas counted
     // from the window's first bar: its x sums are fixed by R, and the sums
@@ -228,16 +225,16 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
       // The line summed over the E bars after i (i is the window's last
       // abscissa, R - 1 from its first), in closed form.
       const double f = slope * e * (n + e) / 2 + e * sy / n;
-      Put(fc, i, (f + sy) / (r + e));
+      kve::PutPoint(fc, i, (f + sy) / (r + e));
     }
   }
   const int first1 = first0 + 1;
-  SetEmpty(rate, start, std::min(first1, end));
+  kve::ClearPoints(rate, start, std::min(first1, end));
   for (int i = std::max(start, first1); i < end; ++i) {
     const double prev = kve::PointOf(fc, i - 1), cur = kve::PointOf(fc, i);
-    if (!kve::IsZero(prev)) Put(rate, i, 100 * (cur / prev - 1));
-    else if (kve::IsZero(cur)) Put(rate, i, 0.0);
-    else Clear(rate, i);
+    if (!kve::IsZero(prev)) kve::PutPoint(rate, i, 100 * (cur / prev - 1));
+    else if (kve::IsZero(cur)) kve::PutPoint(rate, i, 0.0);
+    else kve::ClearPoint(rate, i);
   }
   kve::AverageInput in{kve::Values::OfLine(rate), first1, start, end};
   kve::SimpleAverage(in, m_nPeriod, 5, avg);
@@ -310,7 +307,7 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
   end = std::min({end, static_cast<int>(bars->GetSize()), sar->GetDataSize()});
   const int f = m_nFirstValid, first = f + 1;
   if (first >= end) {
-    SetEmpty(sar, start, end);
+    kve::ClearPoints(sar, start, end);
     return 1;
   }
   const kve::BarColumns columns(*bars);
@@ -322,7 +319,7 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
     m_bUp = m_dInitMove <= 0.0 ? 1 : 0;
     m_bStarted = 1;
   }
-  SetEmpty(sar, start, first);
+  kve::ClearPoints(sar, start, first);
   for (int a = std::max(start, first); a < end; ++a) {
     if (a == first) {
       m_dLow = L(a - 1);
@@ -351,13 +348,13 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
         m_bUp = 0;
         m_dSAR = m_dEP;
         raise();
-        Put(sar, a, m_dSAR);
+        kve::PutPoint(sar, a, m_dSAR);
         m_dAF = m_dStep;
         m_dEP = m_dLow;
         m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
         raise();
       } else {
-        Put(sar, a, m_dSAR);
+        kve::PutPoint(sar, a, m_dSAR);
         if (m_dEP < m_dHigh) {
           m_dEP = m_dHigh;
           m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
@@ -370,13 +367,13 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
         m_bUp = 1;
         m_dSAR = m_dEP;
         lower();
-        Put(sar, a, m_dSAR);
+        kve::PutPoint(sar, a, m_dSAR);
         m_dAF = m_dStep;
         m_dEP = m_dHigh;
         m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
         lower();
       } else {
-        Put(sar, a, m_dSAR);
+        kve::PutPoint(sar, a, m_dSAR);
         if (m_dEP > m_dLow) {
           m_dEP = m_dLow;
           m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
@@ -449,7 +446,7 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
   if (m_nOpenEnd >= 0 && m_nOpenEnd < start && m_nOpenEnd != m_nFirstValid &&
       m_nOpenEnd < line->GetDataSize())
     kve::PointAt(line, m_nOpenEnd).nFlag = 2;
-  SetEmpty(line, start, std::min(m_nFirstValid, end));
+  kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   const kve::BarColumns columns(*bars);
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
     const double c = columns.Close(i);
@@ -529,7 +526,7 @@ int CDOS1MokCen::Reload() {
 
 int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve::BarColumns& bars) {
   const int first = m_nFirstValid + p - 1;
-  SetEmpty(line, start, std::min(first, end));
+  kve::ClearPoints(line, start, std::min(first, end));
   // The window's highest high and lowest low of the bars with data (not
   // placeholders), the latest of equal ones; a window without such a bar
   // gives (-DBL_MAX + DBL_MAX) / 2.
@@ -546,7 +543,7 @@ int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve
       mid[b] = (h + l) * 0.5;
     }
   }
-  SetEmpty(line, end, line->GetDataSize());
+  kve::ClearPoints(line, end, line->GetDataSize());
   return first;
 }
 
@@ -557,7 +554,7 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   CDOPlotLine* l[6] = {Line(0), Line(1), Line(2), Line(3), Line(4), Line(5)};
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
-  SetEmpty(l[3], start, std::min(m_nFirstValid, end));
+  kve::ClearPoints(l[3], start, std::min(m_nFirstValid, end));
   const kve::BarColumns columns(*bars);
   if (const int from = std::max(start, m_nFirstValid); from < end) {
     const double* close = columns.Column(PRICE_CLOSE);
@@ -579,14 +576,14 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
         [&](int f, int t) { return t <= known && kve::AllPresent(xHas, f, t) && kve::AllPresent(yHas, f, t); },
         [&](int f, int t) { kve::PutPoints(out, f, t, [&](int i) { return value(x[i], y[i]); }); },
         [&](int i) {
-          if (Has(a, i) && Has(b, i)) Put(out, i, value(kve::PointOf(a, i), kve::PointOf(b, i)));
-          else Clear(out, i);
+          if (kve::HasPoint(a, i) && kve::HasPoint(b, i)) kve::PutPoint(out, i, value(kve::PointOf(a, i), kve::PointOf(b, i)));
+          else kve::ClearPoint(out, i);
         });
   };
-  SetEmpty(l[5], start, f2);
+  kve::ClearPoints(l[5], start, f2);
   span(l[5], std::max(start, f2), l[2], l[2], [](double x, double) { return x; });
   const int first4 = std::max(f0, f1);
-  SetEmpty(l[4], start, first4);
+  kve::ClearPoints(l[4], start, first4);
   span(l[4], std::max(start, first4), l[0], l[1], [](double x, double y) { return (x + y) * 0.5; });
   // Without a cloud object the lines are drawn and no cloud.
   auto* cloud = m_arrPlot[1].IsEmpty() ? nullptr : dynamic_cast<CDOSimpleBar*>(m_arrPlot[1][0]);
@@ -595,7 +592,7 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int cloudEnd = std::min(end, cloud->GetDataSize());
   for (int i = std::max(start, 0); i < cloudEnd; ++i) {
     _ST_DODSB& p = cloud->m_arrData[i];
-    if (i >= firstC && Has(l[4], i) && Has(l[5], i))
+    if (i >= firstC && kve::HasPoint(l[4], i) && kve::HasPoint(l[5], i))
       p = {1, kve::PointOf(l[4], i), kve::PointOf(l[5], i)};
     else p = {0, 0.0, 0.0};
   }
