@@ -34,11 +34,8 @@ class CUXCtlGate::GateWnd : public CWnd {
                          static_cast<intptr_t>(lParam)});
       return 0;
     }
-    if (message == WM_CREATE || message == WM_DESTROY) gate_->DragDropMessage(m_hWnd, message, wParam, lParam);
     LRESULT result = 0;
-    const bool taken = gate_->WindowMessage(m_hWnd, message, wParam, lParam, &result);
-    if (message == WM_MOUSEMOVE) gate_->DragDropMessage(m_hWnd, message, wParam, lParam);
-    if (taken) return result;
+    if (gate_->GateWindowMessage(m_hWnd, message, wParam, lParam, &result)) return result;
     return CWnd::WindowProc(message, wParam, lParam);
   }
 

@@ -524,13 +524,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // them.
   bool SharedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (FrameBaseMessage(hwnd, message, wParam, lParam, result)) return true;
-    if (message == WM_CREATE || message == WM_DESTROY) this->DragDropMessage(hwnd, message, wParam, lParam);
-    if (message == WM_MOUSEMOVE) {
-      const bool taken = this->WindowMessage(hwnd, message, wParam, lParam, result);
-      this->DragDropMessage(hwnd, message, wParam, lParam);
-      return taken;
-    }
-    if (this->WindowMessage(hwnd, message, wParam, lParam, result)) return true;
+    if (this->GateWindowMessage(hwnd, message, wParam, lParam, result)) return true;
     return ux::ReflectNotification(hwnd, message, wParam, lParam, result) != FALSE;
   }
   // Frames start drags of export data unless they say otherwise.

@@ -349,6 +349,18 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     if (message == WM_MOUSEMOVE && GivesDrags()) DragCheck(hwnd, wParam, lParam);
   }
 
+  // The gateway's window handling with its drag-and-drop side around it,
+  // as frames and gate controls share it: the drop target comes before
+  // WM_CREATE's handling and goes before WM_DESTROY's, and a mouse move is
+  // checked for a drag after the window has handled it. True when the
+  // window's handling took the message, its answer in *result.
+  bool GateWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_CREATE || message == WM_DESTROY) DragDropMessage(hwnd, message, wParam, lParam);
+    const bool taken = this->WindowMessage(hwnd, message, wParam, lParam, result);
+    if (message == WM_MOUSEMOVE) DragDropMessage(hwnd, message, wParam, lParam);
+    return taken;
+  }
+
   // A move with only the left button down, more than 3 pixels from the
   // press in this window, starts a drag of the screen's drag-out values.
   void DragCheck(HWND hwnd, WPARAM wParam, LPARAM lParam) {
