@@ -50,44 +50,75 @@ class MenuBar : public ScreenList {
   struct Opened {
     std::vector<std::string> names, captions, boxes;
   };
+  // The frames open now (each one held).
+  std::vector<IUnknown*> Frames() {
+    std::vector<IUnknown*> frames;
+    IEnumUnknown* bases = nullptr;
+    if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return frames;
+    for (IUnknown* base = nullptr; bases->Next(1, &base, nullptr) == S_OK; base = nullptr) frames.push_back(base);
+    bases->Release();
+    return frames;
+  }
+  // The item pressed and the screens it opened: a modal screen while its
+  // loop runs (the loop is answered once it is seen), a modeless one after
+  // the press, closed again once seen.
   Opened Press(const char* item) {
     Opened o;
     platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
       o.boxes.push_back(platform::SjisToUtf8(text));
       return IDOK;
     });
-    // The screen opens modal: its loop is answered once it is found.
+    bool seen = false;
+    std::vector<IUnknown*> before = Frames();
+    const auto see = [&] {
+      seen = true;
+      for (IUnknown* base : Frames()) {
+        if (std::find(before.begin(), before.end(), base) != before.end()) {
+          base->Release();
+          continue;
+        }
+        IUXControl* screen = nullptr;
+        if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+          o.captions.push_back(Text(screen));
+          screen->Release();
+        }
+        IUXGateWay* gate = nullptr;
+        if (base->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
+          BSTR path = nullptr;
+          gate->get_FilePath(&path);
+          // The file's name without its folder and extension.
+          std::string name = SjisFromBSTR(path);
+          SysFreeString(path);
+          name = name.substr(name.find_last_of("\\/") + 1);
+          o.names.push_back(name.substr(0, name.rfind('.')));
+          gate->Release();
+        }
+        base->Release();
+      }
+    };
     const platform::mfc::ModalHook previous =
         platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-          IEnumUnknown* bases = nullptr;
-          if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
-          IUnknown* base = nullptr;
-          while (bases->Next(1, &base, nullptr) == S_OK) {
-            IUXControl* screen = nullptr;
-            if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
-              o.captions.push_back(Text(screen));
-              screen->Release();
-            }
-            IUXGateWay* gate = nullptr;
-            if (base->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
-              BSTR path = nullptr;
-              gate->get_FilePath(&path);
-              // The file's name without its folder and extension.
-              std::string name = SjisFromBSTR(path);
-              SysFreeString(path);
-              name = name.substr(name.find_last_of("\\/") + 1);
-              o.names.push_back(name.substr(0, name.rfind('.')));
-              gate->Release();
-            }
-            base->Release();
-          }
-          bases->Release();
+          see();
           return IDCANCEL;
         });
     auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
     EXPECT_EQ(key(Find(main_, item), VK_RETURN, 0), 1) << item;
     Pump();
     platform::mfc::SetModalHook(previous);
+    if (!seen) {
+      see();
+      for (IUnknown* base : Frames()) {
+        IUXWndDialog* dialog = nullptr;
+        if (std::find(before.begin(), before.end(), base) == before.end() &&
+            base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+          dialog->EndDialogEx(2);
+          dialog->Release();
+        }
+        base->Release();
+      }
+      Pump();
+    }
+    for (IUnknown* base : before) base->Release();
     return o;
   }
   IUXControl* bar_ = nullptr;

@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +343,44 @@ TEST_F(MyMenu, TheArrowsFollowTheButtonsBeyondThePanel) {
   Call("OnMyMenuBtnUpClick", up);
   In("cell_Pnl")->GetScrollPos(2, &p);
   EXPECT_EQ(p, 54);
+}
+
+// Every installation screen that carries the caption handle stays open
+// beside the bar without a modal loop: a modal screen would disable the
+// bar (and every other frame) for as long as it is open, so that neither
+// its handle's drop nor the add command could reach the bar. Each screen's
+// root element is read by the engine alone (its controls need modules
+// this test does not load).
+TEST_F(MyMenu, TheScreensWithTheCaptionHandleAreModeless) {
+  std::vector<std::pair<std::string, std::string>> screens;  // file, root element
+  for (const auto& entry : fs::directory_iterator(fs::path(QN_FX_HOME) / "scr")) {
+    if (entry.path().extension() != ".zsx") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    if (text.find("\"gateMyMenuDrag\"") == std::string::npos) continue;
+    const size_t root = text.find("<dialog "), end = text.find('>', root);
+    screens.emplace_back(entry.path().filename().string(),
+                         root == std::string::npos || end == std::string::npos ? "" : text.substr(root, end + 1 - root));
+  }
+  std::sort(screens.begin(), screens.end());
+  for (const char* known : {"FXF2110.zsx", "FXF4120.zsx", "FXF6110.zsx", "FXOTCF4120.zsx"})
+    EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return s.first == known; }))
+        << known << " carries the handle";
+  for (const auto& [file, root] : screens) {
+    ASSERT_FALSE(root.empty()) << file << ": a dialog screen";
+    folder_->Write("scr/root_" + file, root + "</dialog>");
+    IUXControl* screen = Open("root_" + file);
+    IUXWndDialog* dialog = nullptr;
+    if (screen) screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    LONG modal = -1;
+    if (dialog) {
+      dialog->IsModal(&modal);
+      dialog->EndDialogEx(2);
+      dialog->Release();
+    }
+    EXPECT_EQ(modal, 0) << file;
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+  }
 }
 
 // The installation's bar under the user's mouse: a screen's caption icon
