@@ -119,6 +119,14 @@ constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, k
 // My Menu in the main window's left dock place: its add command and the
 // first button of the shown group.
 constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 263;
+// The My Menu handle at the right end of the rate list's and the order
+// list's captions.
+constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMenuHandleY = 12;
+// My Menu floating in its own window (single-window mode): the first
+// button's place in the panel, the buttons' pitch and the trash can, in
+// its client area.
+constexpr int kFloatingPanelX = 45, kFloatingPanelY = 92, kFloatingButtonPitch = 28;
+constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -348,6 +356,20 @@ class FxSession {
   // the pointer comes there, the button goes down (1: the left button
   // held) and up.
   bool Click(uintptr_t window, int x, int y) { return fxtest::Click(window, x, y); }
+  // A drag with the left button, as a user's: the button goes down at a
+  // client point of `from`, the pointer moves away with it held, over
+  // `to`'s client point, and the button comes up there.
+  bool Drag(uintptr_t from, int x, int y, uintptr_t to, int toX, int toY) {
+    constexpr WPARAM kLeftHeld = 1;  // the mouse key state of the left button
+    const HWND source = reinterpret_cast<HWND>(from), target = reinterpret_cast<HWND>(to);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    const LPARAM away = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y + 8));
+    const LPARAM there = MAKELPARAM(static_cast<WORD>(toX), static_cast<WORD>(toY));
+    const LPARAM still = MAKELPARAM(static_cast<WORD>(toX + 1), static_cast<WORD>(toY));
+    return PostMessage(source, WM_MOUSEMOVE, 0, at) && PostMessage(source, WM_LBUTTONDOWN, kLeftHeld, at) &&
+           PostMessage(source, WM_MOUSEMOVE, kLeftHeld, away) && PostMessage(target, WM_MOUSEMOVE, kLeftHeld, there) &&
+           PostMessage(target, WM_MOUSEMOVE, kLeftHeld, still) && PostMessage(target, WM_LBUTTONUP, 0, still);
+  }
   // A double click at the window's client point: a click, then the
   // button's second press and release.
   bool DoubleClick(uintptr_t window, int x, int y) {
@@ -1165,6 +1187,79 @@ TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
   const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
   EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
   EXPECT_NE(kept.find("FXF4120.zsx"), std::string::npos);
+}
+
+// In single-window mode My Menu floats in a window of its own below the
+// main window, and the screens it takes stay open beside it. The rate
+// list's caption handle dragged onto it adds the rate list (its button
+// opens it again once it was closed), the order list's adds a second
+// button; the second button dragged onto the first swaps them (the first
+// now opens the order list); each button dragged onto the trash can goes
+// (the one after it moving up), and the bar keeps no button in the user's
+// configuration. The offscreen
+// display runs no drags, so this runs on the X screen.
+TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheButton) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  if (!(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import"))) GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("mymenu_drag_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const uintptr_t bar = user.NewWindow(before, nullptr);
+  ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
+  user.Picture("mymenu_single_window");
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  ASSERT_TRUE(user.Drag(rates, kRatesMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX, kFloatingPanelY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_dragged");
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
+  // A click on the bar's first button opens its screen (its title and
+  // request), which is closed again.
+  const auto firstOpens = [&](const char* title, const char* request, const std::string& step) {
+    const std::set<uintptr_t> shown = user.Shown();
+    if (!user.Click(bar, kFloatingPanelX, kFloatingPanelY)) return false;
+    const uintptr_t screen = user.Opened(shown, title, request, step);
+    return screen != 0 && user.Close(screen, step);
+  };
+  ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_rate_list")) << "the dragged screen's button opens it";
+  // A second screen's handle adds the second button; dragged onto the
+  // first, the two change places.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
+  const uintptr_t orders = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
+  ASSERT_NE(orders, 0u);
+  ASSERT_TRUE(user.Drag(orders, kOrdersMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX,
+                        kFloatingPanelY + 2 * kFloatingButtonPitch));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Close(orders, "order_list"));
+  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY + kFloatingButtonPitch, bar, kFloatingPanelX,
+                        kFloatingPanelY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_swapped");
+  ASSERT_TRUE(firstOpens("注文照会", "RECV 8361 ", "mymenu_order_list")) << "the first button opens the order list";
+  // The first onto the trash can: the second moves up into its place and
+  // opens the rate list; then that one onto the trash can too.
+  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_moved_up")) << "the button left moved up into the first place";
+  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_trashed");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(bar, kFloatingPanelX, kFloatingPanelY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_EQ(user.Shown(), before) << "no button is left to open a screen";
+  ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+  EXPECT_EQ(kept.find("GP01_00_FILE"), std::string::npos) << "no button is kept";
 }
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
