@@ -282,10 +282,9 @@ void StdDeviation::Calc(const Series& in, const Series& mean, Series& out, int n
     return;
   }
   SquaredDistances sums(n);
-  for (int i = n - 1; i < size; ++i) {
-    const double m = mean[i];
-    out[i] = IsValid(m) ? std::sqrt(sums.Sum(x + i, m, i) / n) : 0.0;
-  }
+  sums.Run(
+      x + n - 1, n - 1, size - 1, [&mean](int i) { return mean[i]; },
+      [&out, n](int i, double r) { out[i] = std::sqrt(r / n); });
 }
 
 void RunHighest::Calc(const Series& in, Series& out, const Series& cond, double lo, double hi) {

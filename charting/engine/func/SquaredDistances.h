@@ -24,28 +24,38 @@ namespace QN2Func {
 class SquaredDistances {
  public:
   explicit SquaredDistances(int n)
-      : n_(n),
-        nd_(n),
-        kc_(2 * nd_ + 2 * std::sqrt(nd_)),
-        kw_(2 + 2 / std::sqrt(nd_)) {}
+      : n_(n), nd_(n), kw_(2 + 2 / std::sqrt(nd_)), kc_(2 * nd_ + 2 * std::sqrt(nd_)), kA_(1 + kw_) {}
 
-  // Sum of (m - x[j])^2 over the window x[1 - n] .. x[0], the window of
-  // bar `bar`. The sums are moved on when the call before was for the bar
-  // before.
-  double Sum(const double* x, double m, int bar) {
-    if (bar == last_ + 1) {
-      Step(x);
-    } else {
-      Gather(x, m);
+  // For the bars first .. last in order, x pointing at bar first's value
+  // with the n - 1 values before each bar's in place: m = mean(i), then
+  // emit(i, sum of (m - x)^2 over the bar's window), or emit(i, 0) where m
+  // is no value. The sums carry on from the bar of the call before. They
+  // are kept in locals through the loop, so that the steps' chains of
+  // dependent additions stay in registers.
+  template <typename Mean, typename Emit>
+  void Run(const double* x, int first, int last, Mean mean, Emit emit) {
+    State s = state_;
+    for (int i = first; i <= last; ++i, ++x) {
+      const double m = mean(i);
+      if (!(m > -1e38 && m < 1e38)) {
+        emit(i, 0.0);  // the sums are not moved: the next bar gathers them
+        continue;
+      }
+      const bool next = i == s.last + 1;
+      s.last = i;
+      if (next) {
+        Step(s, x);
+        double r;
+        if (Bounded(s, m, r)) {
+          emit(i, r);
+          continue;
+        }
+      }
+      const Retry retry = Afresh(s, x, m, next);
+      s = retry.state;
+      emit(i, retry.sum);
     }
-    last_ = bar;
-    double r = 0.0;
-    if (Bounded(m, r)) return r;
-    if (steps_ >= kMinSteps) {
-      Gather(x, m);
-      if (Bounded(m, r)) return r;
-    }
-    return Scan(x, m);
+    state_ = s;
   }
 
   // The sum as a scan of the window adds it, oldest value first.
@@ -64,66 +74,97 @@ class SquaredDistances {
   // the sums' drift: it is scanned, without gathering again.
   static constexpr int kMinSteps = 8;
 
-  double Scan(const double* x, double m) const { return Scan(x, m, n_); }
+  struct State {
+    int last = -2;        // the bar summed last
+    double k = 0.0;       // the shift
+    double s1 = 0.0;      // sum of d
+    double s2 = 0.0;      // sum of d^2
+    double drift = 0.0;   // the bound's terms in G and A
+    double centred = 0.0; // the bound's factor of c^2
+    int steps = 0;
+  };
+  struct Retry {
+    State state;
+    double sum;
+  };
 
-  void Step(const double* x) {
-    const double d = x[0] - k_;
-    const double e = x[-n_] - k_;
-    s1_ = s1_ + d - e;
-    s2_ = s2_ + d * d - e * e;
-    drift_ += s2_;
-    ++steps_;
-    stepsd_ += 1.0;
+  void Step(State& s, const double* x) const {
+    const double d = x[0] - s.k;
+    const double e = x[-n_] - s.k;
+    // One addition to each sum per bar, so each chain of dependent
+    // additions is one long.
+    const double dd = d * d;
+    const double ee = e * e;
+    s.s1 = s.s1 + (d - e);
+    s.s2 = s.s2 + (dd - ee);
+    s.drift += kA_ * s.s2 + 2 * (dd + ee);
+    s.centred += kc_;
+    ++s.steps;
   }
 
-  void Gather(const double* x, double m) {
-    k_ = m > -1e38 && m < 1e38 ? m : x[0];
-    double s1 = 0.0, s2 = 0.0, g1 = 0.0;
-    for (int j = 1 - n_; j <= 0; ++j) {
-      const double d = x[j] - k_;
-      s1 += d;
-      s2 += d * d;
-      g1 += std::fabs(d);
-    }
-    s1_ = s1;
-    s2_ = s2;
-    // The gather rounds S2 by n units of itself and S1 by n - 1 of the
-    // distances' magnitudes; the S1 drift of the steps is bounded through
-    // S2 and c, with the gathered S2 as part of it.
-    gathered_ = (nd_ + 3 + kw_) * s2;
-    gatheredMagnitude_ = 2 * (nd_ - 1) * g1;
-    drift_ = 0.0;
-    steps_ = 0;
-    stepsd_ = 0.0;
-  }
-
-  // r = the window's sum about m, true where its rounding bound allows.
-  //   The steps round S2 by at most 3 S2' + 2 S2 units each, S1 by
-  //   2 |S1'| + |d| + |e| (bounded through S2 and c: T c^2 (2n + 2 sqrt n)
-  //   and the sums S2 took times 2 + 2 / sqrt n), and the distances, the
-  //   centre and the formula by 12 units of its terms' magnitudes.
-  bool Bounded(double m, double& r) const {
-    const double c = m - k_;
+  // The bound on the rounding, in units (see Gather for its terms).
+  bool Bounded(const State& s, double m, double& r) const {
+    const double c = m - s.k;
     const double cc = c * c;
-    r = s2_ - c * (2 * s1_ - nd_ * c);
-    const double bound = gathered_ + (6 + kw_) * drift_ + stepsd_ * kc_ * cc +
-                         std::fabs(c) * (gatheredMagnitude_ + 24 * std::fabs(s1_)) + 12 * (s2_ + nd_ * cc);
+    r = s.s2 - c * (2 * s.s1 - nd_ * c);
+    const double bound = s.drift + 25 * s.s2 + cc * s.centred;
     return r > 0 && bound <= kLimit * r;
+  }
+
+  // Where the sums were not moved to this bar, or their bound fails.
+  [[gnu::noinline]] Retry Afresh(State s, const double* x, double m, bool moved) const {
+    double r;
+    if (!moved || s.steps >= kMinSteps) {
+      Gather(s, x, m);
+      if (Bounded(s, m, r)) return {s, r};
+    }
+    return {s, Scan(x, m, n_)};
+  }
+
+  // What the sums can be off by, in units of half an ulp, with G the
+  // gathered sum of d^2, A the sums of d^2 the steps had, Q the squares
+  // they added and took out, and T the steps:
+  //   the gather: n G for S2 and 2 (n - 1) |c| sum|d| <= (n - 1) (n c^2 + G)
+  //     for S1's share;
+  //   each step: S2' + 2 (d^2 + e^2) for S2 (its two sums and two squares),
+  //     and 2 |S1'| + |d| + |e| for S1, whose share 2 |c| times that is at
+  //     most T c^2 (2n + 2 sqrt n) plus (A + G) (2 + 2 / sqrt n);
+  //   the distances, the centre and the formula: 12 units of S2, n c^2 and
+  //     2 |c S1| <= n c^2 + S2 (taken as 13 S2 for the sums' own error).
+  // Hence (2n + 2 + kw) G + (1 + kw) A + 2 Q + 25 S2
+  //   + c^2 (T kc + n^2 + 23 n).
+  void Gather(State& s, const double* x, double m) const {
+    s.k = m;
+    // Four sums side by side, so the additions do not wait on each other
+    // (any order of adding rounds within the bound).
+    double s1[4] = {0.0, 0.0, 0.0, 0.0};
+    double s2[4] = {0.0, 0.0, 0.0, 0.0};
+    int j = 1 - n_;
+    for (; j + 3 <= 0; j += 4) {
+      for (int lane = 0; lane < 4; ++lane) {
+        const double d = x[j + lane] - m;
+        s1[lane] += d;
+        s2[lane] += d * d;
+      }
+    }
+    for (; j <= 0; ++j) {
+      const double d = x[j] - m;
+      s1[0] += d;
+      s2[0] += d * d;
+    }
+    s.s1 = (s1[0] + s1[1]) + (s1[2] + s1[3]);
+    s.s2 = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    s.drift = (2 * nd_ + 2 + kw_) * s.s2;
+    s.centred = nd_ * nd_ + 23 * nd_;
+    s.steps = 0;
   }
 
   int n_;
   double nd_;
-  double kc_;  // 2n + 2 sqrt(n)
   double kw_;  // 2 + 2 / sqrt(n)
-  int last_ = -2;  // the bar of the call before
-  double k_ = 0.0;   // the shift
-  double s1_ = 0.0;  // sum of d
-  double s2_ = 0.0;  // sum of d^2
-  double gathered_ = 0.0;           // bound the gather left, in units
-  double gatheredMagnitude_ = 0.0;  // 2 (n - 1) times the sum of |d|
-  double drift_ = 0.0;              // S2 summed over the steps
-  int steps_ = 0;
-  double stepsd_ = 0.0;
+  double kc_;  // 2n + 2 sqrt(n)
+  double kA_;  // 1 + kw
+  State state_;
 };
 
 }  // namespace QN2Func
