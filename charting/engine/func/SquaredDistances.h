@@ -137,23 +137,27 @@ class SquaredDistances {
     s.k = m;
     // Four sums side by side, so the additions do not wait on each other
     // (any order of adding rounds within the bound).
-    double s1[4] = {0.0, 0.0, 0.0, 0.0};
-    double s2[4] = {0.0, 0.0, 0.0, 0.0};
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;  // of d
+    double q0 = 0.0, q1 = 0.0, q2 = 0.0, q3 = 0.0;  // of d^2
     int j = 1 - n_;
     for (; j + 3 <= 0; j += 4) {
-      for (int lane = 0; lane < 4; ++lane) {
-        const double d = x[j + lane] - m;
-        s1[lane] += d;
-        s2[lane] += d * d;
-      }
+      const double d0 = x[j] - m, d1 = x[j + 1] - m, d2 = x[j + 2] - m, d3 = x[j + 3] - m;
+      a0 += d0;
+      a1 += d1;
+      a2 += d2;
+      a3 += d3;
+      q0 += d0 * d0;
+      q1 += d1 * d1;
+      q2 += d2 * d2;
+      q3 += d3 * d3;
     }
     for (; j <= 0; ++j) {
       const double d = x[j] - m;
-      s1[0] += d;
-      s2[0] += d * d;
+      a0 += d;
+      q0 += d * d;
     }
-    s.s1 = (s1[0] + s1[1]) + (s1[2] + s1[3]);
-    s.s2 = (s2[0] + s2[1]) + (s2[2] + s2[3]);
+    s.s1 = (a0 + a1) + (a2 + a3);
+    s.s2 = (q0 + q1) + (q2 + q3);
     s.drift = (2 * nd_ + 2 + kw_) * s.s2;
     s.centred = nd_ * nd_ + 23 * nd_;
     s.steps = 0;
