@@ -186,17 +186,11 @@ int CDOPriceBar::GetPriceData(int, int bar, int code, double& value) {
     value = v[code];
     return 1;
   }
-  switch (code & 0xFFFF) {
-    case 0: value = EC_TypicalPrice(v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE]); break;
-    case 1: value = EC_AveragePrice(v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE]); break;
-    case 2: value = v[PRICE_OPEN]; break;
-    case 3: value = v[PRICE_HIGH]; break;
-    case 4: value = v[PRICE_LOW]; break;
-    case 5: value = v[PRICE_CLOSE]; break;
-    case 6: value = v[PRICE_VOLUME]; break;
-    case 7: value = v[PRICE_AMOUNT]; break;
-    default: return 0;
-  }
+  // A derived code names a price type (0-7) in its low word.
+  const int type = code & 0xFFFF;
+  if (type > 7) return 0;
+  value = EC_GetPriceVal(type, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE], v[PRICE_VOLUME],
+                         v[PRICE_AMOUNT]);
   return 1;
 }
 
