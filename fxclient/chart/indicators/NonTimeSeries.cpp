@@ -793,7 +793,7 @@ void CDOSNTPnF::CalcPercentBox() {
   SetBox(sum / n * m_dBoxSize / 100);
 }
 
-void CDOSNTPnF::Snapshot::Take(const _ST_DODPNF& c) {
+inline void CDOSNTPnF::Snapshot::Take(const _ST_DODPNF& c) {
   dir = c.nDir, bar = c.nBar;
   last = c.dLast;
   prices = c.arrPrices.GetSize(), boxes = c.arrBoxes.GetSize();
@@ -806,14 +806,22 @@ void CDOSNTPnF::Snapshot::Restore(_ST_DODPNF& c) const {
   if (c.arrBoxes.GetSize() > boxes) c.arrBoxes.SetSize(boxes);
 }
 
-void CDOSNTPnF::Record(int appended) {
+// The steps and their helpers are inline, as Kagi's.
+inline void CDOSNTPnF::Record(int appended) {
+  if (!m_bRecord) return;
   m_undo.direction = m_nDirection;
   m_undo.appended = appended;
   m_undo.recorded = m_pCur != nullptr;
   if (m_pCur) m_undo.column.Take(*m_pCur);
 }
 
-void CDOSNTPnF::AddBoxes(double x, bool rising) {
+inline _ST_DODPNF& CDOSNTPnF::NewColumn(CDOPnF* columns) {
+  m_nCurIndex = static_cast<int>(columns->m_arrData.Add(_ST_DODPNF{}));
+  m_pCur = &columns->m_arrData[m_nCurIndex];
+  return *m_pCur;
+}
+
+inline void CDOSNTPnF::AddBoxes(double x, bool rising) {
   // A box size that is not positive would never end the walk.
   if (!(m_dBox > 0) || m_pCur->arrBoxes.IsEmpty()) return;
   const _ST_DODPNF_SUB last = m_pCur->arrBoxes[m_pCur->arrBoxes.GetSize() - 1];
@@ -824,16 +832,13 @@ void CDOSNTPnF::AddBoxes(double x, bool rising) {
   }
 }
 
-void CDOSNTPnF::StartColumn(double x, int bar) {
-  CDOPnF* columns = Columns();
+[[gnu::always_inline]] inline void CDOSNTPnF::StartColumn(CDOPnF* columns, double x, int bar) {
   if (!m_pCur) {
-    _ST_DODPNF column;
+    _ST_DODPNF& column = NewColumn(columns);
     column.arrBoxes.Add({x + m_dBox, x});
     column.arrPrices.Add(x);
     column.dLast = x;
     column.nBar = bar;
-    m_nCurIndex = static_cast<int>(columns->m_arrData.Add(column));
-    m_pCur = &columns->m_arrData[m_nCurIndex];
     Record(1);
     return;
   }
@@ -848,7 +853,7 @@ void CDOSNTPnF::StartColumn(double x, int bar) {
   m_nDirection = m_pCur->nDir;
 }
 
-void CDOSNTPnF::StepColumn(double x, int bar) {
+[[gnu::always_inline]] inline void CDOSNTPnF::StepColumn(CDOPnF* columns, double x, int bar) {
   const double diff = x - m_pCur->dLast;
   if (std::fabs(diff) < 1e-9) {
     Record(0);
@@ -874,33 +879,33 @@ void CDOSNTPnF::StepColumn(double x, int bar) {
     m_pCur->arrPrices.Add(x);
     return;
   }
-  _ST_DODPNF column;
+  _ST_DODPNF& column = NewColumn(columns);
   column.nDir = s;
   column.arrBoxes.Add({v + m_dBox, v});
   column.arrPrices.Add(x);
   column.dLast = x;
   column.nBar = bar;
-  CDOPnF* columns = Columns();
-  m_nCurIndex = static_cast<int>(columns->m_arrData.Add(column));
-  m_pCur = &columns->m_arrData[m_nCurIndex];
   m_nDirection = s;
   AddBoxes(x, s > 0);
 }
 
 void CDOSNTPnF::CalcPnF(int end) {
-  Columns();
+  CDOPnF* columns = Columns();
   PriceBars* bars = Bars();
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   const kve::BarColumns cols(*bars);
+  const double* close = end > m_nNextBar ? cols.Column(PRICE_CLOSE) : nullptr;
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = cols.Close(d);
-      if (d == m_nFirstValid || m_nDirection == 0) StartColumn(x, d);
-      else StepColumn(x, d);
+      const double x = close[d];
+      m_bRecord = d == end - 1;
+      if (d == m_nFirstValid || m_nDirection == 0) StartColumn(columns, x, d);
+      else StepColumn(columns, x, d);
     }
     m_nNextBar = d + 1;
   }
+  m_bRecord = true;
   CalcMinMax(0, end, 1);
 }
 

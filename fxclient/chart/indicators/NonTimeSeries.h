@@ -206,7 +206,12 @@ class CDOSNTPnF : public CDOSNonTime {
   void SetBox(double box);
   void CalcPercentBox();
   void AddBoxes(double x, bool rising);
-  void StartColumn(double x, int bar);
-  void StepColumn(double x, int bar);
+  // One bar's step, on the point-and-figure plot of the pass.
+  void StartColumn(CDOPnF* columns, double x, int bar);
+  void StepColumn(CDOPnF* columns, double x, int bar);
+  // A new current column, empty, after the others.
+  _ST_DODPNF& NewColumn(CDOPnF* columns);
   void CalcPnF(int end);
+  // As Kagi's: only the last bar of a pass records its undo.
+  bool m_bRecord = true;
 };
