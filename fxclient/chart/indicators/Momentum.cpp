@@ -287,16 +287,25 @@ int CDOSCMO::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {change, cmo});
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(change, start, std::min(f + 1, end));
-  const kve::BarValues prices(*bars, std::max(start, f + 1) - 1, end, m_nPrice);
-  for (int i = std::max(start, f + 1); i < end; ++i) kve::PutPoint(change, i, prices[i] - prices[i - 1]);
+  const int from = std::max(start, f + 1);
+  const kve::BarValues prices(*bars, from - 1, end, m_nPrice);
+  // v[k] is bar from - 1 + k: the changes in one plain pass.
+  if (const double* v = from < end ? prices.View().Span(from - 1, end) : nullptr)
+    kve::PutPoints(change, from, end, [&](int i) { return v[i - from + 1] - v[i - from]; });
+  else
+    for (int i = from; i < end; ++i) kve::PutPoint(change, i, prices[i] - prices[i - 1]);
   const int first = f + p;
   kve::ClearPoints(cmo, start, std::min(first, end));
+  if (std::max(start, first) >= end) return 1;
+  // The changes of bars [f + 1, end), inside the line, as a plain array;
+  // the oscillator in one plain pass.
+  const double* c = change->m_arrData.Values();
   kve::RunningSum rises, falls;
-  for (int i = std::max(start, first); i < end; ++i) {
-    const double su = rises.At(i, p, [&](int k) { return std::max(kve::PointOf(change, k), 0.0); });
-    const double sd = falls.At(i, p, [&](int k) { return std::max(-kve::PointOf(change, k), 0.0); });
-    kve::PutPoint(cmo, i, kve::IsZero(su - sd) ? 0.0 : (su - sd) * 100 / (su + sd));
-  }
+  kve::PutPoints(cmo, std::max(start, first), end, [&](int i) {
+    const double su = rises.At(i, p, [c](int k) { return std::max(c[k], 0.0); });
+    const double sd = falls.At(i, p, [c](int k) { return std::max(-c[k], 0.0); });
+    return kve::IsZero(su - sd) ? 0.0 : (su - sd) * 100 / (su + sd);
+  });
   return 1;
 }
 
