@@ -360,12 +360,18 @@ int CDOSPriceVI::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
-  kve::Carry carry(line);
-  for (int i = std::max(start, first); i < end; ++i) {
-    const double before = Close(cols, i - 1);
-    const double d = kve::IsZero(before) ? 0.0 : (Close(cols, i) - before) / before * Volume(cols, i);
-    kve::PutPoint(line, i, carry.Keep(i, i == first ? d : d + carry.Before(i)));
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // One plain pass, the running total in a register, as the volume indices.
+  double t = from == first ? 0.0 : kve::PointOf(line, from - 1);
+  const double* close = cols.Column(PRICE_CLOSE);
+  const double* volume = cols.Column(PRICE_VOLUME);
+  kve::PutPoints(line, from, end, [&](int i) {
+    const double before = close[i - 1];
+    const double d = kve::IsZero(before) ? 0.0 : (close[i] - before) / before * volume[i];
+    t = i == first ? d : d + t;
+    return t;
+  });
   return first;
 }
 
