@@ -225,18 +225,35 @@ int CDOSPO::Calculate(int, int start, int end, int full) {
   const int first = m_nFirstValid + std::max(m_nLongPeriod, m_nShortPeriod);
   kve::ClearPoints(diff, start, std::min(first, end));
   kve::ClearPoints(ratio, start, std::min(first, end));
-  for (int t = std::max(start, first); t < end; ++t) {
-    if (!kve::HasPoint(lng, t) || !kve::HasPoint(shrt, t)) {
-      kve::ClearPoint(diff, t);
-      kve::ClearPoint(ratio, t);
-      continue;
-    }
-    const double s = kve::PointOf(shrt, t), d = s - kve::PointOf(lng, t);
-    kve::PutPoint(diff, t, d);
-    if (!kve::IsZero(s)) kve::PutPoint(ratio, t, d / s);
-    else if (kve::IsZero(d)) kve::PutPoint(ratio, t, 0.0);
-    else kve::ClearPoint(ratio, t);
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // A block where both averages are present: each line in one plain pass
+  // over their packed values; any other block bar by bar.
+  const double *lv = lng->m_arrData.Values(), *sv = shrt->m_arrData.Values();
+  const uint8_t *lHas = lng->m_arrData.Flags(), *sHas = shrt->m_arrData.Flags();
+  kve::InBlocks(
+      from, end, [&](int f, int to) { return kve::AllPresent(lHas, f, to) && kve::AllPresent(sHas, f, to); },
+      [&](int f, int to) {
+        kve::PutPoints(diff, f, to, [&](int t) { return sv[t] - lv[t]; });
+        kve::PutOrClearPoints(ratio, f, to, [&](int t, bool& keep) {
+          const double s = sv[t], d = s - lv[t];
+          if (!kve::IsZero(s)) return d / s;
+          keep = kve::IsZero(d);
+          return 0.0;
+        });
+      },
+      [&](int t) {
+        if (!kve::HasPoint(lng, t) || !kve::HasPoint(shrt, t)) {
+          kve::ClearPoint(diff, t);
+          kve::ClearPoint(ratio, t);
+          return;
+        }
+        const double s = kve::PointOf(shrt, t), d = s - kve::PointOf(lng, t);
+        kve::PutPoint(diff, t, d);
+        if (!kve::IsZero(s)) kve::PutPoint(ratio, t, d / s);
+        else if (kve::IsZero(d)) kve::PutPoint(ratio, t, 0.0);
+        else kve::ClearPoint(ratio, t);
+      });
   return first;
 }
 
