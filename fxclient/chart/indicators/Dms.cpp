@@ -22,62 +22,101 @@ int CDOSDmsBase::End(int end) {
   return end;
 }
 
+namespace {
+// A bar's plus (or minus) movement against the bar before: the larger of
+// the rise of the high and the fall of the low, none when both are below
+// zero or they are equal; chosen by masks, not branches.
+double Movement1(const double* h, const double* l, int t, bool plus) {
+  const double up = h[t] - h[t - 1], down = l[t - 1] - l[t];
+  const bool none = ((up < 0) & (down < 0)) | (up == down), rises = up > down;
+  return plus ? kve::OrZero(!none & rises, up) : kve::OrZero(!none & !rises, down);
+}
+
+// A directional indicator from an average (or sum) of movement and of the
+// range: in percent of the range; with no range 0 when the movement is
+// none too, else no point (keep cleared).
+double Indicator1(double movement, double range, bool& keep) {
+  if (!kve::IsZero(range)) return movement / range * 100;
+  keep = kve::IsZero(movement);
+  return 0.0;
+}
+
+// +DI and -DI over [from, end) from the averages of the movements and the
+// range, which averages(t, a) gives bar by bar in order (a[0] plus, a[1]
+// minus, a[2] range). A block at a time: its averages first, then each
+// line in one plain pass.
+template <class Averages>
+void DirectionalLines(CDOPlotLine* pdi, CDOPlotLine* mdi, int from, int end, Averages&& averages) {
+  double plus[kve::kBlock], minus[kve::kBlock], range[kve::kBlock];
+  for (int f = from; f < end; f += kve::kBlock) {
+    const int to = std::min(end, f + kve::kBlock);
+    for (int t = f; t < to; ++t) {
+      double a[3];
+      averages(t, a);
+      plus[t - f] = a[0], minus[t - f] = a[1], range[t - f] = a[2];
+    }
+    kve::PutOrClearPoints(pdi, f, to, [&](int t, bool& keep) { return Indicator1(plus[t - f], range[t - f], keep); });
+    kve::PutOrClearPoints(mdi, f, to, [&](int t, bool& keep) { return Indicator1(minus[t - f], range[t - f], keep); });
+  }
+}
+}  // namespace
+
 int CDOSDmsBase::Movement(int start, int end, bool plainRange) {
   PriceBars* bars = Bars();
   CDOPlotLine *pdm = Line(0), *mdm = Line(1), *tr = Line(2);
   const int first = m_nFirstValid + 1;
   for (CDOPlotLine* l : {pdm, mdm, tr}) kve::ClearPoints(l, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // Bars t - 1 and t of every t in [from, end) lie inside the bars (from is
+  // at least 1, end at most the bars): plain columns, each line a block at
+  // a time in one plain pass.
   const kve::BarColumns b(*bars);
-  for (int t = std::max(start, first); t < end; ++t) {
-    const double h = b.High(t), l = b.Low(t), ph = b.High(t - 1), pl = b.Low(t - 1), pc = b.Close(t - 1);
-    const double up = h - ph, down = pl - l;
-    double plus = 0, minus = 0;
-    if ((up < 0 && down < 0) || up == down) {
-    } else if (up > down) {
-      plus = up;
-    } else {
-      minus = down;
-    }
-    const double range = plainRange ? std::max({h - l, h - pc, pc - l})
-                                    : std::max({std::fabs(h - l), std::fabs(h - pc), std::fabs(pc - l)});
-    kve::PutPoint(pdm, t, plus);
-    kve::PutPoint(mdm, t, minus);
-    kve::PutPoint(tr, t, range);
+  const double *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW), *c = b.Column(PRICE_CLOSE);
+  for (int f = from; f < end; f += kve::kBlock) {
+    const int to = std::min(end, f + kve::kBlock);
+    kve::PutPoints(pdm, f, to, [&](int t) { return Movement1(h, l, t, true); });
+    kve::PutPoints(mdm, f, to, [&](int t) { return Movement1(h, l, t, false); });
+    kve::PutPoints(tr, f, to, [&](int t) {
+      const double ht = h[t], lt = l[t], pc = c[t - 1];
+      return plainRange ? std::max({ht - lt, ht - pc, pc - lt})
+                        : std::max({std::fabs(ht - lt), std::fabs(ht - pc), std::fabs(pc - lt)});
+    });
   }
   return first;
 }
 
-void CDOSDmsBase::Directional(double plus, double minus, double range, CDOPlotLine* pdi, CDOPlotLine* mdi, int t) {
-  if (!kve::IsZero(range)) {
-    kve::PutPoint(pdi, t, plus / range * 100);
-    kve::PutPoint(mdi, t, minus / range * 100);
-    return;
-  }
-  if (kve::IsZero(plus)) kve::PutPoint(pdi, t, 0.0);
-  else kve::ClearPoint(pdi, t);
-  if (kve::IsZero(minus)) kve::PutPoint(mdi, t, 0.0);
-  else kve::ClearPoint(mdi, t);
-}
-
 int CDOSDmsBase::Index(CDOPlotLine* pdi, CDOPlotLine* mdi, CDOPlotLine* dx, int start, int first, int end, bool ofRatio) {
   kve::ClearPoints(dx, start, std::min(first, end));
-  for (int t = std::max(start, first); t < end; ++t) {
-    const double a = kve::PointOf(pdi, t), b = kve::PointOf(mdi, t);
-    if (!kve::IsZero(a + b)) kve::PutPoint(dx, t, ofRatio ? std::fabs((a - b) / (a + b)) * 100 : std::fabs(a - b) / (a + b) * 100);
-    else if (kve::IsZero(a - b)) kve::PutPoint(dx, t, 0.0);
-    else kve::ClearPoint(dx, t);
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  const double *pv = pdi->m_arrData.Values(), *mv = mdi->m_arrData.Values();
+  kve::PutOrClearPoints(dx, from, end, [&](int t, bool& keep) {
+    const double a = pv[t], b = mv[t];
+    if (!kve::IsZero(a + b)) return ofRatio ? std::fabs((a - b) / (a + b)) * 100 : std::fabs(a - b) / (a + b) * 100;
+    keep = kve::IsZero(a - b);
+    return 0.0;
+  });
   return first;
 }
 
 int CDOSDmsBase::Rating(CDOPlotLine* adx, CDOPlotLine* adxr, int start, int firstAdx, int end, int g) {
   const int first = firstAdx + g;
   kve::ClearPoints(adxr, start, std::min(first, end));
-  for (int t = std::max(start, first); t < end; ++t) {
-    if (kve::HasPoint(adx, t - g) && kve::HasPoint(adx, t))
-      kve::PutPoint(adxr, t, (kve::PointOf(adx, t - g) + kve::PointOf(adx, t)) / 2);
-    else kve::ClearPoint(adxr, t);
-  }
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // A block where the ADX is present at every bar and g bars before: one
+  // plain pass over its packed values.
+  const double* v = adx->m_arrData.Values();
+  const uint8_t* has = adx->m_arrData.Flags();
+  kve::InBlocks(
+      from, end, [&](int f, int to) { return f - g >= 0 && kve::AllPresent(has, f - g, to); },
+      [&](int f, int to) { kve::PutPoints(adxr, f, to, [&](int t) { return (v[t - g] + v[t]) / 2; }); },
+      [&](int t) {
+        if (kve::HasPoint(adx, t - g) && kve::HasPoint(adx, t))
+          kve::PutPoint(adxr, t, (kve::PointOf(adx, t - g) + kve::PointOf(adx, t)) / 2);
+        else kve::ClearPoint(adxr, t);
+      });
   return first;
 }
 
@@ -107,39 +146,36 @@ int CDOSDMS::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(pdi, start, std::min(fDi, end));
   kve::ClearPoints(mdi, start, std::min(fDi, end));
   const int from = std::max(start, fDi);
+  // The movements and the range as plain arrays (their points from f1 on
+  // are written above).
+  const double* v[3] = {in[0]->m_arrData.Values(), in[1]->m_arrData.Values(), in[2]->m_arrData.Values()};
   if (m_nMethod == 1) {
     kve::RunningWeighted w[3];
-    for (int t = from; t < end; ++t) {
-      double a[3];
-      for (int k = 0; k < 3; ++k) a[k] = w[k].At(t, p, [&](int b) { return kve::PointOf(in[k], b); });
-      Directional(a[0], a[1], a[2], pdi, mdi, t);
-    }
+    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
+      for (int k = 0; k < 3; ++k) a[k] = w[k].At(t, p, [&](int b) { return v[k][b]; });
+    });
   } else if (m_nMethod == 5) {
     kve::RunningSum s[3];
-    for (int t = from; t < end; ++t) {
-      double a[3];
-      for (int k = 0; k < 3; ++k) a[k] = s[k].At(t, p, [&](int b) { return kve::PointOf(in[k], b); }) / p;
-      Directional(a[0], a[1], a[2], pdi, mdi, t);
-    }
+    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
+      for (int k = 0; k < 3; ++k) a[k] = s[k].At(t, p, [&](int b) { return v[k][b]; }) / p;
+    });
   } else if (from < end) {
-    for (auto& v : m_vAverage)
-      if (static_cast<int>(v.size()) < end) v.resize(static_cast<size_t>(end), 0.0);
+    for (auto& av : m_vAverage)
+      if (static_cast<int>(av.size()) < end) av.resize(static_cast<size_t>(end), 0.0);
     const double k = 2.0 / (p + 1);
-    for (int t = from; t < end; ++t) {
-      double a[3];
+    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
       for (int j = 0; j < 3; ++j) {
         double prev = 0;
         if (t == fDi) {
-          for (int b = t - p; b < t; ++b) prev += kve::PointOf(in[j], b);
+          for (int b = t - p; b < t; ++b) prev += v[j][b];
           prev /= p;
         } else {
           prev = m_vAverage[j][static_cast<size_t>(t - 1)];
         }
-        a[j] = (1 - k) * prev + k * kve::PointOf(in[j], t);
+        a[j] = (1 - k) * prev + k * v[j][t];
         m_vAverage[j][static_cast<size_t>(t)] = a[j];
       }
-      Directional(a[0], a[1], a[2], pdi, mdi, t);
-    }
+    });
   }
   const int fDx = Index(pdi, mdi, dx, start, fDi, end, false);
   const int fAdx = kve::AverageLine(dx, fDx, adx, p, windowed ? 5 : 4, start, end);
@@ -184,12 +220,11 @@ int CDOSDMSJp::Calculate(int, int start, int end, int full) {
   const int fDi = f1 + p - 1;
   kve::ClearPoints(pdi, start, std::min(fDi, end));
   kve::ClearPoints(mdi, start, std::min(fDi, end));
+  const double* v[3] = {in[0]->m_arrData.Values(), in[1]->m_arrData.Values(), in[2]->m_arrData.Values()};
   kve::RunningSum s[3];
-  for (int t = std::max(start, fDi); t < end; ++t) {
-    double a[3];
-    for (int k = 0; k < 3; ++k) a[k] = s[k].At(t, p, [&](int b) { return kve::PointOf(in[k], b); });
-    Directional(a[0], a[1], a[2], pdi, mdi, t);
-  }
+  DirectionalLines(pdi, mdi, std::max(start, fDi), end, [&](int t, double* a) {
+    for (int k = 0; k < 3; ++k) a[k] = s[k].At(t, p, [&](int b) { return v[k][b]; });
+  });
   const int fDx = Index(pdi, mdi, dx, start, fDi, end, true);
   // ADX: the window's DX values and the next N values of their
   // least-squares line, averaged together. The fit runs on positions
@@ -199,24 +234,28 @@ int CDOSDMSJp::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(adx, start, std::min(fAdx, end));
   const double sx = p * (p - 1.0) / 2, sxx = (p - 1.0) * p * (2.0 * p - 1) / 6.0, den = p * sxx - sx * sx;
   double sy = 0, sxy = 0;
-  for (int t = std::max(start, fAdx); t < end; ++t) {
-    if (t == std::max(start, fAdx)) {
+  const int from = std::max(start, fAdx);
+  // The DX values of bars [fDx, end), inside the line, as a plain array;
+  // the ADX in one plain pass.
+  const double* y = from < end ? dx->m_arrData.Values() : nullptr;
+  kve::PutPoints(adx, from, end, [&](int t) {
+    if (t == from) {
       for (int k = 0; k < p; ++k) {
-        const double y = kve::PointOf(dx, t - p + 1 + k);
-        sy += y;
-        sxy += k * y;
+        const double yk = y[t - p + 1 + k];
+        sy += yk;
+        sxy += k * yk;
       }
     } else {
-      const double leaving = kve::PointOf(dx, t - p), y = kve::PointOf(dx, t);
-      sxy += (p - 1) * y - (sy - leaving);
-      sy += y - leaving;
+      const double leaving = y[t - p], yt = y[t];
+      sxy += (p - 1) * yt - (sy - leaving);
+      sy += yt - leaving;
     }
     const double b = kve::IsZero(den) ? 0.0 : (p * sxy - sx * sy) / den;
     const double a = (sy - b * sx) / p;
     // The N projected values at positions P .. P + N - 1.
     const double projected = n * a + b * (static_cast<double>(n) * (p - 1) + n * (n + 1.0) / 2);
-    kve::PutPoint(adx, t, (projected + sy) / (n + p));
-  }
+    return (projected + sy) / (n + p);
+  });
   return Rating(adx, adxr, start, fAdx, end, m_nNTXEPeriod);
 }
 
@@ -236,20 +275,19 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
   const int s = f1 + p;
   for (CDOPlotLine* l : {total[0], total[1], total[2], pdi, mdi}) kve::ClearPoints(l, start, std::min(s, end));
   kve::Carry carries[3] = {kve::Carry(total[0]), kve::Carry(total[1]), kve::Carry(total[2])};
-  for (int t = std::max(start, s); t < end; ++t) {
-    double a[3];
+  const double* v[3] = {in[0]->m_arrData.Values(), in[1]->m_arrData.Values(), in[2]->m_arrData.Values()};
+  DirectionalLines(pdi, mdi, std::max(start, s), end, [&](int t, double* a) {
     for (int k = 0; k < 3; ++k) {
       double prev = 0;
       if (t == s) {
-        for (int b = t - p; b < t; ++b) prev += kve::PointOf(in[k], b);
+        for (int b = t - p; b < t; ++b) prev += v[k][b];
       } else {
         prev = carries[k].Before(t);
       }
-      a[k] = carries[k].Keep(t, kve::PointOf(in[k], t) + prev - prev / p);
+      a[k] = carries[k].Keep(t, v[k][t] + prev - prev / p);
       kve::PutPoint(total[k], t, a[k]);
     }
-    Directional(a[0], a[1], a[2], pdi, mdi, t);
-  }
+  });
   const int fDx = Index(pdi, mdi, dx, start, s, end, false);
   const int fAdx = fDx + p;
   kve::ClearPoints(adx, start, std::min(fAdx, end));

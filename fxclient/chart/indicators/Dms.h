@@ -17,9 +17,6 @@ class CDOSDmsBase : public CDOSIndicator {
   // Lines 0-2 from F + 1; returns F + 1. `plainRange` leaves the range's
   // differences without absolute values.
   int Movement(int start, int end, bool plainRange);
-  // +DI and -DI at bar t from the averages (or sums) of the movements and
-  // the range.
-  static void Directional(double plus, double minus, double range, CDOPlotLine* pdi, CDOPlotLine* mdi, int t);
   // DX from the two DI lines over [first, end); returns first.
   static int Index(CDOPlotLine* pdi, CDOPlotLine* mdi, CDOPlotLine* dx, int start, int first, int end, bool ofRatio);
   // The ADX rating with lag g over the ADX from its first bar.
