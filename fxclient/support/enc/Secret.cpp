@@ -137,7 +137,10 @@ std::string OwnKey() {
 namespace zb_enc {
 
 std::string UserSecretKey(const std::string& folder) {
-  if (!platform::MakePrivateFolder(folder)) return {};
+  // A configuration home that does not exist yet (a new account, a new
+  // XDG_CONFIG_HOME) is made, closed to others, as the first file in it
+  // needs it.
+  if (!platform::MakeFolders(folder, 0700) || !platform::MakePrivateFolder(folder)) return {};
   const std::string path = platform::JoinPath(folder, kSecretKeyFile);
   std::string key;
   if (ReadKeyFile(path, &key)) return key;

@@ -60,6 +60,16 @@ TEST_F(SecretTest, AProtectedSecretComesBackAndNeverShowsInTheStoredValue) {
   EXPECT_EQ(zb_enc::ProtectSecret(""), "");
 }
 
+TEST_F(SecretTest, AConfigurationHomeNotMadeYetIsMadeForTheKey) {
+  const fs::path fresh = home_ / "new" / "config";
+  ::setenv("XDG_CONFIG_HOME", fresh.c_str(), 1);
+  const std::string stored = zb_enc::ProtectSecret("ppass");
+  ASSERT_EQ(stored.rfind("QNP1:", 0), 0u) << "the key is made with its folders";
+  EXPECT_EQ(zb_enc::RevealSecret(stored), "ppass");
+  for (const fs::path& made : {fresh, fresh / "qnworkstation"})
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+}
+
 TEST_F(SecretTest, ClearTextOfAnOlderConfigurationIsReadAsItIs) {
   for (const std::string clear : {"ppass", "", "QNP", "qnp1:abcd"}) EXPECT_EQ(zb_enc::RevealSecret(clear), clear);
 }
