@@ -3,7 +3,7 @@
 // installation made from the build's, the wait for a condition, the
 // program's top-level windows (each has its file "w<handle>" naming its
 // class in the window runtime folder this test and the program share), and
-// a click of the left button as a user's.
+// a click of the left button and typed characters as a user's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -101,6 +101,13 @@ inline bool Click(uintptr_t window, int x, int y) {
   const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
   return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
          PostMessage(target, WM_LBUTTONUP, 0, at);
+}
+
+// Characters typed at the window's focus, as a user's keys make them.
+inline bool Type(uintptr_t window, const std::string& text) {
+  for (char c : text)
+    if (!PostMessage(reinterpret_cast<HWND>(window), WM_CHAR, static_cast<unsigned char>(c), 0)) return false;
+  return true;
 }
 
 }  // namespace fxtest

@@ -61,6 +61,13 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's
 constexpr int kMenuBarY = 37, kMenuFile = 42, kMenuAuto = 422, kPopupItemX = 110, kPopupFirstY = 13;
 constexpr int kLauncherX = 150, kLauncherTradingY = 54, kLauncherStartY = 92;
 constexpr int kSwitchX = 420, kSwitchY = 45;
+// The tool menu (its fourth row opens the connection screen) and that
+// screen's controls: the proxy choice, the address, port, user and
+// password fields, the check box that asks for the user, the confirming
+// button.
+constexpr int kMenuTool = 506, kToolConnectionRow = 3;
+constexpr int kConnectProxyX = 335, kConnectY = 46, kFieldX = 240, kAddressY = 80, kPortX = 175, kPortY = 110,
+              kCheckX = 40, kCheckY = 142, kUserY = 172, kPasswordY = 202, kApplyX = 272, kApplyY = 245;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,6 +80,7 @@ bool WaitUntil(Condition done) {
 }
 
 using fxtest::Click;
+using fxtest::Type;
 
 class AutoTradeRoad : public ::testing::Test {
  protected:
@@ -564,6 +572,57 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     }
   }
 
+  // The line marketpeer's proxy wrote, read so far, for the request whose
+  // target holds `part` ("" when none came).
+  std::string Proxied(const std::string& part) const {
+    std::istringstream in(marketRead_);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("PROXY ", 0) == 0 && line.find(part) != std::string::npos) return line;
+    return "";
+  }
+  // The connection screen, opened from the tool menu: the proxy chosen
+  // (when `chooseProxy`), the check box that asks for the user ticked
+  // (when `tickUser`), the fields typed in (an empty text leaves its field
+  // as the screen filled it) and confirmed; the screen closes.
+  struct ProxyEntry {
+    bool chooseProxy, tickUser;
+    std::string address, port, user, password;
+  };
+  void EnterProxy(const ProxyEntry& entry) {
+    const std::set<uintptr_t> before = Shown();
+    ASSERT_TRUE(ChooseFromMenu(kMenuTool, kToolConnectionRow));
+    const uintptr_t screen = NewWindow(before, "接続設定");
+    ASSERT_NE(screen, 0u) << "the connection screen";
+    ASSERT_TRUE(Settle());
+    if (entry.chooseProxy) {
+      ASSERT_TRUE(Click(screen, kConnectProxyX, kConnectY));
+    }
+    if (entry.tickUser) {
+      ASSERT_TRUE(Click(screen, kCheckX, kCheckY));
+    }
+    const struct {
+      const std::string& text;
+      int x, y;
+    } fields[] = {{entry.address, kFieldX, kAddressY},
+                  {entry.port, kPortX, kPortY},
+                  {entry.user, kFieldX, kUserY},
+                  {entry.password, kFieldX, kPasswordY}};
+    for (const auto& field : fields) {
+      if (!field.text.empty()) {
+        ASSERT_TRUE(Click(screen, field.x, field.y) && Type(screen, field.text));
+      }
+    }
+    ASSERT_TRUE(Click(screen, kApplyX, kApplyY));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(screen)); })) << "the screen closed";
+  }
+  // The process of the charting program the client said it started last
+  // (0 before).
+  pid_t StartedApp() const {
+    const std::string log = Log(), mark = "strategy application started (process ";
+    const size_t at = log.rfind(mark);
+    return at == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(log.c_str() + at + mark.size()));
+  }
+
   static constexpr UINT kAppOrderingState = 0x8AE2, kQueryOwner = 0x2022;
   std::string marketRead_;
   std::unique_ptr<qntest::MarketPeer> market_;
@@ -629,6 +688,75 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   const std::string logout = MarketLine("GET /login.php");
   EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
   EXPECT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
+}
+
+
+// The proxy set on the connection screen (its user, and its password kept
+// sealed in the user's settings): the charting program the client starts
+// logs in, takes its history and its real-time connection through the
+// proxy with the password it read from its pipe. The password is on no
+// command line, in no settings file as typed and in no log. While the
+// proxy takes another password it refuses the program's login; the
+// program tells the user that it could not connect and ends.
+TEST_F(AutoTradeRoadWithTheChart, ThroughTheProxyTheChartLogsInWithThePasswordFromItsPipe) {
+  const std::string user = "puser", password = "Pr0xy-pass", other = "Pr0xy-other";
+  ASSERT_TRUE(market_->Set("proxy-user", user));
+  ASSERT_TRUE(market_->Set("proxy-password", other));
+  ASSERT_NO_FATAL_FAILURE(EnterProxy({true, true, "127.0.0.1", std::to_string(market_->proxyPort), user, password}));
+  const std::string login = "/login.php?gkey=QN1,demo0001&ssid=";
+  const uintptr_t launcher = StartFromLauncher();
+  ASSERT_NE(launcher, 0u) << "the launcher";
+  const std::string refused = MarketLine("PROXY ");
+  EXPECT_EQ(refused.rfind("PROXY GET " + market_->BaseUrl() + login, 0), 0u) << refused;
+  EXPECT_TRUE(refused.ends_with(" auth=bad 407")) << refused;
+  // (Boxes nobody answers are written to the output, here the client's,
+  // and answered with their first button.)
+  const std::string told =
+      "[Warning] " + platform::Utf8ToSjis("サーバーとの連結中、問題が発生しました。管理者に問い合わせてください。");
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(root_ / "output.txt").find(told) != std::string::npos; }))
+      << "the program tells that it could not connect";
+  ASSERT_TRUE(WaitUntil([&] { return Log().find("ended; link forgotten") != std::string::npos; }))
+      << "the program ended";
+  EXPECT_EQ(AppFrame(), nullptr);
+
+  // The proxy takes the password now: the program started again logs in
+  // through it. (What marketpeer said so far is kept before the switch.)
+  for (const std::string& line : market_->pending()) marketRead_ += line + "\n";
+  market_->pending().clear();
+  EXPECT_EQ(marketRead_.find("\nGET /login.php"), std::string::npos) << "the refused login reached the server";
+  ASSERT_TRUE(market_->Set("proxy-password", password));
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+  const std::string in = MarketLine("GET /login.php");
+  EXPECT_NE(in.find("flag=1"), std::string::npos) << in;
+  EXPECT_TRUE(Proxied("&flag=1 auth=ok") != "") << marketRead_;
+  ASSERT_TRUE(WaitUntil([&] { return AppFrame() != nullptr; })) << "its main frame";
+  const pid_t app = StartedApp();
+  const std::string argument = ReadFile("/proc/" + std::to_string(app) + "/cmdline");
+  EXPECT_TRUE(argument.ends_with("|demo0001|127.0.0.1;" + std::to_string(market_->proxyPort) + ";" + user + ";" +
+                                 std::string(1, '\0')))
+      << argument;
+  EXPECT_EQ(argument.find(password), std::string::npos);
+  ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
+  EXPECT_TRUE(Proxied("/query.php?gkey=GHD,").ends_with(" auth=ok")) << marketRead_;
+  ASSERT_NE(MarketLine("RT< GPS 1 EURJPY"), "") << "the chart asks for the price";
+  EXPECT_EQ(Proxied("CONNECT "), "PROXY CONNECT 127.0.0.1:" + std::to_string(market_->rtPort) + " auth=ok 200");
+
+  // The client's quit ends the program, whose logout goes through the
+  // proxy too. The password stays sealed in the user's settings and
+  // appears in no log.
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  const std::string out = MarketLine("GET /login.php");
+  EXPECT_NE(out.find("flag=0"), std::string::npos) << out;
+  EXPECT_NE(Proxied("&flag=0 auth=ok"), "") << marketRead_;
+  EXPECT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
+  const std::string settings = ReadFile(Fx() / "usr" / "usrcfg.cfg");
+  const size_t stored = settings.find("key=\"PassWD\"");
+  ASSERT_NE(stored, std::string::npos) << settings;
+  EXPECT_EQ(settings.find("value=\"QNP1:", stored), settings.find("value=\"", stored)) << settings;
+  EXPECT_EQ(settings.find(password), std::string::npos) << "the settings";
+  EXPECT_EQ(Log().find(password), std::string::npos) << "the client's log";
+  EXPECT_EQ(HomeLog().find(password), std::string::npos) << "the program's logs";
+  EXPECT_EQ(ReadFile(root_ / "output.txt").find(password), std::string::npos) << "the programs' output";
 }
 
 }  // namespace
