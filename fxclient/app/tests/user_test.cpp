@@ -118,14 +118,14 @@ constexpr int kInsertX = 270, kInsertY = 163, kUpX = 575, kUpY = 163;
 constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, kSecondOptionY = 28;
 // My Menu in the main window's left dock place: its add command and the
 // first button of the shown group.
-constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 263;
+constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 286;
 // The My Menu handle at the right end of the rate list's and the order
 // list's captions.
 constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMenuHandleY = 12;
 // My Menu floating in its own window (single-window mode): the first
 // button's place in the panel, the buttons' pitch and the trash can, in
 // its client area.
-constexpr int kFloatingPanelX = 45, kFloatingPanelY = 92, kFloatingButtonPitch = 28;
+constexpr int kFloatingPanelX = 45, kFloatingPanelY = 115, kFloatingButtonPitch = 28;
 constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;

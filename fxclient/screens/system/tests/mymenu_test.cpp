@@ -345,6 +345,69 @@ TEST_F(MyMenu, TheArrowsFollowTheButtonsBeyondThePanel) {
   EXPECT_EQ(p, 54);
 }
 
+// The installation's bar over more buttons than its panel shows: the
+// arrow down leads on (the arrow up with it) until the last button has
+// come into the panel, and no further.
+TEST_F(MyMenu, TheShippedBarScrollsToItsLastButton) {
+  const char* files[] = {"FXF1140", "FXF2160", "FXF4110", "FXF4120", "FXF4130",    "FXF5110",
+                         "FXF5170", "FXF6110", "FXF7110", "FXOTCF4120", "FXOTCD2160", "FXOTCF4110"};
+  const int count = static_cast<int>(std::size(files));
+  for (int i = 0; i < count; ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "GP01_%02d_TITLE", i);
+    SetCfgValue("menu0001_MyMenu", key, files[i]);
+    std::snprintf(key, sizeof key, "GP01_%02d_FILE", i);
+    SetCfgValue("menu0001_MyMenu", key, (std::string(files[i]) + ".zsx").c_str());
+  }
+  IUXControl* screen = Open("shipped.zsx");
+  ASSERT_NE(screen, nullptr);
+  bar_ = systemtest::ControlIn(screen, "gateMyMenu");
+  ASSERT_NE(bar_, nullptr);
+  ASSERT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), std::to_string(count));
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  if (ole) ole->GetWindow(&window), ole->Release();
+  ASSERT_NE(window, nullptr);
+  IUXControl* down = In("btn_Dn");
+  IUXControl* up = In("btn_Up");
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(up, nullptr);
+  const auto enabled = [](IUXControl* c) { return c->IsState(NST_DISABLE) != S_OK; };
+  RECT panel{};
+  In("cell_Pnl")->GetCtrlRect(&panel);
+  ASSERT_LT(panel.bottom - panel.top, count * 28) << "more buttons than the panel shows";
+  EXPECT_TRUE(enabled(down));
+  EXPECT_FALSE(enabled(up));
+  ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), "mymenu_shipped_more_than_fit.png");
+  // The last button as the panel shows it now.
+  const auto last = [&] {
+    RECT r{};
+    In("gp01_11")->GetCtrlRect(&r);
+    return r;
+  };
+  EXPECT_GT(last().bottom, panel.bottom);
+  LONG p = 0;
+  for (int step = 0; step < count && enabled(down); ++step) {
+    EXPECT_GT(last().bottom, panel.bottom) << "the arrow down leads on only while the last button is not in view";
+    Call("OnMyMenuBtnDownClick", down);
+    In("cell_Pnl")->GetScrollPos(2, &p);
+    EXPECT_EQ(p, 27 * (step + 1));
+    EXPECT_TRUE(enabled(up)) << "at " << p;
+  }
+  EXPECT_FALSE(enabled(down)) << "at " << p;
+  EXPECT_GE(last().top, panel.top);
+  EXPECT_LE(last().bottom, panel.bottom) << "the last button is in view";
+  Call("OnMyMenuBtnDownClick", down);
+  LONG after = 0;
+  In("cell_Pnl")->GetScrollPos(2, &after);
+  EXPECT_EQ(after, p) << "no step beyond the content";
+  ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), "mymenu_shipped_scrolled.png");
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  DestroyWindow(window);
+}
+
 // Every installation screen that carries the caption handle stays open
 // beside the bar without a modal loop: a modal screen would disable the
 // bar (and every other frame) for as long as it is open, so that neither
