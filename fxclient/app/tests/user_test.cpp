@@ -384,11 +384,7 @@ class FxSession {
     return PostMessage(target, WM_KEYDOWN, key, 0) && PostMessage(target, WM_KEYUP, key, 0);
   }
   // Characters typed at the window's focus.
-  bool Type(uintptr_t window, const std::string& text) {
-    for (char c : text)
-      if (!PostMessage(reinterpret_cast<HWND>(window), WM_CHAR, static_cast<unsigned char>(c), 0)) return false;
-    return true;
-  }
+  bool Type(uintptr_t window, const std::string& text) { return fxtest::Type(window, text); }
 
   // A menu of the menu bar opened by a click on its bar button: its pop-up
   // shows; the item of that row is clicked in it. The pop-up hides. The
