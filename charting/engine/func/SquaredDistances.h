@@ -79,7 +79,7 @@ class SquaredDistances {
     double k = 0.0;       // the shift
     double s1 = 0.0;      // sum of d
     double s2 = 0.0;      // sum of d^2
-    double drift = 0.0;   // the bound's terms in G and A
+    double drift = 0.0;   // the bound's terms in G, A, Q and S2
     double centred = 0.0; // the bound's factor of c^2
     int steps = 0;
   };
@@ -97,7 +97,7 @@ class SquaredDistances {
     const double ee = e * e;
     s.s1 = s.s1 + (d - e);
     s.s2 = s.s2 + (dd - ee);
-    s.drift += kA_ * s.s2 + 2 * (dd + ee);
+    s.drift += kA_ * std::fabs(s.s2) + (27 * dd - 23 * ee);
     s.centred += kc_;
     ++s.steps;
   }
@@ -107,7 +107,7 @@ class SquaredDistances {
     const double c = m - s.k;
     const double cc = c * c;
     r = s.s2 - c * (2 * s.s1 - nd_ * c);
-    const double bound = s.drift + 25 * s.s2 + cc * s.centred;
+    const double bound = s.drift + cc * s.centred;
     return r > 0 && bound <= kLimit * r;
   }
 
@@ -132,7 +132,8 @@ class SquaredDistances {
   //   the distances, the centre and the formula: 12 units of S2, n c^2 and
   //     2 |c S1| <= n c^2 + S2 (taken as 13 S2 for the sums' own error).
   // Hence (2n + 2 + kw) G + (1 + kw) A + 2 Q + 25 S2
-  //   + c^2 (T kc + n^2 + 23 n).
+  //   + c^2 (T kc + n^2 + 23 n). The drift holds all but the last term,
+  // 25 S2 moved with S2 by 25 (d^2 - e^2) a step.
   void Gather(State& s, const double* x, double m) const {
     s.k = m;
     // Four sums side by side, so the additions do not wait on each other
@@ -158,7 +159,7 @@ class SquaredDistances {
     }
     s.s1 = (a0 + a1) + (a2 + a3);
     s.s2 = (q0 + q1) + (q2 + q3);
-    s.drift = (2 * nd_ + 2 + kw_) * s.s2;
+    s.drift = (2 * nd_ + 27 + kw_) * s.s2;
     s.centred = nd_ * nd_ + 23 * nd_;
     s.steps = 0;
   }
