@@ -120,7 +120,6 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
   const double* close = b.close.data();
   const double* high = b.high.data();
   const double* low = b.low.data();
-  constexpr int kShortWindow = 3;  // summed faster as written
   SquaredDistances sums(p);
   int base = 0;
   double average = 0.0;
@@ -141,7 +140,7 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
       average = IsValid(s) ? s / p : 0.0;
       first = p - 1;
     }
-    if (p <= kShortWindow) {
+    if (p <= SquaredDistances::kScanned) {
       for (int i = first; i < to; ++i) {
         if (i >= p) average = average + steps[i - from];
         steps[i - from] = average;

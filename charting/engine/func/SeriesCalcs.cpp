@@ -272,10 +272,8 @@ void StdDeviation::Calc(const Series& in, const Series& mean, Series& out, int n
   const int size = Size(in);
   SizeTo(out, size);
   if (n <= 0 || size < n || Size(mean) != size) return;
-  // A window of a few values is summed faster as written.
-  constexpr int kShortWindow = 3;
   const double* x = in.data();
-  if (n <= kShortWindow) {
+  if (n <= SquaredDistances::kScanned) {
     for (int i = n - 1; i < size; ++i) {
       out[i] = IsValid(mean[i]) ? std::sqrt(SquaredDistances::Scan(x + i, mean[i], n) / n) : 0.0;
     }

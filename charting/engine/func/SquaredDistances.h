@@ -58,6 +58,10 @@ class SquaredDistances {
     state_ = s;
   }
 
+  // Windows up to this long are summed faster as written (by Scan): the
+  // sums of shorter ones would be gathered afresh every few bars.
+  static constexpr int kScanned = 12;
+
   // The sum as a scan of the window adds it, oldest value first.
   static double Scan(const double* x, double m, int n) {
     double sum = 0.0;
