@@ -286,6 +286,14 @@ TEST_F(PrintPreview, APrinterThatFailsSaysWhere) {
     EXPECT_TRUE(printer_->pages.empty());
     Call("OnClosePreview", Find(screen, "cell_Prview"));
   }
+  // A choice with no printer behind it gives no device context.
+  chosen_ = nullptr;
+  warnings_.clear();
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  Call("OnPrint", Find(screen, "btnPrint"));
+  EXPECT_EQ(warnings_, std::vector<std::string>{"警告: プリンターはありません。"});
+  Call("OnClosePreview", Find(screen, "cell_Prview"));
 }
 
 TEST_F(PrintPreview, PrintingToAPdfFileGivesItsPicture) {
