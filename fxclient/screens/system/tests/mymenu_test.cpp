@@ -181,6 +181,21 @@ TEST_F(MyMenu, GroupsLoadUpToTheirFirstGap) {
   EXPECT_EQ(Cfg("GP02_03_FILE"), "");
 }
 
+// Values longer than an item holds are cut to its 99 title and 259 file
+// characters, and kept so.
+TEST_F(MyMenu, OverLongKeysAreCutToWhatAnItemHolds) {
+  const std::string title(300, 'T'), file = std::string(400, 'f') + ".zsx";
+  SetCfgValue("menu0001_MyMenu", "GP01_00_TITLE", title.c_str());
+  SetCfgValue("menu0001_MyMenu", "GP01_00_FILE", file.c_str());
+  OpenBar();
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "1");
+  EXPECT_EQ(Buttons(1, 1), (std::vector<std::string>{"gp01_00=" + title.substr(0, 99)}));
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP01_00_TITLE"), title.substr(0, 99));
+  EXPECT_EQ(Cfg("GP01_00_FILE"), file.substr(0, 259));
+}
+
 TEST_F(MyMenu, TheActiveScreenIsAddedOnceWhenItHasAnIcon) {
   OpenBar();
   AddScreen("FXF2110.zsx");
