@@ -9,11 +9,41 @@
 
 namespace {
 // The range rule: a scaled ratio over a range, a present 0 when both are
-// zero, nothing when only the range is.
+// zero, nothing (keep cleared) when only the range is.
+double RangeValue(double numerator, double range, double scale, bool& keep) {
+  if (!kve::IsZero(range)) return scale * numerator / range;
+  keep = kve::IsZero(numerator);
+  return 0.0;
+}
 void RangeRatio(CDOPlotLine* line, int t, double numerator, double range, double scale) {
-  if (!kve::IsZero(range)) kve::PutPoint(line, t, scale * numerator / range);
-  else if (kve::IsZero(numerator)) kve::PutPoint(line, t, 0.0);
+  bool keep = true;
+  const double v = RangeValue(numerator, range, scale, keep);
+  if (keep) kve::PutPoint(line, t, v);
   else kve::ClearPoint(line, t);
+}
+
+// The stochastic numerators (close less the lowest low) and ranges (the
+// highest high less the lowest low) of bars [from, end), over windows of
+// kp bars, every bar counted; block(f, to, n, r) takes those of bars
+// [f, to) a block at a time, n[t - f] and r[t - f], so that the lines made
+// of them are written in plain passes.
+template <class Block>
+void StochasticWindows(const PriceBars& bars, int kp, int from, int end, Block&& block) {
+  kve::WindowExtremes window(bars, kp, false, true);
+  const kve::BarColumns closes(bars);
+  for (int t = std::max(from - kp + 1, 0); t < std::min(from, end); ++t) window.Add(t);
+  double n[kve::kBlock], r[kve::kBlock];
+  for (int f = from; f < end; f += kve::kBlock) {
+    const int to = std::min(end, f + kve::kBlock);
+    for (int t = f; t < to; ++t) {
+      window.Add(t);
+      double hh = 0, ll = 0;
+      window.HighLow(t, hh, ll);
+      n[t - f] = closes.Close(t) - ll;
+      r[t - f] = hh - ll;
+    }
+    block(f, to, n, r);
+  }
 }
 }  // namespace
 
@@ -242,15 +272,9 @@ int CDOSStochastics::Calculate(int, int start, int end, int full) {
   const int kp = m_nKPeriod, k0 = m_nFirstValid + kp - 1;
   kve::ClearPoints(k, start, std::min(k0, end));
   const int from = std::max(start, k0);
-  kve::WindowExtremes window(*bars, kp, false, true);
-  const kve::BarColumns closes(*bars);
-  for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
-    window.Add(t);
-    if (t < from) continue;
-    double hh = 0, ll = 0;
-    window.HighLow(t, hh, ll);
-    RangeRatio(k, t, closes.Close(t) - ll, hh - ll, 100);
-  }
+  StochasticWindows(*bars, kp, from, end, [&](int f, int to, const double* n, const double* r) {
+    kve::PutOrClearPoints(k, f, to, [&](int t, bool& keep) { return RangeValue(n[t - f], r[t - f], 100, keep); });
+  });
   // Wilder and Default average as Simple: the family offers only Simple,
   // Exponential and Weight.
   const int d0 = kve::AverageLine(k, k0, d, m_nDPeriod, m_nMethod, start, end);
@@ -274,31 +298,31 @@ int CDOSStochasticsJp::Calculate(int, int start, int end, int full) {
   const int kp = m_nKPeriod, s = m_nSPeriod, k0 = m_nFirstValid + kp - 1;
   for (CDOPlotLine* l : {k, num, range}) kve::ClearPoints(l, start, std::min(k0, end));
   const int from = std::max(start, k0);
-  kve::WindowExtremes window(*bars, kp, false, true);
-  const kve::BarColumns closes(*bars);
-  for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
-    window.Add(t);
-    if (t < from) continue;
-    double hh = 0, ll = 0;
-    window.HighLow(t, hh, ll);
-    const double n = closes.Close(t) - ll, r = hh - ll;
-    kve::PutPoint(num, t, n);
-    kve::PutPoint(range, t, r);
-    RangeRatio(k, t, n, r, 100);
-  }
+  StochasticWindows(*bars, kp, from, end, [&](int f, int to, const double* n, const double* r) {
+    kve::PutPoints(num, f, to, [&](int t) { return n[t - f]; });
+    kve::PutPoints(range, f, to, [&](int t) { return r[t - f]; });
+    kve::PutOrClearPoints(k, f, to, [&](int t, bool& keep) { return RangeValue(n[t - f], r[t - f], 100, keep); });
+  });
+  // The sums read the lines below as plain arrays: every bar they read lies
+  // in [k0, end), inside the lines.
   const int d0 = k0 + s - 1;
   kve::ClearPoints(d, start, std::min(d0, end));
-  kve::RunningSum sn, sr;
-  for (int t = std::max(start, d0); t < end; ++t) {
-    const double n = sn.At(t, s, [&](int b) { return kve::PointOf(num, b); });
-    const double r = sr.At(t, s, [&](int b) { return kve::PointOf(range, b); });
-    RangeRatio(d, t, n, r, 100);
+  if (std::max(start, d0) < end) {
+    const double *nv = num->m_arrData.Values(), *rv = range->m_arrData.Values();
+    kve::RunningSum sn, sr;
+    kve::PutOrClearPoints(d, std::max(start, d0), end, [&](int t, bool& keep) {
+      const double n = sn.At(t, s, [nv](int b) { return nv[b]; });
+      const double r = sr.At(t, s, [rv](int b) { return rv[b]; });
+      return RangeValue(n, r, 100, keep);
+    });
   }
   const int s0 = k0 + 2 * s - 2;
   kve::ClearPoints(slow, start, std::min(s0, end));
-  kve::RunningSum ss;
-  for (int t = std::max(start, s0); t < end; ++t)
-    kve::PutPoint(slow, t, ss.At(t, s, [&](int b) { return kve::PointOf(d, b); }) / s);
+  if (std::max(start, s0) < end) {
+    const double* dv = d->m_arrData.Values();
+    kve::RunningSum ss;
+    kve::PutPoints(slow, std::max(start, s0), end, [&](int t) { return ss.At(t, s, [dv](int b) { return dv[b]; }) / s; });
+  }
   return s0;
 }
 
