@@ -447,26 +447,38 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
       m_nOpenEnd < line->GetDataSize())
     kve::PointAt(line, m_nOpenEnd).nFlag = 2;
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
+  const int from = std::max(start, m_nFirstValid);
+  if (from >= end) return 1;
+  // A pivot carried from before must be a point of the line (the array
+  // error otherwise, as reading it would be).
+  if (from != m_nFirstValid && static_cast<unsigned>(m_nPivot) >= static_cast<unsigned>(line->GetDataSize()))
+    AfxThrowInvalidArgException();
+  // Every point's value is its close, written in one plain pass first; the
+  // walk then sets each point's flag and reads the pivots' values through
+  // the line's packed arrays (a pivot is at most the bar walked).
   const kve::BarColumns columns(*bars);
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
-    const double c = columns.Close(i);
-    kve::PointAt(line, i).dValue = c;
+  const double* close = columns.Column(PRICE_CLOSE);
+  kve::PutPoints(line, from, end, [close](int i) { return close[i]; });
+  const double* value = line->m_arrData.Values();
+  uint8_t* flag = line->m_arrData.Flags();
+  for (int i = from; i < end; ++i) {
+    const double c = value[i];
     if (i == m_nFirstValid) {
       m_nPivot = i;
-      kve::PointAt(line, i).nFlag = 1;
+      flag[i] = 1;
       Save(line);
       if (i == end - 1) m_nOpenEnd = i;
       continue;
     }
     if (i == end - 1) Save(line);
-    kve::PointAt(line, i).nFlag = 2;
-    const double o = kve::PointOf(line, m_nPivot);
+    flag[i] = 2;
+    const double o = value[m_nPivot];
     const bool confirms = !kve::IsZero(o) && std::fabs(c - o) / o * 100 >= m_dMinPercent;
     if (m_nDir == -1) {
       if (c <= o) {
         m_nPivot = i;
       } else if (confirms) {
-        kve::PointAt(line, m_nPivot).nFlag = 1;
+        flag[m_nPivot] = 1;
         m_nDir = 1;
         m_nPivot = i;
       }
@@ -477,13 +489,13 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
       if (c >= o) {
         m_nPivot = i;
       } else if (confirms) {
-        kve::PointAt(line, m_nPivot).nFlag = 1;
+        flag[m_nPivot] = 1;
         m_nDir = -1;
         m_nPivot = i;
       }
     }
     if (i == end - 1) {
-      kve::PointAt(line, i).nFlag = 1;
+      flag[i] = 1;
       m_nOpenEnd = i;
     }
   }
