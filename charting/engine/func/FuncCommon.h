@@ -100,6 +100,22 @@ inline Wide Product(double a, double b) {
 #endif
 }
 
+// a * b exactly where a is a whole number of bars or half of one, below
+// 2^25: a needs no splitting, only b does (with a fused multiply-add the
+// same as Product).
+inline Wide ProductBySmall(double a, double b) {
+#if defined(__FMA__)
+  return Product(a, b);
+#else
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ab = a * b;
+  const double cb = kSplit * b;
+  const double bHigh = cb - (cb - b);
+  const double bLow = b - bHigh;
+  return {ab, (a * bHigh - ab) + a * bLow};
+#endif
+}
+
 // a times a double-double: the high part's product exactly, the low
 // part's rounded.
 inline Wide Product(double a, const Wide& b) {

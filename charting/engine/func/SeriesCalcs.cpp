@@ -184,6 +184,10 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
   // one with a missing value) the bar is summed as written; a flat window's
   // slope is exactly 0.
   constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+  // The weights' factors j, p and xm need no splitting but in windows too
+  // long for any chart.
+  const bool smallFactors = p < (1 << 25);
+  auto product = [smallFactors](double a, double b) { return smallFactors ? ProductBySmall(a, b) : Product(a, b); };
   const double scanRounding = kUnit * (2 * weights + partials);
   Wide sum;       // of x
   Wide weighted;  // of j * x, j = 1 at the window's first bar
@@ -213,7 +217,7 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
       sum = weighted = Wide{};
       for (int j = 1; j <= p; ++j) {
         AddTo(sum, v[i + j - p]);
-        AddTo(weighted, Product(j, v[i + j - p]));
+        AddTo(weighted, product(j, v[i + j - p]));
       }
       Normalize(sum);
       Normalize(weighted);
@@ -222,7 +226,7 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
       unfolded = 0;
     } else {
       AddTo(weighted, Negated(sum));
-      AddTo(weighted, Product(p, x));
+      AddTo(weighted, product(p, x));
       AddTo(sum, x);
       AddTo(sum, -v[i - p]);
       // Folding the errors into the values sits on the sums' chain of
@@ -240,7 +244,9 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
       continue;
     }
     Wide r = weighted;
-    AddTo(r, Product(-xm, sum));
+    Wide centre = product(-xm, sum.hi);
+    centre.lo += -xm * sum.lo;
+    AddTo(r, centre);
     const double rs = r.hi + r.lo;
     const double slack = 1.01 * (kUnit * std::fabs(rs) + kErrorUnits * kUnit * kUnit * (drift + p * std::fabs(weighted.hi)));
     // The window's first and last distances tell D's size but near flat.
