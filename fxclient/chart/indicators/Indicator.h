@@ -117,13 +117,20 @@ namespace kve {
 static_assert(PRICE_HIGH == PRICE_OPEN + 1 && PRICE_LOW == PRICE_OPEN + 2 && PRICE_CLOSE == PRICE_OPEN + 3 &&
               PRICE_VOLUME == PRICE_OPEN + 4 && PRICE_AMOUNT == PRICE_OPEN + 5);
 inline int FieldOf(int price) { return price >= 2 && price <= 7 ? PRICE_OPEN + (price - 2) : -1; }
-// Every flag of [from, to) has the bit: one pass with no branch on a flag,
-// so that it vectorises.
+// Every flag of [from, to) has the bit: the bits all of them have, taken
+// with no branch on a flag, four flags a step in chains of their own.
 template <class Flag>
 inline bool AllHave(const Flag* flags, int from, int to, Flag bit) {
-  bool all = true;
-  for (int i = from; i < to; ++i) all &= (flags[i] & bit) != 0;
-  return all;
+  Flag a = bit, b = bit, c = bit, d = bit;
+  int i = from;
+  for (; i + 4 <= to; i += 4) {
+    a = static_cast<Flag>(a & flags[i]);
+    b = static_cast<Flag>(b & flags[i + 1]);
+    c = static_cast<Flag>(c & flags[i + 2]);
+    d = static_cast<Flag>(d & flags[i + 3]);
+  }
+  for (; i < to; ++i) a = static_cast<Flag>(a & flags[i]);
+  return (a & b & c & d) != 0;
 }
 // Bar i, checked once against the bar count (an index outside it is the
 // array error every operation reports).
