@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "qntest/SpawnInGroup.h"
 #include "qntest/SpawnPeer.h"
 
 #include <ctime>
@@ -30,7 +31,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 Child::~Child() {
   if (pid_ > 0 && status_ < 0) {
-    ::kill(pid_, SIGKILL);
+    // The whole group: under xvfb-run the X server and the program are the
+    // child's own children.
+    ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
   if (in_ >= 0) ::close(in_);
@@ -54,7 +57,8 @@ bool Child::Start(const std::string& program, const std::vector<std::string>& ar
   std::vector<std::string> envCopy = env;
   for (std::string& s : envCopy) e.push_back(s.data());
   e.push_back(nullptr);
-  const bool ok = posix_spawn(&pid_, program.c_str(), &actions, nullptr, a.data(), e.data()) == 0;
+  // A process group of its own, which ends with this process as well.
+  const bool ok = qntest::SpawnGroupLeader(&pid_, program.c_str(), &actions, a.data(), e.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   out_ = out[0];

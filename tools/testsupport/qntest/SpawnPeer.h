@@ -2,7 +2,9 @@
 // Starts one of the peer programs the tests talk to, with a pipe on its
 // standard output and, when asked, one on its standard input, so that a
 // test can drive the peer by lines. Shared by every test program that runs
-// a second process.
+// a second process. The peer leads a process group of its own that ends
+// with this process (SpawnGroupLeader), so that a test killed by its
+// time limit leaves no peer serving.
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+#include "qntest/SpawnInGroup.h"
 
 extern char** environ;
 
@@ -47,7 +51,7 @@ inline SpawnedPeer SpawnPeer(const std::string& program, std::vector<std::string
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&peer.pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) peer.pid = -1;
+  if (!SpawnGroupLeader(&peer.pid, path.c_str(), &actions, argv.data(), environ)) peer.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   if (withInput) {
     ::close(in[0]);
