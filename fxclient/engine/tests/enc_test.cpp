@@ -8,6 +8,7 @@
 #include "ConfigFixture.h"
 #include "EncModule.h"
 #include "MngGDI.h"
+#include "qntest/FreshProcess.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
 
@@ -46,8 +47,16 @@ class EncipheredFolder : public uxtest::ConfigTest {
   }
 };
 
-// Runs first: until a configuration names them, the entry points are unbound.
+// Until a configuration names them, the entry points are unbound. Each
+// stays bound for the life of the process once another test bound it, so
+// the checks run in a process of their own, whatever ran here before.
 TEST_F(EncipheredFolder, WithoutEntryPointsEveryEncipheredReadFails) {
+  constexpr const char* kUnboundProcess = "QN_ENC_UNBOUND_PROCESS";
+  if (!qntest::InFreshProcess(kUnboundProcess)) {
+    EXPECT_EQ(qntest::RunCurrentTestInFreshProcess(kUnboundProcess), 0)
+        << "the test run alone in a process that bound no entry point (its output above)";
+    return;
+  }
   WriteSystem("");
   folder_.Write("sys/syscfg.cfg", Enciphered(Section("S", {{"k", "v"}})));
   Make();
