@@ -1,8 +1,10 @@
 // Edit controls (class "Edit"): single-line and multi-line edits, what
 // they let the user type, and the CEdit wrapper.
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 #include "commctrlhelpers.h"
@@ -66,6 +68,13 @@ class PasswordStyle : public QProxyStyle {
 // as the system's edit does: WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC while it
 // is read-only or disabled. The answer's brush fills the background and the
 // text colour set in the device context draws the text.
+// The line is placed so that its glyphs show whole where the edit is lower
+// than the font's line: Qt centres the font's whole line box in the edit's
+// inside and clips it there, and the line box of a CJK font is mostly room
+// above its glyphs, so in a dialog's short edit the glyphs' bottoms (the
+// whole descent of a Latin "g") were cut off while the room above stayed.
+// There the glyphs' own height is centred in the edit instead. An edit
+// that shows its glyphs whole at Qt's place keeps it.
 class ColouredEdit : public Bridged<QLineEdit> {
  public:
   using Bridged<QLineEdit>::Bridged;
@@ -76,8 +85,44 @@ class ColouredEdit : public Bridged<QLineEdit> {
     AskColours();
     Bridged<QLineEdit>::paintEvent(e);
   }
+  void resizeEvent(QResizeEvent* e) override {
+    Bridged<QLineEdit>::resizeEvent(e);
+    PlaceLine();
+  }
+  void changeEvent(QEvent* e) override {
+    Bridged<QLineEdit>::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) PlaceLine();
+  }
 
  private:
+  // The vertical text margins that put the line where its glyphs show: none
+  // where Qt's own place shows them; else margins (negative ones widen the
+  // box the line is drawn and clipped in) that make the box exactly the
+  // line's, with the glyphs' extent centred in the edit's inside. The
+  // horizontal margins (EM_SETMARGINS) stay.
+  void PlaceLine() {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QFontMetrics metrics = fontMetrics();
+    // The glyphs' extent from the baseline: a Latin capital and descender
+    // and an ideograph.
+    const QRect glyphs = metrics.tightBoundingRect(QStringLiteral("Hg")) |
+                         metrics.tightBoundingRect(QString(QChar(0x6F22)));
+    const int line = metrics.height();
+    // Qt's place of the line's top (QLineEdit centres the line box).
+    const int qtTop = inside.top() + (inside.height() - line + 1) / 2;
+    const int qtBaseline = qtTop + metrics.ascent();
+    int top = 0, bottom = 0;
+    if (qtBaseline + glyphs.top() < inside.top() || qtBaseline + glyphs.bottom() > inside.bottom()) {
+      const int baseline = (inside.top() + inside.bottom()) / 2 - (glyphs.top() + glyphs.bottom()) / 2;
+      const int lineTop = baseline - metrics.ascent();
+      top = lineTop - inside.top();
+      bottom = inside.bottom() - (lineTop + line - 1);
+    }
+    const QMargins now = textMargins();
+    if (now.top() != top || now.bottom() != bottom) setTextMargins(now.left(), top, now.right(), bottom);
+  }
   void AskColours() {
     HWND parent = window ? ::GetParent(window) : nullptr;
     if (!parent) return;
@@ -239,7 +284,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (multi) multi->ensureCursorVisible();
       return TRUE;
     case EM_SETMARGINS:
-      if (line) line->setTextMargins(LOWORD(lp), 0, HIWORD(lp), 0);
+      // The vertical margins are the line's place (ColouredEdit).
+      if (line) {
+        const QMargins now = line->textMargins();
+        line->setTextMargins(LOWORD(lp), now.top(), HIWORD(lp), now.bottom());
+      }
       return 0;
     case WM_CUT:
       if (line) line->cut();

@@ -1,16 +1,21 @@
 // The edit window as its host sees it: the colours it asks for before it
-// paints, the password mask, and texts set by the program that are no
-// modification of the user's.
+// paints, the password mask, texts set by the program that are no
+// modification of the user's, and a line that shows its glyphs whole in an
+// edit lower than the font's line.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
+
+#include <cstring>
 
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -69,6 +74,76 @@ TEST_F(EditWindow, ProgramTextsAreNoModificationAndThePasswordMaskIsTheOneSet) {
   EXPECT_EQ(line->displayText(), QString("####"));
   edit.SendMessage(EM_SETPASSWORDCHAR, 0);
   EXPECT_EQ(line->displayText(), QString("setx")) << "no mask, the text shows";
+}
+
+// The rows of the picture's part `area` that hold a pixel of the text
+// colour the host answers (red, on its green): first and last, -1 and -1
+// for none.
+std::pair<int, int> TextRows(const QImage& picture, const QRect& area) {
+  int first = -1, last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c(picture.pixel(x, y));
+      if (c.red() > 120 && c.green() < 90 && c.blue() < 90) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+// A dialog's edit is often lower than its font's line (a CJK font's line box
+// is mostly room above the glyphs): the line shows its glyphs whole there,
+// capitals, ideographs and descenders alike; an edit tall enough for the
+// line keeps the place the toolkit gives it.
+TEST_F(EditWindow, AShortEditShowsItsLineWhole) {
+  const QString text = QString::fromUtf8("Evening漢字");
+  LOGFONT description{};
+  description.lfHeight = -12;
+  std::strcpy(description.lfFaceName, "Noto Sans CJK JP");
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&description));
+  // The text's own rows, drawn with the edit's font where nothing clips it.
+  QImage free(200, 60, QImage::Format_RGB32);
+  free.fill(QColor(10, 200, 30));
+  {
+    QPainter painter(&free);
+    painter.setPen(QColor(200, 0, 0));
+    painter.setFont(font.Font());
+    painter.drawText(QPoint(4, 40), text);
+  }
+  const auto [freeTop, freeBottom] = TextRows(free, free.rect());
+  ASSERT_GE(freeTop, 0);
+  const int textHeight = freeBottom - freeTop + 1;
+
+  const struct Case {
+    int height;
+    bool placedByToolkit;  // tall enough: no vertical margins of the layer
+  } cases[] = {{15, false}, {17, false}, {19, false}, {24, true}, {30, true}};
+  for (const Case& c : cases) {
+    ColourHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 80, nullptr, nullptr));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 210, 10 + c.height), &host, 1));
+    edit.SetFont(&font);
+    edit.SetWindowText(platform::Utf8ToSjis(text.toStdString()).c_str());
+    // A host's horizontal margins keep the line's place.
+    edit.SendMessage(EM_SETMARGINS, 3, MAKELPARAM(2, 2));
+    auto* line = qobject_cast<QLineEdit*>(edit.GetWidget());
+    ASSERT_NE(line, nullptr);
+    line->setCursorPosition(0);
+    const QImage picture = mfctest::Picture(line);
+    mfctest::Keep(picture, "edit_" + std::to_string(c.height) + ".png");
+    const auto [top, bottom] = TextRows(picture, picture.rect());
+    ASSERT_GE(top, 0) << c.height << " px: no text drawn";
+    EXPECT_EQ(bottom - top + 1, textHeight) << c.height << " px: the glyphs' rows " << top << ".." << bottom;
+    EXPECT_EQ(line->textMargins().left(), 2) << c.height << " px";
+    if (c.placedByToolkit) {
+      EXPECT_EQ(line->textMargins().top(), 0) << c.height << " px";
+      EXPECT_EQ(line->textMargins().bottom(), 0) << c.height << " px";
+    }
+  }
 }
 
 }  // namespace
