@@ -53,6 +53,11 @@ inline BOOL MakeControl(CWnd* w, const char* cls, DWORD style, const RECT& rect,
 // (selected) image.
 void ApplyTreeIcon(QTreeWidget* t, QTreeWidgetItem* it);
 
+// WM_SETFONT and WM_GETFONT of a list or tree view: its rows and header
+// are drawn in the font set (the view repaints when asked to), and the font
+// set last is the one it answers.
+LRESULT ViewFontMessage(QTreeWidget* t, UINT msg, WPARAM wp, LPARAM lp);
+
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 QWidget* MakeListView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer);
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);

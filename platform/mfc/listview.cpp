@@ -461,6 +461,8 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(previous);
     }
     case WM_USER + 0x7F00: return l->prepaintAnswer;
+    case WM_SETFONT:
+    case WM_GETFONT: return ViewFontMessage(l, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
   }

@@ -146,6 +146,14 @@ QWidget* MakeTreeView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
 
 // A tree item's icon: its image of the tree's image list, and its selected
 // image while it is selected. Nothing without a list or an image.
+LRESULT ViewFontMessage(QTreeWidget* t, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETFONT) return static_cast<LRESULT>(t->property("qnFont").toULongLong());
+  ApplyFont(t, wp);
+  t->setProperty("qnFont", static_cast<qulonglong>(wp));
+  if (LOWORD(lp)) t->viewport()->update();
+  return 0;
+}
+
 void ApplyTreeIcon(QTreeWidget* t, QTreeWidgetItem* it) {
   auto* list = static_cast<HIMAGELIST>(t->property("qnImageList").value<void*>());
   const QVariant image = it->data(0, kImage), selected = it->data(0, kSelectedImage);
@@ -378,11 +386,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return colour.isValid() ? static_cast<LRESULT>(colour.toULongLong()) : static_cast<LRESULT>(CLR_NONE);
     }
     case WM_SETFONT:
-      ApplyFont(t, wp);
-      t->setProperty("qnFont", static_cast<qulonglong>(wp));
-      if (LOWORD(lp)) t->viewport()->update();
-      return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(t->property("qnFont").toULongLong());
+    case WM_GETFONT: return ViewFontMessage(t, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
   }

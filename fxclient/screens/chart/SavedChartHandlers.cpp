@@ -36,6 +36,14 @@ SaveListRequest* RequestOf(IUXControl* control) {
   return static_cast<SaveListRequest*>(data);
 }
 
+// The screen's font: the one the control's style gives its text, in which
+// the screen's own lists and fields draw theirs; false without one.
+bool ScreenFontOf(IUXControl* control, LOGFONT* font) {
+  st_gdi_state* state = nullptr;
+  if (control->GetCurGDIState(&state) != S_OK || !state || !state->content || !state->content->font) return false;
+  return state->content->font->GetLogFont(font) != 0;
+}
+
 // The part of `text` before its first ";" and the part after it.
 std::pair<std::string, std::string> SplitAtSemicolon(const std::string& text) {
   const size_t at = text.find(';');
@@ -72,6 +80,9 @@ SCR_EXPORT int OnCreateDirList(IUXControl* sender) {
     delete list;
     return 1;
   }
+  // The list's header, rows and rename editor in the screen's font.
+  LOGFONT font{};
+  if (ScreenFontOf(sender, &font)) list->ApplyFont(&font);
   sender->put_UsrData(list);
   return 1;
 }

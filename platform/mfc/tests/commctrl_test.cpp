@@ -169,6 +169,26 @@ TEST_F(CommonControlsTest, ListViewReportColumnsItemsSortingAndNotifications) {
   EXPECT_NE(picture.pixelColor(first.left() + 70, first.center().y()), QColor(255, 0, 0));
 }
 
+// A list view shows its header and rows in the font its owner gives it
+// (the dialog's, then one of its own), and answers that font.
+TEST_F(CommonControlsTest, ListViewFont) {
+  CListCtrl& list = dlg_.list;
+  auto* widget = qobject_cast<QTreeWidget*>(list.GetWidget());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(list.GetFont(), dlg_.GetFont()) << "the dialog's font";
+  LOGFONT lf{};
+  lf.lfHeight = -17;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Noto Sans CJK JP");
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  list.InsertColumn(0, "No.", LVCFMT_LEFT, 40);
+  list.SetFont(&font);
+  EXPECT_EQ(list.GetFont(), &font);
+  EXPECT_EQ(widget->font().pixelSize(), 17);
+  EXPECT_EQ(widget->font().family(), QString("Noto Sans CJK JP"));
+  EXPECT_EQ(widget->header()->font().pixelSize(), 17) << "the header too";
+}
+
 TEST_F(CommonControlsTest, TreeTabsSpinSliderProgressAndDate) {
   CTreeCtrl& tree = dlg_.tree;
   HTREEITEM fx = tree.InsertItem("FX");

@@ -165,14 +165,32 @@ TEST_F(SavedCharts, TheListShowsTheChartFolder) {
   std::filesystem::create_directory_symlink(platform::NativePath(ChartFolder()),
                                             platform::NativePath(ChartFolder() + "loop"));
   std::vector<std::pair<std::string, std::string>> listed;
+  std::string face, hostFace;
+  LONG height = 0, hostHeight = 0;
   RunTool("OnActToolLoadDel", [&](IUXControl* screen) -> std::optional<INT_PTR> {
-    if (CDirListWnd* list = ListOf(screen))
+    if (CDirListWnd* list = ListOf(screen)) {
       for (const _ST_STORAGE& e : list->Entries()) listed.emplace_back(e.name, e.extension);
+      LOGFONT shown{};
+      if (CFont* font = list->List() ? list->List()->GetFont() : nullptr) font->GetLogFont(&shown);
+      face = shown.lfFaceName;
+      height = shown.lfHeight;
+    }
+    st_gdi_state* state = nullptr;
+    if (In(screen, "dirHost")->GetCurGDIState(&state) == S_OK && state && state->content && state->content->font) {
+      LOGFONT host{};
+      state->content->font->GetLogFont(&host);
+      hostFace = host.lfFaceName;
+      hostHeight = host.lfHeight;
+    }
     Picture(screen, "scrchart_load_list.png");
     return IDCANCEL;
   });
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"a.b", ".psf"}, {"inner", ".psf"}, {"plain", ""}}));
+  // The list shows in the screen's font, the one its host control's style gives.
+  EXPECT_FALSE(hostFace.empty()) << "the host's style has a font";
+  EXPECT_EQ(face, hostFace);
+  EXPECT_EQ(height, hostHeight);
 }
 
 TEST_F(SavedCharts, APickedChartIsRenamedLoadedAndDeleted) {
