@@ -266,6 +266,14 @@ std::string LoginRecord(const std::string& id, bool notice) {
   return r;
 }
 
+// The connection logged in as `id` with its login record: the order desk
+// and the lists serve it from now on.
+void LogIn(Client* client, const std::string& id, const std::string& record) {
+  client->loggedIn = true;
+  client->user = id;
+  client->session = std::string(record.c_str() + 53, strnlen(record.c_str() + 53, 85));
+}
+
 // The current rate of each symbol: a random walk from the seed, in units
 // of the symbol's last decimal.
 struct Rate {
@@ -541,6 +549,10 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) || tradepeer::news::Answer(code, body, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
         tradepeer::market::Answer(code, body, orderLogin, known, parts)) {
+      // The certified hash logon (TR 106) logs the connection in as the
+      // login (TR 100) does: its record carries the login's id.
+      if (code == 106 && parts.size() == 1 && parts[0].errNo == 0 && parts[0].body.size() >= 138)
+        LogIn(client.get(), std::string(parts[0].body.c_str(), strnlen(parts[0].body.c_str(), 9)), parts[0].body);
       for (const tradepeer::PartReply& r : parts)
         if (r.drop) {
           Drop(client);
@@ -576,10 +588,8 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         Send(client, MakePacket(100, 32, 1, 1, 2001, key, text, client.get(), true));
         return;
       }
-      client->loggedIn = true;
       const std::string record = LoginRecord(id, sw.notice);
-      client->user = id;
-      client->session = std::string(record.c_str() + 53, strnlen(record.c_str() + 53, 85));
+      LogIn(client.get(), id, record);
       Send(client, MakePacket(100, 32, 1, 1, 0, key, record, client.get(), true));
       return;
     }

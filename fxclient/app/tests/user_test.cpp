@@ -1293,6 +1293,10 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  // The hash logon's session is served as a login's: the lists are answered,
+  // not refused.
+  EXPECT_TRUE(user.server().Seen("SEND 8805 0 ")) << "the order list is answered";
+  EXPECT_TRUE(user.server().Seen("SEND 8802 0 ")) << "the position list is answered";
   // The broker's server pushes its customer and system notices in its own
   // layouts: the main screen's alarm part registers for them at the start,
   // and each new one sounds and pops up as an inform notice.
