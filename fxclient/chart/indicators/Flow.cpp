@@ -79,13 +79,21 @@ int CDOSCAnDO::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid;
   kve::ClearPoints(flow, start, std::min(f, end));
   const kve::BarColumns b(*bars);
-  for (int i = std::max(start, f); i < end; ++i)
-    kve::PutPoint(flow, i, RangeShare(b.Close(i) - b.Open(i), b.High(i), b.Low(i)) * b.Volume(i));
+  // Each line in one plain pass: the bars [f, end) lie inside the columns
+  // (end is clipped to the bars), the averages are read as packed values.
+  if (const int from = std::max(start, f); from < end) {
+    const double *o = b.Column(PRICE_OPEN), *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW);
+    const double *c = b.Column(PRICE_CLOSE), *v = b.Column(PRICE_VOLUME);
+    kve::PutPoints(flow, from, end, [&](int i) { return RangeShare(c[i] - o[i], h[i], l[i]) * v[i]; });
+  }
   const int fS = kve::AverageLine(flow, f, shrt, m_nShortPeriod, m_nMethod, start, end);
   const int fL = kve::AverageLine(flow, f, lng, m_nLongPeriod, m_nMethod, start, end);
   const int g = std::max(fS, fL);
   kve::ClearPoints(osc, start, std::min(g, end));
-  for (int i = std::max(start, g); i < end; ++i) kve::PutPoint(osc, i, kve::PointOf(shrt, i) - kve::PointOf(lng, i));
+  if (const int from = std::max(start, g); from < end) {
+    const double *x = shrt->m_arrData.Values(), *y = lng->m_arrData.Values();
+    kve::PutPoints(osc, from, end, [&](int i) { return x[i] - y[i]; });
+  }
   return 1;
 }
 
