@@ -198,9 +198,15 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   const uint8_t* present = from0 < end ? avg->m_arrData.Flags() : nullptr;
   const double* closes = from0 < end ? b.Column(PRICE_CLOSE) : nullptr;
   const auto plain = [&](int from, int to) {
-    bool all = closes && to <= b.Count() && kve::AllPresent(present, from, to);
-    for (int i = from; all && i < to; ++i) all = !zero(average[i]);
-    return all;
+    if (!closes || to > b.Count() || !kve::AllPresent(present, from, to)) return false;
+    // No branch on an average: a pass the compiler keeps straight.
+    bool none = true;
+    if (method == 5) {
+      for (int i = from; i < to; ++i) none &= average[i] != 0.0;
+    } else {
+      for (int i = from; i < to; ++i) none &= !kve::IsZero(average[i]);
+    }
+    return none;
   };
   const auto whole = [&](int from, int to) {
     kve::PutPoints(ratio, from, to, [&](int i) { return closes[i] / average[i] * 100; });
