@@ -82,18 +82,21 @@ struct Root {
   int kind;              // 1 FX, 2 futures, 3 spot, 4 option
   double price;          // starting price of the random walk
   int stamp;             // update stamp (day) of its master rows
-  // Trade type: 1 itayose (its codes end "000000" and cannot be watched in
-  // real time), 2 continuous futures, 3 spot (the code alone), 4 option.
+  // Trade type: 1 itayose, priced by auction (its code ends "000000" and
+  // cannot be watched in real time), 2 continuous futures, 3 spot (the
+  // code alone: every FX pair, which trades around the clock and is
+  // watched live), 4 option.
   int tradeType;
 };
 
 const Root kRoots[] = {
-    {"USDJPY", "USD/JPY_M", "FX", 3, 1, 145.0, 20240105, 1},
+    {"USDJPY", "USD/JPY_M", "FX", 3, 1, 145.0, 20240105, 3},
     {"EURJPY", "EUR/JPY_M", "FX", 3, 1, 158.0, 20240110, 3},
     {"EURUSD", "EUR/USD_M", "FX", 5, 1, 1.09, 20240115, 3},
     {"NK225F", "Nikkei 225 Futures", "OSE", 0, 2, 33000.0, 20240120, 2},
     {"TOPIXF", "TOPIX Futures", "OSE", 1, 2, 2400.0, 20240125, 2},
     {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201, 3},
+    {"NK225A", "Nikkei 225 Average", "OSE", 2, 3, 33000.0, 20240203, 1},
     {"NK225C", "Nikkei 225 Call", "OSE", 0, 4, 500.0, 20240205, 4},
 };
 // The contract months of the futures and options: the next two quarter

@@ -127,7 +127,7 @@ TEST_F(HistoryTest, ServerErrorsFailTheRequest) {
 TEST_F(HistoryTest, TradeTypeOneMinutesGoAsBAndAreNotPaged) {
   LogIn();
   peer->pending().clear();
-  auto series = Series("USDJPY", QN2::Minute);
+  auto series = Series("NK225A", QN2::Minute);
   ASSERT_TRUE(Ask(*series, 0, 0, 50));
   std::vector<std::vector<std::string>> q = HistoryQueries();
   ASSERT_EQ(q.size(), 1u) << "not paged";

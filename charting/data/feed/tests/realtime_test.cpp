@@ -161,10 +161,12 @@ TEST_F(RealTimeTest, SymbolsAreRegisteredOnceAndUnknownOnesRefused) {
   EXPECT_EQ(master->GetSymbolCount(), 2);
   EXPECT_EQ(master->GetMaxSymbolCount(), 100) << "from the login reply";
   EXPECT_LT(port->AddInterest("NOSUCH"), 0);
-  EXPECT_LT(port->AddInterest("USDJPY"), 0) << "an itayose root's code ends 000000: not watched";
+  EXPECT_LT(port->AddInterest("NK225A"), 0) << "an itayose root's code ends 000000: not watched";
   EXPECT_EQ(master->GetSymbolCount(), 2);
+  EXPECT_GE(port->AddInterest("USDJPY"), 0) << "an FX pair is a spot code: watched";
+  EXPECT_EQ(master->GetSymbolCount(), 3);
   ASSERT_TRUE(SendBatched());
-  EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 2 EURJPY,EURUSD") && PeerSaw("RT< GPS 2"); }));
+  EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 3 EURJPY,EURUSD,USDJPY") && PeerSaw("RT< GPS 3"); }));
 }
 
 // A pseudo contract (volume or open-interest series, month 900001/900002)

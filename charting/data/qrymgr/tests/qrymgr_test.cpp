@@ -103,7 +103,7 @@ class QryMgrTest : public ::testing::Test {
     int order = 1;
     for (const char* ex : {"FX", "OSE", "TSE"})
       exchanges.push_back({ex, ex, "1", "Y", std::to_string(order++), "0", "900", "0", "0", "0", "0", "20240101090000"});
-    for (const char* ref : {"USDJPY", "EURJPY", "EURUSD", "NK225F", "TOPIXF", "S7203 ", "NK225C"})
+    for (const char* ref : {"USDJPY", "EURJPY", "EURUSD", "NK225F", "TOPIXF", "S7203 ", "NK225A", "NK225C"})
       sessions.push_back({ref, "090000", "113000", "123000", "150000", "20240101090000"});
     master.LoadTable("exchange", exchanges, false);
     master.LoadTable("session", sessions, false);
@@ -158,7 +158,7 @@ TEST_F(QryMgrTest, StartUpSequenceFillsTheMasterAndWritesTheLog) {
   EXPECT_NE(log[0].find(": HVComm::set_logger called"), std::string::npos) << log[0];
   EXPECT_EQ(log[1].substr(log[1].size() - 19), ": hvqry Initialized") << log[1];
   EXPECT_EQ(log[0].size() > 19 ? log[0][2] : ' ', '-') << "lines begin with yy-mm-dd";
-  EXPECT_TRUE(LogHas("UpdateSymbolInfo: refcode (7)"));
+  EXPECT_TRUE(LogHas("UpdateSymbolInfo: refcode (8)"));
   EXPECT_TRUE(LogHas("UpdateSymbolInfo: delmonth ("));
   // The symbol table was rebuilt: codes turn into query codes.
   std::vector<QN2::QnCandleData> bars;
@@ -334,7 +334,7 @@ TEST_F(QryMgrTest, HistoryQueriesByPeriodAndSymbol) {
     const char* code;   // the four symbol pieces joined
     const char* type;
   } cases[] = {
-      {"USDJPY", nullptr, 'M', "USDJPY00000000", "B"},  // trade type 1: minute bars as "B"
+      {"NK225A", nullptr, 'M', "NK225A00000000", "B"},  // trade type 1: minute bars as "B"
       {"NK225F", nullptr, 'M', "NK225F00000000", "F"},
       {"NK225F", nullptr, 'D', "NK225F00000000", "D"},
       {"NK225F", "202403", 'D', "NK225F20240300", "D"},
