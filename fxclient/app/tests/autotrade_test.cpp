@@ -417,7 +417,7 @@ std::string ChartWorkspace() {
   u32(1);
   text("3100");
   const std::vector<std::pair<std::string, std::string>> params = {
-      {"SYMBOL_CODE", "EURJPY"}, {"PERIODTYPE", "5"}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
+      {"SYMBOL_CODE", "USDJPY"}, {"PERIODTYPE", "5"}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
   bytes += static_cast<char>(params.size());
   bytes += '\0';
   for (const auto& [key, value] : params) {
@@ -550,7 +550,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   // program's feed.
   void Push(std::initializer_list<int> prices) {
     for (int price : prices) {
-      market_->Command("push RTT EURJPY " + std::to_string(price));
+      market_->Command("push RTT USDJPY " + std::to_string(price));
       ASSERT_EQ(MarketLine("PUSHED "), "PUSHED 1");
     }
   }
@@ -637,9 +637,9 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   ASSERT_TRUE(WaitUntil([&] { return AppFrame() != nullptr; })) << "its main frame";
   const std::string history = MarketLine("POST /query.php?gkey=GHD,");
   ASSERT_NE(history, "") << "the restored chart asks for its history";
-  EXPECT_EQ(HistoryField(history, 5), "EURJPY") << history;
+  EXPECT_EQ(HistoryField(history, 5), "USDJPY") << history;
   EXPECT_TRUE(HistoryField(history, 9) == "T" || HistoryField(history, 9) == "I") << "ticks: " << history;
-  ASSERT_NE(MarketLine("RT< GPS 1 EURJPY"), "") << "the chart took its history and asks for the price";
+  ASSERT_NE(MarketLine("RT< GPS 1 USDJPY"), "") << "the chart took its history and asks for the price";
   // Until the chart with the strategy has its history and has run the
   // strategy over it, the program tells the client that it takes no
   // orders (the link window's answer to the owner query is 0).
@@ -738,7 +738,7 @@ TEST_F(AutoTradeRoadWithTheChart, ThroughTheProxyTheChartLogsInWithThePasswordFr
   EXPECT_EQ(argument.find(password), std::string::npos);
   ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
   EXPECT_TRUE(Proxied("/query.php?gkey=GHD,").ends_with(" auth=ok")) << marketRead_;
-  ASSERT_NE(MarketLine("RT< GPS 1 EURJPY"), "") << "the chart asks for the price";
+  ASSERT_NE(MarketLine("RT< GPS 1 USDJPY"), "") << "the chart asks for the price";
   EXPECT_EQ(Proxied("CONNECT "), "PROXY CONNECT 127.0.0.1:" + std::to_string(market_->rtPort) + " auth=ok 200");
 
   // The client's quit ends the program, whose logout goes through the
