@@ -371,6 +371,12 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADX, [](int n, Series& adx) {
   QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
   average.Calc(plus, minus, adx, n);
 }));
+// The same three series from the ADX's pass over the bars.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADXInOnePass, [](int n, Series& adx) {
+  static Series plus, minus;
+  static QN2::QN2Func::ADX average;
+  average.Calc(Bars(), plus, minus, adx, n);
+}));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PlusDI,
                              [](int n, Series& out) { QN2::QN2Func::PlusDI().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MinusDI,

@@ -10,6 +10,38 @@ namespace QN2Func {
 
 namespace {
 
+// One bar's true range and the positive parts of its rise and fall. A rise
+// or fall below 0 counts as 0, a NaN one too. (A rise of -0.0 counts as
+// +0.0; either adds nothing to a sum that starts at +0.0.)
+struct Movement {
+  double range, up, down;
+};
+
+inline Movement MovementAt(const double* high, const double* low, const double* close, int i) {
+  return {std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]), PositivePart(high[i] - high[i - 1]),
+          PositivePart(low[i - 1] - low[i])};
+}
+
+// Neither side is ever NaN, so "0 when the other side is at least as
+// large" is "this side when it is strictly larger".
+template <bool PlusSide>
+inline double SideOf(const Movement& m) {
+  if constexpr (PlusSide) return IfGreater(m.up, m.down);
+  return IfGreater(m.down, m.up);
+}
+
+// The index from its two running sums: 0 when the range's sum is 0.
+inline double IndexOf(double sumDm, double sumTr) { return sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr; }
+
+// One step of Wilder's smoothing of a running sum.
+inline double Smoothed(double sum, double period, double value) { return sum - sum / period + value; }
+
+// The distance of the two indexes over their sum: 0 when the sum is 0.
+inline double DistanceOf(double plus, double minus) {
+  const double sum = plus + minus;
+  return sum == 0.0 ? 0.0 : std::fabs(plus - minus) * 100 / sum;
+}
+
 // Wilder-smoothed directional index of one side; the first value lies at
 // p + 1 because bar 1 is not summed. One pass: each bar's true range and
 // directional movement go straight into the sums. The two sums are chains
@@ -27,34 +59,38 @@ void DirectionalIndex(const OHLCData& series, Series& out, int p) {
   const double* low = b.low.data();
   const double* close = b.close.data();
   double* result = out.data();
-  // A rise or fall below 0 counts as 0, a NaN one too. (A rise of -0.0
-  // counts as +0.0; either adds nothing to a sum that starts at +0.0.)
-  // Neither side is ever NaN, so "0 when the other side is at least as
-  // large" is "this side when it is strictly larger".
-  auto movement = [high, low, close](int i, double& range) {
-    range = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
-    const double up = PositivePart(high[i] - high[i - 1]);
-    const double down = PositivePart(low[i - 1] - low[i]);
-    if constexpr (PlusSide) return IfGreater(up, down);
-    return IfGreater(down, up);
-  };
   double sumTr = 0.0;
   double sumDm = 0.0;
   for (int k = 2; k <= p + 1; ++k) {
-    double range;
-    const double move = movement(k, range);
-    sumTr += range;
-    sumDm += move;
+    const Movement m = MovementAt(high, low, close, k);
+    sumTr += m.range;
+    sumDm += SideOf<PlusSide>(m);
   }
-  result[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  result[p + 1] = IndexOf(sumDm, sumTr);
   const double period = p;
   for (int i = p + 2; i < n; ++i) {
-    double range;
-    const double move = movement(i, range);
-    sumDm = sumDm - sumDm / period + move;
-    sumTr = sumTr - sumTr / period + range;
-    result[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+    const Movement m = MovementAt(high, low, close, i);
+    sumDm = Smoothed(sumDm, period, SideOf<PlusSide>(m));
+    sumTr = Smoothed(sumTr, period, m.range);
+    result[i] = IndexOf(sumDm, sumTr);
   }
+}
+
+// The ADX's start: the distance from bar p on, and its plain average of
+// bars p + 1 .. end - 1 (bar p is not averaged). The average's division
+// runs beside the distance's.
+void StartAverage(const double* plus, const double* minus, double* index, double* average, int p, int end) {
+  index[p] = DistanceOf(plus[p], minus[p]);
+  double s = 0.0;
+  for (int i = p + 1; i < end; ++i) {
+    s += index[i] = DistanceOf(plus[i], minus[i]);
+    average[i] = s / (i - p);
+  }
+}
+
+// Wilder's smoothing of the ADX: ((p - 1) * previous + distance) / p.
+inline double SmoothedAverage(double last, double keep, double period, double distance) {
+  return (keep * last + distance) / period;
 }
 
 }  // namespace
@@ -69,30 +105,87 @@ void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) 
   // The two sides come from one series; a shorter minus side is not read past its end.
   if (n < p || p <= 1 || Size(minusDI) < n) return;
   SizeTo(dx, n);
+  if (n <= p) return;
   const double* plus = plusDI.data();
   const double* minus = minusDI.data();
   double* index = dx.data();
   double* average = out.data();
-  auto directional = [plus, minus, index](int i) {
-    const double sum = plus[i] + minus[i];
-    return index[i] = sum == 0.0 ? 0.0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
-  };
-  if (n <= p) return;
-  directional(p);
   // The plain average of the first p - 1 values, then Wilder's smoothing
   // in one pass with the index itself: the smoothing is a chain of one
   // division a bar, and the index's own division runs beside it.
-  double s = 0.0;
   const int averaged = static_cast<int>(std::min(2LL * p, static_cast<long long>(n)));
-  for (int i = p + 1; i < averaged; ++i) {
-    s += directional(i);
-    average[i] = s / (i - p);
-  }
+  StartAverage(plus, minus, index, average, p, averaged);
   if (averaged < 2 * p) return;
   const double period = p;
   const double keep = p - 1;
   double last = average[2 * p - 1];
-  for (int i = 2 * p; i < n; ++i) average[i] = last = (keep * last + directional(i)) / period;
+  for (int i = 2 * p; i < n; ++i) {
+    average[i] = last = SmoothedAverage(last, keep, period, index[i] = DistanceOf(plus[i], minus[i]));
+  }
+}
+
+void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& out, int p) {
+  const Bars b(series);
+  const int n = b.length;
+  // Short series, periods below 2 (the ADX writes nothing) and series
+  // passed twice take the three calls themselves: that is what this
+  // pass must equal.
+  const bool apart = &plusDI != &minusDI && &plusDI != &out && &minusDI != &out && &out != &dx &&
+                     &plusDI != &dx && &minusDI != &dx;
+  if (p < 2 || n <= 2LL * p || !apart) {
+    PlusDI().Calc(series, plusDI, p);
+    MinusDI().Calc(series, minusDI, p);
+    Calc(plusDI, minusDI, out, p);
+    return;
+  }
+  SizeTo(plusDI, n);
+  SizeTo(minusDI, n);
+  SizeTo(out, n);
+  SizeTo(dx, n);
+  const double* high = b.high.data();
+  const double* low = b.low.data();
+  const double* close = b.close.data();
+  double* plus = plusDI.data();
+  double* minus = minusDI.data();
+  double* index = dx.data();
+  double* average = out.data();
+  // Both sides' sums; the range's sum is the same for both.
+  double sumTr = 0.0;
+  double sumPlus = 0.0;
+  double sumMinus = 0.0;
+  for (int k = 2; k <= p + 1; ++k) {
+    const Movement m = MovementAt(high, low, close, k);
+    sumTr += m.range;
+    sumPlus += SideOf<true>(m);
+    sumMinus += SideOf<false>(m);
+  }
+  plus[p + 1] = IndexOf(sumPlus, sumTr);
+  minus[p + 1] = IndexOf(sumMinus, sumTr);
+  const double period = p;
+  // One bar of both indexes; gives the bar's distance of the two. The
+  // two sides' sums and their indexes go two at a time (the same
+  // operations lane by lane), so a bar takes five divisions, not seven.
+  Lanes sums = Lanes::Of(sumPlus, sumMinus);
+  const Lanes periods = Lanes::Both(period);
+  const Lanes hundred = Lanes::Both(100.0);
+  auto step = [&](int i) {
+    const Movement m = MovementAt(high, low, close, i);
+    sums = sums - sums / periods + Lanes::Of(SideOf<true>(m), SideOf<false>(m));
+    sumTr = Smoothed(sumTr, period, m.range);
+    const Lanes indexes = QuotientOrZero(sums * hundred, Lanes::Both(sumTr));
+    const double up = plus[i] = indexes.First();
+    const double down = minus[i] = indexes.Second();
+    return DistanceOf(up, down);
+  };
+  // Up to bar 2p - 1 the indexes alone, then the ADX's start from them.
+  for (int i = p + 2; i < 2 * p; ++i) step(i);
+  StartAverage(plus, minus, index, average, p, 2 * p);
+  // From bar 2p the three smoothings side by side: each is a chain of one
+  // division a bar, and none waits for another's, so their divisions
+  // overlap.
+  const double keep = p - 1;
+  double last = average[2 * p - 1];
+  for (int i = 2 * p; i < n; ++i) average[i] = last = SmoothedAverage(last, keep, period, index[i] = step(i));
 }
 
 void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {

@@ -38,7 +38,13 @@ struct EMA : MA {  // starts from the first value; k = 2 / (period + 1)
 // Directional movement (Wilder); the first DI value lies at index p + 1.
 struct PlusDI { void Calc(const OHLCData& series, Series& out, int p); };
 struct MinusDI { void Calc(const OHLCData& series, Series& out, int p); };
-struct ADX { Series dx; void Calc(const Series& plusDI, const Series& minusDI, Series& out, int p); };
+struct ADX {
+  Series dx;
+  void Calc(const Series& plusDI, const Series& minusDI, Series& out, int p);
+  // Both indexes of the bars and their ADX in one pass: the very values of
+  // PlusDI, MinusDI and then the call above, at about the cost of one.
+  void Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& out, int p);
+};
 struct ParabolicSAR { void Calc(const OHLCData& series, Series& out, double step, double maxFactor); };
 
 // ZigZag and its turning points; -1e38 marks "no peak/trough here".
