@@ -162,30 +162,51 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   plus[p + 1] = IndexOf(sumPlus, sumTr);
   minus[p + 1] = IndexOf(sumMinus, sumTr);
   const double period = p;
-  // One bar of both indexes; gives the bar's distance of the two. The
-  // two sides' sums and their indexes go two at a time (the same
-  // operations lane by lane), so a bar takes five divisions, not seven.
+  // The two sides' sums and their indexes go two at a time (the same
+  // operations lane by lane). From bar 2p the range's division shares its
+  // slot with the ADX's division of a bar kLag bars back, whose distance
+  // is long known by then: four divisions a bar, not seven.
   Lanes sums = Lanes::Of(sumPlus, sumMinus);
   const Lanes periods = Lanes::Both(period);
   const Lanes hundred = Lanes::Both(100.0);
-  auto step = [&](int i) {
+  // One bar of both sides' sums; the range's sum is smoothed by the caller.
+  auto smoothSides = [&](int i) {
     const Movement m = MovementAt(high, low, close, i);
     sums = sums - sums / periods + Lanes::Of(SideOf<true>(m), SideOf<false>(m));
-    sumTr = Smoothed(sumTr, period, m.range);
+    return m.range;
+  };
+  // Both indexes of bar i from the sums, and their distance.
+  auto writeIndexes = [&](int i) {
     const Lanes indexes = QuotientOrZero(sums * hundred, Lanes::Both(sumTr));
     const double up = plus[i] = indexes.First();
     const double down = minus[i] = indexes.Second();
-    return DistanceOf(up, down);
+    index[i] = DistanceOf(up, down);
   };
   // Up to bar 2p - 1 the indexes alone, then the ADX's start from them.
-  for (int i = p + 2; i < 2 * p; ++i) step(i);
+  for (int i = p + 2; i < 2 * p; ++i) {
+    sumTr = Smoothed(sumTr, period, smoothSides(i));
+    writeIndexes(i);
+  }
   StartAverage(plus, minus, index, average, p, 2 * p);
-  // From bar 2p the three smoothings side by side: each is a chain of one
-  // division a bar, and none waits for another's, so their divisions
-  // overlap.
   const double keep = p - 1;
   double last = average[2 * p - 1];
-  for (int i = 2 * p; i < n; ++i) average[i] = last = SmoothedAverage(last, keep, period, index[i] = step(i));
+  constexpr int kLag = 4;
+  const int paired = static_cast<int>(std::min(2LL * p + kLag, static_cast<long long>(n)));
+  for (int i = 2 * p; i < paired; ++i) {
+    sumTr = Smoothed(sumTr, period, smoothSides(i));
+    writeIndexes(i);
+  }
+  // Bar i's indexes and bar i - kLag's ADX: three chains of one division
+  // a bar each, none waiting for another's.
+  for (int i = paired; i < n; ++i) {
+    const double range = smoothSides(i);
+    const int j = i - kLag;
+    const Lanes shares = Lanes::Of(sumTr, keep * last + index[j]) / periods;
+    sumTr = sumTr - shares.First() + range;
+    average[j] = last = shares.Second();
+    writeIndexes(i);
+  }
+  for (int j = std::max(2 * p, n - kLag); j < n; ++j) average[j] = last = SmoothedAverage(last, keep, period, index[j]);
 }
 
 void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {
