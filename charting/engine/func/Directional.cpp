@@ -42,6 +42,23 @@ inline double DistanceOf(double plus, double minus) {
   return sum == 0.0 ? 0.0 : std::fabs(plus - minus) * 100 / sum;
 }
 
+// The first sums of the range and of both sides' movements, over bars
+// 2 .. p + 1 (bar 1 is not summed).
+struct StartSums {
+  double range = 0.0, plus = 0.0, minus = 0.0;
+};
+
+StartSums SumsOfTheStart(const double* high, const double* low, const double* close, int p) {
+  StartSums sums;
+  for (int k = 2; k <= p + 1; ++k) {
+    const Movement m = MovementAt(high, low, close, k);
+    sums.range += m.range;
+    sums.plus += SideOf<true>(m);
+    sums.minus += SideOf<false>(m);
+  }
+  return sums;
+}
+
 // Wilder-smoothed directional index of one side; the first value lies at
 // p + 1 because bar 1 is not summed. One pass: each bar's true range and
 // directional movement go straight into the sums. The two sums are chains
@@ -59,13 +76,9 @@ void DirectionalIndex(const OHLCData& series, Series& out, int p) {
   const double* low = b.low.data();
   const double* close = b.close.data();
   double* result = out.data();
-  double sumTr = 0.0;
-  double sumDm = 0.0;
-  for (int k = 2; k <= p + 1; ++k) {
-    const Movement m = MovementAt(high, low, close, k);
-    sumTr += m.range;
-    sumDm += SideOf<PlusSide>(m);
-  }
+  const StartSums start = SumsOfTheStart(high, low, close, p);
+  double sumTr = start.range;
+  double sumDm = PlusSide ? start.plus : start.minus;
   result[p + 1] = IndexOf(sumDm, sumTr);
   const double period = p;
   for (int i = p + 2; i < n; ++i) {
@@ -150,23 +163,16 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   double* index = dx.data();
   double* average = out.data();
   // Both sides' sums; the range's sum is the same for both.
-  double sumTr = 0.0;
-  double sumPlus = 0.0;
-  double sumMinus = 0.0;
-  for (int k = 2; k <= p + 1; ++k) {
-    const Movement m = MovementAt(high, low, close, k);
-    sumTr += m.range;
-    sumPlus += SideOf<true>(m);
-    sumMinus += SideOf<false>(m);
-  }
-  plus[p + 1] = IndexOf(sumPlus, sumTr);
-  minus[p + 1] = IndexOf(sumMinus, sumTr);
+  const StartSums start = SumsOfTheStart(high, low, close, p);
+  double sumTr = start.range;
+  plus[p + 1] = IndexOf(start.plus, sumTr);
+  minus[p + 1] = IndexOf(start.minus, sumTr);
   const double period = p;
   // The two sides' sums and their indexes go two at a time (the same
   // operations lane by lane). From bar 2p the range's division shares its
   // slot with the ADX's division of a bar kLag bars back, whose distance
   // is long known by then: four divisions a bar, not seven.
-  Lanes sums = Lanes::Of(sumPlus, sumMinus);
+  Lanes sums = Lanes::Of(start.plus, start.minus);
   const Lanes periods = Lanes::Both(period);
   const Lanes hundred = Lanes::Both(100.0);
   // One bar of both sides' sums; the range's sum is smoothed by the caller.
