@@ -19,7 +19,7 @@ namespace {
 
 using QN2Func::Series;
 
-uint32_t Next(uint32_t& seed) {
+uint32_t NextRandom(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   return seed >> 8;
 }
@@ -33,18 +33,18 @@ std::vector<test::BarRow> RandomBars(uint32_t seed, int length, double base, dou
   double mid = base;
   for (int i = 0; i < length; ++i) {
     const bool flat = i >= flatFrom && i < flatFrom + 120;
-    if (!flat) mid += tick * (static_cast<int>(Next(seed) % 9) - 4);
-    const double high = flat ? mid : mid + tick * (Next(seed) % 4);
-    const double low = flat ? mid : mid - tick * (Next(seed) % 4);
-    const double close = flat ? mid : low + (high - low) * (Next(seed) % 5) / 4;
-    auto maybe = [&seed, flat](double v) { return !flat && Next(seed) % 33 == 0 ? NO_VALUE : v; };
+    if (!flat) mid += tick * (static_cast<int>(NextRandom(seed) % 9) - 4);
+    const double high = flat ? mid : mid + tick * (NextRandom(seed) % 4);
+    const double low = flat ? mid : mid - tick * (NextRandom(seed) % 4);
+    const double close = flat ? mid : low + (high - low) * (NextRandom(seed) % 5) / 4;
+    auto maybe = [&seed, flat](double v) { return !flat && NextRandom(seed) % 33 == 0 ? NO_VALUE : v; };
     rows.push_back({maybe(mid), maybe(high), maybe(low), maybe(close), 1.0, 0});
   }
   return rows;
 }
 
 // Equal bits: -0.0 is not +0.0, and a NaN must be the same NaN.
-void ExpectSameBits(const Series& want, const Series& got, const std::string& what) {
+void ExpectIdenticalBits(const Series& want, const Series& got, const std::string& what) {
   ASSERT_EQ(want.size(), got.size()) << what;
   for (std::size_t i = 0; i < want.size(); ++i) {
     ASSERT_EQ(std::bit_cast<uint64_t>(want[i]), std::bit_cast<uint64_t>(got[i]))
@@ -65,10 +65,10 @@ struct Outputs {
 };
 
 void ExpectSameOutputs(const Outputs& want, const Outputs& got, const std::string& what) {
-  ExpectSameBits(want.plus, got.plus, "+DI" + what);
-  ExpectSameBits(want.minus, got.minus, "-DI" + what);
-  ExpectSameBits(want.adx, got.adx, "ADX" + what);
-  ExpectSameBits(want.average.dx, got.average.dx, "DX" + what);
+  ExpectIdenticalBits(want.plus, got.plus, "+DI" + what);
+  ExpectIdenticalBits(want.minus, got.minus, "-DI" + what);
+  ExpectIdenticalBits(want.adx, got.adx, "ADX" + what);
+  ExpectIdenticalBits(want.average.dx, got.average.dx, "DX" + what);
 }
 
 void ThreeCalls(const OHLCData& bars, Outputs& o, int p) {
@@ -146,7 +146,7 @@ TEST(AdxInOnePass, OutputsPassedTwice) {
     };
     const std::vector<Series> want = run(false);
     const std::vector<Series> got = run(true);
-    for (std::size_t k = 0; k < want.size(); ++k) ExpectSameBits(want[k], got[k], what + " vector " + std::to_string(k));
+    for (std::size_t k = 0; k < want.size(); ++k) ExpectIdenticalBits(want[k], got[k], what + " vector " + std::to_string(k));
   }
 }
 
