@@ -216,4 +216,23 @@ TEST_F(InfoHandlers, TheClockCellShowsTheLocalTime) {
   EXPECT_EQ(Export<ControlHandler>("OnUpdateTime")(Find("btn")), 0);
 }
 
+TEST_F(InfoHandlers, ACodeSelectsItsSymbolButtonAndAnUnknownCodeSelectsNothing) {
+  ASSERT_NE(Open("codes", R"(<dialog frame-size="0" width="300" height="200">
+      <cell name="ctlCode" left="0" top="0" width="200" height="20" value="">
+        <cell name="lstCode" left="0" top="20" width="200" height="60">
+          <button name="USDJPY" left="0" top="0" width="100" height="20" value="USDJPY" text="USD/JPY"/>
+          <button name="EURJPY" left="0" top="20" width="100" height="20" value="EURJPY" text="EUR/JPY"/>
+        </cell>
+      </cell></dialog>)"),
+            nullptr);
+  using Select = int (*)(IUXControl*, const char*);
+  const auto select = Export<Select>("put_CodeCtlValue");
+  EXPECT_EQ(select(Find("ctlCode"), "EURJPY"), 1);
+  EXPECT_EQ(Text(Find("ctlCode")), "EUR/JPY") << "the symbol shows the chosen button";
+  for (const char* unknown : {"GBPJPY", ""}) {
+    EXPECT_EQ(select(Find("ctlCode"), unknown), 0) << unknown;
+    EXPECT_EQ(Text(Find("ctlCode")), "EUR/JPY") << unknown << ": nothing selected";
+  }
+}
+
 }  // namespace

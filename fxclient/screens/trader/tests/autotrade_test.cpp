@@ -380,6 +380,27 @@ TEST_F(AutoTrade, ASignalWithoutASessionIsTakenAndDropped) {
   Set_ATOperation(0);
 }
 
+TEST_F(AutoTrade, OpeningAgainShowsTheOpenScreenOrTellsItIsOnAnotherVirtualScreen) {
+  ASSERT_NE(OpenTrading(), nullptr);
+  const HWND window = Get_OpenATWnd();
+  ASSERT_NE(window, nullptr);
+  LONG here = 0;
+  ASSERT_EQ(frames_->get_VirScreen(&here), S_OK);
+  ShowWindow(window, SW_HIDE);
+  boxes_->shown.clear();
+  EXPECT_EQ(Call("OnOpenAutoTradeScr", Find(screen_, "btnplay")), 1);
+  EXPECT_TRUE(IsWindowVisible(window)) << "the open screen is shown again";
+  EXPECT_EQ(Get_OpenATWnd(), window) << "no second screen";
+  EXPECT_TRUE(boxes_->shown.empty());
+  const LONG other = here == 1 ? 2 : 1;
+  ASSERT_EQ(frames_->put_VirScreen(other), S_OK);
+  EXPECT_EQ(Call("OnOpenAutoTradeScr", Find(screen_, "btnplay")), 1);
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1050"))) << boxes_->shown[0].text;
+  EXPECT_EQ(Get_OpenATWnd(), window);
+  ASSERT_EQ(frames_->put_VirScreen(here), S_OK);
+}
+
 TEST_F(AutoTrade, TheCloseIsRefusedWhileRunning) {
   ASSERT_NE(OpenTrading(), nullptr);
   const HWND window = Get_OpenATWnd();
