@@ -509,6 +509,11 @@ void CDOSNTTLB::CalcTLB(int end) {
   if (!bars) return;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   const kve::BarColumns cols(*bars);
+  // The window's range changes only when a line enters it, which most bars
+  // do not draw: it is gathered again only then, so a bar costs the same
+  // however many lines the window holds.
+  bool gathered = false;
+  double g = -DBL_MAX, f = DBL_MAX;
   for (int d = m_nNextBar; d < end; ++d) {
     m_nNextBar = d + 1;
     if (d < m_nFirstValid) continue;
@@ -518,14 +523,18 @@ void CDOSNTTLB::CalcTLB(int end) {
       m_stStartLine.dTop = m_stStartLine.dBottom = x;
       m_stStartLine.nBar = d;
       PushLine(m_stStartLine);
+      gathered = false;
       continue;
     }
     const _ST_DODTLB h = *m_arWindow.back();
     // The window's range; the first line wins ties.
-    double g = -DBL_MAX, f = DBL_MAX;
-    for (const auto& line : m_arWindow) {
-      if (line->dTop > g) g = line->dTop;
-      if (line->dBottom < f) f = line->dBottom;
+    if (!gathered) {
+      g = -DBL_MAX, f = DBL_MAX;
+      for (const auto& line : m_arWindow) {
+        if (line->dTop > g) g = line->dTop;
+        if (line->dBottom < f) f = line->dBottom;
+      }
+      gathered = true;
     }
     _ST_DODTLB next;
     bool draw = false;
@@ -568,6 +577,7 @@ void CDOSNTTLB::CalcTLB(int end) {
     next.nBar = d;
     m_nCurIndex = static_cast<int>(lines->m_arrData.Add(next));
     PushLine(next);
+    gathered = false;
   }
   CalcMinMax(0, end, 1);
 }
