@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DoublePair.h"
+#include "StoreAlone.h"
 #include "SystemSignal.h"
 
 namespace QN2 {
@@ -173,23 +174,26 @@ class Q2_Position {
   inline double MarkToMarket(double price);
   // The open profit at the price, without marking the position.
   inline double OpenProfitAt(double price) const;
-  // MarkToMarket at the four points of a bar's path in turn, with one pass
-  // over the entries. The points and their open profits go in pairs: the
-  // first and third in `first` and `a`, the second and fourth in `second`
-  // and `b`.
-  [[gnu::always_inline]] inline void MarkToMarketPath(DoublePair first, DoublePair second, DoublePair& a,
-                                                      DoublePair& b);
+  // MarkToMarket at the four points of bar `bar`'s path in turn, with one
+  // pass over the entries. The points and their open profits go in pairs:
+  // the first and third in `first` and `a`, the second and fourth in
+  // `second` and `b`. The bar only tells how young the position is, which
+  // chooses how its extremes are found (both ways find the same).
+  [[gnu::always_inline]] inline void MarkToMarketPath(int32_t bar, DoublePair first, DoublePair second,
+                                                      DoublePair& a, DoublePair& b);
   // What MarkToMarketPath reads of a position of one entry or none, taken
   // once for as many bars as the position stays as it is.
   struct PathTerms {
     bool open = false;  // an entry that holds contracts
     // Each in both lanes.
     DoublePair price = {0, 0}, contracts = {0, 0}, point = {0, 0}, side = {0, 0};
+    // The bars before this one are the position's first (kYoungBars).
+    int32_t youngUntil = 0;
   };
   inline PathTerms OneEntryTerms() const;
   // MarkToMarketPath of such a position, through its terms.
-  [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, DoublePair first, DoublePair second,
-                                                      DoublePair& a, DoublePair& b);
+  [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, int32_t bar, DoublePair first,
+                                                      DoublePair second, DoublePair& a, DoublePair& b);
   // Runs for every entry filled: inline.
   inline void AddEntry(const Q2_Order& order);
   // Exits the matching entries, appends one trade record per entry exited
@@ -237,8 +241,14 @@ class Q2_Position {
 
  private:
   // The path's open profits taken in turn, in the pairs of MarkToMarketPath:
-  // the last one's as the position's, the extremes of them all.
-  [[gnu::always_inline]] inline void TakePathProfits(DoublePair a, DoublePair b);
+  // the last one's as the position's, the extremes of them all. `young`
+  // on the first bars of the position.
+  [[gnu::always_inline]] inline void TakePathProfits(DoublePair a, DoublePair b, bool young);
+  // The extremes moved by the four points in turn, without a jump.
+  [[gnu::always_inline]] inline void SelectPathExtremes(DoublePair a, DoublePair b);
+  // The first bars of a position: its points pass its extremes often, and
+  // at random.
+  static constexpr int32_t kYoungBars = 16;
   // One entry's part of an exit: `q` of the entry's contracts leave it
   // with the exit copy `x`, which takes the next serial number, and the
   // trade record of the two goes into `record`.
@@ -280,11 +290,12 @@ inline Q2_Position::PathTerms Q2_Position::OneEntryTerms() const {
   t.contracts = DoublePair{contracts, contracts};
   t.point = DoublePair{pointValue, pointValue};
   t.side = DoublePair{side, side};
+  t.youngUntil = e.barIndex + kYoungBars;
   return t;
 }
 
-inline void Q2_Position::MarkToMarketPath(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,
-                                          DoublePair& b) {
+inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, DoublePair first, DoublePair second,
+                                          DoublePair& a, DoublePair& b) {
   // The operations of the one entry's term and the side in MarkToMarketPath
   // below, on the sums it starts from.
   a = b = DoublePair{0, 0};
@@ -295,17 +306,18 @@ inline void Q2_Position::MarkToMarketPath(const PathTerms& t, DoublePair first, 
     a = sumsFirst * t.side;
     b = sumsSecond * t.side;
   }
-  TakePathProfits(a, b);
+  TakePathProfits(a, b, bar < t.youngUntil);
 }
 
-inline void Q2_Position::MarkToMarketPath(DoublePair first, DoublePair second, DoublePair& a, DoublePair& b) {
+inline void Q2_Position::MarkToMarketPath(int32_t bar, DoublePair first, DoublePair second, DoublePair& a,
+                                          DoublePair& b) {
   // Each price's sum takes the entries' terms in the same order as
   // OpenProfitAt, so every profit is the same to the bit. The points go in
   // pairs, the first and third and the second and fourth, two lanes of one
   // register each: every lane does the very operations of one point.
   // Mostly a position of one entry.
   if (entries.size() <= 1) {
-    MarkToMarketPath(OneEntryTerms(), first, second, a, b);
+    MarkToMarketPath(OneEntryTerms(), bar, first, second, a, b);
     return;
   }
   DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
@@ -323,38 +335,55 @@ inline void Q2_Position::MarkToMarketPath(DoublePair first, DoublePair second, D
     a = sumsFirst * side;
     b = sumsSecond * side;
   }
-  TakePathProfits(a, b);
+  TakePathProfits(a, b, bar < entries.front().barIndex + kYoungBars);
 }
 
-inline void Q2_Position::TakePathProfits(DoublePair a, DoublePair b) {
-  const double v0 = a[0], v1 = b[0], v2 = a[1], v3 = b[1];
-  positionProfit = v3;
-  // Mostly no point passes an extreme by more than the tolerance: then the
-  // extremes the points are compared with in turn never change. The highest
-  // and lowest of the four tell so at once (a subtraction keeps the order of
-  // what it subtracts from); a missing value sends them the long way. Lane
-  // by lane, std::max(v0, v1) and std::max(v2, v3) (as std::max takes it),
-  // each against the extreme; the same for the lowest.
-  double highest = maxPositionProfit, lowest = maxPositionLoss;
-  const DoublePair higher = a < b ? b : a, lower = b < a ? b : a;
-  const DoublePair highests = {highest, highest}, lowests = {lowest, lowest};
-  const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
-  const auto within = (higher - highests <= tolerance) & (lowests - lower <= tolerance);
-  if (within[0] && within[1]) return;
-  // Each point in turn raises the highest or else lowers the lowest, as
-  // MarkToMarket takes it, by selection rather than jumps: whether a point
-  // passes an extreme changes from bar to bar. The highest never falls
-  // below 0 and the lowest never rises above it (both start at 0 and only
-  // move apart), so a point that raises the highest cannot also lower the
-  // lowest: the two tests need no order.
-  for (const double value : {v0, v1, v2, v3}) {
-    const bool higher = value - highest > kPriceTolerance;
-    const bool lower = lowest - value > kPriceTolerance;
-    highest = higher ? value : highest;
-    lowest = lower ? value : lowest;
+inline void Q2_Position::TakePathProfits(DoublePair a, DoublePair b, bool young) {
+  positionProfit = b[1];
+  // On the first bars of a position its points often pass its extremes,
+  // and at random: whether they do is not asked (a jump the processor
+  // would guess wrong), the extremes are moved by selection. Later mostly
+  // no point passes an extreme by more than the tolerance, and that is
+  // asked first: on a long position the selection in turn of every bar
+  // would be a chain of steps from bar to bar. The highest and lowest of
+  // the four tell so at once (a subtraction keeps the order of what it
+  // subtracts from); a missing value sends them the long way. Lane by lane,
+  // std::max(v0, v1) and std::max(v2, v3) (as std::max takes it), each
+  // against the extreme; the same for the lowest.
+  if (!young) {
+    const double highest = maxPositionProfit, lowest = maxPositionLoss;
+    const DoublePair higher = a < b ? b : a, lower = b < a ? b : a;
+    const DoublePair highests = {highest, highest}, lowests = {lowest, lowest};
+    const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
+    const auto within = (higher - highests <= tolerance) & (lowests - lower <= tolerance);
+    if (within[0] && within[1]) return;
   }
-  maxPositionProfit = highest;
-  maxPositionLoss = lowest;
+  SelectPathExtremes(a, b);
+}
+
+inline void Q2_Position::SelectPathExtremes(DoublePair a, DoublePair b) {
+  // Each point in turn raises the highest or else lowers the lowest, as
+  // MarkToMarket takes it. The highest never falls below 0 and the lowest
+  // never rises above it (both start at 0 and only move apart), so a point
+  // that raises the highest cannot also lower the lowest: the two tests
+  // need no order, and go in the two lanes of one pair, the lowest and the
+  // points negated in the second (L - v is -v - -L to the bit). The points
+  // stay in registers (see StoreAlone.h).
+  const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
+  const DoublePair negA = -a, negB = -b;
+  const DoublePair p0 = __builtin_shuffle(a, negA, LaneMask{0, 2}), p1 = __builtin_shuffle(b, negB, LaneMask{0, 2});
+  const DoublePair p2 = __builtin_shuffle(a, negA, LaneMask{1, 3}), p3 = __builtin_shuffle(b, negB, LaneMask{1, 3});
+  DoublePair extremes = {maxPositionProfit, -maxPositionLoss};
+  const auto take = [&extremes, tolerance](DoublePair point) {
+    const LaneMask passes = point - extremes > tolerance;
+    extremes = (DoublePair)(((LaneMask)point & passes) | ((LaneMask)extremes & ~passes));
+  };
+  take(p0);
+  take(p1);
+  take(p2);
+  take(p3);
+  StoreAlone(maxPositionProfit, extremes[0]);
+  StoreAlone(maxPositionLoss, -extremes[1]);
 }
 
 inline bool Q2_Position::ExitsOnlyEntry(const Q2_Order& order) const {

@@ -3,7 +3,7 @@
 // it into one wider store.
 //
 // Values the engine writes on one bar and reads back one by one on the
-// next (the ring slots of a module's view, the points of a bar's path)
+// next (the ring slots of a module's view, a position's profit extremes)
 // are stored one by one for that reason: merged, each read would be a
 // load of part of a wider store, which some processors serve only once
 // the store has reached the cache instead of from the store queue. In a

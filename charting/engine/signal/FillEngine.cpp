@@ -233,7 +233,7 @@ void Q2_SigEnv::IdleBarPath(const double (&path)[4], int32_t time) {
   // signals): the position is valued at the four points in turn, and the
   // bar's detailed equity is written once for all of them.
   DoublePair a, b;
-  position_.MarkToMarketPath(DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
+  position_.MarkToMarketPath(currentBar_, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
   pathStage_ = 3;
   if (liveUpdate_) return;
   if (currentBar_ >= 0) {
@@ -392,7 +392,8 @@ int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
 void Q2_SigEnv::HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time) {
   // IdleBarPath with the position's terms and the bar's equity code at hand.
   DoublePair a, b;
-  position_.MarkToMarketPath(held.terms, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
+  position_.MarkToMarketPath(held.terms, currentBar_, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a,
+                             b);
   results_.detailed->WriteWholeBar(static_cast<std::size_t>(currentBar_), time, a, b, held.code);
 }
 

@@ -353,19 +353,26 @@ namespace {
 // of the one entry's terms taken once) moves the position's profit and
 // its extremes to the bit as the four points valued one by one do, bar
 // after bar of a random walk: new extremes on early bars, long stretches
-// within them, points within the tolerance of an extreme.
+// within them, points within the tolerance of an extreme; on the
+// position's first bars (its extremes moved by selection) and after them
+// (asked first whether any point passes them).
 TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, double>> entries;  // contracts, price
     int type;
-    double step;  // the walk's step
+    double step;    // the walk's step
+    int firstBar;   // the walk's first bar; the entries are made on bar -1
   };
   const Case cases[] = {
-      {"one long entry", {{1, 100}}, Q2_ORDER_BUYLONG, 0.7},
-      {"one short entry of three", {{3, 100}}, Q2_ORDER_SELLSHORT, 0.4},
-      {"two long entries", {{1, 100}, {2, 101.5}}, Q2_ORDER_BUYLONG, 0.9},
-      {"steps within the tolerance", {{1, 100}}, Q2_ORDER_BUYLONG, kPriceTolerance / 3},
+      {"one long entry", {{1, 100}}, Q2_ORDER_BUYLONG, 0.7, 0},
+      {"one short entry of three", {{3, 100}}, Q2_ORDER_SELLSHORT, 0.4, 0},
+      {"two long entries", {{1, 100}, {2, 101.5}}, Q2_ORDER_BUYLONG, 0.9, 0},
+      {"steps within the tolerance", {{1, 100}}, Q2_ORDER_BUYLONG, kPriceTolerance / 3, 0},
+      {"one long entry past its first bars", {{1, 100}}, Q2_ORDER_BUYLONG, 0.7, 1000},
+      {"two short entries on their first bars throughout", {{2, 100}, {1, 99}}, Q2_ORDER_SELLSHORT, 0.6, -100000},
+      {"one short entry on its first bars throughout, steps within the tolerance", {{1, 100}}, Q2_ORDER_SELLSHORT,
+       kPriceTolerance / 3, -100000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,11 +394,12 @@ TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
       const double p0 = next(), p1 = next(), p2 = next(), p3 = next();
       for (const double p : {p0, p1, p2, p3}) one.MarkToMarket(p);
       DoublePair a, b;
-      path.MarkToMarketPath(DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+      const int at = c.firstBar + bar;
+      path.MarkToMarketPath(at, DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
       if (c.entries.size() == 1) {
-        terms.MarkToMarketPath(held, DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+        terms.MarkToMarketPath(held, at, DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
       } else {
-        terms.MarkToMarketPath(DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
+        terms.MarkToMarketPath(at, DoublePair{p0, p2}, DoublePair{p1, p3}, a, b);
       }
       for (const Q2_Position* p : {&path, &terms}) {
         ASSERT_EQ(std::bit_cast<uint64_t>(p->positionProfit), std::bit_cast<uint64_t>(one.positionProfit));
