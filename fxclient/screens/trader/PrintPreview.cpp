@@ -279,8 +279,14 @@ void PrintImage(CPreviewWnd* preview, CDC* printer) {
   job->StretchBlt(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, &source, 0, 0,
                   info.bmWidth, info.bmHeight, SRCCOPY);
   source.SelectObject(before);
-  job->EndPage();
-  job->EndDoc();
+  // A page or document the printer does not finish is said so: the user
+  // would otherwise take the missing page for printed.
+  if (job->EndPage() <= 0) {
+    Warn(preview, "Could not end page");
+    job->AbortDoc();
+    return;
+  }
+  if (job->EndDoc() <= 0) Warn(preview, "Could not end document");
 }
 
 }  // namespace

@@ -271,8 +271,11 @@ TEST_F(PrintPreview, APrinterThatFailsSaysWhere) {
     platform::print::PicturePrinter::Step step;
     const char* message;
     bool aborted;
-  } cases[] = {{platform::print::PicturePrinter::AtStartDoc, "警告: Printer wouldn't initalize", false},
-               {platform::print::PicturePrinter::AtStartPage, "警告: Could not start page", true}};
+    size_t pages;  // kept by the printer
+  } cases[] = {{platform::print::PicturePrinter::AtStartDoc, "警告: Printer wouldn't initalize", false, 0},
+               {platform::print::PicturePrinter::AtStartPage, "警告: Could not start page", true, 0},
+               {platform::print::PicturePrinter::AtEndPage, "警告: Could not end page", true, 0},
+               {platform::print::PicturePrinter::AtEndDoc, "警告: Could not end document", false, 1}};
   for (const Case& c : cases) {
     printer_ = std::make_shared<platform::print::PicturePrinter>();
     printer_->FailAt(c.step);
@@ -283,7 +286,8 @@ TEST_F(PrintPreview, APrinterThatFailsSaysWhere) {
     Call("OnPrint", Find(screen, "btnPrint"));
     EXPECT_EQ(warnings_, std::vector<std::string>{c.message});
     EXPECT_EQ(printer_->aborted, c.aborted) << c.message;
-    EXPECT_TRUE(printer_->pages.empty());
+    EXPECT_EQ(printer_->pages.size(), c.pages) << c.message;
+    EXPECT_FALSE(printer_->ended) << c.message;
     Call("OnClosePreview", Find(screen, "cell_Prview"));
   }
   // A choice with no printer behind it gives no device context.
