@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "zb_utl/ComStr.h"
 #include "zb_utl/GroupFile.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
@@ -350,7 +351,17 @@ TEST_F(ScreenGroups, TheTabAndFirstRowRemoversOfTheScreenFiles) {
   LONG length = 0;
   rows->GetRecord(0, &data, &length);
   EXPECT_EQ(data[0], 'y');
+  // The tab item with id 1 goes, the first stays.
+  IUXCtlTab* tab = Find<IUXCtlTab>(screen, "tab");
+  ASSERT_NE(tab, nullptr);
+  const auto items = [tab] {
+    CComStr list;
+    tab->GetItemList(&list);
+    return std::string(list());
+  };
+  EXPECT_EQ(items(), "A|B");
   EXPECT_EQ(Call("AAA", screen), 1);
+  EXPECT_EQ(items(), "A");
 }
 
 // A writer killed at any point leaves the old group or the new one, whole:

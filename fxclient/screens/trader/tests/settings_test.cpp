@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 
 #include <fstream>
+#include <functional>
 
 #include "TraderFixture.h"
 #include "platform/path.h"
@@ -280,6 +281,71 @@ TEST_F(SettingsExport, BadArchivesAreRefusedBeforeAnythingIsWritten) {
   ASSERT_EQ(boxes_->shown.size(), 1u);
   EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1008")));
   EXPECT_TRUE(fs::exists(fs::path(user_) / "grp" / "Fresh.grp"));
+}
+
+// Each message of the export's and the import's failure and success table
+// in the case that gives it: the caption and the text shown.
+TEST_F(SettingsExport, EachCaseShowsItsMessage) {
+  const std::string saveFailed = "設定ファイル保存に失敗しました。";
+  WriteGroup(files_ / "Fresh.grp");
+  const fs::path good = files_ / "good.ecf";
+  ASSERT_EQ(Export(good), 1);
+  struct Case {
+    const char* name;
+    bool import;
+    std::function<fs::path()> prepare;  // makes the case, gives the chosen file
+    const char* caption;
+    std::string text;  // the start of the text shown
+  } cases[] = {
+      {"bad file name", false, [&] { return files_ / "CON.ecf"; }, "グループ保存", "CON\n" + Key("ERR_1045")},
+      {"no file name", false, [&] { return files_ / ".ecf"; }, "グループ保存", Key("ERR_1004")},
+      {"settings text not created", false,
+       [&] {
+         std::ofstream(fs::path(user_) / "export") << "a file where the folder goes";
+         return files_ / "a.ecf";
+       },
+       "設定ファイル保存", saveFailed},
+      {"archive not made", false,
+       [&] {
+         fs::create_directories(fs::path(user_) / "export.zip" / "in the way");
+         return files_ / "b.ecf";
+       },
+       "設定ファイル保存", saveFailed},
+      {"archive not copied", false, [&] { return files_ / "no such folder" / "c.ecf"; }, "設定ファイル保存",
+       saveFailed},
+      {"exported", false, [&] { return files_ / "d.ecf"; }, "設定ファイル保存", Key("ERR_1010")},
+      {"not an archive", true,
+       [&] {
+         std::ofstream(files_ / "text.ecf") << "not a zip";
+         return files_ / "text.ecf";
+       },
+       "設定ファイル開く", Key("ERR_1009")},
+      {"no settings text", true,
+       [&] {
+         WriteArchive(files_ / "groups.ecf", {{"export/Fresh.grp", ReadAll(files_ / "Fresh.grp")}});
+         return files_ / "groups.ecf";
+       },
+       "設定ファイル開く", Key("ERR_1009")},
+      {"settings text that does not parse", true,
+       [&] {
+         WriteArchive(files_ / "garbled.ecf", {{"export/export.exp", "<AppCfg><item"}});
+         return files_ / "garbled.ecf";
+       },
+       "設定ファイル開く", Key("ERR_1008")},
+      {"imported", true, [&] { return good; }, "設定ファイル開く", Key("ERR_1008")},
+  };
+  for (const Case& c : cases) {
+    for (const char* left : {"export", "export.zip"}) fs::remove_all(fs::path(user_) / left);
+    const fs::path file = c.prepare();
+    EXPECT_EQ(c.import ? Import(file) : Export(file), 1) << c.name;
+    ASSERT_EQ(boxes_->shown.size(), 1u) << c.name;
+    EXPECT_EQ(boxes_->shown[0].caption, c.caption) << c.name;
+    EXPECT_EQ(boxes_->shown[0].text.rfind(c.text, 0), 0u) << c.name << ": " << boxes_->shown[0].text;
+    EXPECT_FALSE(fs::exists(fs::path(user_) / "export.zip") && fs::is_regular_file(fs::path(user_) / "export.zip"))
+        << c.name << ": the archive is removed after the copy, made or not";
+  }
+  EXPECT_FALSE(fs::exists(files_ / "CON.ecf"));
+  EXPECT_TRUE(fs::exists(files_ / "d.ecf"));
 }
 
 }  // namespace
