@@ -258,6 +258,60 @@ TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
   EXPECT_EQ(Orders().size(), 1u) << "stopped: a late signal places nothing";
 }
 
+TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecutesNothing) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  List(404, "GC");
+  HWND link = CreateMessageWindow("QnLinkStops", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
+  });
+  Set_hSTWnd(link);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
+  ASSERT_NE(detail, nullptr);
+  IUXDataRecordset* rows = Find<IUXDataRecordset>(detail, "rs_grid");
+  // The lines that tell of a cancelled signal, oldest first.
+  auto cancelled = [&] {
+    std::vector<std::string> lines;
+    LONG count = 0;
+    rows->get_RecordCount(&count);
+    for (LONG r = count - 1; r >= 0; --r) {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      rows->GetRecord(r, &data, &length);
+      const std::string line = data && length >= 1033 ? platform::SjisToUtf8(reinterpret_cast<const char*>(data) + 9) : "";
+      if (line.find("シグナル取消") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    bool notice;  // the stop notice of the session layer, else the switch
+  } cases[] = {{"the switch", false}, {"the stop notice", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    order_.calls.clear();
+    const size_t before = cancelled().size();
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started with the switch";
+    Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));  // its check is held
+    Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+    OnPushSignalDetails(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3").data());  // queued, not yet told
+    ASSERT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"});
+    if (c.notice)
+      Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 9999, 9999);
+    else
+      ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "stopped with the switch";
+    EXPECT_EQ(Get_ATOperation(), 0);
+    EXPECT_EQ(OnGetSignalDetails(), nullptr) << "the store's queue is emptied";
+    const std::vector<std::string> lines = cancelled();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+              (std::vector<std::string>{"GC シグナル取消 SE", "GC シグナル取消 SX"}))
+        << "each signal that was not sent is logged";
+    Reply(8171, 0);  // the held check of the first comes back
+    EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "not executed, and nothing pending is sent";
+  }
+  Set_hSTWnd(nullptr);
+  DestroyWindow(link);
+}
+
 TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
   ASSERT_NE(OpenTrading({"GC", "BO"}), nullptr);
   List(404, "GC||BO|");
