@@ -163,6 +163,29 @@ TEST_F(MainWindowHook, SignalsReachTheQueueOnlyWhileAutomaticTradingIsOn) {
   EXPECT_EQ(OnPopSignalDetails(), 0) << "one entry per signal";
 }
 
+TEST_F(MainWindowHook, SignalRecordsOfAnySizeAreCutOrCopiedWholeOverAnEmptyBuffer) {
+  qntest::PeerProcess& peer = Peer(true);
+  Set_ATOperation(1);
+  // A whole record naming a strategy, a short one after it, a long one.
+  Do(peer, "raw 403 1308 2USD/JPY" + std::string(596, ' ') + "Stale");
+  Do(peer, "raw 403 5 2EUR/");
+  Do(peer, "raw 403 4000 2GBP/JPY");
+  ASSERT_TRUE(PumpUntil([&] { return Texts(403).size() == 3; }));
+  struct Case {
+    const char* name;
+    const char* symbol;
+    const char* strategy;
+  } cases[] = {{"whole", "2USD/JPY", "Stale"}, {"short", "2EUR/", ""}, {"long", "2GBP/JPY", ""}};
+  for (const Case& c : cases) {
+    const char* record = static_cast<const char*>(OnGetSignalDetails());
+    ASSERT_NE(record, nullptr) << c.name;
+    EXPECT_EQ(std::string(record, strnlen(record, 100)).substr(0, std::strlen(c.symbol)), c.symbol) << c.name;
+    EXPECT_STREQ(record + 604, c.strategy) << c.name << ": nothing of the record before it";
+    ASSERT_EQ(OnPopSignalDetails(), 1);
+  }
+  EXPECT_EQ(OnPopSignalDetails(), 0) << "one entry per record";
+}
+
 TEST_F(MainWindowHook, EachListRecordGoesOnAsACopyOfItsOwn) {
   qntest::PeerProcess& peer = Peer(true);
   // Three records before the screen handles any: none overwrites another.
