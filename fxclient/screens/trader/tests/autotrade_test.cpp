@@ -134,6 +134,15 @@ class AutoTrade : public TraderScreen {
     Set_ATOperation(1);
     Set_PlayMode(1);
   }
+  // The application's link window, known to the session store, answering
+  // the owner query with itself: it takes automatic orders.
+  static HWND LinkTakingOrders() {
+    HWND link = CreateMessageWindow("QnLinkStandIn", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+      return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
+    });
+    Set_hSTWnd(link);
+    return link;
+  }
   std::vector<std::string> Orders() {
     std::vector<std::string> sent;
     for (size_t i = 0; i < order_.calls.size(); ++i) sent.push_back(order_.calls[i]);
@@ -232,10 +241,7 @@ TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
 TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
   List(404, "GC");
-  HWND link = CreateMessageWindow("QnLinkStop", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
-    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
-  });
-  Set_hSTWnd(link);
+  HWND link = LinkTakingOrders();
   ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started with the switch";
   EXPECT_EQ(TextOf(screen_, "btnplay"), "発注停止");
   Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
@@ -261,10 +267,7 @@ TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
 TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecutesNothing) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
   List(404, "GC");
-  HWND link = CreateMessageWindow("QnLinkStops", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
-    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
-  });
-  Set_hSTWnd(link);
+  HWND link = LinkTakingOrders();
   IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
   ASSERT_NE(detail, nullptr);
   IUXDataRecordset* rows = Find<IUXDataRecordset>(detail, "rs_grid");
@@ -319,10 +322,7 @@ TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
   List(406, "BO");
   List(406, "absent");
   // The start checks compare the registered names with that list.
-  HWND link = CreateMessageWindow("QnLinkStandIn", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
-    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
-  });
-  Set_hSTWnd(link);
+  HWND link = LinkTakingOrders();
   boxes_->shown.clear();
   EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 0);
   ASSERT_EQ(boxes_->shown.size(), 1u);
@@ -693,10 +693,7 @@ TEST_F(AutoTrade, ThePictures) {
   ASSERT_NE(OpenTrading({"GoldenCross", "Breakout"}), nullptr);
   Picture(screen_, "scrtrader_FXVMT02F2610_stopped.png");
   List(404, "GoldenCross|Breakout|Swing");
-  HWND link = CreateMessageWindow("QnLinkPicture", "", [](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
-    return m == 0x2022 ? reinterpret_cast<LRESULT>(h) : 0;
-  });
-  Set_hSTWnd(link);
+  HWND link = LinkTakingOrders();
   ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
   Pump();
   Picture(screen_, "scrtrader_FXVMT02F2610_running.png");
