@@ -525,6 +525,45 @@ TEST_F(AutoTradeLog, TheDaysFileIsShownNewestFirstAndNewLinesComeOnTop) {
   EXPECT_NE(row(0).find("10,000"), std::string::npos) << "the order line last: " << row(0);
 }
 
+TEST_F(AutoTradeLog, TheChosenDayLoadsItsFileAndADayWithoutOneShowsNoLine) {
+  const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
+  fs::create_directories(logs);
+  std::ofstream(logs / "2026-12-30_ST.log", std::ios::binary) << "[18:00:00]  Before\r\n[18:00:01]  Last\r\n";
+  std::ofstream(logs / "2026-12-31_ST.log", std::ios::binary) << "[09:00:00]  Today\r\n";
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  IUXDataRecordset* records = Find<IUXDataRecordset>(detail, "rs_grid");
+  ASSERT_NE(records, nullptr);
+  auto rows = [&] {
+    std::vector<std::string> shown;
+    LONG count = 0;
+    records->get_RecordCount(&count);
+    for (LONG r = 0; r < count; ++r) {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      records->GetRecord(r, &data, &length);
+      if (data && length >= 1033)
+        shown.push_back(std::string(reinterpret_cast<const char*>(data)) + "|" +
+                        std::string(reinterpret_cast<const char*>(data) + 9));
+    }
+    return shown;
+  };
+  struct Case {
+    const char* day;
+    int loaded;  // 0: no file of that day
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"2026/12/30", 1, {"18:00:01|Last", "18:00:00|Before"}},
+      {"2026/12/29", 0, {}},
+      {"2026/12/31", 1, {"09:00:00|Today"}},
+  };
+  for (const Case& c : cases) {
+    zb_ctl::SetControlText(Find(detail, "logdate"), &IUXControl::put_Value, c.day);
+    EXPECT_EQ(Call("OnShowLogDetails", Find(detail, "btnlog")), c.loaded) << c.day;
+    EXPECT_EQ(rows(), c.shown) << c.day;
+  }
+}
+
 TEST_F(AutoTradeLog, AtMidnightExactlyTheScreenMovesToTheNewDay) {
   SetNow(2026, 12, 31, 23, 59, 59);
   IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
