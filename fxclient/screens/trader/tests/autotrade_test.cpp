@@ -143,6 +143,22 @@ class AutoTrade : public TraderScreen {
     Set_hSTWnd(link);
     return link;
   }
+  // The rows of a log screen's record set from the top, "<time>|<text>"
+  // (the text in UTF-8).
+  static std::vector<std::string> LogRows(IUXDataRecordset* records) {
+    std::vector<std::string> shown;
+    LONG count = 0;
+    records->get_RecordCount(&count);
+    for (LONG r = 0; r < count; ++r) {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      records->GetRecord(r, &data, &length);
+      if (data && length >= 1033)
+        shown.push_back(std::string(reinterpret_cast<const char*>(data)) + "|" +
+                        platform::SjisToUtf8(reinterpret_cast<const char*>(data) + 9));
+    }
+    return shown;
+  }
   std::vector<std::string> Orders() {
     std::vector<std::string> sent;
     for (size_t i = 0; i < order_.calls.size(); ++i) sent.push_back(order_.calls[i]);
@@ -274,15 +290,9 @@ TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecute
   // The lines that tell of a cancelled signal, oldest first.
   auto cancelled = [&] {
     std::vector<std::string> lines;
-    LONG count = 0;
-    rows->get_RecordCount(&count);
-    for (LONG r = count - 1; r >= 0; --r) {
-      unsigned char* data = nullptr;
-      LONG length = 0;
-      rows->GetRecord(r, &data, &length);
-      const std::string line = data && length >= 1033 ? platform::SjisToUtf8(reinterpret_cast<const char*>(data) + 9) : "";
-      if (line.find("シグナル取消") != std::string::npos) lines.push_back(line);
-    }
+    const std::vector<std::string> shown = LogRows(rows);
+    for (auto line = shown.rbegin(); line != shown.rend(); ++line)
+      if (line->find("シグナル取消") != std::string::npos) lines.push_back(line->substr(line->find('|') + 1));
     return lines;
   };
   struct Case {
@@ -534,20 +544,7 @@ TEST_F(AutoTradeLog, TheChosenDayLoadsItsFileAndADayWithoutOneShowsNoLine) {
   ASSERT_NE(detail, nullptr);
   IUXDataRecordset* records = Find<IUXDataRecordset>(detail, "rs_grid");
   ASSERT_NE(records, nullptr);
-  auto rows = [&] {
-    std::vector<std::string> shown;
-    LONG count = 0;
-    records->get_RecordCount(&count);
-    for (LONG r = 0; r < count; ++r) {
-      unsigned char* data = nullptr;
-      LONG length = 0;
-      records->GetRecord(r, &data, &length);
-      if (data && length >= 1033)
-        shown.push_back(std::string(reinterpret_cast<const char*>(data)) + "|" +
-                        std::string(reinterpret_cast<const char*>(data) + 9));
-    }
-    return shown;
-  };
+  auto rows = [&] { return LogRows(records); };
   struct Case {
     const char* day;
     int loaded;  // 0: no file of that day
