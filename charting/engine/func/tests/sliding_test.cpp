@@ -794,9 +794,10 @@ TEST(SlidingWindowCalculators, ParabolicSarMatchesAStepThroughTheBars) {
 namespace QN2 {
 namespace {
 
-// Both directional indexes and their ADX give the very bits of a step
-// through their definition (the same divisions in the same order), on
-// random bars with missing prices and a flat stretch.
+// Both directional indexes and their ADX, by their own calls and by the
+// ADX's one pass, give the very bits of a step through their definition
+// (the same divisions in the same order), on random bars with missing
+// prices and a flat stretch.
 TEST(SlidingWindowCalculators, DirectionalIndexesAndAdxAreTheDefinitionsBits) {
   for (uint32_t seed : {4u, 20261231u}) {
     OHLCData bars;
@@ -810,6 +811,12 @@ TEST(SlidingWindowCalculators, DirectionalIndexesAndAdxAreTheDefinitionsBits) {
       ExpectSameBits(SteppedDirectionalIndex(bars, n, true), plus, "+DI" + what);
       ExpectSameBits(SteppedDirectionalIndex(bars, n, false), minus, "-DI" + what);
       ExpectSameBits(SteppedADX(plus, minus, n), adx, "ADX" + what);
+      // The ADX's one pass over the bars: the same three series.
+      Series onePlus, oneMinus, oneAdx;
+      QN2Func::ADX().Calc(bars, onePlus, oneMinus, oneAdx, n);
+      ExpectSameBits(SteppedDirectionalIndex(bars, n, true), onePlus, "+DI in one pass" + what);
+      ExpectSameBits(SteppedDirectionalIndex(bars, n, false), oneMinus, "-DI in one pass" + what);
+      ExpectSameBits(SteppedADX(plus, minus, n), oneAdx, "ADX in one pass" + what);
     }
   }
 }
