@@ -106,6 +106,76 @@ inline double SmoothedAverage(double last, double keep, double period, double di
   return (keep * last + distance) / period;
 }
 
+// The ADX's pass pairs a bar's indexes with the ADX of the bar this many
+// back, whose distance is long known by then.
+constexpr int kLag = 4;
+
+// The columns of the ADX's pass.
+struct PassColumns {
+  const double* high;
+  const double* low;
+  const double* close;
+  double* plus;
+  double* minus;
+  double* index;
+  double* average;
+};
+
+// Four doubles side by side: where the processor has four-wide divisions
+// they take one, elsewhere two two-wide ones. Each lane rounds as a double
+// of its own, so a lane's bits are those of the scalar expression.
+using Four = double __attribute__((vector_size(32)));
+
+// Bars from .. n - 1 of the ADX's pass with its four chains in one
+// vector: both sides' sums, the range's sum and the numerator of the ADX
+// of bar i - kLag. The chains come in and go out through sums, sumTr and
+// last; the indexes and the distance of each bar are written as it goes.
+[[gnu::always_inline]] inline void ChainedBars(const PassColumns& c, Lanes& sums, double& sumTr, double& last,
+                                               double period, double keep, int from, int n) {
+  const Four periods = {period, period, period, period};
+  const Four keeps = {keep, keep, keep, keep};
+  const Lanes hundred = Lanes::Both(100.0);
+  Four chains = {sums.First(), sums.Second(), sumTr, keep * last + c.index[from - kLag]};
+  Four shares = {0.0, 0.0, 0.0, last};
+  for (int i = from; i < n; ++i) {
+    const Movement m = MovementAt(c.high, c.low, c.close, i);
+    shares = chains / periods;
+    const Four moves = {SideOf<true>(m), SideOf<false>(m), m.range, 0.0};
+    const double distance = c.index[i - kLag + 1];
+    // Lanes 0 to 2 smoothed, lane 3 the next numerator: taken whole from
+    // two vectors, so that no lane waits for another's move.
+    chains = __builtin_shufflevector(chains - shares + moves, keeps * shares + Four{distance, distance, distance, distance},
+                                     0, 1, 2, 7);
+    c.average[i - kLag] = shares[3];
+    const Lanes indexes = QuotientOrZero(Lanes::Of(chains[0], chains[1]) * hundred, Lanes::Both(chains[2]));
+    const double up = c.plus[i] = indexes.First();
+    const double down = c.minus[i] = indexes.Second();
+    c.index[i] = DistanceOf(up, down);
+  }
+  sums = Lanes::Of(chains[0], chains[1]);
+  sumTr = chains[2];
+  last = shares[3];
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx")]] void ChainedBarsFourWide(const PassColumns& c, Lanes& sums, double& sumTr, double& last,
+                                                double period, double keep, int from, int n) {
+  ChainedBars(c, sums, sumTr, last, period, keep, from, n);
+}
+#endif
+
+void ChainedBarsAnyWidth(const PassColumns& c, Lanes& sums, double& sumTr, double& last, double period, double keep,
+                         int from, int n) {
+#if defined(__x86_64__)
+  static const bool fourWide = __builtin_cpu_supports("avx");
+  if (fourWide) {
+    ChainedBarsFourWide(c, sums, sumTr, last, period, keep, from, n);
+    return;
+  }
+#endif
+  ChainedBars(c, sums, sumTr, last, period, keep, from, n);
+}
+
 }  // namespace
 
 void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex<true>(series, out, p); }
@@ -169,9 +239,9 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   minus[p + 1] = IndexOf(start.minus, sumTr);
   const double period = p;
   // The two sides' sums and their indexes go two at a time (the same
-  // operations lane by lane). From bar 2p the range's division shares its
-  // slot with the ADX's division of a bar kLag bars back, whose distance
-  // is long known by then: four divisions a bar, not seven.
+  // operations lane by lane). From bar 2p + kLag the range's sum and the
+  // ADX of the bar kLag back join the sides' sums in one vector: three
+  // divisions a bar, not seven, where four-wide divisions exist.
   Lanes sums = Lanes::Of(start.plus, start.minus);
   const Lanes periods = Lanes::Both(period);
   const Lanes hundred = Lanes::Both(100.0);
@@ -196,22 +266,14 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   StartAverage(plus, minus, index, average, p, 2 * p);
   const double keep = p - 1;
   double last = average[2 * p - 1];
-  constexpr int kLag = 4;
   const int paired = static_cast<int>(std::min(2LL * p + kLag, static_cast<long long>(n)));
   for (int i = 2 * p; i < paired; ++i) {
     sumTr = Smoothed(sumTr, period, smoothSides(i));
     writeIndexes(i);
   }
   // Bar i's indexes and bar i - kLag's ADX: three chains of one division
-  // a bar each, none waiting for another's.
-  for (int i = paired; i < n; ++i) {
-    const double range = smoothSides(i);
-    const int j = i - kLag;
-    const Lanes shares = Lanes::Of(sumTr, keep * last + index[j]) / periods;
-    sumTr = sumTr - shares.First() + range;
-    average[j] = last = shares.Second();
-    writeIndexes(i);
-  }
+  // a bar each, none waiting for another's, and all in one vector.
+  if (paired < n) ChainedBarsAnyWidth({high, low, close, plus, minus, index, average}, sums, sumTr, last, period, keep, paired, n);
   for (int j = std::max(2 * p, n - kLag); j < n; ++j) average[j] = last = SmoothedAverage(last, keep, period, index[j]);
 }
 
