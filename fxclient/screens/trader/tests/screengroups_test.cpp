@@ -11,6 +11,7 @@
 
 #include "zb_utl/ComStr.h"
 #include "zb_utl/GroupFile.h"
+#include "KilledWriter.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
 #include "platform/storage.h"
@@ -371,16 +372,8 @@ TEST(ScreenGroupSaves, AKilledWriterLeavesTheOldOrTheNewGroupWhole) {
   fs::create_directories(folder);
   const fs::path file = folder / "loop.grp";
   WriteGroup(file, Count(1) + Record("FRM1001", "scr\\alpha.zsx"));
-  std::mt19937 seeded(20261231);
-  for (int round = 0; round < 4; ++round) {
-    const int saves = 1 + static_cast<int>(seeded() % 40);
-    int progress[2];
-    ASSERT_EQ(pipe(progress), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(progress[0]);
-      for (int i = 0;; ++i) {
+  KillWriterAtSeededPoints(
+      [&](int i) {
         std::string contents = Count(1 + i % 3);
         for (int r = 0; r < 1 + i % 3; ++r) contents += Record("FRM1001", "scr\\beta.zsx");
         IStorage* root = nullptr;
@@ -394,20 +387,9 @@ TEST(ScreenGroupSaves, AKilledWriterLeavesTheOldOrTheNewGroupWhole) {
           root->Commit(STGC_OVERWRITE);
           root->Release();
         }
-        const char tick = 't';
-        if (write(progress[1], &tick, 1) != 1) _exit(0);
-      }
-    }
-    close(progress[1]);
-    char tick = 0;
-    for (int i = 0; i < saves && read(progress[0], &tick, 1) == 1; ++i) {
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(progress[0]);
-    EXPECT_EQ(zb_utl::GroupFileFault(file.string()), "") << "round " << round << " after " << saves << " saves";
-  }
+      },
+      [&](const std::string& where) { EXPECT_EQ(zb_utl::GroupFileFault(file.string()), "") << where; },
+      fs::file_size(file));
   fs::remove_all(folder);
 }
 

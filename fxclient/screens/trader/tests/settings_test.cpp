@@ -5,11 +5,16 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <random>
 
+#include "KilledWriter.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
 #include "platform/storage.h"
 #include "qntest/QtApplication.h"
+#include "zb_eng/IUXMngCfg.h"
+#include "zb_utl/ComXML.h"
 #include "zb_utl/ZBZip.h"
 
 namespace {
@@ -346,6 +351,69 @@ TEST_F(SettingsExport, EachCaseShowsItsMessage) {
   }
   EXPECT_FALSE(fs::exists(files_ / "CON.ecf"));
   EXPECT_TRUE(fs::exists(files_ / "d.ecf"));
+}
+
+// The settings file is replaced whole: an export killed anywhere in its
+// writing leaves the old file or the new one, and either imports.
+TEST_F(SettingsExport, AKilledExportLeavesTheOldOrTheNewFileWhole) {
+  // A group that does not compress makes the archive long enough for the
+  // kill to land inside its writing.
+  fs::create_directories(fs::path(user_) / "grp");
+  std::mt19937 noise(116);
+  std::string bytes(256 * 1024, '\0');
+  for (char& b : bytes) b = static_cast<char>(noise());
+  std::ofstream(fs::path(user_) / "grp" / "Big.grp", std::ios::binary) << bytes;
+  const fs::path file = files_ / "kept.ecf";
+  const pid_t parent = getpid();
+  const auto save = [&](int i) {
+    // The child makes no message box: Qt's drawing threads are not forked
+    // with it, and drawing a box would wait for them for ever.
+    if (getpid() != parent) SetCfgValue("FILE", "MsgBox", "scr\\lib\\none.zsx");
+    SetCfg("trader01_CodeCfg", "HideCodeList", "v" + std::to_string(i));
+    Export(file);
+  };
+  save(1000);
+  KillWriterAtSeededPoints(save, [&](const std::string& where) {
+    SetCfg("trader01_CodeCfg", "HideCodeList", "not imported");
+    Import(file);
+    ASSERT_EQ(boxes_->shown.size(), 1u) << where;
+    EXPECT_EQ(boxes_->shown[0].text.rfind(Key("ERR_1008"), 0), 0u) << where << ": " << boxes_->shown[0].text;
+    EXPECT_EQ(Cfg("trader01_CodeCfg", "HideCodeList").rfind("v", 0), 0u) << where;
+  }, 2 * fs::file_size(file));
+}
+
+// The configuration file the settings go to is replaced whole too: a
+// writer killed anywhere in its writing leaves the old file or the new one.
+TEST_F(SettingsExport, AKilledConfigurationWriterLeavesTheOldOrTheNewFileWhole) {
+  const std::string folder = platform::NativePath(ux::GetModulePath() + "usr");
+  const std::string path = folder + "/usrcfg.cfg";
+  const bool existed = fs::exists(path);
+  fs::create_directories(folder);
+  const auto save = [](int i) {
+    const std::string value(20000, static_cast<char>('a' + i % 26));
+    for (const char* key : {"HideCodeList", "SortCodeList"}) SetCfgValue("trader01_CodeCfg", key, value.c_str());
+    IUXMngCfg* config = nullptr;
+    if (CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg,
+                         reinterpret_cast<void**>(&config)) == S_OK && config) {
+      config->WriteConfig();
+      config->Release();
+    }
+  };
+  save(25);
+  KillWriterAtSeededPoints(save, [&](const std::string& where) {
+    const std::string text = ReadAll(path);
+    CComXML xml;
+    ASSERT_EQ(xml.parse(text.c_str()), 1) << where;
+    std::map<std::string, std::string> values;
+    for (CComNode* section = xml.getRoot(); section; section = section->getNextNode()) {
+      if (std::string(section->getParam("name")()) != "trader01_CodeCfg") continue;
+      for (CComNode* item = section->getChildNode(); item; item = item->getNextNode())
+        values[item->getParam("key")()] = item->getParam("value")();
+    }
+    EXPECT_EQ(values["HideCodeList"].size(), 20000u) << where;
+    EXPECT_EQ(values["HideCodeList"], values["SortCodeList"]) << where;
+  }, fs::file_size(path));
+  if (!existed) fs::remove(path);
 }
 
 }  // namespace
