@@ -36,9 +36,7 @@ double Movement1(const double* h, const double* l, int t, bool plus) {
 // range: in percent of the range; with no range 0 when the movement is
 // none too, else no point (keep cleared).
 double Indicator1(double movement, double range, bool& keep) {
-  if (!kve::IsZero(range)) return movement / range * 100;
-  keep = kve::IsZero(movement);
-  return 0.0;
+  return kve::HasDivisor(movement, range, keep) ? movement / range * 100 : 0.0;
 }
 
 // +DI and -DI over [from, end) from the averages of the movements and the
@@ -92,10 +90,9 @@ int CDOSDmsBase::Index(CDOPlotLine* pdi, CDOPlotLine* mdi, CDOPlotLine* dx, int 
   if (from >= end) return first;
   const double *pv = pdi->m_arrData.Values(), *mv = mdi->m_arrData.Values();
   kve::PutOrClearPoints(dx, from, end, [&](int t, bool& keep) {
-    const double a = pv[t], b = mv[t];
-    if (!kve::IsZero(a + b)) return ofRatio ? std::fabs((a - b) / (a + b)) * 100 : std::fabs(a - b) / (a + b) * 100;
-    keep = kve::IsZero(a - b);
-    return 0.0;
+    const double sum = pv[t] + mv[t], gap = pv[t] - mv[t];
+    if (!kve::HasDivisor(gap, sum, keep)) return 0.0;
+    return ofRatio ? std::fabs(gap / sum) * 100 : std::fabs(gap) / sum * 100;
   });
   return first;
 }

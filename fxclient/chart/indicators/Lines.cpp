@@ -61,7 +61,7 @@ WindowExtremes::WindowExtremes(const BarColumns& bars, int period, bool earliest
       m_bEarliest(earliest),
       m_bEveryBar(everyBar) {
   // A window holds at most min(period, bars) bars, and the queue one more.
-  const size_t most = static_cast<size_t>(std::clamp(std::min(period, m_nCount), 0, m_nCount)) + 2;
+  const size_t most = static_cast<size_t>(std::clamp(period, 0, m_nCount)) + 2;
   size_t size = 2;
   while (size < most) size *= 2;
   m_hi.resize(size);

@@ -89,6 +89,23 @@ void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int 
 // Valid with the value and no other flag bit.
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }
+// The rule of a ratio num / den, however its caller scales the quotient:
+// true where den is not zero; where it is, false, and the point is a
+// present 0 when num is zero too or empty (keep cleared) when it is not.
+inline bool HasDivisor(double num, double den, bool& keep) {
+  if (!IsZero(den)) return true;
+  keep = IsZero(num);
+  return false;
+}
+// Point i alone as PutOrClearPoints writes a run: value(keep) gives its
+// value, or clears `keep` for a point that is to be empty instead.
+template <class F>
+inline void PutOrClearPoint(CDOPlotLine* line, int i, F&& value) {
+  bool keep = true;
+  const double v = value(keep);
+  if (keep) PutPoint(line, i, v);
+  else ClearPoint(line, i);
+}
 // The value of point i - 1 of a line that a pass writes in order: what the
 // pass wrote there, kept in a register, or the line's own point where the
 // pass starts. A running line (a total, an exponential average) then costs

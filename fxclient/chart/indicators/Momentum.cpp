@@ -263,9 +263,7 @@ int CDOSCCI::Calculate(int, int start, int end, int full) {
     if (a - p >= from - p + 1) window.Add(v(a - p), -1);
     const double m = kve::PointOf(avg, a);
     const double md = window.Distance(m) / p, d = v(a) - m;
-    if (!kve::IsZero(md)) kve::PutPoint(cci, a, d / (md * m_dFactor));
-    else if (kve::IsZero(d)) kve::PutPoint(cci, a, 0.0);
-    else kve::ClearPoint(cci, a);
+    kve::PutOrClearPoint(cci, a, [&](bool& keep) { return kve::HasDivisor(d, md, keep) ? d / (md * m_dFactor) : 0.0; });
   }
   return 1;
 }

@@ -231,16 +231,13 @@ int CDOSPO::Calculate(int, int start, int end, int full) {
   // over their packed values; any other block bar by bar.
   const double *lv = lng->m_arrData.Values(), *sv = shrt->m_arrData.Values();
   const uint8_t *lHas = lng->m_arrData.Flags(), *sHas = shrt->m_arrData.Flags();
+  // The ratio of the difference d to the short average s.
+  const auto ratioOf = [](double s, double d, bool& keep) { return kve::HasDivisor(d, s, keep) ? d / s : 0.0; };
   kve::InBlocks(
       from, end, [&](int f, int to) { return kve::AllPresent(lHas, f, to) && kve::AllPresent(sHas, f, to); },
       [&](int f, int to) {
         kve::PutPoints(diff, f, to, [&](int t) { return sv[t] - lv[t]; });
-        kve::PutOrClearPoints(ratio, f, to, [&](int t, bool& keep) {
-          const double s = sv[t], d = s - lv[t];
-          if (!kve::IsZero(s)) return d / s;
-          keep = kve::IsZero(d);
-          return 0.0;
-        });
+        kve::PutOrClearPoints(ratio, f, to, [&](int t, bool& keep) { return ratioOf(sv[t], sv[t] - lv[t], keep); });
       },
       [&](int t) {
         if (!kve::HasPoint(lng, t) || !kve::HasPoint(shrt, t)) {
@@ -250,9 +247,7 @@ int CDOSPO::Calculate(int, int start, int end, int full) {
         }
         const double s = kve::PointOf(shrt, t), d = s - kve::PointOf(lng, t);
         kve::PutPoint(diff, t, d);
-        if (!kve::IsZero(s)) kve::PutPoint(ratio, t, d / s);
-        else if (kve::IsZero(d)) kve::PutPoint(ratio, t, 0.0);
-        else kve::ClearPoint(ratio, t);
+        kve::PutOrClearPoint(ratio, t, [&](bool& keep) { return ratioOf(s, d, keep); });
       });
   return first;
 }
@@ -314,9 +309,7 @@ int CDOSTrix::Calculate(int, int start, int end, int full) {
       [&](int from, int to) { kve::PutPoints(trix, from, to, [&](int i) { return (x[i] - x[i - 1]) / x[i - 1] * 100; }); },
       [&](int i) {
         const double e = kve::PointOf(e3, i - 1), d = kve::PointOf(e3, i) - e;
-        if (!kve::IsZero(e)) kve::PutPoint(trix, i, d / e * 100);
-        else if (kve::IsZero(d)) kve::PutPoint(trix, i, 0.0);
-        else kve::ClearPoint(trix, i);
+        kve::PutOrClearPoint(trix, i, [&](bool& keep) { return kve::HasDivisor(d, e, keep) ? d / e * 100 : 0.0; });
       });
   return kve::EmaLine(signal, first, start, end, m_nTrixSignal, kve::Values::OfLine(trix));
 }

@@ -11,15 +11,10 @@ namespace {
 // The range rule: a scaled ratio over a range, a present 0 when both are
 // zero, nothing (keep cleared) when only the range is.
 double RangeValue(double numerator, double range, double scale, bool& keep) {
-  if (!kve::IsZero(range)) return scale * numerator / range;
-  keep = kve::IsZero(numerator);
-  return 0.0;
+  return kve::HasDivisor(numerator, range, keep) ? scale * numerator / range : 0.0;
 }
 void RangeRatio(CDOPlotLine* line, int t, double numerator, double range, double scale) {
-  bool keep = true;
-  const double v = RangeValue(numerator, range, scale, keep);
-  if (keep) kve::PutPoint(line, t, v);
-  else kve::ClearPoint(line, t);
+  kve::PutOrClearPoint(line, t, [&](bool& keep) { return RangeValue(numerator, range, scale, keep); });
 }
 
 // The stochastic numerators (close less the lowest low) and ranges (the

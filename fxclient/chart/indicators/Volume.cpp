@@ -50,9 +50,7 @@ class DirectionSums {
 };
 // a / b in percent; a present 0 when both are zero, nothing when only b is.
 void PercentOf(CDOPlotLine* line, int t, double a, double b) {
-  if (!kve::IsZero(b)) kve::PutPoint(line, t, a / b * 100);
-  else if (kve::IsZero(a)) kve::PutPoint(line, t, 0.0);
-  else kve::ClearPoint(line, t);
+  kve::PutOrClearPoint(line, t, [&](bool& keep) { return kve::HasDivisor(a, b, keep) ? a / b * 100 : 0.0; });
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../Calc.h"
+#include "../Lines.h"
 #include "KveFixture.h"
 #include "ObjKinds.h"
 #include "SaveText.h"
@@ -366,6 +367,49 @@ TEST(KveZeroRule, BelowOneBillionthIsZeroAtEveryEdge) {
   for (const Case& c : cases) {
     EXPECT_EQ(kve::IsZero(c.x), c.zero) << std::hexfloat << c.x;
     EXPECT_EQ(kve::IsZero(c.x), std::fabs(c.x / 1e-9) < 1.0) << std::hexfloat << c.x;
+  }
+}
+
+// The ratio rule every quotient line keeps: defined where the divisor is
+// not zero by the zero rule; else a present 0 when the dividend is zero
+// too and no point when it is not. A point written through the rule ends
+// as PutPoint or ClearPoint would leave it.
+TEST(KveRatioRule, ADivisorOfZeroGivesAZeroOrNoPoint) {
+  const double nan = std::nan("");
+  struct Case {
+    double num, den;
+    bool defined, keep;
+  } cases[] = {
+      {1.0, 2.0, true, true},      {0.0, 0.0, false, true},   {-0.0, 0.0, false, true},
+      {1e-10, 5e-10, false, true}, {1.0, 0.0, false, false},  {1.0, -0.0, false, false},
+      {-3.0, 5e-10, false, false}, {1.0, 1e-9, true, true},   {0.0, -1e-9, true, true},
+      {nan, 0.0, false, false},    {0.0, nan, true, true},    {HUGE_VAL, 0.0, false, false},
+  };
+  CDOPlotLine line, twin;
+  line.SetSize(2 * static_cast<int>(std::size(cases)));
+  twin.SetSize(line.GetDataSize());
+  int i = 0;
+  for (const Case& c : cases) {
+    bool keep = true;
+    EXPECT_EQ(kve::HasDivisor(c.num, c.den, keep), c.defined) << c.num << " / " << c.den;
+    EXPECT_EQ(keep, c.keep) << c.num << " / " << c.den;
+    // Once over an empty point, once over a present one with other flag bits.
+    for (bool present : {false, true}) {
+      if (present) {
+        for (CDOPlotLine* l : {&line, &twin}) {
+          kve::PutPoint(l, i, 7.0);
+          kve::PointAt(l, i).nFlag |= 4;
+        }
+      }
+      kve::PutOrClearPoint(&line, i, [&](bool& k) { return kve::HasDivisor(c.num, c.den, k) ? c.num / c.den : 0.0; });
+      if (!c.keep) kve::ClearPoint(&twin, i);
+      else kve::PutPoint(&twin, i, c.defined ? c.num / c.den : 0.0);
+      EXPECT_EQ(kve::PointAt(&line, i).nFlag, kve::PointAt(&twin, i).nFlag) << i;
+      EXPECT_EQ(kve::HasPoint(&line, i), c.keep) << i;
+      const double got = kve::PointOf(&line, i), want = kve::PointOf(&twin, i);
+      EXPECT_TRUE(got == want || (got != got && want != want)) << i << ": " << got << " vs " << want;
+      ++i;
+    }
   }
 }
 
