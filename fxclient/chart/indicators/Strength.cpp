@@ -13,16 +13,14 @@ namespace {
 double RangeValue(double numerator, double range, double scale, bool& keep) {
   return kve::HasDivisor(numerator, range, keep) ? scale * numerator / range : 0.0;
 }
-void RangeRatio(CDOPlotLine* line, int t, double numerator, double range, double scale) {
-  kve::PutOrClearPoint(line, t, [&](bool& keep) { return RangeValue(numerator, range, scale, keep); });
-}
 
-// The stochastic numerators (close less the lowest low) and ranges (the
+// The stochastic numerators (close less the lowest low; with kFromHigh,
+// as Williams %R takes it, the highest high less the close) and ranges (the
 // highest high less the lowest low) of bars [from, end), over windows of
 // kp bars, every bar counted; block(f, to, n, r) takes those of bars
 // [f, to) a block at a time, n[t - f] and r[t - f], so that the lines made
 // of them are written in plain passes.
-template <class Block>
+template <bool kFromHigh = false, class Block>
 void StochasticWindows(const PriceBars& bars, int kp, int from, int end, Block&& block) {
   kve::WindowExtremes window(bars, kp, false, true);
   const kve::BarColumns closes(bars);
@@ -34,7 +32,7 @@ void StochasticWindows(const PriceBars& bars, int kp, int from, int end, Block&&
       window.Add(t);
       double hh = 0, ll = 0;
       window.HighLow(t, hh, ll);
-      n[t - f] = closes.Close(t) - ll;
+      n[t - f] = kFromHigh ? hh - closes.Close(t) : closes.Close(t) - ll;
       r[t - f] = hh - ll;
     }
     block(f, to, n, r);
@@ -342,15 +340,11 @@ int CDOSWilliamsR::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {r});
   const int p = m_nPeriod, first = m_nFirstValid + p - 1;
   kve::ClearPoints(r, start, std::min(first, end));
-  const int from = std::max(start, first);
-  kve::WindowExtremes window(*bars, p, false, true);
-  const kve::BarColumns closes(*bars);
-  for (int t = std::max(from - p + 1, 0); t < end; ++t) {
-    window.Add(t);
-    if (t < from) continue;
-    double hh = 0, ll = 0;
-    window.HighLow(t, hh, ll);
-    RangeRatio(r, t, hh - closes.Close(t), hh - ll, -100);
-  }
+  StochasticWindows<true>(*bars, p, std::max(start, first), end,
+                          [&](int f, int to, const double* n, const double* range) {
+                            kve::PutOrClearPoints(r, f, to, [&](int t, bool& keep) {
+                              return RangeValue(n[t - f], range[t - f], -100, keep);
+                            });
+                          });
   return first;
 }
