@@ -1,7 +1,7 @@
 #pragma once
 // The program folder of a system-screen test suite: the installation's
 // files and the system module, registered with the engine; and a control
-// of an open screen by name.
+// of an open screen by name; a count of the frame repaints a window gets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "EngineFixture.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_utl/SubclassWnd.h"
 
 namespace systemtest {
 
@@ -37,5 +38,15 @@ inline IUXControl* ControlIn(IUXControl* scope, const std::string& name) {
   if (control) control->Release();
   return control;
 }
+
+// Counts the non-client repaints a window is asked for.
+class PaintCounter : public CSubclassWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCPAINT) ++count;
+    return CSubclassWnd::WindowProc(message, wParam, lParam);
+  }
+  int count = 0;
+};
 
 }  // namespace systemtest

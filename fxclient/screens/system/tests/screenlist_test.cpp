@@ -3,6 +3,7 @@
 // strip, and the limit on open screens refuses ordinary screens only.
 
 #include "ScreenListFixture.h"
+#include "SystemFolder.h"
 
 QNTEST_QT_APPLICATION();
 
@@ -481,15 +482,7 @@ TEST_F(FrameModes, OffTheDesktopInSingleModeAScreenGoesToItsPlaceOrTheMiddle) {
   EXPECT_EQ(rb.top, 40);
 }
 
-// Counts the non-client repaints a window is asked for.
-class PaintCounter : public CSubclassWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_NCPAINT) ++count;
-    return CSubclassWnd::WindowProc(message, wParam, lParam);
-  }
-  int count = 0;
-};
+using systemtest::PaintCounter;
 
 TEST_F(FrameModes, RedrawingTheClientRepaintsTheMainWindowAndEveryScreensFrame) {
   IUnknown* first = OpenFrame("scr\\f0.zsx");

@@ -53,6 +53,11 @@ class Skins : public ::testing::Test {
                    "<dialog frame-size=\"0\" name=\"plain\" width=\"100\" height=\"40\">"
                    "<radio name=\"rdoBlack\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
                    "</dialog>");
+    folder_->Write("scr/onefont.zsx",
+                   "<dialog frame-size=\"0\" name=\"onefont\" width=\"200\" height=\"40\">"
+                   "<radio name=\"rdoBlack\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
+                   "<radio name=\"rdoFntB\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"3\"/>"
+                   "</dialog>");
     folder_->Write("gdi/broken.xml", "<gdi><style name=\"x\"><normal>");
     folder_->Write("doc/help.pdf", "%PDF-1.4");
   }
@@ -166,6 +171,42 @@ TEST_F(Skins, ASkinIsLoadedAndStoredAndKeepsTheCheckedFontSize) {
   gdi_->InflateFont(4, 0);
   EXPECT_EQ(Call("SetUISkin", In(OpenScreen("plain.zsx"), "rdoBlack")), 1);
   EXPECT_EQ(FontRate(), 4);
+}
+
+// The font radios decide what follows the new sheet: with both on the
+// screen the checked one's step and a repaint, or a repaint alone; a
+// screen without both of them (none, or only one) gets the sheet and no
+// repaint, its font step unchanged.
+TEST_F(Skins, WithoutBothFontRadiosTheSkinRepaintsNothing) {
+  struct Case {
+    const char* file;
+    const char* checked;  // the font radio checked, or null
+    LONG rate;            // the font step afterwards
+    int paints;           // frame repaints of the screen
+  } cases[] = {{"skins.zsx", nullptr, 5, 1}, {"skins.zsx", "rdoFntB", 3, 1}, {"skins.zsx", "rdoFntS", 0, 1},
+               {"plain.zsx", nullptr, 5, 0},  {"onefont.zsx", nullptr, 5, 0},  {"onefont.zsx", "rdoFntB", 5, 0}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.file) + " " + (c.checked ? c.checked : "none");
+    IUXControl* screen = OpenScreen(c.file);
+    ASSERT_NE(screen, nullptr) << name;
+    if (c.checked) Check(In(screen, c.checked));
+    gdi_->InflateFont(5, 0);
+    HWND window = nullptr;
+    if (IOleWindow* ole = nullptr; screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+      ole->GetWindow(&window);
+      ole->Release();
+    }
+    ASSERT_NE(window, nullptr) << name;
+    systemtest::PaintCounter paints;
+    paints.HookWindow(window);
+    EXPECT_EQ(Call("SetUISkin", In(screen, "rdoBlack")), 1) << name;
+    paints.Unhook();
+    EXPECT_EQ(CurrentSheet(), "black.xml") << name;
+    EXPECT_EQ(GetCfgValue("GDI", "Current", "").str(), "gdi\\black.xml") << name;
+    EXPECT_EQ(FontRate(), c.rate) << name;
+    EXPECT_EQ(paints.count, c.paints) << name;
+    Load("gdi\\standard.xml");
+  }
 }
 
 TEST_F(Skins, ASheetThatCannotLoadKeepsTheSkinAndStoresNothing) {
