@@ -65,6 +65,13 @@ inline void PutOrClearPoints(CDOPlotLine* line, int from, int to, F&& value) {
   });
   for (int i : empty) line->m_arrData.Clear(i);
 }
+// No value of [from, to) is zero by the zero rule: a pass with no branch
+// on a value, which the compiler keeps straight.
+inline bool NoneZero(const double* values, int from, int to) {
+  bool none = true;
+  for (int i = from; i < to; ++i) none &= !IsZero(values[i]);
+  return none;
+}
 // Every point [from, to) of a line's packed flags is present.
 inline bool AllPresent(const uint8_t* flags, int from, int to) { return AllHave(flags, from, to, uint8_t{1}); }
 // A pass over bars [from, end) in blocks of kBlock bars: a block for which

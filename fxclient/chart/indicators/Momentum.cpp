@@ -199,13 +199,10 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   const double* closes = from0 < end ? b.Column(PRICE_CLOSE) : nullptr;
   const auto plain = [&](int from, int to) {
     if (!closes || to > b.Count() || !kve::AllPresent(present, from, to)) return false;
+    if (method != 5) return kve::NoneZero(average, from, to);
     // No branch on an average: a pass the compiler keeps straight.
     bool none = true;
-    if (method == 5) {
-      for (int i = from; i < to; ++i) none &= average[i] != 0.0;
-    } else {
-      for (int i = from; i < to; ++i) none &= !kve::IsZero(average[i]);
-    }
+    for (int i = from; i < to; ++i) none &= average[i] != 0.0;
     return none;
   };
   const auto whole = [&](int from, int to) {

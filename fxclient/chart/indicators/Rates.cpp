@@ -300,12 +300,7 @@ int CDOSTrix::Calculate(int, int start, int end, int full) {
   const double* x = from0 < end ? e3->m_arrData.Values() : nullptr;
   kve::InBlocks(
       from0, end,
-      [&](int from, int to) {
-        if (from < 1) return false;
-        bool none = true;
-        for (int i = from; i < to; ++i) none &= !kve::IsZero(x[i - 1]);
-        return none;
-      },
+      [&](int from, int to) { return from >= 1 && kve::NoneZero(x, from - 1, to - 1); },
       [&](int from, int to) { kve::PutPoints(trix, from, to, [&](int i) { return (x[i] - x[i - 1]) / x[i - 1] * 100; }); },
       [&](int i) {
         const double e = kve::PointOf(e3, i - 1), d = kve::PointOf(e3, i) - e;
