@@ -5,6 +5,7 @@
 // (linkpeer in its place) with the proxy password on a pipe.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -678,6 +679,26 @@ TEST_F(StrategyAppStart, TheArgumentNamesTheWindowSessionUserAndProxyButNeverThe
     const size_t cmdline = report.find("CMDLINE ");
     ASSERT_NE(cmdline, std::string::npos);
     EXPECT_EQ(report.find("pp ss", cmdline), std::string::npos) << "not on its command line";
+    Set_STProcess(0);
+  }
+}
+
+TEST_F(StrategyAppStart, ADriveLetterPathIsStartedAsItIsAndAnyOtherBelowTheModuleFolder) {
+  const fs::path root = TraderFolder::Folder().Root();
+  fs::create_directories(root / "apps");
+  if (!fs::exists(root / "apps" / "Chart")) fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", root / "apps" / "Chart");
+  std::string whole = (root / "apps" / "Chart").string();
+  std::replace(whole.begin(), whole.end(), '/', '\\');
+  const std::vector<std::string> forms = {"C:" + whole, "apps\\Chart"};
+  for (const std::string& extra : forms) {
+    SCOPED_TRACE(extra);
+    ended_ = 0;
+    fs::remove(report_);
+    boxes_->shown.clear();
+    EXPECT_EQ(Call("OnDoSystemTrading", Launcher(extra)), 1);
+    EXPECT_GT(Get_STProcess(), 0) << "started";
+    EXPECT_NE(Report().find("ARGS "), std::string::npos);
+    EXPECT_TRUE(boxes_->shown.empty());
     Set_STProcess(0);
   }
 }
