@@ -144,8 +144,8 @@ using Four = double __attribute__((vector_size(32)));
     const double distance = c.index[i - kLag + 1];
     // Lanes 0 to 2 smoothed, lane 3 the next numerator: taken whole from
     // two vectors, so that no lane waits for another's move.
-    chains = __builtin_shufflevector(chains - shares + moves, keeps * shares + Four{distance, distance, distance, distance},
-                                     0, 1, 2, 7);
+    const Four distances = {distance, distance, distance, distance};
+    chains = __builtin_shufflevector(chains - shares + moves, keeps * shares + distances, 0, 1, 2, 7);
     c.average[i - kLag] = shares[3];
     const Lanes indexes = QuotientOrZero(Lanes::Of(chains[0], chains[1]) * hundred, Lanes::Both(chains[2]));
     const double up = c.plus[i] = indexes.First();
@@ -273,7 +273,9 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   }
   // Bar i's indexes and bar i - kLag's ADX: three chains of one division
   // a bar each, none waiting for another's, and all in one vector.
-  if (paired < n) ChainedBarsAnyWidth({high, low, close, plus, minus, index, average}, sums, sumTr, last, period, keep, paired, n);
+  if (paired < n) {
+    ChainedBarsAnyWidth({high, low, close, plus, minus, index, average}, sums, sumTr, last, period, keep, paired, n);
+  }
   for (int j = std::max(2 * p, n - kLag); j < n; ++j) average[j] = last = SmoothedAverage(last, keep, period, index[j]);
 }
 

@@ -146,7 +146,9 @@ TEST(AdxInOnePass, OutputsPassedTwice) {
     };
     const std::vector<Series> want = run(false);
     const std::vector<Series> got = run(true);
-    for (std::size_t k = 0; k < want.size(); ++k) ExpectIdenticalBits(want[k], got[k], what + " vector " + std::to_string(k));
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      ExpectIdenticalBits(want[k], got[k], what + " vector " + std::to_string(k));
+    }
   }
 }
 
