@@ -223,6 +223,20 @@ TEST_F(AutoTrade, SignalsThatCannotBeOrderedPlaceNothing) {
   EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "the refusals left nothing in flight";
 }
 
+TEST_F(AutoTrade, WithoutItsOrderObjectASignalIsLoggedAndPlacesNothing) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
+  ASSERT_NE(detail, nullptr);
+  Find(screen_, "ZBFXOrder")->put_UsrData(nullptr);
+  Running();
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  EXPECT_TRUE(Orders().empty());
+  EXPECT_EQ(OnGetSignalDetails(), nullptr) << "its record is taken";
+  const std::vector<std::string> rows = LogRows(Find<IUXDataRecordset>(detail, "rs_grid"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].substr(rows[0].find('|') + 1), "GC 注文オブジェクトがありません");
+}
+
 TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
   IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
