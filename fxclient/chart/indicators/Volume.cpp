@@ -1,7 +1,9 @@
 #include "Volume.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -318,6 +320,31 @@ int CDOSOBV::Calculate(int, int start, int end, int) {
 
 // ---- volume indices
 
+namespace {
+
+// t + change x t / before, the index moved by one bar. Its multiply and
+// divide would sit on the chain from one moved bar to the next; instead the
+// chain carries t + t x (change / before), whose ratio is computed off the
+// chain, and the exact step is computed beside it from the same t. The two
+// nearly always agree to the bit (the ratio's rounding error is far below
+// the rounding of the sum); where they differ, the exact step is taken. So
+// each point is bit for bit the exact step from the point before, and the
+// processor, guessing the rare branch, runs the chain at the speed of one
+// multiply and add.
+[[gnu::always_inline]] inline double VolumeIndexStep(double t, double change, double before) {
+  const double exact = t + change * t / before;
+  double quick = t + t * (change / before);
+  if (std::bit_cast<uint64_t>(quick) != std::bit_cast<uint64_t>(exact)) [[unlikely]] {
+    quick = exact;
+    // An empty statement with side effects keeps this a branch, so that the
+    // chain does not wait on the exact step through a select.
+    asm volatile("" : "+x"(quick));
+  }
+  return quick;
+}
+
+}  // namespace
+
 CDOSNVI::CDOSNVI() { m_nMinLines = 1; }
 
 int CDOSNVI::Calculate(int, int start, int end, int full) {
@@ -336,12 +363,15 @@ int CDOSNVI::Calculate(int, int start, int end, int full) {
   double t = from == first ? 100.0 : kve::PointOf(line, from - 1);
   const double* close = cols.Column(PRICE_CLOSE);
   const double* volume = cols.Column(PRICE_VOLUME);
-  const bool onRise = m_bOnRise;
+  // The volume condition as one comparison, volume[i + a] > volume[i + b]:
+  // a rise of bar i's volume, or for the negative index a fall (a choice in
+  // the pass would be a second unforeseeable branch per bar).
+  const int a = m_bOnRise ? 0 : -1, b = m_bOnRise ? -1 : 0;
   kve::PutPoints(line, from, end, [&](int i) {
     if (i == first) t = 100.0;
     const double before = close[i - 1];
-    const bool moves = onRise ? volume[i] > volume[i - 1] : volume[i] < volume[i - 1];
-    if (!kve::IsZero(before) && moves) t += (close[i] - before) * t / before;
+    const bool moves = volume[i + a] > volume[i + b];
+    if (!kve::IsZero(before) && moves) t = VolumeIndexStep(t, close[i] - before, before);
     return t;
   });
   return first;

@@ -3,6 +3,10 @@
 // PVI, price-volume trend), the credit chart and the spread chart against
 // their formulas written out plainly, their zero-divisor rules and their
 // incremental updates against a full reload.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "Family.h"
 
 namespace kvetest {
@@ -190,6 +194,54 @@ TEST_F(KveVolume, WorkedValuesAndFirstBars) {
   // A swing far beyond the limit is exactly 100 or -100.
   EXPECT_DOUBLE_EQ(Computed(engine, 0x1001E, "", 1, {{5, 5.1, 4.9, 5, 1, 0}, {5, 205, 5, 205, 1, 0}}).At(0, 1), 100.0);
   EXPECT_DOUBLE_EQ(Computed(engine, 0x1001E, "", 1, {{205, 205.1, 204.9, 205, 1, 0}, {205, 205, 5, 5, 1, 0}}).At(0, 1), -100.0);
+}
+
+// Long walks whose index moves thousands of times: every point of NVI and
+// PVI is bit for bit the step t + (close - before) x t / before from the
+// point before (the engine carries a quicker form of the step and must take
+// the exact one wherever the two differ in the last bit).
+TEST_F(KveVolume, VolumeIndicesAreTheExactStepToTheBit) {
+  struct Walk {
+    const char* name;
+    unsigned seed;
+    double start, step, floor;
+  };
+  const Walk walks[] = {
+      {"around 150, steps up to 0.2", 17, 150, 0.4, 1},
+      {"pennies, large relative moves", 5, 0.5, 0.2, 0.001},
+      {"millions", 99, 2e6, 5e3, 1},
+      {"closes falling to the zero rule and 0", 7, 0.3, 0.3, 0},
+  };
+  int differing = 0;  // steps where the quick form misses the exact bits
+  for (const Walk& w : walks) {
+    std::vector<Bar> bars;
+    unsigned s = w.seed;
+    double c = w.start;
+    for (int i = 0; i < 20000; ++i) {
+      s = s * 1103515245u + 12345u;
+      const double o = c;
+      c = std::max(w.floor, c + (static_cast<double>((s >> 16) & 0x7FFF) / 32767.0 - 0.5) * w.step);
+      if (w.floor == 0 && i % 997 == 500) c = i % 2 ? 0.0 : 1e-10;
+      bars.push_back({o, std::max(o, c), std::min(o, c), c, 1000 + static_cast<double>((s >> 4) & 0x1FF), 0});
+    }
+    for (bool negative : {true, false}) {
+      SCOPED_TRACE(std::string(w.name) + (negative ? ", NVI" : ", PVI"));
+      const Expected e = VolumeIndex(bars, negative)[0];
+      for (size_t i = 2; i < bars.size(); ++i) {
+        const double t = e.value[i - 1], before = bars[i - 1].close, change = bars[i].close - before;
+        differing += e.value[i] != t && t + t * (change / before) != e.value[i];
+      }
+      Computed got(engine, negative ? 0x10013 : 0x10014, "", 1, bars);
+      for (size_t i = 0; i < bars.size(); ++i) {
+        const int at = static_cast<int>(i);
+        ASSERT_EQ(got.Has(0, at), e.present[i] != 0) << "bar " << i;
+        ASSERT_EQ(std::bit_cast<uint64_t>(got.At(0, at)), std::bit_cast<uint64_t>(e.value[i]))
+            << "bar " << i << ": " << got.At(0, at) << " against " << e.value[i];
+      }
+    }
+  }
+  // The walks reach the mended steps at all.
+  EXPECT_GT(differing, 0);
 }
 
 TEST_F(KveVolume, ZeroDivisorRules) {
