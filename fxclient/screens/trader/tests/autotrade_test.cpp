@@ -160,6 +160,15 @@ class AutoTrade : public TraderScreen {
     }
     return shown;
   }
+  // Started by the switch with three signals of "GC": the first's check in
+  // flight (its reply held), the second pending on the screen, the third
+  // queued in the session store and not yet told.
+  void StartWithPendingSignals() {
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started with the switch";
+    Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+    Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+    OnPushSignalDetails(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3").data());
+  }
   std::vector<std::string> Orders() {
     std::vector<std::string> sent;
     for (size_t i = 0; i < order_.calls.size(); ++i) sent.push_back(order_.calls[i]);
@@ -295,13 +304,30 @@ TEST_F(AutoTrade, NothingIsSentAfterTheStop) {
   EXPECT_EQ(Orders().size(), 1u) << "stopped: a late signal places nothing";
 }
 
-TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecutesNothing) {
-  ASSERT_NE(OpenTrading({"GC"}), nullptr);
-  List(404, "GC");
-  HWND link = LinkTakingOrders();
-  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
-  ASSERT_NE(detail, nullptr);
-  IUXDataRecordset* rows = Find<IUXDataRecordset>(detail, "rs_grid");
+// The trading screen of "GC", the application's list and link window
+// known, and today's log screen, whose rows each stop is read from.
+class AutoTradeStops : public AutoTrade {
+ protected:
+  void SetUp() override {
+    AutoTrade::SetUp();
+    ASSERT_NE(OpenTrading({"GC"}), nullptr);
+    List(404, "GC");
+    link_ = LinkTakingOrders();
+    IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
+    ASSERT_NE(detail, nullptr);
+    rows_ = Find<IUXDataRecordset>(detail, "rs_grid");
+  }
+  void TearDown() override {
+    Set_hSTWnd(nullptr);
+    DestroyWindow(link_);
+    AutoTrade::TearDown();
+  }
+  HWND link_ = nullptr;
+  IUXDataRecordset* rows_ = nullptr;
+};
+
+TEST_F(AutoTradeStops, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecutesNothing) {
+  IUXDataRecordset* rows = rows_;
   // The lines that tell of a cancelled signal, oldest first.
   auto cancelled = [&] {
     std::vector<std::string> lines;
@@ -318,10 +344,7 @@ TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecute
     SCOPED_TRACE(c.name);
     order_.calls.clear();
     const size_t before = cancelled().size();
-    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started with the switch";
-    Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));  // its check is held
-    Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
-    OnPushSignalDetails(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3").data());  // queued, not yet told
+    ASSERT_NO_FATAL_FAILURE(StartWithPendingSignals());
     ASSERT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"});
     if (c.notice)
       Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 9999, 9999);
@@ -336,8 +359,25 @@ TEST_F(AutoTrade, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecute
     Reply(8171, 0);  // the held check of the first comes back
     EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "not executed, and nothing pending is sent";
   }
-  Set_hSTWnd(nullptr);
-  DestroyWindow(link);
+}
+
+TEST_F(AutoTradeStops, TheScreenGoingAwayWhileRunningCancelsEachPendingSignal) {
+  ASSERT_NO_FATAL_FAILURE(StartWithPendingSignals());
+  // The client's end destroys the screen while it runs (its close button
+  // is refused then).
+  DestroyWindow(Get_OpenATWnd());
+  Pump();
+  screen_ = nullptr;
+  EXPECT_EQ(Get_OpenATWnd(), nullptr);
+  EXPECT_EQ(Get_ATOperation(), 0);
+  EXPECT_EQ(Get_PlayMode(), 0);
+  EXPECT_EQ(OnGetSignalDetails(), nullptr) << "the store's queue is emptied";
+  std::vector<std::string> texts;
+  for (const std::string& row : LogRows(rows_)) texts.push_back(row.substr(row.find('|') + 1));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+            (std::vector<std::string>{"GC シグナル取消 SX", "GC シグナル取消 SE", "****** 発注停止 ******"}))
+      << "newest first";
 }
 
 TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
