@@ -170,10 +170,11 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
     band.dHigh = i + 1 == m_nDivide ? high : band.dLow + step;
     band.arrSub.Copy(slices);
   }
-  // The bands and the slices follow each other upwards, so the first one
-  // that holds a price (a bar) is found by halving: the first whose upper
-  // edge is not below it, when its lower edge is not above it. Edges that
-  // rounding left out of order are searched one by one.
+  // The bands and the slices follow each other upwards, so the first band
+  // that holds a price is found by halving: the first whose upper edge is
+  // not below it, when its lower edge is not above it (a bar's slice, the
+  // same way, by the cursor below). Edges that rounding left out of order
+  // are searched one by one.
   std::vector<double> bandHigh(static_cast<size_t>(m_nDivide)), bandLow(static_cast<size_t>(m_nDivide));
   for (int i = 0; i < m_nDivide; ++i) {
     bandHigh[static_cast<size_t>(i)] = side->m_arrData[i].dHigh;
@@ -196,10 +197,14 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
       if (bandLow[static_cast<size_t>(i)] <= p && p <= bandHigh[static_cast<size_t>(i)]) return i;
     return -1;
   };
+  // The bars come in order, so in order slices the first whose end is past
+  // a bar (what halving would find) only moves on: a cursor finds it, and a
+  // pass costs the same for any number of slices.
+  int past = 0;
   const auto sliceOf = [&](double g) {
     if (slicesInOrder) {
-      const auto j = static_cast<int>(std::upper_bound(sliceEnd2.begin(), sliceEnd2.end(), g) - sliceEnd2.begin());
-      return j < k && sliceStart[static_cast<size_t>(j)] <= g ? j : -1;
+      while (past < k && sliceEnd2[static_cast<size_t>(past)] <= g) ++past;
+      return past < k && sliceStart[static_cast<size_t>(past)] <= g ? past : -1;
     }
     for (int j = 0; j < k; ++j)
       if (sliceStart[static_cast<size_t>(j)] <= g && g < sliceEnd2[static_cast<size_t>(j)]) return j;
