@@ -288,6 +288,7 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
   // Leaves the gateway tree: the parent forgets this child, the children
   // their parent.
   ~CUXGateWayImpl() override {
+    *alive_ = false;
     if (parentGate_) parentGate_->RemoveChildGate(Self());
     for (IUXGateWay* child : childGates_)
       if (ux::GateLink* link = ux::LinkOf(child)) link->ForgetParent();
@@ -404,6 +405,9 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     this->Fire(1158, {reinterpret_cast<intptr_t>(&msg)});
     const std::string text = ux::DragText(msg);
     DROPEFFECT result = DROPEFFECT_NONE;
+    // The drag's loop serves the program's messages: the screen of this
+    // gate may close and take the gate with it before the loop returns.
+    const std::shared_ptr<bool> alive = alive_;
     if (!text.empty()) {
       COleDataSource source;
       HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
@@ -416,7 +420,7 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     }
     // The drag took the button's release: the press ends without a click.
     ux::CancelPress();
-    this->Fire(1159, {result != DROPEFFECT_NONE ? 1 : 0});
+    if (*alive) this->Fire(1159, {result != DROPEFFECT_NONE ? 1 : 0});
   }
 
   // Dropped drag data: the control under the point becomes the hovered
@@ -615,4 +619,6 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
   bool focusInChild_ = false;
   IUXControl* focused_ = nullptr;
   std::unique_ptr<DropTarget> dropTarget_;
+  // False once the gate is destroyed: seen by a drag loop the gate started.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

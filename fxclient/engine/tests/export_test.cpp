@@ -76,6 +76,13 @@ constexpr const char* kStrip = R"(<frame name="strip" left="0" top="220" width="
     <cell name="ttake" left="0" top="0" width="0" height="0" value="yes"/>
   </export>
 </frame>)";
+// A screen whose strip reports the end of its drags.
+constexpr const char* kReportingStrip = R"(<frame name="reporting" left="0" top="220" width="300" height="120">
+  <export name="title" left="0" top="0" width="300" height="30" ondropresult="fxtesthandlers::OnArgs1">
+    <data key="side" control="tside" style="EXP_DRAGOUT"/>
+    <cell name="tside" left="0" top="0" width="200" height="30" value="BUY"/>
+  </export>
+</frame>)";
 // A dialog (its window takes no drops) whose tray, an inner gate, does: a
 // drop there goes to the dialog's gate, which hands it to the tray.
 constexpr const char* kTray = R"(<dialog name="trayscreen" left="320" top="220" width="300" height="160">
@@ -103,6 +110,7 @@ class ExportRoutes : public ::testing::Test {
     folder_->Write("scr/quote.zsx", kQuote);
     folder_->Write("scr/strip.zsx", kStrip);
     folder_->Write("scr/tray.zsx", kTray);
+    folder_->Write("scr/reporting.zsx", kReportingStrip);
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -426,6 +434,45 @@ TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
   strip->Release();
   tray->Release();
   Pump();
+}
+
+// The drag's loop serves the program's messages, so the screen a drag
+// started from may close before the drag ends: its gate goes with it and
+// the drag's end is reported to nobody.
+TEST_F(ExportRoutes, AStripClosedWhileItsDragRunsHearsNoDropResult) {
+  IUnknown* screen = OpenScreen("scr\\reporting.zsx");
+  ASSERT_NE(screen, nullptr);
+  IUXControl* control = nullptr;
+  screen->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  ASSERT_NE(control, nullptr);
+  IUXCtlGate* title = nullptr;
+  Find(control, "title")->QueryInterface(IID_IUXCtlGate, reinterpret_cast<void**>(&title));
+  ASSERT_NE(title, nullptr);
+  const HWND titleWindow = static_cast<CUXCtlGate*>(title)->OwnWindow();
+  title->Release();
+  HWND window = nullptr;
+  IOleWindow* ole = nullptr;
+  screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  ASSERT_NE(ole, nullptr);
+  ole->GetWindow(&window);
+  ole->Release();
+  ShowWindow(window, SW_SHOW);
+  QWidget* widget = CWnd::FromHandle(titleWindow)->GetWidget();
+  ASSERT_NE(widget, nullptr);
+  Reset();
+  platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
+    platform::mfc::DragMoveTo(order_->OwnWindow(), CPoint(40, 30));
+    DestroyWindow(window);
+    control->Release();
+    screen->Release();
+    Pump();
+    platform::mfc::DragDropHere();
+  });
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QTest::mouseMove(widget, QPoint(30, 10));
+  platform::mfc::SetDragHook(previous);
+  EXPECT_EQ(Calls().find("OnArgs1("), std::string::npos) << Calls();
+  EXPECT_EQ(ux::Input().pressed, nullptr) << "the drag ended the press";
 }
 
 }  // namespace
