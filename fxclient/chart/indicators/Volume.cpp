@@ -338,7 +338,11 @@ namespace {
     quick = exact;
     // An empty statement with side effects keeps this a branch, so that the
     // chain does not wait on the exact step through a select.
+#if defined(__x86_64__)
     asm volatile("" : "+x"(quick));
+#else
+    asm volatile("" : "+r"(quick));
+#endif
   }
   return quick;
 }
