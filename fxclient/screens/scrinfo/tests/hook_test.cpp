@@ -9,15 +9,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InfoFixture.h"
 #include "platform/path.h"
+#include "platform/storage.h"
 #include "platform/win.h"
 #include "platform/win_qt.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
+#include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -207,6 +211,10 @@ TEST_F(MainWindowHook, EachListRecordGoesOnAsACopyOfItsOwn) {
 }
 
 TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {
+  // The general log, so that each dropped message can be read there.
+  auto& folder = uxtest::ControlFolder::Folder();
+  std::filesystem::create_directories(folder.Root() / "logs");
+  ASSERT_EQ(ReInitLog((folder.Root() / "logs" / "hook.log").c_str(), 0), 1);
   qntest::PeerProcess& ours = Peer(true);
   Do(ours, "logon 1");
   ASSERT_TRUE(PumpUntil([] { return Get_hSTWnd() != nullptr; }));
@@ -228,6 +236,24 @@ TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {
   // Our application's own (empty) list may come in between; the foreign one never.
   for (const std::string& text : Texts(404)) EXPECT_NE(text, "Evil");
   EXPECT_TRUE(Texts(403).empty());
+  // Each was logged with the foreign process: the logon (twice, with the
+  // posted one), the shutdown, and the signal and list records.
+  const std::string from = " from process " + std::to_string(foreign.pid()) + " dropped: not the started application";
+  auto count = [&](const std::string& what) {
+    const std::string log = folder.Read("logs/hook.log");
+    size_t n = 0;
+    for (size_t at = log.find(what + from); at != std::string::npos; at = log.find(what + from, at + 1)) ++n;
+    return n;
+  };
+  // The writer appends in its own time: wait for the lines.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto written = [&] { return count("UM_LOGON") >= 2 && count("UM_SHUTDOWN") >= 1 && count("link record") >= 2; };
+  while (!written() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(count("UM_LOGON"), 2u) << folder.Read("logs/hook.log");
+  EXPECT_EQ(count("UM_SHUTDOWN"), 1u);
+  EXPECT_EQ(count("link record"), 2u) << "the signal and the list";
+  EXPECT_EQ(folder.Read("logs/hook.log").find("from process " + std::to_string(ours.pid()) + " dropped"),
+            std::string::npos);
 }
 
 TEST_F(MainWindowHook, ALogonNamingAnotherProcessesWindowIsDropped) {
@@ -272,12 +298,18 @@ TEST_F(MainWindowExitSave, TheOpenScreensAreSavedOnlyWhenTheyReopen) {
   char dir[1024] = {};
   ASSERT_TRUE(Get_UserDir(dir, sizeof dir));
   const std::filesystem::path user = platform::SlashPath(dir);
+  // "VirScreenSave" = "ALL" saves every virtual screen (the list stream and
+  // one storage a screen); otherwise only the current screen's frames.
   struct Case {
     int reopen;
+    const char* virtualScreens;
     bool saved;
-  } cases[] = {{1, true}, {2, false}, {3, false}};
+    bool everyScreen;
+  } cases[] = {{1, "", true, false}, {1, "ALL", true, true}, {1, "all", true, true}, {1, "ALLX", true, false},
+               {2, "ALL", false, false}, {3, "", false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reopen);
+    SCOPED_TRACE(std::to_string(c.reopen) + " " + c.virtualScreens);
+    SetCfgValue("SystemValue", "VirScreenSave", c.virtualScreens);
     std::filesystem::remove_all(user);
     std::filesystem::create_directories(user);
     Load_AppConfig();
@@ -293,7 +325,23 @@ TEST_F(MainWindowExitSave, TheOpenScreensAreSavedOnlyWhenTheyReopen) {
     dialog_ = nullptr;
     platform::PumpThreadMessages();
     EXPECT_EQ(std::filesystem::exists(user / "openscr.grp"), c.saved);
+    if (!c.saved) continue;
+    const std::string file = (user / "openscr.grp").string();
+    IStorage* root = nullptr;
+    ASSERT_EQ(StgOpenStorage(std::u16string(file.begin(), file.end()).c_str(), nullptr,
+                             STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+              S_OK);
+    IStream* stream = nullptr;
+    const HRESULT all = root->OpenStream(u"AllVirtualScreen", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    if (stream) stream->Release();
+    stream = nullptr;
+    const HRESULT one = root->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    if (stream) stream->Release();
+    root->Release();
+    EXPECT_EQ(all == S_OK, c.everyScreen);
+    EXPECT_EQ(one == S_OK, !c.everyScreen);
   }
+  SetCfgValue("SystemValue", "VirScreenSave", "");
   std::filesystem::remove_all(user);
   Set_LoginInfo(nullptr);
 }
