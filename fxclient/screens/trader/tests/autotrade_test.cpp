@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "FakeOrder.h"
 #include "TraderFixture.h"
@@ -588,6 +589,53 @@ TEST_F(AutoTradeLog, TheDaysFileIsShownNewestFirstAndNewLinesComeOnTop) {
   ASSERT_GE(count, 5);
   EXPECT_EQ(row(1).substr(0, 13), "09:31:00|G%C ") << row(1);
   EXPECT_NE(row(0).find("10,000"), std::string::npos) << "the order line last: " << row(0);
+}
+
+// A trading text longer than a log text holds: the start's list of long
+// strategy names goes to the day's file in pieces of 2047 characters, and
+// the detail screen's rows hold the first 1023 of each.
+TEST_F(AutoTradeLog, ALongTextGoesToTheDaysFileInPiecesOf2047AndEachRowHoldsItsFirst1023) {
+  const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
+  fs::create_directories(logs);
+  ASSERT_EQ(ReInitSTLog((logs / "2026-12-31_ST.log").c_str(), 0), 1);
+  std::vector<std::string> names;
+  std::string application;
+  for (int i = 0; i < 25; ++i) {
+    char head[8];
+    std::snprintf(head, sizeof head, "S%02d", i);
+    names.push_back(head + std::string(95, static_cast<char>('a' + i % 26)));
+    application += (i ? "|" : "") + names.back();
+  }
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) list += names[i] + (i + 1 < names.size() ? ", " : ".");
+  ASSERT_GT(list.size(), 2047u);
+  ASSERT_LT(list.size(), 2u * 2047u);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  IUXDataRecordset* records = Find<IUXDataRecordset>(detail, "rs_grid");
+  ASSERT_NE(records, nullptr);
+  ASSERT_NE(OpenTrading(names), nullptr);
+  List(404, application);
+  HWND link = LinkTakingOrders();
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  EXPECT_EQ(Get_ATOperation(), 1);
+  const std::string first = list.substr(0, 2047), rest = list.substr(2047);
+  const std::string want = "[09:30:05]  " + platform::Utf8ToSjis("****** 発注開始 ******") + "\r\n[09:30:05]  " + first +
+                           "\r\n[09:30:05]  " + rest + "\r\n";
+  // The writer appends in its own time: wait for the last piece.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto file = [&] { return TraderFolder::Folder().Read("logs/2026-12-31_ST.log"); };
+  while (file().find(rest + "\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_NE(file().find(want), std::string::npos) << file();
+  const std::vector<std::string> rows = LogRows(records);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "09:30:05|" + rest) << "the second piece at the top, whole";
+  EXPECT_EQ(rows[1], "09:30:05|" + first.substr(0, 1023));
+  EXPECT_EQ(rows[2], "09:30:05|****** 発注開始 ******");
+  EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
+  Set_hSTWnd(nullptr);
+  DestroyWindow(link);
 }
 
 TEST_F(AutoTradeLog, TheChosenDayLoadsItsFileAndADayWithoutOneShowsNoLine) {
