@@ -1,7 +1,11 @@
 // Pushed notices on an open list: let in, rewritten, removed, ignored by
 // the page, date, vendor and category filters, and the body view emptied
 // when the shown item changes or goes.
+#include <algorithm>
+#include <vector>
+
 #include "InfoFixture.h"
+#include "platform/mfc/app.h"
 #include "scrinfo/NewsLayout.h"
 
 namespace {
@@ -304,6 +308,78 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
     EXPECT_EQ(title(), "changed headline");
     push('3', "N9", "");
     EXPECT_EQ(count(), 0);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+// The information screens the main menu opens by their files stay open
+// beside the screen they were opened from: the menu's file item opens a
+// modal screen with a modal loop, which disables every other screen while
+// it is open. Each screen is opened by such an item on a host screen; a
+// small modal dialog opened the same way still runs its loop with the host
+// disabled, and the host takes input again once it has closed.
+TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
+  uxtest::ControlFolder::Folder().Write("scr/modal_probe.zsx",
+                                R"(<dialog frame-size="0" name="probe" width="120" height="60" text="probe"/>)");
+  const struct {
+    const char* file;
+    bool modal;
+  } cases[] = {{"FXF5100", false}, {"FXF5110", false}, {"FXVMT02F5110", false}, {"FXF5111", false},
+               {"FXF5120", false}, {"FXF5130", false}, {"FXF5140", false},      {"FXF5150", false},
+               {"FXF5170", false}, {"modal_probe", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_NE(Open("host", std::string(R"(<dialog frame-size="0" modeless="true" width="200" height="80">)"
+                                       R"(<button name="item" left="0" top="0" width="200" height="80" )"
+                                       R"(onclick="file::scr\)") +
+                               c.file + R"(.zsx"/></dialog>)"),
+              nullptr);
+    HWND host = dialog_->HostWindow();
+    ShowWindow(host, SW_SHOW);
+    std::vector<IUnknown*> before;
+    const auto frames = [&] {
+      std::vector<IUnknown*> all;
+      IEnumUnknown* bases = nullptr;
+      if (frames_->GetFrameBaseEnum(&bases) == S_OK && bases) {
+        for (IUnknown* base = nullptr; bases->Next(1, &base, nullptr) == S_OK; base = nullptr) all.push_back(base);
+        bases->Release();
+      }
+      return all;
+    };
+    before = frames();
+    bool looped = false, hostEnabledInTheLoop = true;
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          looped = true;
+          hostEnabledInTheLoop = IsWindowEnabled(host) != FALSE;
+          return IDCANCEL;
+        });
+    QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre(Find("item")));
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+    platform::mfc::SetModalHook(previous);
+    EXPECT_EQ(looped, c.modal);
+    if (c.modal) {
+      EXPECT_FALSE(hostEnabledInTheLoop) << "a modal screen disables the one it came from";
+    }
+    EXPECT_TRUE(IsWindowEnabled(host));
+    int opened = 0;
+    for (IUnknown* base : frames()) {
+      IUXWndDialog* dialog = nullptr;
+      if (std::find(before.begin(), before.end(), base) == before.end() &&
+          base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+        ++opened;
+        dialog->EndDialogEx(IDCANCEL);
+        dialog->Release();
+      }
+      base->Release();
+    }
+    for (IUnknown* base : before) base->Release();
+    if (!c.modal) {
+      EXPECT_EQ(opened, 1) << "the screen is open beside its host";
+    }
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
     dialog_->EndDialogEx(IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;

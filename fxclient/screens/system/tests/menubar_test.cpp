@@ -2,6 +2,7 @@
 // the system helpers other modules call and the virtual screens.
 
 #include <algorithm>
+#include <functional>
 
 #include "ScreenListFixture.h"
 
@@ -49,7 +50,10 @@ class MenuBar : public ScreenList {
   // names and their captions, and the boxes shown meanwhile.
   struct Opened {
     std::vector<std::string> names, captions, boxes;
+    bool modal = false;        // the screen ran a modal loop
+    bool mainEnabled = false;  // the main window took input while the screen was open
   };
+  bool MainEnabled() { return main_ && IsWindowEnabled(main_->OwnWindow()); }
   // The frames open now (each one held).
   std::vector<IUnknown*> Frames() {
     std::vector<IUnknown*> frames;
@@ -61,8 +65,9 @@ class MenuBar : public ScreenList {
   }
   // The item pressed and the screens it opened: a modal screen while its
   // loop runs (the loop is answered once it is seen), a modeless one after
-  // the press, closed again once seen.
-  Opened Press(const char* item) {
+  // the press, closed again once seen; `whileOpen` is given each modeless
+  // screen the press opened before it closes.
+  Opened Press(const char* item, const std::function<void(IUXWndDialog*)>& whileOpen = {}) {
     Opened o;
     platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
       o.boxes.push_back(platform::SjisToUtf8(text));
@@ -72,6 +77,7 @@ class MenuBar : public ScreenList {
     std::vector<IUnknown*> before = Frames();
     const auto see = [&] {
       seen = true;
+      o.mainEnabled = MainEnabled();
       for (IUnknown* base : Frames()) {
         if (std::find(before.begin(), before.end(), base) != before.end()) {
           base->Release();
@@ -98,6 +104,7 @@ class MenuBar : public ScreenList {
     };
     const platform::mfc::ModalHook previous =
         platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          o.modal = true;
           see();
           return IDCANCEL;
         });
@@ -111,6 +118,7 @@ class MenuBar : public ScreenList {
         IUXWndDialog* dialog = nullptr;
         if (std::find(before.begin(), before.end(), base) == before.end() &&
             base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+          if (whileOpen) whileOpen(dialog);
           dialog->EndDialogEx(2);
           dialog->Release();
         }
@@ -340,6 +348,78 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   }
   SetCfgValue("PRODUCT", "MARKET", "3");
   SetCfgValue("PRODUCT", "Site-Code", "");
+}
+
+// The screens the menu opens to work with stay open beside the main window
+// without a modal loop: a modal one would disable the main window, its menu
+// and every other screen for as long as it is open. Each item opens its
+// screen as the menu does, on the plain market and, for the screens a
+// broker varies, on the VMOTC broker's site (the news screens need the web
+// view this program does not register; scrinfo_tests opens them the same
+// way). A message box such a screen
+// shows is still modal: while it is open the main window takes no input,
+// afterwards it does again.
+TEST_F(MenuBar, TheWorkingScreensLeaveTheMainWindowEnabledAndTheirMessagesDoNot) {
+  const struct {
+    const char *market, *site, *item, *screen;  // the screen's file name
+  } cases[] = {
+      {"3", "", "itmOrderNewOrder", "FXF2110"},        {"3", "", "itmOrderAmend", "FXF2130"},
+      {"3", "", "itmInquiryOrders", "FXF2130"},        {"3", "", "itmInquiryPositions", "FXF2170"},
+      {"3", "", "itmInquiryExecutions", "FXF2160"},    {"3", "", "itmChartChart", "FXChart"},
+      {"3", "", "itmChartMulti", "FXMultiChart"},      {"3", "", "itmInfoRates", "FXF4120"},
+      {"3", "", "itmInfoPanel", "FXF4110"},            {"3", "", "itmInfoSwap", "FXF4130"},
+      {"3", "", "itmInfoTicker", "FXF5100"},           {"3", "", "itmInfoEvents", "FXF5170"},
+      {"3", "", "itmAutoAuto", "FXVMT02F2630"},        {"3", "", "itmAutoAutoLog", "FXVMT02F2620"},
+      {"3", "", "itmFileGrpSave", "FXF1120"},          {"3", "", "itmFileGrpLoad", "FXF1110"},
+      {"3", "", "itmToolSettings", "FXF7110"},         {"3", "", "itmToolSymbols", "FXCodeCfg"},
+      {"3", "", "itmToolConnection", "FXF7120"},       {"3", "", "itmToolTrade", "FXF6110"},
+      {"3", "", "itmToolExcel", "FXF1140"},            {"2", "", "itmOrderNewOrder", "FXOTCF2110"},
+      {"2", "", "itmInquiryOrders", "FXOTCF2130"},     {"2", "", "itmInquiryPositions", "FXOTCF2170"},
+      {"2", "", "itmInfoRates", "FXOTCF4120"},         {"2", "", "itmInfoPanel", "FXOTCF4110"},
+      {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},  {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},
+      {"2", "7", "itmInquiryPositions", "FXVMT02F2170"}, {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"},
+  };
+  for (const auto& c : cases) {
+    SetCfgValue("PRODUCT", "MARKET", c.market);
+    SetCfgValue("PRODUCT", "Site-Code", c.site);
+    const std::string where = std::string(c.item) + " on market " + c.market + " site " + c.site;
+    const Opened o = Press(c.item);
+    EXPECT_NE(std::find(o.names.begin(), o.names.end(), c.screen), o.names.end()) << where;
+    EXPECT_FALSE(o.modal) << where;
+    EXPECT_TRUE(o.mainEnabled) << where << ": the main window is disabled while " << c.screen << " is open";
+    EXPECT_TRUE(MainEnabled()) << where;
+  }
+  SetCfgValue("PRODUCT", "MARKET", "3");
+  SetCfgValue("PRODUCT", "Site-Code", "");
+
+  // The group-saving screen, open beside the main window: saving without a
+  // name says so in a message box, which runs modally over everything.
+  bool boxWasModal = false, mainEnabledUnderTheBox = true, sawTheScreen = false;
+  const Opened o = Press("itmFileGrpSave", [&](IUXWndDialog* screen) {
+    sawTheScreen = true;
+    EXPECT_TRUE(MainEnabled());
+    IUXControl* save = Find(screen, "btnSave");
+    ASSERT_NE(save, nullptr);
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          boxWasModal = true;
+          mainEnabledUnderTheBox = MainEnabled();
+          return IDOK;
+        });
+    RECT r{};
+    save->GetCtrlRect(&r);
+    HWND window = ux::NodeOf(screen)->OwnWindow();
+    ShowWindow(window, SW_SHOW);
+    QTest::mouseClick(CWnd::FromHandle(window)->GetWidget(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Pump();
+    platform::mfc::SetModalHook(previous);
+  });
+  EXPECT_TRUE(sawTheScreen);
+  EXPECT_FALSE(o.modal);
+  EXPECT_TRUE(boxWasModal) << "saving without a name shows its message";
+  EXPECT_FALSE(mainEnabledUnderTheBox) << "the message box disables the main window";
+  EXPECT_TRUE(MainEnabled()) << "and enables it again when it closes";
 }
 
 // Through the keyboard: Alt and O pressed on the main window reach the
