@@ -85,7 +85,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   // from the series, with its missing values as 0 when `noValueAsZero`
   // (as the formula's price reads give them). True when the loop reached
   // a complete last bar past `skip` with the next-bar flag set.
-  bool RunFullBars(int skip, bool noValueAsZero);
+  // Marked hot, as RunHeldSpan: the two run for every bar of every
+  // back-test and sit apart from the library's other code, so that their
+  // placement (and with it their speed) does not shift whenever code
+  // elsewhere in the library grows or shrinks.
+  [[gnu::hot]] bool RunFullBars(int skip, bool noValueAsZero);
   // Whether a full run takes its held bars in spans (RunHeldSpan, held bars
   // also right after a fill bar that leaves nothing to fill) or one by one
   // through the bar loop, for every environment of the process. On at
@@ -291,7 +295,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The held bars from the next one on in one loop: each one's path, its
   // modules' calls (their views open over the span) and its close, as the
   // bar loop takes a held bar. `path` holds the last bar's path.
-  SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
+  [[gnu::hot]] SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
   [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
   [[gnu::always_inline]] inline void CloseHeldBar();
