@@ -39,6 +39,7 @@
 #include "platform/win.h"
 #include "platform/window.h"
 #include "qntest/MarketPeer.h"
+#include "qntest/OwnXScreen.h"
 #include "qntest/Sanitizers.h"
 
 using namespace shelltest;
@@ -213,13 +214,14 @@ class UserSession {
     const int err = ::open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(err, 0);
     bool started;
+    // The display the X server chose is written where the pictures find it.
+    qntest::OwnXScreen screen(root_ / "x.display");
     if (xscreen_) {
-      // The display xvfb-run chose is written where the pictures find it.
-      started = app_.Start("/usr/bin/xvfb-run",
-                           {"-a", "-f", (root_ / "xauth").string(), "-s", "-screen 0 1280x900x24", "/bin/sh", "-c",
-                            "printf %s \"$DISPLAY\" >\"$0.display\"; exec \"$@\"", (root_ / "x").string(), program,
-                            argument},
-                           Env(), false, {{2, err}});
+      std::vector<std::string> words = screen.Command({program, argument});
+      started = app_.Start(words[0], {words.begin() + 1, words.end()}, Env(), false, {{2, err}});
+      const std::string failed = started ? screen.Start(app_.pid(), kWait) : "";
+      EXPECT_EQ(failed, "") << "the X screen";
+      started = started && failed.empty();
     } else {
       started = app_.Start(program, {argument}, Env(), false, {{2, err}});
     }
@@ -626,7 +628,6 @@ class UserSession {
     Child import;
     std::vector<std::string> env = Env();
     env.push_back("DISPLAY=" + display);
-    env.push_back("XAUTHORITY=" + (root_ / "xauth").string());
     EXPECT_TRUE(import.Start("/usr/bin/import", {"-window", "root", file.string()}, env, false)) << step;
     EXPECT_EQ(import.WaitExit(kWait), 0) << step;
     EXPECT_TRUE(fs::exists(file)) << step;

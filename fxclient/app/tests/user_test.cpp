@@ -38,6 +38,7 @@
 #include "platform/win.h"
 #include "platform/window.h"
 #include "RunningClient.h"
+#include "qntest/OwnXScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
 #include "qntest/SpawnInGroup.h"
@@ -499,7 +500,6 @@ class FxSession {
     ASSERT_FALSE(display.empty()) << step;
     std::vector<std::string> env = Environment();
     env.push_back("DISPLAY=" + display);
-    env.push_back("XAUTHORITY=" + (root_ / "xauth").string());
     pid_t pid = -1;
     std::vector<std::string> args{"/usr/bin/import", "-window", "root", file.string()};
     ASSERT_TRUE(Spawn(args, env, -1, -1, &pid)) << step;
@@ -535,12 +535,13 @@ class FxSession {
     env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
     const std::string program = (Installation() / "VelmorFX_Navigator").string();
     std::vector<std::string> args{program, "|demo0001||"};
-    if (xscreen_) {
-      // The display xvfb-run chose is written where the pictures find it.
-      args = {"/usr/bin/xvfb-run", "-a", "-f", (root_ / "xauth").string(), "-s", "-screen 0 1280x900x24", "/bin/sh",
-              "-c", "printf %s \"$DISPLAY\" >\"$0.display\"; exec \"$@\"", (root_ / "x").string(), program, "|demo0001||"};
-    }
+    // The display the X server chose is written where the pictures find it.
+    qntest::OwnXScreen screen(root_ / "x.display");
+    if (xscreen_) args = screen.Command(args);
     ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
+    if (xscreen_) {
+      ASSERT_EQ(screen.Start(pid_, kWait), "") << "the X screen";
+    }
   }
 
   std::string name_;
