@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -115,15 +116,24 @@ class OwnXScreen {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, group);
-    std::vector<std::string> words{kServer, "-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
+    // The server is started by a shell that ends at once, so it is no child
+    // of this process and leaves nothing to wait for when it ends.
+    std::vector<std::string> words{"/bin/sh", "-c", "\"$@\" & exit 0", "xserver", kServer, "-displayfd", "3",
+                                   "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    pid_t server = -1;
-    const bool spawned = ::posix_spawn(&server, kServer, &actions, &attributes, argv.data(), environ) == 0;
+    pid_t starter = -1;
+    bool spawned = ::posix_spawn(&starter, argv[0], &actions, &attributes, argv.data(), environ) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
+    if (spawned) {
+      int status = 0;
+      while (::waitpid(starter, &status, 0) < 0 && errno == EINTR) {
+      }
+      spawned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     if (!spawned) return std::string("not started: ") + kServer;
     // The server writes its display's number and a new line once it takes
     // clients; the end of the pipe without them means it stopped.
