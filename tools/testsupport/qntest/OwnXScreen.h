@@ -17,9 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -103,37 +101,13 @@ class OwnXScreen {
     if (::pipe2(ends, O_CLOEXEC) != 0) return "no pipe for the server's display";
     displayRead_ = ends[0];
     const std::string log = displayFile_.string() + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    // Nothing else of this process's: a pipe to a peer held open by the
-    // server would keep the peer from ever reading its end.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, group);
-    // The server is started by a shell that ends at once, so it is no child
-    // of this process and leaves nothing to wait for when it ends.
-    std::vector<std::string> words{"/bin/sh", "-c", "\"$@\" & exit 0", "xserver", kServer, "-displayfd", "3",
-                                   "-screen", "0", "1280x900x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t starter = -1;
-    bool spawned = ::posix_spawn(&starter, argv[0], &actions, &attributes, argv.data(), environ) == 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    // Started by a shell that ends at once, the server is no child of this
+    // process and leaves nothing to wait for when it ends.
+    const bool spawned = StartDetachedInGroup(group, ends[1], log,
+                                              {"/bin/sh", "-c", "\"$@\" & exit 0", "xserver", kServer, "-displayfd",
+                                               "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
+                                              environ);
     ::close(ends[1]);
-    if (spawned) {
-      int status = 0;
-      while (::waitpid(starter, &status, 0) < 0 && errno == EINTR) {
-      }
-      spawned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
     if (!spawned) return std::string("not started: ") + kServer;
     // The server writes its display's number and a new line once it takes
     // clients; the end of the pipe without them means it stopped.

@@ -29,36 +29,32 @@ inline int EndOfThisProcess() {
   return readEnd;
 }
 
-// Makes the process group `group` end when this process ends: a watcher in
-// the group waits on EndOfThisProcess and then kills the group, itself
-// with it. A test killed by its time limit (SIGKILL, no teardown) would
-// otherwise leave its programs running, and they would hold what the next
-// run of the test needs (the client's single-instance lock, an X display).
-// The watcher is started by a shell that ends at once, so it is no child
-// of this process and leaves nothing to wait for; killing the group ends it
-// as well. False when no watcher could be started.
-inline bool EndWithThisProcess(pid_t group) {
-  const int watched = EndOfThisProcess();
-  if (watched < 0 || group <= 0) return false;
+// Starts `words` ("/bin/sh", "-c", a script, then its $0 and arguments)
+// in the process group `group`, with `fd3` as its descriptor 3, no input,
+// its output (standard output and error) to the file `output`, with the
+// environment `envp`, and nothing else of this process's open: a pipe to a
+// peer held open there would keep the peer from ever reading its end. The
+// script is to start what it runs in the background and end at once, so
+// that what it started is no child of this process and leaves nothing to
+// wait for. False when it could not be started or did not end well.
+inline bool StartDetachedInGroup(pid_t group, int fd3, const std::string& output, std::vector<std::string> words,
+                                 char* const envp[]) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, watched, 3);
+  posix_spawn_file_actions_adddup2(&actions, fd3, 3);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  // Nothing else of this process's: a pipe to a peer held open here would
-  // keep the peer from ever reading its end.
   posix_spawn_file_actions_addclosefrom_np(&actions, 4);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, group);
-  char shell[] = "/bin/sh", option[] = "-c";
-  char script[] = "{ read line; kill -9 0; } <&3 3<&- & exit 0";
-  char* argv[] = {shell, option, script, nullptr};
-  char* envp[] = {nullptr};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t starter = -1;
-  bool ok = posix_spawn(&starter, shell, &actions, &attributes, argv, envp) == 0;
+  bool ok = posix_spawn(&starter, argv[0], &actions, &attributes, argv.data(), envp) == 0;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (ok) {
@@ -68,6 +64,21 @@ inline bool EndWithThisProcess(pid_t group) {
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   return ok;
+}
+
+// Makes the process group `group` end when this process ends: a watcher in
+// the group waits on EndOfThisProcess and then kills the group, itself
+// with it. A test killed by its time limit (SIGKILL, no teardown) would
+// otherwise leave its programs running, and they would hold what the next
+// run of the test needs (the client's single-instance lock, an X display).
+// Killing the group ends the watcher as well. False when no watcher could
+// be started.
+inline bool EndWithThisProcess(pid_t group) {
+  const int watched = EndOfThisProcess();
+  if (watched < 0 || group <= 0) return false;
+  char* envp[] = {nullptr};
+  return StartDetachedInGroup(group, watched, "/dev/null",
+                              {"/bin/sh", "-c", "{ read line; kill -9 0; } <&3 3<&- & exit 0"}, envp);
 }
 
 // posix_spawn with the program leading a process group of its own, which
