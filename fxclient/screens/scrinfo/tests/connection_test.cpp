@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "InfoFixture.h"
 #include "zb_enc/ZBEnc.h"
@@ -233,6 +234,76 @@ TEST_F(InfoHandlers, ACodeSelectsItsSymbolButtonAndAnUnknownCodeSelectsNothing) 
     EXPECT_EQ(select(Find("ctlCode"), unknown), 0) << unknown;
     EXPECT_EQ(Text(Find("ctlCode")), "EUR/JPY") << unknown << ": nothing selected";
   }
+}
+
+// The re-query button asks the linker its Param names, and only that one:
+// each linker's send event records its code (and keeps it from the server).
+TEST_F(InfoHandlers, TheRequeryButtonAsksTheLinkerItsParamNames) {
+  ASSERT_NE(Open("requery", R"(<dialog frame-size="0" width="300" height="200">
+      <cell name="cell_MSG" left="0" top="0" width="280" height="20"/>
+      <button name="btnQuery" left="0" top="30" width="80" height="20"/>
+      <datalink name="lnkMargin" data-spec="OTC" onpresend="fxtesthandlers::OnVetoSend"/>
+      <datalink name="lnkNews" data-spec="FX_5121" onpresend="fxtesthandlers::OnVetoSend"/></dialog>)"),
+            nullptr);
+  const auto requery = Export<ControlHandler>("RequeryTR");
+  struct Case {
+    const char* param;
+    std::string asked;
+  } cases[] = {
+      {"lnkMargin", "VetoSend(8371);"},
+      {"lnkNews", "VetoSend(5121);"},
+      {"", ""},            // no linker named
+      {"lnkNone", ""},     // no such control
+      {"cell_MSG", ""},    // a control that is not a linker
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    PutParam("btnQuery", c.param);
+    ResetCalls();
+    EXPECT_EQ(requery(Find("btnQuery")), 1);
+    EXPECT_EQ(Calls(), c.asked);
+  }
+}
+
+// Screen 3120's cell shows response fields 15 and 16 over 17 and 18, each
+// read at its offset and at most its size (the margin reply's layout: a
+// 138-byte head, then fields of 20 bytes, field n at 138 + 20 x (n - 1)).
+TEST_F(InfoHandlers, Screen3120sCellShowsFieldsFifteenAndSixteenOverSeventeenAndEighteen) {
+  ASSERT_NE(Open("scr3120", R"(<dialog frame-size="0" width="300" height="300">
+      <table name="tbl1" left="0" top="0" width="280" height="220" row="10" col="2">
+        <item cell="9,0" text="x" height="22"/><item cell="9,1" width="200" height="22"/></table>
+      <button name="btn" left="0" top="240" width="80" height="20"/>
+      <datalink name="lnkMargin" data-spec="OTC"/></dialog>)"),
+            nullptr);
+  const auto update = Export<int (*)(IUXControl*, unsigned char*, unsigned char*, intptr_t)>("SCR3120_DataUpdate");
+  auto field = [](int n) { return static_cast<size_t>(138 + 20 * (n - 1)); };
+  struct Case {
+    const char* name;
+    std::vector<std::string> fields;  // 15 to 18
+    LONG length;
+    std::string shown;
+  } cases[] = {
+      {"four fields", {"1,234", "JPY", "56.7", "%"}, 738, "1,234JPY\n56.7%"},
+      {"a full field stops at its size", {std::string(20, 'a'), "b", "", "d"}, 738, std::string(20, 'a') + "b\nd"},
+      {"a reply cut in field 17", {"A", "B", "CCCC", "D"}, static_cast<LONG>(field(17) + 2), "AB\nCC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordBytes data(738);
+    for (int n = 15; n <= 18; ++n) data.Put(field(n), c.fields[static_cast<size_t>(n - 15)]);
+    EXPECT_EQ(update(Find("lnkMargin"), nullptr, data.Data(), c.length), 1);
+    EXPECT_EQ(Value("tbl1[9,1]"), c.shown);
+  }
+  // Without data, or fired by a control that is not a linker, the cell keeps its text.
+  RecordBytes other(738);
+  other.Put(field(15), "Z");
+  EXPECT_EQ(update(Find("lnkMargin"), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(update(Find("btn"), nullptr, other.Data(), other.Size()), 1);
+  EXPECT_EQ(Value("tbl1[9,1]"), "AB\nCC");
+  ASSERT_NE(Open("nocell", R"(<dialog frame-size="0" width="300" height="100">
+      <datalink name="lnkMargin" data-spec="OTC"/></dialog>)"),
+            nullptr);
+  EXPECT_EQ(update(Find("lnkMargin"), nullptr, other.Data(), other.Size()), 1) << "a screen without the cell";
 }
 
 }  // namespace
