@@ -1084,7 +1084,10 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       << "the black sheet loaded";
   EXPECT_TRUE(user.Settle());
   user.Picture("skin_black");
+  const size_t blackLogged = user.Log().size();
   ASSERT_TRUE(user.Click(frame, kSkinStandardX, kSkinY));
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\standard.xml)", blackLogged) != std::string::npos; }))
+      << "the standard sheet loaded again";
   EXPECT_TRUE(user.Settle());
   user.Picture("skin_standard");
 
