@@ -441,10 +441,19 @@ int CDOSCreditChart::Calculate(int, int start, int end, int full) {
     const bool credit = k < 2;
     if (credit)
       if (_ST_FLAGSTYLE* flags = line->GetFlagStyle()) flags->ignore = m_bShowCredit ? 0 : 1;
-    for (int t = std::max(start, f); t < end; ++t) {
-      if ((credit && !m_bShowCredit) || !cols.HasData(t)) kve::ClearPoint(line, t);
-      else kve::PutPoint(line, t, cols.At(codes[k], t));
-    }
+    const bool shown = !credit || m_bShowCredit;
+    // A block of bars that all hold data is copied from the column in one
+    // plain pass; any other block, or a hidden line, point by point.
+    kve::InBlocks(
+        std::max(start, f), end, [&](int from, int to) { return shown && cols.AllHaveData(from, to); },
+        [&](int from, int to) {
+          const double* column = cols.Column(codes[k]);
+          kve::PutPoints(line, from, to, [column](int t) { return column[t]; });
+        },
+        [&](int t) {
+          if (!shown || !cols.HasData(t)) kve::ClearPoint(line, t);
+          else kve::PutPoint(line, t, cols.At(codes[k], t));
+        });
   }
   return f;
 }
