@@ -31,8 +31,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 Child::~Child() {
   if (pid_ > 0 && status_ < 0) {
-    // The whole group: under xvfb-run the X server and the program are the
-    // child's own children.
+    // The whole group: on an X screen of its own the program's server is in
+    // the group too, as is whatever the program started.
     ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
