@@ -210,6 +210,13 @@ int CDOSMP::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   const kve::BarColumns b(*bars);
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) kve::PutPoint(line, i, (b.High(i) + b.Low(i)) * 0.5);
+  const int from = std::max(start, m_nFirstValid);
+  if (from >= 0 && from < end) {
+    // One plain pass over the columns (inside them: end is clipped to the bars).
+    const double *high = b.Column(PRICE_HIGH), *low = b.Column(PRICE_LOW);
+    kve::PutPoints(line, from, end, [high, low](int i) { return (high[i] + low[i]) * 0.5; });
+    return 1;
+  }
+  for (int i = from; i < end; ++i) kve::PutPoint(line, i, (b.High(i) + b.Low(i)) * 0.5);
   return 1;
 }
