@@ -759,4 +759,26 @@ TEST_F(AutoTradeRoadWithTheChart, ThroughTheProxyTheChartLogsInWithThePasswordFr
   EXPECT_EQ(ReadFile(root_ / "output.txt").find(password), std::string::npos) << "the programs' output";
 }
 
+// The connection screen opened from the menu while the automatic-trading
+// launcher stays open takes the user's clicks and typed keys: the typed
+// proxy address, port and user are what the settings keep at the end.
+TEST_F(AutoTradeRoadWithTheChart, TheConnectionScreenOpenedBesideTheLauncherTakesTheTypedFields) {
+  const std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+  ASSERT_NE(NewWindow(before, "自動売買"), 0u) << "the launcher";
+  ASSERT_TRUE(Settle());
+  ASSERT_NO_FATAL_FAILURE(EnterProxy({true, true, "127.0.0.1", "3128", "puser", "Pr0xy-pass"}));
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  const std::string settings = ReadFile(Fx() / "usr" / "usrcfg.cfg");
+  auto value = [&](const std::string& key) {
+    const size_t at = settings.find("key=\"" + key + "\"");
+    const size_t from = at == std::string::npos ? at : settings.find("value=\"", at);
+    if (from == std::string::npos) return std::string("<none>");
+    return settings.substr(from + 7, settings.find('"', from + 7) - from - 7);
+  };
+  EXPECT_EQ(value("IP"), "127.0.0.1") << settings;
+  EXPECT_EQ(value("Port"), "3128");
+  EXPECT_EQ(value("UserID"), "puser");
+}
+
 }  // namespace
