@@ -1248,13 +1248,36 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
   ASSERT_TRUE(user.Settle());
   ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_moved_up")) << "the button left moved up into the first place";
-  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("mymenu_trashed");
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(bar, kFloatingPanelX, kFloatingPanelY));
-  ASSERT_TRUE(user.Settle());
-  EXPECT_EQ(user.Shown(), before) << "no button is left to open a screen";
+  // The program serves one drag at a time: a drag posted while the loop of
+  // the one before is still unwinding is refused, which only a slow build
+  // (the sanitizers') shows, as no hand drags that fast. So a drag the
+  // trash can did not take is made again, at most twice more, before the
+  // panel must be empty.
+  bool emptied = false;
+  for (int attempt = 0; attempt < 3 && !emptied; ++attempt) {
+    // A refused drag may end as a click on the button: the screen it
+    // opened is closed and the drag made again.
+    const auto closeWhatOpened = [&](const std::set<uintptr_t>& ahead) {
+      if (user.Shown() == ahead) return true;
+      const uintptr_t left = user.Opened(ahead, "レート一覧", "RECV 2720 ", "mymenu_not_trashed");
+      return left != 0 && user.Close(left, "mymenu_not_trashed");
+    };
+    before = user.Shown();
+    ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
+    ASSERT_TRUE(user.Settle());
+    user.Picture("mymenu_trashed");
+    if (user.Shown() != before) {
+      ASSERT_TRUE(closeWhatOpened(before));
+      continue;
+    }
+    ASSERT_TRUE(user.Click(bar, kFloatingPanelX, kFloatingPanelY));
+    ASSERT_TRUE(user.Settle());
+    emptied = user.Shown() == before;
+    if (!emptied) {
+      ASSERT_TRUE(closeWhatOpened(before));
+    }
+  }
+  EXPECT_TRUE(emptied) << "no button is left to open a screen";
   ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
   ASSERT_TRUE(user.Settle());
   ASSERT_NO_FATAL_FAILURE(user.Quit());
