@@ -130,12 +130,12 @@ using Four = double __attribute__((vector_size(32)));
 // vector: both sides' sums, the range's sum and the numerator of the ADX
 // of bar i - kLag. The chains come in and go out through sums, sumTr and
 // last; the indexes and the distance of each bar are written as it goes.
-[[gnu::always_inline]] inline void ChainedBars(const PassColumns& c, Lanes& sums, double& sumTr, double& last,
+[[gnu::always_inline]] inline void ChainedBars(const PassColumns& c, DoublePair& sums, double& sumTr, double& last,
                                                double period, double keep, int from, int n) {
   const Four periods = {period, period, period, period};
   const Four keeps = {keep, keep, keep, keep};
-  const Lanes hundred = Lanes::Both(100.0);
-  Four chains = {sums.First(), sums.Second(), sumTr, keep * last + c.index[from - kLag]};
+  const DoublePair hundred = {100.0, 100.0};
+  Four chains = {sums[0], sums[1], sumTr, keep * last + c.index[from - kLag]};
   Four shares = {0.0, 0.0, 0.0, last};
   for (int i = from; i < n; ++i) {
     const Movement m = MovementAt(c.high, c.low, c.close, i);
@@ -147,25 +147,26 @@ using Four = double __attribute__((vector_size(32)));
     const Four distances = {distance, distance, distance, distance};
     chains = __builtin_shufflevector(chains - shares + moves, keeps * shares + distances, 0, 1, 2, 7);
     c.average[i - kLag] = shares[3];
-    const Lanes indexes = QuotientOrZero(Lanes::Of(chains[0], chains[1]) * hundred, Lanes::Both(chains[2]));
-    const double up = c.plus[i] = indexes.First();
-    const double down = c.minus[i] = indexes.Second();
+    const DoublePair sides = __builtin_shufflevector(chains, chains, 0, 1);
+    const DoublePair indexes = QuotientOrZero(sides * hundred, DoublePair{chains[2], chains[2]});
+    const double up = c.plus[i] = indexes[0];
+    const double down = c.minus[i] = indexes[1];
     c.index[i] = DistanceOf(up, down);
   }
-  sums = Lanes::Of(chains[0], chains[1]);
+  sums = __builtin_shufflevector(chains, chains, 0, 1);
   sumTr = chains[2];
   last = shares[3];
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx")]] void ChainedBarsFourWide(const PassColumns& c, Lanes& sums, double& sumTr, double& last,
+[[gnu::target("avx")]] void ChainedBarsFourWide(const PassColumns& c, DoublePair& sums, double& sumTr, double& last,
                                                 double period, double keep, int from, int n) {
   ChainedBars(c, sums, sumTr, last, period, keep, from, n);
 }
 #endif
 
-void ChainedBarsAnyWidth(const PassColumns& c, Lanes& sums, double& sumTr, double& last, double period, double keep,
-                         int from, int n) {
+void ChainedBarsAnyWidth(const PassColumns& c, DoublePair& sums, double& sumTr, double& last, double period,
+                         double keep, int from, int n) {
 #if defined(__x86_64__)
   static const bool fourWide = __builtin_cpu_supports("avx");
   if (fourWide) {
@@ -242,20 +243,20 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
   // operations lane by lane). From bar 2p + kLag the range's sum and the
   // ADX of the bar kLag back join the sides' sums in one vector: three
   // divisions a bar, not seven, where four-wide divisions exist.
-  Lanes sums = Lanes::Of(start.plus, start.minus);
-  const Lanes periods = Lanes::Both(period);
-  const Lanes hundred = Lanes::Both(100.0);
+  DoublePair sums = {start.plus, start.minus};
+  const DoublePair periods = {period, period};
+  const DoublePair hundred = {100.0, 100.0};
   // One bar of both sides' sums; the range's sum is smoothed by the caller.
   auto smoothSides = [&](int i) {
     const Movement m = MovementAt(high, low, close, i);
-    sums = sums - sums / periods + Lanes::Of(SideOf<true>(m), SideOf<false>(m));
+    sums = sums - sums / periods + DoublePair{SideOf<true>(m), SideOf<false>(m)};
     return m.range;
   };
   // Both indexes of bar i from the sums, and their distance.
   auto writeIndexes = [&](int i) {
-    const Lanes indexes = QuotientOrZero(sums * hundred, Lanes::Both(sumTr));
-    const double up = plus[i] = indexes.First();
-    const double down = minus[i] = indexes.Second();
+    const DoublePair indexes = QuotientOrZero(sums * hundred, DoublePair{sumTr, sumTr});
+    const double up = plus[i] = indexes[0];
+    const double down = minus[i] = indexes[1];
     index[i] = DistanceOf(up, down);
   };
   // Up to bar 2p - 1 the indexes alone, then the ADX's start from them.

@@ -9,6 +9,7 @@
 // the choices made without branches (Branchless.h), so the values are the
 // window's to the bit and the cost is a few instructions a bar.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -41,22 +42,21 @@ inline Move MoveAt(const double* in, int j) {
 // at a time: the divisions are the work here, and a divider takes two
 // lanes in about the time of one.
 void AverageMoves(double* up, double* down, double* rsi, int from, int to, double n) {
+  const DoublePair period = {n, n};
+  const DoublePair hundred = {100.0, 100.0};
   int j = from;
-#if defined(__SSE2__)
-  const __m128d period = _mm_set1_pd(n);
-  const __m128d hundred = _mm_set1_pd(100.0);
-  const __m128d zero = _mm_setzero_pd();
   for (; j + 2 <= to; j += 2) {
-    const __m128d u = _mm_div_pd(_mm_loadu_pd(up + j), period);
-    const __m128d d = _mm_div_pd(_mm_loadu_pd(down + j), period);
-    _mm_storeu_pd(up + j, u);
-    _mm_storeu_pd(down + j, d);
+    DoublePair u, d;
+    std::memcpy(&u, up + j, sizeof u);
+    std::memcpy(&d, down + j, sizeof d);
+    u /= period;
+    d /= period;
+    std::memcpy(up + j, &u, sizeof u);
+    std::memcpy(down + j, &d, sizeof d);
     if (rsi == nullptr) continue;
-    const __m128d sum = _mm_add_pd(u, d);
-    const __m128d strength = _mm_div_pd(_mm_mul_pd(u, hundred), sum);
-    _mm_storeu_pd(rsi + j, _mm_andnot_pd(_mm_cmpeq_pd(sum, zero), strength));
+    const DoublePair strength = QuotientOrZero(u * hundred, u + d);
+    std::memcpy(rsi + j, &strength, sizeof strength);
   }
-#endif
   for (; j < to; ++j) {
     up[j] /= n;
     down[j] /= n;
