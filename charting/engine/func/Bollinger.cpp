@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Branchless.h"
 #include "FuncCommon.h"
 #include "SquaredDistances.h"
 
@@ -25,11 +26,6 @@ namespace {
 // as a bar at a time: each operation rounds once either way). Each of the
 // Four functions returns how far it got; the rest is done a bar at a time.
 #if defined(__x86_64__)
-bool HasFourWide() {
-  static const bool has = __builtin_cpu_supports("avx");
-  return has;
-}
-
 [[gnu::target("avx")]] int TypicalFour(const double* close, const double* high, const double* low, double* t,
                                        int count) {
   const __m256d three = _mm256_set1_pd(3.0);
@@ -66,7 +62,6 @@ bool HasFourWide() {
   return j;
 }
 #else
-bool HasFourWide() { return false; }
 int TypicalFour(const double*, const double*, const double*, double*, int) { return 0; }
 int StepsFour(const double*, int, int from, int, double*) { return from; }
 int BandsFour(const double*, const double*, double, double, double*, double*, double*, int) { return 0; }

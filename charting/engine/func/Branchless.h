@@ -4,7 +4,9 @@
 // this high above the window's highest) mispredicts about every other bar
 // on real data when the compiler makes the choice a jump; these keep it in
 // the floating-point unit. Each gives exactly what the expression in its
-// comment gives, NaN and signed zeros included.
+// comment gives, NaN and signed zeros included. Beside them sit the two
+// pieces the calculators' wide passes share: the masked divide of a pair
+// and the check for four-wide operations.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -41,6 +43,17 @@ inline double IfGreater(double a, double b) { return a > b ? a : 0.0; }
 // two independent divisions then take one divider slot.
 inline DoublePair QuotientOrZero(DoublePair a, DoublePair b) {
   return (DoublePair)((LaneMask)(a / b) & ~(b == DoublePair{}));
+}
+
+// True where the processor has four-wide (AVX) operations on doubles, for
+// the passes that take four bars or four chains at a time there.
+inline bool HasFourWide() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+#else
+  return false;
+#endif
 }
 
 // x > 0 ? x : +0.0 (a NaN counts as no move).

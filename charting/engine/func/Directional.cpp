@@ -168,8 +168,7 @@ using Four = double __attribute__((vector_size(32)));
 void ChainedBarsAnyWidth(const PassColumns& c, DoublePair& sums, double& sumTr, double& last, double period,
                          double keep, int from, int n) {
 #if defined(__x86_64__)
-  static const bool fourWide = __builtin_cpu_supports("avx");
-  if (fourWide) {
+  if (HasFourWide()) {
     ChainedBarsFourWide(c, sums, sumTr, last, period, keep, from, n);
     return;
   }
