@@ -68,7 +68,7 @@ int BandsFour(const double*, const double*, double, double, double*, double*, do
 #endif
 
 // t[j] = (close[j] + high[j] + low[j]) / 3 for j in [0, count), then
-// step[j] = (t[j] - t[j - p]) / p, the average's move, for j in [from,
+// step[j] = SmaMove(t[j], t[j - p], p), the average's move, for j in [from,
 // count).
 void TypicalPrices(const double* close, const double* high, const double* low, double* t, int count, int p,
                    int from, double* step) {
@@ -76,7 +76,7 @@ void TypicalPrices(const double* close, const double* high, const double* low, d
   for (int j = wide ? TypicalFour(close, high, low, t, count) : 0; j < count; ++j) {
     t[j] = (close[j] + high[j] + low[j]) / 3;
   }
-  for (int j = wide ? StepsFour(t, p, from, count, step) : from; j < count; ++j) step[j] = (t[j] - t[j - p]) / p;
+  for (int j = wide ? StepsFour(t, p, from, count, step) : from; j < count; ++j) step[j] = SmaMove(t[j], t[j - p], p);
 }
 
 // The middle band (the averages) and the bands mid -+ width * sd, sd the
@@ -130,9 +130,8 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
     TypicalPrices(close + from, high + from, low + from, t + kept, to - from, p, std::max(0, p - from), steps);
     int first = from;
     if (first < p) {
-      // The first window's average is its sum, as SMA starts it.
-      const double s = RangeSum(typical, 0, p - 1);
-      average = IsValid(s) ? s / p : 0.0;
+      // The first window's average, as SMA starts it.
+      average = SmaStart(typical, p);
       first = p - 1;
     }
     if (p <= SquaredDistances::kScanned) {

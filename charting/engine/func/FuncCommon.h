@@ -139,6 +139,20 @@ struct EmaWeights {
   double keep;
 };
 
+// The simple moving average of a period, as SMA takes it: the first
+// window's sum over the period (0.0 where a value is missing), then each
+// bar the value come in less the one gone, over the period.
+inline double SmaStart(const Series& in, int period) {
+  const double s = RangeSum(in, 0, period - 1);
+  return IsValid(s) ? s / period : 0.0;
+}
+// The average's move at a bar: x come in, gone left the window.
+inline double SmaMove(double x, double gone, int period) { return (x - gone) / period; }
+// The average after x came in and gone left, from the one before.
+inline double SmaStep(double before, double x, double gone, int period) {
+  return before + SmaMove(x, gone, period);
+}
+
 // md[i] = the mean of |v[k] - centre[i]| over the window of p values
 // ending at bar i, for every i >= p - 1; other bars keep their values.
 // Time per bar grows with log p only.

@@ -154,17 +154,10 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
     for (int j = 1; j <= p; ++j) sxy += (j - xm) * (v[i + j - p] - m);
     return sxy / sxx;
   };
-  // The average of the window ending at bar i, step by step as SMA takes it.
+  // The average of the window ending at bar i, step by step as SMA takes
+  // it: called for bars p - 1, p, p + 1 ... in turn.
   double m = 0.0;
-  auto average = [&](int i) {
-    if (i == p - 1) {
-      const double s = RangeSum(in, 0, p - 1);
-      m = IsValid(s) ? s / p : 0.0;
-    } else {
-      m = m + (v[i] - v[i - p]) / p;
-    }
-    return m;
-  };
+  auto average = [&](int i) { return m = i == p - 1 ? SmaStart(in, p) : SmaStep(m, v[i], v[i - p], p); };
   // A short window is summed faster as written.
   constexpr int kShortWindow = 16;
   if (p <= kShortWindow) {

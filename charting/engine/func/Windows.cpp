@@ -80,11 +80,10 @@ void SMA::Calc(const Series& in, Series& out, int period, int /*warmup*/) const 
   // A caller may have sized out longer (future slots); keep that length.
   GrowTo(out, n);
   if (period < 1 || n < period) return;
-  const double s = RangeSum(in, 0, period - 1);
   const double* src = in.data();
   double* dst = out.data();
-  double prev = dst[period - 1] = IsValid(s) ? s / period : 0.0;
-  for (int i = period; i < n; ++i) dst[i] = prev = prev + (src[i] - src[i - period]) / period;
+  double prev = dst[period - 1] = SmaStart(in, period);
+  for (int i = period; i < n; ++i) dst[i] = prev = SmaStep(prev, src[i], src[i - period], period);
 }
 
 void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
