@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 
+#include "FuncCommon.h"
+
 namespace QN2 {
 namespace QN2Func {
 
@@ -37,7 +39,7 @@ class SquaredDistances {
     State s = state_;
     for (int i = first; i <= last; ++i, ++x) {
       const double m = mean(i);
-      if (!(m > -1e38 && m < 1e38)) {
+      if (!IsValid(m)) {
         emit(i, 0.0);  // the sums are not moved: the next bar gathers them
         continue;
       }
