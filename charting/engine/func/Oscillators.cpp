@@ -17,10 +17,6 @@
 #include "FuncCommon.h"
 #include "SlidingWindow.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace QN2 {
 namespace QN2Func {
 
@@ -129,15 +125,8 @@ void UpDownPass(const Series& in, Series& up, Series& down, int n, double* rsi) 
 // lows, v <= acc ? v : acc: the later of equal values, never a NaN.
 template <bool Highs>
 inline double TakeIntoHead(double acc, double v) {
-#if defined(__SSE2__)
-  const __m128d x = _mm_set_sd(v);
-  const __m128d a = _mm_set_sd(acc);
-  const __m128d take = Highs ? _mm_cmpge_sd(x, a) : _mm_cmple_sd(x, a);
-  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(take, x), _mm_andnot_pd(take, a)));
-#else
-  if constexpr (Highs) return v >= acc ? v : acc;
-  return v <= acc ? v : acc;
-#endif
+  const DoublePair x = {v}, a = {acc};
+  return Select(Highs ? x >= a : x <= a, x, a)[0];
 }
 
 // Stochastic %K, or Williams %R, over n bars: the highest high and lowest

@@ -9,4 +9,10 @@ using DoublePair = double __attribute__((vector_size(16)));
 // The result of comparing two pairs lane by lane: all bits set where true.
 using LaneMask = long long __attribute__((vector_size(16)));
 
+// Per lane: the lane of x where m is set, else the lane of y. A choice
+// without a jump, in registers.
+inline DoublePair Select(LaneMask m, DoublePair x, DoublePair y) {
+  return (DoublePair)(((LaneMask)x & m) | ((LaneMask)y & ~m));
+}
+
 }  // namespace QN2

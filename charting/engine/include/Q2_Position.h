@@ -376,7 +376,7 @@ inline void Q2_Position::SelectPathExtremes(DoublePair a, DoublePair b) {
   DoublePair extremes = {maxPositionProfit, -maxPositionLoss};
   const auto take = [&extremes, tolerance](DoublePair point) {
     const LaneMask passes = point - extremes > tolerance;
-    extremes = (DoublePair)(((LaneMask)point & passes) | ((LaneMask)extremes & ~passes));
+    extremes = Select(passes, point, extremes);
   };
   take(p0);
   take(p1);

@@ -96,7 +96,7 @@ bool PathOf(double open, double high, double low, double close, double (&path)[4
   const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
   const LaneMask lowFirst = tests & __builtin_shuffle(tests, LaneMask{1, 0});
   const DoublePair lowHigh = {low, high}, highLow = {high, low};
-  const DoublePair extremes = (DoublePair)(((LaneMask)lowHigh & lowFirst) | ((LaneMask)highLow & ~lowFirst));
+  const DoublePair extremes = Select(lowFirst, lowHigh, highLow);
   path[0] = open;
   path[1] = extremes[0];
   path[2] = extremes[1];
