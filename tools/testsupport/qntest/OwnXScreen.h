@@ -60,8 +60,10 @@ class OwnXScreen {
   std::vector<std::string> Command(const std::vector<std::string>& args) {
     if (go_ >= 0) ::fcntl(go_, F_SETFD, 0);
     const std::string fd = std::to_string(go_);
+    // bash, not sh: the pipe's descriptor may be 10 or above (a test run by
+    // ctest holds more open), which sh's redirections cannot name.
     std::vector<std::string> words{
-        "/bin/sh", "-c",
+        "/bin/bash", "-c",
         "IFS= read -r d <&" + fd + " && [ -n \"$d\" ] || exit 125; exec " + fd +
             "<&-; DISPLAY=\"$d\" \"$@\"; s=$?; trap '' TERM; kill -TERM 0; exit $s",
         "xscreen"};

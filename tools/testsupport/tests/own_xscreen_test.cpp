@@ -89,6 +89,24 @@ TEST_F(OwnXScreenTest, TheProgramRunsOnTheServersDisplayAndTheServerEndsWithIt) 
   EXPECT_TRUE(GroupEnds(pid)) << "the server ended with the program";
 }
 
+// A test run by ctest holds more descriptors open, so the screen's pipe
+// may be numbered 10 or above: the program still gets its display.
+TEST_F(OwnXScreenTest, APipeNumberedAboveNineStillHandsTheDisplayOver) {
+  std::vector<int> held;
+  while (held.empty() || held.back() < 10) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    held.push_back(fd);
+  }
+  qntest::OwnXScreen screen(root_ / "x.display");
+  const pid_t pid = Spawn(screen, "[ -S /tmp/.X11-unix/X\"${DISPLAY#:}\" ] && exit 7; exit 1");
+  for (int fd : held) ::close(fd);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(screen.Start(pid, kWait), "");
+  EXPECT_EQ(ExitCode(pid), 7);
+  EXPECT_TRUE(GroupEnds(pid));
+}
+
 TEST_F(OwnXScreenTest, TwoProgramsAtOnceGetTwoDisplays) {
   int held[2];
   ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
