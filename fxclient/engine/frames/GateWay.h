@@ -355,10 +355,19 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
   // WM_CREATE's handling and goes before WM_DESTROY's, and a mouse move is
   // checked for a drag after the window has handled it. True when the
   // window's handling took the message, its answer in *result.
+  // A drag started by the move runs a loop that serves the program's
+  // messages, and the gate may be gone when it returns: the move is then
+  // taken with the answer 0, so the caller touches nothing of the gate.
   bool GateWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_CREATE || message == WM_DESTROY) DragDropMessage(hwnd, message, wParam, lParam);
     const bool taken = this->WindowMessage(hwnd, message, wParam, lParam, result);
-    if (message == WM_MOUSEMOVE) DragDropMessage(hwnd, message, wParam, lParam);
+    if (message != WM_MOUSEMOVE) return taken;
+    const std::shared_ptr<bool> alive = alive_;
+    DragDropMessage(hwnd, message, wParam, lParam);
+    if (!*alive) {
+      *result = 0;
+      return true;
+    }
     return taken;
   }
 

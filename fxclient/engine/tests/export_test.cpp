@@ -438,41 +438,56 @@ TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
 
 // The drag's loop serves the program's messages, so the screen a drag
 // started from may close before the drag ends: its gate goes with it and
-// the drag's end is reported to nobody.
+// the drag's end is reported to nobody, and the move that started the drag
+// touches nothing of the gate afterwards, whether the press was on a
+// control of the gate or on the gate itself.
 TEST_F(ExportRoutes, AStripClosedWhileItsDragRunsHearsNoDropResult) {
-  IUnknown* screen = OpenScreen("scr\\reporting.zsx");
-  ASSERT_NE(screen, nullptr);
-  IUXControl* control = nullptr;
-  screen->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  ASSERT_NE(control, nullptr);
-  IUXCtlGate* title = nullptr;
-  Find(control, "title")->QueryInterface(IID_IUXCtlGate, reinterpret_cast<void**>(&title));
-  ASSERT_NE(title, nullptr);
-  const HWND titleWindow = static_cast<CUXCtlGate*>(title)->OwnWindow();
-  title->Release();
-  HWND window = nullptr;
-  IOleWindow* ole = nullptr;
-  screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-  ASSERT_NE(ole, nullptr);
-  ole->GetWindow(&window);
-  ole->Release();
-  ShowWindow(window, SW_SHOW);
-  QWidget* widget = CWnd::FromHandle(titleWindow)->GetWidget();
-  ASSERT_NE(widget, nullptr);
-  Reset();
-  platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
-    platform::mfc::DragMoveTo(order_->OwnWindow(), CPoint(40, 30));
-    DestroyWindow(window);
-    control->Release();
-    screen->Release();
-    Pump();
-    platform::mfc::DragDropHere();
-  });
-  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-  QTest::mouseMove(widget, QPoint(30, 10));
-  platform::mfc::SetDragHook(previous);
-  EXPECT_EQ(Calls().find("OnArgs1("), std::string::npos) << Calls();
-  EXPECT_EQ(ux::Input().pressed, nullptr) << "the drag ended the press";
+  struct Case {
+    const char* name;
+    QPoint press;
+  };
+  const Case cases[] = {
+      {"pressed on the strip's cell", QPoint(20, 10)},
+      {"pressed on the strip beside its cell", QPoint(250, 10)},
+  };
+  for (const Case& c : cases) {
+    IUnknown* screen = OpenScreen("scr\\reporting.zsx");
+    ASSERT_NE(screen, nullptr) << c.name;
+    IUXControl* control = nullptr;
+    screen->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    ASSERT_NE(control, nullptr) << c.name;
+    IUXCtlGate* title = nullptr;
+    Find(control, "title")->QueryInterface(IID_IUXCtlGate, reinterpret_cast<void**>(&title));
+    ASSERT_NE(title, nullptr) << c.name;
+    const HWND titleWindow = static_cast<CUXCtlGate*>(title)->OwnWindow();
+    title->Release();
+    HWND window = nullptr;
+    IOleWindow* ole = nullptr;
+    screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    ASSERT_NE(ole, nullptr) << c.name;
+    ole->GetWindow(&window);
+    ole->Release();
+    ShowWindow(window, SW_SHOW);
+    QWidget* widget = CWnd::FromHandle(titleWindow)->GetWidget();
+    ASSERT_NE(widget, nullptr) << c.name;
+    Reset();
+    bool dragged = false;
+    platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
+      dragged = true;
+      platform::mfc::DragMoveTo(order_->OwnWindow(), CPoint(40, 30));
+      DestroyWindow(window);
+      control->Release();
+      screen->Release();
+      Pump();
+      platform::mfc::DragDropHere();
+    });
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, c.press);
+    QTest::mouseMove(widget, c.press + QPoint(10, 0));
+    platform::mfc::SetDragHook(previous);
+    ASSERT_TRUE(dragged) << c.name << ": the move started no drag";
+    EXPECT_EQ(Calls().find("OnArgs1("), std::string::npos) << c.name << ": " << Calls();
+    EXPECT_EQ(ux::Input().pressed, nullptr) << c.name << ": the drag ended the press";
+  }
 }
 
 }  // namespace
