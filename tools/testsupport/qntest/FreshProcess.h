@@ -6,16 +6,18 @@
 // that state already set. The test started again finds `mark` in its
 // environment and runs its body there; its output passes through to this
 // process's.
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "qntest/SpawnInGroup.h"
 
 extern char** environ;
 
@@ -36,13 +38,10 @@ inline int RunCurrentTestInFreshProcess(const char* mark) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.push_back(*e);
   env.push_back(prefix + "1");
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  // In a process group of its own that ends with this process: a test
+  // program killed by its time limit leaves no run of the test behind.
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  if (!SpawnInGroup(std::move(args), std::move(env), -1, -1, &pid)) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
