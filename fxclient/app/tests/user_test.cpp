@@ -141,7 +141,10 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-bool Exists(const char* program) { return ::access(program, X_OK) == 0; }
+// Whether the tests can start an X screen of their own and take pictures
+// of it.
+bool XScreenTools() { return qntest::OwnXScreen::Available() && ::access("/usr/bin/import", X_OK) == 0; }
+constexpr const char* kNoXScreenTools = "no Xvfb or import on this machine";
 
 // A window's title as the user reads it, in UTF-8.
 std::string TitleOf(uintptr_t window) {
@@ -796,8 +799,7 @@ void TryTheMultiChartScreen(FxSession& user) {
 
 TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   user.Picture("start");
@@ -1103,8 +1105,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
 // the picture.
 TEST_P(FxUserPath, PrintsTheActiveScreen) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("print_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   // File > 印刷 with the active screen chosen in the preview's option list;
@@ -1163,8 +1164,7 @@ TEST_P(FxUserPath, PrintsTheActiveScreen) {
 // keeps the button in the user's configuration when the program ends.
 TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("mymenu_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
@@ -1201,7 +1201,7 @@ TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
 TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheButton) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
-  if (!(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import"))) GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("mymenu_drag_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
@@ -1291,8 +1291,7 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
 // real-time rates, the board's panels ask the snapshot 2809).
 TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("otc_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
@@ -1310,8 +1309,7 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
 // rates board and list.
 TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
   user.Picture("vmotc_main");
@@ -1389,8 +1387,7 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
 // it logs that session out.
 TEST_P(FxUserPath, TheAutomaticTradingScreenLogsItsSessionInAndOut) {
   const Display display = GetParam();
-  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
-    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("autotrade_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   std::set<uintptr_t> before = user.Shown();
