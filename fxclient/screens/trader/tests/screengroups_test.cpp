@@ -11,10 +11,10 @@
 
 #include "zb_utl/ComStr.h"
 #include "zb_utl/GroupFile.h"
-#include "KilledWriter.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
 #include "platform/storage.h"
+#include "qntest/KillWhileSaving.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -372,7 +372,7 @@ TEST(ScreenGroupSaves, AKilledWriterLeavesTheOldOrTheNewGroupWhole) {
   fs::create_directories(folder);
   const fs::path file = folder / "loop.grp";
   WriteGroup(file, Count(1) + Record("FRM1001", "scr\\alpha.zsx"));
-  KillWriterAtSeededPoints(
+  qntest::KillWriterAtSeededPoints(
       [&](int i) {
         std::string contents = Count(1 + i % 3);
         for (int r = 0; r < 1 + i % 3; ++r) contents += Record("FRM1001", "scr\\beta.zsx");

@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
-#include "KilledWriter.h"
 #include "TraderFixture.h"
 #include "platform/path.h"
 #include "platform/storage.h"
+#include "qntest/KillWhileSaving.h"
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_utl/ComXML.h"
@@ -373,7 +373,7 @@ TEST_F(SettingsExport, AKilledExportLeavesTheOldOrTheNewFileWhole) {
     Export(file);
   };
   save(1000);
-  KillWriterAtSeededPoints(save, [&](const std::string& where) {
+  qntest::KillWriterAtSeededPoints(save, [&](const std::string& where) {
     SetCfg("trader01_CodeCfg", "HideCodeList", "not imported");
     Import(file);
     ASSERT_EQ(boxes_->shown.size(), 1u) << where;
@@ -400,7 +400,7 @@ TEST_F(SettingsExport, AKilledConfigurationWriterLeavesTheOldOrTheNewFileWhole) 
     }
   };
   save(25);
-  KillWriterAtSeededPoints(save, [&](const std::string& where) {
+  qntest::KillWriterAtSeededPoints(save, [&](const std::string& where) {
     const std::string text = ReadAll(path);
     CComXML xml;
     ASSERT_EQ(xml.parse(text.c_str()), 1) << where;
