@@ -62,9 +62,16 @@ inline QString WithoutPrefix(const QString& s, bool prefix, int* mnemonic = null
   return out;
 }
 
+// WM_SETFONT of a control: its text is drawn in the font, and the font is
+// the one its WM_GETFONT answers (FontAnswer) until another is set.
 inline void ApplyFont(QWidget* w, WPARAM font) {
-  if (auto* f = reinterpret_cast<CFont*>(font); f && w) w->setFont(f->Font());
+  if (!w) return;
+  if (auto* f = reinterpret_cast<CFont*>(font)) w->setFont(f->Font());
+  w->setProperty("qnFont", static_cast<qulonglong>(font));
 }
+
+// WM_GETFONT of a control: the font set last, 0 when none was.
+inline LRESULT FontAnswer(QWidget* w) { return w ? static_cast<LRESULT>(w->property("qnFont").toULongLong()) : 0; }
 
 // The edit a combo box is making as its child window (its own line edit).
 inline thread_local Bridged<QLineEdit>* t_adoptEdit = nullptr;

@@ -312,9 +312,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_SETFONT:
       ApplyFont(w, wp);
-      if (w) w->setProperty("qnFont", static_cast<qulonglong>(wp));
       return 0;
-    case WM_GETFONT: return w ? static_cast<LRESULT>(w->property("qnFont").toULongLong()) : 0;
+    case WM_GETFONT: return FontAnswer(w);
     case WM_SETFOCUS:
       Notify(h, EN_SETFOCUS);
       return 0;

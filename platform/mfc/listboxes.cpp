@@ -182,11 +182,10 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETFONT:
       ApplyFont(l, wp);
-      l->setProperty("qnFont", static_cast<qulonglong>(wp));
       l->doItemsLayout();
       Refit(h, l);
       return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(l->property("qnFont").toULongLong());
+    case WM_GETFONT: return FontAnswer(l);
     case WM_CREATE: {
       const LRESULT created = LayerDefault(h, msg, wp, lp);
       Refit(h, l);

@@ -144,16 +144,15 @@ QWidget* MakeTreeView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
   return t;
 }
 
-// A tree item's icon: its image of the tree's image list, and its selected
-// image while it is selected. Nothing without a list or an image.
 LRESULT ViewFontMessage(QTreeWidget* t, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_GETFONT) return static_cast<LRESULT>(t->property("qnFont").toULongLong());
+  if (msg == WM_GETFONT) return FontAnswer(t);
   ApplyFont(t, wp);
-  t->setProperty("qnFont", static_cast<qulonglong>(wp));
   if (LOWORD(lp)) t->viewport()->update();
   return 0;
 }
 
+// A tree item's icon: its image of the tree's image list, and its selected
+// image while it is selected. Nothing without a list or an image.
 void ApplyTreeIcon(QTreeWidget* t, QTreeWidgetItem* it) {
   auto* list = static_cast<HIMAGELIST>(t->property("qnImageList").value<void*>());
   const QVariant image = it->data(0, kImage), selected = it->data(0, kSelectedImage);

@@ -19,6 +19,7 @@
 #include "platform/mfc/clipboard.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/commctrl.h"
+#include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
@@ -584,6 +585,44 @@ TEST(MonthCalendar, SelectsByProgramQuietlyAndTellsTheDayTheUserTakes) {
   Q_EMIT widget->clicked(QDate(2024, 3, 5));
   EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, std::string>>{{MCN_SELCHANGE, "20240305"}, {MCN_SELECT, "20240305"}}));
   mfctest::Keep(mfctest::Picture(parent.GetWidget()), "month_calendar.png");
+}
+
+// Every control that answers WM_GETFONT answers the font set on it last,
+// and no font before one is set.
+TEST(ControlFonts, AControlAnswersTheFontSetLast) {
+  AfxWinInit();
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "fonts", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 200, nullptr, nullptr));
+  CEdit edit;
+  CListBox box;
+  CTreeCtrl tree;
+  CListCtrl list;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 24), &host, 1));
+  ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 100, 80), &host, 2));
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(110, 0, 220, 80), &host, 3));
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 90, 220, 180), &host, 4));
+  LOGFONT lf{};
+  lf.lfHeight = -15;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Noto Sans CJK JP");
+  CFont first, second;
+  ASSERT_TRUE(first.CreateFontIndirect(&lf));
+  lf.lfHeight = -19;
+  ASSERT_TRUE(second.CreateFontIndirect(&lf));
+  struct Case {
+    const char* name;
+    CWnd* control;
+  };
+  const Case cases[] = {{"edit", &edit}, {"list box", &box}, {"tree view", &tree}, {"list view", &list}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.control->SendMessage(WM_GETFONT), 0) << c.name << ": no font set yet";
+    c.control->SetFont(&first);
+    EXPECT_EQ(c.control->GetFont(), &first) << c.name;
+    c.control->SetFont(&second);
+    EXPECT_EQ(c.control->GetFont(), &second) << c.name;
+    EXPECT_EQ(c.control->GetWidget()->font().pixelSize(), 19) << c.name << ": drawn in the font set last";
+    c.control->SendMessage(WM_SETFONT, 0, 0);
+    EXPECT_EQ(c.control->SendMessage(WM_GETFONT), 0) << c.name << ": the font taken away";
+  }
 }
 
 TEST(Clipboard, TextBitmapsAndRegisteredFormats) {
