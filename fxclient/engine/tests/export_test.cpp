@@ -99,6 +99,21 @@ void Pump() {
   for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
 }
 
+// An object that holds the mouse and is no windowless control: the
+// windows of the screens handle the mouse messages themselves meanwhile.
+class MouseHolder : public IUnknown {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!(iid == IID_IUnknown)) return E_NOINTERFACE;
+    *out = this;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+};
+
 class ExportRoutes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -439,17 +454,20 @@ TEST_F(ExportRoutes, InnerGatesStartDragsFromTheirWindowsAndTakeDropsInThem) {
 // The drag's loop serves the program's messages, so the screen a drag
 // started from may close before the drag ends: its gate goes with it and
 // the drag's end is reported to nobody, and the move that started the drag
-// touches nothing of the gate afterwards, whether the press was on a
-// control of the gate or on the gate itself.
+// touches nothing of the gate afterwards, whether a control of the gate or
+// the gate itself took the move or the gate's window handles it.
 TEST_F(ExportRoutes, AStripClosedWhileItsDragRunsHearsNoDropResult) {
   struct Case {
     const char* name;
     QPoint press;
+    bool heldElsewhere;  // the mouse held by another object: the strip's window handles the move
   };
   const Case cases[] = {
-      {"pressed on the strip's cell", QPoint(20, 10)},
-      {"pressed on the strip beside its cell", QPoint(250, 10)},
+      {"pressed on the strip's cell", QPoint(20, 10), false},
+      {"pressed on the strip beside its cell", QPoint(250, 10), false},
+      {"the mouse held elsewhere as it moves", QPoint(20, 10), true},
   };
+  MouseHolder holder;
   for (const Case& c : cases) {
     IUnknown* screen = OpenScreen("scr\\reporting.zsx");
     ASSERT_NE(screen, nullptr) << c.name;
@@ -474,6 +492,7 @@ TEST_F(ExportRoutes, AStripClosedWhileItsDragRunsHearsNoDropResult) {
     bool dragged = false;
     platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
       dragged = true;
+      ux::Input().capture = nullptr;
       platform::mfc::DragMoveTo(order_->OwnWindow(), CPoint(40, 30));
       DestroyWindow(window);
       control->Release();
@@ -482,7 +501,9 @@ TEST_F(ExportRoutes, AStripClosedWhileItsDragRunsHearsNoDropResult) {
       platform::mfc::DragDropHere();
     });
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, c.press);
+    if (c.heldElsewhere) ux::Input().capture = &holder;
     QTest::mouseMove(widget, c.press + QPoint(10, 0));
+    ux::Input().capture = nullptr;
     platform::mfc::SetDragHook(previous);
     ASSERT_TRUE(dragged) << c.name << ": the move started no drag";
     EXPECT_EQ(Calls().find("OnArgs1("), std::string::npos) << c.name << ": " << Calls();
