@@ -613,6 +613,11 @@ TEST(ControlFonts, AControlAnswersTheFontSetLast) {
     CWnd* control;
   };
   const Case cases[] = {{"edit", &edit}, {"list box", &box}, {"tree view", &tree}, {"list view", &list}};
+  edit.SetWindowText("151.234");
+  box.AddString("USDJPY");
+  tree.InsertItem("EURJPY");
+  list.InsertColumn(0, "No.", LVCFMT_LEFT, 120);
+  list.InsertItem(0, "GBPJPY");
   for (const Case& c : cases) {
     EXPECT_EQ(c.control->SendMessage(WM_GETFONT), 0) << c.name << ": no font set yet";
     c.control->SetFont(&first);
@@ -620,6 +625,9 @@ TEST(ControlFonts, AControlAnswersTheFontSetLast) {
     c.control->SetFont(&second);
     EXPECT_EQ(c.control->GetFont(), &second) << c.name;
     EXPECT_EQ(c.control->GetWidget()->font().pixelSize(), 19) << c.name << ": drawn in the font set last";
+  }
+  mfctest::Keep(mfctest::Picture(host.GetWidget()), "control_fonts.png");
+  for (const Case& c : cases) {
     c.control->SendMessage(WM_SETFONT, 0, 0);
     EXPECT_EQ(c.control->SendMessage(WM_GETFONT), 0) << c.name << ": the font taken away";
   }
