@@ -19,6 +19,15 @@
 namespace QN2 {
 namespace QN2Func {
 
+bool HasFourWide() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // The passes over a stretch that have no chain from bar to bar go four

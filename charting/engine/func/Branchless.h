@@ -46,15 +46,9 @@ inline DoublePair QuotientOrZero(DoublePair a, DoublePair b) {
 }
 
 // True where the processor has four-wide (AVX) operations on doubles, for
-// the passes that take four bars or four chains at a time there.
-inline bool HasFourWide() {
-#if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("avx");
-  return has;
-#else
-  return false;
-#endif
-}
+// the passes that take four bars or four chains at a time there. Asked
+// once, and out of line: the passes ask it once a stretch of bars.
+bool HasFourWide();
 
 // x > 0 ? x : +0.0 (a NaN counts as no move).
 inline double PositivePart(double x) { return Larger(x, 0.0); }
