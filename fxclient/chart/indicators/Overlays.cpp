@@ -544,12 +544,14 @@ int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve
   // gives (-DBL_MAX + DBL_MAX) / 2.
   const int from = std::max(start, first);
   if (from < end) {
-    // Every point of [from, end) is written, in one pass over the window.
+    // The bars before the run enter the window first: a bar the columns do
+    // not hold throws there, before any point of the run is marked present.
     kve::WindowExtremes window(bars, p);
+    for (int b = from - p + 1; b < from; ++b) window.Add(b);
+    // Every point of [from, end) is written, in one pass over the window.
     double* mid = line->m_arrData.PutRunValues(from, end);
-    for (int b = from - p + 1; b < end; ++b) {
+    for (int b = from; b < end; ++b) {
       window.Add(b);
-      if (b < from) continue;
       double h = -DBL_MAX, l = DBL_MAX;
       window.HighLow(b, h, l);
       mid[b] = (h + l) * 0.5;
