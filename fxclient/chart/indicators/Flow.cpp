@@ -144,9 +144,7 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
     const double a = p >= 1 ? sumA / p : 0.0, b = p >= 1 ? sumB / p : 0.0;
     sumA -= kve::PointOf(flow, i - p + 1);
     sumB -= kve::PointOf(volume, i - p + 1);
-    if (!kve::IsZero(b)) kve::PutPoint(ratio, i, a / b);
-    else if (kve::IsZero(a)) kve::PutPoint(ratio, i, 0.0);
-    else kve::ClearPoint(ratio, i);
+    kve::PutOrClearPoint(ratio, i, [&](bool& keep) { return kve::HasDivisor(a, b, keep) ? a / b : 0.0; });
   }
   return 1;
 }

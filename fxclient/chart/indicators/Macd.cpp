@@ -101,16 +101,11 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
           kve::PutPoints(line, from, to, [&](int b) { return closes[b] / baseClose * 100; });
         },
         [&](int b) {
+          if (!cols.HasData(b)) return kve::ClearPoint(line, b);
           const double close = cols.Close(b);
-          if (!cols.HasData(b)) {
-            kve::ClearPoints(line, b, b + 1);
-          } else if (nonzero) {
-            kve::PutPoint(line, b, close / baseClose * 100);
-          } else if (kve::IsZero(close)) {
-            kve::PutPoint(line, b, 0.0);
-          } else {
-            kve::ClearPoints(line, b, b + 1);
-          }
+          kve::PutOrClearPoint(line, b, [&](bool& keep) {
+            return kve::HasDivisor(close, baseClose, keep) ? close / baseClose * 100 : 0.0;
+          });
         });
   }
   return 1;

@@ -30,9 +30,7 @@ void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* l
   else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
   else r = w + 0.25 * d;
   const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
-  if (!IsZero(r)) PutPoint(line, t, std::clamp(x / (r * limit), -100.0, 100.0));
-  else if (IsZero(x)) PutPoint(line, t, 0.0);
-  else ClearPoint(line, t);
+  PutOrClearPoint(line, t, [&](bool& keep) { return HasDivisor(x, r, keep) ? std::clamp(x / (r * limit), -100.0, 100.0) : 0.0; });
 }
 
 namespace {

@@ -232,9 +232,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(rate, start, std::min(first1, end));
   for (int i = std::max(start, first1); i < end; ++i) {
     const double prev = kve::PointOf(fc, i - 1), cur = kve::PointOf(fc, i);
-    if (!kve::IsZero(prev)) kve::PutPoint(rate, i, 100 * (cur / prev - 1));
-    else if (kve::IsZero(cur)) kve::PutPoint(rate, i, 0.0);
-    else kve::ClearPoint(rate, i);
+    kve::PutOrClearPoint(rate, i, [&](bool& keep) { return kve::HasDivisor(cur, prev, keep) ? 100 * (cur / prev - 1) : 0.0; });
   }
   kve::AverageInput in{kve::Values::OfLine(rate), first1, start, end};
   kve::SimpleAverage(in, m_nPeriod, 5, avg);
