@@ -65,12 +65,17 @@ inline void PutOrClearPoints(CDOPlotLine* line, int from, int to, F&& value) {
   });
   for (int i : empty) line->m_arrData.Clear(i);
 }
-// No value of [from, to) is zero by the zero rule: a pass with no branch
-// on a value, which the compiler keeps straight.
-inline bool NoneZero(const double* values, int from, int to) {
+// No value of [from, to) is zero by the test zero(value), the zero rule by
+// default: a pass with no branch on a value, which the compiler keeps
+// straight.
+template <class Zero>
+inline bool NoneZero(const double* values, int from, int to, Zero&& zero) {
   bool none = true;
-  for (int i = from; i < to; ++i) none &= !IsZero(values[i]);
+  for (int i = from; i < to; ++i) none &= !zero(values[i]);
   return none;
+}
+inline bool NoneZero(const double* values, int from, int to) {
+  return NoneZero(values, from, to, [](double x) { return IsZero(x); });
 }
 // Every point [from, to) of a line's packed flags is present.
 inline bool AllPresent(const uint8_t* flags, int from, int to) { return AllHave(flags, from, to, uint8_t{1}); }

@@ -188,7 +188,8 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   const kve::BarColumns b(*bars);
   // The simple average counts as zero only when it is exactly 0; the
   // weighted one tests the close the same loose way.
-  const auto zero = [method](double a) { return method == 5 ? a == 0.0 : kve::IsZero(a); };
+  const auto exact = [](double a) { return a == 0.0; };
+  const auto zero = [method, exact](double a) { return method == 5 ? exact(a) : kve::IsZero(a); };
   // A block where every average is present and none is zero is written in
   // one plain pass; any other block point by point.
   const int from0 = std::max(start, first);
@@ -197,11 +198,8 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   const double* closes = from0 < end ? b.Column(PRICE_CLOSE) : nullptr;
   const auto plain = [&](int from, int to) {
     if (!closes || to > b.Count() || !kve::AllPresent(present, from, to)) return false;
-    if (method != 5) return kve::NoneZero(average, from, to);
-    // No branch on an average: a pass the compiler keeps straight.
-    bool none = true;
-    for (int i = from; i < to; ++i) none &= average[i] != 0.0;
-    return none;
+    // The method chosen once for the block, so its pass tests one rule.
+    return method == 5 ? kve::NoneZero(average, from, to, exact) : kve::NoneZero(average, from, to);
   };
   const auto whole = [&](int from, int to) {
     kve::PutPoints(ratio, from, to, [&](int i) { return closes[i] / average[i] * 100; });
