@@ -48,17 +48,6 @@ BarValues::BarValues(const PriceBars& bars, int from, int end, int price) {
   m_view = Values(m_combined->data(), from, count);
 }
 
-void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const Values& v) {
-  // CalcMA's exponential step, written out so that a bar costs no call:
-  // the same expression, so the same value to the bit. The last value
-  // stays in a register.
-  if (const double* x = v.Span(from, end)) {
-    PutPoints(line, from, end, [&](int i) { return last = (1 - k) * last + k * x[i - from]; });
-    return;
-  }
-  for (int i = from; i < end; ++i) PutPoint(line, i, last = (1 - k) * last + k * v(i));
-}
-
 void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p;
   const int end = std::min(in.end, line->GetDataSize());

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "Indicator.h"
+#include "Lines.h"
 
 namespace kve {
 
@@ -56,7 +58,21 @@ struct AverageInput {
 void ExponentialAverage(const AverageInput& in, int period, CDOPlotLine* line);
 // The exponential average's pass over [from, end) after its seed: point i
 // is (1 - k) x point i - 1 + k x v(i), `last` the value before `from`.
-void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const Values& v);
+// CalcMA's exponential step, written out so that a bar costs no call: the
+// same expression, so the same value to the bit, the last value kept in a
+// register. A view (Values) whose bars lie side by side is read as a plain
+// array in one plain pass; any other reader v(i) point by point.
+template <class V>
+inline void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const V& v) {
+  const auto step = [&](double x) { return last = (1 - k) * last + k * x; };
+  if constexpr (std::is_same_v<V, Values>) {
+    if (const double* x = v.Span(from, end)) {
+      PutPoints(line, from, end, [&](int i) { return step(x[i - from]); });
+      return;
+    }
+  }
+  for (int i = from; i < end; ++i) PutPoint(line, i, step(v(i)));
+}
 void SimpleAverage(const AverageInput& in, int period, int method, CDOPlotLine* line);
 void WeightedAverage(const AverageInput& in, int period, CDOPlotLine* line);
 

@@ -3,7 +3,6 @@
 // oscillator between them) and the comparison chart (every reference series
 // as a percentage of its own first close).
 #include <algorithm>
-#include <type_traits>
 
 #include "Averages.h"
 #include "Indicator.h"
@@ -29,11 +28,7 @@ int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, const 
     last = PointOf(line, from - 1);
   }
   const double k = 2.0 / (p + 1);
-  if constexpr (std::is_same_v<V, Values>) {
-    ExponentialRun(line, from, end, last, k, v);
-  } else {
-    for (int i = from; i < end; ++i) PutPoint(line, i, last = (1 - k) * last + k * v(i));
-  }
+  ExponentialRun(line, from, end, last, k, v);
   return first;
 }
 
