@@ -38,18 +38,8 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
 }
 
 void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int end) {
-  if (from >= end) return;
-  // A block where both are present is written in one plain pass from their
-  // packed points; a block with a gap, point by point.
-  const double *x = a->m_arrData.Values(), *y = b->m_arrData.Values();
-  const uint8_t *xHas = a->m_arrData.Flags(), *yHas = b->m_arrData.Flags();
-  InBlocks(
-      from, end, [&](int f, int t) { return AllPresent(xHas, f, t) && AllPresent(yHas, f, t); },
-      [&](int f, int t) { PutPoints(out, f, t, [&](int i) { return x[i] - y[i]; }); },
-      [&](int i) {
-        if (HasPoint(a, i) && HasPoint(b, i)) PutPoint(out, i, PointOf(a, i) - PointOf(b, i));
-        else PointAt(out, i).nFlag &= ~1;
-      });
+  CombinePoints(
+      a, b, out, from, end, [](double x, double y) { return x - y; }, [&](int i) { PointAt(out, i).nFlag &= ~1; });
 }
 
 WindowExtremes::WindowExtremes(const BarColumns& bars, int period, bool earliest, bool everyBar)

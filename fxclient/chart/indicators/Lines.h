@@ -98,6 +98,25 @@ inline void InBlocks(int from, int end, Plain&& plain, Whole&& whole, Each&& eac
 // Point i of `out` over [from, end): A - B where both are present, else
 // its valid bit cleared.
 void DiffPoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int end);
+// Point i of out for i in [from, end) is value(a's point, b's point) where
+// both are present, else onGap(i) is called. A block where both are present
+// (and inside both lines) is written in one plain pass from their packed
+// points; a block with a gap, point by point.
+template <class Value, class Gap>
+inline void CombinePoints(CDOPlotLine* a, CDOPlotLine* b, CDOPlotLine* out, int from, int end, Value&& value, Gap&& onGap) {
+  if (from >= end) return;
+  const int known = std::min(a->GetDataSize(), b->GetDataSize());
+  const double *x = a->m_arrData.Values(), *y = b->m_arrData.Values();
+  const uint8_t *xHas = a->m_arrData.Flags(), *yHas = b->m_arrData.Flags();
+  InBlocks(
+      from, end,
+      [&](int f, int t) { return t <= known && AllPresent(xHas, f, t) && (a == b || AllPresent(yHas, f, t)); },
+      [&](int f, int t) { PutPoints(out, f, t, [&](int i) { return value(x[i], y[i]); }); },
+      [&](int i) {
+        if (HasPoint(a, i) && HasPoint(b, i)) PutPoint(out, i, value(PointOf(a, i), PointOf(b, i)));
+        else onGap(i);
+      });
+}
 // Valid with the value and no other flag bit.
 inline void SetPointOnly(CDOPlotLine* line, int i, double v) { line->m_arrData.Set(i, v); }
 inline void ClearPoint(CDOPlotLine* line, int i) { line->m_arrData.Clear(i); }

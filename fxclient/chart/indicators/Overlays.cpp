@@ -575,22 +575,10 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int f2 = MidLine(l[2], m_nPeriod3, start, end, columns);
   const int f0 = MidLine(l[0], m_nPeriod1, start, end, columns);
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
-  // The leading spans to the lines' ends: a block where the lines they come
-  // from are present is written in one plain pass, any other point by point.
+  // The leading spans to the lines' ends, empty where a line they come from
+  // is not present.
   const auto span = [&](CDOPlotLine* out, int from, CDOPlotLine* a, CDOPlotLine* b, auto value) {
-    const int n = out->GetDataSize();
-    if (std::max(from, 0) >= n) return;
-    const int known = std::min(a->GetDataSize(), b->GetDataSize());
-    const double *x = a->m_arrData.Values(), *y = b->m_arrData.Values();
-    const uint8_t *xHas = a->m_arrData.Flags(), *yHas = b->m_arrData.Flags();
-    kve::InBlocks(
-        std::max(from, 0), n,
-        [&](int f, int t) { return t <= known && kve::AllPresent(xHas, f, t) && kve::AllPresent(yHas, f, t); },
-        [&](int f, int t) { kve::PutPoints(out, f, t, [&](int i) { return value(x[i], y[i]); }); },
-        [&](int i) {
-          if (kve::HasPoint(a, i) && kve::HasPoint(b, i)) kve::PutPoint(out, i, value(kve::PointOf(a, i), kve::PointOf(b, i)));
-          else kve::ClearPoint(out, i);
-        });
+    kve::CombinePoints(a, b, out, std::max(from, 0), out->GetDataSize(), value, [&](int i) { kve::ClearPoint(out, i); });
   };
   kve::ClearPoints(l[5], start, f2);
   span(l[5], std::max(start, f2), l[2], l[2], [](double x, double) { return x; });
