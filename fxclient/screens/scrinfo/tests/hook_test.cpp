@@ -227,9 +227,21 @@ TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {
   Do(foreign, "shutdown");
   // The started application's own link window, named by another process.
   Do(foreign, "post 0x2021 1 " + std::to_string(reinterpret_cast<uintptr_t>(link)));
-  // Ours says something after them, so that all of theirs were handled.
+  // Ours says something after them. The two peers' messages come on
+  // connections of their own, so theirs may still be on the way: the
+  // queue is served until each of theirs was dropped and logged.
   Do(ours, "raw 405 5 Mine");
-  ASSERT_TRUE(PumpUntil([&] { return !Texts(405).empty(); }));
+  const std::string from = " from process " + std::to_string(foreign.pid()) + " dropped: not the started application";
+  auto count = [&](const std::string& what) {
+    const std::string log = folder.Read("logs/hook.log");
+    size_t n = 0;
+    for (size_t at = log.find(what + from); at != std::string::npos; at = log.find(what + from, at + 1)) ++n;
+    return n;
+  };
+  // The writer appends in its own time.
+  EXPECT_TRUE(PumpUntil([&] {
+    return !Texts(405).empty() && count("UM_LOGON") >= 2 && count("UM_SHUTDOWN") >= 1 && count("link record") >= 2;
+  })) << folder.Read("logs/hook.log");
   Drain();
   EXPECT_EQ(Get_hSTWnd(), link);
   EXPECT_EQ(OnGetSignalDetails(), nullptr);
@@ -238,17 +250,6 @@ TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {
   EXPECT_TRUE(Texts(403).empty());
   // Each was logged with the foreign process: the logon (twice, with the
   // posted one), the shutdown, and the signal and list records.
-  const std::string from = " from process " + std::to_string(foreign.pid()) + " dropped: not the started application";
-  auto count = [&](const std::string& what) {
-    const std::string log = folder.Read("logs/hook.log");
-    size_t n = 0;
-    for (size_t at = log.find(what + from); at != std::string::npos; at = log.find(what + from, at + 1)) ++n;
-    return n;
-  };
-  // The writer appends in its own time: wait for the lines.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  auto written = [&] { return count("UM_LOGON") >= 2 && count("UM_SHUTDOWN") >= 1 && count("link record") >= 2; };
-  while (!written() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(count("UM_LOGON"), 2u) << folder.Read("logs/hook.log");
   EXPECT_EQ(count("UM_SHUTDOWN"), 1u);
   EXPECT_EQ(count("link record"), 2u) << "the signal and the list";
