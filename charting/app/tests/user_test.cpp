@@ -365,7 +365,7 @@ class UserSession {
   // Whether the chart of the symbol took the history it asked for: it
   // then asks the price of the symbol.
   bool TookHistory(const std::string& symbol) {
-    return !market_->WaitFor("RT< GPS 1 " + symbol).empty();
+    return !market_->WaitForSnapshotOf(symbol).empty();
   }
 
   // The market service's lines not read yet, one a line.

@@ -558,6 +558,15 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   // The next marketpeer line that starts with `prefix` ("" when none came
   // within the wait); every line read is kept in its transcript.
   std::string MarketLine(const std::string& prefix) {
+    return MarketLineWhere([&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  }
+  // The next snapshot request that lists USD/JPY (the chart's, once it took
+  // its history; requests made close together share a line).
+  std::string PriceAsked() {
+    return MarketLineWhere([](const std::string& line) { return qntest::MarketPeer::AsksSnapshotOf(line, "USDJPY"); });
+  }
+  template <class Wanted>
+  std::string MarketLineWhere(const Wanted& wanted) {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
       std::deque<std::string>& lines = market_->pending();
@@ -565,7 +574,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
         const std::string line = lines.front();
         lines.pop_front();
         marketRead_ += line + "\n";
-        if (line.rfind(prefix, 0) == 0) return line;
+        if (wanted(line)) return line;
       }
       if (std::chrono::steady_clock::now() >= deadline) return "";
       market_->Poll(100);
@@ -639,7 +648,7 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   ASSERT_NE(history, "") << "the restored chart asks for its history";
   EXPECT_EQ(HistoryField(history, 5), "USDJPY") << history;
   EXPECT_TRUE(HistoryField(history, 9) == "T" || HistoryField(history, 9) == "I") << "ticks: " << history;
-  ASSERT_NE(MarketLine("RT< GPS 1 USDJPY"), "") << "the chart took its history and asks for the price";
+  ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
   // Until the chart with the strategy has its history and has run the
   // strategy over it, the program tells the client that it takes no
   // orders (the link window's answer to the owner query is 0).
@@ -738,7 +747,7 @@ TEST_F(AutoTradeRoadWithTheChart, ThroughTheProxyTheChartLogsInWithThePasswordFr
   EXPECT_EQ(argument.find(password), std::string::npos);
   ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
   EXPECT_TRUE(Proxied("/query.php?gkey=GHD,").ends_with(" auth=ok")) << marketRead_;
-  ASSERT_NE(MarketLine("RT< GPS 1 USDJPY"), "") << "the chart asks for the price";
+  ASSERT_NE(PriceAsked(), "") << "the chart asks for the price";
   EXPECT_EQ(Proxied("CONNECT "), "PROXY CONNECT 127.0.0.1:" + std::to_string(market_->rtPort) + " auth=ok 200");
 
   // The client's quit ends the program, whose logout goes through the

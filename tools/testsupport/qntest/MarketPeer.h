@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -69,9 +70,33 @@ class MarketPeer {
   // The first unread line that starts with prefix (earlier lines are
   // passed over); "" when none came in time.
   std::string WaitFor(const std::string& prefix) {
+    return WaitForLine([&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  }
+  // The first unread snapshot request that lists the symbol. Requests made
+  // close together go out as one line ("RT< GPS 2 USDJPY,USDJPY", or with
+  // other symbols), so the symbol may share its line or stand in it twice.
+  std::string WaitForSnapshotOf(const std::string& symbol) {
+    return WaitForLine([&](const std::string& line) { return AsksSnapshotOf(line, symbol); });
+  }
+  static bool AsksSnapshotOf(const std::string& line, const std::string& symbol) {
+    const std::string head = "RT< GPS ";
+    if (line.rfind(head, 0) != 0) return false;
+    const size_t list = line.find(' ', head.size());
+    if (list == std::string::npos) return false;
+    for (size_t at = list + 1; at <= line.size();) {
+      const size_t comma = std::min(line.find(',', at), line.size());
+      if (line.compare(at, comma - at, symbol) == 0) return true;
+      at = comma + 1;
+    }
+    return false;
+  }
+  // The first unread line that `wanted` takes (earlier lines are passed
+  // over); "" when none came in time.
+  template <class Wanted>
+  std::string WaitForLine(const Wanted& wanted) {
     Clock::time_point deadline = Clock::now() + kWait;
     for (;;) {
-      if (std::string line; Take(prefix, &line)) return line;
+      if (std::string line; TakeWhere(wanted, &line)) return line;
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return "";
       Poll(static_cast<int>(left));
@@ -79,8 +104,13 @@ class MarketPeer {
   }
   // Takes the first unread line starting with prefix, if one has arrived.
   bool Take(const std::string& prefix, std::string* line) {
+    return TakeWhere([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, line);
+  }
+  // Takes the first unread line that `wanted` takes, if one has arrived.
+  template <class Wanted>
+  bool TakeWhere(const Wanted& wanted, std::string* line) {
     for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-      if (it->rfind(prefix, 0) != 0) continue;
+      if (!wanted(*it)) continue;
       *line = *it;
       lines_.erase(lines_.begin(), it + 1);
       return true;
