@@ -191,6 +191,11 @@ class Q2_Position {
     int32_t youngUntil = 0;
   };
   inline PathTerms OneEntryTerms() const;
+  // The same written over every field of `t` in place: a record built
+  // apart and copied in would be zeroed by a block store first and copied
+  // by wide loads of its fields just stored one by one, which wait until
+  // those stores reach the cache.
+  inline void WriteOneEntryTerms(PathTerms& t) const;
   // MarkToMarketPath of such a position, through its terms.
   [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, int32_t bar, DoublePair first,
                                                       DoublePair second, DoublePair& a, DoublePair& b);
@@ -282,7 +287,17 @@ inline double Q2_Position::MarkToMarket(double price) {
 
 inline Q2_Position::PathTerms Q2_Position::OneEntryTerms() const {
   PathTerms t;
-  if (entries.size() != 1 || entries.front().openContracts == 0) return t;
+  WriteOneEntryTerms(t);
+  return t;
+}
+
+inline void Q2_Position::WriteOneEntryTerms(PathTerms& t) const {
+  if (entries.size() != 1 || entries.front().openContracts == 0) {
+    t.open = false;
+    t.price = t.contracts = t.point = t.side = DoublePair{0, 0};
+    t.youngUntil = 0;
+    return;
+  }
   const Q2_Order& e = entries.front();
   const double contracts = e.openContracts, side = direction;
   t.open = true;
@@ -291,7 +306,6 @@ inline Q2_Position::PathTerms Q2_Position::OneEntryTerms() const {
   t.point = DoublePair{pointValue, pointValue};
   t.side = DoublePair{side, side};
   t.youngUntil = e.barIndex + kYoungBars;
-  return t;
 }
 
 inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, DoublePair first, DoublePair second,

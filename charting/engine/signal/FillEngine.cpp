@@ -378,7 +378,7 @@ int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
   // The bar's modules placed nothing (the close stage found nothing pending
   // and no built-in exit), so they left the order names uncounted.
   placed_ = false;
-  held.terms = position_.OneEntryTerms();
+  position_.WriteOneEntryTerms(held.terms);
   DetailedEquityStore& store = *results_.detailed;
   held.code = store.EnterWholeBar(closedNet_, closedLong_, position_.direction);
   held.drawdownOpen = position_.direction != 0 && position_.CurrentContracts() != 0;

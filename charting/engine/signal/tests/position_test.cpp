@@ -414,3 +414,72 @@ TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
 
 }  // namespace
 }  // namespace signal_test
+
+namespace signal_test {
+namespace {
+
+// The terms of a held stretch are written over the record the last
+// stretch left: every field takes the position's value, and a position
+// that is not one entry holding contracts leaves none of the last one's.
+TEST_F(PositionTest, TermsWrittenInPlaceLeaveNothingOfTheLastPosition) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> entries;  // contracts, price
+    int type;
+    bool exitAll;  // the entries exited in full
+    bool open;
+    double contracts, side;
+  };
+  const Case cases[] = {
+      {"one long entry", {{1, 100}}, Q2_ORDER_BUYLONG, false, true, 1, 1},
+      {"one short entry of three", {{3, 101.5}}, Q2_ORDER_SELLSHORT, false, true, 3, -1},
+      {"flat", {}, Q2_ORDER_BUYLONG, false, false, 0, 0},
+      {"two entries", {{1, 100}, {2, 101}}, Q2_ORDER_BUYLONG, false, false, 0, 0},
+      {"one entry exited in full", {{2, 100}}, Q2_ORDER_BUYLONG, true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the last stretch left: the terms of another open position.
+    int32_t s0 = 0;
+    Q2_Position last(props_, s0, 3);
+    Q2_Order earlier = MakeOrder("L", Q2_ORDER_SELLSHORT, 5, 90);
+    earlier.barIndex = 40;
+    last.AddEntry(earlier);
+    Q2_Position::PathTerms t;
+    last.WriteOneEntryTerms(t);
+    ASSERT_TRUE(t.open);
+
+    int32_t s1 = 0;
+    Q2_Position position(props_, s1, 2);
+    for (const auto& [contracts, price] : c.entries) {
+      Q2_Order o = MakeOrder("E", c.type, contracts, price);
+      o.barIndex = 7;
+      position.AddEntry(o);
+    }
+    if (c.exitAll) {
+      Q2_Order x = MakeOrder("X", Q2_ORDER_EXITLONG, -1, 102);
+      std::vector<TradeLog> trades;
+      ASSERT_TRUE(position.ApplyExit(x, trades));
+    }
+    position.WriteOneEntryTerms(t);
+    const double price = c.open ? c.entries.front().second : 0, point = c.open ? 2 : 0;
+    EXPECT_EQ(t.open, c.open);
+    for (int lane = 0; lane < 2; ++lane) {
+      SCOPED_TRACE(lane);
+      EXPECT_EQ(t.price[lane], price);
+      EXPECT_EQ(t.contracts[lane], c.contracts);
+      EXPECT_EQ(t.point[lane], point);
+      EXPECT_EQ(t.side[lane], c.side);
+    }
+    EXPECT_EQ(t.youngUntil, c.open ? 7 + 16 : 0);
+    // The value form gives the same record.
+    const Q2_Position::PathTerms v = position.OneEntryTerms();
+    EXPECT_EQ(v.open, t.open);
+    EXPECT_EQ(v.youngUntil, t.youngUntil);
+    EXPECT_EQ(v.price[0], t.price[0]);
+    EXPECT_EQ(v.side[1], t.side[1]);
+  }
+}
+
+}  // namespace
+}  // namespace signal_test
