@@ -412,12 +412,6 @@ TEST_F(PositionTest, ThePathValuedAtOnceMovesTheExtremesAsItsPointsOneByOne) {
   }
 }
 
-}  // namespace
-}  // namespace signal_test
-
-namespace signal_test {
-namespace {
-
 // The terms of a held stretch are written over the record the last
 // stretch left: every field takes the position's value, and a position
 // that is not one entry holding contracts leaves none of the last one's.
