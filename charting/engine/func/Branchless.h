@@ -30,8 +30,15 @@ inline double IfGreater(double a, double b) {
   return _mm_cvtsd_f64(_mm_and_pd(_mm_cmpgt_sd(x, _mm_set_sd(b)), x));
 }
 
+// a > b ? then : otherwise
+inline double WhenGreater(double a, double b, double then, double otherwise) {
+  const __m128d mask = _mm_cmpgt_sd(_mm_set_sd(a), _mm_set_sd(b));
+  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(mask, _mm_set_sd(then)), _mm_andnot_pd(mask, _mm_set_sd(otherwise))));
+}
+
 #else
 
+inline double WhenGreater(double a, double b, double then, double otherwise) { return a > b ? then : otherwise; }
 inline double Larger(double a, double b) { return a > b ? a : b; }
 inline double Smaller(double a, double b) { return a < b ? a : b; }
 inline double IfGreater(double a, double b) { return a > b ? a : 0.0; }

@@ -176,6 +176,55 @@ void ChainedBarsAnyWidth(const PassColumns& c, DoublePair& sums, double& sumTr, 
   ChainedBars(c, sums, sumTr, last, period, keep, from, n);
 }
 
+
+// The parabolic stop's state between bars: the stop, the trend's extreme
+// point and factor, and the highest high and lowest low since the trend
+// began.
+struct SarState {
+  double sar, extreme, factor, hh, ll;
+};
+
+struct SarColumns {
+  const double* high;
+  const double* low;
+  double* stop;
+  double step, maxFactor;
+};
+
+// Bars from i on while one trend lasts (long or short); returns the bar
+// after the one where the stop was hit and the trend reversed, or n. The
+// direction is fixed inside, so the only branch is the rare reversal; a
+// new extreme is taken by a mask, since on real prices it comes about
+// every other bar and a jump on it would mispredict as often. Until the
+// trend's first new extreme the factor is 0 and the stop stays put; the
+// extreme starts at the first stop so that a capped factor is harmless.
+template <bool Long>
+int SarTrend(const SarColumns& c, SarState& s, int i, int n) {
+  double sar = s.sar, extreme = s.extreme, factor = s.factor, hh = s.hh, ll = s.ll;
+  for (; i < n; ++i) {
+    const double h = c.high[i];
+    const double l = c.low[i];
+    // Long: a high above the highest; short: a low below the lowest.
+    const double beyond = Long ? h : ll;
+    const double mark = Long ? hh : l;
+    extreme = WhenGreater(beyond, mark, Long ? h : l, extreme);
+    factor = WhenGreater(beyond, mark, factor + c.step, factor);
+    hh = std::max(hh, h);
+    ll = std::min(ll, l);
+    factor = std::min(factor, c.maxFactor);
+    sar = sar + factor * (extreme - sar);
+    // Stop hit: reverse, restarting from the extreme of the finished trend.
+    if (Long ? l < sar : h > sar) {
+      c.stop[i] = Long ? hh : ll;
+      s = {c.stop[i], Long ? ll : hh, c.step, h, l};
+      return i + 1;
+    }
+    c.stop[i] = sar;
+  }
+  s = {sar, extreme, factor, hh, ll};
+  return n;
+}
+
 }  // namespace
 
 void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex<true>(series, out, p); }
@@ -282,47 +331,22 @@ void ADX::Calc(const OHLCData& series, Series& plusDI, Series& minusDI, Series& 
 void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {
   const Bars b(series);
   const int n = b.length;
-  out.assign(n > 0 ? n : 0, NO_VALUE);
-  if (n < 2) return;
-  out[0] = b.close[0];
-  // The prices and the stop are read through plain pointers and the stop
-  // carried in a register: a store to the result then does not make the
-  // compiler read the prices again.
-  const double* high = b.high.data();
-  const double* low = b.low.data();
-  double* stop = out.data();
-  double factor = 0.0;
-  double hh = high[0];
-  double ll = low[0];
-  bool isLong = !(high[0] > high[1]);
-  // Until the first new extreme the factor is 0 and the stop stays put; the
-  // extreme starts at the first stop so that a capped factor is harmless.
-  double extreme = stop[0];
-  double sar = stop[0];
-  for (int i = 1; i < n; ++i) {
-    const double h = high[i];
-    const double l = low[i];
-    if (isLong && h > hh) {
-      extreme = h;
-      factor += step;
-    } else if (!isLong && l < ll) {
-      extreme = l;
-      factor += step;
-    }
-    hh = std::max(hh, h);
-    ll = std::min(ll, l);
-    factor = std::min(factor, maxFactor);
-    sar = sar + factor * (extreme - sar);
-    // Stop hit: reverse, restarting from the extreme of the finished trend.
-    if (isLong ? l < sar : h > sar) {
-      sar = isLong ? hh : ll;
-      extreme = isLong ? ll : hh;
-      isLong = !isLong;
-      factor = step;
-      hh = h;
-      ll = l;
-    }
-    stop[i] = sar;
+  if (n < 2) {
+    out.assign(n > 0 ? n : 0, NO_VALUE);
+    return;
+  }
+  // Every bar gets its stop below, so the outputs need no filling first.
+  out.resize(n);
+  SarState s{b.close[0], b.close[0], 0.0, b.high[0], b.low[0]};
+  out[0] = s.sar;
+  // The prices and the stop are read through plain pointers: a store to
+  // the result then does not make the compiler read the prices again.
+  const SarColumns c{b.high.data(), b.low.data(), out.data(), step, maxFactor};
+  int i = 1;
+  bool isLong = !(c.high[0] > c.high[1]);
+  while (i < n) {
+    i = isLong ? SarTrend<true>(c, s, i, n) : SarTrend<false>(c, s, i, n);
+    isLong = !isLong;
   }
 }
 

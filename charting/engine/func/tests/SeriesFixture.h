@@ -1,5 +1,6 @@
 #pragma once
 // Builds small price series for the tests.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,16 @@ inline void ExpectSeries(const std::vector<double>& want, const std::vector<doub
     } else {
       EXPECT_NEAR(want[i], got[i], tol) << what << " at " << i;
     }
+  }
+}
+
+// Equal bits: -0.0 is not +0.0, and a NaN must be the same NaN.
+inline void ExpectIdenticalBits(const std::vector<double>& want, const std::vector<double>& got,
+                                const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<uint64_t>(want[i]), std::bit_cast<uint64_t>(got[i]))
+        << what << " at bar " << i << ": " << want[i] << " against " << got[i];
   }
 }
 

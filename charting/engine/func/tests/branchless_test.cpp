@@ -43,6 +43,9 @@ TEST(Branchless, ChoicesAreThoseOfTheirExpressions) {
       EXPECT_EQ(Bits(QN2::QN2Func::Larger(a, b)), Bits(a > b ? a : b)) << a << ", " << b;
       EXPECT_EQ(Bits(QN2::QN2Func::Smaller(a, b)), Bits(a < b ? a : b)) << a << ", " << b;
       EXPECT_EQ(Bits(QN2::QN2Func::IfGreater(a, b)), Bits(a > b ? a : 0.0)) << a << ", " << b;
+      // The chosen values are kept apart from the compared ones.
+      EXPECT_EQ(Bits(QN2::QN2Func::WhenGreater(a, b, -0.0, kNaN)), Bits(a > b ? -0.0 : kNaN)) << a << ", " << b;
+      EXPECT_EQ(Bits(QN2::QN2Func::WhenGreater(a, b, b, a)), Bits(a > b ? b : a)) << a << ", " << b;
     }
   }
 }

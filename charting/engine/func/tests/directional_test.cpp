@@ -5,7 +5,6 @@
 // small and large periods; bars the calls leave alone stay as they were.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,15 +42,6 @@ std::vector<test::BarRow> RandomBars(uint32_t seed, int length, double base, dou
   return rows;
 }
 
-// Equal bits: -0.0 is not +0.0, and a NaN must be the same NaN.
-void ExpectIdenticalBits(const Series& want, const Series& got, const std::string& what) {
-  ASSERT_EQ(want.size(), got.size()) << what;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    ASSERT_EQ(std::bit_cast<uint64_t>(want[i]), std::bit_cast<uint64_t>(got[i]))
-        << what << " at bar " << i << ": " << want[i] << " against " << got[i];
-  }
-}
-
 // The four outputs, each filled beforehand with its own mark (and one
 // length that differs from the bars') so that a bar written by one way
 // and left alone by the other shows.
@@ -65,10 +55,10 @@ struct Outputs {
 };
 
 void ExpectSameOutputs(const Outputs& want, const Outputs& got, const std::string& what) {
-  ExpectIdenticalBits(want.plus, got.plus, "+DI" + what);
-  ExpectIdenticalBits(want.minus, got.minus, "-DI" + what);
-  ExpectIdenticalBits(want.adx, got.adx, "ADX" + what);
-  ExpectIdenticalBits(want.average.dx, got.average.dx, "DX" + what);
+  test::ExpectIdenticalBits(want.plus, got.plus, "+DI" + what);
+  test::ExpectIdenticalBits(want.minus, got.minus, "-DI" + what);
+  test::ExpectIdenticalBits(want.adx, got.adx, "ADX" + what);
+  test::ExpectIdenticalBits(want.average.dx, got.average.dx, "DX" + what);
 }
 
 void ThreeCalls(const OHLCData& bars, Outputs& o, int p) {
@@ -147,7 +137,7 @@ TEST(AdxInOnePass, OutputsPassedTwice) {
     const std::vector<Series> want = run(false);
     const std::vector<Series> got = run(true);
     for (std::size_t k = 0; k < want.size(); ++k) {
-      ExpectIdenticalBits(want[k], got[k], what + " vector " + std::to_string(k));
+      test::ExpectIdenticalBits(want[k], got[k], what + " vector " + std::to_string(k));
     }
   }
 }

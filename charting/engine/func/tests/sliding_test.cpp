@@ -767,21 +767,46 @@ Series SteppedSAR(const OHLCData& s, double step, double maxFactor) {
   return out;
 }
 
+// Rows whose prices cross zero (signed zeros among them) and now and then
+// hold NaN or an infinity, for the calculators whose bits must follow a
+// step through the bars whatever the prices.
+std::vector<test::BarRow> OddBars(uint32_t seed) {
+  std::vector<test::BarRow> rows = Bars(seed);
+  const double odd[] = {0.0, -0.0, std::nan(""), std::numeric_limits<double>::infinity(), -1e38};
+  for (test::BarRow& r : rows) {
+    for (double* price : {&r.open, &r.high, &r.low, &r.close}) {
+      if (*price != NO_VALUE) *price -= 1000;
+      if (Next(seed) % 25 == 0) *price = odd[Next(seed) % 5];
+    }
+  }
+  return rows;
+}
+
 TEST(SlidingWindowCalculators, ParabolicSarMatchesAStepThroughTheBars) {
-  for (uint32_t seed : {4u, 20261231u}) {
-    const std::vector<test::BarRow> rows = Bars(seed);
-    for (int length : {0, 1, 2, 3, 1500}) {
-      OHLCData bars;
-      test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
-      for (const auto& [step, cap] : {std::pair{0.02, 0.2}, std::pair{0.1, 0.5}, std::pair{0.3, 0.2}}) {
-        const Series want = SteppedSAR(bars, step, cap);
-        Series got;
-        QN2Func::ParabolicSAR().Calc(bars, got, step, cap);
-        ASSERT_EQ(want.size(), got.size());
-        for (std::size_t i = 0; i < want.size(); ++i) {
-          ASSERT_TRUE(want[i] == got[i] || (want[i] != want[i] && got[i] != got[i]))
-              << "seed " << seed << " length " << length << " step " << step << " bar " << i << ": " << want[i]
-              << " against " << got[i];
+  struct Kind {
+    const char* name;
+    std::vector<test::BarRow> (*rows)(uint32_t);
+  };
+  const Kind kinds[] = {{"quarter points", Bars}, {"across zero", OddBars}};
+  // Steps and caps of both sizes, a cap the first step passes, no step at
+  // all and a cap of -0.0.
+  const std::pair<double, double> factors[] = {{0.02, 0.2}, {0.1, 0.5}, {0.3, 0.2}, {0.0, 0.2}, {0.02, -0.0}};
+  for (const Kind& kind : kinds) {
+    for (uint32_t seed : {4u, 20261231u}) {
+      const std::vector<test::BarRow> rows = kind.rows(seed);
+      for (int length : {0, 1, 2, 3, 1500}) {
+        OHLCData bars;
+        test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+        for (const auto& [step, cap] : factors) {
+          // An output longer than the series, one shorter, and none.
+          for (int before : {0, 2, 1600}) {
+            const std::string what = std::string(kind.name) + " seed " + std::to_string(seed) + " length " +
+                                     std::to_string(length) + " step " + std::to_string(step) + " cap " +
+                                     std::to_string(cap) + " filled " + std::to_string(before);
+            Series got(static_cast<std::size_t>(before), -7.0);
+            QN2Func::ParabolicSAR().Calc(bars, got, step, cap);
+            test::ExpectIdenticalBits(SteppedSAR(bars, step, cap), got, what);
+          }
         }
       }
     }
