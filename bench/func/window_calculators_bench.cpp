@@ -362,20 +362,22 @@ QN_PERIODS(BENCHMARK(RescanMovingHighest));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceHighest,
                              [](int n, Series& out) { QN2::QN2Func::BarsSinceHighest().Calc(Closes(), out, n); }));
 QN_PERIODS(BENCHMARK(RescanBarsSinceHighest));
-// The ADX of the bars as a chart computes it: both directional indexes,
-// then their average; beside it each index alone and the average alone.
+// The engine's ADX of the bars: both directional indexes and their
+// average in the ADX's one pass, the figure that stands beside a C
+// indicator library's ADX. Beside it the same three series by three calls
+// (each index, then the average of the two), each index alone and the
+// average alone.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADX, [](int n, Series& adx) {
+  static Series plus, minus;
+  static QN2::QN2Func::ADX average;
+  average.Calc(Bars(), plus, minus, adx, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADXInThreeCalls, [](int n, Series& adx) {
   static Series plus, minus;
   static QN2::QN2Func::ADX average;
   QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
   QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
   average.Calc(plus, minus, adx, n);
-}));
-// The same three series from the ADX's pass over the bars.
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, ADXInOnePass, [](int n, Series& adx) {
-  static Series plus, minus;
-  static QN2::QN2Func::ADX average;
-  average.Calc(Bars(), plus, minus, adx, n);
 }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PlusDI,
                              [](int n, Series& out) { QN2::QN2Func::PlusDI().Calc(Bars(), out, n); }));
