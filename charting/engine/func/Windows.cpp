@@ -1,6 +1,7 @@
 // Window functions and the moving averages.
 #include <algorithm>
 
+#include "DoublePair.h"
 #include "FuncCommon.h"
 
 namespace QN2 {
@@ -83,7 +84,21 @@ void SMA::Calc(const Series& in, Series& out, int period, int /*warmup*/) const 
   const double* src = in.data();
   double* dst = out.data();
   double prev = dst[period - 1] = SmaStart(in, period);
-  for (int i = period; i < n; ++i) dst[i] = prev = SmaStep(prev, src[i], src[i - period], period);
+  int i = period;
+  // The moves of two bars take one two-wide division, which costs what one
+  // takes alone; the division, not the running sum, sets the pace. Each
+  // lane rounds as SmaMove does. An output that is the input itself is
+  // read only behind the bars written, as one bar at a time reads it.
+  if (&in != &out) {
+    const DoublePair periods = {static_cast<double>(period), static_cast<double>(period)};
+    for (; i + 1 < n; i += 2) {
+      const DoublePair moves =
+          (DoublePair{src[i], src[i + 1]} - DoublePair{src[i - period], src[i + 1 - period]}) / periods;
+      dst[i] = prev = prev + moves[0];
+      dst[i + 1] = prev = prev + moves[1];
+    }
+  }
+  for (; i < n; ++i) dst[i] = prev = SmaStep(prev, src[i], src[i - period], period);
 }
 
 void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {

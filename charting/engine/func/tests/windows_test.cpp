@@ -1,4 +1,6 @@
 // Window functions, moving averages and the calculators over plain series.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +82,58 @@ TEST(MovingAverages, SimpleAndExponential) {
   for (auto c : cases) {
     c.ma.Calc(c.in, c.out, c.period, c.warmup);
     ExpectSeries(c.want, c.out, c.name);
+  }
+}
+
+// The simple average as a step through its definition: the first
+// window's sum (0.0 where a value is missing), then each bar the value
+// come in less the one gone, over the period.
+Series SteppedSMA(const Series& in, Series out, int period) {
+  const int n = static_cast<int>(in.size());
+  if (out.size() < in.size()) out.resize(in.size(), 0.0);
+  if (period < 1 || n < period) return out;
+  const double sum = RangeSum(in, 0, period - 1);
+  out[period - 1] = sum > -1e38 && sum < 1e38 ? sum / period : 0.0;
+  for (int i = period; i < n; ++i) out[i] = out[i - 1] + (in[i] - in[i - period]) / period;
+  return out;
+}
+
+// The SMA's bits over a walk with missing values, signed zeros and a NaN,
+// for an odd and an even count of bars after the first window, into an
+// output that is empty, longer than the input, or the input itself.
+TEST(MovingAverages, SmaGivesTheBitsOfAStepThroughItsDefinition) {
+  Series walk;
+  double x = 0.5;
+  uint32_t seed = 11;
+  for (int i = 0; i < 1500; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    x += 0.25 * (static_cast<int>((seed >> 8) % 9) - 4);
+    const uint32_t odd = (seed >> 20) % 60;
+    walk.push_back(odd == 0 ? NV : odd == 1 ? -0.0 : odd == 2 && i > 900 ? std::nan("") : x);
+  }
+  for (int period : {1, 2, 3, 14, 200}) {
+    for (int length : {period - 1, period, period + 1, period + 2, period + 3, 1499, 1500}) {
+      if (length < 0) continue;
+      const Series in(walk.begin(), walk.begin() + length);
+      const std::string what = " period " + std::to_string(period) + " length " + std::to_string(length);
+      for (std::size_t before : {std::size_t{0}, in.size() + 7}) {
+        Series out(before, -7.0);
+        const Series want = SteppedSMA(in, out, period);
+        SMA().Calc(in, out, period, 0);
+        test::ExpectIdenticalBits(want, out, "filled " + std::to_string(before) + what);
+      }
+      // Read back where it was written: each bar's gone value is already
+      // the average written in its place.
+      Series same = in;
+      Series want = in;
+      if (period >= 1 && length >= period) {
+        const double sum = RangeSum(in, 0, period - 1);
+        want[period - 1] = sum > -1e38 && sum < 1e38 ? sum / period : 0.0;
+        for (int i = period; i < length; ++i) want[i] = want[i - 1] + (want[i] - want[i - period]) / period;
+      }
+      SMA().Calc(same, same, period, 0);
+      test::ExpectIdenticalBits(want, same, "in place" + what);
+    }
   }
 }
 
