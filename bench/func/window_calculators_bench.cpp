@@ -406,20 +406,34 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MassIndex, [](int n, Series& out) {
 }));
 QN_PERIODS(BENCHMARK(RescanMassIndex));
 
-// The calculators without a window: MACD (12, 26) alone and with its
-// nine-bar signal average, and the parabolic SAR (0.02, 0.2).
+// The calculators without a window: MACD (12, 26) alone, with its
+// nine-bar signal average in the MACD's pass (the figure beside a C
+// indicator library's MACD, which gives the signal too) and with the
+// signal as an EMA of it in a second call; and the parabolic SAR
+// (0.02, 0.2).
 void BuiltinMACD(benchmark::State& state) {
   Bars();  // made before the timing starts
   static QN2::QN2Func::MACD macd;
   Series out, signal;
   for (auto _ : state) {
-    macd.Calc(Bars(), out, 12, 26);
-    if (state.range(0) != 0) QN2::QN2Func::EMA().Calc(out, signal, 9, 0);
+    switch (state.range(0)) {
+      case 0:
+        macd.Calc(Bars(), out, 12, 26);
+        break;
+      case 1:
+        macd.Calc(Bars(), out, signal, 12, 26, 9);
+        break;
+      default:
+        macd.Calc(Bars(), out, 12, 26);
+        QN2::QN2Func::EMA().Calc(out, signal, 9, 0);
+    }
     benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(signal.data());
   }
   Finish(state);
 }
-BENCHMARK(BuiltinMACD)->ArgName("signal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// signal 0: none; 1: in the MACD's pass; 2: a second call.
+BENCHMARK(BuiltinMACD)->ArgName("signal")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BuiltinParabolicSAR(benchmark::State& state) {
   Bars();  // made before the timing starts

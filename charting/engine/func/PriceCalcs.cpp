@@ -17,6 +17,42 @@ void TypicalPrice(const Bars& b, Series& typical) {
   for (int i = 0; i < b.length; ++i) typical[i] = (b.close[i] + b.high[i] + b.low[i]) / 3;
 }
 
+// The columns of the MACD's pass; signal is null where no signal is asked.
+struct MacdColumns {
+  const double* close;
+  double* fastLine;
+  double* slowLine;
+  double* out;
+  double* signal;
+};
+
+// Both averages, each as EMA takes it, and their difference from bar
+// p2 - 1 on (bars before it keep their values), in one pass, so that
+// their chains of dependent steps overlap. With a signal, its average of
+// the difference is a third chain of the pass, each step as EMA takes it
+// over the finished difference: before bar p2 - 1 it averages what the
+// difference holds there.
+template <bool WithSignal>
+void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeights& slowWeights,
+              const EmaWeights& signalWeights, int p2, int n) {
+  double fast = c.fastLine[0] = c.close[0];
+  double slow = c.slowLine[0] = c.close[0];
+  if (p2 == 1) c.out[0] = fast - slow;
+  double signal = 0.0;
+  if constexpr (WithSignal) signal = c.signal[0] = c.out[0];
+  for (int i = 1; i < p2 - 1; ++i) {
+    c.fastLine[i] = fast = fastWeights.Step(c.close[i], fast);
+    c.slowLine[i] = slow = slowWeights.Step(c.close[i], slow);
+    if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(c.out[i], signal);
+  }
+  for (int i = std::max(1, p2 - 1); i < n; ++i) {
+    c.fastLine[i] = fast = fastWeights.Step(c.close[i], fast);
+    c.slowLine[i] = slow = slowWeights.Step(c.close[i], slow);
+    const double difference = c.out[i] = fast - slow;
+    if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(difference, signal);
+  }
+}
+
 }  // namespace
 
 void EaseOfMovement::Calc(const OHLCData& series, Series& out) {
@@ -111,26 +147,11 @@ void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
   const Bars b(series);
   const int n = b.length;
   if (n > 0 && Size(b.close) == n && p1 >= 0 && p2 >= 1 && n >= std::max(p1, p2)) {
-    // Both averages in one pass, each as EMA takes it, so their two
-    // chains of dependent steps overlap.
     SizeTo(e1, n);
     SizeTo(e2, n);
     SizeTo(out, n);
-    const EmaWeights fastWeights(p1);
-    const EmaWeights slowWeights(p2);
-    const double* close = b.close.data();
-    double fast = e1[0] = close[0];
-    double slow = e2[0] = close[0];
-    if (p2 == 1) out[0] = fast - slow;
-    for (int i = 1; i < p2 - 1; ++i) {
-      e1[i] = fast = fastWeights.Step(close[i], fast);
-      e2[i] = slow = slowWeights.Step(close[i], slow);
-    }
-    for (int i = std::max(1, p2 - 1); i < n; ++i) {
-      e1[i] = fast = fastWeights.Step(close[i], fast);
-      e2[i] = slow = slowWeights.Step(close[i], slow);
-      out[i] = fast - slow;
-    }
+    MacdPass<false>({b.close.data(), e1.data(), e2.data(), out.data(), nullptr}, EmaWeights(p1), EmaWeights(p2),
+                    EmaWeights(0), p2, n);
     return;
   }
   EMA().Calc(b.close, e1, p1, 0);
@@ -138,6 +159,26 @@ void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
   SizeTo(out, n);
   if (n < p2 || p2 < 1) return;
   for (int i = p2 - 1; i < n; ++i) out[i] = e1[i] - e2[i];
+}
+
+void MACD::Calc(const OHLCData& series, Series& out, Series& signal, int p1, int p2, int p3) {
+  const Bars b(series);
+  const int n = b.length;
+  // Where the MACD takes its pass and the signal's average writes past
+  // its first bar, the signal joins the pass; everything else, and series
+  // passed twice, take the two calls this pass must equal.
+  const bool apart = &signal != &out && &signal != &e1 && &signal != &e2 && &out != &e1 && &out != &e2;
+  if (!apart || n <= 0 || Size(b.close) != n || p1 < 0 || p2 < 1 || p3 < 0 || n < std::max({p1, p2, p3})) {
+    Calc(series, out, p1, p2);
+    EMA().Calc(out, signal, p3, 0);
+    return;
+  }
+  SizeTo(e1, n);
+  SizeTo(e2, n);
+  SizeTo(out, n);
+  SizeTo(signal, n);
+  MacdPass<true>({b.close.data(), e1.data(), e2.data(), out.data(), signal.data()}, EmaWeights(p1), EmaWeights(p2),
+                 EmaWeights(p3), p2, n);
 }
 
 void MassIndex::Calc(const OHLCData& series, Series& out, int n) {

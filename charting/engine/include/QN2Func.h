@@ -67,7 +67,13 @@ struct BollingerBands { Series typical, sd; void Calc(const OHLCData& series, Se
 struct CCI { Series typical, avg, deviation; void Calc(const OHLCData& series, Series& out, int p); };
 struct AccumulationDistribution { void Calc(const OHLCData& series, Series& out); };
 struct Disparity { Series avg; void Calc(const OHLCData& series, Series& out, int p); };
-struct MACD { Series e1, e2; void Calc(const OHLCData& series, Series& out, int p1, int p2); };
+struct MACD {
+  Series e1, e2;
+  void Calc(const OHLCData& series, Series& out, int p1, int p2);
+  // The MACD and its signal line in one pass: the very values of the call
+  // above and then of EMA over its output with period p3 and warm-up 0.
+  void Calc(const OHLCData& series, Series& out, Series& signal, int p1, int p2, int p3);
+};
 struct MassIndex { Series r, e1, e2, ratio; void Calc(const OHLCData& series, Series& out, int n); };
 struct OnBalanceVolume { void Calc(const OHLCData& series, Series& out); };
 struct PriceOscillator { Series s1, s2; void Calc(const OHLCData& series, Series& out, int p1, int p2, int priceId); };

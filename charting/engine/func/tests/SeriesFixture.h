@@ -58,11 +58,14 @@ inline void ExpectSeries(const std::vector<double>& want, const std::vector<doub
   }
 }
 
-// Equal bits: -0.0 is not +0.0, and a NaN must be the same NaN.
+// Equal bits: -0.0 is not +0.0, and a NaN must be the same NaN. With
+// anyNaN a NaN matches any NaN: where both operands of an addition are
+// NaN, which one comes out hangs on the order the compiler puts them in.
 inline void ExpectIdenticalBits(const std::vector<double>& want, const std::vector<double>& got,
-                                const std::string& what) {
+                                const std::string& what, bool anyNaN = false) {
   ASSERT_EQ(want.size(), got.size()) << what;
   for (std::size_t i = 0; i < want.size(); ++i) {
+    if (anyNaN && std::isnan(want[i]) && std::isnan(got[i])) continue;
     ASSERT_EQ(std::bit_cast<uint64_t>(want[i]), std::bit_cast<uint64_t>(got[i]))
         << what << " at bar " << i << ": " << want[i] << " against " << got[i];
   }

@@ -61,6 +61,27 @@ std::vector<test::BarRow> Bars(uint32_t seed) {
   return rows;
 }
 
+// Rows whose prices cross zero (signed zeros among them) and now and then
+// hold NaN or an infinity, for the calculators whose bits must follow a
+// step through the bars whatever the prices.
+std::vector<test::BarRow> OddBars(uint32_t seed) {
+  std::vector<test::BarRow> rows = Bars(seed);
+  const double odd[] = {0.0, -0.0, std::nan(""), std::numeric_limits<double>::infinity(), -1e38};
+  for (test::BarRow& r : rows) {
+    for (double* price : {&r.open, &r.high, &r.low, &r.close}) {
+      if (*price != NO_VALUE) *price -= 1000;
+      if (Next(seed) % 25 == 0) *price = odd[Next(seed) % 5];
+    }
+  }
+  return rows;
+}
+
+// A kind of bars for the tables: its name and its rows from a seed.
+struct Kind {
+  const char* name;
+  std::vector<test::BarRow> (*rows)(uint32_t);
+};
+
 void ExpectSame(const Series& want, const Series& got, const std::string& what) {
   ASSERT_EQ(want.size(), got.size()) << what;
   int reported = 0;
@@ -725,6 +746,50 @@ TEST(SlidingWindowCalculators, MacdIsTheDifferenceOfItsTwoAverages) {
   }
 }
 
+// The MACD with its signal in one pass gives the bits of the two calls it
+// stands for (the MACD, then EMA of its output), the averages kept in the
+// struct included: periods in either order, 0 and 1, signals shorter and
+// longer than the series, outputs filled beforehand with lengths of their
+// own, and one vector passed as both outputs. Prices that make an average
+// NaN may give it either sign there.
+TEST(SlidingWindowCalculators, MacdWithItsSignalInOnePassGivesTheTwoCallsBits) {
+  constexpr bool kAnyNaN = true;
+  const std::pair<int, int> periods[] = {{12, 26}, {26, 12}, {1, 1}, {0, 5}, {5, 0}, {3, 200}};
+  for (const Kind& kind : {Kind{"quarter points", Bars}, Kind{"across zero", OddBars}}) {
+    const std::vector<test::BarRow> rows = kind.rows(9);
+    for (const auto& [fast, slow] : periods) {
+      for (int signalPeriod : {-1, 0, 1, 9, 250}) {
+        for (int length : {0, 1, 2, slow - 1, slow, slow + 1, signalPeriod, 700}) {
+          if (length < 0) continue;
+          OHLCData bars;
+          test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+          const std::string what = std::string(kind.name) + " MACD " + std::to_string(fast) + "/" +
+                                   std::to_string(slow) + " signal " + std::to_string(signalPeriod) + " length " +
+                                   std::to_string(length);
+          QN2Func::MACD twoCalls, onePass;
+          twoCalls.e1.assign(40, -5.0);
+          onePass.e1.assign(40, -5.0);
+          Series wantOut(30, -7.0), wantSignal(900, -8.0);
+          Series gotOut = wantOut, gotSignal = wantSignal;
+          twoCalls.Calc(bars, wantOut, fast, slow);
+          QN2Func::EMA().Calc(wantOut, wantSignal, signalPeriod, 0);
+          onePass.Calc(bars, gotOut, gotSignal, fast, slow, signalPeriod);
+          test::ExpectIdenticalBits(wantOut, gotOut, "MACD of " + what, kAnyNaN);
+          test::ExpectIdenticalBits(wantSignal, gotSignal, "signal of " + what, kAnyNaN);
+          test::ExpectIdenticalBits(twoCalls.e1, onePass.e1, "fast average of " + what, kAnyNaN);
+          test::ExpectIdenticalBits(twoCalls.e2, onePass.e2, "slow average of " + what, kAnyNaN);
+          // One vector as both outputs: the signal written over the MACD.
+          Series wantBoth(30, -7.0), gotBoth(30, -7.0);
+          QN2Func::MACD().Calc(bars, wantBoth, fast, slow);
+          QN2Func::EMA().Calc(wantBoth, wantBoth, signalPeriod, 0);
+          QN2Func::MACD().Calc(bars, gotBoth, gotBoth, fast, slow, signalPeriod);
+          test::ExpectIdenticalBits(wantBoth, gotBoth, "one vector for " + what, kAnyNaN);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace QN2
 
@@ -767,26 +832,7 @@ Series SteppedSAR(const OHLCData& s, double step, double maxFactor) {
   return out;
 }
 
-// Rows whose prices cross zero (signed zeros among them) and now and then
-// hold NaN or an infinity, for the calculators whose bits must follow a
-// step through the bars whatever the prices.
-std::vector<test::BarRow> OddBars(uint32_t seed) {
-  std::vector<test::BarRow> rows = Bars(seed);
-  const double odd[] = {0.0, -0.0, std::nan(""), std::numeric_limits<double>::infinity(), -1e38};
-  for (test::BarRow& r : rows) {
-    for (double* price : {&r.open, &r.high, &r.low, &r.close}) {
-      if (*price != NO_VALUE) *price -= 1000;
-      if (Next(seed) % 25 == 0) *price = odd[Next(seed) % 5];
-    }
-  }
-  return rows;
-}
-
 TEST(SlidingWindowCalculators, ParabolicSarMatchesAStepThroughTheBars) {
-  struct Kind {
-    const char* name;
-    std::vector<test::BarRow> (*rows)(uint32_t);
-  };
   const Kind kinds[] = {{"quarter points", Bars}, {"across zero", OddBars}};
   // Steps and caps of both sizes, a cap the first step passes, no step at
   // all and a cap of -0.0.
