@@ -9,6 +9,7 @@
 
 #include "InfoControls.h"
 #include "platform/com/oleinplace.h"
+#include "platform/sjis_bytes.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "zb_shm/ZBShm.h"
@@ -63,19 +64,6 @@ LONG CountOf(IUXDataRecordset* records) {
   return count;
 }
 
-// The byte length of the longest start of `text` of at most `limit` bytes
-// that ends on a whole Shift-JIS character.
-size_t WholeCharacters(const std::string& text, size_t limit) {
-  size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t width = ((lead >= 0x81 && lead <= 0x9f) || (lead >= 0xe0 && lead <= 0xfc)) ? 2 : 1;
-    if (at + width > limit) break;
-    at += width;
-  }
-  return std::min(at, text.size());
-}
-
 // The configured text of `key` in the screen's message cell; a "%s" of the
 // text takes `name` (put in as text, the configured text is never used as a
 // format).
@@ -86,7 +74,7 @@ void ShowMessage(IUXControl* from, const char* key, const std::string& name = {}
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   static constexpr char kOpen[] = "<MESSAGE>", kClose[] = "</MESSAGE>";
   const size_t room = kMessageLimit - (sizeof kOpen - 1) - (sizeof kClose - 1);
-  text.resize(WholeCharacters(text, room));
+  text.resize(platform::WholeSjisLength(text, room));
   SetValue(cell.p, kOpen + text + kClose);
 }
 

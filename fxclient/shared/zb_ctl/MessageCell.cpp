@@ -4,6 +4,7 @@
 // the support contact for site code 2).
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sjis_bytes.h"
@@ -48,7 +49,8 @@ bool Between(const std::string& s, const char* open, const char* close, size_t f
   const size_t begin = start + Length(open);
   const size_t end = s.find(close, begin);
   if (end == std::string::npos) return false;
-  *out = zb_ctl::CutSjis(s.substr(begin, end - begin), CTxtSlider::kMaxText);
+  const std::string_view part = std::string_view(s).substr(begin, end - begin);
+  *out = std::string(part.substr(0, platform::WholeSjisLength(part, CTxtSlider::kMaxText)));
   *at = end + Length(close);
   return true;
 }
@@ -56,17 +58,6 @@ bool Between(const std::string& s, const char* open, const char* close, size_t f
 }  // namespace
 
 namespace zb_ctl {
-
-std::string CutSjis(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t at = 0;
-  while (at < limit) {
-    const size_t step = platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-    if (at + step > limit) break;
-    at += step;
-  }
-  return text.substr(0, at);
-}
 
 CellReading ReadServerText(const std::string& s, int param, int siteCode, const std::string& phone) {
   CellReading r;

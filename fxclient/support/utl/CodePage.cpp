@@ -24,15 +24,12 @@ int ConvertText(Convert convert, const char* text, char* out, int& size) {
 // The longest head of `text` of at most `room` bytes that ends on a whole
 // character of its code page.
 size_t WholeCharacters(const std::string& text, size_t room, bool utf8) {
+  if (!utf8) return platform::WholeSjisLength(text, room);
   if (text.size() <= room) return text.size();
   size_t cut = 0;
   for (size_t at = 0; at < room;) {
     const auto c = static_cast<unsigned char>(text[at]);
-    size_t width = 1;
-    if (utf8)
-      width = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    else if (platform::IsSjisLeadByte(c))
-      width = 2;
+    const size_t width = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     if (at + width > room) break;
     at += width;
     cut = at;

@@ -8,6 +8,7 @@
 
 #include "ZbCtlScreen.h"
 #include "platform/mfc/app.h"
+#include "platform/sjis_bytes.h"
 #include "platform/win.h"
 #include "zb_ctl/TxtSlider.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -95,7 +96,7 @@ TEST(MessageCellReading, LongTextsAreCutOnACharacterBoundary) {
        }(), 2046},
   };
   for (const Case& c : cases) {
-    const std::string cut = zb_ctl::CutSjis(c.text, CTxtSlider::kMaxText);
+    const std::string cut = c.text.substr(0, platform::WholeSjisLength(c.text, CTxtSlider::kMaxText));
     EXPECT_EQ(cut.size(), c.want) << c.label;
     EXPECT_EQ(cut, c.text.substr(0, c.want)) << c.label;
   }

@@ -2,6 +2,8 @@
 // Byte rules of the Windows Japanese code page (CP932), header only, so that
 // layers without Qt (paths, registry, profiles) test bytes the same way as
 // the conversion helper of platform/sjis.h.
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +12,22 @@ namespace platform {
 // half of that character and may be 0x5C ('\\') or an ASCII letter, which
 // then is neither a separator nor a letter to fold.
 constexpr bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The byte length of the longest head of `text` of at most `limit` bytes
+// that holds whole characters only: a double-byte character across the
+// limit is left out, and so is a lead byte that ends the text without its
+// second byte (whatever reads the cut text would take the byte after it as
+// that second half). Half-width katakana (0xA1-0xDF) are single bytes.
+constexpr size_t WholeSjisLength(std::string_view text, size_t limit) {
+  const size_t end = std::min(text.size(), limit);
+  size_t at = 0;
+  while (at < end) {
+    const size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    if (at + width > end) break;
+    at += width;
+  }
+  return at;
+}
 
 // Names equal but for the case of ASCII letters, as Windows compares
 // profile sections, registry keys and formula ids; both bytes of a

@@ -129,7 +129,5 @@ struct CellReading {
 // Reads the server's text `value` for a cell whose Param reads `param`;
 // `siteCode` 2 adds the support contact with telephone `phone`.
 ZB_CTL_EXPORT CellReading ReadServerText(const std::string& value, int param, int siteCode, const std::string& phone);
-// At most `limit` bytes of the text, never half a double-byte character.
-ZB_CTL_EXPORT std::string CutSjis(const std::string& text, size_t limit);
 
 }  // namespace zb_ctl
