@@ -16,6 +16,7 @@
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "platform/path.h"
+#include "platform/sjis_bytes.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/SubclassWnd.h"
 #include "zb_utl/ZBConfig.h"
@@ -72,11 +73,13 @@ std::string ClockText() {
 }
 
 // A grid record: the time (8 characters and a zero) and the text (1023
-// and a zero), each cut to its field.
+// bytes and a zero), each cut to its field; the text's cut keeps whole
+// characters.
 std::string Record(const std::string& time, const std::string& text) {
   std::string record(kRecordWidth, '\0');
   record.replace(0, std::min(time.size(), kTimeWidth - 1), time.substr(0, kTimeWidth - 1));
-  record.replace(kTimeWidth, std::min(text.size(), kTextWidth - 1), text.substr(0, kTextWidth - 1));
+  const size_t shown = platform::WholeSjisLength(text, kTextWidth - 1);
+  record.replace(kTimeWidth, shown, text, 0, shown);
   return record;
 }
 
@@ -126,8 +129,8 @@ std::string LineRecord(const std::string& line) {
 
 namespace scrtrader {
 
-void WriteATLog(const std::string& sjisText, int type) {
-  const std::string text = sjisText.substr(0, kMaxText);
+size_t WriteATLog(const std::string& sjisText, int type) {
+  const std::string text = sjisText.substr(0, platform::WholeSjisLength(sjisText, kMaxText));
   std::string escaped;
   for (const char c : text) escaped += c == '%' ? std::string("%%") : std::string(1, c);
   WriteSTLog(type, ".\\AutoTrade", "WRITE_STLOG", __LINE__, escaped.c_str());
@@ -135,6 +138,7 @@ void WriteATLog(const std::string& sjisText, int type) {
   // unregisters itself.
   const std::vector<HWND> windows = Windows();
   for (HWND window : windows) SendMessage(window, kUserMessage, reinterpret_cast<WPARAM>(text.c_str()), 0);
+  return text.size();
 }
 
 }  // namespace scrtrader

@@ -547,8 +547,14 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
     Set_PlayMode(1);
     S().idle = true;
     WriteATLog(Sjis("****** 発注開始 ******"), 0);
-    // A long list goes in pieces of what a log text holds.
-    for (size_t at = 0; at < list.size(); at += 2047) WriteATLog(list.substr(at, 2047), 0);
+    // A long list goes in pieces of what a log text holds, each piece where
+    // the log's cut ended the one before (a lone lead byte left at the end,
+    // which no piece can hold, is dropped).
+    for (size_t at = 0; at < list.size();) {
+      const size_t written = WriteATLog(list.substr(at), 0);
+      if (written == 0) break;
+      at += written;
+    }
   }
   return 1;
 }

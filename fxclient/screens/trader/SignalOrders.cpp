@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "AutoTradeLog.h"
 #include "AutoTradeState.h"
 #include "Trader.h"
 #include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_utl/ZBNumber.h"
 #include "zb_xctl/ZBFXOrder.h"
@@ -158,13 +160,17 @@ void SendNextPending(IZBFXOrder* order) {
   S().idle = true;
 }
 
+// The text of a reply's "<MESSAGE>" part, at most 511 bytes of whole
+// characters.
 std::string MessageOf(const char* reply) {
   if (!reply) return {};
   const std::string text(reply, strnlen(reply, 8192));
   const size_t open = text.find("<MESSAGE>");
   if (open == std::string::npos) return {};
   const size_t from = open + 9, close = text.find("</MESSAGE>", from);
-  return text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
+  const std::string_view message =
+      std::string_view(text).substr(from, (close == std::string::npos ? text.size() : close) - from);
+  return std::string(message.substr(0, platform::WholeSjisLength(message, 511)));
 }
 
 void Signal(IUXControl* sender) {

@@ -247,6 +247,24 @@ TEST_F(AutoTrade, WithoutItsOrderObjectASignalIsLoggedAndPlacesNothing) {
   EXPECT_EQ(rows[0].substr(rows[0].find('|') + 1), "GC 注文オブジェクトがありません");
 }
 
+// The server's message of an error reply goes to the log cut to 511
+// bytes; of a Japanese message that would end on the first half of a
+// character, the cut keeps 510.
+TEST_F(AutoTrade, AServersLongMessageIsLoggedInWholeCharacters) {
+  ASSERT_NE(OpenTrading({"GC"}), nullptr);
+  IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");
+  ASSERT_NE(detail, nullptr);
+  Running();
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  ASSERT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"});
+  std::string message;
+  for (int i = 0; i < 300; ++i) message += "\x82\xA0";  // "あ"
+  Reply(150, 2001, ("<MESSAGE>" + message + "</MESSAGE>").c_str());
+  const std::vector<std::string> rows = LogRows(Find<IUXDataRecordset>(detail, "rs_grid"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].substr(rows[0].find('|') + 1), "GC 注文結果 " + platform::SjisToUtf8(message.substr(0, 510)));
+}
+
 TEST_F(AutoTrade, OneOrderIsInFlightAndTheOthersFollowInOrder) {
   ASSERT_NE(OpenTrading({"GC"}), nullptr);
   IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
@@ -592,9 +610,23 @@ TEST_F(AutoTradeLog, TheDaysFileIsShownNewestFirstAndNewLinesComeOnTop) {
 }
 
 // A trading text longer than a log text holds: the start's list of long
-// strategy names goes to the day's file in pieces of 2047 characters, and
-// the detail screen's rows hold the first 1023 of each.
-TEST_F(AutoTradeLog, ALongTextGoesToTheDaysFileInPiecesOf2047AndEachRowHoldsItsFirst1023) {
+// strategy names goes to the day's file in pieces of at most 2047 bytes,
+// and the detail screen's rows hold at most the first 1023 of each. A cut
+// never splits a double-byte character: with Japanese names byte 2047 and
+// byte 1023 would each be the first half of one, so the piece ends before
+// it (2046 bytes) and the row too (1022).
+struct LongList {
+  const char* label;
+  std::string tail;  // each name: "Sxx" and this
+  size_t piece, row;  // the first piece's bytes and the first row's
+};
+void PrintTo(const LongList& c, std::ostream* out) { *out << c.label; }
+void Picture(IUXControl* screen, const char* name);
+
+class AutoTradeLongList : public AutoTrade, public ::testing::WithParamInterface<LongList> {};
+
+TEST_P(AutoTradeLongList, GoesToTheDaysFileInPiecesOfWholeCharactersAndEachRowHoldsTheirStart) {
+  const LongList& c = GetParam();
   const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
   fs::create_directories(logs);
   ASSERT_EQ(ReInitSTLog((logs / "2026-12-31_ST.log").c_str(), 0), 1);
@@ -603,7 +635,7 @@ TEST_F(AutoTradeLog, ALongTextGoesToTheDaysFileInPiecesOf2047AndEachRowHoldsItsF
   for (int i = 0; i < 25; ++i) {
     char head[8];
     std::snprintf(head, sizeof head, "S%02d", i);
-    names.push_back(head + std::string(95, static_cast<char>('a' + i % 26)));
+    names.push_back(head + (c.tail.empty() ? std::string(95, static_cast<char>('a' + i % 26)) : c.tail));
     application += (i ? "|" : "") + names.back();
   }
   std::string list;
@@ -619,7 +651,7 @@ TEST_F(AutoTradeLog, ALongTextGoesToTheDaysFileInPiecesOf2047AndEachRowHoldsItsF
   HWND link = LinkTakingOrders();
   ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
   EXPECT_EQ(Get_ATOperation(), 1);
-  const std::string first = list.substr(0, 2047), rest = list.substr(2047);
+  const std::string first = list.substr(0, c.piece), rest = list.substr(c.piece);
   const std::string want = "[09:30:05]  " + platform::Utf8ToSjis("****** 発注開始 ******") + "\r\n[09:30:05]  " + first +
                            "\r\n[09:30:05]  " + rest + "\r\n";
   // The writer appends in its own time: wait for the last piece.
@@ -630,13 +662,27 @@ TEST_F(AutoTradeLog, ALongTextGoesToTheDaysFileInPiecesOf2047AndEachRowHoldsItsF
   EXPECT_NE(file().find(want), std::string::npos) << file();
   const std::vector<std::string> rows = LogRows(records);
   ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[0], "09:30:05|" + rest) << "the second piece at the top, whole";
-  EXPECT_EQ(rows[1], "09:30:05|" + first.substr(0, 1023));
+  EXPECT_EQ(rows[0], "09:30:05|" + platform::SjisToUtf8(rest)) << "the second piece at the top, whole";
+  EXPECT_EQ(rows[1], "09:30:05|" + platform::SjisToUtf8(first.substr(0, c.row)));
   EXPECT_EQ(rows[2], "09:30:05|****** 発注開始 ******");
+  if (!c.tail.empty()) Picture(detail, "scrtrader_FXVMT02F2620_long.png");
   EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1);
   Set_hSTWnd(nullptr);
   DestroyWindow(link);
 }
+
+std::string Repeated(const char* utf8, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += platform::Utf8ToSjis(utf8);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AutoTradeLongList,
+    ::testing::Values(LongList{"single-byte names", "", 2047, 1023},
+                      // "Sxx-" and 44 double-byte characters: 94 bytes a name with its ", ".
+                      LongList{"Japanese names", "-" + Repeated("あ", 44), 2046, 1022}),
+    [](const ::testing::TestParamInfo<LongList>& info) { return info.index ? "Japanese" : "SingleByte"; });
 
 TEST_F(AutoTradeLog, TheChosenDayLoadsItsFileAndADayWithoutOneShowsNoLine) {
   const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
