@@ -79,25 +79,16 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
     // column or a line's values), so the leaving one is read again. A sum
     // of its own: `sum` below has its address given to CalcMAEx, which
     // would keep this one in memory through the pass.
-    double run = 0;
-    if (const double* x = in.v.Span(from - p + 1, end)) {
-      // x[k] is bar from - p + 1 + k: the window of bar i starts at x[i - from].
-      for (int k = 0; k < p; ++k) run += x[k];
+    OverValues(in.v, from - p + 1, end, [&](const auto& at, auto write) {
+      double run = 0;
+      for (int b = from - p + 1; b <= from; ++b) run += at(b);
       PutPoint(line, from, run / p);
-      PutPoints(line, from + 1, end, [&](int i) {
-        run -= x[i - from - 1];
-        run += x[i - from + p - 1];
+      write.Put(line, from + 1, end, [&](int i) {
+        run -= at(i - p);
+        run += at(i);
         return run / p;
       });
-      return;
-    }
-    for (int k = 0; k < p; ++k) run += in.v(from - p + 1 + k);
-    for (int i = from;;) {
-      PutPoint(line, i, run / p);
-      run -= in.v(i - p + 1);
-      if (++i >= end) break;
-      run += in.v(i);
-    }
+    });
     return;
   }
   bool started = false;
@@ -122,37 +113,23 @@ void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   // A running weighted sum: each step adds p x the new value and takes the
   // plain window sum off, so a long period costs no more than a short one.
   const double weights = p * (p + 1) / 2.0;
-  int i = std::max(in.start, first);
+  const int i = std::max(in.start, first);
   if (i >= end) return;
-  double weighted = 0, plain = 0;
-  if (const double* x = in.v.Span(i - p + 1, end)) {
-    // x[k] is bar i - p + 1 + k.
-    const int base = i - p + 1;
+  OverValues(in.v, i - p + 1, end, [&](const auto& at, auto write) {
+    double weighted = 0, plain = 0;
     for (int k = 0; k < p; ++k) {
-      weighted += (k + 1) * x[k];
-      plain += x[k];
+      const double v = at(i - p + 1 + k);
+      weighted += (k + 1) * v;
+      plain += v;
     }
     PutPoint(line, i, weighted / weights);
-    PutPoints(line, i + 1, end, [&](int b) {
-      const double v = x[b - base];
+    write.Put(line, i + 1, end, [&](int b) {
+      const double v = at(b);
       weighted += p * v - plain;
-      plain += v - x[b - p - base];
+      plain += v - at(b - p);
       return weighted / weights;
     });
-    return;
-  }
-  for (int k = 0; k < p; ++k) {
-    const double v = in.v(i - p + 1 + k);
-    weighted += (k + 1) * v;
-    plain += v;
-  }
-  PutPoint(line, i, weighted / weights);
-  for (++i; i < end; ++i) {
-    const double v = in.v(i);
-    weighted += p * v - plain;
-    plain += v - in.v(i - p);
-    PutPoint(line, i, weighted / weights);
-  }
+  });
 }
 
 void Average(const AverageInput& in, int p, int method, CDOPlotLine* line) {

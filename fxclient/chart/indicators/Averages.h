@@ -4,6 +4,7 @@
 // fixed periods (CDOSMAFix and its variants), or as averages after a data
 // line (CDOSDataMA, CDOSAmt_MA, CDOSVol_MA).
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
@@ -14,15 +15,14 @@
 
 namespace kve {
 
-// The values an average reads, by bar: bar b's value is the double at
-// `data + (b - base) * stride` bytes, for b in [base, base + count). A view
-// over a packed array or a result line's points, so that a pass reads each
-// value where it lies, with no call per value.
+// The values an average reads, by bar: bar b's value is data[b - base],
+// for b in [base, base + count). A view over a packed array or a result
+// line's points, so that a pass reads each value where it lies, with no
+// call per value.
 class Values {
  public:
   Values() = default;
-  Values(const double* data, int base, int count, size_t stride = sizeof(double))
-      : m_p(reinterpret_cast<const char*>(data)), m_nBase(base), m_nCount(count < 0 ? 0 : count), m_nStride(stride) {}
+  Values(const double* data, int base, int count) : m_p(data), m_nBase(base), m_nCount(count < 0 ? 0 : count) {}
   // The dValue of every point of a line.
   static Values OfLine(const CDOPlotLine* line) {
     const PlotPoints& points = line->m_arrData;
@@ -31,21 +31,58 @@ class Values {
   double operator()(int b) const {
     const auto k = static_cast<unsigned>(b - m_nBase);
     if (k >= static_cast<unsigned>(m_nCount)) throw std::out_of_range("value");
-    return *reinterpret_cast<const double*>(m_p + k * m_nStride);
+    return m_p[k];
   }
   // The values of bars [from, to) as a plain array (element 0 is bar from)
-  // when they lie side by side and inside the view, else null: a pass over
-  // them then needs no check per bar.
+  // when they lie inside the view, else null: a pass over them then needs
+  // no check per bar.
   const double* Span(int from, int to) const {
-    if (m_nStride != sizeof(double) || from > to || from < m_nBase || to - m_nBase > m_nCount) return nullptr;
-    return reinterpret_cast<const double*>(m_p) + (from - m_nBase);
+    if (from > to || from < m_nBase || to - m_nBase > m_nCount) return nullptr;
+    return m_p + (from - m_nBase);
   }
 
  private:
-  const char* m_p = nullptr;
+  const double* m_p = nullptr;
   int m_nBase = 0, m_nCount = 0;
-  size_t m_nStride = sizeof(double);
 };
+
+// Writes points [from, to) of a line with value(i), in order: kPlain in one
+// plain pass (PutPoints, SetPoints), else point by point, so that a value
+// that throws leaves the points before it written and no other (a plain
+// pass marks its whole run present before it fills it).
+template <bool kPlain>
+struct PointWriter {
+  template <class F>
+  static void Put(CDOPlotLine* line, int from, int to, F&& value) {
+    if constexpr (kPlain) PutPoints(line, from, to, value);
+    else
+      for (int i = from; i < to; ++i) PutPoint(line, i, value(i));
+  }
+  // Each point valid with its value alone, as SetPointOnly.
+  template <class F>
+  static void Set(CDOPlotLine* line, int from, int to, F&& value) {
+    if constexpr (kPlain) SetPoints(line, from, to, value);
+    else
+      for (int i = from; i < to; ++i) SetPointOnly(line, i, value(i));
+  }
+};
+
+// Runs pass(at, write) once over the values `v` holds for bars [from, to),
+// every bar the pass reads: at(b) is bar b's value (b may be a wide index,
+// so that reads at offsets of one index cost one conversion), write a
+// PointWriter.
+// When the bars lie inside the view, at reads them as a plain array and
+// write fills each run in one plain pass; otherwise at is the view's
+// checked read and write goes point by point, so that the first bar
+// outside the view throws with the points before it written.
+template <class Pass>
+inline void OverValues(const Values& v, int from, int to, Pass&& pass) {
+  if (const double* x = v.Span(from, to)) {
+    pass([x, from](ptrdiff_t b) { return x[b - from]; }, PointWriter<true>{});
+    return;
+  }
+  pass(v, PointWriter<false>{});
+}
 
 // The three averaging procedures over [start, end) of one line; v(b) is the
 // averaged value of bar b and `first` the first bar with data.

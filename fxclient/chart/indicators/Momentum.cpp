@@ -286,11 +286,11 @@ int CDOSCMO::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(change, start, std::min(f + 1, end));
   const int from = std::max(start, f + 1);
   const kve::BarValues prices(*bars, from - 1, end, m_nPrice);
-  // v[k] is bar from - 1 + k: the changes in one plain pass.
-  if (const double* v = from < end ? prices.View().Span(from - 1, end) : nullptr)
-    kve::PutPoints(change, from, end, [&](int i) { return v[i - from + 1] - v[i - from]; });
-  else
-    for (int i = from; i < end; ++i) kve::PutPoint(change, i, prices[i] - prices[i - 1]);
+  // The changes in one pass.
+  if (from < end)
+    kve::OverValues(prices.View(), from - 1, end, [&](const auto& at, auto write) {
+      write.Put(change, from, end, [&](int i) { return at(i) - at(i - 1); });
+    });
   const int first = f + p;
   kve::ClearPoints(cmo, start, std::min(first, end));
   if (std::max(start, first) >= end) return 1;

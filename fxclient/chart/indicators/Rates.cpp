@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -173,28 +174,22 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   // Each close is read once; the window's leaving bar reads the packed copy.
   const kve::BarValues closes(*bars, std::max(start, first) - p - 1, end, 5);
   const int from = std::max(start, first);
-  // Closes of bars [from - p, end) side by side: one plain pass counting
-  // the rises in a register (a count of whole rises is what the window's
-  // running sum of ones and zeros holds, exactly), with no branch on the
-  // comparisons, whose outcome a random walk leaves unforeseeable.
-  const double* c = p >= 1 && from < end ? closes.View().Span(from - p, end) : nullptr;
-  if (c) {
+  if (from >= end) return first;
+  // One pass counting the rises in a register (a count of whole rises is
+  // what the window's running sum of ones and zeros holds, exactly), with
+  // no branch on the comparisons, whose outcome a random walk leaves
+  // unforeseeable. Bar t reads bars t - p to t and t - 1.
+  kve::OverValues(closes.View(), from - std::max(p, 1), end + std::max(1 - p, 0), [&](const auto& at, auto write) {
     int ups = 0;
-    for (int k = 1; k < p; ++k) ups += c[k - 1] < c[k];
-    kve::SetPoints(line, from, end, [&](int t) {
-      const double* w = c + (t - from);  // w[0] is bar t - p, w[p] bar t
-      ups += w[p - 1] < w[p];
+    for (int b = from - p + 1; b < from; ++b) ups += at(b - 1) < at(b);
+    write.Set(line, from, end, [&](int t) {
+      const ptrdiff_t b = t;  // the four reads offsets of one wide index
+      ups += at(b - 1) < at(b);
       const double v = static_cast<double>(ups) / p * 100;
-      ups -= w[0] < w[1];
+      ups -= at(b - p) < at(b - p + 1);
       return v;
     });
-    return first;
-  }
-  const auto rose = [&](int j) { return closes[j - 1] < closes[j] ? 1.0 : 0.0; };
-  kve::RunningSum count;
-  for (int t = from; t < end; ++t) {
-    kve::SetPointOnly(line, t, count.At(t, p, rose) / p * 100);
-  }
+  });
   return first;
 }
 

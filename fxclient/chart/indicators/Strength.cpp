@@ -68,25 +68,19 @@ int CDOSRSI::Moves(int start, int end) {
   kve::ClearPoints(up, start, std::min(first, end));
   kve::ClearPoints(down, start, std::min(first, end));
   const int from = std::max(start, first);
+  if (from >= end) return first;
   const kve::BarValues prices(*bars, from - 1, end, m_nPrice);
-  // v[k] is bar from - 1 + k: each line in one plain pass.
-  const double* v = from < end ? prices.View().Span(from - 1, end) : nullptr;
-  if (v) {
-    kve::PutPoints(up, from, end, [&](int t) {
-      const double now = v[t - from + 1], before = v[t - from];
+  // Each line in one pass.
+  kve::OverValues(prices.View(), from - 1, end, [&](const auto& at, auto write) {
+    write.Put(up, from, end, [&](int t) {
+      const double now = at(t), before = at(t - 1);
       return kve::OrZero(now > before, now - before);
     });
-    kve::PutPoints(down, from, end, [&](int t) {
-      const double now = v[t - from + 1], before = v[t - from];
+    write.Put(down, from, end, [&](int t) {
+      const double now = at(t), before = at(t - 1);
       return kve::OrZero(now < before, before - now);
     });
-    return first;
-  }
-  for (int t = from; t < end; ++t) {
-    const double now = prices[t], before = prices[t - 1];
-    kve::PutPoint(up, t, now > before ? now - before : 0.0);
-    kve::PutPoint(down, t, now < before ? before - now : 0.0);
-  }
+  });
   return first;
 }
 
