@@ -19,6 +19,9 @@ struct PartReply {
   bool encipher = false;
   // Instead of a packet: the connection ends here.
   bool drop = false;
+  // Not empty: the reply logs the connection in as this id, as the login
+  // (TR 100) does, its body the login record.
+  std::string logsIn;
 };
 
 struct CoreServices {

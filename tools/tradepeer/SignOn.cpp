@@ -246,6 +246,7 @@ void HashLogon(const std::string& body, std::vector<PartReply>& replies) {
     reply.errNo = 150;
   } else {
     reply.body = g_core.loginRecord(issue.id);
+    reply.logsIn = issue.id;
   }
   replies.push_back(reply);
 }

@@ -250,6 +250,9 @@ std::string Field(const std::string& text, size_t width) {
   return out;
 }
 
+// The session id's field of the 250-byte login record.
+constexpr size_t kSessionAt = 53, kSessionWidth = 85;
+
 std::string LoginRecord(const std::string& id, bool notice) {
   std::string r(250, '\0');
   auto put = [&](size_t at, size_t width, const std::string& v) { r.replace(at, width, Field(v, width)); };
@@ -259,8 +262,8 @@ std::string LoginRecord(const std::string& id, bool notice) {
   put(43, 10, "OP" + id.substr(0, 8));
   char session[32];
   std::snprintf(session, sizeof session, "S%08X", Random());
-  put(53, 85, session);
-  put(138, 12, "AC" + id.substr(0, 10));
+  put(kSessionAt, kSessionWidth, session);
+  put(kSessionAt + kSessionWidth, 12, "AC" + id.substr(0, 10));
   put(195, 31, "2026/12/29 21:00:00");
   if (notice) r[227] = '1';
   return r;
@@ -271,7 +274,8 @@ std::string LoginRecord(const std::string& id, bool notice) {
 void LogIn(Client* client, const std::string& id, const std::string& record) {
   client->loggedIn = true;
   client->user = id;
-  client->session = std::string(record.c_str() + 53, strnlen(record.c_str() + 53, 85));
+  const char* session = record.size() > kSessionAt ? record.c_str() + kSessionAt : "";
+  client->session = std::string(session, strnlen(session, kSessionWidth));
 }
 
 // The current rate of each symbol: a random walk from the seed, in units
@@ -549,16 +553,17 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) || tradepeer::news::Answer(code, body, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
         tradepeer::market::Answer(code, body, orderLogin, known, parts)) {
-      // The certified hash logon (TR 106) logs the connection in as the
-      // login (TR 100) does: its record carries the login's id.
-      if (code == 106 && parts.size() == 1 && parts[0].errNo == 0 && parts[0].body.size() >= 138)
-        LogIn(client.get(), std::string(parts[0].body.c_str(), strnlen(parts[0].body.c_str(), 9)), parts[0].body);
-      for (const tradepeer::PartReply& r : parts)
+      for (const tradepeer::PartReply& r : parts) {
         if (r.drop) {
           Drop(client);
           return;
-        } else if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
+        }
+        // A reply that logs in (the certified hash logon) does it as the
+        // login (TR 100) does, before its record goes out.
+        if (!r.logsIn.empty()) LogIn(client.get(), r.logsIn, r.body);
+        if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
           return;
+      }
       return;
     }
   }
