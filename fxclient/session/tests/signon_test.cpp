@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionTestScreen.h"
@@ -185,6 +187,28 @@ TEST_F(SignOn, AnUnreachableServiceFailsTheHashLogon) {
   EXPECT_EQ(boxes_[0].key, "ERR_0008");
   EXPECT_TRUE(screen_.ok);
   EXPECT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
+}
+
+// The certified hash logon logs the peer's connection in as the login
+// does: the login's own lists are served on it, not refused.
+TEST_F(SignOn, AfterTheHashLogonTheConnectionIsServedAsTheLogins) {
+  const std::string agreement = static_cast<const char*>(GetCurrentPath()) + std::string("scr\\FXVMT02DLicense.zsx");
+  SetCfgValue("License", "LicenseKey", zb_cim::steps::GetFileDigest(agreement).c_str());
+  SetCfgValue("PRODUCT", "Site-Code", "7");
+  screen_.id = "demo0001";
+  screen_.password = "fxdemo01";
+  ASSERT_TRUE(LoggedIn()) << (boxes_.empty() ? "" : boxes_[0].key + boxes_[0].text);
+  CManager& m = CManager::Get();
+  m.SetLoginScreenForTest(nullptr);
+  auto replies = std::make_shared<std::vector<std::pair<std::string, int>>>();
+  m.SetResponseSink([replies](const zb_cim::Response& r) { replies->push_back({r.code, r.errNo}); });
+  const std::vector<unsigned char> request(148, 0);  // the order list's head, its first page
+  ASSERT_EQ(m.RequestData("8361", 3, request.data(), static_cast<int>(request.size())), 1);
+  EXPECT_TRUE(PumpUntil([&] { return !replies->empty(); }));
+  m.SetResponseSink(nullptr);
+  ASSERT_EQ(replies->size(), 1u);
+  EXPECT_EQ((*replies)[0].first, "8361");
+  EXPECT_EQ((*replies)[0].second, 0) << "served as the login's, not refused as a connection not logged in";
 }
 
 struct HashRow {
