@@ -674,16 +674,27 @@ void CycleRecords(CArray<_ST_DODREVCYCLE, const _ST_DODREVCYCLE&>& records, cons
 }
 }  // namespace
 
-int CDOSNTRevC::Calculate(int, int start, int end, int) {
+// The records the bars give of [from, end): written over the records there
+// are, or (kAppend) added to the emptied records of a reload, which are
+// then sized to `end` (any the bars cannot give stay empty, as sizing
+// leaves them), so that a reload writes each record once rather than
+// sizing the records (writing them empty) first. Then the scale over the
+// records written.
+template <bool kAppend>
+bool CDOSNTRevC::Cycle(int from, int end) {
   auto* revc = dynamic_cast<CDORevC*>(MainPlot());
   PriceBars* bars = Bars();
-  if (!revc || !bars) return 0;
-  const int p = m_nPeriod, n = static_cast<int>(bars->GetSize());
-  end = std::min({end, n - p + 1, revc->GetDataSize()});
-  CycleRecords<false>(revc->m_arrData, *bars, p, std::max(start, 0), end);
+  if (!revc || !bars) return false;
+  const int size = end, p = m_nPeriod;
+  end = std::min(end, static_cast<int>(bars->GetSize()) - p + 1);
+  if constexpr (!kAppend) end = std::min(end, revc->GetDataSize());
+  CycleRecords<kAppend>(revc->m_arrData, *bars, p, from, end);
+  if constexpr (kAppend) revc->SetSize(size);
   CalcMinMax(0, end, 1);
-  return 1;
+  return true;
 }
+
+int CDOSNTRevC::Calculate(int, int start, int end, int) { return Cycle<false>(std::max(start, 0), end) ? 1 : 0; }
 
 int CDOSNTRevC::Reload() {
   CDrawObj* ref = CleanAndPick();
@@ -693,18 +704,7 @@ int CDOSNTRevC::Reload() {
   if (n < m_nPeriod) return 0;
   const int m = n - m_nPeriod + 1;
   if (NoDataScale(m, 1)) return 1;
-  // Calculate(-1, 0, m, 1) over m records, each added as it is computed;
-  // any the bars cannot give stay empty, as the sizing left them.
-  auto* revc = dynamic_cast<CDORevC*>(MainPlot());
-  PriceBars* bars = Bars();
-  if (!revc || !bars) {
-    MainPlot()->SetSize(m);
-    return 1;
-  }
-  const int end = std::min(m, static_cast<int>(bars->GetSize()) - m_nPeriod + 1);
-  CycleRecords<true>(revc->m_arrData, *bars, m_nPeriod, 0, end);
-  revc->SetSize(m);
-  CalcMinMax(0, end, 1);
+  if (!Cycle<true>(0, m)) MainPlot()->SetSize(m);
   return 1;
 }
 

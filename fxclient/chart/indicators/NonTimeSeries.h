@@ -155,6 +155,13 @@ class CDOSNTRevC : public CDOSNonTime {
  protected:
   int Reload() override;
   int Resize(int count) override;
+
+ private:
+  // The records [from, end) and the scale over the records written; false
+  // without the cycle's plot or bars. kAppend: a reload's, the records
+  // emptied before and `end` records after.
+  template <bool kAppend>
+  bool Cycle(int from, int end);
 };
 
 class CDOSNTPnF : public CDOSNonTime {
