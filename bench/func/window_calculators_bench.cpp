@@ -414,7 +414,9 @@ QN_PERIODS(BENCHMARK(RescanMassIndex));
 void BuiltinMACD(benchmark::State& state) {
   Bars();  // made before the timing starts
   static QN2::QN2Func::MACD macd;
-  Series out, signal;
+  // The signal is kept from run to run, as the ADX's indexes are.
+  static Series signal;
+  Series out;
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
