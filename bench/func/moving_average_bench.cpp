@@ -20,8 +20,10 @@ const std::vector<double>& Input() {
   return in;
 }
 
+// The built-ins write into an output made before the timing starts, as
+// the plain loops do: the first run's page faults are then in neither.
 void BuiltinSMA(benchmark::State& state) {
-  std::vector<double> out;
+  std::vector<double> out(kValues);
   const QN2::QN2Func::MA& ma = QN2::QN2Func::SMA();
   for (auto _ : state) {
     ma.Calc(Input(), out, kPeriod, 0);
@@ -44,7 +46,7 @@ void PlainSMA(benchmark::State& state) {
 }
 
 void BuiltinEMA(benchmark::State& state) {
-  std::vector<double> out;
+  std::vector<double> out(kValues);
   const QN2::QN2Func::MA& ma = QN2::QN2Func::EMA();
   for (auto _ : state) {
     ma.Calc(Input(), out, kPeriod, 0);
