@@ -46,8 +46,11 @@ void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeig
     if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(c.out[i], signal);
   }
   for (int i = std::max(1, p2 - 1); i < n; ++i) {
-    c.fastLine[i] = fast = fastWeights.Step(c.close[i], fast);
-    c.slowLine[i] = slow = slowWeights.Step(c.close[i], slow);
+    // Read once: a store to an average may not be moved before a read
+    // of a price the compiler cannot tell apart from it.
+    const double close = c.close[i];
+    c.fastLine[i] = fast = fastWeights.Step(close, fast);
+    c.slowLine[i] = slow = slowWeights.Step(close, slow);
     const double difference = c.out[i] = fast - slow;
     if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(difference, signal);
   }
