@@ -443,6 +443,10 @@ std::string AnswerQuery(const std::string& gkey) {
 
 int StartHttpService() {
   static httplib::Server server;
+  // A client slowed down by a busy machine or the sanitizers may take
+  // seconds to send its request: it is read as long as the client waits.
+  server.set_read_timeout(60, 0);
+  server.set_write_timeout(60, 0);
   auto handler = [](const httplib::Request& req, httplib::Response& res) {
     std::string target = req.target.empty() ? req.path : req.target;
     Say(req.method + " " + target);

@@ -254,6 +254,11 @@ void HashLogon(const std::string& body, std::vector<PartReply>& replies) {
 int StartServer(const peertls::Issued& issued, std::unique_ptr<httplib::SSLServer>& server) {
   server = std::make_unique<httplib::SSLServer>(issued.cert, issued.key);
   if (!server->is_valid()) return -1;
+  // A client slowed down by a busy machine or the sanitizers may take
+  // seconds between its connect and its hello: the handshake and the
+  // request wait as long as the client's own time-out.
+  server->set_read_timeout(60, 0);
+  server->set_write_timeout(60, 0);
   Serve(*server);
   const int port = server->bind_to_any_port("127.0.0.1");
   if (port <= 0) return -1;
