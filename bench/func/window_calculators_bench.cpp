@@ -6,7 +6,9 @@
 // of every window: the calculator's time should not grow with the period,
 // the rescan's does. RSI, stochastics and the directional ones also stand
 // beside a plain O(n) loop of their definition, the way a C indicator
-// library runs them.
+// library runs them; the Bollinger bands beside such a loop of plain
+// running sums over the close alone and over the typical price, and beside
+// the floor memory sets: three prices read and three lines written.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -250,6 +252,61 @@ void RescanBollinger(benchmark::State& state) {
 
 
 
+// The bands as a C indicator library runs them: plain running sums of the
+// price and of its square (which lose digits on a long series; the engine
+// keeps exact or compensated sums), the three lines written. `typical`
+// reads the three prices of the engine's typical price, else the close
+// alone, as such a library's call takes one series.
+void PlainBollinger(benchmark::State& state, bool typical) {
+  Bars();  // made before the timing starts
+  const Series& close = Closes();
+  const Series& high = Highs();
+  const Series& low = Lows();
+  const int n = static_cast<int>(state.range(0));
+  Series mid(kBars), upper(kBars), lower(kBars), x(kBars);
+  for (auto _ : state) {
+    double s = 0.0, q = 0.0;
+    for (int i = 0; i < kBars; ++i) {
+      x[i] = typical ? (close[i] + high[i] + low[i]) / 3 : close[i];
+      s += x[i];
+      q += x[i] * x[i];
+      if (i < n - 1) continue;
+      const double m = s / n;
+      const double v = q / n - m * m;
+      const double sd = v > 0 ? std::sqrt(v) : 0.0;
+      mid[i] = m;
+      upper[i] = m + 2 * sd;
+      lower[i] = m - 2 * sd;
+      const double gone = x[i - n + 1];
+      s -= gone;
+      q -= gone * gone;
+    }
+    benchmark::DoNotOptimize(upper.data());
+  }
+  Finish(state);
+}
+
+// The floor of what memory allows: the three prices read and three lines
+// written, with no work between.
+void CopyThreePricesToThreeLines(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const double* close = Closes().data();
+  const double* high = Highs().data();
+  const double* low = Lows().data();
+  Series a(kBars), b(kBars), c(kBars);
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) {
+      a[i] = close[i];
+      b[i] = high[i];
+      c[i] = low[i];
+    }
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+    benchmark::DoNotOptimize(c.data());
+  }
+  Finish(state);
+}
+
 void RescanMovingHighest(benchmark::State& state) {
   Bars();  // made before the timing starts
   const Series& in = Closes();
@@ -354,6 +411,9 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series& upper) {
   bands.Calc(Bars(), mid, upper, lower, n, 2);
 }));
 QN_PERIODS(BENCHMARK(RescanBollinger));
+QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));
+QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Typical, true));
+BENCHMARK(CopyThreePricesToThreeLines)->Unit(benchmark::kMillisecond);
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingHighest,
                              [](int n, Series& out) { QN2::QN2Func::MovingHighest().Calc(Closes(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingLowest,

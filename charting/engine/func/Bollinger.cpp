@@ -1,20 +1,34 @@
 // The Bollinger bands in one pass over the bars: the typical price, its
 // moving average and the deviation about it are worked out a stretch of
 // bars at a time in small buffers, so that a long series is read once and
-// only the three bands are written. Each value is the one the separate
-// calculators give: the typical price and the average bit for bit, the
-// deviation within the bound of SquaredDistances.
+// only the three bands are written. The typical price and the average are
+// bit for bit those of the separate calculators.
+//
+// The deviation comes from exact window sums in whole units (WholeSquares)
+// wherever a stretch's values fit them: then the sum of squared distances
+// is within 5e-13 of the exact one, or exact. Elsewhere (missing values,
+// zeros, spreads too wide, windows too long) it comes from SquaredDistances,
+// within the same 5e-13.
+//
+// Each pass goes two or four bars at a time (Lanes.h), with the same bits
+// at either width.
+#include "Bollinger.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Branchless.h"
 #include "FuncCommon.h"
+#include "Lanes.h"
 #include "SquaredDistances.h"
+#include "WholeSquares.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+// The passes hand packs of four lanes only to functions inlined into the
+// four-lane build, so no call passes one in registers it lacks (the warning
+// comes at the end of the file, so it is off for the whole file).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace QN2 {
 namespace QN2Func {
@@ -28,84 +42,250 @@ bool HasFourWide() {
 #endif
 }
 
+bool HasFourWideIntegers() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
-// The passes over a stretch that have no chain from bar to bar go four
-// bars at a time where the processor has the instructions (the same bits
-// as a bar at a time: each operation rounds once either way). Each of the
-// Four functions returns how far it got; the rest is done a bar at a time.
-#if defined(__x86_64__)
-[[gnu::target("avx")]] int TypicalFour(const double* close, const double* high, const double* low, double* t,
-                                       int count) {
-  const __m256d three = _mm256_set1_pd(3.0);
+// Bars per stretch at least (a stretch is never shorter than the period).
+constexpr int kStretch = 1024;
+// Bars that share one shift of the whole sums: a shift near the window
+// keeps the sums' cancellation small (see WholeSquares::kSure).
+constexpr int kBlock = 32;
+// Bars by which the bands follow the sums in the fused loop, so that the
+// bands read what the sums wrote once it has left the store queue.
+constexpr int kLag = 16;
+// Room past the end of each buffer for a last pack read whole.
+constexpr int kPad = 8;
+
+// The magnitudes of a stretch's typical prices, and whether all are values.
+struct Span {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = 0.0;
+  bool values = true;
+};
+
+// t[j] = (close[j] + high[j] + low[j]) / 3 for j in [0, count), with their
+// span, then step[j] = SmaMove(t[j], t[j - p], p), the average's move, for
+// j in [from, count).
+template <class L>
+[[gnu::always_inline]] inline void TypicalPass(const double* close, const double* high, const double* low, double* t,
+                                               int count, int p, int from, double* step, Span& span) {
+  using D = typename L::D;
+  using I = typename L::I;
+  constexpr int W = L::kWidth;
+  const D three = L::Splat(3.0);
+  const I magnitude = L::Splat(0x7FFFFFFFFFFFFFFFLL);
+  D lo = L::Splat(span.lo);
+  D hi = L::Splat(span.hi);
+  I values = ~I{};
   int j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const __m256d sum =
-        _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(close + j), _mm256_loadu_pd(high + j)), _mm256_loadu_pd(low + j));
-    _mm256_storeu_pd(t + j, _mm256_div_pd(sum, three));
+  for (; j + W <= count; j += W) {
+    const D v = ((L::Load(close + j) + L::Load(high + j)) + L::Load(low + j)) / three;
+    L::Store(t + j, v);
+    const D a = (D)((I)v & magnitude);
+    values &= a < 1e38;  // a NaN fails too
+    lo = a < lo ? a : lo;
+    hi = a > hi ? a : hi;
   }
-  return j;
+  for (int k = 0; k < W; ++k) {
+    span.lo = std::min(span.lo, lo[k]);
+    span.hi = std::max(span.hi, hi[k]);
+    span.values = span.values && values[k] != 0;
+  }
+  for (; j < count; ++j) {
+    const double a = std::fabs(t[j] = (close[j] + high[j] + low[j]) / 3);
+    span.values = span.values && a < 1e38;
+    span.lo = std::min(span.lo, a);
+    span.hi = std::max(span.hi, a);
+  }
+  const D period = L::Splat(static_cast<double>(p));
+  for (j = from; j + W <= count; j += W) L::Store(step + j, (L::Load(t + j) - L::Load(t + j - p)) / period);
+  for (; j < count; ++j) step[j] = SmaMove(t[j], t[j - p], p);
 }
 
-[[gnu::target("avx")]] int StepsFour(const double* t, int p, int from, int count, double* step) {
-  const __m256d period = _mm256_set1_pd(p);
-  int j = from;
-  for (; j + 4 <= count; j += 4) {
-    _mm256_storeu_pd(step + j, _mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(t + j), _mm256_loadu_pd(t + j - p)), period));
-  }
-  return j;
-}
-
-[[gnu::target("avx")]] int BandsFour(const double* averages, const double* squares, double perValue, double width,
-                                     double* mid, double* upper, double* lower, int count) {
-  const __m256d scale = _mm256_set1_pd(perValue);
-  const __m256d w = _mm256_set1_pd(width);
-  int j = 0;
-  for (; j + 4 <= count; j += 4) {
-    const __m256d m = _mm256_loadu_pd(averages + j);
-    const __m256d band = _mm256_mul_pd(w, _mm256_sqrt_pd(_mm256_mul_pd(_mm256_loadu_pd(squares + j), scale)));
-    _mm256_storeu_pd(mid + j, m);
-    _mm256_storeu_pd(upper + j, _mm256_add_pd(m, band));
-    _mm256_storeu_pd(lower + j, _mm256_sub_pd(m, band));
-  }
-  return j;
-}
-#else
-int TypicalFour(const double*, const double*, const double*, double*, int) { return 0; }
-int StepsFour(const double*, int, int from, int, double*) { return from; }
-int BandsFour(const double*, const double*, double, double, double*, double*, double*, int) { return 0; }
-#endif
-
-// t[j] = (close[j] + high[j] + low[j]) / 3 for j in [0, count), then
-// step[j] = SmaMove(t[j], t[j - p], p), the average's move, for j in [from,
-// count).
-void TypicalPrices(const double* close, const double* high, const double* low, double* t, int count, int p,
-                   int from, double* step) {
-  const bool wide = HasFourWide();
-  for (int j = wide ? TypicalFour(close, high, low, t, count) : 0; j < count; ++j) {
-    t[j] = (close[j] + high[j] + low[j]) / 3;
-  }
-  for (int j = wide ? StepsFour(t, p, from, count, step) : from; j < count; ++j) step[j] = SmaMove(t[j], t[j - p], p);
-}
+// The band about a middle from a sum of squared distances.
+inline double Band(double squares, double perValue, double width) { return width * std::sqrt(squares * perValue); }
 
 // The middle band (the averages) and the bands mid -+ width * sd, sd the
 // square root of squares[j] / n (taken as a product with 1 / n, within a
 // unit of the quotient).
-void Bands(const double* averages, const double* squares, int n, double width, double* mid, double* upper,
-           double* lower, int count) {
-  const double perValue = 1.0 / n;
-  const int wide = HasFourWide() ? BandsFour(averages, squares, perValue, width, mid, upper, lower, count) : 0;
-  for (int j = wide; j < count; ++j) {
-    const double band = width * std::sqrt(squares[j] * perValue);
+template <class L>
+[[gnu::always_inline]] inline void BandsFromSquares(const double* averages, const double* squares, double perValue,
+                                                    double width, double* mid, double* upper, double* lower, int count) {
+  using D = typename L::D;
+  constexpr int W = L::kWidth;
+  const D per = L::Splat(perValue);
+  const D w = L::Splat(width);
+  int j = 0;
+  for (; j + W <= count; j += W) {
+    const D m = L::Load(averages + j);
+    const D band = w * L::Sqrt(L::Load(squares + j) * per);
+    L::Store(mid + j, m);
+    L::Store(upper + j, m + band);
+    L::Store(lower + j, m - band);
+  }
+  for (; j < count; ++j) {
+    const double band = Band(squares[j], perValue, width);
     mid[j] = averages[j];
     upper[j] = averages[j] + band;
     lower[j] = averages[j] - band;
   }
 }
 
-}  // namespace
+// Whole numbers below 2^52 from their bits as doubles: exact.
+template <class L>
+[[gnu::always_inline]] inline typename L::D FromWhole(typename L::I v) {
+  using D = typename L::D;
+  using I = typename L::I;
+  constexpr double kTwo52 = 4503599627370496.0;
+  return (D)(v | (I)L::Splat(kTwo52)) - kTwo52;
+}
 
-void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double width) {
+// What the bands of a stretch in whole units read and write.
+struct WholeStretch {
+  const double* x;     // the typical price of the stretch's first bar, the p before it in place
+  double* averages;    // the average's moves in, the averages out
+  const double* keys;  // each block's shift, in units (whole doubles)
+  long long* s1;       // per bar: the biased sum of distances
+  long long* low;      // per bar: the low and high 64 bits of the sum of squares
+  long long* high;
+  long long* unsure;   // bars whose sum from doubles is not sure
+  double* mid;
+  double* upper;
+  double* lower;
+  double* tail;        // 3 packs: the last pack's bands before they are cut to the bars left
+  const double* next[3];  // the next stretch's prices, fetched ahead
+  int ahead;           // how many of them there are
+  int count;
+  int start;           // the first bar whose sums and average are moved (1 where bar 0's were gathered)
+};
+
+struct Shape {
+  int p;
+  double scale;
+  double unit2;
+  double width;
+  double perValue;
+};
+
+// The bands of the pack of bars from j: sums about each bar's average from
+// the exact sums in doubles, where that is sure to be within 5e-13; the
+// bars where it is not are listed for Exactly. Returns the new count of the
+// list.
+template <class L>
+[[gnu::always_inline]] inline int PackBands(const WholeStretch& s, const Shape& shape, int j, double* mid, double* upper,
+                                            double* lower, int listed) {
+  using D = typename L::D;
+  using I = typename L::I;
+  using U = typename L::U;
+  constexpr int W = L::kWidth;
+  const D m = L::Load(s.averages + j);
+  const I valid = (m > -1e38) & (m < 1e38);
+  const D c = m * shape.scale - s.keys[j / kBlock];
+  const I low32 = L::Splat(0xFFFFFFFFLL);
+  const I s1 = L::Load(s.s1 + j);
+  const D f1 = (FromWhole<L>((I)((U)s1 >> 32)) * 4294967296.0 - 2305843009213693952.0) + FromWhole<L>(s1 & low32);
+  const I lo = L::Load(s.low + j);
+  const D f2 = (FromWhole<L>(L::Load(s.high + j)) * 18446744073709551616.0 +
+                FromWhole<L>((I)((U)lo >> 32)) * 4294967296.0) +
+               FromWhole<L>(lo & low32);
+  const D r = f2 - c * ((f1 + f1) - shape.p * c);
+  const I sure = (r > 0) & ((f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r);
+  const D squares = (D)((I)(r * shape.unit2) & valid);
+  const D band = shape.width * L::Sqrt(squares * shape.perValue);
+  L::Store(mid, m);
+  L::Store(upper, m + band);
+  L::Store(lower, m - band);
+  const I unsure = valid & ~sure;
+  if (L::Any(unsure)) {
+    for (int k = 0; k < W && j + k < s.count; ++k) {
+      if (unsure[k]) s.unsure[listed++] = j + k;
+    }
+  }
+  return listed;
+}
+
+// The bands of the pack from bar j, the last pack cut to the bars left.
+template <class L>
+[[gnu::always_inline]] inline int BandsAt(const WholeStretch& s, const Shape& shape, int j, int listed) {
+  constexpr int W = L::kWidth;
+  if (j + W <= s.count) return PackBands<L>(s, shape, j, s.mid + j, s.upper + j, s.lower + j, listed);
+  listed = PackBands<L>(s, shape, j, s.tail, s.tail + W, s.tail + 2 * W, listed);
+  for (int k = 0; j + k < s.count; ++k) {
+    s.mid[j + k] = s.tail[k];
+    s.upper[j + k] = s.tail[W + k];
+    s.lower[j + k] = s.tail[2 * W + k];
+  }
+  return listed;
+}
+
+// The sums and the bands of a stretch in whole units, in one loop: the sums
+// and average move a bar at a time, and the bands follow kLag bars behind,
+// a pack at a time. Returns the count of unsure bars listed.
+template <class L>
+[[gnu::always_inline]] inline int WholeBands(WholeSquares& sums, const WholeStretch& s, const Shape& shape,
+                                             double& average) {
+  constexpr int W = L::kWidth;
+  const int p = shape.p;
+  long long s1 = sums.BiasedSum();
+  __int128 s2 = sums.SquareSum();
+  long long k2 = 2 * sums.Shift();
+  double a = average;
+  int listed = 0;
+  if (s.start > 0) {
+    // Bar 0's sums were gathered with the window; only its average is kept.
+    s.averages[0] = a;
+    s.s1[0] = s1;
+    s.low[0] = static_cast<long long>(s2);
+    s.high[0] = static_cast<long long>(s2 >> 64);
+  }
+  for (int group = 0; group < s.count; group += W) {
+    for (int j = std::max(group, s.start); j < group + W && j < s.count; ++j) {
+      if (j % kBlock == 0) {
+        sums.BiasedSum() = s1;
+        sums.SquareSum() = s2;
+        sums.MoveTo(static_cast<long long>(s.keys[j / kBlock]));
+        s1 = sums.BiasedSum();
+        s2 = sums.SquareSum();
+        k2 = 2 * sums.Shift();
+      }
+      a = a + s.averages[j];
+      s.averages[j] = a;
+      const long long in = sums.Units(s.x[j]);
+      const long long out = sums.Units(s.x[j - p]);
+      const long long dx = in - out;
+      s1 += dx;
+      s2 += static_cast<__int128>(dx) * (in + out - k2);
+      s.s1[j] = s1;
+      s.low[j] = static_cast<long long>(s2);
+      s.high[j] = static_cast<long long>(s2 >> 64);
+    }
+    if (group % 8 == 0 && group < s.ahead) {
+      // The next stretch's prices are fetched while this one is worked on.
+      for (const double* next : s.next) __builtin_prefetch(next + group, 0, 3);
+    }
+    if (group >= kLag) listed = BandsAt<L>(s, shape, group - kLag, listed);
+  }
+  for (int group = std::max(0, (s.count + W - 1) / W * W - kLag); group < s.count; group += W) {
+    listed = BandsAt<L>(s, shape, group, listed);
+  }
+  sums.BiasedSum() = s1;
+  sums.SquareSum() = s2;
+  average = a;
+  return listed;
+}
+
+template <class L>
+[[gnu::always_inline]] inline void Calculate(BollingerBands& scratch, const OHLCData& series, Series& mid,
+                                             Series& upper, Series& lower, int p, double width) {
+  constexpr int W = L::kWidth;
   const Bars b(series);
   const int n = b.length;
   SizeTo(mid, n);
@@ -114,17 +294,29 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
   // Bars before the first full window keep their values, as the average
   // and the bands leave them.
   if (n <= 0 || p < 1 || n < p) return;
-  // The buffers hold a stretch of bars and the window before it.
-  const int stretch = std::max(1024, p);
-  typical.resize(static_cast<std::size_t>(p) + static_cast<std::size_t>(stretch));
-  sd.resize(2 * static_cast<std::size_t>(stretch));
-  double* t = typical.data();  // t[k]: the typical price of bar base + k
-  double* squares = sd.data();
-  double* steps = squares + stretch;
+  const int stretch = std::max(kStretch, p);
+  const int blocks = stretch / kBlock + 1;
+  scratch.typical.resize(static_cast<std::size_t>(p) + stretch + kPad);
+  // squares, moves and averages, shifts, the last pack's bands
+  const std::size_t lane = static_cast<std::size_t>(stretch) + kPad;
+  scratch.sd.resize(2 * lane + blocks + 3 * W);
+  // Four lanes of sums and the unsure list, their starts apart by other
+  // than a multiple of 4096 bytes, so that a store to one is not taken for
+  // one to the place another is read from.
+  const std::size_t sumsLane = lane + 40;
+  scratch.sums.resize(4 * sumsLane);
+  double* t = scratch.typical.data();  // t[k]: the typical price of bar base + k
+  double* squares = scratch.sd.data();
+  double* steps = squares + lane;
+  double* keys = steps + lane;
+  long long* wholeSums = scratch.sums.data();
+  long long* unsure = wholeSums + 3 * sumsLane;
   const double* close = b.close.data();
   const double* high = b.high.data();
   const double* low = b.low.data();
-  SquaredDistances sums(p);
+  SquaredDistances distances(p);
+  WholeSquares sums(p);
+  Span before;
   int base = 0;
   double average = 0.0;
   for (int from = 0; from < n;) {
@@ -136,33 +328,121 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
     }
     const int to = std::min(n, from + stretch);
     // steps[k]: the average's move at bar from + k, then the average.
-    TypicalPrices(close + from, high + from, low + from, t + kept, to - from, p, std::max(0, p - from), steps);
+    Span span;
+    TypicalPass<L>(close + from, high + from, low + from, t + kept, to - from, p, std::max(0, p - from), steps, span);
     int first = from;
     if (first < p) {
       // The first window's average, as SMA starts it.
-      average = SmaStart(typical, p);
+      average = SmaStart(scratch.typical, p);
       first = p - 1;
     }
-    if (p <= SquaredDistances::kScanned) {
-      for (int i = first; i < to; ++i) {
-        if (i >= p) average = average + steps[i - from];
-        steps[i - from] = average;
-        const double* x = t + (i - base);
-        squares[i - first] = IsValid(average) ? SquaredDistances::Scan(x, average, p) : 0.0;
+    // The windows of this stretch read its values and the last p of the
+    // one before.
+    Span windows = span;
+    if (from > 0) {
+      windows.lo = std::min(span.lo, before.lo);
+      windows.hi = std::max(span.hi, before.hi);
+      windows.values = span.values && before.values;
+    }
+    before = span;
+    const int count = to - first;
+    double scale = 0.0;
+    if (windows.values && sums.Fits(windows.lo, windows.hi, scale)) {
+      const double* x = t + (first - base);
+      for (int q = 0; q * kBlock < count; ++q) keys[q] = x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale;
+      int start = 0;
+      if (!sums.Live() || scale != sums.Scale()) {
+        // The sums afresh, through bar first where it is the first
+        // window's, else through the bar before.
+        start = first == p - 1 ? 1 : 0;
+        sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
+      }
+      const int at = std::min(to, n - 1);
+      WholeStretch s{x,
+                     steps + (first - from),
+                     keys,
+                     wholeSums,
+                     wholeSums + sumsLane,
+                     wholeSums + 2 * sumsLane,
+                     unsure,
+                     mid.data() + first,
+                     upper.data() + first,
+                     lower.data() + first,
+                     keys + blocks,
+                     {close + at, high + at, low + at},
+                     n - at,
+                     count,
+                     start};
+      const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p};
+      const int listed = WholeBands<L>(sums, s, shape, average);
+      for (int u = 0; u < listed; ++u) {
+        const int j = static_cast<int>(unsure[u]);
+        const double m = s.averages[j];
+        const __int128 s2 =
+            static_cast<__int128>(static_cast<unsigned long long>(s.low[j])) | (static_cast<__int128>(s.high[j]) << 64);
+        double r;
+        if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r)) {
+          r *= shape.unit2;
+        } else {
+          r = SquaredDistances::Scan(x + j, m, p);
+        }
+        const double band = Band(r, shape.perValue, width);
+        s.upper[j] = m + band;
+        s.lower[j] = m - band;
       }
     } else {
-      const auto mean = [&](int i) {
-        if (i >= p) average = average + steps[i - from];
-        return steps[i - from] = average;
-      };
-      sums.Run(t + (first - base), first, to - 1, mean, [squares, first](int i, double r) { squares[i - first] = r; });
+      sums.Stop();
+      if (p <= SquaredDistances::kScanned) {
+        for (int i = first; i < to; ++i) {
+          if (i >= p) average = average + steps[i - from];
+          steps[i - from] = average;
+          const double* x = t + (i - base);
+          squares[i - first] = IsValid(average) ? SquaredDistances::Scan(x, average, p) : 0.0;
+        }
+      } else {
+        const auto mean = [&](int i) {
+          if (i >= p) average = average + steps[i - from];
+          return steps[i - from] = average;
+        };
+        distances.Run(t + (first - base), first, to - 1, mean,
+                      [squares, first](int i, double r) { squares[i - first] = r; });
+      }
+      BandsFromSquares<L>(steps + (first - from), squares, 1.0 / p, width, mid.data() + first, upper.data() + first,
+                          lower.data() + first, count);
     }
-    // The middle band is written beside the others, from the averages the
-    // steps' buffer took over, so the pass over the bars writes no series.
-    Bands(steps + (first - from), squares, p, width, mid.data() + first, upper.data() + first, lower.data() + first,
-          to - first);
     from = to;
   }
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void CalculateFour(BollingerBands& scratch, const OHLCData& series, Series& mid,
+                                           Series& upper, Series& lower, int p, double width) {
+  Calculate<Lanes<4>>(scratch, series, mid, upper, lower, p, width);
+}
+#endif
+
+void CalculateTwo(BollingerBands& scratch, const OHLCData& series, Series& mid, Series& upper, Series& lower, int p,
+                  double width) {
+  Calculate<Lanes<2>>(scratch, series, mid, upper, lower, p, width);
+}
+
+}  // namespace
+
+void BollingerBandsOfWidth(BollingerBands& bands, const OHLCData& series, Series& mid, Series& upper, Series& lower,
+                           int p, double width, bool four) {
+#if defined(__x86_64__)
+  if (four && HasFourWideIntegers()) {
+    CalculateFour(bands, series, mid, upper, lower, p, width);
+    return;
+  }
+#else
+  (void)four;
+#endif
+  CalculateTwo(bands, series, mid, upper, lower, p, width);
+}
+
+void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double width) {
+  BollingerBandsOfWidth(*this, series, mid, upper, lower, p, width, true);
 }
 
 }  // namespace QN2Func

@@ -63,7 +63,11 @@ struct Envelope { void Calc(const OHLCData& series, Series& mid, Series& upper, 
 struct StochasticK { void Calc(const OHLCData& series, Series& out, int n); };
 struct WilliamsR { void Calc(const OHLCData& series, Series& out, int n); };
 struct AverageTrueRange { Series tr; void Calc(const OHLCData& series, Series& out, int p); };
-struct BollingerBands { Series typical, sd; void Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double width); };
+struct BollingerBands {
+  Series typical, sd;
+  std::vector<long long> sums;  // the window sums of a stretch, bar by bar
+  void Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double width);
+};
 struct CCI { Series typical, avg, deviation; void Calc(const OHLCData& series, Series& out, int p); };
 struct AccumulationDistribution { void Calc(const OHLCData& series, Series& out); };
 struct Disparity { Series avg; void Calc(const OHLCData& series, Series& out, int p); };

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Bollinger.h"
 #include "OHLCData.h"
 #include "QN2Func.h"
 #include "SeriesFixture.h"
@@ -399,6 +400,23 @@ struct Case {
   std::function<void(const Inputs&, int, Series& want, Series& got)> run;
 };
 
+// The bands of the bars against mid -+ 2 sd of a rescan about the
+// average of the typical price: the upper or the lower one, by the passes
+// of four lanes or of two.
+void BandsAgainstARescan(const Inputs& in, int n, bool upperBand, bool four, Series& want, Series& got) {
+  const Series typical = Typical(in.bars);
+  Series mid;
+  QN2Func::SMA().Calc(typical, mid, n, 0);
+  const Series sd = RescanStdDeviation(typical, mid, n);
+  want.assign(typical.size(), 0.0);
+  for (std::size_t i = static_cast<std::size_t>(n - 1); i < typical.size(); ++i) {
+    want[i] = upperBand ? mid[i] + 2 * sd[i] : mid[i] - 2 * sd[i];
+  }
+  Series gotMid, other;
+  QN2Func::BollingerBands bands;
+  QN2Func::BollingerBandsOfWidth(bands, in.bars, gotMid, upperBand ? got : other, upperBand ? other : got, n, 2, four);
+}
+
 const Case kCases[] = {
     {"StochasticK", [](const Inputs& in, int n, Series& want, Series& got) {
        want = RescanRangePosition(in.bars, n, false);
@@ -474,6 +492,15 @@ const Case kCases[] = {
        for (std::size_t i = static_cast<std::size_t>(n - 1); i < typical.size(); ++i) want[i] = mid[i] + 2 * sd[i];
        Series gotMid, gotLower;
        QN2Func::BollingerBands().Calc(in.bars, gotMid, got, gotLower, n, 2);
+     }},
+    {"BollingerBands lower", [](const Inputs& in, int n, Series& want, Series& got) {
+       BandsAgainstARescan(in, n, false, true, want, got);
+     }},
+    {"BollingerBands upper, two lanes", [](const Inputs& in, int n, Series& want, Series& got) {
+       BandsAgainstARescan(in, n, true, false, want, got);
+     }},
+    {"BollingerBands lower, two lanes", [](const Inputs& in, int n, Series& want, Series& got) {
+       BandsAgainstARescan(in, n, false, false, want, got);
      }},
     {"LinearRegressionSlope", [](const Inputs& in, int n, Series& want, Series& got) {
        want = RescanSlope(in.walk, n);
@@ -635,9 +662,11 @@ TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
   OHLCData bars;
   test::FillSeries(bars, rows);
   const Series typical = Typical(bars);
-  for (int n : {1, 2, 14, 200}) {
+  for (const auto& [n, four] : {std::pair{1, true}, {2, true}, {14, true}, {200, true}, {1, false}, {2, false},
+                                 {14, false}, {200, false}}) {
     Series middle, upper, lower;
-    QN2Func::BollingerBands().Calc(bars, middle, upper, lower, n, 2);
+    QN2Func::BollingerBands bands;
+    QN2Func::BollingerBandsOfWidth(bands, bars, middle, upper, lower, n, 2, four);
     int reported = 0;
     for (int i = n - 1; i < kLong && reported < 5; ++i) {
       long double mean = 0;
@@ -660,7 +689,7 @@ TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
       const bool same = std::fabs(got - want) <= 1e-10 * want + ulps && std::fabs(upper[i] - band) <= 1e-10 * band;
       if (same) continue;
       ++reported;
-      ADD_FAILURE() << "period " << n << " bar " << i << ": two-pass " << want << ", got " << got << "; band "
+      ADD_FAILURE() << "period " << n << (four ? "" : " two lanes") << " bar " << i << ": two-pass " << want << ", got " << got << "; band "
                     << band << ", got " << upper[i];
     }
   }
@@ -692,15 +721,112 @@ TEST(SlidingWindowCalculators, BollingerBandsMatchARescanAcrossStretches) {
         wantUpper[i] = wantMid[i] + 2 * sd[i];
         wantLower[i] = wantMid[i] - 2 * sd[i];
       }
-      Series mid(static_cast<std::size_t>(length), -7.0), upper = mid, lower = mid;
-      QN2Func::BollingerBands().Calc(bars, mid, upper, lower, n, 2);
-      ASSERT_EQ(wantMid.size(), mid.size()) << what;
-      for (int i = 0; i < length; ++i) {
-        ASSERT_TRUE(wantMid[i] == mid[i] || (wantMid[i] != wantMid[i] && mid[i] != mid[i]))
-            << what << " middle at bar " << i << ": " << wantMid[i] << " against " << mid[i];
+      for (bool four : {true, false}) {
+        const std::string how = what + (four ? "" : " two lanes");
+        Series mid(static_cast<std::size_t>(length), -7.0), upper = mid, lower = mid;
+        QN2Func::BollingerBands bands;
+        QN2Func::BollingerBandsOfWidth(bands, bars, mid, upper, lower, n, 2, four);
+        ASSERT_EQ(wantMid.size(), mid.size()) << how;
+        for (int i = 0; i < length; ++i) {
+          ASSERT_TRUE(wantMid[i] == mid[i] || (wantMid[i] != wantMid[i] && mid[i] != mid[i]))
+              << how << " middle at bar " << i << ": " << wantMid[i] << " against " << mid[i];
+        }
+        ExpectSame(wantUpper, upper, "upper band " + how);
+        ExpectSame(wantLower, lower, "lower band " + how);
       }
-      ExpectSame(wantUpper, upper, "upper band " + what);
-      ExpectSame(wantLower, lower, "lower band " + what);
+    }
+  }
+}
+
+// Rows of bars whose stretches the bands sum in whole units, and rows that
+// leave them for a stretch and come back: prices that cross a power of two
+// (the unit changes), a flat stretch (exact zeros), one missing price (the
+// average is far off the prices from there on), a jump too wide for the
+// sums, a currency pair with a quiet night, a steady rise (the window
+// moves far from the sums' shift) and prices below zero.
+std::vector<std::pair<std::string, std::vector<test::BarRow>>> WholeUnitRows() {
+  uint32_t seed = 41;
+  const auto bar = [](double m, double up, double down, double close) {
+    return test::BarRow{m, m + up, m - down, std::clamp(close, m - down, m + up), 1.0, 0};
+  };
+  std::vector<std::pair<std::string, std::vector<test::BarRow>>> rows(7);
+  rows[0].first = "walk across 1024 with a flat stretch";
+  rows[4].first = "currency pair with a quiet night";
+  rows[5].first = "steady rise";
+  rows[6].first = "below zero";
+  double x = 1000, pair = 1.2345, below = -1000;
+  // 4997 bars: the last stretch ends inside a pack.
+  for (int i = 0; i < 4997; ++i) {
+    const bool flat = i >= 2000 && i < 2300;
+    if (!flat) x += 0.25 * (static_cast<int>(Next(seed) % 9) - 3.5);
+    const double up = flat ? 0 : 0.25 * (Next(seed) % 4), down = flat ? 0 : 0.25 * (Next(seed) % 4);
+    rows[0].second.push_back(bar(x, up, down, flat ? x : x + 0.25 * (static_cast<int>(Next(seed) % 5) - 2)));
+    const bool night = i >= 3000 && i < 4200;
+    if (!night) pair += 0.00001 * (static_cast<int>(Next(seed) % 9) - 4);
+    const double spread = night ? 0 : 0.00001 * (Next(seed) % 3);
+    rows[4].second.push_back(bar(pair, spread, spread, pair));
+    const double rise = 100 + 0.5 * i + 0.01 * (static_cast<int>(Next(seed) % 7) - 3);
+    rows[5].second.push_back(bar(rise, 0.02, 0.01, rise));
+    below += 0.25 * (static_cast<int>(Next(seed) % 9) - 4);
+    rows[6].second.push_back(bar(below, 0.25, 0.5, below));
+  }
+  rows[1] = {"one missing price", rows[0].second};
+  rows[1].second[1500].close = NO_VALUE;
+  rows[2] = {"a jump too wide", rows[0].second};
+  for (std::size_t i = 2500; i < 2600; ++i) {
+    test::BarRow& r = rows[2].second[i];
+    r = bar(r.open + 6000, r.high - r.open, r.open - r.low, r.close + 6000);
+  }
+  rows[3] = {"the jump for good", rows[0].second};
+  for (std::size_t i = 2500; i < rows[3].second.size(); ++i) {
+    test::BarRow& r = rows[3].second[i];
+    r = bar(r.open + 6000, r.high - r.open, r.open - r.low, r.close + 6000);
+  }
+  return rows;
+}
+
+// On those rows, for periods short and long (up to the longest window the
+// whole sums take, and one beyond): the middle is the average of the
+// typical price bit for bit, the bands are those of a rescan, a window
+// whose rescan has no spread gets bands equal to its middle, and the
+// passes of four lanes and of two give the same bits.
+TEST(SlidingWindowCalculators, BollingerBandsInWholeUnitsMatchARescanAtEitherWidth) {
+  for (const auto& [name, rows] : WholeUnitRows()) {
+    OHLCData bars;
+    test::FillSeries(bars, rows);
+    const Series typical = Typical(bars);
+    const int length = bars.GetLength();
+    for (int n : {1, 2, 14, 200, 1025, 2048, 2049}) {
+      const std::string what = name + " period " + std::to_string(n);
+      Series wantMid;
+      QN2Func::SMA().Calc(typical, wantMid, n, 0);
+      const Series sd = RescanStdDeviation(typical, wantMid, n);
+      Series wantUpper(wantMid.size(), 0.0);
+      for (int i = n - 1; i < length; ++i) wantUpper[i] = wantMid[i] + 2 * sd[i];
+      Series mid[2], upper[2], lower[2];
+      for (int four : {1, 0}) {
+        QN2Func::BollingerBands bands;
+        QN2Func::BollingerBandsOfWidth(bands, bars, mid[four], upper[four], lower[four], n, 2, four != 0);
+        const std::string how = what + (four ? "" : " two lanes");
+        ExpectSameBits(wantMid, mid[four], "middle " + how);
+        ExpectSame(wantUpper, upper[four], "upper band " + how);
+        int reported = 0;
+        for (int i = n - 1; i < length && reported < 5; ++i) {
+          // The lower band can cancel to near 0 (after the jump), so its
+          // distance from the middle is compared, within the few units in
+          // the last place of the band that reading it back costs.
+          const double got = (mid[four][i] - lower[four][i]) / 2;
+          const double ulps = 4 * kEpsilon * std::max(std::fabs(lower[four][i]), std::fabs(mid[four][i]));
+          const bool close = sd[i] == 0 ? upper[four][i] == mid[four][i] && lower[four][i] == mid[four][i]
+                                        : std::fabs(got - sd[i]) <= 1e-12 * sd[i] + ulps;
+          if (close) continue;
+          ++reported;
+          ADD_FAILURE() << how << " bar " << i << ": deviation " << sd[i] << ", bands " << upper[four][i] << " and "
+                        << lower[four][i] << " about " << mid[four][i];
+        }
+      }
+      ExpectSameBits(upper[1], upper[0], "upper band at both widths " + what);
+      ExpectSameBits(lower[1], lower[0], "lower band at both widths " + what);
     }
   }
 }

@@ -1,0 +1,115 @@
+#pragma once
+// Exact sums of a sliding window's values and of their squares, kept as
+// whole numbers of a unit: a power of two no larger than the last place of
+// the window's smallest value, so that every value is a whole number of
+// units and each step adds and takes out exactly. The values are kept as
+// distances d = X - K from a shift K (a value of the window, in units).
+// With |d| below 2^50 and at most kLongest values, the sum of d fits 63
+// bits and the sum of d^2 111 bits, so neither ever rounds nor overflows.
+//
+// The sum of squared distances about a centre M (in units, c = M - K) is
+//   R = S2 - c (2 S1 - n c).
+// In doubles from the exact sums it is within 5e-13 of R wherever
+//   (S2 + 1.5 n c^2) * kSure <= R
+// (see kSure); elsewhere it is worked out in whole numbers where M is whole
+// (Exactly), and summed as written otherwise.
+#include <cmath>
+#include <limits>
+
+namespace QN2 {
+namespace QN2Func {
+
+class WholeSquares {
+ public:
+  explicit WholeSquares(int n) : n_(n) {}
+
+  // Windows longer than this are not summed in units.
+  static constexpr int kLongest = 2048;
+  // The sum of d is kept with this added, so that it is never negative
+  // (its halves then convert without a sign).
+  static constexpr long long kBias = 1LL << 61;
+  // What rounds in R from the sums as doubles, in units of half an ulp:
+  // 2 S2 for S2 (two additions of its three parts) and 4 (2 |c S1|) + 5 n c^2
+  // for the product, with 2 |c S1| <= n c^2 + S2; 6 S2 + 9 n c^2 in all,
+  // with 2% for the rounding of the test itself.
+  static constexpr double kSure = 6 * 1.02 * (std::numeric_limits<double>::epsilon() / 2) / 5e-13;
+
+  // The unit for a stretch whose values have magnitudes in [lo, hi]: true,
+  // with the factor that turns a value into units, where every value of the
+  // stretch is a whole number of units within 2^50 units of any other; false
+  // where one is not (a zero or a missing value among them, a spread too
+  // wide for the sums, a window too long).
+  bool Fits(double lo, double hi, double& scale) const {
+    if (!(lo > 0 && hi < 1e38) || n_ > kLongest) return false;
+    const int e = std::ilogb(lo);
+    if (e < -400 || e > 400) return false;
+    scale = std::ldexp(1.0, 52 - e);
+    return (hi - lo) * scale < kSpread;
+  }
+
+  bool Live() const { return live_; }
+  void Stop() { live_ = false; }
+  double Scale() const { return scale_; }
+  // The square of the unit: R times this is the sum in the values' terms.
+  double UnitSquared() const { return unit2_; }
+
+  // Sums the n values of the window that ends at x[0] in the units of
+  // scale, about the shift k (a value's units).
+  void Gather(const double* x, double scale, long long k) {
+    scale_ = scale;
+    unit2_ = 1 / (scale * scale);
+    live_ = true;
+    k_ = k;
+    long long s1 = 0;
+    __int128 s2 = 0;
+    for (int j = 1 - n_; j <= 0; ++j) {
+      const long long d = Units(x[j]) - k;
+      s1 += d;
+      s2 += static_cast<__int128>(d) * d;
+    }
+    s1_ = s1 + kBias;
+    s2_ = s2;
+  }
+
+  // The sums about another shift, exactly.
+  void MoveTo(long long k) {
+    const long long delta = k - k_;
+    const long long s1 = s1_ - kBias;
+    s2_ += static_cast<__int128>(delta) * (static_cast<__int128>(n_) * delta - 2 * static_cast<__int128>(s1));
+    s1_ = s1 - static_cast<long long>(n_) * delta + kBias;
+    k_ = k;
+  }
+
+  long long Units(double x) const { return static_cast<long long>(x * scale_); }
+  long long Shift() const { return k_; }
+
+  // The running sums, moved by the caller bar by bar (see Bollinger.cpp).
+  long long& BiasedSum() { return s1_; }
+  __int128& SquareSum() { return s2_; }
+
+  // R about the centre c (units from the shift) from the sums s1 (biased)
+  // and s2, worked out in whole numbers: true where c is whole and near
+  // enough for R to fit.
+  bool Exactly(double c, long long s1, __int128 s2, double& r) const {
+    if (!(std::fabs(c) < kWhole) || c != std::trunc(c)) return false;
+    const __int128 whole = static_cast<long long>(c);
+    const __int128 sum = static_cast<__int128>(s1) - kBias;
+    r = static_cast<double>(s2 - whole * (2 * sum - n_ * whole));
+    return true;
+  }
+
+ private:
+  static constexpr double kSpread = 1125899906842624.0;  // 2^50
+  static constexpr double kWhole = 4503599627370496.0;   // 2^52
+
+  int n_;
+  bool live_ = false;
+  double scale_ = 0.0;
+  double unit2_ = 0.0;
+  long long k_ = 0;
+  long long s1_ = kBias;
+  __int128 s2_ = 0;
+};
+
+}  // namespace QN2Func
+}  // namespace QN2
