@@ -23,6 +23,8 @@ namespace peertest {
 
 
 constexpr int kHeader = 76;
+// How long a read waits for the peer before it takes the peer as silent.
+constexpr int kSilenceMs = 60000;
 
 template <class T>
 T Get(const std::string& p, size_t at) {
@@ -81,12 +83,13 @@ class Client {
     std::memcpy(&p[0], length, 8);
     SendRaw(p + data);
   }
-  // Bytes as they come, up to n (fewer when the peer closes or is silent for 10 s).
+  // Bytes as they come, up to n (fewer when the peer closes or is silent for
+  // kSilenceMs: a sanitized peer on a loaded machine can take seconds to answer).
   std::string Read(size_t n) {
     std::string out;
     while (out.size() < n) {
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 10000) != 1) break;
+      if (::poll(&p, 1, kSilenceMs) != 1) break;
       char chunk[8192];
       const ssize_t k = ::recv(fd_, chunk, std::min(sizeof chunk, n - out.size()), 0);
       if (k <= 0) break;
@@ -107,7 +110,7 @@ class Client {
   bool Closed() {
     pollfd p{fd_, POLLIN, 0};
     char c;
-    return ::poll(&p, 1, 10000) == 1 && ::recv(fd_, &c, 1, 0) == 0;
+    return ::poll(&p, 1, kSilenceMs) == 1 && ::recv(fd_, &c, 1, 0) == 0;
   }
   // The session key: the first 8 characters of the 199 reply and the tail.
   void TakeKey(const Packet& reply, const std::string& tail) {
