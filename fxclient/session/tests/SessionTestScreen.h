@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/win.h"
 #include "zb_cim/Manager.h"
+#include "zb_log/ZBLog.h"
 
 namespace sessiontest {
 
@@ -26,6 +29,16 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 60000) {
     pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
     ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
   }
+}
+
+// The general log at `path` with every line queued so far: a reopen on a
+// file that cannot be made writes what is queued to the open file and
+// closes it (the writer thread may not have come to them yet); the next
+// InitLog opens the log again.
+inline std::string WrittenLog(const std::string& path) {
+  ReInitLog((path + ".closed/none.log").c_str(), 0);
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class TestScreen : public zb_cim::LoginScreen {

@@ -663,13 +663,8 @@ TEST_F(Session, TheLogHoldsNoSecret) {
   LogIn();
   EXPECT_TRUE(peer_->Expect("RECV 2711 0 0"));
   SetCfgValue("Proxy", "UseProxy", "FALSE");
-  // The writer appends in its own time: a reopen on a file that cannot be
-  // made writes what is queued to the open file and closes it; the log
-  // then starts again where it was.
-  EXPECT_EQ(ReInitLog((LogPath() + ".missing/rest.log").c_str(), 0), 0);
-  std::ifstream in(LogPath(), std::ios::binary);
-  const std::string log((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(ReInitLog(LogPath().c_str(), 0), 1);
+  const std::string log = sessiontest::WrittenLog(LogPath());
+  EXPECT_EQ(InitLog(LogPath().c_str(), 0), 1) << "the log goes on for the tests after this one";
   EXPECT_NE(log.find("send login tr(100)"), std::string::npos);
   for (const char* secret : {"fxdemo01", "ppass", "cHVzZXI6cHBhc3M="}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,11 +25,6 @@ using zb_cim::CManager;
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))).string();
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class SignOn : public sessiontest::PeerSession {
@@ -59,7 +52,7 @@ class SignOn : public sessiontest::PeerSession {
     SetCfgValue("PRODUCT", "Site-Code", "");
     ::unsetenv("QN_EXTRA_CA_FILE");
     std::filesystem::remove(CaPath());
-    const std::string log = ReadAll(LogPath());
+    const std::string log = sessiontest::WrittenLog(LogPath());
     for (const char* secret : {"w&b=p%1", "w%26b%3Dp%251", "ssopass1", "fxdemo01", "userPassword=", "hash=", "password="})
       EXPECT_EQ(log.find(secret), std::string::npos) << secret << " reached the log";
     std::filesystem::remove(LogPath());

@@ -178,7 +178,7 @@ class Update : public sessiontest::PeerSession {
   void TearDown() override {
     EndSession();
     SetCfgValue("VerUpdate", "Download", "FALSE");
-    const std::string log = ReadAll(LogPath());
+    const std::string log = sessiontest::WrittenLog(LogPath());
     EXPECT_EQ(log.find("fxdemo01"), std::string::npos) << "the password reached the log";
     fs::remove(LogPath());
   }
