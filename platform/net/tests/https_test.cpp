@@ -27,6 +27,11 @@ class TlsServer {
       body = request.body;
       response.set_content("0000\r\nid\r\npw\r\n", "text/plain");
     });
+    // A sanitized client on a busy machine loads its certificate store
+    // between its connect and its hello: the handshake and the request
+    // wait as long as the client's own time-out, not the library's 5 s.
+    server_.set_read_timeout(60, 0);
+    server_.set_write_timeout(60, 0);
     port = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
