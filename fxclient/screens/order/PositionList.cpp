@@ -226,6 +226,9 @@ SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* ta
     } else {
       if (!conversionOnly) PutField(record, kCurrent, kPriceWidth, PriceText(rate, d));
       const std::string current = Field(record, kCurrent, kPriceWidth);
+      // The yen pair's rate can come before the pair's own: without a
+      // current price there is nothing to value yet.
+      if (current.empty()) continue;
       const double difference = buy ? Difference(current, open) : Difference(open, current);
       const int64_t conversion = difference >= 0 ? convBid : convAsk;
       if (conversion <= 0) continue;

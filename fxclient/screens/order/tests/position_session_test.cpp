@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModalScreen.h"
@@ -151,6 +153,39 @@ TEST_F(PositionListScreen, ValuesFollowTheServersRatesAndMoveWithThem) {
     return true;
   }, 20000)) << before;
   ExpectValued(moved);
+}
+
+// The rates of a cross pair's own pair and of its yen pair come in either
+// order: a yen rate before the pair's own leaves the row without a price and
+// without a value, and the pair's own rate then values it.
+TEST_F(PositionListScreen, AYenRateBeforeACrossPairsOwnRateValuesNothingYet) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const auto rates = Rates();
+  LONG cross = -1;
+  for (LONG row = 0; row < Count("grid01") && cross < 0; ++row)
+    if (Field(row, 32, 7).find("JPY") == std::string::npos) cross = row;
+  ASSERT_GE(cross, 0) << "the book holds cross pairs";
+  // The row as the position reply leaves it: no price, rate or value yet.
+  unsigned char* record = nullptr;
+  LONG length = 0;
+  ASSERT_EQ(Set("grid01")->GetRecord(cross, &record, &length), S_OK);
+  ASSERT_GE(length, 262);
+  for (auto [at, width] : {std::pair{147, 20}, {167, 20}, {202, 15}, {247, 15}}) std::memset(record + at, 0, width);
+  const std::string pair = Field(cross, 32, 7), yen = pair.substr(4, 3) + "/JPY";
+  using Update = int (*)(IUXControl*, IUXDataRecordset*, char, const char*, int64_t, int64_t, char);
+  const auto update = reinterpret_cast<Update>(platform::FindExport(module_, "UpdatePositionValue"));
+  ASSERT_NE(update, nullptr);
+  auto give = [&](const std::string& symbol) {
+    const Rate& r = rates.at(symbol);
+    return update(root_, Set("rs_price"), '3', symbol.c_str(), r.ask, r.bid, static_cast<char>('0' + r.decimals));
+  };
+  ASSERT_EQ(give(yen), 1);
+  EXPECT_EQ(Field(cross, 147, 20), "") << pair;
+  EXPECT_EQ(Field(cross, 202, 15), "") << pair << ": valued without its own price";
+  EXPECT_EQ(Field(cross, 247, 15), "") << pair;
+  ASSERT_EQ(give(pair), 1);
+  ExpectValued(rates);
 }
 
 TEST_F(PositionListScreen, ClearingWantsOneTickedPositionAndSettleAllTheUsersYes) {
