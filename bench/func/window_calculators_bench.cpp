@@ -405,10 +405,13 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, WilliamsR,
                              [](int n, Series& out) { QN2::QN2Func::WilliamsR().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK(RescanStochastic));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, PlainStochastic));
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series& upper) {
-  static Series mid, lower;
+// All three lines are kept from run to run, as the plain loop's are made
+// before its timing.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
+  static Series mid, upper, lower;
   static QN2::QN2Func::BollingerBands bands;
   bands.Calc(Bars(), mid, upper, lower, n, 2);
+  benchmark::DoNotOptimize(upper.data());
 }));
 QN_PERIODS(BENCHMARK(RescanBollinger));
 QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));

@@ -56,11 +56,10 @@ namespace {
 // Bars per stretch at least (a stretch is never shorter than the period).
 constexpr int kStretch = 1024;
 // Bars that share one shift of the whole sums: a shift near the window
-// keeps the sums' cancellation small (see WholeSquares::kSure).
+// keeps the sums' cancellation small (see WholeSquares::kSure). The bands
+// of a block are worked out while the next block's sums move, so that they
+// read what the sums wrote once it has left the store queue.
 constexpr int kBlock = 32;
-// Bars by which the bands follow the sums in the fused loop, so that the
-// bands read what the sums wrote once it has left the store queue.
-constexpr int kLag = 16;
 // Room past the end of each buffer for a last pack read whole.
 constexpr int kPad = 8;
 
@@ -226,59 +225,83 @@ template <class L>
   return listed;
 }
 
-// The sums and the bands of a stretch in whole units, in one loop: the sums
-// and average move a bar at a time, and the bands follow kLag bars behind,
-// a pack at a time. Returns the count of unsure bars listed.
+// One bar's step of the sums and the average.
+struct Running {
+  long long s1;
+  __int128 s2;
+  long long k2;
+  double a;
+};
+
+[[gnu::always_inline]] inline void StepBar(const WholeSquares& sums, const WholeStretch& s, int p, int j, Running& r) {
+  r.a = r.a + s.averages[j];
+  s.averages[j] = r.a;
+  const long long in = sums.Units(s.x[j]);
+  const long long out = sums.Units(s.x[j - p]);
+  const long long dx = in - out;
+  r.s1 += dx;
+  r.s2 += static_cast<__int128>(dx) * (in + out - r.k2);
+  s.s1[j] = r.s1;
+  s.low[j] = static_cast<long long>(r.s2);
+  s.high[j] = static_cast<long long>(r.s2 >> 64);
+}
+
+[[gnu::always_inline]] inline void Shift(WholeSquares& sums, const WholeStretch& s, int b, Running& r) {
+  sums.BiasedSum() = r.s1;
+  sums.SquareSum() = r.s2;
+  sums.MoveTo(static_cast<long long>(s.keys[b]));
+  r.s1 = sums.BiasedSum();
+  r.s2 = sums.SquareSum();
+  r.k2 = 2 * sums.Shift();
+}
+
+// The sums and the bands of a stretch in whole units, in one loop: a block
+// of bars has its sums moved while the block before has its bands worked
+// out, pack by pack. Returns the count of unsure bars listed.
 template <class L>
 [[gnu::always_inline]] inline int WholeBands(WholeSquares& sums, const WholeStretch& s, const Shape& shape,
                                              double& average) {
   constexpr int W = L::kWidth;
   const int p = shape.p;
-  long long s1 = sums.BiasedSum();
-  __int128 s2 = sums.SquareSum();
-  long long k2 = 2 * sums.Shift();
-  double a = average;
+  Running r{sums.BiasedSum(), sums.SquareSum(), 2 * sums.Shift(), average};
   int listed = 0;
+  int j = 0;
   if (s.start > 0) {
     // Bar 0's sums were gathered with the window; only its average is kept.
-    s.averages[0] = a;
-    s.s1[0] = s1;
-    s.low[0] = static_cast<long long>(s2);
-    s.high[0] = static_cast<long long>(s2 >> 64);
+    s.averages[0] = r.a;
+    s.s1[0] = r.s1;
+    s.low[0] = static_cast<long long>(r.s2);
+    s.high[0] = static_cast<long long>(r.s2 >> 64);
+    for (j = 1; j < std::min(kBlock, s.count); ++j) StepBar(sums, s, p, j, r);
+  } else {
+    Shift(sums, s, 0, r);
+    for (; j < std::min(kBlock, s.count); ++j) StepBar(sums, s, p, j, r);
   }
-  for (int group = 0; group < s.count; group += W) {
-    for (int j = std::max(group, s.start); j < group + W && j < s.count; ++j) {
-      if (j % kBlock == 0) {
-        sums.BiasedSum() = s1;
-        sums.SquareSum() = s2;
-        sums.MoveTo(static_cast<long long>(s.keys[j / kBlock]));
-        s1 = sums.BiasedSum();
-        s2 = sums.SquareSum();
-        k2 = 2 * sums.Shift();
+  const int full = s.count / kBlock;
+  for (int b = 1; b < full; ++b) {
+    Shift(sums, s, b, r);
+    const int at = b * kBlock;
+    for (int k = 0; k < kBlock; k += W) {
+      for (int q = 0; q < W; ++q) StepBar(sums, s, p, at + k + q, r);
+      const int before = at - kBlock + k;
+      listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
+    }
+    if (at + kBlock <= s.ahead) {
+      for (int k = 0; k < kBlock; k += 8) {
+        for (const double* next : s.next) __builtin_prefetch(next + at + k, 0, 3);
       }
-      a = a + s.averages[j];
-      s.averages[j] = a;
-      const long long in = sums.Units(s.x[j]);
-      const long long out = sums.Units(s.x[j - p]);
-      const long long dx = in - out;
-      s1 += dx;
-      s2 += static_cast<__int128>(dx) * (in + out - k2);
-      s.s1[j] = s1;
-      s.low[j] = static_cast<long long>(s2);
-      s.high[j] = static_cast<long long>(s2 >> 64);
     }
-    if (group % 8 == 0 && group < s.ahead) {
-      // The next stretch's prices are fetched while this one is worked on.
-      for (const double* next : s.next) __builtin_prefetch(next + group, 0, 3);
-    }
-    if (group >= kLag) listed = BandsAt<L>(s, shape, group - kLag, listed);
   }
-  for (int group = std::max(0, (s.count + W - 1) / W * W - kLag); group < s.count; group += W) {
-    listed = BandsAt<L>(s, shape, group, listed);
+  // The bars after the last full block, then the bands not yet written.
+  const int rest = std::max(full, 1) * kBlock;
+  if (rest < s.count) {
+    Shift(sums, s, rest / kBlock, r);
+    for (j = rest; j < s.count; ++j) StepBar(sums, s, p, j, r);
   }
-  sums.BiasedSum() = s1;
-  sums.SquareSum() = s2;
-  average = a;
+  for (int k = std::max(0, (full - 1) * kBlock); k < s.count; k += W) listed = BandsAt<L>(s, shape, k, listed);
+  sums.BiasedSum() = r.s1;
+  sums.SquareSum() = r.s2;
+  average = r.a;
   return listed;
 }
 
