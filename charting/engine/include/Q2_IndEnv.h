@@ -31,6 +31,7 @@ namespace QN2 {
 class OHLCData;
 class Indicator;
 class CompiledModule;
+class Q2_SigEnv;
 struct ParamSlots;
 
 // A value that does not exist on the current bar. RunBar swallows it for the
@@ -117,6 +118,10 @@ class Q2_IndEnv {
   bool IsAtLastBar(int n) const;
   int GetBarCount() const { return currentBar_ + 1; }
   int GetCurrentBar() const { return currentBar_; }
+  // The signal environment this environment is, or null for any other: the
+  // strategy callbacks of every order find theirs with one load beside the
+  // bar's numbers, not with a type check through the class's tables.
+  inline Q2_SigEnv* SignalEnv();
   int GetCurrentBarNumber() const { return currentBar_ - maxBarsBack_ + 1; }
   double GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
   inline double GetDataPrice(int priceId, int n, int agoN);
@@ -274,6 +279,9 @@ class Q2_IndEnv {
   // One of the three lists above holds a series: a module without any
   // skips their copy loops on each bar.
   bool anySeries_ = false;
+  // This environment is a signal environment: set by Q2_SigEnv (see
+  // SignalEnv). In the room after the flag above, so that no field moves.
+  bool signalEnv_ = false;
   std::vector<void*> indObjects_;
   std::vector<void*> funObjects_;
   OHLCData* data_[10] = {};

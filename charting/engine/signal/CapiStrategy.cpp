@@ -1,8 +1,6 @@
 // Strategy callbacks of the formula C API: orders, built-in exits,
 // positions, properties, performance, and the strategy values that
 // indicators read.
-#include <typeinfo>
-
 #include "CapiCommon.h"
 #include "Q2_SigEnv.h"
 #include "QN2Error.h"
@@ -12,11 +10,10 @@ namespace {
 
 // The compiler emits these only into signal formulas; any other
 // environment ends the run instead of being misread. A formula places an
-// order on many bars: the environment of its own type is told by the type
-// alone, without the search of a cast.
+// order on many bars: the environment tells what it is by a field of its
+// own, without a type check.
 QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
-  if (e && typeid(*e) == typeid(QN2::Q2_SigEnv)) return static_cast<QN2::Q2_SigEnv*>(e);
-  auto* env = dynamic_cast<QN2::Q2_SigEnv*>(e);
+  QN2::Q2_SigEnv* env = e ? e->SignalEnv() : nullptr;
   if (!env) throw QN2::QN2Error("strategy function called outside a strategy");
   return env;
 }

@@ -20,7 +20,9 @@ Q2_SigEnv::Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props)
       results_(LookUpResults(*host_)),
       props_(props),
       position_(props, serial_),
-      stops_(&position_) {}
+      stops_(&position_) {
+  signalEnv_ = true;
+}
 
 Q2_SigEnv::~Q2_SigEnv() = default;
 
