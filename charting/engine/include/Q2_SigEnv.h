@@ -102,7 +102,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // recordEquity false leaves out the stage's detailed equity: a full run's
   // market stage, whose stage the first point of the bar's path (the same
   // open) writes again right after.
-  void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
+  [[gnu::hot]] void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
   void ProcessBarPath();
   void ProcessOrdersAtPrice(double price, int point, double previous);
   void FillOnBarPath();
@@ -141,8 +141,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   double IntrabarFillPrice(int kind, double orderPrice, double price) const;
 
   // From formula code.
-  void PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
-                  int exeTime, double price, int stopLimit);
+  [[gnu::hot]] void PlaceOrder(int type, const char* orderName, const char* entryName, int shares,
+                               int shareTotal, int exeTime, double price, int stopLimit);
   void SetDollarTrailing(int side, double amount);
   void SetPercentTrailing(int side, double floorAmount, double percent);
   void SetProfitTarget(int side, double amount);
@@ -241,12 +241,14 @@ class Q2_SigEnv : public Q2_IndEnv {
   void ForwardOrder(const Q2_Order& order);
 
  private:
-  void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price, bool recordEquity,
-                  bool quiet);
-  bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
-  bool FillEntry(Q2_Position& position, Q2_Order& order);
+  // The steps every trade of a back-test takes are marked hot, as the bar
+  // loop: the library keeps its hot code together, apart from the rest.
+  [[gnu::hot]] void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price,
+                               bool recordEquity, bool quiet);
+  [[gnu::hot]] bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
+  [[gnu::hot]] bool FillEntry(Q2_Position& position, Q2_Order& order);
   // FillPass of a list that holds one entry order, outside the live state.
-  bool FillOnlyEntryOrder(std::vector<Q2_Order>& list);
+  [[gnu::hot]] bool FillOnlyEntryOrder(std::vector<Q2_Order>& list);
   bool FillExit(Q2_Position& position, Q2_Order& order);
   // The small steps of every fill, defined in the one file that fills.
   static inline bool ExitApplies(int type, int direction);
@@ -278,7 +280,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // After a bar that closed idle: when its results went into the held
   // stretch and the position has at most one entry, takes what the held
   // bars after it read and gives the end of their bars; else -1.
-  int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
+  [[gnu::hot]] int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
   // The price vectors and times of the series a full run goes over.
   struct RunBars {
     const double* opens;
@@ -305,7 +307,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // built-in exit to evaluate takes a short way to the same results: the
   // open stages then give true. `path` holds the bar's path, `time` its time.
   [[gnu::always_inline]] inline bool OpenBarStages(double open, const double (&path)[4], int32_t time);
-  void CloseBarStages(double close);
+  [[gnu::hot]] void CloseBarStages(double close);
   // The close stage of a bar whose path and modules left nothing to fill
   // (no order, no built-in exit, no fill since the path ended at `close`):
   // only the bar's results.
@@ -326,17 +328,17 @@ class Q2_SigEnv : public Q2_IndEnv {
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
   // Ends the held stretch and begins one at the current bar, with the
   // values of the position now; false before the first bar.
-  bool BeginHeldStretch();
+  [[gnu::hot]] bool BeginHeldStretch();
   // Ends the held stretch: its bars count as written.
-  void FlushHeldResults() noexcept;
+  [[gnu::hot]] void FlushHeldResults() noexcept;
   // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
   // values; a bar left between them and those written before is cleared.
-  void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
+  [[gnu::hot]] void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
   // Clears bars `from` to `to` (exclusive) of the per-bar vectors.
   void ClearResults(std::size_t from, std::size_t to) noexcept;
   // Clears the left-over bars the run did not write and ends the laziness.
   void ClearResultsLeftOver() noexcept;
-  void ReplacePosition();
+  [[gnu::hot]] void ReplacePosition();
   // Counts the closed trade at index i into the closed profits, the tally
   // and the entry order of the closed trades.
   inline void CountClosedTrade(std::size_t i);
@@ -358,7 +360,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     int64_t winBars = 0, lossBars = 0;
     double notLosingBars = 0;  // also of the break-even trades
     int64_t winRun = 0, lossRun = 0, longestWinRun = 0, longestLossRun = 0;
-    void Add(const TradeLog& t);
+    [[gnu::hot]] void Add(const TradeLog& t);
   };
 
   // The strategy's per-bar vectors, looked up once: the host hands out the
@@ -390,7 +392,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     unsigned allowed = 0;  // bit per type
   };
   std::vector<Permission> permissions_;
-  bool SignalMayPlace(int type);
+  [[gnu::hot]] bool SignalMayPlace(int type);
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;

@@ -62,7 +62,7 @@ class RecordNameCache {
   RecordName Get(std::string_view text);
   // The same for a text that ends at its first NUL, compared without
   // measuring it first.
-  RecordName Get(const char* text);
+  [[gnu::hot]] RecordName Get(const char* text);
 
  private:
   // A name none of the slots holds, put in the next slot in turn.

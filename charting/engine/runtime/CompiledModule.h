@@ -46,16 +46,16 @@ class CompiledModule {
   void* FindEntry(TCCState* state, const char* suffix);
   void Init();
   // Runs Init first when the environment has freed the module object.
-  void Call();
+  [[gnu::hot]] void Call();
   // Calls on consecutive bars with nothing of the module's code run between
   // them (the bars of a span): OpenSpan before the first, CallInSpan for
   // each bar, CloseSpan after the last, also after an exception. The view
   // is opened once for them all and moved on from bar to bar; each call
   // reads what Call would give it.
   // CallInSpan is inline in CompiledModuleCalls.h, for the engine's loop.
-  void OpenSpan();
+  [[gnu::hot]] void OpenSpan();
   [[gnu::always_inline]] inline void CallInSpan();
-  void CloseSpan() noexcept;
+  [[gnu::hot]] void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();

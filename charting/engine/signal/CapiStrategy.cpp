@@ -12,7 +12,7 @@ namespace {
 // environment ends the run instead of being misread. A formula places an
 // order on many bars: the environment tells what it is by a field of its
 // own, without a type check.
-QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
+[[gnu::hot]] QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
   QN2::Q2_SigEnv* env = e ? e->SignalEnv() : nullptr;
   if (!env) throw QN2::QN2Error("strategy function called outside a strategy");
   return env;
@@ -23,7 +23,7 @@ int PercentSide(int type) { return type >= 0 && type <= 2 ? type + 3 : -1; }
 
 }  // namespace
 
-void q2_order(Q2_IndEnv* e, int orderType, const char* orderName, const char* entryName, int shares,
+[[gnu::hot]] void q2_order(Q2_IndEnv* e, int orderType, const char* orderName, const char* entryName, int shares,
               int f_shareTotal, int exe_time, double price, int stoplimit) {
   Sig(e)->PlaceOrder(orderType, orderName, entryName, shares, f_shareTotal, exe_time, price, stoplimit);
 }

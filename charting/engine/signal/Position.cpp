@@ -14,7 +14,7 @@ namespace {
 // the steps of a trade record, made for every trade, live here once and
 // the exported functions call them.
 
-void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
+[[gnu::hot]] void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
   s.bar = o.barIndex;
   s.orderName = o.name;
   s.price = o.price;
@@ -29,15 +29,16 @@ void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
   s.isEntry = o.type == Q2_ORDER_BUYLONG || o.type == Q2_ORDER_SELLSHORT;
 }
 
-double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice, int32_t shares,
-              int direction, double& grossProfit) {
+[[gnu::hot]] double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice,
+                           int32_t shares, int direction, double& grossProfit) {
   grossProfit = direction * (exitPrice - entryPrice) * shares * pointValue;
   double commission = props.commissionUnit == 1 ? props.commission * shares : props.commission;
   double slippage = props.slippageUnit == 1 ? props.slippageAmount * shares : props.slippageAmount;
   return grossProfit - (commission + slippage) * 2;
 }
 
-void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) {
+[[gnu::hot]] void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy,
+                             TradeLog& t) {
   WriteFill(entry, t.entry);
   t.entry.shares = exitCopy.shares;
   WriteFill(exitCopy, t.exit);
