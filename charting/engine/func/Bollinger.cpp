@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Branchless.h"
 #include "FuncCommon.h"
@@ -160,10 +161,31 @@ struct WholeStretch {
   double* upper;
   double* lower;
   double* tail;        // 3 packs: the last pack's bands before they are cut to the bars left
-  const double* next[3];  // the next stretch's prices, fetched ahead
-  int ahead;           // how many of them there are
   int count;
   int start;           // the first bar whose sums and average are moved (1 where bar 0's were gathered)
+};
+
+// The next stretch's typical prices and moves, worked out a block at a
+// time beside this stretch's sums (their divisions then share the time of
+// the sums' stores).
+struct NextStretch {
+  const double* close;
+  const double* high;
+  const double* low;
+  double* t;       // its first bar's typical price, the p before it in place
+  double* steps;
+  Span* span;
+  int count;       // 0 where there is none
+  int done;
+  int p;
+
+  template <class L>
+  [[gnu::always_inline]] void Block() {
+    if (done >= count) return;
+    const int length = std::min(kBlock, count - done);
+    TypicalPass<L>(close + done, high + done, low + done, t + done, length, p, 0, steps + done, *span);
+    done += length;
+  }
 };
 
 struct Shape {
@@ -257,10 +279,11 @@ struct Running {
 
 // The sums and the bands of a stretch in whole units, in one loop: a block
 // of bars has its sums moved while the block before has its bands worked
-// out, pack by pack. Returns the count of unsure bars listed.
+// out, pack by pack, and a block of the next stretch its typical prices.
+// Returns the count of unsure bars listed.
 template <class L>
 [[gnu::always_inline]] inline int WholeBands(WholeSquares& sums, const WholeStretch& s, const Shape& shape,
-                                             double& average) {
+                                             double& average, NextStretch& next) {
   constexpr int W = L::kWidth;
   const int p = shape.p;
   Running r{sums.BiasedSum(), sums.SquareSum(), 2 * sums.Shift(), average};
@@ -286,11 +309,7 @@ template <class L>
       const int before = at - kBlock + k;
       listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
     }
-    if (at + kBlock <= s.ahead) {
-      for (int k = 0; k < kBlock; k += 8) {
-        for (const double* next : s.next) __builtin_prefetch(next + at + k, 0, 3);
-      }
-    }
+    next.Block<L>();
   }
   // The bars after the last full block, then the bands not yet written.
   const int rest = std::max(full, 1) * kBlock;
@@ -319,19 +338,24 @@ template <class L>
   if (n <= 0 || p < 1 || n < p) return;
   const int stretch = std::max(kStretch, p);
   const int blocks = stretch / kBlock + 1;
-  scratch.typical.resize(static_cast<std::size_t>(p) + stretch + kPad);
-  // squares, moves and averages, shifts, the last pack's bands
+  // Two buffers of typical prices and of moves: one stretch's, and the
+  // next one's as it is worked out.
+  const std::size_t typicalLane = static_cast<std::size_t>(p) + stretch + kPad;
+  scratch.typical.resize(2 * typicalLane);
+  // squares, two lanes of moves and averages, shifts, the last pack's bands
   const std::size_t lane = static_cast<std::size_t>(stretch) + kPad;
-  scratch.sd.resize(2 * lane + blocks + 3 * W);
+  scratch.sd.resize(3 * lane + blocks + 3 * W);
   // Four lanes of sums and the unsure list, their starts apart by other
   // than a multiple of 4096 bytes, so that a store to one is not taken for
   // one to the place another is read from.
   const std::size_t sumsLane = lane + 40;
   scratch.sums.resize(4 * sumsLane);
   double* t = scratch.typical.data();  // t[k]: the typical price of bar base + k
+  double* tNext = t + typicalLane;
   double* squares = scratch.sd.data();
   double* steps = squares + lane;
-  double* keys = steps + lane;
+  double* stepsNext = steps + lane;
+  double* keys = stepsNext + lane;
   long long* wholeSums = scratch.sums.data();
   long long* unsure = wholeSums + 3 * sumsLane;
   const double* close = b.close.data();
@@ -340,25 +364,16 @@ template <class L>
   SquaredDistances distances(p);
   WholeSquares sums(p);
   Span before;
+  Span span;
+  // steps[k]: the average's move at bar from + k, then the average.
+  TypicalPass<L>(close, high, low, t, std::min(n, stretch), p, p, steps, span);
   int base = 0;
-  double average = 0.0;
+  double average = SmaStart(scratch.typical, p);  // the first window's, as SMA starts it
   for (int from = 0; from < n;) {
-    // Bars [from, to) this time, with the p bars before them kept in front.
-    const int kept = std::min(from, p);
-    if (from - kept != base) {
-      std::memmove(t, t + (from - kept - base), static_cast<std::size_t>(kept) * sizeof(double));
-      base = from - kept;
-    }
+    // Bars [from, to) this time, with the p bars before them in front of
+    // them in t; the first stretch starts at the first window's last bar.
     const int to = std::min(n, from + stretch);
-    // steps[k]: the average's move at bar from + k, then the average.
-    Span span;
-    TypicalPass<L>(close + from, high + from, low + from, t + kept, to - from, p, std::max(0, p - from), steps, span);
-    int first = from;
-    if (first < p) {
-      // The first window's average, as SMA starts it.
-      average = SmaStart(scratch.typical, p);
-      first = p - 1;
-    }
+    const int first = std::max(from, p - 1);
     // The windows of this stretch read its values and the last p of the
     // one before.
     Span windows = span;
@@ -367,7 +382,10 @@ template <class L>
       windows.hi = std::max(span.hi, before.hi);
       windows.values = span.values && before.values;
     }
-    before = span;
+    // The next stretch keeps the last p bars of this one in front.
+    Span spanNext;
+    NextStretch next{close + to, high + to, low + to, tNext + p, stepsNext, &spanNext, std::min(n, to + stretch) - to, 0, p};
+    if (next.count > 0) std::memcpy(tNext, t + (to - p - base), static_cast<std::size_t>(p) * sizeof(double));
     const int count = to - first;
     double scale = 0.0;
     if (windows.values && sums.Fits(windows.lo, windows.hi, scale)) {
@@ -380,7 +398,6 @@ template <class L>
         start = first == p - 1 ? 1 : 0;
         sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
       }
-      const int at = std::min(to, n - 1);
       WholeStretch s{x,
                      steps + (first - from),
                      keys,
@@ -392,12 +409,10 @@ template <class L>
                      upper.data() + first,
                      lower.data() + first,
                      keys + blocks,
-                     {close + at, high + at, low + at},
-                     n - at,
                      count,
                      start};
       const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p};
-      const int listed = WholeBands<L>(sums, s, shape, average);
+      const int listed = WholeBands<L>(sums, s, shape, average, next);
       for (int u = 0; u < listed; ++u) {
         const int j = static_cast<int>(unsure[u]);
         const double m = s.averages[j];
@@ -433,6 +448,12 @@ template <class L>
       BandsFromSquares<L>(steps + (first - from), squares, 1.0 / p, width, mid.data() + first, upper.data() + first,
                           lower.data() + first, count);
     }
+    while (next.done < next.count) next.Block<L>();
+    std::swap(t, tNext);
+    std::swap(steps, stepsNext);
+    before = span;
+    span = spanNext;
+    base = to - p;
     from = to;
   }
 }
