@@ -57,10 +57,15 @@ const Series& Closes() { return Bars().PriceVec(QN2::OHLCData::CLOSE); }
 void Finish(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kBars); }
 
 // One calculator of the engine: `calc(period, out)` fills out.
+// One call before the timing sizes the output and the calculator's work
+// series, as a chart keeps its lines from run to run (and as the rescans
+// make their outputs before the timing): the first run's page faults are
+// not timed.
 template <typename Calc>
 void Builtin(benchmark::State& state, Calc calc) {
   Bars();  // made before the timing starts
   Series out;
+  calc(static_cast<int>(state.range(0)), out);
   for (auto _ : state) {
     calc(static_cast<int>(state.range(0)), out);
     benchmark::DoNotOptimize(out.data());
@@ -477,9 +482,8 @@ QN_PERIODS(BENCHMARK(RescanMassIndex));
 void BuiltinMACD(benchmark::State& state) {
   Bars();  // made before the timing starts
   static QN2::QN2Func::MACD macd;
-  // The signal is kept from run to run, as the ADX's indexes are.
-  static Series signal;
-  Series out;
+  // Both outputs sized before the timing, as for the other calculators.
+  Series out(kBars), signal(kBars);
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
@@ -502,7 +506,7 @@ BENCHMARK(BuiltinMACD)->ArgName("signal")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmar
 
 void BuiltinParabolicSAR(benchmark::State& state) {
   Bars();  // made before the timing starts
-  Series out;
+  Series out(kBars);
   for (auto _ : state) {
     QN2::QN2Func::ParabolicSAR().Calc(Bars(), out, 0.02, 0.2);
     benchmark::DoNotOptimize(out.data());
