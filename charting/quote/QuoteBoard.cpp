@@ -158,6 +158,10 @@ BOOL CQuoteContainDlg::OnInitDialog() {
 void CQuoteContainDlg::OnTimer(UINT_PTR id) {
   if (id != kShowTimer) return;
   StopQuoteTimer(this, kShowTimer);
+  // A page the user has typed into already keeps its active cell: the
+  // selection again would put the next code back into the first row.
+  const CQuoteDlg* page = CurrentPage();
+  if (page && page->userInput) return;
   if (m_pTabs && m_pTabs->GetCurSel() >= 0) SelectPage(m_pTabs->GetCurSel());
 }
 

@@ -386,6 +386,7 @@ BOOL CQuoteDlg::PreTranslateMessage(MSG* msg) {
 
 void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
   namespace ax = platform::activex;
+  if (event.id == ax::kEvKeyDown || event.id == ax::kEvMouseDown) userInput = true;
   switch (event.id) {
     case ax::kEvDblClick: OnGridDblClick(event.col, event.row); break;
     case ax::kEvChange: OnSymbolCellChanged(event.col, event.row); break;

@@ -346,6 +346,9 @@ class CQuoteDlg : public CDialog {
   // Members as the page keeps them.
   CQuoteContainDlg* ownerBoard = nullptr;
   int closing = 0;
+  // A key or a button of the user reached the page's grid: the board's
+  // show timer then leaves the page's active cell where the user put it.
+  bool userInput = false;
   std::vector<QuoteRowInfo> rows;
   QuotePageInfo settings;
   CString pendingPageText;

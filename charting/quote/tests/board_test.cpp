@@ -221,6 +221,45 @@ TEST_F(Board, CodesTypedOneAfterAnotherFillTheRowsDown) {
   EXPECT_EQ(Codes(page)[1], "EURJPY");
 }
 
+// The board's show timer selects its page again half a second after it
+// opens. Keys that came before it stay where they went: the timer leaves
+// the active cell of a page the user typed into, and the second code still
+// reaches the second row.
+TEST_F(Board, TheShowTimerAfterTheFirstKeysLeavesTheActiveCell) {
+  AddSymbol("USDJPY", "USDJPY_B");
+  AddSymbol("EURJPY", "EURJPY_S");
+  CQuoteContainDlg* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  CQuoteDlg* page = board->pages.at(0);
+  board->SetFocus();
+  quotetest::Pump();
+  QWidget* window = page->grid.Grid()->View()->window();
+  auto press = [&](Qt::Key key) {
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+    QApplication::processEvents();
+    quotetest::Pump();
+  };
+  auto type = [&](const char* code) {
+    for (const char* c = code; *c; ++c) {
+      QWidget* focus = window->focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, *c);
+    }
+    press(Qt::Key_Return);
+  };
+  ASSERT_NO_FATAL_FAILURE(type("usdjpy"));
+  ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Down));
+  ASSERT_TRUE(TimerRuns(board, 0));
+  FireTimer(board, 0);
+  EXPECT_EQ(page->grid.GetActiveRow(), 2) << "the timer put the cell back";
+  ASSERT_NO_FATAL_FAILURE(type("eurjpy"));
+  EXPECT_EQ(page->CellText(1, 1), CString("USDJPY"));
+  EXPECT_EQ(page->CellText(1, 2), CString("EURJPY"));
+  EXPECT_TRUE(page->IsWindowVisible());
+}
+
 // The codes typed into the pages are in the pages' files when the board
 // closes: the next board opens its first page with them, and a page opened
 // by its name has its own.
