@@ -10,7 +10,8 @@
 //     "ANSWER <message> <answered 0/1> <result>"
 //   sendto <class> <message> <wParam> <lParam> <timeoutMs>   the same to the
 //     top-level window of that class (FindWindowA)
-//   block / unblock   stops / resumes serving its window (a hung client)
+//   block / unblock   stops / resumes serving its window (a hung client);
+//     "BLOCKED" is printed once it has stopped
 //   quit
 // Numbers may be decimal or 0x-hexadecimal.
 #include <mutex>
@@ -51,6 +52,9 @@ LRESULT FxWindowProc(HWND, UINT msg, WPARAM w, LPARAM l) {
       return 1;
     }
     case kBlock:
+      // Said from here, once the window has stopped: a message sent before
+      // this one is taken would still be served.
+      qntest::PrintLine("BLOCKED");
       g_block.WaitWhileBlocked();
       return 0;
     default:
@@ -69,7 +73,6 @@ void Command(HWND self, const std::string& cmd, std::istringstream& in) {
   if (cmd == "block") {
     g_block.Set(true);
     PostMessage(self, kBlock, 0, 0);
-    qntest::PrintLine("BLOCKED");
   } else if (cmd == "unblock") {
     g_block.Set(false);
   } else if (cmd == "send" || cmd == "sendto") {

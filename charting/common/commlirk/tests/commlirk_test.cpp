@@ -433,6 +433,7 @@ TEST(LinkExit, AClientThatDoesNotAnswerIsGivenUp) {
       ::kill(peer.pid(), SIGSTOP);
     } else {
       peer.Command("block");
+      ASSERT_EQ(peer.NextLine(), "BLOCKED") << c.name;
     }
     int status = RunExitChild(peer.hwnd(), home.string(), !c.stopped);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
