@@ -45,6 +45,33 @@ class Board : public quotetest::BoardTest {
     QApplication::processEvents();
     quotetest::Pump();
   }
+  // A board knowing USDJPY and EURJPY, with the focus given to it.
+  CQuoteContainDlg* OpenFocusedBoard() {
+    AddSymbol("USDJPY", "USDJPY_B");
+    AddSymbol("EURJPY", "EURJPY_S");
+    CQuoteContainDlg* board = OpenBoard();
+    if (!board) return nullptr;
+    board->SetFocus();
+    quotetest::Pump();
+    return board;
+  }
+  // A key pressed where the window's focus is, and what it makes happen.
+  static void Press(QWidget* window, Qt::Key key) {
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+    QApplication::processEvents();
+    quotetest::Pump();
+  }
+  // A code typed key by key where the window's focus is, then Enter.
+  static void TypeCode(QWidget* window, const char* code) {
+    for (const char* c = code; *c; ++c) {
+      QWidget* focus = window->focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, *c);
+    }
+    Press(window, Qt::Key_Return);
+  }
   static std::vector<std::string> Codes(const CQuoteDlg* page) {
     std::vector<std::string> codes;
     for (const QuoteRowInfo& row : page->rows) codes.push_back(row.symbol.str());
@@ -190,32 +217,13 @@ TEST_F(Board, TheFocusGoesToTheShownPagesGrid) {
 // a code and Enter, the arrow down, the next code. The grid keeps the focus
 // when its editor closes, so the second code reaches the second row.
 TEST_F(Board, CodesTypedOneAfterAnotherFillTheRowsDown) {
-  AddSymbol("USDJPY", "USDJPY_B");
-  AddSymbol("EURJPY", "EURJPY_S");
-  CQuoteContainDlg* board = OpenBoard();
+  CQuoteContainDlg* board = OpenFocusedBoard();
   ASSERT_NE(board, nullptr);
   CQuoteDlg* page = board->pages.at(0);
-  board->SetFocus();
-  quotetest::Pump();
   QWidget* window = page->grid.Grid()->View()->window();
-  auto press = [&](Qt::Key key) {
-    QWidget* focus = window->focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key);
-    QApplication::processEvents();
-    quotetest::Pump();
-  };
-  auto type = [&](const char* code) {
-    for (const char* c = code; *c; ++c) {
-      QWidget* focus = window->focusWidget();
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClick(focus, *c);
-    }
-    press(Qt::Key_Return);
-  };
-  type("usdjpy");
-  press(Qt::Key_Down);
-  type("eurjpy");
+  TypeCode(window, "usdjpy");
+  Press(window, Qt::Key_Down);
+  TypeCode(window, "eurjpy");
   EXPECT_EQ(page->CellText(1, 1), CString("USDJPY"));
   EXPECT_EQ(page->CellText(1, 2), CString("EURJPY"));
   EXPECT_EQ(Codes(page)[1], "EURJPY");
@@ -226,35 +234,16 @@ TEST_F(Board, CodesTypedOneAfterAnotherFillTheRowsDown) {
 // the active cell of a page the user typed into, and the second code still
 // reaches the second row.
 TEST_F(Board, TheShowTimerAfterTheFirstKeysLeavesTheActiveCell) {
-  AddSymbol("USDJPY", "USDJPY_B");
-  AddSymbol("EURJPY", "EURJPY_S");
-  CQuoteContainDlg* board = OpenBoard();
+  CQuoteContainDlg* board = OpenFocusedBoard();
   ASSERT_NE(board, nullptr);
   CQuoteDlg* page = board->pages.at(0);
-  board->SetFocus();
-  quotetest::Pump();
   QWidget* window = page->grid.Grid()->View()->window();
-  auto press = [&](Qt::Key key) {
-    QWidget* focus = window->focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key);
-    QApplication::processEvents();
-    quotetest::Pump();
-  };
-  auto type = [&](const char* code) {
-    for (const char* c = code; *c; ++c) {
-      QWidget* focus = window->focusWidget();
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClick(focus, *c);
-    }
-    press(Qt::Key_Return);
-  };
-  ASSERT_NO_FATAL_FAILURE(type("usdjpy"));
-  ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Down));
+  ASSERT_NO_FATAL_FAILURE(TypeCode(window, "usdjpy"));
+  ASSERT_NO_FATAL_FAILURE(Press(window, Qt::Key_Down));
   ASSERT_TRUE(TimerRuns(board, 0));
   FireTimer(board, 0);
   EXPECT_EQ(page->grid.GetActiveRow(), 2) << "the timer put the cell back";
-  ASSERT_NO_FATAL_FAILURE(type("eurjpy"));
+  ASSERT_NO_FATAL_FAILURE(TypeCode(window, "eurjpy"));
   EXPECT_EQ(page->CellText(1, 1), CString("USDJPY"));
   EXPECT_EQ(page->CellText(1, 2), CString("EURJPY"));
   EXPECT_TRUE(page->IsWindowVisible());
