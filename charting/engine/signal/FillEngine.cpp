@@ -380,7 +380,13 @@ int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
   placed_ = false;
   position_.WriteOneEntryTerms(held.terms);
   DetailedEquityStore& store = *results_.detailed;
-  held.code = store.EnterWholeBar(closedNet_, closedLong_, position_.direction);
+  // The code in one store: each held bar copies it as one 8-byte word,
+  // and a load of a word written as two halves waits until both reach the
+  // cache (see StoreAlone.h).
+  const DetailedEquityStore::WholeBarCode code = store.EnterWholeBar(closedNet_, closedLong_, position_.direction);
+  static_assert(std::endian::native == std::endian::little && sizeof code == sizeof(uint64_t));
+  held.code = std::bit_cast<DetailedEquityStore::WholeBarCode>(static_cast<uint64_t>(code.firstSums) |
+                                                                static_cast<uint64_t>(code.stages) << 32);
   held.drawdownOpen = position_.direction != 0 && position_.CurrentContracts() != 0;
   // Not the last bar, which may be incomplete; every bar within the vectors
   // and the series' times.
