@@ -51,6 +51,9 @@ constexpr const char* kFrameClass = "Pelmorin_Mainframe_Window";
 constexpr UINT kFxAutoOrder = 0x2071;    // the FX client's auto-order switch (posted)
 constexpr UINT kAutoOrderState = 0x8AE2;  // the frame's answer: the switch as last set
 constexpr auto kWait = std::chrono::seconds(60);
+// How long a send waits for the program's answer: a sanitized program on a
+// busy machine can take seconds to serve its window.
+constexpr UINT kAnswerMs = 60000;
 constexpr int kSaveNone = 415;  // the exit question's "none saved" button
 constexpr UINT kFxShutdown = 0x2023;  // the FX client's shutdown request
 // The chart bar's lists: the symbol and the interval of the active chart.
@@ -380,7 +383,7 @@ class UserSession {
   LPARAM ControlPoint(UINT id) {
     static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
     uintptr_t point = 0;
-    if (!SendMessageTimeout(frame_, controlPoint, id, 0, SMTO_NORMAL, 5000, &point)) return kNoPoint;
+    if (!SendMessageTimeout(frame_, controlPoint, id, 0, SMTO_NORMAL, kAnswerMs, &point)) return kNoPoint;
     return static_cast<LPARAM>(point);
   }
 
@@ -423,7 +426,7 @@ class UserSession {
     const HWND box = reinterpret_cast<HWND>(handle);
     char caption[512] = {}, text[4096] = {};
     GetWindowTextA(box, caption, sizeof caption);
-    SendMessageTimeout(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+    SendMessageTimeout(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kAnswerMs, nullptr);
     return "[" + platform::SjisToUtf8(caption) + "] " + platform::SjisToUtf8(text);
   }
 
