@@ -29,7 +29,6 @@ using scrtrader::Property;
 constexpr UINT kUserMessage = 9145;
 constexpr uintptr_t kMidnightTimer = 4545;
 constexpr UINT kTimerMs = 1000;
-constexpr size_t kMaxText = 2047;
 constexpr size_t kTimeWidth = 9, kTextWidth = 1024, kRecordWidth = kTimeWidth + kTextWidth;
 constexpr size_t kLineLimit = 1034;
 
@@ -130,7 +129,7 @@ std::string LineRecord(const std::string& line) {
 namespace scrtrader {
 
 size_t WriteATLog(const std::string& sjisText, int type) {
-  const std::string text = sjisText.substr(0, platform::WholeSjisLength(sjisText, kMaxText));
+  const std::string text(platform::WholeSjisHead(sjisText, kMaxATLogText));
   std::string escaped;
   for (const char c : text) escaped += c == '%' ? std::string("%%") : std::string(1, c);
   WriteSTLog(type, ".\\AutoTrade", "WRITE_STLOG", __LINE__, escaped.c_str());

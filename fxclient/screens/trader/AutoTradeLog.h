@@ -7,10 +7,13 @@
 
 namespace scrtrader {
 
+// The most bytes of one log text.
+constexpr size_t kMaxATLogText = 2047;
+
 // Log types: 0 no tag (start, stop, the registered strategies), 2
 // "[SIGNAL]", 3 "[ORDER]", 4 "[ORDER_R]". The text is Shift-JIS, at most
-// 2047 bytes: a longer text is cut before the first character that would
-// reach past them. Returns the bytes of the text that were written.
+// kMaxATLogText bytes: a longer text is cut before the first character that
+// would reach past them. Returns the bytes of the text that were written.
 size_t WriteATLog(const std::string& sjisText, int type);
 
 }  // namespace scrtrader

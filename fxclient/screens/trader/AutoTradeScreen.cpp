@@ -551,7 +551,7 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
     // the log's cut ended the one before (a lone lead byte left at the end,
     // which no piece can hold, is dropped).
     for (size_t at = 0; at < list.size();) {
-      const size_t written = WriteATLog(list.substr(at), 0);
+      const size_t written = WriteATLog(list.substr(at, scrtrader::kMaxATLogText), 0);
       if (written == 0) break;
       at += written;
     }

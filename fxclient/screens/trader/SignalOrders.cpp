@@ -164,13 +164,12 @@ void SendNextPending(IZBFXOrder* order) {
 // characters.
 std::string MessageOf(const char* reply) {
   if (!reply) return {};
-  const std::string text(reply, strnlen(reply, 8192));
+  const std::string_view text(reply, strnlen(reply, 8192));
   const size_t open = text.find("<MESSAGE>");
   if (open == std::string::npos) return {};
   const size_t from = open + 9, close = text.find("</MESSAGE>", from);
-  const std::string_view message =
-      std::string_view(text).substr(from, (close == std::string::npos ? text.size() : close) - from);
-  return std::string(message.substr(0, platform::WholeSjisLength(message, 511)));
+  const std::string_view message = text.substr(from, (close == std::string::npos ? text.size() : close) - from);
+  return std::string(platform::WholeSjisHead(message, 511));
 }
 
 void Signal(IUXControl* sender) {

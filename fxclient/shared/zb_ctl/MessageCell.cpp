@@ -49,8 +49,7 @@ bool Between(const std::string& s, const char* open, const char* close, size_t f
   const size_t begin = start + Length(open);
   const size_t end = s.find(close, begin);
   if (end == std::string::npos) return false;
-  const std::string_view part = std::string_view(s).substr(begin, end - begin);
-  *out = std::string(part.substr(0, platform::WholeSjisLength(part, CTxtSlider::kMaxText)));
+  *out = std::string(platform::WholeSjisHead(std::string_view(s).substr(begin, end - begin), CTxtSlider::kMaxText));
   *at = end + Length(close);
   return true;
 }

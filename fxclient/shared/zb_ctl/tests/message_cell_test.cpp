@@ -96,7 +96,7 @@ TEST(MessageCellReading, LongTextsAreCutOnACharacterBoundary) {
        }(), 2046},
   };
   for (const Case& c : cases) {
-    const std::string cut = c.text.substr(0, platform::WholeSjisLength(c.text, CTxtSlider::kMaxText));
+    const std::string cut(platform::WholeSjisHead(c.text, CTxtSlider::kMaxText));
     EXPECT_EQ(cut.size(), c.want) << c.label;
     EXPECT_EQ(cut, c.text.substr(0, c.want)) << c.label;
   }

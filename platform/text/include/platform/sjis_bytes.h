@@ -29,6 +29,11 @@ constexpr size_t WholeSjisLength(std::string_view text, size_t limit) {
   return at;
 }
 
+// That head itself.
+constexpr std::string_view WholeSjisHead(std::string_view text, size_t limit) {
+  return text.substr(0, WholeSjisLength(text, limit));
+}
+
 // Names equal but for the case of ASCII letters, as Windows compares
 // profile sections, registry keys and formula ids; both bytes of a
 // double-byte character must match exactly.
