@@ -64,10 +64,11 @@ constexpr int kBlock = 32;
 // Room past the end of each buffer for a last pack read whole.
 constexpr int kPad = 8;
 
-// The magnitudes of a stretch's typical prices, and whether all are values.
+// The least and the greatest of a stretch's typical prices, and whether
+// all are values.
 struct Span {
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = 0.0;
+  double least = std::numeric_limits<double>::infinity();
+  double most = -std::numeric_limits<double>::infinity();
   bool values = true;
 };
 
@@ -82,8 +83,8 @@ template <class L>
   constexpr int W = L::kWidth;
   const D three = L::Splat(3.0);
   const I magnitude = L::Splat(0x7FFFFFFFFFFFFFFFLL);
-  D lo = L::Splat(span.lo);
-  D hi = L::Splat(span.hi);
+  D least = L::Splat(span.least);
+  D most = L::Splat(span.most);
   I values = ~I{};
   int j = 0;
   for (; j + W <= count; j += W) {
@@ -91,19 +92,19 @@ template <class L>
     L::Store(t + j, v);
     const D a = (D)((I)v & magnitude);
     values &= a < 1e38;  // a NaN fails too
-    lo = a < lo ? a : lo;
-    hi = a > hi ? a : hi;
+    least = v < least ? v : least;
+    most = v > most ? v : most;
   }
   for (int k = 0; k < W; ++k) {
-    span.lo = std::min(span.lo, lo[k]);
-    span.hi = std::max(span.hi, hi[k]);
+    span.least = std::min(span.least, least[k]);
+    span.most = std::max(span.most, most[k]);
     span.values = span.values && values[k] != 0;
   }
   for (; j < count; ++j) {
-    const double a = std::fabs(t[j] = (close[j] + high[j] + low[j]) / 3);
-    span.values = span.values && a < 1e38;
-    span.lo = std::min(span.lo, a);
-    span.hi = std::max(span.hi, a);
+    t[j] = (close[j] + high[j] + low[j]) / 3;
+    span.values = span.values && std::fabs(t[j]) < 1e38;
+    span.least = std::min(span.least, t[j]);
+    span.most = std::max(span.most, t[j]);
   }
   const D period = L::Splat(static_cast<double>(p));
   for (j = from; j + W <= count; j += W) L::Store(step + j, (L::Load(t + j) - L::Load(t + j - p)) / period);
@@ -378,8 +379,8 @@ template <class L>
     // one before.
     Span windows = span;
     if (from > 0) {
-      windows.lo = std::min(span.lo, before.lo);
-      windows.hi = std::max(span.hi, before.hi);
+      windows.least = std::min(span.least, before.least);
+      windows.most = std::max(span.most, before.most);
       windows.values = span.values && before.values;
     }
     // The next stretch keeps the last p bars of this one in front.
@@ -388,7 +389,7 @@ template <class L>
     if (next.count > 0) std::memcpy(tNext, t + (to - p - base), static_cast<std::size_t>(p) * sizeof(double));
     const int count = to - first;
     double scale = 0.0;
-    if (windows.values && sums.Fits(windows.lo, windows.hi, scale)) {
+    if (windows.values && sums.Fits(windows.least, windows.most, scale)) {
       const double* x = t + (first - base);
       for (int q = 0; q * kBlock < count; ++q) keys[q] = x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale;
       int start = 0;

@@ -34,12 +34,18 @@ class WholeSquares {
   // with 2% for the rounding of the test itself.
   static constexpr double kSure = 6 * 1.02 * (std::numeric_limits<double>::epsilon() / 2) / 5e-13;
 
-  // The unit for a stretch whose values have magnitudes in [lo, hi]: true,
-  // with the factor that turns a value into units, where every value of the
+  // The unit for a stretch whose values lie in [least, most]: true, with
+  // the factor that turns a value into units, where every value of the
   // stretch is a whole number of units within 2^50 units of any other; false
-  // where one is not (a zero or a missing value among them, a spread too
-  // wide for the sums, a window too long).
-  bool Fits(double lo, double hi, double& scale) const {
+  // where one is not (a zero or a missing value among them, values of both
+  // signs, a spread too wide for the sums, a window too long). Values of
+  // both signs are never close enough: the unit is set by the smallest
+  // magnitude, and two values of opposite signs lie at least twice that
+  // apart, 2^53 units or more.
+  bool Fits(double least, double most, double& scale) const {
+    // The magnitudes of the values, where all have one sign.
+    const double lo = least > 0 ? least : -most;
+    const double hi = least > 0 ? most : -least;
     if (!(lo > 0 && hi < 1e38) || n_ > kLongest) return false;
     const int e = std::ilogb(lo);
     if (e < -400 || e > 400) return false;

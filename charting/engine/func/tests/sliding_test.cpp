@@ -644,10 +644,45 @@ namespace QN2 {
 namespace {
 
 // The bands' deviation against a two-pass sum in long double about the
-// exact mean of each window, on prices of a currency pair (a large level,
-// tiny moves) over a long series: a plain running sum of squares loses
-// most of its digits there, the bands keep theirs within 1e-10 (and the
-// few units in the last place of the band that reading it back costs).
+// exact mean of each window, and its distance from the band's own middle
+// against the same sum about that middle: within 1e-10 (and the few units
+// in the last place of the band that reading it back costs).
+void ExpectDeviationOfALongDoubleTwoPassSum(const OHLCData& bars, int n, bool four, const std::string& what) {
+  const Series typical = Typical(bars);
+  const int length = bars.GetLength();
+  Series middle, upper, lower;
+  QN2Func::BollingerBands bands;
+  QN2Func::BollingerBandsOfWidth(bands, bars, middle, upper, lower, n, 2, four);
+  int reported = 0;
+  for (int i = n - 1; i < length && reported < 5; ++i) {
+    long double mean = 0;
+    for (int j = i - n + 1; j <= i; ++j) mean += typical[j];
+    mean /= n;
+    // About the exact mean for the band, about the band's own middle for
+    // its distance from the middle.
+    long double squares = 0;
+    long double own = 0;
+    for (int j = i - n + 1; j <= i; ++j) {
+      squares += (typical[j] - mean) * (typical[j] - mean);
+      own += (typical[j] - static_cast<long double>(middle[i])) * (typical[j] - static_cast<long double>(middle[i]));
+    }
+    const double band = static_cast<double>(mean + 2 * std::sqrt(squares / n));
+    const double want = static_cast<double>(std::sqrt(own / n));
+    const double got = (upper[i] - middle[i]) / 2;
+    // The deviation is read back from the band, a price: a few units in
+    // its last place are all it can tell apart.
+    const double ulps = 4 * std::numeric_limits<double>::epsilon() * std::fabs(upper[i]);
+    const bool same = std::fabs(got - want) <= 1e-10 * want + ulps && std::fabs(upper[i] - band) <= 1e-10 * std::fabs(band);
+    if (same) continue;
+    ++reported;
+    ADD_FAILURE() << what << " period " << n << (four ? "" : " two lanes") << " bar " << i << ": two-pass " << want
+                  << ", got " << got << "; band " << band << ", got " << upper[i];
+  }
+}
+
+// On prices of a currency pair (a large level, tiny moves) over a long
+// series: a plain running sum of squares loses most of its digits there,
+// the bands keep theirs.
 TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
   constexpr int kLong = 40000;
   std::vector<test::BarRow> rows;
@@ -661,36 +696,34 @@ TEST(SlidingWindowCalculators, BollingerDeviationMatchesALongDoubleTwoPassSum) {
   }
   OHLCData bars;
   test::FillSeries(bars, rows);
-  const Series typical = Typical(bars);
   for (const auto& [n, four] : {std::pair{1, true}, {2, true}, {14, true}, {200, true}, {1, false}, {2, false},
                                  {14, false}, {200, false}}) {
-    Series middle, upper, lower;
-    QN2Func::BollingerBands bands;
-    QN2Func::BollingerBandsOfWidth(bands, bars, middle, upper, lower, n, 2, four);
-    int reported = 0;
-    for (int i = n - 1; i < kLong && reported < 5; ++i) {
-      long double mean = 0;
-      for (int j = i - n + 1; j <= i; ++j) mean += typical[j];
-      mean /= n;
-      // About the exact mean for the band, about the band's own middle for
-      // its distance from the middle.
-      long double squares = 0;
-      long double own = 0;
-      for (int j = i - n + 1; j <= i; ++j) {
-        squares += (typical[j] - mean) * (typical[j] - mean);
-        own += (typical[j] - static_cast<long double>(middle[i])) * (typical[j] - static_cast<long double>(middle[i]));
-      }
-      const double band = static_cast<double>(mean + 2 * std::sqrt(squares / n));
-      const double want = static_cast<double>(std::sqrt(own / n));
-      const double got = (upper[i] - middle[i]) / 2;
-      // The deviation is read back from the band, a price: a few units in
-      // its last place are all it can tell apart.
-      const double ulps = 4 * std::numeric_limits<double>::epsilon() * std::fabs(upper[i]);
-      const bool same = std::fabs(got - want) <= 1e-10 * want + ulps && std::fabs(upper[i] - band) <= 1e-10 * band;
-      if (same) continue;
-      ++reported;
-      ADD_FAILURE() << "period " << n << (four ? "" : " two lanes") << " bar " << i << ": two-pass " << want << ", got " << got << "; band "
-                    << band << ", got " << upper[i];
+    ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, "currency pair");
+  }
+}
+
+// Prices of both signs and of close magnitudes in one stretch: each is a
+// whole number of the same unit, but two of them lie about twice their
+// size apart, too far for the window sums in whole units over a long
+// window. The bands still keep the two-pass sum's digits.
+TEST(SlidingWindowCalculators, BollingerDeviationOfPricesOfBothSignsMatchesALongDoubleTwoPassSum) {
+  uint32_t seed = 23;
+  const auto bar = [](double m) { return test::BarRow{m, m + 0.25, m - 0.25, m, 1.0, 0}; };
+  std::vector<std::pair<std::string, std::vector<test::BarRow>>> kinds(3);
+  kinds[0].first = "alternating about +100 and -100";
+  kinds[1].first = "runs of 700 bars about +100 and -100";
+  kinds[2].first = "alternating about +1.0625 and -1.125";
+  for (int i = 0; i < 5000; ++i) {
+    const double noise = 0.25 * (Next(seed) % 4);
+    kinds[0].second.push_back(bar(i % 2 == 0 ? 100 + noise : -100 - noise));
+    kinds[1].second.push_back(bar((i / 700) % 2 == 0 ? 100 + noise : -100 - noise));
+    kinds[2].second.push_back(bar(i % 2 == 0 ? 1.0625 + noise / 8 : -1.125 - noise / 8));
+  }
+  for (const auto& [name, rows] : kinds) {
+    OHLCData bars;
+    test::FillSeries(bars, rows);
+    for (int n : {2, 14, 200, 400, 1000, 2048}) {
+      for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, name);
     }
   }
 }
