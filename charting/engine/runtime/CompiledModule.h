@@ -53,7 +53,13 @@ class CompiledModule {
   // is opened once for them all and moved on from bar to bar; each call
   // reads what Call would give it.
   // CallInSpan is inline in CompiledModuleCalls.h, for the engine's loop.
-  [[gnu::hot]] void OpenSpan();
+  // OpenSpan sits on a page boundary, and with it the library's section of
+  // hot code (see the engine's CMakeLists), which takes the largest
+  // alignment of its functions: where the hot code falls within a page
+  // (which the processor's caches and branch predictor see) stays put when
+  // the code before the section grows or shrinks. In the normal build it is
+  // the section's first function.
+  [[gnu::hot, gnu::aligned(4096)]] void OpenSpan();
   [[gnu::always_inline]] inline void CallInSpan();
   [[gnu::hot]] void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
