@@ -103,12 +103,10 @@ template <class V>
 inline void ExponentialRun(CDOPlotLine* line, int from, int end, double last, double k, const V& v) {
   const auto step = [&](double x) { return last = (1 - k) * last + k * x; };
   if constexpr (std::is_same_v<V, Values>) {
-    if (const double* x = v.Span(from, end)) {
-      PutPoints(line, from, end, [&](int i) { return step(x[i - from]); });
-      return;
-    }
+    OverValues(v, from, end, [&](const auto& at, auto write) { write.Put(line, from, end, [&](int i) { return step(at(i)); }); });
+  } else {
+    for (int i = from; i < end; ++i) PutPoint(line, i, step(v(i)));
   }
-  for (int i = from; i < end; ++i) PutPoint(line, i, step(v(i)));
 }
 void SimpleAverage(const AverageInput& in, int period, int method, CDOPlotLine* line);
 void WeightedAverage(const AverageInput& in, int period, CDOPlotLine* line);

@@ -105,13 +105,11 @@ int CDOSMomentum::Calculate(int, int start, int end, int full) {
   // packed copy, whatever p is.
   const kve::BarValues values(*bars, std::max(start, first) - p, end, m_nPrice);
   const int from = std::max(start, first);
-  if (const double* v = values.View().Span(from - p, end)) {
-    // v[k] is bar from - p + k: the pass reads two plain arrays.
-    const double* now = v + p;
-    kve::PutPoints(line, from, end, [&](int i) { return now[i - from] - v[i - from]; });
-  } else {
-    for (int i = from; i < end; ++i) kve::PutPoint(line, i, values[i] - values[i - p]);
-  }
+  // The pass reads bars [from - p, end) for a positive period, [from, end - p)
+  // for any other.
+  kve::OverValues(values.View(), from - std::max(p, 0), end + std::max(-p, 0), [&](const auto& at, auto write) {
+    write.Put(line, from, end, [&](int i) { return at(i) - at(i - p); });
+  });
   return 1;
 }
 

@@ -136,16 +136,11 @@ int CDOSROC::Calculate(int, int start, int end, int full) {
   const kve::BarValues closes(*bars, std::max(start, first) - p, end, 5);
   const int from = std::max(start, first);
   const auto rate = [](double c, double r) { return kve::IsZero(r) ? 0.0 : (c - r) / r * 100; };
-  // The window's first bar is at most the bar itself (a period of at least
-  // one) for the plain pass; any other period reads bar by bar.
-  const double* v = p >= 1 ? closes.View().Span(from - p + 1, end) : nullptr;
-  if (v) {
-    // v[k] is bar from - p + 1 + k: the pass reads two plain arrays.
-    const double* now = v + (p - 1);
-    kve::PutPoints(line, from, end, [&](int t) { return rate(now[t - from], v[t - from]); });
-  } else {
-    for (int t = from; t < end; ++t) kve::PutPoint(line, t, rate(closes[t], closes[t - p + 1]));
-  }
+  // The pass reads bars [from - p + 1, end) for a period of at least one,
+  // [from, end - p + 1) for any other.
+  kve::OverValues(closes.View(), from - std::max(p - 1, 0), end + std::max(1 - p, 0), [&](const auto& at, auto write) {
+    write.Put(line, from, end, [&](int t) { return rate(at(t), at(t - p + 1)); });
+  });
   return first;
 }
 
