@@ -145,10 +145,21 @@ HWND Root(HWND h) {
   }
 }
 
+// This thread's top-level windows in the order they were last active,
+// the latest first: where the activation goes when the active window goes.
+thread_local std::vector<HWND> t_activeOrder;
+
+void NoteActivated(HWND top) {
+  auto it = std::find(t_activeOrder.begin(), t_activeOrder.end(), top);
+  if (it != t_activeOrder.end()) t_activeOrder.erase(it);
+  t_activeOrder.insert(t_activeOrder.begin(), top);
+}
+
 void Activate(HWND top) {
   if (top == t_active) return;
   HWND old = t_active;
   t_active = top;
+  if (top) NoteActivated(top);
   if (old && IsWindow(old)) {
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(top));
@@ -400,6 +411,37 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
   return IsWindow(h) ? h : nullptr;
 }
 
+namespace {
+
+// Whether the window may take the activation from one that goes: a
+// top-level window of this thread, shown, enabled, not going itself and
+// not owned (at any depth) by the one that goes.
+bool TakesActivationFrom(HWND candidate, HWND going) {
+  std::shared_ptr<Window> w = TreeWindow(candidate);
+  const std::shared_ptr<ThreadQueue> mine = CurrentQueueIfAny();
+  if (!w || w->destroying || w->owner != mine || candidate == going) return false;
+  if ((w->style & (WS_TREE_CHILD | WS_TREE_VISIBLE | WS_TREE_DISABLED)) != WS_TREE_VISIBLE) return false;
+  for (std::shared_ptr<Window> up = TreeWindow(w->parent); up; up = TreeWindow(up->parent))
+    if (up->hwnd == going) return false;
+  return true;
+}
+
+// Where the activation goes when the active window goes: to its owner when
+// that may take it, else to the window of this thread that was active most
+// lately and may take it, else nowhere.
+HWND SuccessorOfActive(HWND going) {
+  std::shared_ptr<Window> w = TreeWindow(going);
+  if (w && !(w->style & WS_TREE_CHILD) && w->parent) {
+    const HWND owner = Root(w->parent);
+    if (TakesActivationFrom(owner, going)) return owner;
+  }
+  for (HWND h : std::vector<HWND>(t_activeOrder))
+    if (TakesActivationFrom(h, going)) return h;
+  return nullptr;
+}
+
+}  // namespace
+
 namespace winimpl {
 
 BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
@@ -410,6 +452,10 @@ BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
     w->style &= ~WS_TREE_VISIBLE;
     if (w->peer) w->peer->PeerShow(SW_HIDE);
   }
+  // The active window hands the activation on while it is still whole, so
+  // that keyboard and menu input keep a window to go to.
+  if (t_active == h) Activate(SuccessorOfActive(h));
+  std::erase(t_activeOrder, h);
   SendMessage(h, WM_DESTROY, 0, 0);
   std::vector<HWND> children;
   {
@@ -424,7 +470,7 @@ BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
       if (other->tree && other->parent == h && !(other->style & WS_TREE_CHILD)) DestroyWindow(other->hwnd);
   if (t_focus == h) t_focus = nullptr;
   if (t_capture == h) t_capture = nullptr;
-  if (t_active == h) t_active = nullptr;
+  if (t_active == h) t_active = nullptr;  // it took the activation back meanwhile
   SendMessage(h, WM_NCDESTROY, 0, 0);
   Unlink(*w);
   if (w->peer) w->peer->PeerDestroyed();

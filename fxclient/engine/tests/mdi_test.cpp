@@ -292,7 +292,8 @@ TEST_F(MdiScreens, TheCaptionStaysActiveWhileTheFramesOwnListHoldsTheActivation)
 
 // Dialog screens are the frame manager's active frame while the user works
 // in them, as MDI children are; the main frame and a hidden screen never
-// take it, and a screen's going leaves none active.
+// take it, and a screen's going leaves none active but the one the window
+// taking the activation back makes active.
 TEST_F(MdiScreens, DialogScreensBecomeTheActiveFrameWhenActivated) {
   ASSERT_NE(OpenMain(), nullptr);
   IUnknown* ticket = Load("scr\\ticket.zsx");
@@ -342,7 +343,15 @@ TEST_F(MdiScreens, DialogScreensBecomeTheActiveFrameWhenActivated) {
   viewed->Release();
   identity->Release();
   view->Release();
+  // The active dialog's going gives the activation back to the main frame
+  // that owns it, and with it its active MDI child is the active frame
+  // again; once that goes too, none is.
   DestroyWindow(ticketWnd);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), main_->OwnWindow());
+  ASSERT_NE(rates, nullptr);
+  EXPECT_EQ(ActiveWnd(), rates->OwnWindow());
+  DestroyWindow(rates->OwnWindow());
   Pump();
   EXPECT_EQ(ActiveWnd(), nullptr);
   EXPECT_EQ(frames_->GetActiveView(&view), S_FALSE) << "no screen, no view";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,3 +151,107 @@ TEST(TreeFilter, AWindowFilterTakesTheMessagesOfItsDescendants) {
   DestroyWindow(other);
   DestroyWindow(top);
 }
+
+namespace {
+
+// Who hears which activation message, in order: "on <window>" for
+// WM_NCACTIVATE/WM_ACTIVATE turning it active (with the window it took the
+// activation from), "off <window>" for both turning it inactive.
+std::vector<std::string> g_activation;
+
+std::string NameOrNone(HWND h) { return h ? Name(h) : "none"; }
+
+LRESULT ActivationProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_NCACTIVATE) g_activation.push_back((w ? "nc on " : "nc off ") + Name(h));
+  if (msg == WM_ACTIVATE)
+    g_activation.push_back((LOWORD(w) ? "on " : "off ") + Name(h) + " / " +
+                           NameOrNone(reinterpret_cast<HWND>(l)));
+  return DefWindowProcA(h, msg, w, l);
+}
+
+// The windows of one case: an owner, the pop-up it owns and another
+// top-level window, each shown (and so activated) in that order but for
+// what the case leaves out.
+struct ActivationCase {
+  const char* name;
+  bool owned;         // the active pop-up has an owner
+  bool other;         // another top-level window is shown before the pop-up
+  bool ownerEnabled;  // false: a modal loop disabled the owner
+  bool ownerGoes;     // the owner is destroyed, taking its pop-up along
+  const char* active;  // the window active afterwards ("none" for none)
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
+
+class Activation : public ::testing::TestWithParam<ActivationCase> {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = &ActivationProc;
+    cls.lpszClassName = "ActivationTestClass";
+    RegisterClassA(&cls);
+  }
+  void TearDown() override {
+    for (HWND h : made_)
+      if (IsWindow(h)) DestroyWindow(h);
+    g_activation.clear();
+  }
+  HWND Top(const char* name, HWND owner) {
+    HWND h = CreateWindowExA(0, "ActivationTestClass", name, 0x00CF0000, 0, 0, 100, 50, owner, nullptr, nullptr, nullptr);
+    made_.push_back(h);
+    return h;
+  }
+  std::vector<HWND> made_;
+};
+
+TEST_P(Activation, DestroyingTheActiveWindowActivatesItsOwnerOrTheLastActiveOtherWindow) {
+  const ActivationCase& c = GetParam();
+  HWND other = c.other ? Top("other", nullptr) : nullptr;
+  if (other) ShowWindow(other, SW_SHOW);
+  HWND owner = c.owned ? Top("owner", nullptr) : nullptr;
+  if (owner) ShowWindow(owner, SW_SHOW);
+  HWND popup = Top("popup", owner);
+  ASSERT_TRUE(popup && (!c.other || other) && (!c.owned || owner));
+  ShowWindow(popup, SW_SHOW);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  if (owner && !c.ownerEnabled) EnableWindow(owner, FALSE);
+  g_activation.clear();
+  DestroyWindow(c.ownerGoes ? owner : popup);
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(NameOrNone(GetActiveWindow()), c.active);
+  // The pop-up hears that it lost the activation while it is still a
+  // window, then the window that takes it over hears it is active.
+  std::vector<std::string> expected{"nc off popup", "off popup / " + std::string(c.active)};
+  if (std::string(c.active) != "none")
+    expected.insert(expected.end(), {"nc on " + std::string(c.active), "on " + std::string(c.active) + " / popup"});
+  EXPECT_EQ(g_activation, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tree, Activation,
+    ::testing::Values(ActivationCase{"OwnerTakesIt", true, true, true, false, "owner"},
+                      ActivationCase{"OwnerAloneTakesIt", true, false, true, false, "owner"},
+                      ActivationCase{"NoOwnerTheOtherWindowTakesIt", false, true, true, false, "other"},
+                      ActivationCase{"NoOwnerAndNoOtherWindowNoneIsActive", false, false, true, false, "none"},
+                      ActivationCase{"ADisabledOwnerIsPassedOver", true, true, false, false, "other"},
+                      ActivationCase{"ADisabledOwnerAloneLeavesNone", true, false, false, false, "none"},
+                      ActivationCase{"AnOwnerThatGoesIsPassedOver", true, true, true, true, "other"}),
+    [](const ::testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TreeTest, AHiddenWindowIsNotActivatedWhenTheActiveOneGoes) {
+  HWND hidden = CreateWindowExA(0, "TreeTestClass", "hidden", 0x00CF0000, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND shown = CreateWindowExA(0, "TreeTestClass", "shown", 0x00CF0000, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND popup = CreateWindowExA(0, "TreeTestClass", "popup", 0x00CF0000, 0, 0, 10, 10, hidden, nullptr, nullptr, nullptr);
+  ShowWindow(shown, SW_SHOW);
+  ShowWindow(hidden, SW_SHOW);
+  ShowWindow(hidden, SW_HIDE);
+  ShowWindow(popup, SW_SHOW);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  DestroyWindow(popup);
+  EXPECT_EQ(GetActiveWindow(), shown) << "the hidden owner is passed over for the window shown";
+  DestroyWindow(shown);
+  EXPECT_EQ(GetActiveWindow(), nullptr) << "a hidden window is never activated";
+  DestroyWindow(hidden);
+}
+
+}  // namespace
