@@ -640,6 +640,25 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     return t.wantDefault;
   };
   switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // A disabled window, or one inside a disabled window, takes no input:
+      // Qt hands the widgets under a disabled one their events all the
+      // same. Left unaccepted, a click goes on to the window under it, as
+      // a click on a disabled child goes to its parent.
+      if (!platform::TakesUserInput(h)) {
+        e->ignore();
+        return false;
+      }
+      break;
+    default: break;
+  }
+  switch (e->type()) {
     case QEvent::Resize:
     case QEvent::Move: {
       bool r = qtDefault(e);

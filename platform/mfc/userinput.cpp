@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/userinput.h"
 #include "qtpeer.h"
 #include "userinput.h"
 
@@ -100,6 +101,9 @@ void Key(QWidget* area, UINT msg, WPARAM wParam) {
 }  // namespace
 
 void ReplayUserInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Nothing reaches a disabled window, nor the windows inside it: it does
+  // not even come to the front.
+  if (!platform::TakesUserInput(hwnd)) return;
   WidgetPeer* peer = PeerOf(hwnd);
   QWidget* area = peer ? peer->widget.data() : nullptr;
   if (!area) {

@@ -39,7 +39,7 @@ BOOL PostUserInput(HWND h, UINT msg, WPARAM w, LPARAM l) {
 LRESULT DispatchUserInput(const MSG& wrapped) {
   const UINT msg = static_cast<UINT>(wrapped.wParam & 0xFFFF);
   const WPARAM w = wrapped.wParam >> 16;
-  if (!IsUserInput(msg)) return 0;
+  if (!IsUserInput(msg) || !platform::TakesUserInput(wrapped.hwnd)) return 0;
   platform::UserInputHandler handler;
   {
     std::lock_guard lock(HandlerLock());
@@ -53,6 +53,23 @@ LRESULT DispatchUserInput(const MSG& wrapped) {
 }  // namespace winimpl
 
 namespace platform {
+
+bool TakesUserInput(HWND hwnd) {
+  // Windows outside the tree (message windows) have no enabled state.
+  for (std::shared_ptr<winimpl::Window> w = winimpl::FindLocalWindow(hwnd); w && w->tree;) {
+    DWORD style;
+    HWND parent;
+    {
+      std::lock_guard lock(winimpl::TreeLock());
+      style = w->style;
+      parent = w->parent;
+    }
+    if (style & WS_TREE_DISABLED) return false;
+    if (!(style & WS_TREE_CHILD) || !parent) break;
+    w = winimpl::FindLocalWindow(parent);
+  }
+  return true;
+}
 
 UserInputHandler SetUserInputHandler(UserInputHandler handler) {
   std::lock_guard lock(winimpl::HandlerLock());

@@ -27,8 +27,13 @@ constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;
 class Host : public CWnd {
  public:
   std::vector<std::pair<UINT, UINT>> commands;  // (id, code)
+  std::vector<WPARAM> keys;  // the window's own WM_KEYDOWN and WM_CHAR
 
  protected:
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_KEYDOWN || msg == WM_CHAR) keys.push_back(w);
+    return CWnd::WindowProc(msg, w, l);
+  }
   BOOL OnCommand(WPARAM w, LPARAM l) override {
     commands.emplace_back(LOWORD(w), HIWORD(w));
     return CWnd::OnCommand(w, l);
@@ -131,6 +136,33 @@ TEST_F(UserInput, CharactersGoToTheEditTheClickFocused) {
   EXPECT_FALSE(Came(kButtonId, BN_CLICKED)) << "the button was not under the click";
 }
 
+// Keys do not reach a window while a modal loop has disabled it, posted or
+// from the display; once it is enabled again they do.
+TEST_F(UserInput, KeysDoNotReachADisabledWindow) {
+  Click(edit);
+  for (const bool posted : {true, false}) {
+    edit.SetWindowText("");
+    host.keys.clear();
+    host.EnableWindow(FALSE);
+    if (posted) {
+      Key(WM_CHAR, 'q');
+    } else {
+      QTest::keyClick(host.GetWidget()->window()->windowHandle(), Qt::Key_Q);
+      mfctest::Pump();
+    }
+    host.EnableWindow(TRUE);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "") << (posted ? "posted" : "from the display");
+    EXPECT_EQ(host.keys, std::vector<WPARAM>{}) << (posted ? "posted" : "from the display");
+  }
+  Click(edit);
+  Key(WM_CHAR, 'r');
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, "r");
+}
+
 // A pointer move comes to the widget under it as a move with no button
 // held, then as the pointer resting there: the widget's tool tip shows.
 // Nothing is pressed.
@@ -199,6 +231,21 @@ class OwnFrameInput : public ::testing::Test {
     host.DestroyWindow();
     mfctest::Pump();
   }
+  // A click at the host's client point, posted from another process or
+  // from the display (through the window's own hit test of the toolkit).
+  void ClickAt(CPoint at, bool posted) {
+    if (posted) {
+      const LPARAM point = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+      replay(host.m_hWnd, WM_LBUTTONDOWN, 1, point);
+      replay(host.m_hWnd, WM_LBUTTONUP, 0, point);
+    } else {
+      CPoint screen = at;
+      host.ClientToScreen(&screen);
+      QWidget* window = host.GetWidget()->window();
+      const QPoint inWindow = window->mapFromGlobal(QPoint(screen.x, screen.y));
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    }
+  }
   bool Pressed() const {
     for (auto [id, code] : host.commands)
       if (id == kButtonId && code == BN_CLICKED) return true;
@@ -224,23 +271,49 @@ TEST_F(OwnFrameInput, AClickOverAChildWindowIsTheChildsAndBesideItTheWindowsOwn)
   for (const Case& c : cases) {
     host.commands.clear();
     host.presses.clear();
-    if (c.posted) {
-      const LPARAM point = MAKELPARAM(static_cast<WORD>(c.at.x), static_cast<WORD>(c.at.y));
-      replay(host.m_hWnd, WM_LBUTTONDOWN, 1, point);
-      replay(host.m_hWnd, WM_LBUTTONUP, 0, point);
-    } else {
-      CPoint screen = c.at;
-      host.ClientToScreen(&screen);
-      QWidget* window = host.GetWidget()->window();
-      const QPoint inWindow = window->mapFromGlobal(QPoint(screen.x, screen.y));
-      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
-    }
+    ClickAt(c.at, c.posted);
     mfctest::Pump();
     EXPECT_EQ(Pressed(), c.pressesButton) << c.name;
     if (c.pressesButton) {
       EXPECT_TRUE(host.presses.empty()) << c.name << ": the window took the child's press";
     } else {
       ASSERT_EQ(host.presses.size(), 1u) << c.name;
+      EXPECT_EQ(host.presses[0], c.at) << c.name;
+    }
+  }
+}
+
+// A disabled window takes no click, neither from the display nor posted
+// from another process: not while it is disabled itself (a modal loop's
+// owner) and not in a child window of it. A disabled child of an enabled
+// window leaves the click to the window under it, as the window system
+// does.
+TEST_F(OwnFrameInput, ADisabledWindowTakesNoClickAndADisabledChildLeavesItToItsParent) {
+  struct Case {
+    const char* name;
+    bool posted;        // from another process, else from the display
+    bool hostDisabled;  // else the button is
+    CPoint at;
+    bool hostPressed;
+  } cases[] = {
+      {"posted, disabled window, over its button", true, true, CPoint(60, 25), false},
+      {"from the display, disabled window, over its button", false, true, CPoint(60, 25), false},
+      {"posted, disabled window, beside its button", true, true, CPoint(200, 120), false},
+      {"from the display, disabled window, beside its button", false, true, CPoint(200, 120), false},
+      {"posted, disabled button", true, false, CPoint(60, 25), true},
+      {"from the display, disabled button", false, false, CPoint(60, 25), true},
+  };
+  for (const Case& c : cases) {
+    host.commands.clear();
+    host.presses.clear();
+    CWnd& disabled = c.hostDisabled ? static_cast<CWnd&>(host) : static_cast<CWnd&>(button);
+    disabled.EnableWindow(FALSE);
+    ClickAt(c.at, c.posted);
+    mfctest::Pump();
+    disabled.EnableWindow(TRUE);
+    EXPECT_FALSE(Pressed()) << c.name;
+    EXPECT_EQ(host.presses.size(), c.hostPressed ? 1u : 0u) << c.name;
+    if (c.hostPressed && !host.presses.empty()) {
       EXPECT_EQ(host.presses[0], c.at) << c.name;
     }
   }

@@ -20,6 +20,12 @@
 
 namespace platform {
 
+// Whether the user's keys and mouse may reach the window: it and every
+// window it is a child of are enabled. Input posted to a window that may
+// not is dropped, as the display's input to it is: a disabled window (the
+// owner of a modal dialog, say) and the windows inside it take none.
+bool TakesUserInput(HWND hwnd);
+
 using UserInputHandler = std::function<void(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)>;
 // Returns the previous handler; an empty function removes it.
 UserInputHandler SetUserInputHandler(UserInputHandler handler);
