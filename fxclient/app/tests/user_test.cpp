@@ -822,7 +822,13 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NE(user.server().WaitFor("RECV 8161 "), "") << "the order's check";
   const uintptr_t confirm = user.Opened(before, "注文確認", nullptr, "order_confirmation");
   ASSERT_NE(confirm, 0u);
+  // The confirmation runs modally: the main window under it takes no
+  // click, so neither its menu nor its order bar's button opens anything.
   before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kMenuInfo, kMenuBarY));
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  ASSERT_TRUE(user.Settle(confirm));
+  EXPECT_EQ(user.Shown(), before) << "a click on the main window under the modal confirmation opened a window";
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
   ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
   EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
