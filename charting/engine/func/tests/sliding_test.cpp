@@ -841,7 +841,7 @@ TEST(SlidingWindowCalculators, BollingerBandsInWholeUnitsMatchARescanAtEitherWid
         QN2Func::BollingerBands bands;
         QN2Func::BollingerBandsOfWidth(bands, bars, mid[four], upper[four], lower[four], n, 2, four != 0);
         const std::string how = what + (four ? "" : " two lanes");
-        ExpectSameBits(wantMid, mid[four], "middle " + how);
+        test::ExpectIdenticalBits(wantMid, mid[four], "middle " + how, true);
         ExpectSame(wantUpper, upper[four], "upper band " + how);
         int reported = 0;
         for (int i = n - 1; i < length && reported < 5; ++i) {
@@ -858,8 +858,8 @@ TEST(SlidingWindowCalculators, BollingerBandsInWholeUnitsMatchARescanAtEitherWid
                         << lower[four][i] << " about " << mid[four][i];
         }
       }
-      ExpectSameBits(upper[1], upper[0], "upper band at both widths " + what);
-      ExpectSameBits(lower[1], lower[0], "lower band at both widths " + what);
+      test::ExpectIdenticalBits(upper[1], upper[0], "upper band at both widths " + what, true);
+      test::ExpectIdenticalBits(lower[1], lower[0], "lower band at both widths " + what, true);
     }
   }
 }
