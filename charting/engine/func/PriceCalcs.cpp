@@ -31,10 +31,10 @@ struct MacdColumns {
 // their chains of dependent steps overlap. With a signal, its average of
 // the difference is a third chain of the pass, each step as EMA takes it
 // over the finished difference: before bar p2 - 1 it averages what the
-// difference holds there.
+// difference holds there. signalWeights is given with a signal only.
 template <bool WithSignal>
-void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeights& slowWeights,
-              const EmaWeights& signalWeights, int p2, int n) {
+void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeights& slowWeights, int p2, int n,
+              const EmaWeights* signalWeights = nullptr) {
   double fast = c.fastLine[0] = c.close[0];
   double slow = c.slowLine[0] = c.close[0];
   if (p2 == 1) c.out[0] = fast - slow;
@@ -43,7 +43,7 @@ void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeig
   for (int i = 1; i < p2 - 1; ++i) {
     c.fastLine[i] = fast = fastWeights.Step(c.close[i], fast);
     c.slowLine[i] = slow = slowWeights.Step(c.close[i], slow);
-    if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(c.out[i], signal);
+    if constexpr (WithSignal) c.signal[i] = signal = signalWeights->Step(c.out[i], signal);
   }
   for (int i = std::max(1, p2 - 1); i < n; ++i) {
     // Read once: a store to an average may not be moved before a read
@@ -52,8 +52,15 @@ void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeig
     c.fastLine[i] = fast = fastWeights.Step(close, fast);
     c.slowLine[i] = slow = slowWeights.Step(close, slow);
     const double difference = c.out[i] = fast - slow;
-    if constexpr (WithSignal) c.signal[i] = signal = signalWeights.Step(difference, signal);
+    if constexpr (WithSignal) c.signal[i] = signal = signalWeights->Step(difference, signal);
   }
+}
+
+// Whether the MACD of the periods p1 and p2 takes its pass over the n bars:
+// the pass needs every close and at least one whole slow window, and
+// leaves periods below 0 (fast) or 1 (slow) to the separate averages.
+bool TakesPass(const Bars& b, int n, int p1, int p2) {
+  return n > 0 && Size(b.close) == n && p1 >= 0 && p2 >= 1 && n >= std::max(p1, p2);
 }
 
 }  // namespace
@@ -149,12 +156,11 @@ void Disparity::Calc(const OHLCData& series, Series& out, int p) {
 void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
   const Bars b(series);
   const int n = b.length;
-  if (n > 0 && Size(b.close) == n && p1 >= 0 && p2 >= 1 && n >= std::max(p1, p2)) {
+  if (TakesPass(b, n, p1, p2)) {
     SizeTo(e1, n);
     SizeTo(e2, n);
     SizeTo(out, n);
-    MacdPass<false>({b.close.data(), e1.data(), e2.data(), out.data(), nullptr}, EmaWeights(p1), EmaWeights(p2),
-                    EmaWeights(0), p2, n);
+    MacdPass<false>({b.close.data(), e1.data(), e2.data(), out.data(), nullptr}, EmaWeights(p1), EmaWeights(p2), p2, n);
     return;
   }
   EMA().Calc(b.close, e1, p1, 0);
@@ -171,7 +177,7 @@ void MACD::Calc(const OHLCData& series, Series& out, Series& signal, int p1, int
   // its first bar, the signal joins the pass; everything else, and series
   // passed twice, take the two calls this pass must equal.
   const bool apart = &signal != &out && &signal != &e1 && &signal != &e2 && &out != &e1 && &out != &e2;
-  if (!apart || n <= 0 || Size(b.close) != n || p1 < 0 || p2 < 1 || p3 < 0 || n < std::max({p1, p2, p3})) {
+  if (!apart || !TakesPass(b, n, p1, p2) || p3 < 0 || n < p3) {
     Calc(series, out, p1, p2);
     EMA().Calc(out, signal, p3, 0);
     return;
@@ -180,8 +186,9 @@ void MACD::Calc(const OHLCData& series, Series& out, Series& signal, int p1, int
   SizeTo(e2, n);
   SizeTo(out, n);
   SizeTo(signal, n);
-  MacdPass<true>({b.close.data(), e1.data(), e2.data(), out.data(), signal.data()}, EmaWeights(p1), EmaWeights(p2),
-                 EmaWeights(p3), p2, n);
+  const EmaWeights signalWeights(p3);
+  MacdPass<true>({b.close.data(), e1.data(), e2.data(), out.data(), signal.data()}, EmaWeights(p1), EmaWeights(p2), p2,
+                 n, &signalWeights);
 }
 
 void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
