@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -350,8 +351,11 @@ class Installation {
     ::close(started.errors);
     int status = 0;
     ::waitpid(started.pid, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // A program that ended badly says why to the reader of the failure.
+    if (!errors && code != 0) std::cerr << "--- the program's error output ---\n" << text;
     if (errors) *errors = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return code;
   }
 
  private:
