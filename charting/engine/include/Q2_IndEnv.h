@@ -118,10 +118,10 @@ class Q2_IndEnv {
   bool IsAtLastBar(int n) const;
   int GetBarCount() const { return currentBar_ + 1; }
   int GetCurrentBar() const { return currentBar_; }
-  // The signal environment this environment is, or null for any other: the
-  // strategy callbacks of every order find theirs with one load beside the
-  // bar's numbers, not with a type check through the class's tables.
-  inline Q2_SigEnv* SignalEnv();
+  // Whether this environment is a signal environment (a Q2_SigEnv): the
+  // strategy callbacks of every order tell with one load beside the bar's
+  // numbers, not with a type check through the class's tables.
+  bool IsSignalEnv() const { return signalEnv_; }
   int GetCurrentBarNumber() const { return currentBar_ - maxBarsBack_ + 1; }
   double GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
   inline double GetDataPrice(int priceId, int n, int agoN);
@@ -280,7 +280,7 @@ class Q2_IndEnv {
   // skips their copy loops on each bar.
   bool anySeries_ = false;
   // This environment is a signal environment: set by Q2_SigEnv (see
-  // SignalEnv). In the room after the flag above, so that no field moves.
+  // IsSignalEnv). In the room after the flag above, so that no field moves.
   bool signalEnv_ = false;
   std::vector<void*> indObjects_;
   std::vector<void*> funObjects_;

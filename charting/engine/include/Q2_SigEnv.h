@@ -477,6 +477,4 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::size_t writtenFrom_ = 0, writtenTo_ = 0;
 };
 
-inline Q2_SigEnv* Q2_IndEnv::SignalEnv() { return signalEnv_ ? static_cast<Q2_SigEnv*>(this) : nullptr; }
-
 }  // namespace QN2

@@ -13,9 +13,8 @@ namespace {
 // order on many bars: the environment tells what it is by a field of its
 // own, without a type check.
 [[gnu::hot]] QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
-  QN2::Q2_SigEnv* env = e ? e->SignalEnv() : nullptr;
-  if (!env) throw QN2::QN2Error("strategy function called outside a strategy");
-  return env;
+  if (!e || !e->IsSignalEnv()) throw QN2::QN2Error("strategy function called outside a strategy");
+  return static_cast<QN2::Q2_SigEnv*>(e);
 }
 
 // Side of the percentage forms: 3, 4, 5 for types 0, 1, 2.
