@@ -17,6 +17,7 @@
 #include "DoublePair.h"
 #include "StoreAlone.h"
 #include "SystemSignal.h"
+#include "QNHot.h"
 
 namespace QN2 {
 
@@ -210,7 +211,7 @@ class Q2_Position {
   // on that bar at that time with the next serial number, exits the whole
   // entry; the trade record goes into `record`. The order itself is left
   // as it is, for its entry.
-  [[gnu::hot]] void ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& record);
+  QN_HOT void ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& record);
   // Whether ExitOnlyEntry serves the order on this position.
   inline bool ExitsOnlyEntry(const Q2_Order& order) const;
   // The trade record of an entry and one exit copy, written over every

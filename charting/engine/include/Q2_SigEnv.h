@@ -23,6 +23,7 @@
 #include "Q2_Position.h"
 #include "Strategy.h"
 #include "OHLCData.h"
+#include "QNHot.h"
 
 namespace QN2 {
 
@@ -89,7 +90,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // back-test and sit apart from the library's other code, so that their
   // placement (and with it their speed) does not shift whenever code
   // elsewhere in the library grows or shrinks.
-  [[gnu::hot]] bool RunFullBars(int skip, bool noValueAsZero);
+  QN_HOT bool RunFullBars(int skip, bool noValueAsZero);
   // Whether a full run takes its held bars in spans (RunHeldSpan, held bars
   // also right after a fill bar that leaves nothing to fill) or one by one
   // through the bar loop, for every environment of the process. On at
@@ -102,7 +103,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // recordEquity false leaves out the stage's detailed equity: a full run's
   // market stage, whose stage the first point of the bar's path (the same
   // open) writes again right after.
-  [[gnu::hot]] void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
+  QN_HOT void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
   void ProcessBarPath();
   void ProcessOrdersAtPrice(double price, int point, double previous);
   void FillOnBarPath();
@@ -141,7 +142,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   double IntrabarFillPrice(int kind, double orderPrice, double price) const;
 
   // From formula code.
-  [[gnu::hot]] void PlaceOrder(int type, const char* orderName, const char* entryName, int shares,
+  QN_HOT void PlaceOrder(int type, const char* orderName, const char* entryName, int shares,
                                int shareTotal, int exeTime, double price, int stopLimit);
   void SetDollarTrailing(int side, double amount);
   void SetPercentTrailing(int side, double floorAmount, double percent);
@@ -243,12 +244,12 @@ class Q2_SigEnv : public Q2_IndEnv {
  private:
   // The steps every trade of a back-test takes are marked hot, as the bar
   // loop: the library keeps its hot code together, apart from the rest.
-  [[gnu::hot]] void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price,
+  QN_HOT void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price,
                                bool recordEquity, bool quiet);
-  [[gnu::hot]] bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
-  [[gnu::hot]] bool FillEntry(Q2_Position& position, Q2_Order& order);
+  QN_HOT bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
+  QN_HOT bool FillEntry(Q2_Position& position, Q2_Order& order);
   // FillPass of a list that holds one entry order, outside the live state.
-  [[gnu::hot]] bool FillOnlyEntryOrder(std::vector<Q2_Order>& list);
+  QN_HOT bool FillOnlyEntryOrder(std::vector<Q2_Order>& list);
   bool FillExit(Q2_Position& position, Q2_Order& order);
   // The small steps of every fill, defined in the one file that fills.
   static inline bool ExitApplies(int type, int direction);
@@ -280,7 +281,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // After a bar that closed idle: when its results went into the held
   // stretch and the position has at most one entry, takes what the held
   // bars after it read and gives the end of their bars; else -1.
-  [[gnu::hot]] int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
+  QN_HOT int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
   // The price vectors and times of the series a full run goes over.
   struct RunBars {
     const double* opens;
@@ -297,7 +298,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The held bars from the next one on in one loop: each one's path, its
   // modules' calls (their views open over the span) and its close, as the
   // bar loop takes a held bar. `path` holds the last bar's path.
-  [[gnu::hot]] SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
+  QN_HOT SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
   [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
   [[gnu::always_inline]] inline void CloseHeldBar();
@@ -307,7 +308,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // built-in exit to evaluate takes a short way to the same results: the
   // open stages then give true. `path` holds the bar's path, `time` its time.
   [[gnu::always_inline]] inline bool OpenBarStages(double open, const double (&path)[4], int32_t time);
-  [[gnu::hot]] void CloseBarStages(double close);
+  QN_HOT void CloseBarStages(double close);
   // The close stage of a bar whose path and modules left nothing to fill
   // (no order, no built-in exit, no fill since the path ended at `close`):
   // only the bar's results.
@@ -328,17 +329,17 @@ class Q2_SigEnv : public Q2_IndEnv {
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
   // Ends the held stretch and begins one at the current bar, with the
   // values of the position now; false before the first bar.
-  [[gnu::hot]] bool BeginHeldStretch();
+  QN_HOT bool BeginHeldStretch();
   // Ends the held stretch: its bars count as written.
-  [[gnu::hot]] void FlushHeldResults() noexcept;
+  QN_HOT void FlushHeldResults() noexcept;
   // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
   // values; a bar left between them and those written before is cleared.
-  [[gnu::hot]] void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
+  QN_HOT void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
   // Clears bars `from` to `to` (exclusive) of the per-bar vectors.
   void ClearResults(std::size_t from, std::size_t to) noexcept;
   // Clears the left-over bars the run did not write and ends the laziness.
   void ClearResultsLeftOver() noexcept;
-  [[gnu::hot]] void ReplacePosition();
+  QN_HOT void ReplacePosition();
   // Counts the closed trade at index i into the closed profits, the tally
   // and the entry order of the closed trades.
   inline void CountClosedTrade(std::size_t i);
@@ -360,7 +361,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     int64_t winBars = 0, lossBars = 0;
     double notLosingBars = 0;  // also of the break-even trades
     int64_t winRun = 0, lossRun = 0, longestWinRun = 0, longestLossRun = 0;
-    [[gnu::hot]] void Add(const TradeLog& t);
+    QN_HOT void Add(const TradeLog& t);
   };
 
   // The strategy's per-bar vectors, looked up once: the host hands out the
@@ -392,7 +393,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     unsigned allowed = 0;  // bit per type
   };
   std::vector<Permission> permissions_;
-  [[gnu::hot]] bool SignalMayPlace(int type);
+  QN_HOT bool SignalMayPlace(int type);
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include "QNHot.h"
 
 namespace QN2 {
 
@@ -62,7 +63,7 @@ class RecordNameCache {
   RecordName Get(std::string_view text);
   // The same for a text that ends at its first NUL, compared without
   // measuring it first.
-  [[gnu::hot]] RecordName Get(const char* text);
+  QN_HOT RecordName Get(const char* text);
 
  private:
   // A name none of the slots holds, put in the next slot in turn.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "QNHot.h"
 
 struct TCCState;
 struct Q2_ModuleView;
@@ -46,7 +47,7 @@ class CompiledModule {
   void* FindEntry(TCCState* state, const char* suffix);
   void Init();
   // Runs Init first when the environment has freed the module object.
-  [[gnu::hot]] void Call();
+  QN_HOT void Call();
   // Calls on consecutive bars with nothing of the module's code run between
   // them (the bars of a span): OpenSpan before the first, CallInSpan for
   // each bar, CloseSpan after the last, also after an exception. The view
@@ -61,7 +62,7 @@ class CompiledModule {
   // the section's first function.
   [[gnu::hot, gnu::aligned(4096)]] void OpenSpan();
   [[gnu::always_inline]] inline void CallInSpan();
-  [[gnu::hot]] void CloseSpan() noexcept;
+  QN_HOT void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();

@@ -5,6 +5,7 @@
 #include "Q2_SigEnv.h"
 #include "QN2Error.h"
 #include "q2_capi.h"
+#include "QNHot.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 // environment ends the run instead of being misread. A formula places an
 // order on many bars: the environment tells what it is by a field of its
 // own, without a type check.
-[[gnu::hot]] QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
+QN_HOT QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
   if (!e || !e->IsSignalEnv()) throw QN2::QN2Error("strategy function called outside a strategy");
   return static_cast<QN2::Q2_SigEnv*>(e);
 }
@@ -22,7 +23,7 @@ int PercentSide(int type) { return type >= 0 && type <= 2 ? type + 3 : -1; }
 
 }  // namespace
 
-[[gnu::hot]] void q2_order(Q2_IndEnv* e, int orderType, const char* orderName, const char* entryName, int shares,
+QN_HOT void q2_order(Q2_IndEnv* e, int orderType, const char* orderName, const char* entryName, int shares,
               int f_shareTotal, int exe_time, double price, int stoplimit) {
   Sig(e)->PlaceOrder(orderType, orderName, entryName, shares, f_shareTotal, exe_time, price, stoplimit);
 }

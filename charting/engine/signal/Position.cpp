@@ -4,6 +4,7 @@
 
 #include "Q2_Position.h"
 #include "TradeProp.h"
+#include "QNHot.h"
 
 namespace QN2 {
 
@@ -14,7 +15,7 @@ namespace {
 // the steps of a trade record, made for every trade, live here once and
 // the exported functions call them.
 
-[[gnu::hot]] void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
+QN_HOT void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
   s.bar = o.barIndex;
   s.orderName = o.name;
   s.price = o.price;
@@ -29,7 +30,7 @@ namespace {
   s.isEntry = o.type == Q2_ORDER_BUYLONG || o.type == Q2_ORDER_SELLSHORT;
 }
 
-[[gnu::hot]] double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice,
+QN_HOT double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice,
                            int32_t shares, int direction, double& grossProfit) {
   grossProfit = direction * (exitPrice - entryPrice) * shares * pointValue;
   double commission = props.commissionUnit == 1 ? props.commission * shares : props.commission;
@@ -37,7 +38,7 @@ namespace {
   return grossProfit - (commission + slippage) * 2;
 }
 
-[[gnu::hot]] void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy,
+QN_HOT void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy,
                              TradeLog& t) {
   WriteFill(entry, t.entry);
   t.entry.shares = exitCopy.shares;
