@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "platform/userinput.h"
 #include "qtpeer.h"
 #include "userinput.h"
 
@@ -100,10 +99,10 @@ void Key(QWidget* area, UINT msg, WPARAM wParam) {
 
 }  // namespace
 
+// Called for posted input only once the layer has found that the window
+// takes it (platform::TakesUserInput): a disabled window is not even
+// brought to the front.
 void ReplayUserInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // Nothing reaches a disabled window, nor the windows inside it: it does
-  // not even come to the front.
-  if (!platform::TakesUserInput(hwnd)) return;
   WidgetPeer* peer = PeerOf(hwnd);
   QWidget* area = peer ? peer->widget.data() : nullptr;
   if (!area) {
