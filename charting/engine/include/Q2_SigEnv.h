@@ -266,10 +266,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   // position holds contracts at hand.
   inline void RecordIntradayDrawdown(double before, bool open);
   // The modules' calls of the current bar, with the views taken.
-  [[gnu::always_inline]] inline void RunModules();
+  [[gnu::always_inline]] inline void RunModules(bool viewsOpen = false);
   // The calls alone, after the bar's lists are emptied and its drawdown
-  // recorded.
-  [[gnu::always_inline]] inline void CallModules();
+  // recorded. `viewsOpen`: the modules' own views are held open over the
+  // bars of a full run (see RunFullBars), so each call only moves its view
+  // on (CallInSpan); else each call opens and closes it (Call).
+  [[gnu::always_inline]] inline void CallModules(bool viewsOpen = false);
   // What the bars of a full run's held stretch read that stays the same
   // over it (see RunFullBars): bars before `end` may be held bars.
   struct HeldBars {
@@ -296,8 +298,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   // or a built-in exit (its modules called, its close stage not done).
   enum class SpanEnd { kHeld, kMissingPrice, kRestart, kPlaced };
   // The held bars from the next one on in one loop: each one's path, its
-  // modules' calls (their views open over the span) and its close, as the
-  // bar loop takes a held bar. `path` holds the last bar's path.
+  // modules' calls (their views held open by the bar loop) and its close,
+  // as the bar loop takes a held bar. `path` holds the last bar's path.
   QN_HOT SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
   [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);

@@ -342,15 +342,15 @@ void Q2_SigEnv::RecordIntradayDrawdown(double before, bool open) {
   drawdownBar_ = currentBar_;
 }
 
-void Q2_SigEnv::RunModules() {
+void Q2_SigEnv::RunModules(bool viewsOpen) {
   orderNameCounts_.clear();
   stops_.Clear();
   pending_.clear();
   RecordIntradayDrawdown();
-  CallModules();
+  CallModules(viewsOpen);
 }
 
-void Q2_SigEnv::CallModules() {
+void Q2_SigEnv::CallModules(bool viewsOpen) {
   const std::size_t count = modules_.size();
   for (std::size_t i = 0; i < count; ++i) {
     // Mostly the module of the bar before: its title is in place then.
@@ -358,7 +358,11 @@ void Q2_SigEnv::CallModules() {
       signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
       namedModule_ = i;
     }
-    modules_[i]->Call();
+    if (viewsOpen) {
+      modules_[i]->CallInSpan();
+    } else {
+      modules_[i]->Call();
+    }
   }
 }
 
@@ -420,20 +424,40 @@ void Q2_SigEnv::SetHeldBarSpans(bool on) { heldSpans.store(on, std::memory_order
 
 bool Q2_SigEnv::HeldBarSpans() { return heldSpans.load(std::memory_order_relaxed); }
 
+namespace {
+
+// The own views of a full run's modules, held open over the bars of its
+// loop: between two bars only the engine runs, and a call that only moves
+// its view on reads what a call opening and closing it would read. Closed
+// whenever the loop ends, also by an exception, and for a restart, which
+// builds each module's object afresh (its initialisation reads through the
+// callbacks, as outside any call).
+class OpenModuleViews {
+ public:
+  explicit OpenModuleViews(std::vector<std::unique_ptr<CompiledModule>>& modules) : modules_(modules) {}
+  ~OpenModuleViews() { Close(); }
+  OpenModuleViews(const OpenModuleViews&) = delete;
+  OpenModuleViews& operator=(const OpenModuleViews&) = delete;
+
+  bool IsOpen() const { return open_; }
+  void Open() {
+    open_ = true;  // a throw part of the way closes those opened
+    for (auto& module : modules_) module->OpenSpan();
+  }
+  void Close() noexcept {
+    if (!open_) return;
+    for (auto& module : modules_) module->CloseSpan();
+    open_ = false;
+  }
+
+ private:
+  std::vector<std::unique_ptr<CompiledModule>>& modules_;
+  bool open_ = false;
+};
+
+}  // namespace
+
 Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]) {
-  // The modules' views stay open from the first bar's calls to the last's:
-  // between two bars only the engine runs.
-  struct OpenViews {
-    std::vector<std::unique_ptr<CompiledModule>>& modules;
-    explicit OpenViews(std::vector<std::unique_ptr<CompiledModule>>& list) : modules(list) {
-      for (auto& module : modules) module->OpenSpan();
-    }
-    ~OpenViews() {
-      for (auto& module : modules) module->CloseSpan();
-    }
-    OpenViews(const OpenViews&) = delete;
-    OpenViews& operator=(const OpenViews&) = delete;
-  } views(modules_);
   // The modules and their titles stay as they are over the span; with one
   // module its title is put in place once.
   const std::size_t count = modules_.size();
@@ -526,16 +550,25 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
       held.end = BeginHeldBars(held, lastBar, timeCount);
     }
   };
+  // With spans the modules' views are held open from the first bar whose
+  // modules were called the long way (which builds each module's object
+  // when the run has none yet, as that call does) to the loop's end.
+  OpenModuleViews openViews(modules_);
+  const auto restart = [&] {
+    held.end = -1;
+    openViews.Close();
+    Restart(GetRequestedMaxBarsBack());
+    ResetRunState();
+  };
   bool lastBarClosed = false;
   while (currentBar_ + 1 < length) {
     double path[4] = {};
     if (spans && currentBar_ + 1 < held.end) {
+      if (!openViews.IsOpen()) openViews.Open();
       const SpanEnd end = RunHeldSpan(held, bars, path);
       if (end == SpanEnd::kHeld) continue;
       if (end == SpanEnd::kRestart) {
-        held.end = -1;
-        Restart(GetRequestedMaxBarsBack());
-        ResetRunState();
+        restart();
         continue;
       }
       if (end == SpanEnd::kPlaced) {
@@ -580,17 +613,16 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
         // The lists RunModules empties are empty; the bar is the next one
         // after the drawdown's bar.
         RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
-        CallModules();
+        CallModules(openViews.IsOpen());
       } else {
-        RunModules();
+        RunModules(openViews.IsOpen());
       }
     } catch (const InvalidValueError&) {
       // the value does not exist on this bar: the bar keeps what was written
     }
+    if (spans && !openViews.IsOpen()) openViews.Open();
     if (NeedsRestart()) {
-      held.end = -1;
-      Restart(GetRequestedMaxBarsBack());
-      ResetRunState();
+      restart();
       continue;
     }
     if (bar < skip) {

@@ -153,6 +153,8 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
       {"a start in mid-series", {CSignal("Held", kReversals)}, 700},
       {"a longer look-back asked within a span",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 700) v.seen = q2_close(env, 0, 60);\r\n")}},
+      {"a longer look-back asked on a bar that fills",
+       {CSignal("Held", std::string(kReversals) + "#if (bar == 681) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"missing prices within a span", {CSignal("Held", kReversals)}, 10, false, {95, 96, 130, 171, 172, 173, 600}},
   };
   const std::vector<Bar> walk = RandomWalk(1500, 23);
