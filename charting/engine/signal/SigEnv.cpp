@@ -279,8 +279,10 @@ bool Q2_SigEnv::BeginHeldStretch() {
   held_.from = i;
   held_.to = i - 1;
   held_.serial = serial_;
-  held_.limit = std::min({r.avgEntryPrice->size(), r.closedEquity->size(), r.openEquity->size(),
-                          r.currentContracts->size(), r.marketPosition->size()});
+  // Pairwise, without the list of sizes on the stack: once every trade.
+  held_.limit = std::min(std::min(std::min(r.avgEntryPrice->size(), r.closedEquity->size()),
+                                  std::min(r.openEquity->size(), r.currentContracts->size())),
+                         r.marketPosition->size());
   held_.avgEntryPrice = position_.AvgEntryPrice();
   held_.closedEquity = closedNet_;
   held_.contracts = position_.CurrentContracts();
