@@ -4,8 +4,12 @@
 // the window's smallest value, so that every value is a whole number of
 // units and each step adds and takes out exactly. The values are kept as
 // distances d = X - K from a shift K (a value of the window, in units).
-// With |d| below 2^50 and at most kLongest values, the sum of d fits 63
-// bits and the sum of d^2 111 bits, so neither ever rounds nor overflows.
+// With |d| below 2^52, at most kLongest values and n |d| below 2^61, the
+// sum of d fits 62 bits and the sum of d^2 116 bits, so neither ever rounds
+// nor overflows. Every value is at least 2^52 units, so an average among
+// the window's values is whole or half-whole in units, and the centre c
+// below, its distance from K, is exact; an average far from the values (one
+// carried past a missing value) may round, and kSure counts that.
 //
 // The sum of squared distances about a centre M (in units, c = M - K) is
 //   R = S2 - c (2 S1 - n c).
@@ -13,6 +17,7 @@
 //   (S2 + 1.5 n c^2) * kSure <= R
 // (see kSure); elsewhere it is worked out in whole numbers where M is whole
 // (Exactly), and summed as written otherwise.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,18 +35,22 @@ class WholeSquares {
   static constexpr long long kBias = 1LL << 61;
   // What rounds in R from the sums as doubles, in units of half an ulp:
   // 2 S2 for S2 (two additions of its three parts) and 4 (2 |c S1|) + 5 n c^2
-  // for the product, with 2 |c S1| <= n c^2 + S2; 6 S2 + 9 n c^2 in all,
-  // with 2% for the rounding of the test itself.
-  static constexpr double kSure = 6 * 1.02 * (std::numeric_limits<double>::epsilon() / 2) / 5e-13;
+  // for the product, with 2 |c S1| <= n c^2 + S2; S2 + 3 n c^2 for the
+  // rounding of c itself (R about c moves by 2 |dc| |n c - S1| + n dc^2);
+  // 7 S2 + 12 n c^2 <= 8 (S2 + 1.5 n c^2) in all, with 2% for the rounding
+  // of the test itself.
+  static constexpr double kSure = 8 * 1.02 * (std::numeric_limits<double>::epsilon() / 2) / 5e-13;
 
   // The unit for a stretch whose values lie in [least, most]: true, with
   // the factor that turns a value into units, where every value of the
-  // stretch is a whole number of units within 2^50 units of any other; false
+  // stretch is a whole number of units within Spread() units of any other; false
   // where one is not (a zero or a missing value among them, values of both
   // signs, a spread too wide for the sums, a window too long). Values of
   // both signs are never close enough: the unit is set by the smallest
   // magnitude, and two values of opposite signs lie at least twice that
   // apart, 2^53 units or more.
+  // The spread allowed is 2^52 units, less for windows longer than 512 so
+  // that the sum of n distances keeps below 2^61.
   bool Fits(double least, double most, double& scale) const {
     // The magnitudes of the values, where all have one sign.
     const double lo = least > 0 ? least : -most;
@@ -50,8 +59,11 @@ class WholeSquares {
     const int e = std::ilogb(lo);
     if (e < -400 || e > 400) return false;
     scale = std::ldexp(1.0, 52 - e);
-    return (hi - lo) * scale < kSpread;
+    return (hi - lo) * scale < Spread();
   }
+
+  // The widest spread of a window's values, in units, that the sums take.
+  double Spread() const { return std::min(kSpread, kBiasSum / n_); }
 
   bool Live() const { return live_; }
   void Stop() { live_ = false; }
@@ -105,7 +117,8 @@ class WholeSquares {
   }
 
  private:
-  static constexpr double kSpread = 1125899906842624.0;  // 2^50
+  static constexpr double kSpread = 4503599627370496.0;    // 2^52
+  static constexpr double kBiasSum = 2305843009213693952.0;  // 2^61
   static constexpr double kWhole = 4503599627370496.0;   // 2^52
 
   int n_;
