@@ -152,6 +152,7 @@ template <class L>
 // What the bands of a stretch in whole units read and write.
 struct WholeStretch {
   const double* x;     // the typical price of the stretch's first bar, the p before it in place
+  const long long* d;  // the same bars' distances from the stretch's midpoint, in units
   double* averages;    // the average's moves in, the averages out
   const double* keys;  // each block's shift, in units (whole doubles)
   long long* s1;       // per bar: the biased sum of distances
@@ -164,7 +165,29 @@ struct WholeStretch {
   double* tail;        // 3 packs: the last pack's bands before they are cut to the bars left
   int count;
   int start;           // the first bar whose sums and average are moved (1 where bar 0's were gathered)
+  long long midpoint;  // the units the distances d are taken from
 };
+
+// Distances d[j] = x[j] * scale - midpoint for j in [from, count), whole
+// numbers below 2^51 (see WholeSquares::Spread), converted exactly through
+// the bits of d + 1.5 * 2^52.
+template <class L>
+[[gnu::always_inline]] inline void DistancesPass(const double* x, double scale, double midpoint, long long* d, int from,
+                                                 int count) {
+  using D = typename L::D;
+  using I = typename L::I;
+  constexpr int W = L::kWidth;
+  constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
+  const D k = L::Splat(midpoint);
+  const D sc = L::Splat(scale);
+  const I bits = (I)L::Splat(kMagic);
+  int j = from;
+  for (; j + W <= count; j += W) {
+    const I v = (I)((L::Load(x + j) * sc - k) + kMagic) - bits;
+    std::memcpy(d + j, &v, sizeof v);
+  }
+  for (; j < count; ++j) d[j] = static_cast<long long>(x[j] * scale - midpoint);
+}
 
 // The next stretch's typical prices and moves, worked out a block at a
 // time beside this stretch's sums (their divisions then share the time of
@@ -252,15 +275,15 @@ template <class L>
 struct Running {
   long long s1;
   __int128 s2;
-  long long k2;
+  long long k2;  // twice the shift's distance from the midpoint
   double a;
 };
 
-[[gnu::always_inline]] inline void StepBar(const WholeSquares& sums, const WholeStretch& s, int p, int j, Running& r) {
+[[gnu::always_inline]] inline void StepBar(const WholeStretch& s, int p, int j, Running& r) {
   r.a = r.a + s.averages[j];
   s.averages[j] = r.a;
-  const long long in = sums.Units(s.x[j]);
-  const long long out = sums.Units(s.x[j - p]);
+  const long long in = s.d[j];
+  const long long out = s.d[j - p];
   const long long dx = in - out;
   r.s1 += dx;
   r.s2 += static_cast<__int128>(dx) * (in + out - r.k2);
@@ -275,7 +298,7 @@ struct Running {
   sums.MoveTo(static_cast<long long>(s.keys[b]));
   r.s1 = sums.BiasedSum();
   r.s2 = sums.SquareSum();
-  r.k2 = 2 * sums.Shift();
+  r.k2 = 2 * (sums.Shift() - s.midpoint);
 }
 
 // The sums and the bands of a stretch in whole units, in one loop: a block
@@ -287,7 +310,7 @@ template <class L>
                                              double& average, NextStretch& next) {
   constexpr int W = L::kWidth;
   const int p = shape.p;
-  Running r{sums.BiasedSum(), sums.SquareSum(), 2 * sums.Shift(), average};
+  Running r{sums.BiasedSum(), sums.SquareSum(), 2 * (sums.Shift() - s.midpoint), average};
   int listed = 0;
   int j = 0;
   if (s.start > 0) {
@@ -296,17 +319,17 @@ template <class L>
     s.s1[0] = r.s1;
     s.low[0] = static_cast<long long>(r.s2);
     s.high[0] = static_cast<long long>(r.s2 >> 64);
-    for (j = 1; j < std::min(kBlock, s.count); ++j) StepBar(sums, s, p, j, r);
+    for (j = 1; j < std::min(kBlock, s.count); ++j) StepBar(s, p, j, r);
   } else {
     Shift(sums, s, 0, r);
-    for (; j < std::min(kBlock, s.count); ++j) StepBar(sums, s, p, j, r);
+    for (; j < std::min(kBlock, s.count); ++j) StepBar(s, p, j, r);
   }
   const int full = s.count / kBlock;
   for (int b = 1; b < full; ++b) {
     Shift(sums, s, b, r);
     const int at = b * kBlock;
     for (int k = 0; k < kBlock; k += W) {
-      for (int q = 0; q < W; ++q) StepBar(sums, s, p, at + k + q, r);
+      for (int q = 0; q < W; ++q) StepBar(s, p, at + k + q, r);
       const int before = at - kBlock + k;
       listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
     }
@@ -316,7 +339,7 @@ template <class L>
   const int rest = std::max(full, 1) * kBlock;
   if (rest < s.count) {
     Shift(sums, s, rest / kBlock, r);
-    for (j = rest; j < s.count; ++j) StepBar(sums, s, p, j, r);
+    for (j = rest; j < s.count; ++j) StepBar(s, p, j, r);
   }
   for (int k = std::max(0, (full - 1) * kBlock); k < s.count; k += W) listed = BandsAt<L>(s, shape, k, listed);
   sums.BiasedSum() = r.s1;
@@ -350,7 +373,8 @@ template <class L>
   // than a multiple of 4096 bytes, so that a store to one is not taken for
   // one to the place another is read from.
   const std::size_t sumsLane = lane + 40;
-  scratch.sums.resize(4 * sumsLane);
+  const std::size_t distancesLane = typicalLane + 40;
+  scratch.sums.resize(4 * sumsLane + distancesLane);
   double* t = scratch.typical.data();  // t[k]: the typical price of bar base + k
   double* tNext = t + typicalLane;
   double* squares = scratch.sd.data();
@@ -359,6 +383,7 @@ template <class L>
   double* keys = stepsNext + lane;
   long long* wholeSums = scratch.sums.data();
   long long* unsure = wholeSums + 3 * sumsLane;
+  long long* fromMid = unsure + sumsLane + p;  // fromMid[k]: of bar first + k, the p before it in place
   const double* close = b.close.data();
   const double* high = b.high.data();
   const double* low = b.low.data();
@@ -399,7 +424,12 @@ template <class L>
         start = first == p - 1 ? 1 : 0;
         sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
       }
+      // The stretch's midpoint, whole (every value is at least 2^52 units),
+      // within a few units of the middle of its values.
+      const double midpoint = (windows.least * scale + windows.most * scale) * 0.5;
+      DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count);
       WholeStretch s{x,
+                     fromMid,
                      steps + (first - from),
                      keys,
                      wholeSums,
@@ -411,7 +441,8 @@ template <class L>
                      lower.data() + first,
                      keys + blocks,
                      count,
-                     start};
+                     start,
+                     static_cast<long long>(midpoint)};
       const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p};
       const int listed = WholeBands<L>(sums, s, shape, average, next);
       for (int u = 0; u < listed; ++u) {

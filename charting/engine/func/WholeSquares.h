@@ -49,7 +49,9 @@ class WholeSquares {
   // both signs are never close enough: the unit is set by the smallest
   // magnitude, and two values of opposite signs lie at least twice that
   // apart, 2^53 units or more.
-  // The spread allowed is 2^52 units, less for windows longer than 512 so
+  // The spread allowed is just under 2^52 units, so that every distance
+  // from the middle of the values is below 2^51 and converts exactly
+  // through the bits of a double; less for windows longer than 512, so
   // that the sum of n distances keeps below 2^61.
   bool Fits(double least, double most, double& scale) const {
     // The magnitudes of the values, where all have one sign.
@@ -117,9 +119,9 @@ class WholeSquares {
   }
 
  private:
-  static constexpr double kSpread = 4503599627370496.0;    // 2^52
-  static constexpr double kBiasSum = 2305843009213693952.0;  // 2^61
-  static constexpr double kWhole = 4503599627370496.0;   // 2^52
+  static constexpr double kSpread = 4503599627370496.0 - 16;  // 2^52 - 16
+  static constexpr double kBiasSum = 2305843009213693952.0;   // 2^61
+  static constexpr double kWhole = 4503599627370496.0;        // 2^52
 
   int n_;
   bool live_ = false;
