@@ -749,7 +749,7 @@ TEST(SlidingWindowCalculators, BollingerDeviationOverWideSpreadsMatchesALongDoub
   for (const auto& [name, rows] : kinds) {
     OHLCData bars;
     test::FillSeries(bars, rows);
-    for (int n : {2, 14, 200, 512, 1000, 2048}) {
+    for (int n : {1, 2, 14, 200, 512, 1000, 2048}) {
       for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, name);
     }
   }
