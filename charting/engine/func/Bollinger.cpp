@@ -63,6 +63,9 @@ constexpr int kStretch = 1024;
 constexpr int kBlock = 32;
 // Room past the end of each buffer for a last pack read whole.
 constexpr int kPad = 8;
+// Apart by other than a multiple of 4096 bytes, so that a store to one lane
+// of the window sums is not taken for one to the place another is read from.
+constexpr int kSumsLane = WholeSquares::kLongest + kPad + 40;
 
 // The least and the greatest of a stretch's typical prices, and whether
 // all are values.
@@ -155,9 +158,10 @@ struct WholeStretch {
   const long long* d;  // the same bars' distances from the stretch's midpoint, in units
   double* averages;    // the average's moves in, the averages out
   const double* keys;  // each block's shift, in units (whole doubles)
-  long long* s1;       // per bar: the biased sum of distances
-  long long* low;      // per bar: the low and high 64 bits of the sum of squares
-  long long* high;
+  // Per bar: the biased sum of distances, then kSumsLane further on the low
+  // and, as far again, the high 64 bits of the sum of squares (one pointer
+  // for all three leaves the sums' step registers to spare).
+  long long* s1;
   long long* unsure;   // bars whose sum from doubles is not sure
   double* mid;
   double* upper;
@@ -237,8 +241,8 @@ template <class L>
   const I low32 = L::Splat(0xFFFFFFFFLL);
   const I s1 = L::Load(s.s1 + j);
   const D f1 = (FromWhole<L>((I)((U)s1 >> 32)) * 4294967296.0 - 2305843009213693952.0) + FromWhole<L>(s1 & low32);
-  const I lo = L::Load(s.low + j);
-  const D f2 = (FromWhole<L>(L::Load(s.high + j)) * 18446744073709551616.0 +
+  const I lo = L::Load(s.s1 + kSumsLane + j);
+  const D f2 = (FromWhole<L>(L::Load(s.s1 + 2 * kSumsLane + j)) * 18446744073709551616.0 +
                 FromWhole<L>((I)((U)lo >> 32)) * 4294967296.0) +
                FromWhole<L>(lo & low32);
   const D r = f2 - c * ((f1 + f1) - shape.p * c);
@@ -288,8 +292,8 @@ struct Running {
   r.s1 += dx;
   r.s2 += static_cast<__int128>(dx) * (in + out - r.k2);
   s.s1[j] = r.s1;
-  s.low[j] = static_cast<long long>(r.s2);
-  s.high[j] = static_cast<long long>(r.s2 >> 64);
+  s.s1[kSumsLane + j] = static_cast<long long>(r.s2);
+  s.s1[2 * kSumsLane + j] = static_cast<long long>(r.s2 >> 64);
 }
 
 [[gnu::always_inline]] inline void Shift(WholeSquares& sums, const WholeStretch& s, int b, Running& r) {
@@ -317,8 +321,8 @@ template <class L>
     // Bar 0's sums were gathered with the window; only its average is kept.
     s.averages[0] = r.a;
     s.s1[0] = r.s1;
-    s.low[0] = static_cast<long long>(r.s2);
-    s.high[0] = static_cast<long long>(r.s2 >> 64);
+    s.s1[kSumsLane] = static_cast<long long>(r.s2);
+    s.s1[2 * kSumsLane] = static_cast<long long>(r.s2 >> 64);
     for (j = 1; j < std::min(kBlock, s.count); ++j) StepBar(s, p, j, r);
   } else {
     Shift(sums, s, 0, r);
@@ -369,10 +373,10 @@ template <class L>
   // squares, two lanes of moves and averages, shifts, the last pack's bands
   const std::size_t lane = static_cast<std::size_t>(stretch) + kPad;
   scratch.sd.resize(3 * lane + blocks + 3 * W);
-  // Four lanes of sums and the unsure list, their starts apart by other
-  // than a multiple of 4096 bytes, so that a store to one is not taken for
-  // one to the place another is read from.
-  const std::size_t sumsLane = lane + 40;
+  // Three lanes of sums and the unsure list (only stretches of windows the
+  // whole sums take use them, so none is longer than kLongest bars), then
+  // the distances.
+  const std::size_t sumsLane = kSumsLane;
   const std::size_t distancesLane = typicalLane + 40;
   scratch.sums.resize(4 * sumsLane + distancesLane);
   double* t = scratch.typical.data();  // t[k]: the typical price of bar base + k
@@ -433,8 +437,6 @@ template <class L>
                      steps + (first - from),
                      keys,
                      wholeSums,
-                     wholeSums + sumsLane,
-                     wholeSums + 2 * sumsLane,
                      unsure,
                      mid.data() + first,
                      upper.data() + first,
@@ -449,7 +451,8 @@ template <class L>
         const int j = static_cast<int>(unsure[u]);
         const double m = s.averages[j];
         const __int128 s2 =
-            static_cast<__int128>(static_cast<unsigned long long>(s.low[j])) | (static_cast<__int128>(s.high[j]) << 64);
+            static_cast<__int128>(static_cast<unsigned long long>(s.s1[kSumsLane + j])) |
+            (static_cast<__int128>(s.s1[2 * kSumsLane + j]) << 64);
         double r;
         if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r)) {
           r *= shape.unit2;
