@@ -143,12 +143,14 @@ template <class L>
   }
 }
 
+constexpr double kTwo52 = 4503599627370496.0;
+constexpr double kTwo84 = 19342813113834066795298816.0;
+
 // Whole numbers below 2^52 from their bits as doubles: exact.
 template <class L>
 [[gnu::always_inline]] inline typename L::D FromWhole(typename L::I v) {
   using D = typename L::D;
   using I = typename L::I;
-  constexpr double kTwo52 = 4503599627370496.0;
   return (D)(v | (I)L::Splat(kTwo52)) - kTwo52;
 }
 
@@ -222,6 +224,7 @@ struct Shape {
   double unit2;
   double width;
   double perValue;
+  double unitPerValue;  // unit2 * perValue, exact (unit2 is a power of two)
 };
 
 // The bands of the pack of bars from j: sums about each bar's average from
@@ -236,19 +239,21 @@ template <class L>
   using U = typename L::U;
   constexpr int W = L::kWidth;
   const D m = L::Load(s.averages + j);
-  const I valid = (m > -1e38) & (m < 1e38);
+  const I valid = (D)((I)m & L::Splat(0x7FFFFFFFFFFFFFFFLL)) < 1e38;  // a NaN fails too
   const D c = m * shape.scale - s.keys[j / kBlock];
   const I low32 = L::Splat(0xFFFFFFFFLL);
   const I s1 = L::Load(s.s1 + j);
-  const D f1 = (FromWhole<L>((I)((U)s1 >> 32)) * 4294967296.0 - 2305843009213693952.0) + FromWhole<L>(s1 & low32);
+  // The high half from its bits as 2^52 + h, times 2^32, less 2^84 and the
+  // bias: h 2^32 - 2^61, exactly.
+  const D f1 = ((D)((I)((U)s1 >> 32) | (I)L::Splat(kTwo52)) * 4294967296.0 - (kTwo84 + 2305843009213693952.0)) +
+               FromWhole<L>(s1 & low32);
   const I lo = L::Load(s.s1 + kSumsLane + j);
   const D f2 = (FromWhole<L>(L::Load(s.s1 + 2 * kSumsLane + j)) * 18446744073709551616.0 +
                 FromWhole<L>((I)((U)lo >> 32)) * 4294967296.0) +
                FromWhole<L>(lo & low32);
   const D r = f2 - c * ((f1 + f1) - shape.p * c);
   const I sure = (r > 0) & ((f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r);
-  const D squares = (D)((I)(r * shape.unit2) & valid);
-  const D band = shape.width * L::Sqrt(squares * shape.perValue);
+  const D band = shape.width * L::Sqrt((D)((I)(r * shape.unitPerValue) & valid));
   L::Store(mid, m);
   L::Store(upper, m + band);
   L::Store(lower, m - band);
@@ -445,7 +450,7 @@ template <class L>
                      count,
                      start,
                      static_cast<long long>(midpoint)};
-      const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p};
+      const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p, sums.UnitSquared() * (1.0 / p)};
       const int listed = WholeBands<L>(sums, s, shape, average, next);
       for (int u = 0; u < listed; ++u) {
         const int j = static_cast<int>(unsure[u]);
