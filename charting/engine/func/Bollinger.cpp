@@ -338,6 +338,7 @@ template <class L>
     Shift(sums, s, b, r);
     const int at = b * kBlock;
     for (int k = 0; k < kBlock; k += W) {
+#pragma GCC unroll 4
       for (int q = 0; q < W; ++q) StepBar(s, p, at + k + q, r);
       const int before = at - kBlock + k;
       listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
