@@ -75,33 +75,49 @@ struct Span {
   bool values = true;
 };
 
+// The span of the values a pass has seen lane by lane, gathered into a
+// Span once the pass is done.
+template <class L>
+struct SpanLanes {
+  typename L::D least;
+  typename L::D most;
+  typename L::I values;
+
+  [[gnu::always_inline]] SpanLanes()
+      : least(L::Splat(std::numeric_limits<double>::infinity())),
+        most(L::Splat(-std::numeric_limits<double>::infinity())),
+        values(~typename L::I{}) {}
+
+  [[gnu::always_inline]] void Into(Span& span) const {
+    for (int k = 0; k < L::kWidth; ++k) {
+      span.least = std::min(span.least, least[k]);
+      span.most = std::max(span.most, most[k]);
+      span.values = span.values && values[k] != 0;
+    }
+  }
+};
+
 // t[j] = (close[j] + high[j] + low[j]) / 3 for j in [0, count), with their
-// span, then step[j] = SmaMove(t[j], t[j - p], p), the average's move, for
-// j in [from, count).
+// span (the packs' in lanes, the bars after the last pack's in span), then
+// step[j] = SmaMove(t[j], t[j - p], p), the average's move, for j in
+// [from, count).
 template <class L>
 [[gnu::always_inline]] inline void TypicalPass(const double* close, const double* high, const double* low, double* t,
-                                               int count, int p, int from, double* step, Span& span) {
+                                               int count, int p, int from, double* step, SpanLanes<L>& lanes,
+                                               Span& span) {
   using D = typename L::D;
   using I = typename L::I;
   constexpr int W = L::kWidth;
   const D three = L::Splat(3.0);
   const I magnitude = L::Splat(0x7FFFFFFFFFFFFFFFLL);
-  D least = L::Splat(span.least);
-  D most = L::Splat(span.most);
-  I values = ~I{};
   int j = 0;
   for (; j + W <= count; j += W) {
     const D v = ((L::Load(close + j) + L::Load(high + j)) + L::Load(low + j)) / three;
     L::Store(t + j, v);
     const D a = (D)((I)v & magnitude);
-    values &= a < 1e38;  // a NaN fails too
-    least = v < least ? v : least;
-    most = v > most ? v : most;
-  }
-  for (int k = 0; k < W; ++k) {
-    span.least = std::min(span.least, least[k]);
-    span.most = std::max(span.most, most[k]);
-    span.values = span.values && values[k] != 0;
+    lanes.values &= a < 1e38;  // a NaN fails too
+    lanes.least = v < lanes.least ? v : lanes.least;
+    lanes.most = v > lanes.most ? v : lanes.most;
   }
   for (; j < count; ++j) {
     t[j] = (close[j] + high[j] + low[j]) / 3;
@@ -198,6 +214,7 @@ template <class L>
 // The next stretch's typical prices and moves, worked out a block at a
 // time beside this stretch's sums (their divisions then share the time of
 // the sums' stores).
+template <class L>
 struct NextStretch {
   const double* close;
   const double* high;
@@ -208,13 +225,19 @@ struct NextStretch {
   int count;       // 0 where there is none
   int done;
   int p;
+  SpanLanes<L> lanes;
 
-  template <class L>
   [[gnu::always_inline]] void Block() {
     if (done >= count) return;
     const int length = std::min(kBlock, count - done);
-    TypicalPass<L>(close + done, high + done, low + done, t + done, length, p, 0, steps + done, *span);
+    TypicalPass<L>(close + done, high + done, low + done, t + done, length, p, 0, steps + done, lanes, *span);
     done += length;
+  }
+
+  // The rest of the stretch, and its span whole.
+  [[gnu::always_inline]] void Finish() {
+    while (done < count) Block();
+    lanes.Into(*span);
   }
 };
 
@@ -316,7 +339,7 @@ struct Running {
 // Returns the count of unsure bars listed.
 template <class L>
 [[gnu::always_inline]] inline int WholeBands(WholeSquares& sums, const WholeStretch& s, const Shape& shape,
-                                             double& average, NextStretch& next) {
+                                             double& average, NextStretch<L>& next) {
   constexpr int W = L::kWidth;
   const int p = shape.p;
   Running r{sums.BiasedSum(), sums.SquareSum(), 2 * (sums.Shift() - s.midpoint), average};
@@ -343,7 +366,7 @@ template <class L>
       const int before = at - kBlock + k;
       listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
     }
-    next.Block<L>();
+    next.Block();
   }
   // The bars after the last full block, then the bands not yet written.
   const int rest = std::max(full, 1) * kBlock;
@@ -402,7 +425,11 @@ template <class L>
   Span before;
   Span span;
   // steps[k]: the average's move at bar from + k, then the average.
-  TypicalPass<L>(close, high, low, t, std::min(n, stretch), p, p, steps, span);
+  {
+    SpanLanes<L> lanes;
+    TypicalPass<L>(close, high, low, t, std::min(n, stretch), p, p, steps, lanes, span);
+    lanes.Into(span);
+  }
   int base = 0;
   double average = SmaStart(scratch.typical, p);  // the first window's, as SMA starts it
   for (int from = 0; from < n;) {
@@ -420,7 +447,8 @@ template <class L>
     }
     // The next stretch keeps the last p bars of this one in front.
     Span spanNext;
-    NextStretch next{close + to, high + to, low + to, tNext + p, stepsNext, &spanNext, std::min(n, to + stretch) - to, 0, p};
+    NextStretch<L> next{close + to, high + to, low + to, tNext + p, stepsNext, &spanNext, std::min(n, to + stretch) - to,
+                        0, p, {}};
     if (next.count > 0) std::memcpy(tNext, t + (to - p - base), static_cast<std::size_t>(p) * sizeof(double));
     const int count = to - first;
     double scale = 0.0;
@@ -489,7 +517,7 @@ template <class L>
       BandsFromSquares<L>(steps + (first - from), squares, 1.0 / p, width, mid.data() + first, upper.data() + first,
                           lower.data() + first, count);
     }
-    while (next.done < next.count) next.Block<L>();
+    next.Finish();
     std::swap(t, tNext);
     std::swap(steps, stepsNext);
     before = span;
