@@ -529,7 +529,8 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
                                                    [](const auto& module) { return module != nullptr; });
   // The close stage of a bar that is not a held one or whose modules
   // placed something: `idle` when its path was idle, `path` the path.
-  const auto closeStages = [&](bool idle, double close, const double (&path)[4]) {
+  // Inline at both of its calls: every trade goes through it twice.
+  const auto closeStages = [&](bool idle, double close, const double (&path)[4]) __attribute__((always_inline)) {
     held.end = -1;
     const double marketClose = close == NO_VALUE && noValueAsZero ? 0 : close;
     // The modules placed nothing on a bar whose path filled nothing: the
