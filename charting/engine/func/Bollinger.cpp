@@ -256,14 +256,14 @@ struct Shape {
 // list.
 template <class L>
 [[gnu::always_inline]] inline int PackBands(const WholeStretch& s, const Shape& shape, int j, double* mid, double* upper,
-                                            double* lower, int listed) {
+                                            double* lower, double key, int listed) {
   using D = typename L::D;
   using I = typename L::I;
   using U = typename L::U;
   constexpr int W = L::kWidth;
   const D m = L::Load(s.averages + j);
   const I valid = (D)((I)m & L::Splat(0x7FFFFFFFFFFFFFFFLL)) < 1e38;  // a NaN fails too
-  const D c = m * shape.scale - s.keys[j / kBlock];
+  const D c = m * shape.scale - key;
   const I low32 = L::Splat(0xFFFFFFFFLL);
   const I s1 = L::Load(s.s1 + j);
   // The high half from its bits as 2^52 + h, times 2^32, less 2^84 and the
@@ -293,8 +293,9 @@ template <class L>
 template <class L>
 [[gnu::always_inline]] inline int BandsAt(const WholeStretch& s, const Shape& shape, int j, int listed) {
   constexpr int W = L::kWidth;
-  if (j + W <= s.count) return PackBands<L>(s, shape, j, s.mid + j, s.upper + j, s.lower + j, listed);
-  listed = PackBands<L>(s, shape, j, s.tail, s.tail + W, s.tail + 2 * W, listed);
+  const double key = s.keys[j / kBlock];
+  if (j + W <= s.count) return PackBands<L>(s, shape, j, s.mid + j, s.upper + j, s.lower + j, key, listed);
+  listed = PackBands<L>(s, shape, j, s.tail, s.tail + W, s.tail + 2 * W, key, listed);
   for (int k = 0; j + k < s.count; ++k) {
     s.mid[j + k] = s.tail[k];
     s.upper[j + k] = s.tail[W + k];
@@ -360,11 +361,12 @@ template <class L>
   for (int b = 1; b < full; ++b) {
     Shift(sums, s, b, r);
     const int at = b * kBlock;
+    const double key = s.keys[b - 1];  // the shift of the block whose bands are written
     for (int k = 0; k < kBlock; k += W) {
 #pragma GCC unroll 4
       for (int q = 0; q < W; ++q) StepBar(s, p, at + k + q, r);
       const int before = at - kBlock + k;
-      listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, listed);
+      listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, key, listed);
     }
     next.Block();
   }
