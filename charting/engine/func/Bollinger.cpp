@@ -275,7 +275,9 @@ template <class L>
                 FromWhole<L>((I)((U)lo >> 32)) * 4294967296.0) +
                FromWhole<L>(lo & low32);
   const D r = f2 - c * ((f1 + f1) - shape.p * c);
-  const I sure = (r > 0) & ((f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r);
+  // Sure only where r is at least its bound, so never below 0; a window
+  // with no spread about its own shift (f2 and c both 0) is sure with r 0.
+  const I sure = (f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r;
   const D band = shape.width * L::Sqrt((D)((I)(r * shape.unitPerValue) & valid));
   L::Store(mid, m);
   L::Store(upper, m + band);
