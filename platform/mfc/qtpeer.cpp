@@ -207,6 +207,14 @@ void WidgetPeer::PeerShow(int command) {
   // maximised it has no frame of its own, its buttons go to the frame's menu
   // bar, and the restore brings its frame back.
   const bool mdiChild = qobject_cast<QMdiSubWindow*>(widget.data()) != nullptr;
+  if (widget->isWindow() && command != SW_HIDE && !widget->isVisible()) {
+    // Qt shows such a window without asking the window manager to activate
+    // it; the display may activate it all the same (see Translate).
+    const bool noActivation = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE;
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
+    shownWithoutActivation = noActivation;
+    heldFocus = nullptr;
+  }
   if (command == SW_HIDE) {
     widget->hide();
   } else if ((widget->isWindow() || mdiChild) && (command == SW_MAXIMIZE)) {
@@ -628,6 +636,44 @@ bool WidgetPeer::Paint(QWidget* target) {
 
 thread_local PaintContext* WidgetPeer::outerPaint = nullptr;
 
+namespace {
+
+// The peer of the top-level window that `h` lies in.
+WidgetPeer* TopPeerOf(HWND h) {
+  while (h && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+  return h ? PeerOf(h) : nullptr;
+}
+
+}  // namespace
+
+bool WidgetPeer::TakesDisplayFocus(const QFocusEvent* e) {
+  WidgetPeer* top = TopPeerOf(hwnd);
+  if (!top || !top->shownWithoutActivation) return true;
+  // Activated by the tree since, or the focus moved inside the window for
+  // another reason than its activation by the display: the window's own.
+  if (e->reason() != Qt::ActiveWindowFocusReason || ::GetActiveWindow() == top->hwnd) {
+    top->shownWithoutActivation = false;
+    top->heldFocus = nullptr;
+    return true;
+  }
+  top->heldFocus = hwnd;
+  return false;
+}
+
+void WidgetPeer::NotePressWithoutActivation() {
+  WidgetPeer* top = TopPeerOf(hwnd);
+  if (!top || !top->shownWithoutActivation) return;
+  top->shownWithoutActivation = false;
+  const HWND held = top->heldFocus;
+  top->heldFocus = nullptr;
+  if (::GetActiveWindow() == top->hwnd) return;
+  // The user's click activates the window as a click on any inactive
+  // window does: the focus goes where the display put it, else to the
+  // window, and the display makes it its active window too.
+  platform::NoteFocus(held && ::IsWindow(held) ? held : top->hwnd);
+  if (top->widget && !top->widget->isActiveWindow()) top->widget->activateWindow();
+}
+
 bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault) {
   HWND h = hwnd;
   auto dispatch = [&](UINT msg, WPARAM w, LPARAM l, bool pretranslate) -> bool {
@@ -654,6 +700,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       if (!platform::TakesUserInput(h)) {
         e->ignore();
         return false;
+      }
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        NotePressWithoutActivation();
+        if (!::IsWindow(h)) return true;
       }
       break;
     default: break;
@@ -772,7 +822,7 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     }
     case QEvent::FocusIn: {
       bool r = qtDefault(e);
-      if (!applying) platform::NoteFocus(h);
+      if (!applying && TakesDisplayFocus(static_cast<QFocusEvent*>(e))) platform::NoteFocus(h);
       return r;
     }
     case QEvent::Close: {

@@ -76,6 +76,11 @@ class WidgetPeer : public platform::WindowPeer {
   // decides (and may refuse) as for the system menu.
   void ScheduleStateCheck();
   void CheckWindowState();
+  // A focus the display gave (true when it stands for the tree's) and a
+  // press of the user on the window, for a window shown without
+  // activation.
+  bool TakesDisplayFocus(const QFocusEvent* e);
+  void NotePressWithoutActivation();
 
   HWND hwnd;
   QPointer<QWidget> widget;
@@ -84,6 +89,13 @@ class WidgetPeer : public platform::WindowPeer {
   bool applying = false;     // a change the tree asked for is being applied
   bool qtPaints = false;     // WM_PAINT reached the default: Qt paints
   bool stateCheckPending = false;
+  // A top-level window shown without activation (SW_SHOWNA and its kin)
+  // that the tree has not activated since: the activation the display
+  // gives it anyway (the offscreen platform activates every window it
+  // shows) is not the tree's. `heldFocus` is the window the display gave
+  // the focus then, the one a click on the window activates.
+  bool shownWithoutActivation = false;
+  HWND heldFocus = nullptr;
   // The widget belongs to another window's widget (a combo box's edit and
   // list): destroying the window leaves the widget to its owner.
   bool adopted = false;
