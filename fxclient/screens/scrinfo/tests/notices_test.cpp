@@ -327,7 +327,8 @@ TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
     const char* file;
     bool modal;
   } cases[] = {{"FXF5100", false}, {"FXF5110", false}, {"FXVMT02F5110", false}, {"FXF5111", false},
-               {"FXF5150", false}, {"FXF5170", false},      {"modal_probe", true}};
+               {"FXF5120", false}, {"FXF5130", false}, {"FXF5140", false},      {"FXF5150", false},
+               {"FXF5170", false}, {"modal_probe", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     ASSERT_NE(Open("host", std::string(R"(<dialog frame-size="0" modeless="true" width="200" height="80">)"
