@@ -106,17 +106,6 @@ const char* GetOrderTypeCode(int orderType) {
   }
 }
 
-// An order at a price with neither "or higher" nor "or lower" has no kind
-// the fill engine knows; it gets the kind of a record without one and so
-// never fills.
-int ToExecutionKind(int exeTime, int stopLimit) {
-  if (exeTime == 0) return Q2_EXEC_ON_CLOSE;
-  if (exeTime == 1) return Q2_EXEC_AT_MARKET;
-  if (stopLimit == 1) return Q2_EXEC_OR_HIGHER;
-  if (stopLimit == -1) return Q2_EXEC_OR_LOWER;
-  return Q2_EXEC_NONE;
-}
-
 std::string GetExecutionText(const Q2_Order& order) {
   switch (order.execKind) {
     case Q2_EXEC_OR_HIGHER: return ExecutionTexts().Get(0);

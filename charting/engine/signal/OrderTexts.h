@@ -6,13 +6,22 @@
 #include <functional>
 #include <string>
 
-namespace QN2 {
+#include "Q2_Position.h"
 
-struct Q2_Order;
+namespace QN2 {
 
 const char* GetOrderTypeText(int orderType);
 const char* GetOrderTypeCode(int orderType);
-int ToExecutionKind(int exeTime, int stopLimit);
+// An order at a price with neither "or higher" nor "or lower" has no kind
+// the fill engine knows; it gets the kind of a record without one and so
+// never fills. Inline: every order placed takes it.
+inline int ToExecutionKind(int exeTime, int stopLimit) {
+  if (exeTime == 0) return Q2_EXEC_ON_CLOSE;
+  if (exeTime == 1) return Q2_EXEC_AT_MARKET;
+  if (stopLimit == 1) return Q2_EXEC_OR_HIGHER;
+  if (stopLimit == -1) return Q2_EXEC_OR_LOWER;
+  return Q2_EXEC_NONE;
+}
 std::string GetExecutionText(const Q2_Order& order);
 
 // The message text of a key. The engine's default asks the message

@@ -210,7 +210,8 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
   order.barIndex = currentBar_;
   order.type = type;
   order.name = name;
-  if (entryName) order.entryName = orderNames_.Get(entryName);
+  // Mostly no entry name (""): the order's is empty already.
+  if (entryName && *entryName) order.entryName = orderNames_.Get(entryName);
   order.execKind = ToExecutionKind(exeTime, stopLimit);
   order.price = price;
   order.shares = shares;
