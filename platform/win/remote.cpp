@@ -1,8 +1,9 @@
 // Posted and sent messages between processes of one user.
 //
 // Every process that owns a window listens on "p<pid>.sock" in the per-user
-// runtime folder and lists each of its top-level windows in a file
-// "w<handle>" (the class and a line feed). A title is asked of the owning
+// runtime folder and lists each of its top-level windows, and each MDI
+// child (a screen inside a main window), in a file "w<handle>" (the class
+// and a line feed). A title is asked of the owning
 // process when another one looks for it, so a title change writes nothing.
 // A request is one connection: a fixed header, an optional payload (the
 // bytes of WM_COPYDATA), then a fixed reply, for a title or a sent

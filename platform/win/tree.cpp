@@ -385,7 +385,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   w->instance = instance;
   w->extra.assign(static_cast<size_t>(std::max(0, cls.cbWndExtra) + 7) / 8, 0);
-  w->findable = !(style & WS_TREE_CHILD);
+  w->findable = !(style & WS_TREE_CHILD) || (exStyle & kMdiChildExStyle);
   HWND h = AddWindow(w);
   Link(*w, parent);
   CREATESTRUCTA cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),

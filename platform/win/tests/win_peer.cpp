@@ -13,6 +13,10 @@
 //                      the message | its wParam << 16, lParam its lParam); with
 //                      wParam bit 1 an input handler takes them instead and
 //                      posts them on as WM_USER+12
+//   WM_USER+13 (sent)  makes (once) the top-level window of WM_USER+10, hidden, and
+//                      inside it an MDI child "peer-screen" and a plain child
+//                      "peer-button", both shown; answers the MDI child (wParam
+//                      0) or the plain child (wParam 1)
 //   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
 // Started as `--post CAPTION TEXT MESSAGE...` it answers a message box
 // instead: finds the box ("#32770" titled CAPTION), reads its title and its
@@ -75,6 +79,19 @@ int PostToBox(int argc, char** argv) {
   return 0;
 }
 
+LRESULT MakeChildren(WPARAM w) {
+  static HWND screen = nullptr, button = nullptr;
+  if (!screen) {
+    HWND top = reinterpret_cast<HWND>(ShowTop(0, 0));
+    constexpr DWORD kMdiChild = 0x40;  // WS_EX_MDICHILD
+    screen = CreateWindowExA(kMdiChild, "QnWinPeerTop", "peer-screen", WS_TREE_CHILD | WS_TREE_VISIBLE, 0, 0, 80, 40,
+                             top, nullptr, nullptr, nullptr);
+    button = CreateWindowExA(0, "QnWinPeerTop", "peer-button", WS_TREE_CHILD | WS_TREE_VISIBLE, 0, 50, 80, 20, top,
+                             nullptr, nullptr, nullptr);
+  }
+  return reinterpret_cast<LRESULT>(w ? button : screen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +128,8 @@ int main(int argc, char** argv) {
       }
       case WM_USER + 10:
         return ShowTop(w, l);
+      case WM_USER + 13:
+        return MakeChildren(w);
       default:
         return 0;
     }

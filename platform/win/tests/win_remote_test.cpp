@@ -273,6 +273,29 @@ TEST(RemoteWindow, VisibilityIsAskedOfTheOwningProcess) {
   EXPECT_FALSE(IsWindowVisible(top)) << "its process is gone";
 }
 
+// A screen inside a main window of another process (an MDI child) is found,
+// named and asked whether it is shown as a top-level window is; it shows
+// while its main window does. A plain child is not listed.
+TEST(RemoteWindow, AnMdiChildIsFoundLikeATopLevelWindowAPlainChildIsNot) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  HWND screen = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 13, 0, 0));
+  HWND button = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 13, 1, 0));
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(FindWindowA(nullptr, "peer-screen"), screen);
+  EXPECT_EQ(FindWindowA("QnWinPeerTop", "peer-screen"), screen);
+  EXPECT_EQ(FindWindowA(nullptr, "peer-button"), nullptr) << "a plain child is not listed";
+  char text[64] = {};
+  EXPECT_EQ(GetWindowTextA(screen, text, sizeof text), 11);
+  EXPECT_STREQ(text, "peer-screen");
+  EXPECT_FALSE(IsWindowVisible(screen)) << "its main window is hidden";
+  SendMessage(peer.hwnd(), WM_USER + 10, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(screen)) << "its main window shows";
+  EXPECT_FALSE(IsWindowVisible(button)) << "a plain child's visibility is not told";
+  EXPECT_TRUE(IsWindow(button)) << "it is a window all the same";
+}
+
 // Keys and buttons posted to a window of another process come in the order
 // of the posts, among the window's other posted messages: to the window's
 // procedure as posted, or to the input handler of that process instead.
