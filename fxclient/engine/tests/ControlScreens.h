@@ -19,6 +19,7 @@
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "WndDialog.h"
+#include "WndFrm.h"
 #include "platform/loader.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
@@ -28,6 +29,29 @@
 #include "zb_eng/UXEngine.h"
 
 namespace uxtest {
+
+// The root of a screen the tests opened: the dialog frame of a dialog
+// screen or the frame of an ordinary one, and the window that holds its
+// controls (null for none).
+inline HWND HostOf(IUnknown* screen) {
+  ux::ControlNode* node = screen ? ux::NodeOf(screen) : nullptr;
+  return node ? node->HostWindow() : nullptr;
+}
+// Ends the screen as its kind ends: a dialog with the result, a frame by
+// its close, which takes its window away at once. S_FALSE for none.
+inline HRESULT EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
+  if (!screen) return S_FALSE;
+  IUXWndDialog* dialog = nullptr;
+  if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+    const HRESULT hr = dialog->EndDialogEx(result);
+    dialog->Release();
+    return hr;
+  }
+  const HWND window = HostOf(screen);
+  if (!window || !IsWindow(window)) return S_FALSE;
+  SendMessage(window, WM_CLOSE, 0, 0);
+  return IsWindow(window) ? S_FALSE : S_OK;
+}
 
 class ControlFolder : public ::testing::Environment {
  public:
@@ -59,7 +83,7 @@ class ControlScreen : public ::testing::Test {
   }
   void TearDown() override {
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      EndScreen(dialog_);
       dialog_->Release();
     }
     if (frames_) frames_->Release();
@@ -71,23 +95,23 @@ class ControlScreen : public ::testing::Test {
   std::string Calls() { return Handler<const char* (*)()>("FxTestHandlerCalls")(); }
   void ResetCalls() { Handler<void (*)()>("FxTestHandlerReset")(); }
 
-  // Writes the screen (UTF-8 text) and opens it; the dialog, kept by the
-  // fixture, or null.
-  CUXWndDialog* Open(const std::string& name, const std::string& screen) {
+  // Writes the screen (UTF-8 text) and opens it; the screen's root (a
+  // dialog or a frame), kept by the fixture, or null.
+  IUXFrameBase* Open(const std::string& name, const std::string& screen) {
     ControlFolder::Folder().Write("scr/" + name + ".zsx", platform::Utf8ToSjis(screen));
     return OpenFile("scr\\" + name + ".zsx");
   }
   // Opens a screen file of the program folder (a path below it, as
   // "scr\\FXF2110.zsx"); the fixture keeps it as the screen of Find.
-  CUXWndDialog* OpenFile(const std::string& relative) {
+  IUXFrameBase* OpenFile(const std::string& relative) {
     BSTR path = SysAllocStringSjis(ux::GetModulePath() + relative);
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
     SysFreeString(path);
-    IUXWndDialog* dialog = nullptr;
-    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    IUXFrameBase* root = nullptr;
+    if (object) object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&root));
     if (object) object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    dialog_ = root;
     return dialog_;
   }
   // The named control of the open screen, asked for `iid`; the fixture
@@ -105,14 +129,14 @@ class ControlScreen : public ::testing::Test {
     if (control) control->Release();
     return control;
   }
-  QWidget* Widget() { return CWnd::FromHandle(dialog_->HostWindow())->GetWidget(); }
+  QWidget* Widget() { return CWnd::FromHandle(HostOf(dialog_))->GetWidget(); }
   // The open screen drawn through its view object into a white picture of
   // that size, as a print preview takes its picture of a screen.
   QImage DrawnFromOutside(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     IViewObject* view = nullptr;
-    if (!dialog_ || static_cast<IUXWndDialog*>(dialog_)->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)) != S_OK)
+    if (!dialog_ || dialog_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)) != S_OK)
       return QImage();
     CDC dc;
     dc.AttachImage(&picture);
@@ -163,7 +187,7 @@ class ControlScreen : public ::testing::Test {
   }
 
   IUXMngFrame* frames_ = nullptr;
-  CUXWndDialog* dialog_ = nullptr;
+  IUXFrameBase* dialog_ = nullptr;  // the open screen's root
   platform::ModuleHandle handlers_ = nullptr;
 };
 

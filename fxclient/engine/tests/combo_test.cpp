@@ -110,11 +110,11 @@ TEST_F(Combos, TheListOpensUnderTheComboAndSelectsOnAClick) {
   ASSERT_NE(list, nullptr) << "the button opens the list";
   EXPECT_EQ(Calls(), "OnArgs1(1);") << "ondroplist with the list's window";
   EXPECT_EQ(ux::ActiveFrameLock(), reinterpret_cast<LONG_PTR>(list)) << "the list holds the active frame";
-  EXPECT_EQ(ux::GetActiveFrameWnd(), dialog_->HostWindow());
+  EXPECT_EQ(ux::GetActiveFrameWnd(), uxtest::HostOf(dialog_));
   RECT placed{}, combo = Rect(pairs);
   GetWindowRect(list, &placed);
   POINT under{combo.left, combo.bottom};
-  ClientToScreen(dialog_->HostWindow(), &under);
+  ClientToScreen(uxtest::HostOf(dialog_), &under);
   EXPECT_EQ(placed.left, under.x);
   EXPECT_EQ(placed.top, under.y);
   const LRESULT row = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);

@@ -133,7 +133,7 @@ TEST_P(ChildDestroyDialog, EveryChildFiresItsDestroyEventOnceAndItsOwnerGoes) {
             nullptr);
   auto* screen = static_cast<IUXControl*>(static_cast<IUXWndDialog*>(dialog_));
   const std::string expected = HangOwners(screen);
-  CUXWndDialog* dialog = dialog_;
+  auto* dialog = static_cast<CUXWndDialog*>(static_cast<IUXWndDialog*>(dialog_));
   dialog_ = nullptr;  // this test closes it
   const HWND window = dialog->HostWindow();
   IUXControl* button = FindIn(screen, "close");
@@ -183,7 +183,7 @@ TEST_F(ChildDestroy, AModalDialogTakesItsChildrenDownWhenReleased) {
     ASSERT_NE(Open(button ? "modalbutton" : "modal", Screen("dialog", "width=\"200\" height=\"100\"")), nullptr);
     auto* screen = static_cast<IUXControl*>(static_cast<IUXWndDialog*>(dialog_));
     const std::string expected = HangOwners(screen);
-    CUXWndDialog* dialog = dialog_;
+    auto* dialog = static_cast<CUXWndDialog*>(static_cast<IUXWndDialog*>(dialog_));
     dialog_ = nullptr;
     const HWND window = dialog->HostWindow();
     static IUXControl* closeButton;

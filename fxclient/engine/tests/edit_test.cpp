@@ -97,7 +97,7 @@ TEST_F(Edits, TypingFiresOnChangeWhileProgramWritesDoNot) {
 
 TEST_F(Edits, ColoursComeFromTheStyleThroughTheHost) {
   ASSERT_NE(Open("edits", kEdits), nullptr);
-  HWND host = dialog_->HostWindow();
+  HWND host = uxtest::HostOf(dialog_);
   struct Case {
     const char* name;
     UINT request;

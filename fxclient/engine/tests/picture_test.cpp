@@ -76,7 +76,7 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
   ASSERT_NE(menu, nullptr);
   RECT more = Rect(Find("more"));
   POINT corner{more.left, more.top - 100};
-  ClientToScreen(dialog_->HostWindow(), &corner);
+  ClientToScreen(uxtest::HostOf(dialog_), &corner);
   RECT anchor{corner.x, corner.y, corner.x, corner.y};
   menu->ShowPopup(Find("more"), &anchor);
 
@@ -88,7 +88,7 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
     RECT at{};
     GetWindowRect(top, &at);
     POINT corner{at.left, at.top};
-    ScreenToClient(dialog_->HostWindow(), &corner);
+    ScreenToClient(uxtest::HostOf(dialog_), &corner);
     QPainter painter(&picture);
     painter.drawImage(QPoint(corner.x, corner.y), list->grab().toImage());
   }
@@ -183,7 +183,7 @@ TEST_F(Picture, AControlIsDrawnAgainOnlyWhenItsTextChanges) {
   <cell name="other" left="190" top="10" width="80" height="30" text="other"/>
   </dialog>)"),
             nullptr);
-  const HWND host = dialog_->HostWindow();
+  const HWND host = uxtest::HostOf(dialog_);
   struct Case {
     const char* what;
     const char* control;

@@ -101,14 +101,14 @@ TEST_F(Popups, ShownBesideItsAnchorAndHiddenByAnotherWindowOrProgram) {
     RECT placed{}, anchor = Rect(opener);
     GetWindowRect(menu->OwnWindow(), &placed);
     POINT under{anchor.left, anchor.bottom};
-    ClientToScreen(dialog_->HostWindow(), &under);
+    ClientToScreen(uxtest::HostOf(dialog_), &under);
     EXPECT_EQ(placed.left, under.x - 1) << way.what;
     EXPECT_EQ(placed.top, under.y) << way.what;
     EXPECT_EQ(placed.right - placed.left, 150);
     EXPECT_EQ(ux::ActiveFrameLock(), reinterpret_cast<LONG_PTR>(menu->OwnWindow())) << way.what;
-    EXPECT_EQ(ux::GetActiveFrameWnd(), dialog_->HostWindow()) << "the frame keeps its active look";
+    EXPECT_EQ(ux::GetActiveFrameWnd(), uxtest::HostOf(dialog_)) << "the frame keeps its active look";
     EXPECT_EQ(Calls(), "OnFirst(" + sender + ");") << way.what;
-    way.hide(dialog_->HostWindow(), menu);
+    way.hide(uxtest::HostOf(dialog_), menu);
     Pump();
     EXPECT_FALSE(Shown(menu)) << way.what;
     EXPECT_EQ(Calls(), "OnFirst(" + sender + ");OnSecond(" + sender + ");") << way.what;
@@ -130,7 +130,7 @@ TEST_F(Popups, AShownPopupWhoseScreenClosesFreesTheActiveFrame) {
   menu->ShowPopup(Find("opener"), nullptr);
   ASSERT_TRUE(Shown(menu));
   ASSERT_EQ(ux::ActiveFrameLock(), reinterpret_cast<LONG_PTR>(menu->OwnWindow()));
-  dialog_->EndDialogEx(IDCANCEL);
+  uxtest::EndScreen(dialog_, IDCANCEL);
   dialog_->Release();
   dialog_ = nullptr;
   Pump();

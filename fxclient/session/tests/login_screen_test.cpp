@@ -68,7 +68,7 @@ class LoginScreen : public uxtest::ControlScreen {
     uxtest::ControlScreen::TearDown();
   }
   // Opens an installation screen file as the client does.
-  CUXWndDialog* OpenFile(const char* relative) {
+  IUXFrameBase* OpenFile(const char* relative) {
     BSTR path = SysAllocStringSjis(ux::GetModulePath() + relative);
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
@@ -76,7 +76,7 @@ class LoginScreen : public uxtest::ControlScreen {
     IUXWndDialog* dialog = nullptr;
     if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
     if (object) object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    dialog_ = dialog;
     if (dialog_) Widget()->show();
     QCoreApplication::processEvents();
     return dialog_;
@@ -203,7 +203,7 @@ TEST_F(LoginScreen, TheRememberedIdIsFilledInOnlyWhenSaved) {
     EXPECT_EQ(LogOn_LoadUsr(Screen()), 1);
     EXPECT_EQ(Checked("chkUsr"), c.checked) << c.saveUsr;
     EXPECT_EQ(Text(Find("uid")), c.shown) << c.saveUsr;
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -590,7 +590,7 @@ TEST_F(LoginScreen, TheMainFrameOpensTheStartGroupAndTellsOfNotices) {
         << c.name;
     IOleInPlaceActiveObject* active = nullptr;
     dialog_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
-    frames->SetMainFrame(dialog_->HostWindow(), active);
+    frames->SetMainFrame(uxtest::HostOf(dialog_), active);
     EXPECT_EQ(zb_cim::steps::StartMainFrame(), 1) << c.name;
     platform::PumpThreadMessages();
     EXPECT_EQ(OpenScreens(), c.opened) << c.name;
@@ -601,7 +601,7 @@ TEST_F(LoginScreen, TheMainFrameOpensTheStartGroupAndTellsOfNotices) {
     frames->SetMainFrame(nullptr, nullptr);
     if (active) active->Release();
     zb_cim::CManager::Get().SetMainFrameWindow(nullptr);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

@@ -199,9 +199,9 @@ TEST_F(SessionSteps, StartOfTheMainFrameNeedsTheSingleWindowRadio) {
     IUXMngFrame* frames = ux::FrameManager();
     IOleInPlaceActiveObject* active = nullptr;
     dialog_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
-    frames->SetMainFrame(dialog_->HostWindow(), active);
+    frames->SetMainFrame(uxtest::HostOf(dialog_), active);
     EXPECT_EQ(steps::StartMainFrame(), c.result) << c.name;
-    EXPECT_EQ(CManager::Get().MainFrameWindow(), dialog_->HostWindow()) << c.name;
+    EXPECT_EQ(CManager::Get().MainFrameWindow(), uxtest::HostOf(dialog_)) << c.name;
     VARIANT_BOOL checked = VARIANT_FALSE;
     Find<IUXCtlRadio>("rdoGdi3", IID_IUXCtlRadio)->get_Checked(&checked);
     EXPECT_NE(checked, VARIANT_FALSE) << c.name << ": the current style sheet's radio";
@@ -211,7 +211,7 @@ TEST_F(SessionSteps, StartOfTheMainFrameNeedsTheSingleWindowRadio) {
     if (active) active->Release();
     frames->Release();
     CManager::Get().SetMainFrameWindow(nullptr);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

@@ -219,7 +219,7 @@ TEST_F(RateListScreen, ListedPairsAreRegisteredFollowPushesAndAreReleasedOnClose
   drag4120(root_, reinterpret_cast<intptr_t>(&empty));
   EXPECT_EQ(empty.pairs, (std::vector<std::pair<std::string, std::string>>{{"scode", pair}}));
   // Closing releases the three codes of every pair, in the same order.
-  dialog_->EndDialogEx(IDCANCEL);
+  utltest::EndScreen(dialog_);
   dialog_->Release();
   dialog_ = nullptr;
   root_ = nullptr;

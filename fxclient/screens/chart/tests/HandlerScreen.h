@@ -42,7 +42,7 @@ class HandlerScreen : public ChartScreen {
   // The open screen closed as its window closes (its destroy events run).
   void CloseScreen() {
     if (!dialog_) return;
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
     QCoreApplication::processEvents();

@@ -82,7 +82,7 @@ TEST_F(ChartHost, TheEnvironmentDecidesWhetherAChartIsMade) {
       EXPECT_TRUE(::IsWindow(host->ChartWindow())) << c.name;
       EXPECT_NE(host->ChartLibrary(), nullptr) << c.name;
     }
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -95,7 +95,7 @@ TEST_F(ChartHost, TheHostIsChild2010AndItsChartFillsTheControl) {
   ASSERT_NE(Open("one", ChartScreenOn("chart/FXChart.xml")), nullptr);
   CChartWrapWnd* host = HostOn("crt");
   ASSERT_NE(host, nullptr);
-  const HWND window = dialog_->HostWindow();
+  const HWND window = uxtest::HostOf(dialog_);
   EXPECT_EQ(::GetDlgItem(host->ControlWindow(), scrchart::kHostChildId), host->GetSafeHwnd());
   EXPECT_EQ(::GetParent(host->ChartWindow()), host->GetSafeHwnd());
   RECT at{};
@@ -178,7 +178,7 @@ TEST_F(ChartHost, ScreenHandlersOfTheEnvironmentFollowTheRequestMode) {
       EXPECT_EQ(s.chartShape, 1);
       EXPECT_EQ(s.exchange, 0);  // absent: the keyword table has no empty word
     }
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -218,7 +218,7 @@ TEST_F(ChartHost, ExtraDataPlacesTheHostAndCarriesTheOptions) {
     EXPECT_EQ(placed.bottom, c.placed.bottom) << c.extra;
     EXPECT_EQ(host->GetOptionFlags(), c.options) << c.extra;
     EXPECT_EQ(host->ExtraData(), c.extra);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -315,7 +315,7 @@ TEST_F(ChartHost, TabNoticesGoToTheNamedControlAsItsUserMessage) {
       EXPECT_EQ(message.wParam, CCW4FX::kNoticeRelay);
       EXPECT_EQ(message.lParam, static_cast<LPARAM>(c.notice));
     }
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -606,7 +606,7 @@ class ChartToolBar : public charttest::ChartScreen {
   QCoreApplication::processEvents();
   SavePicture(picture);
   period->Release();
-  dialog_->EndDialogEx(IDCANCEL);
+  uxtest::EndScreen(dialog_, IDCANCEL);
   dialog_->Release();
   dialog_ = nullptr;
   }

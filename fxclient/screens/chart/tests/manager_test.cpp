@@ -82,7 +82,7 @@ class Manager : public charttest::ChartScreen {
     if (dialog_) {
       OnMngDestroy(Find("mng"));
       Drop();
-      dialog_->EndDialogEx(IDCANCEL);
+      uxtest::EndScreen(dialog_, IDCANCEL);
       dialog_->Release();
       dialog_ = nullptr;
     }

@@ -866,7 +866,7 @@ class MultiChartSession : public ChartSession {
     return host->DataHandler()->ScreenHandler(0);
   }
   void CloseScreen() {
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
     root_ = nullptr;

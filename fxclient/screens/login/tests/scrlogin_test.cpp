@@ -39,7 +39,7 @@ TEST_F(PreviousLogin, TheLabelShowsTheTextThenTheStoredTime) {
     Set_LoginInfo(&record);
     ASSERT_NE(Open("login", kScreen), nullptr) << platform::LastLoadError();
     EXPECT_EQ(Text(Find("lblLogin")), prefix + c.stored);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

@@ -194,7 +194,7 @@ TEST_F(OtcBoards, TheListFollowsTheServersRatesInPlace) {
   Picture("otc4120_list_pushed.png");
   // Closing the list releases each row's three registrations.
   const LONG rows = Count("rs_grid");
-  dialog_->EndDialogEx(IDCANCEL);
+  utltest::EndScreen(dialog_);
   dialog_->Release();
   dialog_ = nullptr;
   root_ = nullptr;

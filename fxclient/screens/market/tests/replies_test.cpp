@@ -61,7 +61,7 @@ class Replies : public markettest::MarketScreen {
   // as after a send.
   void Screen(const char* cfm, bool messageCell = true, const char* extra = nullptr) {
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      uxtest::EndScreen(dialog_, IDCANCEL);
       dialog_->Release();
       dialog_ = nullptr;
     }

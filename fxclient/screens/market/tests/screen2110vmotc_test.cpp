@@ -258,7 +258,7 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   SelectTab(0);
   auto height = [&] {
     RECT r{};
-    GetWindowRect(dialog_->HostWindow(), &r);
+    GetWindowRect(uxtest::HostOf(dialog_), &r);
     return r.bottom - r.top;
   };
   // The tab's frame ends inside the screen at either height.

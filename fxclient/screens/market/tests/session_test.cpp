@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenEnd.h"
 #include "UtlEngine.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
@@ -105,7 +106,7 @@ class SessionOrders : public ::testing::Test {
   void TearDown() override {
     platform::mfc::SetModalHook(previous_);
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      utltest::EndScreen(dialog_);
       dialog_->Release();
     }
     CManager& m = CManager::Get();
@@ -138,7 +139,7 @@ class SessionOrders : public ::testing::Test {
     SysFreeString(path);
     frames->Release();
     ASSERT_NE(object, nullptr);
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&dialog_));
     object->Release();
     ASSERT_NE(dialog_, nullptr);
     IUXControl* root = nullptr;
@@ -192,7 +193,7 @@ class SessionOrders : public ::testing::Test {
       ASSERT_TRUE(PumpUntil([&] { return Enabled() && asked_ == 1; })) << c.drop;
       EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
       before = Orders().size();
-      dialog_->EndDialogEx(IDCANCEL);
+      utltest::EndScreen(dialog_);
       dialog_->Release();
       dialog_ = nullptr;
     }
@@ -222,7 +223,7 @@ class SessionOrders : public ::testing::Test {
   std::unique_ptr<qntest::PeerProcess> peer_;
   IUXMngData* data_ = nullptr;
   sessiontest::TestScreen login_;
-  IUXWndDialog* dialog_ = nullptr;
+  IUXFrameBase* dialog_ = nullptr;  // the open screen's root: a dialog or a frame
   IUXControl* root_ = nullptr;
   IUXControl* single_ = nullptr;
   platform::mfc::ModalHook previous_;
@@ -255,7 +256,7 @@ TEST_F(SessionOrders, OTCModesFlagsAndAnswersBookOneOrderOrNone) {
     const size_t now = Orders().size();
     EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm << ", flag " << c.flag;
     before = now;
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -321,7 +322,7 @@ TEST_F(SessionOrders, ACutCheckReplyBooksNothingAndBringsTheButtonBack) {
     EXPECT_TRUE(PumpUntil([&] { return Enabled(); })) << c.sw;
     EXPECT_EQ(Orders().size(), c.booked) << c.sw;
     Peer("set order_short 8161 -1");
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -363,7 +364,7 @@ TEST_F(VMOTCSessionOrders, WarningsModesAndAnswersBookOneOrderOrNone) {
     const size_t now = Orders().size();
     EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm << ", warning " << c.warning;
     before = now;
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
   }

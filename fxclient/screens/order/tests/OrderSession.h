@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenEnd.h"
 #include "UtlEngine.h"
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
@@ -144,7 +145,7 @@ class Fixture : public ::testing::Test {
   void TearDown() override {
     platform::mfc::SetModalHook(previous_);
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      utltest::EndScreen(dialog_);
       dialog_->Release();
     }
     CManager& m = CManager::Get();
@@ -243,7 +244,7 @@ class Fixture : public ::testing::Test {
     SysFreeString(path);
     frames->Release();
     ASSERT_NE(object, nullptr);
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&dialog_));
     object->Release();
     ASSERT_NE(dialog_, nullptr);
     IUXControl* root = nullptr;
@@ -281,7 +282,7 @@ class Fixture : public ::testing::Test {
   std::unique_ptr<qntest::PeerProcess> peer_;
   IUXMngData* data_ = nullptr;
   sessiontest::TestScreen login_;
-  IUXWndDialog* dialog_ = nullptr;
+  IUXFrameBase* dialog_ = nullptr;  // the open screen's root: a dialog or a frame
   IUXControl* root_ = nullptr;
   platform::mfc::ModalHook previous_;
   std::vector<INT_PTR> answers_;

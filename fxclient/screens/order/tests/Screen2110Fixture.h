@@ -110,7 +110,7 @@ class Screen2110 : public uxtest::ControlScreen {
     }
   }
   // The shipped screen file, opened by the frame manager.
-  CUXWndDialog* OpenShipped(const char* file = "scr\\FXF2110.zsx") { return OpenFile(file); }
+  IUXFrameBase* OpenShipped(const char* file = "scr\\FXF2110.zsx") { return OpenFile(file); }
   // The named control of a tab: looked up in the tab's gate.
   IUXControl* In(const char* gate, const char* name) {
     IUXControl* scope = Find(gate);

@@ -366,7 +366,7 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
     EXPECT_EQ(asked_, c.asked) << "CFM '" << c.cfm << "'";
     EXPECT_EQ(fake.executions, c.executed) << "CFM '" << c.cfm << "'";
     host->put_UsrData(real);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

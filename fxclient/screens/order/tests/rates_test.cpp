@@ -206,7 +206,7 @@ TEST_F(OrderRates, EveryPostedCopyIsGivenBackWhateverBecomesOfIt) {
   const int64_t shown = Price()->nAsk;
   EXPECT_EQ(shown, 110200) << "the posted snapshot was taken";
   // A screen without a price record takes no rate but gives the copy back too.
-  dialog_->EndDialogEx(IDCANCEL);
+  uxtest::EndScreen(dialog_, IDCANCEL);
   dialog_->Release();
   dialog_ = nullptr;
   ASSERT_NE(Open("noprice", R"(<dialog frame-size="0" width="100" height="60"><cell name="c" left="0" top="0" width="50" height="20"/></dialog>)"),

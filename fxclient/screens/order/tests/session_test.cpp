@@ -65,7 +65,7 @@ class SessionOrders : public ordersession::Fixture {
     SysFreeString(path);
     frames->Release();
     ASSERT_NE(object, nullptr);
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&dialog_));
     object->Release();
     ASSERT_NE(dialog_, nullptr);
     IUXControl* root = nullptr;
@@ -132,7 +132,7 @@ TEST_F(SessionOrders, EachModeAndAnswerBooksOneOrderOrNone) {
     const size_t now = Orders().size();
     EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm;
     before = now;
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -180,7 +180,7 @@ TEST_F(SessionOrders, AnExecutionLostWithTheConnectionSaysWhyAndALaterOrderIsSen
     EXPECT_EQ(asked_, 1) << c.drop << ": the later order's completion";
     EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
     before = Orders().size();
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -222,7 +222,7 @@ TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
   SysFreeString(path);
   frames->Release();
   ASSERT_NE(object, nullptr);
-  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+  object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&dialog_));
   IUXGateWay* gate = nullptr;
   object->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
   IUXControl* root = nullptr;
@@ -281,7 +281,7 @@ TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
   SysFreeString(path);
   frames->Release();
   ASSERT_NE(object, nullptr);
-  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+  object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&dialog_));
   IUXControl* root = nullptr;
   object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
   object->Release();
@@ -360,7 +360,7 @@ TEST_F(SessionOrders, RepeatedRepliesAskOnceAndBookOnce) {
     EXPECT_EQ(now - before, 1u) << c.code << " CFM " << c.cfm;
     before = now;
     EXPECT_TRUE(Enabled());
-    dialog_->EndDialogEx(IDCANCEL);
+    utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
     Peer("set order_twice 0");

@@ -306,14 +306,14 @@ TEST_F(OrderHelpers, SameScreenIsTheSameTopGate) {
   ASSERT_NE(Open("same", kHelperScreen), nullptr);
   EXPECT_EQ(SCR(IsSameScreen)(Find("amount"), Find("shown")), 1);
   EXPECT_EQ(SCR(IsSameScreen)(Find("amount"), nullptr), 0);
-  CUXWndDialog* first = dialog_;
+  IUXFrameBase* first = dialog_;
   IUXControl* amount = Find("amount");
   amount->AddRef();
   dialog_ = nullptr;
   ASSERT_NE(Open("other", kHelperScreen), nullptr);
   EXPECT_EQ(SCR(IsSameScreen)(amount, Find("amount")), 0);
   amount->Release();
-  first->EndDialogEx(IDCANCEL);
+  uxtest::EndScreen(first);
   first->Release();
 }
 

@@ -219,7 +219,7 @@ TEST_F(Alarms, AnOwnedPopupSlidesOnTheAreasRightEdge) {
   HWND shown = FindWindowA(nullptr, "AlarmPopup");
   ASSERT_NE(shown, nullptr);
   popup_ = shown;
-  const HWND owner = dialog_->HostWindow();
+  const HWND owner = uxtest::HostOf(dialog_);
   ASSERT_TRUE(MoveWindow(owner, 130, 170, 300, 200, FALSE));
   POINT origin{0, 0};
   ClientToScreen(owner, &origin);
@@ -325,7 +325,7 @@ TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
   IUXWndDialog* dialog = nullptr;
   object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
   object->Release();
-  dialog_ = static_cast<CUXWndDialog*>(dialog);
+  dialog_ = dialog;
   ASSERT_NE(dialog_, nullptr);
   IUXControl* part = Find("ctlAlarm");
   ASSERT_NE(part, nullptr) << "the part is imported";

@@ -87,7 +87,7 @@ TEST_F(ProxySettings, TheScreenShowsTheSectionAndNeverThePassword) {
     EXPECT_EQ(Value("edtPort"), c.useProxy ? "8080" : "");
     EXPECT_EQ(Value("edtUsr"), c.useProxy ? "puser" : "");
     EXPECT_EQ(Value("edtPwd"), "") << "the stored password is never shown";
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

@@ -321,7 +321,7 @@ TEST_F(MainWindowExitSave, TheOpenScreensAreSavedOnlyWhenTheyReopen) {
       <cell name="cellLink" left="0" top="0" width="0" height="0"/></dialog>)"),
               nullptr);
     ASSERT_EQ(Export<ControlHandler>("Mnf_Create")(Find("cellLink")), 1);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
     platform::PumpThreadMessages();

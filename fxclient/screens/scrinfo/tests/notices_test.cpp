@@ -308,7 +308,7 @@ TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
     EXPECT_EQ(title(), "changed headline");
     push('3', "N9", "");
     EXPECT_EQ(count(), 0);
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -336,7 +336,7 @@ TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
                                        R"(onclick="file::scr\)") +
                                c.file + R"(.zsx"/></dialog>)"),
               nullptr);
-    HWND host = dialog_->HostWindow();
+    HWND host = uxtest::HostOf(dialog_);
     ShowWindow(host, SW_SHOW);
     std::vector<IUnknown*> before;
     const auto frames = [&] {
@@ -380,7 +380,7 @@ TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
       EXPECT_EQ(opened, 1) << "the screen is open beside its host";
     }
     for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -412,7 +412,7 @@ TEST_F(ShippedNews, EachBodyScreenPrintsItsPageInPrintAspect) {
         EXPECT_EQ(d.bounds.bottom, web.bottom - web.top);
       }
     EXPECT_EQ(printed, 1) << "the page is printed once";
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
@@ -468,7 +468,7 @@ TEST_F(ShippedNews, EachNoticeScreenAppliesItsPushedNotices) {
     EXPECT_EQ(text(), "changed notice");
     push('3', "");
     EXPECT_EQ(count(), 0) << "the deleted notice goes";
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

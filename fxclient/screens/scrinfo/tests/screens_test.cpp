@@ -76,9 +76,9 @@ class ShippedScreens : public uxtest::ControlScreen {
     uxtest::ControlScreen::TearDown();
   }
   platform::SoundHook sound_;
-  CUXWndDialog* OpenShipped(const char* file) {
+  IUXFrameBase* OpenShipped(const char* file) {
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      uxtest::EndScreen(dialog_, IDCANCEL);
       dialog_->Release();
       dialog_ = nullptr;
     }
@@ -86,10 +86,10 @@ class ShippedScreens : public uxtest::ControlScreen {
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
     SysFreeString(path);
-    IUXWndDialog* dialog = nullptr;
-    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    IUXFrameBase* root = nullptr;
+    if (object) object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&root));
     if (object) object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    dialog_ = root;
     if (dialog_) Widget()->show();
     return dialog_;
   }
@@ -292,7 +292,7 @@ TEST_F(ShippedScreens, ThePrintPreviewsPictureOfTheNewsScreenShowsItsBody) {
   if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
   ASSERT_NE(ShowNewsBody(), nullptr);
   RECT client{};
-  GetClientRect(dialog_->HostWindow(), &client);
+  GetClientRect(uxtest::HostOf(dialog_), &client);
   const QImage picture = DrawnFromOutside(client.right, client.bottom);
   ASSERT_FALSE(picture.isNull());
   ASSERT_TRUE(picture.save(QString::fromStdString((Pictures() / "FXF5110_preview.png").string())));
@@ -379,7 +379,7 @@ TEST_F(ShippedScreens, ANoticeListAndTheCustomerList) {
 
 TEST_F(ShippedScreens, TheAlarmPopupSlidInAndTheEventList) {
   ASSERT_NE(OpenShipped("FXF5170.zsx"), nullptr);
-  CUXWndDialog* events = dialog_;
+  IUXFrameBase* events = dialog_;
   dialog_ = nullptr;
   ASSERT_NE(Open("alarmhost", R"(<dialog frame-size="0" width="200" height="60"><cell name="lnk" left="0" top="0" width="10" height="10" param="scr\\FXF5160.zsx"/></dialog>)"),
             nullptr);
@@ -411,7 +411,7 @@ TEST_F(ShippedScreens, TheAlarmPopupSlidInAndTheEventList) {
   EXPECT_EQ(count, 2);
   Save(Widget(), "FXF5170_events.png");
   SendMessage(popup, WM_CLOSE, 0, 0);
-  events->EndDialogEx(IDCANCEL);
+  uxtest::EndScreen(events);
   events->Release();
 }
 

@@ -105,7 +105,7 @@ class SymbolListSettings : public uxtest::ControlScreen {
   // one open before.
   bool OpenWith(const std::vector<std::string>& shown) {
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      uxtest::EndScreen(dialog_, IDCANCEL);
       dialog_->Release();
       dialog_ = nullptr;
     }
@@ -182,7 +182,7 @@ class SymbolListSettings : public uxtest::ControlScreen {
   bool CloseAsked() {
     int count = 0;
     MSG m{};
-    while (PeekMessage(&m, dialog_->HostWindow(), WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++count;
+    while (PeekMessage(&m, uxtest::HostOf(dialog_), WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++count;
     return count > 0;
   }
 

@@ -99,7 +99,7 @@ class TradeOptions : public uxtest::ControlScreen {
   // Opens the shipped variant.
   bool OpenVariant(const Variant& v) {
     if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
+      uxtest::EndScreen(dialog_, IDCANCEL);
       dialog_->Release();
       dialog_ = nullptr;
     }

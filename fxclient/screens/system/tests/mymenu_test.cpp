@@ -426,9 +426,10 @@ TEST_F(MyMenu, TheShippedBarScrollsToItsLastButton) {
 // Every installation screen that carries the caption handle stays open
 // beside the bar without a modal loop: a modal screen would disable the
 // bar (and every other frame) for as long as it is open, so that neither
-// its handle's drop nor the add command could reach the bar. Each screen's
-// root element is read by the engine alone (its controls need modules
-// this test does not load).
+// its handle's drop nor the add command could reach the bar. Such a
+// screen is a frame (which never runs a modal loop) or a modeless dialog.
+// Each screen's root element is read by the engine alone (its controls
+// need modules this test does not load).
 TEST_F(MyMenu, TheScreensWithTheCaptionHandleAreModeless) {
   std::vector<std::pair<std::string, std::string>> screens;  // file, root element
   for (const auto& entry : fs::directory_iterator(fs::path(QN_FX_HOME) / "scr")) {
@@ -436,7 +437,9 @@ TEST_F(MyMenu, TheScreensWithTheCaptionHandleAreModeless) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     if (text.find("\"gateMyMenuDrag\"") == std::string::npos) continue;
-    const size_t root = text.find("<dialog "), end = text.find('>', root);
+    size_t root = text.find("<dialog ");
+    if (const size_t frame = text.find("<frame "); frame < root) root = frame;
+    const size_t end = text.find('>', root);
     screens.emplace_back(entry.path().filename().string(),
                          root == std::string::npos || end == std::string::npos ? "" : text.substr(root, end + 1 - root));
   }
@@ -445,9 +448,25 @@ TEST_F(MyMenu, TheScreensWithTheCaptionHandleAreModeless) {
     EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return s.first == known; }))
         << known << " carries the handle";
   for (const auto& [file, root] : screens) {
-    ASSERT_FALSE(root.empty()) << file << ": a dialog screen";
-    folder_->Write("scr/root_" + file, root + "</dialog>");
+    ASSERT_FALSE(root.empty()) << file << ": a dialog or frame screen";
+    const bool frame = root.rfind("<frame ", 0) == 0;
+    folder_->Write("scr/root_" + file, root + (frame ? "</frame>" : "</dialog>"));
     IUXControl* screen = Open("root_" + file);
+    if (frame) {
+      IUXWndFrm* opened = nullptr;
+      if (screen) screen->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&opened));
+      EXPECT_NE(opened, nullptr) << file << ": opens as a frame";
+      if (opened) opened->Release();
+      IOleWindow* ole = nullptr;
+      HWND window = nullptr;
+      if (screen && screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+        ole->GetWindow(&window);
+        ole->Release();
+      }
+      if (window) SendMessage(window, WM_CLOSE, 0, 0);
+      for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+      continue;
+    }
     IUXWndDialog* dialog = nullptr;
     if (screen) screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
     LONG modal = -1;

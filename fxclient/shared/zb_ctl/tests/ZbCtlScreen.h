@@ -38,7 +38,7 @@ class ZbCtlScreen : public uxtest::ControlScreen {
       RECT at{};
       ::GetWindowRect(over, &at);
       POINT place{at.left, at.top};
-      ::ScreenToClient(dialog_->HostWindow(), &place);
+      ::ScreenToClient(uxtest::HostOf(dialog_), &place);
       QPainter painter(&picture);
       painter.drawImage(QPoint(place.x, place.y), WidgetOf(over)->grab().toImage());
     }

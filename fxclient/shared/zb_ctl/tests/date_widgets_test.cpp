@@ -94,7 +94,7 @@ TEST_F(DateWidgets, TheCalendarDialogOpensOnTheCellsDateAndWritesTheChoiceBack) 
   RECT place{};
   dialog->GetWindowRect(&place);
   POINT under{Rect(cell).left, Rect(cell).bottom - 1};
-  ClientToScreen(dialog_->HostWindow(), &under);
+  ClientToScreen(uxtest::HostOf(dialog_), &under);
   EXPECT_EQ(place.left, under.x) << "under the cell";
   EXPECT_EQ(place.top, under.y);
   SavePicture("fx_calendar_dialog.png", dialog->GetSafeHwnd());
@@ -174,7 +174,7 @@ TEST_F(DateWidgets, TheClockShowsItsZonesTimeWithSummerTime) {
     clock->SendMessage(WM_TIMER, CGClock::kTimer);
     EXPECT_EQ(Text(Find(c.clock)).substr(3), "01:01") << "the next tick shows the time then";
     for (const char* name : {"newYork", "plain", "noRule"}) Clock_Destroy(Find(name));
-    dialog_->EndDialogEx(IDCANCEL);
+    uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }

@@ -98,7 +98,7 @@ class SymbolBar : public zbtest::ZbCtlScreen {
     auto* list = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("codes", IID_IUXCtlPopup));
     RECT under = Rect(Find("symbol"));
     POINT corner{under.left, under.bottom};
-    ClientToScreen(dialog_->HostWindow(), &corner);
+    ClientToScreen(uxtest::HostOf(dialog_), &corner);
     RECT anchor{corner.x, corner.y, corner.x, corner.y};
     list->ShowPopup(Find("symbol"), &anchor);
     QCoreApplication::processEvents();

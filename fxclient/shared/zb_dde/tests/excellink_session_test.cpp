@@ -281,7 +281,7 @@ TEST_F(ExcelLinkScreen, TheServiceStopsWhenTheEngineIsReleasedAndTheScreenIsGone
   platform::FreeModule(engine);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_NE(zb_dde::RatesServer(), nullptr) << "the open screen keeps the library";
-  dialog_->EndDialogEx(IDCANCEL);
+  utltest::EndScreen(dialog_);
   dialog_->Release();
   dialog_ = nullptr;
   root_ = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+// How the session tests end a screen they opened: a dialog screen with a
+// result, as its buttons end it; an ordinary screen (a frame) by its close,
+// as its close box closes it, which takes its window away at once.
+#include "platform/com/activeobject.h"
+#include "zb_eng/IUXWindow.h"
+
+namespace utltest {
+
+inline void EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
+  IUXWndDialog* dialog = nullptr;
+  if (screen && screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+    dialog->EndDialogEx(result);
+    dialog->Release();
+    return;
+  }
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  if (screen && screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  if (window && IsWindow(window)) SendMessage(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace utltest
