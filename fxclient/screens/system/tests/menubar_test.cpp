@@ -64,10 +64,11 @@ class MenuBar : public ScreenList {
     return frames;
   }
   // The item pressed and the screens it opened: a modal screen while its
-  // loop runs (the loop is answered once it is seen), a modeless one after
-  // the press, closed again once seen; `whileOpen` is given each modeless
-  // screen the press opened before it closes.
-  Opened Press(const char* item, const std::function<void(IUXWndDialog*)>& whileOpen = {}) {
+  // loop runs (the loop is answered once it is seen), a modeless one or a
+  // frame after the press, closed again once seen (a dialog ended, a frame
+  // by its close); `whileOpen` is given each such screen the press opened
+  // before it closes.
+  Opened Press(const char* item, const std::function<void(IUXControl*)>& whileOpen = {}) {
     Opened o;
     platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
       o.boxes.push_back(platform::SjisToUtf8(text));
@@ -115,12 +116,18 @@ class MenuBar : public ScreenList {
     if (!seen) {
       see();
       for (IUnknown* base : Frames()) {
-        IUXWndDialog* dialog = nullptr;
+        IUXControl* screen = nullptr;
         if (std::find(before.begin(), before.end(), base) == before.end() &&
-            base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
-          if (whileOpen) whileOpen(dialog);
-          dialog->EndDialogEx(2);
-          dialog->Release();
+            base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+          if (whileOpen) whileOpen(screen);
+          IUXWndDialog* dialog = nullptr;
+          if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+            dialog->EndDialogEx(2);
+            dialog->Release();
+          } else if (HWND window = WindowOf(screen)) {
+            SendMessage(window, WM_CLOSE, 0, 0);
+          }
+          screen->Release();
         }
         base->Release();
       }
@@ -128,6 +135,59 @@ class MenuBar : public ScreenList {
     }
     for (IUnknown* base : before) base->Release();
     return o;
+  }
+  // The item pressed and the one screen it opened, held and left open;
+  // null when it opened none, or more than one, or ran a modal loop.
+  IUnknown* OpenByItem(const char* item) {
+    std::vector<IUnknown*> before = Frames();
+    bool modal = false;
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          modal = true;
+          return IDCANCEL;
+        });
+    auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+    key(Find(main_, item), VK_RETURN, 0);
+    Pump();
+    platform::mfc::SetModalHook(previous);
+    IUnknown* opened = nullptr;
+    int count = 0;
+    for (IUnknown* base : Frames()) {
+      if (std::find(before.begin(), before.end(), base) == before.end() && ++count == 1) {
+        opened = base;
+        continue;
+      }
+      base->Release();
+    }
+    for (IUnknown* base : before) base->Release();
+    if (count == 1 && !modal) return opened;
+    if (opened) opened->Release();
+    return nullptr;
+  }
+  // The file name of a screen, without its folder and extension.
+  static std::string ScreenName(IUnknown* screen) {
+    IUXGateWay* gate = nullptr;
+    if (screen->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return {};
+    BSTR path = nullptr;
+    gate->get_FilePath(&path);
+    gate->Release();
+    std::string name = SjisFromBSTR(path);
+    SysFreeString(path);
+    name = name.substr(name.find_last_of("\\/") + 1);
+    return name.substr(0, name.rfind('.'));
+  }
+  // The window's top-left corner in its parent's client area.
+  static POINT PlaceInParent(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(GetParent(window), &at);
+    return at;
+  }
+  HWND ActiveFrame() const {
+    HWND active = nullptr;
+    frames_->GetActiveWnd(&active);
+    return active;
   }
   IUXControl* bar_ = nullptr;
 };
@@ -395,7 +455,7 @@ TEST_F(MenuBar, TheWorkingScreensLeaveTheMainWindowEnabledAndTheirMessagesDoNot)
   // The group-saving screen, open beside the main window: saving without a
   // name says so in a message box, which runs modally over everything.
   bool boxWasModal = false, mainEnabledUnderTheBox = true, sawTheScreen = false;
-  const Opened o = Press("itmFileGrpSave", [&](IUXWndDialog* screen) {
+  const Opened o = Press("itmFileGrpSave", [&](IUXControl* screen) {
     sawTheScreen = true;
     EXPECT_TRUE(MainEnabled());
     IUXControl* save = Find(screen, "btnSave");
@@ -420,6 +480,76 @@ TEST_F(MenuBar, TheWorkingScreensLeaveTheMainWindowEnabledAndTheirMessagesDoNot)
   EXPECT_TRUE(boxWasModal) << "saving without a name shows its message";
   EXPECT_FALSE(mainEnabledUnderTheBox) << "the message box disables the main window";
   EXPECT_TRUE(MainEnabled()) << "and enables it again when it closes";
+}
+
+// The ordinary screens are frames: each opens from its item as an MDI
+// child inside the main window's client area and becomes the active frame;
+// its close (WM_CLOSE, as its close box or WindowClose sends) takes it
+// away and writes its state, and it opens again where the user left it.
+TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBackWhereTheyWereLeft) {
+  const struct {
+    const char *market, *site, *item, *screen;  // the screen's file name
+  } cases[] = {
+      {"3", "", "itmOrderNewOrder", "FXF2110"},          {"3", "", "itmInquiryPositions", "FXF2170"},
+      {"3", "", "itmInfoPanel", "FXF4110"},              {"3", "", "itmInfoSwap", "FXF4130"},
+      {"3", "", "itmToolSettings", "FXF7110"},           {"2", "", "itmOrderNewOrder", "FXOTCF2110"},
+      {"2", "", "itmInquiryPositions", "FXOTCF2170"},    {"2", "", "itmInfoPanel", "FXOTCF4110"},
+      {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
+  };
+  const fs::path user = folder_->Root() / "frames_user";
+  fs::remove_all(user);
+  fs::create_directories(user / "scr");
+  ux::SetUserDirectory(user.string());
+  const HWND client = main_->MDIClient();
+  ASSERT_NE(client, nullptr);
+  for (const auto& c : cases) {
+    SetCfgValue("PRODUCT", "MARKET", c.market);
+    SetCfgValue("PRODUCT", "Site-Code", c.site);
+    const std::string where = std::string(c.screen) + " from " + c.item;
+    IUnknown* screen = OpenByItem(c.item);
+    ASSERT_NE(screen, nullptr) << where << ": no one screen opened";
+    EXPECT_EQ(ScreenName(screen), c.screen) << where;
+    IUnknown* probe = nullptr;
+    EXPECT_EQ(screen->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&probe)), S_OK) << where << ": a frame";
+    if (probe) probe->Release();
+    probe = nullptr;
+    EXPECT_NE(screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&probe)), S_OK) << where;
+    if (probe) probe->Release();
+    const HWND window = WindowOf(screen);
+    ASSERT_NE(window, nullptr) << where;
+    EXPECT_EQ(GetParent(window), client) << where << ": inside the main window's client area";
+    EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD) << where;
+    EXPECT_TRUE(IsWindowVisible(window)) << where;
+    EXPECT_EQ(ActiveFrame(), window) << where << ": the active frame";
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), window) << where;
+    EXPECT_TRUE(MainEnabled()) << where;
+    // Moved by the user, then closed by its frame's close.
+    SetWindowPos(window, nullptr, 13, 17, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT left = PlaceInParent(window);
+    SendMessage(window, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window)) << where << ": the close took the frame away";
+    EXPECT_NE(ActiveFrame(), window) << where;
+    screen->Release();
+    EXPECT_TRUE(fs::exists(user / "scr" / (std::string(c.screen) + ".ssv"))) << where << ": its state was written";
+    // Opened again: where it was left, inside the client area again.
+    IUnknown* again = OpenByItem(c.item);
+    ASSERT_NE(again, nullptr) << where << ": it did not open again";
+    const HWND reopened = WindowOf(again);
+    ASSERT_NE(reopened, nullptr) << where;
+    EXPECT_EQ(GetParent(reopened), client) << where;
+    const POINT back = PlaceInParent(reopened);
+    EXPECT_EQ(back.x, left.x) << where << ": it came back where it was left";
+    EXPECT_EQ(back.y, left.y) << where << ": it came back where it was left";
+    EXPECT_EQ(ActiveFrame(), reopened) << where;
+    SendMessage(reopened, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(reopened)) << where;
+    again->Release();
+  }
+  SetCfgValue("PRODUCT", "MARKET", "3");
+  SetCfgValue("PRODUCT", "Site-Code", "");
+  ux::SetUserDirectory("");
 }
 
 // Through the keyboard: Alt and O pressed on the main window reach the
