@@ -310,7 +310,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // built-in exit to evaluate takes a short way to the same results: the
   // open stages then give true. `path` holds the bar's path, `time` its time.
   [[gnu::always_inline]] inline bool OpenBarStages(double open, const double (&path)[4], int32_t time);
-  QN_HOT void CloseBarStages(double close);
+  // Both inline in the bar loop, their one caller: a call between
+  // functions of the library goes through its symbol table.
+  [[gnu::always_inline]] inline void CloseBarStages(double close);
   // The close stage of a bar whose path and modules left nothing to fill
   // (no order, no built-in exit, no fill since the path ended at `close`):
   // only the bar's results.

@@ -247,7 +247,7 @@ void Q2_SigEnv::IdleBarPath(const double (&path)[4], int32_t time) {
   pathEndSerial_ = serial_;
 }
 
-void Q2_SigEnv::CloseBarStages(double close) {
+inline void Q2_SigEnv::CloseBarStages(double close) {
   // The path ended at this close with nothing filled since, no order fills
   // at the close and no built-in exit is set: the close stage would value
   // the position at the price it was last valued at and write the equity
