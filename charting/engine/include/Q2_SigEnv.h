@@ -283,7 +283,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   // After a bar that closed idle: when its results went into the held
   // stretch and the position has at most one entry, takes what the held
   // bars after it read and gives the end of their bars; else -1.
-  QN_HOT int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
+  // Inline in the bar loop, its one caller.
+  [[gnu::always_inline]] inline int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
   // The price vectors and times of the series a full run goes over.
   struct RunBars {
     const double* opens;
@@ -310,8 +311,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   // built-in exit to evaluate takes a short way to the same results: the
   // open stages then give true. `path` holds the bar's path, `time` its time.
   [[gnu::always_inline]] inline bool OpenBarStages(double open, const double (&path)[4], int32_t time);
-  // Both inline in the bar loop, their one caller: a call between
-  // functions of the library goes through its symbol table.
+  // Inline in the bar loop, its one caller, as OpenBarStages: a call
+  // between functions of the library goes through its symbol table.
   [[gnu::always_inline]] inline void CloseBarStages(double close);
   // The close stage of a bar whose path and modules left nothing to fill
   // (no order, no built-in exit, no fill since the path ended at `close`):

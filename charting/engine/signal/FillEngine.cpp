@@ -371,7 +371,7 @@ void Q2_SigEnv::RunBar() {
   RunModules();
 }
 
-int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
+inline int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
   // The bar's results went into the held stretch, and so will those of the
   // bars after it that close the same way.
   const int bar = currentBar_;
