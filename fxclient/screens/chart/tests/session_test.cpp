@@ -285,7 +285,7 @@ class ChartFromRateList : public ChartSession {
   }
   void TearDown() override {
     if (chart_) {
-      chart_->EndDialogEx(IDCANCEL);
+      utltest::EndScreen(chart_);
       chart_->Release();
     }
     ChartSession::TearDown();
@@ -333,7 +333,7 @@ class ChartFromRateList : public ChartSession {
       base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
       void* data = nullptr;
       if (IUXControl* chart = root ? In(root, "chart") : nullptr) chart->get_UsrData(&data);
-      if (data && !chart_) base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&chart_));
+      if (data && !chart_) base->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&chart_));
       host = static_cast<CChartWrap*>(data);
       if (root) root->Release();
       base->Release();
@@ -368,7 +368,7 @@ class ChartFromRateList : public ChartSession {
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
   }
-  IUXWndDialog* chart_ = nullptr;
+  IUXFrameBase* chart_ = nullptr;  // the chart screen's root: a dialog or a frame
 };
 
 TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {

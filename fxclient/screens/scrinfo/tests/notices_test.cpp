@@ -366,12 +366,9 @@ TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
     EXPECT_TRUE(IsWindowEnabled(host));
     int opened = 0;
     for (IUnknown* base : frames()) {
-      IUXWndDialog* dialog = nullptr;
-      if (std::find(before.begin(), before.end(), base) == before.end() &&
-          base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
+      if (std::find(before.begin(), before.end(), base) == before.end()) {
         ++opened;
-        dialog->EndDialogEx(IDCANCEL);
-        dialog->Release();
+        uxtest::EndScreen(base);
       }
       base->Release();
     }

@@ -494,7 +494,11 @@ TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBa
       {"3", "", "itmInfoPanel", "FXF4110"},              {"3", "", "itmInfoSwap", "FXF4130"},
       {"3", "", "itmToolSettings", "FXF7110"},           {"2", "", "itmOrderNewOrder", "FXOTCF2110"},
       {"2", "", "itmInquiryPositions", "FXOTCF2170"},    {"2", "", "itmInfoPanel", "FXOTCF4110"},
-      {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
+      {"2", "7", "itmInquiryPositions", "FXVMT02F2170"}, {"3", "", "itmChartChart", "FXChart"},
+      {"3", "", "itmChartMulti", "FXMultiChart"},        {"3", "", "itmInfoTicker", "FXF5100"},
+      {"3", "", "itmInfoEvents", "FXF5170"},             {"3", "", "itmFileGrpSave", "FXF1120"},
+      {"3", "", "itmToolConnection", "FXF7120"},         {"3", "", "itmToolTrade", "FXF6110"},
+      {"3", "", "itmToolExcel", "FXF1140"},
   };
   const fs::path user = folder_->Root() / "frames_user";
   fs::remove_all(user);
