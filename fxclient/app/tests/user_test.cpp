@@ -879,7 +879,8 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     // The information menu's notice screens (a body view each): "お知らせ"
     // opens the customer's messages, to which the login's unread notice
     // points, then the system notices and the market information. Each
-    // asks for its list, and a notice pushed by the server joins it.
+    // asks for its list, and a notice pushed by the server joins it; the
+    // menu opens another screen beside it.
     struct NoticeScreen {
       const char* step;
       int row;
@@ -920,6 +921,15 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       }
       ASSERT_TRUE(user.Settle());
       user.Picture(std::string(n.step) + "_pushed");
+      // Open beside the main window, the screen leaves its menu to the
+      // user: the rate list opens from it while the screen stays open.
+      const std::string beside = std::string(n.step) + "_rates_beside";
+      before = user.Shown();
+      ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, beside));
+      const uintptr_t rates = user.Opened(before, "レート一覧", nullptr, beside);
+      ASSERT_NE(rates, 0u) << beside;
+      EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(screen))) << beside << ": the notice screen stays open";
+      ASSERT_TRUE(user.Close(rates, beside));
       ASSERT_TRUE(user.Close(screen, n.step));
     }
     // The order bar's "お知らせ" button opens the customer's messages too.
