@@ -56,6 +56,13 @@ namespace {
 
 // Bars per stretch at least (a stretch is never shorter than the period).
 constexpr int kStretch = 1024;
+// A piece of a stretch whose values do not fit the whole sums is halved
+// where each half is at least this long and at least the period (a piece
+// gathers and converts the p values before it again).
+constexpr int kLeastPiece = 32;
+// Halvings of a stretch at most: its pieces still to do are never more
+// than two a halving.
+constexpr int kPieceDepth = 8;
 // Bars that share one shift of the whole sums: a shift near the window
 // keeps the sums' cancellation small (see WholeSquares::kSure). The bands
 // of a block are worked out while the next block's sums move, so that they
@@ -96,6 +103,41 @@ struct SpanLanes {
     }
   }
 };
+
+// The span of the values v[0, count).
+template <class L>
+[[gnu::always_inline]] inline Span SpanOf(const double* v, int count) {
+  using D = typename L::D;
+  using I = typename L::I;
+  SpanLanes<L> lanes;
+  D least = lanes.least;
+  D most = lanes.most;
+  I values = lanes.values;
+  const I magnitude = L::Splat(0x7FFFFFFFFFFFFFFFLL);
+  int j = 0;
+  for (; j + L::kWidth <= count; j += L::kWidth) {
+    const D x = L::Load(v + j);
+    values &= (D)((I)x & magnitude) < 1e38;  // a NaN fails too
+    least = x < least ? x : least;
+    most = x > most ? x : most;
+  }
+  lanes.least = least;
+  lanes.most = most;
+  lanes.values = values;
+  Span span;
+  for (; j < count; ++j) {
+    span.values = span.values && std::fabs(v[j]) < 1e38;
+    span.least = std::min(span.least, v[j]);
+    span.most = std::max(span.most, v[j]);
+  }
+  lanes.Into(span);
+  return span;
+}
+
+// The span of the values of two spans.
+inline Span Joined(const Span& a, const Span& b) {
+  return {std::min(a.least, b.least), std::max(a.most, b.most), a.values && b.values};
+}
 
 // t[j] = (close[j] + high[j] + low[j]) / 3 for j in [0, count), with their
 // span (the packs' in lanes, the bars after the last pack's in span), then
@@ -397,7 +439,11 @@ template <class L>
   // Bars before the first full window keep their values, as the average
   // and the bands leave them.
   if (n <= 0 || p < 1 || n < p) return;
-  const int stretch = std::max(kStretch, p);
+  // Each stretch (and each piece of one) works out the distances of the p
+  // values before it again, so for long windows that the whole sums take
+  // it is made up to twice the period, where its time per bar stays near
+  // that of short windows.
+  const int stretch = std::max({kStretch, p, std::min(2 * p, WholeSquares::kLongest)});
   const int blocks = stretch / kBlock + 1;
   // Two buffers of typical prices and of moves: one stretch's, and the
   // next one's as it is worked out.
@@ -426,7 +472,6 @@ template <class L>
   const double* low = b.low.data();
   SquaredDistances distances(p);
   WholeSquares sums(p);
-  Span before;
   Span span;
   // steps[k]: the average's move at bar from + k, then the average.
   {
@@ -434,6 +479,7 @@ template <class L>
     TypicalPass<L>(close, high, low, t, std::min(n, stretch), p, p, steps, lanes, span);
     lanes.Into(span);
   }
+  Span before;
   int base = 0;
   double average = SmaStart(scratch.typical, p);  // the first window's, as SMA starts it
   for (int from = 0; from < n;) {
@@ -441,85 +487,121 @@ template <class L>
     // them in t; the first stretch starts at the first window's last bar.
     const int to = std::min(n, from + stretch);
     const int first = std::max(from, p - 1);
-    // The windows of this stretch read its values and the last p of the
-    // one before.
-    Span windows = span;
-    if (from > 0) {
-      windows.least = std::min(span.least, before.least);
-      windows.most = std::max(span.most, before.most);
-      windows.values = span.values && before.values;
-    }
     // The next stretch keeps the last p bars of this one in front.
     Span spanNext;
     NextStretch<L> next{close + to, high + to, low + to, tNext + p, stepsNext, &spanNext, std::min(n, to + stretch) - to,
                         0, p, {}};
     if (next.count > 0) std::memcpy(tNext, t + (to - p - base), static_cast<std::size_t>(p) * sizeof(double));
-    const int count = to - first;
-    double scale = 0.0;
-    if (windows.values && sums.Fits(windows.least, windows.most, scale)) {
-      const double* x = t + (first - base);
-      for (int q = 0; q * kBlock < count; ++q) keys[q] = x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale;
-      int start = 0;
-      if (!sums.Live() || scale != sums.Scale()) {
-        // The sums afresh, through bar first where it is the first
-        // window's, else through the bar before.
-        start = first == p - 1 ? 1 : 0;
-        sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
+
+    // The bars [a, b) of the stretch, whose windows read (and whose sums
+    // take out) the values of bars [a - p, b), or [0, b) for the first
+    // window, spanned by w. They take the whole sums where those values
+    // fit them; a piece that does not is halved (on block bounds) and each
+    // half tried again, so that a stretch whose values spread too wide
+    // only in part, or cross zero in one place, takes the whole sums in
+    // the rest. The pieces go in order: the average runs on from one to
+    // the next. (A loop over a stack of the pieces still to do, not a
+    // recursive call, so that it is all built for the lanes' width.)
+    //
+    // The windows of the whole stretch read its values and the last p of
+    // the one before (the first stretch's, from bar 0, are all its own).
+    // Tried first with the span of the whole stretch before (known
+    // already), then, where that fails, with that of its last p values.
+    Span w = Joined(span, before);
+    bool wide = from > 0;
+    int pieces[2 * kPieceDepth][2];
+    int todo = 0;
+    pieces[todo][0] = first;
+    pieces[todo][1] = to;
+    ++todo;
+    for (bool top = true; todo > 0; top = false) {
+      --todo;
+      const int a = pieces[todo][0];
+      const int b = pieces[todo][1];
+      const int count = b - a;
+      if (!top) {
+        const int at = std::max(0, a - p);
+        w = SpanOf<L>(t + (at - base), b - at);
+        wide = false;
       }
-      // The stretch's midpoint, whole (every value is at least 2^52 units),
-      // within a few units of the middle of its values.
-      const double midpoint = (windows.least * scale + windows.most * scale) * 0.5;
-      DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count);
-      WholeStretch s{x,
-                     fromMid,
-                     steps + (first - from),
-                     keys,
-                     wholeSums,
-                     unsure,
-                     mid.data() + first,
-                     upper.data() + first,
-                     lower.data() + first,
-                     keys + blocks,
-                     count,
-                     start,
-                     static_cast<long long>(midpoint)};
-      const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p, sums.UnitSquared() * (1.0 / p)};
-      const int listed = WholeBands<L>(sums, s, shape, average, next);
-      for (int u = 0; u < listed; ++u) {
-        const int j = static_cast<int>(unsure[u]);
-        const double m = s.averages[j];
-        const __int128 s2 =
-            static_cast<__int128>(static_cast<unsigned long long>(s.s1[kSumsLane + j])) |
-            (static_cast<__int128>(s.s1[2 * kSumsLane + j]) << 64);
-        double r;
-        if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r)) {
-          r *= shape.unit2;
-        } else {
-          r = SquaredDistances::Scan(x + j, m, p);
+      double scale = 0.0;
+      if (!(w.values && sums.Fits(w.least, w.most, scale)) && wide) {
+        w = Joined(span, SpanOf<L>(t + (from - p - base), p));
+        wide = false;
+      }
+      if (w.values && sums.Fits(w.least, w.most, scale)) {
+        const double* x = t + (a - base);
+        for (int q = 0; q * kBlock < count; ++q) keys[q] = x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale;
+        int start = 0;
+        if (!sums.Live() || scale != sums.Scale()) {
+          // The sums afresh, through bar a where it is the first window's,
+          // else through the bar before.
+          start = a == p - 1 ? 1 : 0;
+          sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
         }
-        const double band = Band(r, shape.perValue, width);
-        s.upper[j] = m + band;
-        s.lower[j] = m - band;
+        // The piece's midpoint, whole (every value is at least 2^52 units),
+        // within a few units of the middle of its values.
+        const double midpoint = (w.least * scale + w.most * scale) * 0.5;
+        DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count);
+        WholeStretch s{x,
+                       fromMid,
+                       steps + (a - from),
+                       keys,
+                       wholeSums,
+                       unsure,
+                       mid.data() + a,
+                       upper.data() + a,
+                       lower.data() + a,
+                       keys + blocks,
+                       count,
+                       start,
+                       static_cast<long long>(midpoint)};
+        const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p, sums.UnitSquared() * (1.0 / p)};
+        const int listed = WholeBands<L>(sums, s, shape, average, next);
+        for (int u = 0; u < listed; ++u) {
+          const int j = static_cast<int>(unsure[u]);
+          const double m = s.averages[j];
+          const __int128 s2 = static_cast<__int128>(static_cast<unsigned long long>(s.s1[kSumsLane + j])) |
+                              (static_cast<__int128>(s.s1[2 * kSumsLane + j]) << 64);
+          double r;
+          if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r)) {
+            r *= shape.unit2;
+          } else {
+            r = SquaredDistances::Scan(x + j, m, p);
+          }
+          const double band = Band(r, shape.perValue, width);
+          s.upper[j] = m + band;
+          s.lower[j] = m - band;
+        }
+        continue;
       }
-    } else {
+      const int half = count / 2 / kBlock * kBlock;
+      if (half >= std::max(kLeastPiece, p) && p <= WholeSquares::kLongest && todo + 2 <= 2 * kPieceDepth) {
+        // The later half below the earlier one, so the earlier goes first.
+        pieces[todo][0] = a + half;
+        pieces[todo][1] = b;
+        pieces[todo + 1][0] = a;
+        pieces[todo + 1][1] = a + half;
+        todo += 2;
+        continue;
+      }
       sums.Stop();
       if (p <= SquaredDistances::kScanned) {
-        for (int i = first; i < to; ++i) {
+        for (int i = a; i < b; ++i) {
           if (i >= p) average = average + steps[i - from];
           steps[i - from] = average;
           const double* x = t + (i - base);
-          squares[i - first] = IsValid(average) ? SquaredDistances::Scan(x, average, p) : 0.0;
+          squares[i - a] = IsValid(average) ? SquaredDistances::Scan(x, average, p) : 0.0;
         }
       } else {
         const auto mean = [&](int i) {
           if (i >= p) average = average + steps[i - from];
           return steps[i - from] = average;
         };
-        distances.Run(t + (first - base), first, to - 1, mean,
-                      [squares, first](int i, double r) { squares[i - first] = r; });
+        distances.Run(t + (a - base), a, b - 1, mean, [squares, a](int i, double r) { squares[i - a] = r; });
       }
-      BandsFromSquares<L>(steps + (first - from), squares, 1.0 / p, width, mid.data() + first, upper.data() + first,
-                          lower.data() + first, count);
+      BandsFromSquares<L>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
+                          lower.data() + a, count);
     }
     next.Finish();
     std::swap(t, tNext);

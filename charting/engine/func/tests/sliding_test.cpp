@@ -755,6 +755,39 @@ TEST(SlidingWindowCalculators, BollingerDeviationOverWideSpreadsMatchesALongDoub
   }
 }
 
+// Stretches whose values fit the whole sums only in part: a short dip to
+// about 1 from prices about 100, a short run below zero, and a jump from
+// 10 to 100, each at a few places in a stretch. The parts of the stretch
+// away from them, and the windows reaching back into them, keep the
+// two-pass sum's digits.
+TEST(SlidingWindowCalculators, BollingerDeviationWhereAStretchFitsInPartMatchesALongDoubleTwoPassSum) {
+  uint32_t seed = 31;
+  const auto bar = [](double m, double noise) { return test::BarRow{m, m + noise, m - noise, m, 1.0, 0}; };
+  struct Kind {
+    std::string name;
+    int at;      // the first bar of the part that does not fit
+    int length;  // its bars (0: the prices after it stay there)
+    double level;
+  };
+  const Kind kinds[] = {{"dip to 1 early in a stretch", 1100, 40, 1.0},
+                        {"dip to 1 late in a stretch", 2000, 30, 1.0},
+                        {"run below zero mid-stretch", 2600, 20, -100.0},
+                        {"jump from 10 to 100", 3500, 0, 10.0}};
+  for (const Kind& kind : kinds) {
+    std::vector<test::BarRow> rows;
+    for (int i = 0; i < 6000; ++i) {
+      const double noise = 0.125 * (Next(seed) % 4);
+      const bool in = kind.length > 0 ? i >= kind.at && i < kind.at + kind.length : i < kind.at;
+      rows.push_back(bar((in ? kind.level : 100.0) + noise, noise / 2));
+    }
+    OHLCData bars;
+    test::FillSeries(bars, rows);
+    for (int n : {2, 14, 200, 400, 1000}) {
+      for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, kind.name);
+    }
+  }
+}
+
 // The bands are worked out a stretch of bars at a time: across the ends
 // of stretches, for periods longer than one, on bars with missing prices,
 // a flat stretch and a jump where two walks meet, the middle is the
