@@ -207,6 +207,7 @@ void WidgetPeer::PeerShow(int command) {
   // maximised it has no frame of its own, its buttons go to the frame's menu
   // bar, and the restore brings its frame back.
   const bool mdiChild = qobject_cast<QMdiSubWindow*>(widget.data()) != nullptr;
+  bool comesToTop = false;
   if (widget->isWindow() && command != SW_HIDE && !widget->isVisible()) {
     // Qt shows such a window without asking the window manager to activate
     // it; the display may activate it all the same (see Translate).
@@ -214,6 +215,11 @@ void WidgetPeer::PeerShow(int command) {
     widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     shownWithoutActivation = noActivation;
     heldFocus = nullptr;
+    // Shown and activated, a window comes to the top, above the windows
+    // shown or raised while it was hidden (a menu's pop-up shown again over
+    // its owner). A display without a window manager keeps a window shown
+    // again where it was in the stack.
+    comesToTop = !noActivation && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
   }
   if (command == SW_HIDE) {
     widget->hide();
@@ -226,6 +232,7 @@ void WidgetPeer::PeerShow(int command) {
   } else {
     widget->show();
   }
+  if (comesToTop) widget->raise();
   applying = false;
   // A hidden window's widget may have been placed directly (a saved
   // placement put back before the first show); the moves Qt delivers on

@@ -257,7 +257,45 @@ TEST_F(ShowActivation, AWindowShownWithoutActivationIsActivatedByAClickOrWhenAsk
   }
 }
 
-// The two tests above on an X screen of their own: the program runs again
+// Shown and activated, a window comes to the top of the display's stack:
+// above the windows shown or raised while it was hidden, its owner among
+// them, as a menu's pop-up shown again over its main window. Shown without
+// activation it stays where it was.
+TEST_F(ShowActivation, AWindowShownAndActivatedComesToTheTop) {
+  if (!OnXScreen()) GTEST_SKIP() << "the offscreen platform keeps no stack of windows";
+  struct Case {
+    const char* name;
+    bool owned;  // the window shown is a pop-up of the main window
+    int command;
+    bool onTop;
+  } cases[] = {{"a pop-up of the main window", true, SW_SHOW, true},
+               {"a pop-up of the main window shown without activation", true, SW_SHOWNA, false},
+               {"a window of its own", false, SW_SHOW, true},
+               {"a window of its own, shown normal", false, SW_SHOWNORMAL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND shown = Make("ShowActivationWindow", "shown", c.owned ? WS_POPUP : WS_OVERLAPPEDWINDOW,
+                      c.owned ? main_ : nullptr, 60, 60);
+    ASSERT_TRUE(shown);
+    ShowWindow(shown, SW_SHOW);
+    Settle();
+    ShowWindow(shown, SW_HIDE);
+    // While it is hidden the main window comes up on the display (as a
+    // window manager raises the window clicked on).
+    WidgetOf(main_)->window()->raise();
+    Settle();
+    ShowWindow(shown, c.command);
+    Settle();
+    RECT r{};
+    GetWindowRect(shown, &r);
+    QWidget* top = QApplication::topLevelAt(QPoint(r.left + 20, r.top + 20));
+    EXPECT_EQ(top == WidgetOf(shown)->window(), c.onTop) << "the window at the place both cover";
+    DestroyWindow(shown);
+    Settle();
+  }
+}
+
+// The tests above on an X screen of their own: the program runs again
 // on it, with the display's platform, these tests alone.
 TEST(ShowActivationOnXScreen, TheDisplayActivatesNoWindowShownWithoutActivation) {
   if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
