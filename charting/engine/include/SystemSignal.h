@@ -62,17 +62,36 @@ class RecordNameCache {
  public:
   RecordName Get(std::string_view text);
   // The same for a text that ends at its first NUL, compared without
-  // measuring it first.
-  QN_HOT RecordName Get(const char* text);
+  // measuring it first. Inline: every order placed asks for its name.
+  inline RecordName Get(const char* text);
 
  private:
   // A name none of the slots holds, put in the next slot in turn.
   RecordName Add(std::string_view text);
+  // Whether a text that ends at its first NUL is the name: it ends no
+  // sooner and no later than the name.
+  static bool SameName(const std::string& name, const char* text) {
+    const std::size_t n = name.size();
+    const char* x = name.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (text[i] == '\0' || text[i] != x[i]) return false;
+    }
+    return text[n] == '\0';
+  }
 
   static constexpr int kSize = 8;
   const std::string* names_[kSize] = {};
   int next_ = 0;
 };
+
+inline RecordName RecordNameCache::Get(const char* text) {
+  if (text == nullptr || *text == '\0') return RecordName();
+  for (const std::string* name : names_) {
+    if (name == nullptr) break;
+    if (SameName(*name, text)) return RecordName(name);
+  }
+  return Add(std::string_view(text));
+}
 
 // The records' default constructors are user-provided, so that a record
 // value-initialised in a list (emplace_back(), resize()) takes only its

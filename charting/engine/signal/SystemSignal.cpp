@@ -52,27 +52,9 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The same for a text that ends at its first NUL: it ends no sooner and no
-// later than the name.
-bool SameText(const std::string& name, const char* text) {
-  const std::size_t n = name.size();
-  const char* x = name.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] == '\0' || text[i] != x[i]) return false;
-  }
-  return text[n] == '\0';
-}
 
 }  // namespace
 
-RecordName RecordNameCache::Get(const char* text) {
-  if (text == nullptr || *text == '\0') return RecordName();
-  for (const std::string* name : names_) {
-    if (name == nullptr) break;
-    if (SameText(*name, text)) return RecordName(name);
-  }
-  return Add(std::string_view(text));
-}
 
 RecordName RecordNameCache::Get(std::string_view text) {
   if (text.empty()) return RecordName();
