@@ -55,7 +55,7 @@ bool HasFourWideIntegers() {
 namespace {
 
 // Bars per stretch at least (a stretch is never shorter than the period).
-constexpr int kStretch = 1024;
+constexpr int kStretch = 2048;
 // A piece of a stretch whose values do not fit the whole sums is halved
 // where each half is at least this long and at least the period (a piece
 // gathers and converts the p values before it again).

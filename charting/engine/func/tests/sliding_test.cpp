@@ -769,9 +769,9 @@ TEST(SlidingWindowCalculators, BollingerDeviationWhereAStretchFitsInPartMatchesA
     int length;  // its bars (0: the prices after it stay there)
     double level;
   };
-  const Kind kinds[] = {{"dip to 1 early in a stretch", 1100, 40, 1.0},
+  const Kind kinds[] = {{"dip to 1 mid-stretch", 1100, 40, 1.0},
                         {"dip to 1 late in a stretch", 2000, 30, 1.0},
-                        {"run below zero mid-stretch", 2600, 20, -100.0},
+                        {"run below zero early in a stretch", 2600, 20, -100.0},
                         {"jump from 10 to 100", 3500, 0, 10.0}};
   for (const Kind& kind : kinds) {
     std::vector<test::BarRow> rows;
@@ -800,7 +800,7 @@ TEST(SlidingWindowCalculators, BollingerBandsMatchARescanAcrossStretches) {
     rows.push_back({shift(r.open), shift(r.high), shift(r.low), shift(r.close), 1.0, 0});
   }
   for (int n : {1, 4, 14, 200, 1023, 1024, 1025, 1500}) {
-    for (int length : {n - 1, n, n + 1, 1023, 1024, 1025, 2048, 2049, n + 1024, n + 1025, 3000}) {
+    for (int length : {n - 1, n, n + 1, 1023, 1024, 1025, 2047, 2048, 2049, n + 1024, n + 1025, 3000}) {
       if (length < 0 || length > static_cast<int>(rows.size())) continue;
       const std::string what = "period " + std::to_string(n) + " length " + std::to_string(length);
       OHLCData bars;
