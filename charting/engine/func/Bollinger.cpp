@@ -309,8 +309,8 @@ template <class L>
   const I low32 = L::Splat(0xFFFFFFFFLL);
   const I s1 = L::Load(s.s1 + j);
   // The high half from its bits as 2^52 + h, times 2^32, less 2^84 and the
-  // bias: h 2^32 - 2^61, exactly.
-  const D f1 = ((D)((I)((U)s1 >> 32) | (I)L::Splat(kTwo52)) * 4294967296.0 - (kTwo84 + 2305843009213693952.0)) +
+  // bias: h 2^32 - 2^62, exactly.
+  const D f1 = ((D)((I)((U)s1 >> 32) | (I)L::Splat(kTwo52)) * 4294967296.0 - (kTwo84 + 4611686018427387904.0)) +
                FromWhole<L>(s1 & low32);
   const I lo = L::Load(s.s1 + kSumsLane + j);
   const D f2 = (FromWhole<L>(L::Load(s.s1 + 2 * kSumsLane + j)) * 18446744073709551616.0 +

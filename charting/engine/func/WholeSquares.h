@@ -4,8 +4,8 @@
 // the window's smallest value, so that every value is a whole number of
 // units and each step adds and takes out exactly. The values are kept as
 // distances d = X - K from a shift K (a value of the window, in units).
-// With |d| below 2^52, at most kLongest values and n |d| below 2^61, the
-// sum of d fits 62 bits and the sum of d^2 116 bits, so neither ever rounds
+// With |d| below 2^52, at most kLongest values and n |d| below 2^62, the
+// sum of d fits 63 bits and the sum of d^2 116 bits, so neither ever rounds
 // nor overflows. Every value is at least 2^52 units, so an average among
 // the window's values is whole or half-whole in units, and the centre c
 // below, its distance from K, is exact; an average far from the values (one
@@ -32,7 +32,7 @@ class WholeSquares {
   static constexpr int kLongest = 2048;
   // The sum of d is kept with this added, so that it is never negative
   // (its halves then convert without a sign).
-  static constexpr long long kBias = 1LL << 61;
+  static constexpr long long kBias = 1LL << 62;
   // What rounds in R from the sums as doubles, in units of half an ulp:
   // 2 S2 for S2 (two additions of its three parts) and 4 (2 |c S1|) + 5 n c^2
   // for the product, with 2 |c S1| <= n c^2 + S2; S2 + 3 n c^2 for the
@@ -51,8 +51,8 @@ class WholeSquares {
   // apart, 2^53 units or more.
   // The spread allowed is just under 2^52 units, so that every distance
   // from the middle of the values is below 2^51 and converts exactly
-  // through the bits of a double; less for windows longer than 512, so
-  // that the sum of n distances keeps below 2^61.
+  // through the bits of a double; less for windows longer than 1024, so
+  // that the sum of n distances keeps below 2^62.
   bool Fits(double least, double most, double& scale) const {
     // The magnitudes of the values, where all have one sign.
     const double lo = least > 0 ? least : -most;
@@ -120,7 +120,7 @@ class WholeSquares {
 
  private:
   static constexpr double kSpread = 4503599627370496.0 - 16;  // 2^52 - 16
-  static constexpr double kBiasSum = 2305843009213693952.0;   // 2^61
+  static constexpr double kBiasSum = 4611686018427387904.0;   // 2^62
   static constexpr double kWhole = 4503599627370496.0;        // 2^52
 
   int n_;

@@ -731,20 +731,23 @@ TEST(SlidingWindowCalculators, BollingerDeviationOfPricesOfBothSignsMatchesALong
 // Prices between 64 and 128, whose stretches spread over nearly as many
 // units as the whole sums take: a wave between 66 and 126, and a rise of
 // 40 over 2048 bars between two flat runs, where a window as long as the
-// rise lies wholly below the prices after it. The bands keep the two-pass
-// sum's digits over both.
+// rise lies wholly below the prices after it, and a step of 34 after 2048
+// flat bars, where every value but one of such a window lies 34 below the
+// one after the step. The bands keep the two-pass sum's digits over all.
 TEST(SlidingWindowCalculators, BollingerDeviationOverWideSpreadsMatchesALongDoubleTwoPassSum) {
   uint32_t seed = 29;
   const auto bar = [](double m, double noise) { return test::BarRow{m, m + noise, m - noise, m, 1.0, 0}; };
-  std::vector<std::pair<std::string, std::vector<test::BarRow>>> kinds(2);
+  std::vector<std::pair<std::string, std::vector<test::BarRow>>> kinds(3);
   kinds[0].first = "wave between 66 and 126";
   kinds[1].first = "rise of 40 between flat runs";
+  kinds[2].first = "step of 34 after a flat run";
   for (int i = 0; i < 10240; ++i) {
     const double noise = 0.125 * (Next(seed) % 4);
     const int phase = i % 1200;
     kinds[0].second.push_back(bar(66 + 0.1 * (phase < 600 ? phase : 1200 - phase), noise));
     const double rise = i < 2048 ? 0 : i < 4096 ? 40.0 * (i - 2048) / 2048 : 40;
     kinds[1].second.push_back(bar(70 + rise, noise / 4));
+    kinds[2].second.push_back(bar(i < 2048 ? 70 : 104, noise / 4));
   }
   for (const auto& [name, rows] : kinds) {
     OHLCData bars;
