@@ -200,18 +200,18 @@ void WidgetPeer::PeerMove(const RECT& r) {
 
 void WidgetPeer::PeerShow(int command) {
   if (!widget) return;
-  const std::optional<QRect> placed =
-      command != SW_HIDE && widget->isWindow() && !widget->isVisible() ? std::optional(widget->geometry()) : std::nullopt;
+  const bool firstShow = widget->isWindow() && command != SW_HIDE && !widget->isVisible();
+  const std::optional<QRect> placed = firstShow ? std::optional(widget->geometry()) : std::nullopt;
   applying = true;
   // An MDI child is maximised and restored as its MDI area shows it: while
   // maximised it has no frame of its own, its buttons go to the frame's menu
   // bar, and the restore brings its frame back.
   const bool mdiChild = qobject_cast<QMdiSubWindow*>(widget.data()) != nullptr;
   bool comesToTop = false;
-  if (widget->isWindow() && command != SW_HIDE && !widget->isVisible()) {
+  if (firstShow) {
     // Qt shows such a window without asking the window manager to activate
     // it; the display may activate it all the same (see Translate).
-    const bool noActivation = command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE;
+    const bool noActivation = ShowsWithoutActivation(command);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     shownWithoutActivation = noActivation;
     heldFocus = nullptr;
@@ -647,8 +647,7 @@ namespace {
 
 // The peer of the top-level window that `h` lies in.
 WidgetPeer* TopPeerOf(HWND h) {
-  while (h && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
-  return h ? PeerOf(h) : nullptr;
+  return h ? PeerOf(::GetAncestor(h, GA_ROOT)) : nullptr;
 }
 
 }  // namespace

@@ -178,11 +178,6 @@ struct Window {
   bool findable = false;  // listed for other processes
 };
 
-// A child made with this extended style (WS_EX_MDICHILD) is a screen inside
-// a main window's client area: other processes find and address it as they
-// do a top-level window.
-constexpr DWORD kMdiChildExStyle = 0x00000040;
-
 // Enters a new window (handle, slot, and for findable ones the listing
 // for other processes); returns its handle.
 HWND AddWindow(const std::shared_ptr<Window>& w);

@@ -385,7 +385,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
   w->instance = instance;
   w->extra.assign(static_cast<size_t>(std::max(0, cls.cbWndExtra) + 7) / 8, 0);
-  w->findable = !(style & WS_TREE_CHILD) || (exStyle & kMdiChildExStyle);
+  w->findable = !(style & WS_TREE_CHILD) || (exStyle & WS_TREE_EX_MDICHILD);
   HWND h = AddWindow(w);
   Link(*w, parent);
   CREATESTRUCTA cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
@@ -905,8 +905,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     RECT r = wasMax ? w->restore : w->rect;
     Position(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_FRAMECHANGED, true);
   }
-  if (show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
-      !(w->style & WS_TREE_CHILD))
+  if (show && !platform::ShowsWithoutActivation(command) && !(w->style & WS_TREE_CHILD))
     Activate(hwnd);
   return was ? TRUE : FALSE;
 }

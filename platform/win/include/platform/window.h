@@ -153,6 +153,10 @@ constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MA
 // The styles the tree itself reads.
 constexpr DWORD WS_TREE_CHILD = 0x40000000, WS_TREE_VISIBLE = 0x10000000, WS_TREE_DISABLED = 0x08000000,
                 WS_TREE_MINIMIZE = 0x20000000, WS_TREE_MAXIMIZE = 0x01000000;
+// A child made with this extended style (WS_EX_MDICHILD) is a screen inside
+// a main window's client area: other processes find and address it as they
+// do a top-level window.
+constexpr DWORD WS_TREE_EX_MDICHILD = 0x00000040;
 
 // Classes. A class name is unique per process (names fold case);
 // registering one again fails (0). The layer's predefined classes are
@@ -251,6 +255,11 @@ constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 
 namespace platform {
+
+// The show commands that show a window without activating it.
+inline bool ShowsWithoutActivation(int command) {
+  return command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE;
+}
 
 // What a window's peer is told. Rectangles are the window's own: position
 // in the parent's client coordinates (screen for top-level windows) and size.
