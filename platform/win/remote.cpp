@@ -3,7 +3,8 @@
 // Every process that owns a window listens on "p<pid>.sock" in the per-user
 // runtime folder and lists each of its top-level windows, and each MDI
 // child (a screen inside a main window), in a file "w<handle>" (the class
-// and a line feed). A title is asked of the owning
+// and a line feed; for an MDI child then "mdi" and a line feed, which keeps
+// it out of broadcasts). A title is asked of the owning
 // process when another one looks for it, so a title change writes nothing.
 // A request is one connection: a fixed header, an optional payload (the
 // bytes of WM_COPYDATA), then a fixed reply, for a title or a sent
@@ -30,6 +31,7 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -417,10 +419,17 @@ void AcceptLoop(int listenFd) {
 
 bool ProcessAlive(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// Lists the window files: handle, class.
+// The mark on a listing's second line for a screen inside a main window's
+// client area (an MDI child): found like a top-level window, but not one
+// that a broadcast reaches.
+constexpr std::string_view kInsideMark = "mdi";
+
+// Lists the window files: handle, class, whether the window is a screen
+// inside a main window.
 struct Entry {
   HWND hwnd;
   std::string cls;
+  bool inside = false;
 };
 
 std::vector<Entry> ListWindows() {
@@ -449,6 +458,8 @@ std::vector<Entry> ListWindows() {
     std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
     Entry entry{h, {}};
     std::getline(in, entry.cls);
+    std::string mark;
+    entry.inside = std::getline(in, mark) && mark == kInsideMark;
     all.push_back(entry);
   }
   ::closedir(dir);
@@ -486,6 +497,8 @@ void RegisterWindow(const Window& w) {
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << w.className << '\n';
+    // A findable child is a screen inside a main window.
+    if (w.style & WS_TREE_CHILD) out << kInsideMark << '\n';
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) return;
   std::lock_guard lock(L().mutex);
@@ -573,9 +586,11 @@ bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result)
   return reply.ok != 0;
 }
 
+// Reaches the top-level windows of the other processes, as a broadcast
+// does; the screens inside their main windows are left out.
 void Broadcast(UINT msg, WPARAM w, LPARAM l) {
   for (const Entry& e : ListWindows())
-    if (!IsLocalHandle(e.hwnd)) Post(e.hwnd, msg, w, l);
+    if (!IsLocalHandle(e.hwnd) && !e.inside) Post(e.hwnd, msg, w, l);
 }
 
 }  // namespace winimpl::remote

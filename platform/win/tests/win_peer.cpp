@@ -17,7 +17,9 @@
 //                      inside it an MDI child "peer-screen" and a plain child
 //                      "peer-button", both shown; answers the MDI child (wParam
 //                      0) or the plain child (wParam 1)
-//   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
+//   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam;
+//                      reaching a window of WM_USER+10 or WM_USER+13 it posts
+//                      WM_USER+14 to the window in wParam, lParam that window
 // Started as `--post CAPTION TEXT MESSAGE...` it answers a message box
 // instead: finds the box ("#32770" titled CAPTION), reads its title and its
 // text as a user-path test records them, posts each MESSAGE to it in order
@@ -35,6 +37,11 @@ namespace {
 HWND g_reportTo = nullptr;
 
 LRESULT TopProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  static const UINT broadcast = RegisterWindowMessageA("QnWinTest.Broadcast");
+  if (m == broadcast) {
+    PostMessage(reinterpret_cast<HWND>(w), WM_USER + 14, 0, reinterpret_cast<LPARAM>(h));
+    return 0;
+  }
   if ((m >= WM_KEYDOWN && m <= WM_CHAR) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONUP)) {
     PostMessage(g_reportTo, WM_USER + 11, m | (w << 16), l);
     return 0;
@@ -83,8 +90,7 @@ LRESULT MakeChildren(WPARAM w) {
   static HWND screen = nullptr, button = nullptr;
   if (!screen) {
     HWND top = reinterpret_cast<HWND>(ShowTop(0, 0));
-    constexpr DWORD kMdiChild = 0x40;  // WS_EX_MDICHILD
-    screen = CreateWindowExA(kMdiChild, "QnWinPeerTop", "peer-screen", WS_TREE_CHILD | WS_TREE_VISIBLE, 0, 0, 80, 40,
+    screen = CreateWindowExA(WS_TREE_EX_MDICHILD, "QnWinPeerTop", "peer-screen", WS_TREE_CHILD | WS_TREE_VISIBLE, 0, 0, 80, 40,
                              top, nullptr, nullptr, nullptr);
     button = CreateWindowExA(0, "QnWinPeerTop", "peer-button", WS_TREE_CHILD | WS_TREE_VISIBLE, 0, 50, 80, 20, top,
                              nullptr, nullptr, nullptr);

@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -394,6 +395,41 @@ TEST(RemoteWindow, BroadcastReachesThePeer) {
                           reinterpret_cast<WPARAM>(me), 4321));
   PumpUntil(got);
   EXPECT_EQ(value, 4321);
+  DestroyWindow(me);
+}
+
+// A broadcast reaches the top-level windows of another process, not the
+// screens inside its main window (MDI children), though they are listed,
+// nor its plain children.
+TEST(RemoteWindow, BroadcastReachesTopLevelWindowsOnly) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  HWND screen = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 13, 0, 0));
+  HWND button = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 13, 1, 0));
+  HWND top = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 10, 1, 0));
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(FindWindowA(nullptr, "peer-screen"), screen) << "the screen is listed";
+  constexpr LPARAM kBroadcast = 4322, kAfter = 4323;
+  std::vector<HWND> reached;
+  bool after = false;
+  HWND me = CreateMessageWindow("QnWinRemoteTest", "", [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 14) reached.push_back(reinterpret_cast<HWND>(l));
+    if (m == WM_USER + 3 && l == kAfter) after = true;
+    return 0;
+  });
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, RegisterWindowMessageA("QnWinTest.Broadcast"),
+                          reinterpret_cast<WPARAM>(me), kBroadcast));
+  // Posted after the broadcast, handled by the peer after every window of
+  // it that the broadcast reached: its answer comes after their reports.
+  EXPECT_TRUE(PostMessage(peer.hwnd(), WM_USER + 2, reinterpret_cast<WPARAM>(me), kAfter));
+  PumpUntil(after);
+  // Windows of other tests' peers may answer too; only this peer's count.
+  auto got = [&](HWND h) { return std::count(reached.begin(), reached.end(), h); };
+  EXPECT_EQ(got(top), 1) << "the top-level window";
+  EXPECT_EQ(got(screen), 0) << "the screen inside it";
+  EXPECT_EQ(got(button), 0) << "the plain child";
   DestroyWindow(me);
 }
 
