@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -302,6 +303,18 @@ TEST(ShowActivationOnXScreen, TheDisplayActivatesNoWindowShownWithoutActivation)
   if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
   const fs::path root = fs::temp_directory_path() / ("showactivation_" + std::to_string(::getpid()));
   fs::create_directories(root);
+  pid_t pid = -1;
+  // On every way out, a failed check among them: the program spawned is
+  // reaped and the folder removed (after the X screen in it has ended).
+  struct Cleanup {
+    const fs::path& root;
+    pid_t& pid;
+    ~Cleanup() {
+      if (pid > 0) ::waitpid(pid, nullptr, 0);
+      std::error_code ignored;
+      fs::remove_all(root, ignored);
+    }
+  } cleanup{root, pid};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(*e);
@@ -311,13 +324,12 @@ TEST(ShowActivationOnXScreen, TheDisplayActivatesNoWindowShownWithoutActivation)
   qntest::OwnXScreen screen(root / "x.display");
   const std::vector<std::string> args =
       screen.Command({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=ShowActivation.*"});
-  pid_t pid = -1;
   ASSERT_TRUE(qntest::SpawnInGroup(args, env, -1, -1, &pid));
   ASSERT_EQ(screen.Start(pid, std::chrono::minutes(1)), "") << "the X screen";
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  pid = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tests on the X screen (their output is above)";
-  fs::remove_all(root);
 }
 
 }  // namespace
