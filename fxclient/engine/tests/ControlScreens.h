@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+// The one way the tests end a screen, shared with the session tests.
+#include "../../support/utl/tests/ScreenEnd.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "WndDialog.h"
@@ -38,20 +40,8 @@ inline HWND HostOf(IUnknown* screen) {
   return node ? node->HostWindow() : nullptr;
 }
 // Ends the screen as its kind ends: a dialog with the result, a frame by
-// its close, which takes its window away at once. S_FALSE for none.
-inline HRESULT EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
-  if (!screen) return S_FALSE;
-  IUXWndDialog* dialog = nullptr;
-  if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
-    const HRESULT hr = dialog->EndDialogEx(result);
-    dialog->Release();
-    return hr;
-  }
-  const HWND window = HostOf(screen);
-  if (!window || !IsWindow(window)) return S_FALSE;
-  SendMessage(window, WM_CLOSE, 0, 0);
-  return IsWindow(window) ? S_FALSE : S_OK;
-}
+// its close.
+using utltest::EndScreen;
 
 class ControlFolder : public ::testing::Environment {
  public:

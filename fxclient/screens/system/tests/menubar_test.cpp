@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "../../../support/utl/tests/ScreenEnd.h"
 #include "ScreenListFixture.h"
 
 QNTEST_QT_APPLICATION();
@@ -89,17 +90,7 @@ class MenuBar : public ScreenList {
           o.captions.push_back(Text(screen));
           screen->Release();
         }
-        IUXGateWay* gate = nullptr;
-        if (base->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
-          BSTR path = nullptr;
-          gate->get_FilePath(&path);
-          // The file's name without its folder and extension.
-          std::string name = SjisFromBSTR(path);
-          SysFreeString(path);
-          name = name.substr(name.find_last_of("\\/") + 1);
-          o.names.push_back(name.substr(0, name.rfind('.')));
-          gate->Release();
-        }
+        if (std::string name = ScreenName(base); !name.empty()) o.names.push_back(name);
         base->Release();
       }
     };
@@ -120,13 +111,7 @@ class MenuBar : public ScreenList {
         if (std::find(before.begin(), before.end(), base) == before.end() &&
             base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
           if (whileOpen) whileOpen(screen);
-          IUXWndDialog* dialog = nullptr;
-          if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
-            dialog->EndDialogEx(2);
-            dialog->Release();
-          } else if (HWND window = WindowOf(screen)) {
-            SendMessage(window, WM_CLOSE, 0, 0);
-          }
+          utltest::EndScreen(screen, 2);
           screen->Release();
         }
         base->Release();
