@@ -483,13 +483,7 @@ Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& b
       if (one) {
         modules[0]->CallInSpan();
       } else {
-        for (std::size_t i = 0; i < count; ++i) {
-          if (namedModule_ != i) {
-            signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
-            namedModule_ = i;
-          }
-          modules[i]->CallInSpan();
-        }
+        CallModules(true);
       }
     } catch (const InvalidValueError&) {
       // the value does not exist on this bar: the bar keeps what was written
@@ -621,11 +615,11 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     } catch (const InvalidValueError&) {
       // the value does not exist on this bar: the bar keeps what was written
     }
-    if (spans && !openViews.IsOpen()) openViews.Open();
     if (NeedsRestart()) {
       restart();
       continue;
     }
+    if (spans && !openViews.IsOpen()) openViews.Open();
     if (bar < skip) {
       // Nothing placed during the warm-up bars survives them.
       ResetRunState();
