@@ -55,7 +55,10 @@ bool HasFourWideIntegers() {
 namespace {
 
 // Bars per stretch at least (a stretch is never shorter than the period).
-constexpr int kStretch = 2048;
+// Each stretch (and each piece of one) works out the distances of the p
+// values before it again: as long as the longest window the whole sums
+// take, that stays a small part of its time per bar.
+constexpr int kStretch = WholeSquares::kLongest;
 // A piece of a stretch whose values do not fit the whole sums is halved
 // where each half is at least this long and at least the period (a piece
 // gathers and converts the p values before it again).
@@ -439,11 +442,7 @@ template <class L>
   // Bars before the first full window keep their values, as the average
   // and the bands leave them.
   if (n <= 0 || p < 1 || n < p) return;
-  // Each stretch (and each piece of one) works out the distances of the p
-  // values before it again, so for long windows that the whole sums take
-  // it is made up to twice the period, where its time per bar stays near
-  // that of short windows.
-  const int stretch = std::max({kStretch, p, std::min(2 * p, WholeSquares::kLongest)});
+  const int stretch = std::max(kStretch, p);
   const int blocks = stretch / kBlock + 1;
   // Two buffers of typical prices and of moves: one stretch's, and the
   // next one's as it is worked out.
