@@ -217,8 +217,7 @@ template <class L>
 
 // What the bands of a stretch in whole units read and write.
 struct WholeStretch {
-  const double* x;     // the typical price of the stretch's first bar, the p before it in place
-  const long long* d;  // the same bars' distances from the stretch's midpoint, in units
+  const long long* d;  // the distances of the stretch's bars (the p before it in place) from its midpoint, in units
   double* averages;    // the average's moves in, the averages out
   const double* keys;  // each block's shift, in units (whole doubles)
   // Per bar: the biased sum of distances, then kSumsLane further on the low
@@ -542,8 +541,7 @@ template <class L>
         // within a few units of the middle of its values.
         const double midpoint = (w.least * scale + w.most * scale) * 0.5;
         DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count);
-        WholeStretch s{x,
-                       fromMid,
+        WholeStretch s{fromMid,
                        steps + (a - from),
                        keys,
                        wholeSums,
