@@ -77,15 +77,19 @@ bool WaitUntil(Condition done, std::chrono::steady_clock::duration wait) {
   return true;
 }
 
-// The program's top-level windows of the class (every class for nullptr).
+// The program's top-level windows and the screens inside its main window,
+// of the class (every class for nullptr).
 inline std::set<uintptr_t> TopWindows(const char* only = nullptr) {
   std::set<uintptr_t> windows;
   for (const auto& entry : std::filesystem::directory_iterator(platform::WinRuntimeFolder())) {
     const std::string file = entry.path().filename().string();
     if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
     if (only) {
+      // The class is the listing's first line (a screen inside a main
+      // window has a mark on the next).
       std::ifstream in(entry.path(), std::ios::binary);
-      if (std::string(std::istreambuf_iterator<char>(in), {}) != std::string(only) + "\n") continue;
+      std::string cls;
+      if (!std::getline(in, cls) || cls != only) continue;
     }
     const uintptr_t handle = std::stoull(file.substr(1));
     if (IsWindow(reinterpret_cast<HWND>(handle))) windows.insert(handle);
