@@ -128,6 +128,10 @@ constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMen
 // its client area.
 constexpr int kFloatingPanelX = 45, kFloatingPanelY = 115, kFloatingButtonPitch = 28;
 constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
+// Where a screen opened over the floating bar is moved aside to (the X
+// screen's point of its top left corner): right of the bar and below the
+// main window, the whole list on the screen.
+constexpr int kAsideX = 200, kAsideY = 450;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -373,6 +377,29 @@ class FxSession {
     return PostMessage(source, WM_MOUSEMOVE, 0, at) && PostMessage(source, WM_LBUTTONDOWN, kLeftHeld, at) &&
            PostMessage(source, WM_MOUSEMOVE, kLeftHeld, away) && PostMessage(target, WM_MOUSEMOVE, kLeftHeld, there) &&
            PostMessage(target, WM_MOUSEMOVE, kLeftHeld, still) && PostMessage(target, WM_LBUTTONUP, 0, still);
+  }
+  // The screen titled `title` moved aside to (x, y) of the X screen, as a
+  // user drags a window away by its title bar before dropping something
+  // where it lay. The test's X screen runs no window manager, so the move
+  // is asked of the X server as a window manager makes it; xdotool returns
+  // once the server has moved the window, and the program has taken the
+  // move in when it has served what came before.
+  bool MoveAside(const char* title, int x, int y, const std::string& step) {
+    if (!xscreen_) return false;
+    std::vector<std::string> env = Environment();
+    env.push_back("DISPLAY=" + ReadFile(root_ / "x.display"));
+    const std::vector<std::string> args{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                        std::string("^") + title + "$", "windowmove", "--sync", "%1",
+                                        std::to_string(x), std::to_string(y)};
+    pid_t pid = -1;
+    if (!Spawn(args, env, -1, -1, &pid)) {
+      ADD_FAILURE() << step << ": xdotool did not start";
+      return false;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << step << ": the screen was not moved";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && Settle();
   }
   // A double click at the window's client point: a click, then the
   // button's second press and release.
@@ -1218,6 +1245,7 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
   if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
   FxSession user(std::string("mymenu_drag_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
@@ -1231,6 +1259,9 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
   const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
   ASSERT_NE(rates, 0u);
+  // The screen opens over the bar: the user moves it aside first.
+  ASSERT_TRUE(user.MoveAside("レート一覧", kAsideX, kAsideY, "rate_list_aside"));
+  user.Picture("rate_list_aside");
   ASSERT_TRUE(user.Drag(rates, kRatesMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX, kFloatingPanelY));
   ASSERT_TRUE(user.Settle());
   user.Picture("mymenu_dragged");
@@ -1250,6 +1281,7 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
   const uintptr_t orders = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
   ASSERT_NE(orders, 0u);
+  ASSERT_TRUE(user.MoveAside("注文照会", kAsideX, kAsideY, "order_list_aside"));
   ASSERT_TRUE(user.Drag(orders, kOrdersMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX,
                         kFloatingPanelY + 2 * kFloatingButtonPitch));
   ASSERT_TRUE(user.Settle());

@@ -483,7 +483,9 @@ TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBa
       {"3", "", "itmChartMulti", "FXMultiChart"},        {"3", "", "itmInfoTicker", "FXF5100"},
       {"3", "", "itmInfoEvents", "FXF5170"},             {"3", "", "itmFileGrpSave", "FXF1120"},
       {"3", "", "itmToolConnection", "FXF7120"},         {"3", "", "itmToolTrade", "FXF6110"},
-      {"3", "", "itmToolExcel", "FXF1140"},
+      {"3", "", "itmToolExcel", "FXF1140"},              {"3", "", "itmInquiryOrders", "FXF2130"},
+      {"3", "", "itmInfoRates", "FXF4120"},              {"2", "", "itmInquiryOrders", "FXOTCF2130"},
+      {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},
   };
   const fs::path user = folder_->Root() / "frames_user";
   fs::remove_all(user);
