@@ -130,7 +130,16 @@ int StreamingIFD(IUXControl* sender) {
       window->GetWindow(&hwnd) == S_OK && hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
-    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, on ? kHeightWithIFD : kHeightPlain, SWP_NOMOVE);
+    const int height = on ? kHeightWithIFD : kHeightPlain;
+    // A screen of a fixed size keeps its window within its limits: they
+    // become the new height, so the window takes it and the user still
+    // cannot size it.
+    zb_ctl::Held<IUXFrameBase> base;
+    if (screen->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&base.p)) == S_OK && base) {
+      base->put_MinHeight(height);
+      base->put_MaxHeight(height);
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE);
   }
   Show(openClose.p, !on);
   Show(title.p, on);

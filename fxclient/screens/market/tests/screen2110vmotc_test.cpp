@@ -273,6 +273,14 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   Check("odrStrm", "chkIFD");
   MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
   EXPECT_EQ(height(), 590);
+  {
+    // The screen keeps a fixed size at its new height: a size asked of its
+    // window, as a user's drag of its border asks, leaves it there.
+    RECT r{};
+    GetWindowRect(uxtest::HostOf(dialog_), &r);
+    SetWindowPos(uxtest::HostOf(dialog_), nullptr, 0, 0, r.right - r.left, 700, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(height(), 590) << "the user does not size the screen";
+  }
   EXPECT_LE(tabBottom(), 590);
   EXPECT_GT(tabBottom(), 590 - 20) << "the closing orders' part of the panel shows";
   EXPECT_FALSE(Visible(In("odrStrm", "opnClose")));
