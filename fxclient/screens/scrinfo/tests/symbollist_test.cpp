@@ -182,7 +182,16 @@ class SymbolListSettings : public uxtest::ControlScreen {
   bool CloseAsked() {
     int count = 0;
     MSG m{};
-    while (PeekMessage(&m, uxtest::HostOf(dialog_), WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++count;
+    // A quit comes whatever the filter (a frame closed without a main
+    // window asks for one): it is no close of this screen and is left
+    // queued.
+    bool quit = false;
+    WPARAM code = 0;
+    while (PeekMessage(&m, uxtest::HostOf(dialog_), WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+      if (m.message == WM_CLOSE) ++count;
+      if (m.message == WM_QUIT) quit = true, code = m.wParam;
+    }
+    if (quit) PostQuitMessage(static_cast<int>(code));
     return count > 0;
   }
 

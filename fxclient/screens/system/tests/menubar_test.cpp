@@ -486,7 +486,8 @@ TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBa
       {"3", "", "itmToolExcel", "FXF1140"},              {"3", "", "itmInquiryOrders", "FXF2130"},
       {"3", "", "itmInfoRates", "FXF4120"},              {"2", "", "itmInquiryOrders", "FXOTCF2130"},
       {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},
-      {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},
+      {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"3", "", "itmFileGrpLoad", "FXF1110"},
+      {"3", "", "itmToolSymbols", "FXCodeCfg"},
   };
   const fs::path user = folder_->Root() / "frames_user";
   fs::remove_all(user);

@@ -269,8 +269,18 @@ TEST_F(ScreenGroups, AGroupHoldingTheOpenTradingScreenSaysSo) {
   BSTR path = SysAllocStringSjis(platform::Utf8ToSjis(user_) + "/grp/auto.grp");
   gate->put_Param(path);
   SysFreeString(path);
-  EXPECT_EQ(Call("SCR1110_OpenScrGroupStart", screen), 1);
+  // The group opens as the screen goes (its close, as after the user's
+  // choice).
+  HWND window = nullptr;
+  IOleWindow* ole = nullptr;
+  if (screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, WM_CLOSE, 0, 0);
   Pump();
+  EXPECT_FALSE(IsWindow(window)) << "the choosing screen has gone";
   ASSERT_EQ(boxes_->shown.size(), 1u);
   EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1050")));
   EXPECT_EQ(boxes_->shown[0].caption, "全自動取引画面");
