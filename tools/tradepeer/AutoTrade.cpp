@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+#include "platform/sjis.h"
+
 namespace tradepeer::autotrade {
 
 namespace {
@@ -37,7 +39,11 @@ std::string TextAt(const std::string& r, size_t at, size_t width) {
   return text.substr(0, text.find('\0'));
 }
 
-std::string Refusal(const std::string& text) { return std::string(10, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
+// The refusal's text goes out in Shift-JIS, as the client reads every
+// server text.
+std::string Refusal(const std::string& text) {
+  return std::string(10, '\0') + "<MESSAGE>" + platform::Utf8ToSjis(text) + "</MESSAGE>";
+}
 
 }  // namespace
 

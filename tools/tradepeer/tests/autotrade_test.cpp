@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PeerClient.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST_F(AutoTradeSession, LoginGivesASessionOfItsOwnOrTheFormTheSwitchAsks) {
       const std::string body = p.body();
       ASSERT_GT(body.size(), 10u);
       EXPECT_EQ(body.find("<MESSAGE>"), 10u) << "the text from offset 10";
-      EXPECT_EQ(std::string(body.c_str() + 10), std::string("<MESSAGE>") + k.message + "</MESSAGE>");
+      // The text in Shift-JIS, as the client reads it.
+      EXPECT_EQ(std::string(body.c_str() + 10), "<MESSAGE>" + platform::Utf8ToSjis(k.message) + "</MESSAGE>");
       continue;
     }
     EXPECT_EQ(static_cast<size_t>(p.dataLen()), k.dataLen);
