@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -680,6 +681,16 @@ void ExpectDeviationOfALongDoubleTwoPassSum(const OHLCData& bars, int n, bool fo
   }
 }
 
+// The same over the bars of `rows` for each period, at both lane widths.
+void ExpectDeviationsOfALongDoubleTwoPassSum(const std::vector<test::BarRow>& rows, std::initializer_list<int> periods,
+                                             const std::string& what) {
+  OHLCData bars;
+  test::FillSeries(bars, rows);
+  for (int n : periods) {
+    for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, what);
+  }
+}
+
 // On prices of a currency pair (a large level, tiny moves) over a long
 // series: a plain running sum of squares loses most of its digits there,
 // the bands keep theirs.
@@ -719,13 +730,8 @@ TEST(SlidingWindowCalculators, BollingerDeviationOfPricesOfBothSignsMatchesALong
     kinds[1].second.push_back(bar((i / 700) % 2 == 0 ? 100 + noise : -100 - noise));
     kinds[2].second.push_back(bar(i % 2 == 0 ? 1.0625 + noise / 8 : -1.125 - noise / 8));
   }
-  for (const auto& [name, rows] : kinds) {
-    OHLCData bars;
-    test::FillSeries(bars, rows);
-    for (int n : {2, 14, 200, 400, 1000, 2048}) {
-      for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, name);
-    }
-  }
+  for (const auto& [name, rows] : kinds)
+    ExpectDeviationsOfALongDoubleTwoPassSum(rows, {2, 14, 200, 400, 1000, 2048}, name);
 }
 
 // Prices between 64 and 128, whose stretches spread over nearly as many
@@ -749,13 +755,8 @@ TEST(SlidingWindowCalculators, BollingerDeviationOverWideSpreadsMatchesALongDoub
     kinds[1].second.push_back(bar(70 + rise, noise / 4));
     kinds[2].second.push_back(bar(i < 2048 ? 70 : 104, noise / 4));
   }
-  for (const auto& [name, rows] : kinds) {
-    OHLCData bars;
-    test::FillSeries(bars, rows);
-    for (int n : {1, 2, 14, 200, 512, 1000, 2048}) {
-      for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, name);
-    }
-  }
+  for (const auto& [name, rows] : kinds)
+    ExpectDeviationsOfALongDoubleTwoPassSum(rows, {1, 2, 14, 200, 512, 1000, 2048}, name);
 }
 
 // Stretches whose values fit the whole sums only in part: a short dip to
@@ -783,11 +784,7 @@ TEST(SlidingWindowCalculators, BollingerDeviationWhereAStretchFitsInPartMatchesA
       const bool in = kind.length > 0 ? i >= kind.at && i < kind.at + kind.length : i < kind.at;
       rows.push_back(bar((in ? kind.level : 100.0) + noise, noise / 2));
     }
-    OHLCData bars;
-    test::FillSeries(bars, rows);
-    for (int n : {2, 14, 200, 400, 1000}) {
-      for (bool four : {true, false}) ExpectDeviationOfALongDoubleTwoPassSum(bars, n, four, kind.name);
-    }
+    ExpectDeviationsOfALongDoubleTwoPassSum(rows, {2, 14, 200, 400, 1000}, kind.name);
   }
 }
 
