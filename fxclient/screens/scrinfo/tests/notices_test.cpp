@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "InfoFixture.h"
+#include "WndMFrm.h"
 #include "platform/mfc/app.h"
 #include "scrinfo/NewsLayout.h"
 
@@ -381,6 +382,95 @@ TEST_F(ShippedNews, TheMenusInformationScreensOpenBesideTheScreenTheyCameFrom) {
     dialog_->Release();
     dialog_ = nullptr;
   }
+}
+
+// The ticker's news detail in the client's main window (MDI mode, as
+// shipped): the detail that the ticker's choice opens is a frame inside
+// the main window's client area, the active one, showing the chosen item;
+// its close takes it away.
+constexpr char kTickerMain[] = R"(<mdi name="tmain" left="60" top="40" width="900" height="700">
+  <mdiclient name="client" left="0" top="30" width="900" height="670"/>
+</mdi>)";
+constexpr char kTickerHost[] = R"(<dialog frame-size="0" modeless="true" width="400" height="120">
+  <datarecordset name="rs"><item name="a" type="char" len="212"/><item name="b" type="char" len="512"/></datarecordset>
+  <grid name="grid" left="0" top="0" width="400" height="100" recordset="rs" select-single="TRUE">
+    <body width="400" height="20" row="1" col="1"><item cell="0,0" data-idx="0" width="400"/></body>
+  </grid>
+</dialog>)";
+
+TEST_F(ShippedNews, TheTickersNewsDetailOpensAsTheActiveFrameInsideTheMainWindow) {
+  uxtest::ControlFolder::Folder().Write("scr/tickermain.zsx", kTickerMain);
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\tickermain.zsx");
+  IUnknown* object = nullptr;
+  frames_->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  ASSERT_NE(object, nullptr);
+  IUXWndMFrm* frame = nullptr;
+  object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
+  object->Release();
+  ASSERT_NE(frame, nullptr);
+  auto* main = static_cast<CUXWndMFrm*>(frame);
+  const HWND mainWindow = main->OwnWindow();
+  frames_->SetMainFrame(mainWindow, nullptr);
+  const HWND client = reinterpret_cast<HWND>(SendMessage(mainWindow, 9144, 0, 0));
+  ASSERT_NE(client, nullptr);
+
+  ASSERT_NE(Open("tickerhost", kTickerHost), nullptr);
+  // The list's selected row number is the record's index.
+  RecordBytes first(212 + 512), chosen(212 + 512);
+  first.Put(L::kHasBody, "1").Put(L::kVendorId, "1").Put(L::kNewsId, "N76").Put(L::kNewsTitle, "Opening rates");
+  chosen.Put(L::kHasBody, "1").Put(L::kVendorId, "1").Put(L::kNewsId, "N77").Put(L::kNewsTitle, "Year-end rates");
+  Records("rs")->AddRecord(first.Data(), first.Size());
+  Records("rs")->AddRecord(chosen.Data(), chosen.Size());
+  Grid("grid")->SetSelectPos(1);
+  const std::string title = platform::Utf8ToSjis("ニュース詳細");
+  ASSERT_EQ(FindWindowA(nullptr, title.c_str()), nullptr);
+  EXPECT_EQ(Export<ControlHandler>("NewsTick_Popup")(Find("grid")), 1);
+  for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+  const HWND detail = FindWindowA(nullptr, title.c_str());
+  ASSERT_NE(detail, nullptr) << "the detail opened";
+  EXPECT_EQ(GetParent(detail), client) << "inside the main window's client area";
+  EXPECT_TRUE(GetWindowLong(detail, GWL_EXSTYLE) & WS_EX_MDICHILD);
+  EXPECT_TRUE(IsWindowVisible(detail));
+  HWND active = nullptr;
+  frames_->GetActiveWnd(&active);
+  EXPECT_EQ(active, detail) << "the active frame";
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), detail);
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  // The chosen item reached it.
+  IUXControl* shown = nullptr;
+  IEnumUnknown* bases = nullptr;
+  ASSERT_EQ(frames_->GetFrameBaseEnum(&bases), S_OK);
+  for (IUnknown* base = nullptr; bases->Next(1, &base, nullptr) == S_OK; base = nullptr) {
+    IUXWndFrm* asFrame = nullptr;
+    if (!shown && base->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&asFrame)) == S_OK && asFrame) {
+      asFrame->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&shown));
+      asFrame->Release();
+    }
+    base->Release();
+  }
+  bases->Release();
+  ASSERT_NE(shown, nullptr) << "the detail is a frame";
+  BSTR name = SysAllocStringSjis("lblTitle");
+  IUnknown* found = nullptr;
+  shown->GetCtrl(name, &found);
+  SysFreeString(name);
+  shown->Release();
+  IUXControl* label = nullptr;
+  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&label));
+  if (found) found->Release();
+  ASSERT_NE(label, nullptr);
+  BSTR text = nullptr;
+  label->get_Text(&text);
+  EXPECT_EQ(SjisFromBSTR(text), "Year-end rates");
+  SysFreeString(text);
+  label->Release();
+  SendMessage(detail, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+  EXPECT_FALSE(IsWindow(detail)) << "its close took it away";
+  frames_->SetMainFrame(nullptr, nullptr);
+  DestroyWindow(mainWindow);
+  main->Release();
 }
 
 // Printing a body screen: the screen drawn through its view object, as the

@@ -174,6 +174,63 @@ class MenuBar : public ScreenList {
     frames_->GetActiveWnd(&active);
     return active;
   }
+  // A user folder of its own for the frames' state files.
+  void FramesUserFolder() {
+    const fs::path user = folder_->Root() / "frames_user";
+    fs::remove_all(user);
+    fs::create_directories(user / "scr");
+    ux::SetUserDirectory(user.string());
+    user_ = user;
+  }
+  // `open` gives the screen `name` held, opened as a frame inside the main
+  // window's client area, shown and active with the main window enabled;
+  // moved and closed, its window goes and its state file is written;
+  // opened again it comes back where it was left, active, and closes.
+  void ExpectAFrameThatComesBackWhereItWasLeft(const std::string& where, const char* name,
+                                               const std::function<IUnknown*()>& open) {
+    const HWND client = main_->MDIClient();
+    IUnknown* screen = open();
+    ASSERT_NE(screen, nullptr) << where << ": no one screen opened";
+    EXPECT_EQ(ScreenName(screen), name) << where;
+    IUnknown* probe = nullptr;
+    EXPECT_EQ(screen->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&probe)), S_OK) << where << ": a frame";
+    if (probe) probe->Release();
+    probe = nullptr;
+    EXPECT_NE(screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&probe)), S_OK) << where;
+    if (probe) probe->Release();
+    const HWND window = WindowOf(screen);
+    ASSERT_NE(window, nullptr) << where;
+    EXPECT_EQ(GetParent(window), client) << where << ": inside the main window's client area";
+    EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD) << where;
+    EXPECT_TRUE(IsWindowVisible(window)) << where;
+    EXPECT_EQ(ActiveFrame(), window) << where << ": the active frame";
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), window) << where;
+    EXPECT_TRUE(MainEnabled()) << where;
+    // Moved by the user, then closed by its frame's close.
+    SetWindowPos(window, nullptr, 13, 17, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT left = PlaceInParent(window);
+    SendMessage(window, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window)) << where << ": the close took the frame away";
+    EXPECT_NE(ActiveFrame(), window) << where;
+    screen->Release();
+    EXPECT_TRUE(fs::exists(user_ / "scr" / (std::string(name) + ".ssv"))) << where << ": its state was written";
+    // Opened again: where it was left, inside the client area again.
+    IUnknown* again = open();
+    ASSERT_NE(again, nullptr) << where << ": it did not open again";
+    const HWND reopened = WindowOf(again);
+    ASSERT_NE(reopened, nullptr) << where;
+    EXPECT_EQ(GetParent(reopened), client) << where;
+    const POINT back = PlaceInParent(reopened);
+    EXPECT_EQ(back.x, left.x) << where << ": it came back where it was left";
+    EXPECT_EQ(back.y, left.y) << where << ": it came back where it was left";
+    EXPECT_EQ(ActiveFrame(), reopened) << where;
+    SendMessage(reopened, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(reopened)) << where;
+    again->Release();
+  }
+  fs::path user_;
   IUXControl* bar_ = nullptr;
 };
 
@@ -487,61 +544,42 @@ TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBa
       {"3", "", "itmInfoRates", "FXF4120"},              {"2", "", "itmInquiryOrders", "FXOTCF2130"},
       {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},
       {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"3", "", "itmFileGrpLoad", "FXF1110"},
-      {"3", "", "itmToolSymbols", "FXCodeCfg"},
+      {"3", "", "itmToolSymbols", "FXCodeCfg"},          {"3", "", "itmAutoAuto", "FXVMT02F2630"},
+      {"3", "", "itmAutoAutoLog", "FXVMT02F2620"},       {"2", "", "itmAutoAuto", "FXVMT02F2630"},
+      {"2", "", "itmAutoAutoLog", "FXVMT02F2620"},       {"2", "7", "itmAutoAuto", "FXVMT02F2630"},
+      {"2", "7", "itmAutoAutoLog", "FXVMT02F2620"},
   };
-  const fs::path user = folder_->Root() / "frames_user";
-  fs::remove_all(user);
-  fs::create_directories(user / "scr");
-  ux::SetUserDirectory(user.string());
   const HWND client = main_->MDIClient();
   ASSERT_NE(client, nullptr);
+  FramesUserFolder();
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);
     SetCfgValue("PRODUCT", "Site-Code", c.site);
-    const std::string where = std::string(c.screen) + " from " + c.item;
-    IUnknown* screen = OpenByItem(c.item);
-    ASSERT_NE(screen, nullptr) << where << ": no one screen opened";
-    EXPECT_EQ(ScreenName(screen), c.screen) << where;
-    IUnknown* probe = nullptr;
-    EXPECT_EQ(screen->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&probe)), S_OK) << where << ": a frame";
-    if (probe) probe->Release();
-    probe = nullptr;
-    EXPECT_NE(screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&probe)), S_OK) << where;
-    if (probe) probe->Release();
-    const HWND window = WindowOf(screen);
-    ASSERT_NE(window, nullptr) << where;
-    EXPECT_EQ(GetParent(window), client) << where << ": inside the main window's client area";
-    EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD) << where;
-    EXPECT_TRUE(IsWindowVisible(window)) << where;
-    EXPECT_EQ(ActiveFrame(), window) << where << ": the active frame";
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), window) << where;
-    EXPECT_TRUE(MainEnabled()) << where;
-    // Moved by the user, then closed by its frame's close.
-    SetWindowPos(window, nullptr, 13, 17, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const POINT left = PlaceInParent(window);
-    SendMessage(window, WM_CLOSE, 0, 0);
-    Pump();
-    EXPECT_FALSE(IsWindow(window)) << where << ": the close took the frame away";
-    EXPECT_NE(ActiveFrame(), window) << where;
-    screen->Release();
-    EXPECT_TRUE(fs::exists(user / "scr" / (std::string(c.screen) + ".ssv"))) << where << ": its state was written";
-    // Opened again: where it was left, inside the client area again.
-    IUnknown* again = OpenByItem(c.item);
-    ASSERT_NE(again, nullptr) << where << ": it did not open again";
-    const HWND reopened = WindowOf(again);
-    ASSERT_NE(reopened, nullptr) << where;
-    EXPECT_EQ(GetParent(reopened), client) << where;
-    const POINT back = PlaceInParent(reopened);
-    EXPECT_EQ(back.x, left.x) << where << ": it came back where it was left";
-    EXPECT_EQ(back.y, left.y) << where << ": it came back where it was left";
-    EXPECT_EQ(ActiveFrame(), reopened) << where;
-    SendMessage(reopened, WM_CLOSE, 0, 0);
-    Pump();
-    EXPECT_FALSE(IsWindow(reopened)) << where;
-    again->Release();
+    ExpectAFrameThatComesBackWhereItWasLeft(std::string(c.screen) + " from " + c.item, c.screen,
+                                            [&] { return OpenByItem(c.item); });
   }
   SetCfgValue("PRODUCT", "MARKET", "3");
   SetCfgValue("PRODUCT", "Site-Code", "");
+  ux::SetUserDirectory("");
+}
+
+// The screens that a handler of another screen opens through the frame
+// manager (no menu item names them): the automatic trading screen from its
+// launcher, the margin screen. They are frames as well, inside the client
+// area, and come back where left. (The news detail, which hosts the web
+// browser, is checked with the ticker that opens it.)
+TEST_F(MenuBar, TheScreensOtherScreensOpenAreFramesInsideTheMainWindowToo) {
+  const char* screens[] = {"FXVMT02F2610", "FXF2190"};
+  ASSERT_NE(main_->MDIClient(), nullptr);
+  FramesUserFolder();
+  for (const char* screen : screens) {
+    const std::string file = std::string("scr\\") + screen + ".zsx";
+    ExpectAFrameThatComesBackWhereItWasLeft(file, screen, [&] {
+      IUnknown* opened = Load(file);
+      Pump();
+      return opened;
+    });
+  }
   ux::SetUserDirectory("");
 }
 
