@@ -3,6 +3,7 @@
 // orders go at once; with "chkIFD" a closing limit, stop or trail follows
 // (with "chkOCO" a limit and a stop, the stop as the third leg), priced
 // from the shown rate and the pip distances. And the panel's layout.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -116,6 +117,22 @@ int QwtStreamButton(IUXControl* sender) {
 }
 
 
+// A screen inside the main window's client area (a child window) that has
+// grown past the area's lower edge moves up by what it overhangs, no higher
+// than the area's top, so that its foot (the closing order's part and the
+// order button) can be reached; its width and left stay.
+void KeepFootInClientArea(HWND window) {
+  if (!(GetWindowLong(window, GWL_STYLE) & WS_CHILD)) return;
+  const HWND area = GetParent(window);
+  RECT client{}, placed{};
+  if (!area || !GetClientRect(area, &client) || !GetWindowRect(window, &placed)) return;
+  MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&placed), 2);
+  const LONG overhang = placed.bottom - client.bottom;
+  if (overhang <= 0 || placed.top <= client.top) return;
+  const LONG top = std::max(client.top, placed.top - overhang);
+  SetWindowPos(window, nullptr, placed.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int StreamingIFD(IUXControl* sender) {
   const bool on = scrorder::Checked(sender);
   zb_ctl::Held<IUXGateWay> gate;
@@ -140,6 +157,7 @@ int StreamingIFD(IUXControl* sender) {
       base->put_MaxHeight(height);
     }
     SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE);
+    if (on) KeepFootInClientArea(hwnd);
   }
   Show(openClose.p, !on);
   Show(title.p, on);

@@ -314,6 +314,73 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   EXPECT_TRUE(Visible(In("odrStrm", "tblSIFD")));
 }
 
+// Inside the main window's client area (MDI mode, as shipped) the screen
+// that grows for the closing order moves up by what it would overhang the
+// area's lower edge, no higher than the area's top, so that its foot shows;
+// where it fits it stays, and going back to the plain height moves nothing.
+TEST_F(VMOTC2110, TheGrownScreenMovesUpInsideTheClientAreaUntilItsFootShows) {
+  const struct {
+    int clientHeight, topAfter;
+  } cases[] = {{700, 60}, {620, 30}, {500, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("client " + std::to_string(c.clientHeight) + " high");
+    const std::string main = "<mdi name=\"vmain\" left=\"0\" top=\"0\" width=\"900\" height=\"" +
+                             std::to_string(c.clientHeight + 40) +
+                             "\"><mdiclient name=\"client\" left=\"0\" top=\"40\" width=\"900\" height=\"" +
+                             std::to_string(c.clientHeight) + "\"/></mdi>";
+    uxtest::ControlFolder::Folder().Write("scr/vmain.zsx", main);
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\vmain.zsx");
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    ASSERT_NE(object, nullptr);
+    HWND mainWindow = nullptr;
+    IOleWindow* ole = nullptr;
+    object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    if (ole) ole->GetWindow(&mainWindow), ole->Release();
+    ASSERT_NE(mainWindow, nullptr);
+    frames_->SetMainFrame(mainWindow, nullptr);
+    const HWND client = reinterpret_cast<HWND>(SendMessage(mainWindow, 9144, 0, 0));
+    ASSERT_NE(client, nullptr);
+    RECT area{};
+    GetClientRect(client, &area);
+    ASSERT_EQ(area.bottom, c.clientHeight);
+
+    Screen();
+    const HWND screen = uxtest::HostOf(dialog_);
+    ASSERT_EQ(GetParent(screen), client) << "the screen is inside the client area";
+    SetWindowPos(screen, nullptr, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto placed = [&] {
+      RECT r{};
+      GetWindowRect(screen, &r);
+      MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    SelectTab(0);
+    Check("odrStrm", "chkIFD");
+    MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
+    RECT grown = placed();
+    EXPECT_EQ(grown.bottom - grown.top, 590);
+    EXPECT_EQ(grown.top, c.topAfter);
+    EXPECT_EQ(grown.left, 60) << "it moves up only";
+    if (590 <= c.clientHeight) {
+      EXPECT_LE(grown.bottom, c.clientHeight) << "its foot shows";
+    }
+    Check("odrStrm", "chkIFD", false);
+    MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
+    RECT plain = placed();
+    EXPECT_EQ(plain.bottom - plain.top, 395);
+    EXPECT_EQ(plain.top, c.topAfter) << "the plain height moves nothing";
+
+    uxtest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+    frames_->SetMainFrame(nullptr, nullptr);
+    DestroyWindow(mainWindow);
+    object->Release();
+  }
+}
+
 TEST_F(VMOTC2110, SingleTypeLabels) {
   Screen();
   SelectTab(1);

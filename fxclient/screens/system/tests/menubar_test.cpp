@@ -657,6 +657,27 @@ TEST_F(MenuBar, AnItemChosenWithTheMouseEndsTheMenuModeAndTheNextClickOpensAMenu
   platform::SetThreadMessageFilter(previous);
 }
 
+// The main window's tool area is one bar: right of the menu bar and of
+// the option, status and strip rows (which keep their widths in a wider
+// window) it shows the ground the menu bar's buttons show, not a white
+// table ground.
+TEST_F(MenuBar, TheToolAreaBesideTheMenuAndTheRowsShowsTheBarsGround) {
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  Pump();
+  const QImage picture = widget->grab().toImage();
+  RECT button{};
+  Find(main_, "mnuFile")->GetCtrlRect(&button);
+  const QColor bar = picture.pixelColor(button.left + 2, button.top + 2);
+  EXPECT_NE(bar, QColor(Qt::white)) << "the menu bar's ground";
+  for (const char* row : {"tblMenu", "grpMode", "lblPrevLogin", "grpVir"}) {
+    RECT r{};
+    Find(main_, row)->GetCtrlRect(&r);
+    const QPoint beside(r.right + 40, (r.top + r.bottom) / 2);
+    ASSERT_LT(beside.x(), picture.width()) << row;
+    EXPECT_EQ(picture.pixelColor(beside), bar) << "right of " << row << " at " << beside.x() << "," << beside.y();
+  }
+}
+
 TEST_F(MenuBar, TheMenuAndItsSubmenuPicture) {
   QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
   Export<Handler>("OnMenuBarClick")(Find(main_, "mnuWindow"));
