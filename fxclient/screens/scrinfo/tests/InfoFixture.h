@@ -105,6 +105,37 @@ class InfoScreen : public uxtest::ControlScreen {
     uxtest::ControlScreen::SetUp();
     ASSERT_NE(InfoModule(), nullptr) << platform::LastLoadError();
   }
+  void TearDown() override {
+    CloseMainFrame();
+    uxtest::ControlScreen::TearDown();
+  }
+  // The client's main window from the screen text `xml` (an "mdi" root
+  // with its "mdiclient"), written as scr/<name>.zsx and made the frame
+  // manager's main frame, so that the client runs in MDI mode; its window,
+  // or null. `mainFrame_` holds the screen until CloseMainFrame.
+  HWND OpenMainFrame(const std::string& name, const std::string& xml) {
+    uxtest::ControlFolder::Folder().Write("scr/" + name + ".zsx", xml);
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + name + ".zsx");
+    frames_->CreateFrame(nullptr, path, &mainFrame_);
+    SysFreeString(path);
+    IOleWindow* ole = nullptr;
+    if (mainFrame_ && mainFrame_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+      ole->GetWindow(&mainWindow_);
+      ole->Release();
+    }
+    if (mainWindow_) frames_->SetMainFrame(mainWindow_, nullptr);
+    return mainWindow_;
+  }
+  void CloseMainFrame() {
+    if (!mainFrame_) return;
+    frames_->SetMainFrame(nullptr, nullptr);
+    if (mainWindow_) DestroyWindow(mainWindow_);
+    mainFrame_->Release();
+    mainFrame_ = nullptr;
+    mainWindow_ = nullptr;
+  }
+  IUnknown* mainFrame_ = nullptr;
+  HWND mainWindow_ = nullptr;
   // The newest recording browser (the screen's).
   static RecordingBrowser* Browser() {
     auto& alive = RecordingBrowser::Alive();

@@ -2,7 +2,6 @@
 // per message in arrival order with their sound, event-list entry and
 // pop-up, which slides up a step per tick of its timer inside the area.
 #include "InfoFixture.h"
-#include "WndMFrm.h"
 #include "platform/mfc/cursor.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -385,19 +384,8 @@ constexpr char kMdiMain[] = R"(<mdi name="amain" left="100" top="80" width="500"
 </mdi>)";
 
 TEST_F(ShippedAlarms, InMdiModeThePopupRisesInTheShownCornerOfTheMdiClient) {
-  uxtest::ControlFolder::Folder().Write("scr/alarmmdi.zsx", kMdiMain);
-  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\alarmmdi.zsx");
-  IUnknown* object = nullptr;
-  frames_->CreateFrame(nullptr, path, &object);
-  SysFreeString(path);
-  ASSERT_NE(object, nullptr);
-  IUXWndMFrm* frame = nullptr;
-  object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
-  object->Release();
-  ASSERT_NE(frame, nullptr);
-  auto* main = static_cast<CUXWndMFrm*>(frame);
-  const HWND mainWindow = main->OwnWindow();
-  frames_->SetMainFrame(mainWindow, nullptr);
+  const HWND mainWindow = OpenMainFrame("alarmmdi", kMdiMain);
+  ASSERT_NE(mainWindow, nullptr);
   VARIANT_BOOL mdi = VARIANT_FALSE;
   frames_->get_MDIFrame(&mdi);
   ASSERT_TRUE(mdi) << "the client runs as an MDI frame";
@@ -412,7 +400,7 @@ TEST_F(ShippedAlarms, InMdiModeThePopupRisesInTheShownCornerOfTheMdiClient) {
   ASSERT_GT(shown.right, inFrame.right) << "the client reaches past its frame";
   const LONG right = std::min(shown.right, inFrame.right), bottom = std::min(shown.bottom, inFrame.bottom);
 
-  IUXControl* part = Child<IUXControl>(static_cast<IUXWndMFrm*>(main), "ctlAlarm", IID_IUXControl);
+  IUXControl* part = Child<IUXControl>(mainFrame_, "ctlAlarm", IID_IUXControl);
   ASSERT_NE(part, nullptr) << "the part is imported";
   ASSERT_TRUE(PushAlarm(part, "3", "2026/12/31 13:00:00"));
   MSG message;
@@ -433,9 +421,7 @@ TEST_F(ShippedAlarms, InMdiModeThePopupRisesInTheShownCornerOfTheMdiClient) {
     EXPECT_EQ(now.top, bottom - tick * 5) << "tick " << tick;
   }
   SendMessage(popup, WM_CLOSE, 0, 0);
-  frames_->SetMainFrame(nullptr, nullptr);
-  DestroyWindow(mainWindow);
-  main->Release();
+  CloseMainFrame();
 }
 
 }  // namespace

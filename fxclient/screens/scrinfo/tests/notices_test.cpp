@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "InfoFixture.h"
-#include "WndMFrm.h"
 #include "platform/mfc/app.h"
 #include "scrinfo/NewsLayout.h"
 
@@ -399,19 +398,8 @@ constexpr char kTickerHost[] = R"(<dialog frame-size="0" modeless="true" width="
 </dialog>)";
 
 TEST_F(ShippedNews, TheTickersNewsDetailOpensAsTheActiveFrameInsideTheMainWindow) {
-  uxtest::ControlFolder::Folder().Write("scr/tickermain.zsx", kTickerMain);
-  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\tickermain.zsx");
-  IUnknown* object = nullptr;
-  frames_->CreateFrame(nullptr, path, &object);
-  SysFreeString(path);
-  ASSERT_NE(object, nullptr);
-  IUXWndMFrm* frame = nullptr;
-  object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
-  object->Release();
-  ASSERT_NE(frame, nullptr);
-  auto* main = static_cast<CUXWndMFrm*>(frame);
-  const HWND mainWindow = main->OwnWindow();
-  frames_->SetMainFrame(mainWindow, nullptr);
+  const HWND mainWindow = OpenMainFrame("tickermain", kTickerMain);
+  ASSERT_NE(mainWindow, nullptr);
   const HWND client = reinterpret_cast<HWND>(SendMessage(mainWindow, 9144, 0, 0));
   ASSERT_NE(client, nullptr);
 
@@ -468,9 +456,6 @@ TEST_F(ShippedNews, TheTickersNewsDetailOpensAsTheActiveFrameInsideTheMainWindow
   SendMessage(detail, WM_CLOSE, 0, 0);
   for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
   EXPECT_FALSE(IsWindow(detail)) << "its close took it away";
-  frames_->SetMainFrame(nullptr, nullptr);
-  DestroyWindow(mainWindow);
-  main->Release();
 }
 
 // Printing a body screen: the screen drawn through its view object, as the
