@@ -134,6 +134,24 @@ class InfoScreen : public uxtest::ControlScreen {
     mainFrame_ = nullptr;
     mainWindow_ = nullptr;
   }
+  // The child of that name asked for `iid`; no reference is kept (the
+  // parent holds it).
+  template <class I>
+  static I* Child(IUnknown* parent, const char* name, const IID& iid) {
+    IUXControl* control = nullptr;
+    if (parent) parent->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (!control) return nullptr;
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    control->GetCtrl(text, &found);
+    SysFreeString(text);
+    control->Release();
+    I* child = nullptr;
+    if (found) found->QueryInterface(iid, reinterpret_cast<void**>(&child));
+    if (found) found->Release();
+    if (child) child->Release();
+    return child;
+  }
   IUnknown* mainFrame_ = nullptr;
   HWND mainWindow_ = nullptr;
   // The newest recording browser (the screen's).

@@ -282,24 +282,6 @@ class ShippedAlarms : public InfoScreen {
     if (HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) SendMessage(popup, WM_CLOSE, 0, 0);
     InfoScreen::TearDown();
   }
-  // The child of that name asked for `iid`; no reference is kept (the
-  // parent holds it).
-  template <class I>
-  static I* Child(IUnknown* parent, const char* name, const IID& iid) {
-    IUXControl* control = nullptr;
-    if (parent) parent->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-    if (!control) return nullptr;
-    BSTR text = SysAllocStringSjis(name);
-    IUnknown* found = nullptr;
-    control->GetCtrl(text, &found);
-    SysFreeString(text);
-    control->Release();
-    I* child = nullptr;
-    if (found) found->QueryInterface(iid, reinterpret_cast<void**>(&child));
-    if (found) found->Release();
-    if (child) child->Release();
-    return child;
-  }
   // Pushes an asset alarm to the part's alarm linker, as the server sends it.
   static bool PushAlarm(IUnknown* part, const char* which, const char* date) {
     IUXDataLinker* linker = Child<IUXDataLinker>(part, "rtAlarm", IID_IUXDataLinker);

@@ -439,20 +439,14 @@ TEST_F(ShippedNews, TheTickersNewsDetailOpensAsTheActiveFrameInsideTheMainWindow
   }
   bases->Release();
   ASSERT_NE(shown, nullptr) << "the detail is a frame";
-  BSTR name = SysAllocStringSjis("lblTitle");
-  IUnknown* found = nullptr;
-  shown->GetCtrl(name, &found);
-  SysFreeString(name);
+  // The label lives as long as the open frame.
+  IUXControl* label = Child<IUXControl>(shown, "lblTitle", IID_IUXControl);
   shown->Release();
-  IUXControl* label = nullptr;
-  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&label));
-  if (found) found->Release();
   ASSERT_NE(label, nullptr);
   BSTR text = nullptr;
   label->get_Text(&text);
   EXPECT_EQ(SjisFromBSTR(text), "Year-end rates");
   SysFreeString(text);
-  label->Release();
   SendMessage(detail, WM_CLOSE, 0, 0);
   for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
   EXPECT_FALSE(IsWindow(detail)) << "its close took it away";
