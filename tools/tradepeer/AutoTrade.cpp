@@ -39,10 +39,11 @@ std::string TextAt(const std::string& r, size_t at, size_t width) {
   return text.substr(0, text.find('\0'));
 }
 
-// The refusal's text goes out in Shift-JIS, as the client reads every
-// server text.
-std::string Refusal(const std::string& text) {
-  return std::string(10, '\0') + "<MESSAGE>" + platform::Utf8ToSjis(text) + "</MESSAGE>";
+// The refusal's text in the code page of the reply's class: the login's
+// class travels as UTF-8, which the client turns into Shift-JIS.
+std::string Refusal(const std::string& text, char cClass) {
+  return std::string(10, '\0') + "<MESSAGE>" + (TravelsAsUtf8(cClass) ? text : platform::Utf8ToSjis(text)) +
+         "</MESSAGE>";
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ bool Answer(const void* client, int code, char cClass, const std::string& body, 
   if (!sound || S().form == LoginForm::kRefuse) {
     say("ATLOGIN " + (id.empty() ? std::string("-") : id) + " refused");
     reply.errNo = kRefused;
-    reply.body = Refusal(sound ? S().refuseText : "ログインできません");
+    reply.body = Refusal(sound ? S().refuseText : "ログインできません", cClass);
     parts.push_back(reply);
     return true;
   }

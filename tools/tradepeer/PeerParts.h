@@ -24,6 +24,11 @@ struct PartReply {
   std::string logsIn;
 };
 
+// Whether a reply of this class travels as UTF-8, which the client turns
+// back into Shift-JIS field by field (the order classes); the other
+// classes carry their texts in Shift-JIS.
+inline bool TravelsAsUtf8(char cClass) { return cClass == 16 || cClass == 32 || cClass == 64; }
+
 struct CoreServices {
   std::function<void(const std::string&)> say;
   // The trading accounts (id to password), looked up by the parts.

@@ -527,8 +527,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   // which the client turns back into these very bytes.
   tradepeer_orders::Io listIo = io;
   listIo.reply = [&](int c, int errNo, int k, const std::string& b, const std::string& note) {
-    const bool utf8 = cClass == 16 || cClass == 32 || cClass == 64;
-    return io.reply(c, errNo, k, utf8 ? SjisFieldsToUtf8(b) : b, note);
+    return io.reply(c, errNo, k, tradepeer::TravelsAsUtf8(cClass) ? SjisFieldsToUtf8(b) : b, note);
   };
   if (tradepeer_lists::Handle(code, key, body, orderLogin, ListMarket(), listIo)) return;
   if (tradepeer_account::Handle(code, key, body, orderLogin, listIo)) return;

@@ -90,8 +90,9 @@ TEST_F(AutoTradeSession, LoginGivesASessionOfItsOwnOrTheFormTheSwitchAsks) {
       const std::string body = p.body();
       ASSERT_GT(body.size(), 10u);
       EXPECT_EQ(body.find("<MESSAGE>"), 10u) << "the text from offset 10";
-      // The text in Shift-JIS, as the client reads it.
-      EXPECT_EQ(std::string(body.c_str() + 10), "<MESSAGE>" + platform::Utf8ToSjis(k.message) + "</MESSAGE>");
+      // The login's class travels as UTF-8, which the client turns into
+      // Shift-JIS.
+      EXPECT_EQ(std::string(body.c_str() + 10), std::string("<MESSAGE>") + k.message + "</MESSAGE>");
       continue;
     }
     EXPECT_EQ(static_cast<size_t>(p.dataLen()), k.dataLen);
@@ -99,6 +100,20 @@ TEST_F(AutoTradeSession, LoginGivesASessionOfItsOwnOrTheFormTheSwitchAsks) {
     EXPECT_EQ(!id.empty(), k.id);
     EXPECT_NE(id, session_) << "a session of its own";
   }
+}
+
+// A refusal in a class that is not converted carries its text in
+// Shift-JIS, as the client reads it there.
+TEST_F(AutoTradeSession, ARefusalOfAPlainClassIsInShiftJis) {
+  std::string r = Prefix(164, session_);
+  PutText(r, 138, "demo0001");
+  PutText(r, 147, "wrong");
+  client_->Send(8610, ++key_, r, true, 1);
+  const Packet p = client_->Next(true);
+  EXPECT_EQ(p.errNo(), 2001);
+  EXPECT_TRUE(peer_->Expect("ATLOGIN demo0001 refused"));
+  ASSERT_GT(p.body().size(), 10u);
+  EXPECT_EQ(std::string(p.body().c_str() + 10), "<MESSAGE>" + platform::Utf8ToSjis("ログインできません") + "</MESSAGE>");
 }
 
 TEST_F(AutoTradeSession, OnlyTheConnectionsOwnUserLogsIn) {
