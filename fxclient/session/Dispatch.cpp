@@ -1,5 +1,6 @@
 // Requests framed, classified and enciphered; received packets deciphered,
 // converted and dispatched to the session's steps or the data manager.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,14 @@ void CManager::Deliver(TRHeader* h, unsigned char* body) {
     length = 0;
   } else {
     std::snprintf(message, sizeof message, "%s", text::kDone);
+  }
+  // A reply handed on without a length, a refusal's included, comes in a
+  // copy followed by zeros (kRefusedReadRoom).
+  std::vector<unsigned char> refused;
+  if (length == 0) {
+    refused.assign(static_cast<size_t>(std::max(h->nDataLen, 0) + kRefusedReadRoom + 1), 0);
+    std::memcpy(refused.data(), body, static_cast<size_t>(std::max(h->nDataLen, 0)));
+    body = refused.data();
   }
   h->nDataLen = length;
   const int last = h->nCurPage == h->nTotPage ? 1 : 0;

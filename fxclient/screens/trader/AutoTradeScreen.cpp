@@ -253,15 +253,23 @@ SCR_EXPORT int OnStoreSTSessionID(IUXControl*, unsigned char* header, unsigned c
   if (header) std::memcpy(&result, header + 20, sizeof result);
   constexpr intptr_t kIdAt = 138;
   if (length <= 0 || !data || result > 100) {
-    // The server's text from offset 10, read within the reply.
+    // The server's text from offset 10. A refusal comes with a length of 0
+    // and its body followed by zeros for the 1024 bytes read here (the
+    // session layer hands it on so); a reply with a length is read within it.
+    constexpr intptr_t kTextAt = 10, kTextRoom = 1024;
     std::string text;
-    if (data && length > 10) text.assign(reinterpret_cast<const char*>(data) + 10, static_cast<size_t>(std::min<intptr_t>(length - 10, 1024)));
+    if (data && (length <= 0 || length > kTextAt)) {
+      text.assign(reinterpret_cast<const char*>(data) + kTextAt,
+                  static_cast<size_t>(length <= 0 ? kTextRoom : std::min(length - kTextAt, kTextRoom)));
+    }
     const size_t open = text.find("<MESSAGE>");
     std::string message;
     if (open != std::string::npos) {
       const size_t from = open + 9, close = text.find("</MESSAGE>", from);
       message = text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
     }
+    // A refusal without a text still says that the login failed.
+    if (message.find_first_not_of(" \t\r\n") == std::string::npos) message = Sjis("ログインエラー");
     scrtrader::Show(nullptr, message, kCaption, 16);
     PostMessage(Get_OpenATWnd(), WM_CLOSE, 0, 0);
     return 0;

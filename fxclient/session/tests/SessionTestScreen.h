@@ -92,6 +92,43 @@ inline bool LogIn(TestScreen& screen, IUXMngData* data) {
 
 namespace sessiontest {
 
+// The automatic trading screen's login of its own trading session (8610)
+// on the logged-in connection, as the screen sends it: the login's user id
+// at 138 and the password entered at login at 147. The reply's error
+// number, its text from offset 10 (the 1024 bytes the screen reads there,
+// also when the reply comes without a length) and the session id at 138.
+// The response sink is left unset.
+struct TradingLogin {
+  int errNo = -1, length = -1;
+  std::string text, session;
+};
+inline TradingLogin LogInTradingSession() {
+  zb_cim::CManager& m = zb_cim::CManager::Get();
+  std::vector<unsigned char> request(164, 0);
+  char user[16] = {}, password[24] = {};
+  Get_szUserId(user);
+  Get_InputPass(password);
+  std::memcpy(request.data() + 138, user, std::min<size_t>(8, std::strlen(user)));
+  std::memcpy(request.data() + 147, password, std::min<size_t>(16, std::strlen(password)));
+  TradingLogin got;
+  bool answered = false;
+  m.SetResponseSink([&](const zb_cim::Response& r) {
+    if (r.code != "8610") return;
+    answered = true;
+    got.errNo = r.errNo;
+    got.length = r.length;
+    const char* body = reinterpret_cast<const char*>(r.body);
+    if (r.length <= 0 || r.length > 10) {
+      const std::string from(body + 10, static_cast<size_t>(r.length <= 0 ? 1024 : std::min(r.length - 10, 1024)));
+      got.text = from.substr(0, from.find('\0'));
+    }
+    if (r.length >= 138 + 85) got.session = std::string(body + 138, 85).c_str();
+  });
+  if (m.RequestData("8610", 0, request.data(), static_cast<int>(request.size())) == 1) PumpUntil([&] { return answered; });
+  m.SetResponseSink(nullptr);
+  return got;
+}
+
 // A test against a tradepeer of its own, with the stand-in login screen
 // and the boxes caught; the session is ended after each test.
 class PeerSession : public ::testing::Test {

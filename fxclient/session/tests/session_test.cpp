@@ -22,6 +22,7 @@
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "qntest/QtApplication.h"
+#include "platform/sjis.h"
 #include "platform/win.h"
 #include "zb_cim/Manager.h"
 #include "zb_cim/ZBCim.h"
@@ -457,6 +458,32 @@ TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
       EXPECT_EQ(replies_[0].message, k.message);
     }
   }
+}
+
+// A refusal of the automatic trading screen's login reaches the screen
+// without a length, its text still where the screen reads it (from offset
+// 10), in Shift-JIS: the wrong password and the server's own text.
+TEST_F(Session, ATradingLoginRefusalKeepsItsTextInTheBody) {
+  LogIn();
+  struct Case {
+    const char* command;
+    const char* password;
+    std::string text;
+  } cases[] = {
+      {"set at_login ok", "wrong", "ログインできません"},
+      {"set at_login refuse 本日の取引は終了しました", "fxdemo01", "本日の取引は終了しました"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    Peer(k.command);
+    Set_InputPass(k.password);
+    const sessiontest::TradingLogin refused = sessiontest::LogInTradingSession();
+    EXPECT_EQ(refused.errNo, 2001);
+    EXPECT_EQ(refused.length, 0) << "a refusal goes on without a length";
+    EXPECT_EQ(refused.text, "<MESSAGE>" + platform::Utf8ToSjis(k.text) + "</MESSAGE>");
+    EXPECT_TRUE(peer_->Expect("ATLOGIN demo0001 refused"));
+  }
+  Peer("set at_login ok");
 }
 
 TEST_F(Session, OrderRecordsKeepTheirTextsAndAnOlderSessionId) {

@@ -107,9 +107,12 @@ class AutoTrade : public TraderScreen {
     LogIn("T0000001");
     return screen_;
   }
+  // The reply's data as the session layer hands it on: a reply without a
+  // length (a refusal) is followed by zeros for 1034 bytes.
   int LogIn(const std::string& id, intptr_t length = 223, int32_t result = 0, const std::string& text = "") {
-    std::string data(static_cast<size_t>(std::max<intptr_t>(length, 0)), '\0');
-    if (!text.empty()) data.replace(10, text.size(), text);
+    std::string data(static_cast<size_t>(length > 0 ? length : 10 + 1024 + 1), '\0');
+    const std::string server = platform::Utf8ToSjis(text);  // server texts are Shift-JIS
+    if (!server.empty()) data.replace(10, server.size(), server);
     else if (data.size() >= 138 + id.size()) data.replace(138, id.size(), id);
     std::string header(76, '\0');
     std::memcpy(header.data() + 20, &result, 4);
@@ -485,9 +488,15 @@ TEST_F(AutoTrade, LoginRepliesKeepTheSessionOrCloseTheScreen) {
     std::string shown;
   } cases[] = {
       {"an error reply", "", 40, 2001, "<MESSAGE>Closed now</MESSAGE>", "Closed now"},
+      // A refusal reaches the screen with a length of 0, its text in the body.
+      {"a refusal as the session hands it on", "", 0, 2001, "<MESSAGE>ログインできません</MESSAGE>", "ログインできません"},
+      {"an error with an unclosed marker", "", 0, 2001, "<MESSAGE>Closed", "Closed"},
       {"an empty id", "", 223, 0, "", "ログインエラー"},
       {"an id cut short", "T1", 142, 0, "", "ログインエラー"},
-      {"no marker", "", 30, 2001, "plain", ""},
+      // Never an empty box: a refusal without a text says the login failed.
+      {"no marker", "", 30, 2001, "plain", "ログインエラー"},
+      {"an error without a body", "", 0, 150, "", "ログインエラー"},
+      {"an empty text between the markers", "", 0, 2001, "<MESSAGE></MESSAGE>", "ログインエラー"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

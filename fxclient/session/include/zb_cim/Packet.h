@@ -38,6 +38,11 @@ constexpr int kMinLength = 68;            // the length prefix of a bare header
 constexpr int kRequestBuffer = 49152;     // a request, header included
 constexpr int kReplyBodyBuffer = 50100;   // a converted reply's body
 constexpr int kMaxPacket = kHeaderSize + kReplyBodyBuffer;  // longest packet accepted
+// A refused reply goes on to the screens with a length of 0, yet a screen
+// reads the server's text from its body (the automatic trading screen up
+// to 1024 bytes from offset 10): such a body is handed on followed by this
+// many zero bytes, so that the read stays within the reply.
+constexpr int kRefusedReadRoom = 10 + 1024;
 
 // A request's header: one page, session 2, no error, key 0, the length
 // prefix of a body of `dataLength` bytes.
