@@ -197,6 +197,10 @@ int CManager::SendTR105_CreateHash() {
   char record[kHashRequestSize] = {};
   char id[9] = {}, password[17] = {};
   GetLoginInput(id, password);
+  // Remembered as the plain login remembers the password it sends: the
+  // automatic trading screen logs its own trading session in with the
+  // password entered at login.
+  Set_InputPass(password);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -204,6 +204,38 @@ TEST_F(SignOn, AfterTheHashLogonTheConnectionIsServedAsTheLogins) {
   EXPECT_EQ((*replies)[0].second, 0) << "served as the login's, not refused as a connection not logged in";
 }
 
+// The automatic trading screen logs its own trading session in on the
+// login's connection with the login's user and the password entered at
+// login, whichever way the site logs in: the plain login, the sign-on
+// (whose service gives the trading id and password) and the hash logon.
+TEST_F(SignOn, EachSitesTradingSessionLogsInWithThePasswordOfTheLogin) {
+  const std::string agreement = static_cast<const char*>(GetCurrentPath()) + std::string("scr\\FXVMT02DLicense.zsx");
+  SetCfgValue("License", "LicenseKey", zb_cim::steps::GetFileDigest(agreement).c_str());
+  struct Row {
+    const char* name;
+    const char* site;
+    std::string id, password, user;
+  } rows[] = {
+      {"the plain login", "", "demo0001", "fxdemo01", "demo0001"},
+      {"site 4's sign-on", "4", "webuser1", "w&b=p%1", "s0000001"},
+      {"site 7's hash logon", "7", "demo0001", "fxdemo01", "demo0001"},
+  };
+  CManager& m = CManager::Get();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetCfgValue("PRODUCT", "Site-Code", row.site);
+    screen_.id = row.id;
+    screen_.password = row.password;
+    ASSERT_TRUE(LoggedIn()) << (boxes_.empty() ? "" : boxes_[0].key + boxes_[0].text);
+    m.SetLoginScreenForTest(nullptr);
+    const sessiontest::TradingLogin in = sessiontest::LogInTradingSession();
+    EXPECT_EQ(in.errNo, 0) << in.text;
+    EXPECT_FALSE(in.session.empty());
+    EXPECT_TRUE(peer_->Expect("ATLOGIN " + row.user + " ok"));
+    NewAttempt();
+  }
+}
+
 struct HashRow {
   const char* name;
   std::vector<std::string> peer, undo;
