@@ -640,6 +640,28 @@ void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
   }
 }
 
+// The 自動売買 menu opens the automatic trading launcher, whose button opens
+// the automatic trading screen: the screen logs its own trading session in
+// as it opens (the password from the login, not from a field), and closing
+// it logs that session out.
+void OpenTheTradingScreen(FxSession& user, const std::string& step) {
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, step + "_launcher"));
+  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, step + "_launcher");
+  ASSERT_NE(launcher, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
+  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", step + "_screen");
+  ASSERT_NE(trading, 0u);
+  EXPECT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << "its own trading session:\n"
+                                                               << user.server().Transcript();
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_screen");
+  ASSERT_TRUE(user.Close(trading, step + "_screen"));
+  EXPECT_NE(user.server().WaitFor("ATLOGOUT known"), "") << "closing logs the session out";
+  ASSERT_TRUE(user.Close(launcher, step + "_launcher"));
+}
+
 // The charts of a multi-chart set or of a saved chart file, in the file's
 // order: each chart's pair and period ("EUR/USD 5"), as its base record
 // holds them.
@@ -1348,6 +1370,7 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
                                           {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "},
                                           {"otc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"otc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "otc_autotrade"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
@@ -1366,6 +1389,9 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  // The hash logon's password is the login's: the automatic trading screen's
+  // own session logs in with it.
+  ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "vmotc_autotrade"));
   // The hash logon's session is served as a login's: the lists are answered,
   // not refused.
   EXPECT_TRUE(user.server().Seen("SEND 8805 0 ")) << "the order list is answered";
@@ -1429,30 +1455,14 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// The 自動売買 menu opens the automatic trading launcher, whose button opens
-// the automatic trading screen: the screen logs its own trading session in
-// as it opens (the password from the login, not from a field), and closing
-// it logs that session out.
+// The plain edition's automatic trading screen, from its launcher: its
+// session logs in as it opens and out as it closes.
 TEST_P(FxUserPath, TheAutomaticTradingScreenLogsItsSessionInAndOut) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("autotrade_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "autotrade_launcher"));
-  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, "autotrade_launcher");
-  ASSERT_NE(launcher, 0u);
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
-  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", "autotrade_screen");
-  ASSERT_NE(trading, 0u);
-  EXPECT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << "its own trading session:\n"
-                                                               << user.server().Transcript();
-  ASSERT_TRUE(user.Settle());
-  user.Picture("autotrade_screen");
-  ASSERT_TRUE(user.Close(trading, "autotrade_screen"));
-  EXPECT_NE(user.server().WaitFor("ATLOGOUT known"), "") << "closing logs the session out";
-  ASSERT_TRUE(user.Close(launcher, "autotrade_launcher"));
+  ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "autotrade"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
