@@ -206,6 +206,7 @@ template <class L>
 
 constexpr double kTwo52 = 4503599627370496.0;
 constexpr double kTwo84 = 19342813113834066795298816.0;
+constexpr double kTwo116 = 0x1p116;
 
 // Whole numbers below 2^52 from their bits as doubles: exact.
 template <class L>
@@ -314,9 +315,14 @@ template <class L>
   // bias: h 2^32 - 2^62, exactly.
   const D f1 = ((D)((I)((U)s1 >> 32) | (I)L::Splat(kTwo52)) * 4294967296.0 - (kTwo84 + 4611686018427387904.0)) +
                FromWhole<L>(s1 & low32);
+  // The sum of squares from its high 64 bits h (below 2^52), the next 32
+  // m and the last 32 l: (2^52 + h) 2^64 - (2^116 + 2^84) is (h - 2^20) 2^64
+  // exactly, and (2^52 + m) 2^32 adds back the 2^84 with m 2^32, so their sum
+  // rounds h 2^64 + m 2^32 once, as two exact terms added would; then l.
   const I lo = L::Load(s.s1 + kSumsLane + j);
-  const D f2 = (FromWhole<L>(L::Load(s.s1 + 2 * kSumsLane + j)) * 18446744073709551616.0 +
-                FromWhole<L>((I)((U)lo >> 32)) * 4294967296.0) +
+  const D f2 = (((D)(L::Load(s.s1 + 2 * kSumsLane + j) | (I)L::Splat(kTwo52)) * 18446744073709551616.0 -
+                 (kTwo116 + kTwo84)) +
+                (D)((I)((U)lo >> 32) | (I)L::Splat(kTwo52)) * 4294967296.0) +
                FromWhole<L>(lo & low32);
   const D r = f2 - c * ((f1 + f1) - shape.p * c);
   // Sure only where r is at least its bound, so never below 0; a window
@@ -326,10 +332,10 @@ template <class L>
   L::Store(mid, m);
   L::Store(upper, m + band);
   L::Store(lower, m - band);
-  const I unsure = valid & ~sure;
-  if (L::Any(unsure)) {
+  const int unsure = L::Bits(valid & ~sure);
+  if (unsure != 0) {
     for (int k = 0; k < W && j + k < s.count; ++k) {
-      if (unsure[k]) s.unsure[listed++] = j + k;
+      if ((unsure >> k) & 1) s.unsure[listed++] = j + k;
     }
   }
   return listed;

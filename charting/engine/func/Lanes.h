@@ -69,14 +69,16 @@ struct Lanes {
 #endif
   }
 
-  // True where any lane of the mask is set.
-  [[gnu::always_inline]] static bool Any(I m) {
+  // The lanes of the mask that are set, lane k as bit k (0 where none is).
+  // Read lane by lane from these bits, a rare use of the mask leaves the
+  // pack in its register instead of spilling it to be indexed.
+  [[gnu::always_inline]] static int Bits(I m) {
 #if defined(__x86_64__)
-    return LaneOps<W>::Signs((D)m) != 0;
+    return LaneOps<W>::Signs((D)m);
 #else
-    bool any = false;
-    for (int k = 0; k < W; ++k) any = any || m[k] != 0;
-    return any;
+    int bits = 0;
+    for (int k = 0; k < W; ++k) bits |= (m[k] != 0 ? 1 : 0) << k;
+    return bits;
 #endif
   }
 };
