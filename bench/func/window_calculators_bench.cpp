@@ -2,13 +2,14 @@
 // stochastic and Williams %R ranges, the directional indexes and ADX, the
 // Bollinger bands' deviation, moving highest and lowest, bars since the
 // highest, CCI, the linear-regression slope and the mass index) over
-// 10,000,000 bars for the periods 14 and 200, each beside a plain rescan
-// of every window: the calculator's time should not grow with the period,
-// the rescan's does. RSI, stochastics and the directional ones also stand
-// beside a plain O(n) loop of their definition, the way a C indicator
-// library runs them; the Bollinger bands beside such a loop of plain
-// running sums over the close alone and over the typical price, and beside
-// the floor memory sets: three prices read and three lines written.
+// 10,000,000 bars for the periods 14 and 200 (the Bollinger bands also
+// 1000), each beside a plain rescan of every window: the calculator's time
+// should not grow with the period, the rescan's does. RSI, stochastics and
+// the directional ones also stand beside a plain O(n) loop of their
+// definition, the way a C indicator library runs them; the Bollinger bands
+// beside such a loop of plain running sums over the close alone and over
+// the typical price, and beside the floor memory sets: three prices read
+// and three lines written.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -396,6 +397,10 @@ void RescanMassIndex(benchmark::State& state) {
 }  // namespace
 
 #define QN_PERIODS(bench) bench->Arg(14)->Arg(200)->Unit(benchmark::kMillisecond)
+// The Bollinger bands and their plain loops also over windows of 1000 bars,
+// where a whole-unit window's sums and the halving of a stretch meet their
+// limits (the rescan would take seconds a run there).
+#define QN_BAND_PERIODS(bench) QN_PERIODS(bench)->Arg(1000)
 // Work series of a calculator object are kept from run to run, as a chart
 // keeps its indicator's.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RSI, [](int n, Series& out) {
@@ -412,15 +417,15 @@ QN_PERIODS(BENCHMARK(RescanStochastic));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, PlainStochastic));
 // All three lines are kept from run to run, as the plain loop's are made
 // before its timing.
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
+QN_BAND_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
   static Series mid, upper, lower;
   static QN2::QN2Func::BollingerBands bands;
   bands.Calc(Bars(), mid, upper, lower, n, 2);
   benchmark::DoNotOptimize(upper.data());
 }));
 QN_PERIODS(BENCHMARK(RescanBollinger));
-QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));
-QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Typical, true));
+QN_BAND_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));
+QN_BAND_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Typical, true));
 BENCHMARK(CopyThreePricesToThreeLines)->Unit(benchmark::kMillisecond);
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingHighest,
                              [](int n, Series& out) { QN2::QN2Func::MovingHighest().Calc(Closes(), out, n); }));
