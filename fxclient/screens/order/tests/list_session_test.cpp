@@ -23,6 +23,7 @@
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/UXExport.h"
 #include "platform/sjis.h"
@@ -88,6 +89,33 @@ class OrderListScreen : public ordersession::Fixture {
     LONG width = 0;
     ASSERT_EQ(Rows()->GetData(row, 22, &data, &width), S_OK);
     data[0] = '1';
+  }
+  // What the tick boxes of the first `n` rows show: "1" ticked, "0" not,
+  // "?" for a row without a box.
+  std::string Boxes(LONG n) {
+    IUXCtlGrid* grid = nullptr;
+    In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    std::string shown;
+    for (LONG r = 0; grid && r < n; ++r) {
+      IUXCtlTable* row = nullptr;
+      IUnknown* cell = nullptr;
+      IUXCtlCheck* box = nullptr;
+      if (grid->GetRowCtlPtr(r + 1, &row) == S_OK && row) row->GetCell(0, 0, &cell);
+      if (cell && cell->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) != S_OK) {
+        // A box placed inside the row's first cell.
+        IUXControl* control = nullptr;
+        cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+        if (IUXControl* inner = In(control, "chkTick")) inner->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box));
+        if (control) control->Release();
+      }
+      VARIANT_BOOL ticked = VARIANT_FALSE;
+      shown += !box ? '?' : box->get_Checked(&ticked) == S_OK && ticked ? '1' : '0';
+      if (box) box->Release();
+      if (cell) cell->Release();
+      if (row) row->Release();
+    }
+    if (grid) grid->Release();
+    return shown;
   }
   std::vector<std::string> Shown() {
     std::vector<std::string> numbers;
@@ -173,6 +201,36 @@ TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
   ASSERT_EQ(left.size(), 61u);
   EXPECT_EQ(Shown(), std::vector<std::string>(left.begin() + 50, left.end()))
       << "the list asked again after the dialog ended with 1";
+}
+
+// Each row's tick box shows the tick that the record of its order holds:
+// the ticks kept across a new request of the page, the tick-all and
+// clear-all buttons, and the list asked again without its ticks (as the
+// completion of an amendment or a cancel asks it), which clears them.
+TEST_F(OrderListScreen, EachRowsTickBoxShowsTheTickOfItsOrder) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  Page("1", working[0], 50);
+  EXPECT_EQ(Boxes(4), "0000") << "a new list";
+  Tick(1);
+  Tick(3);
+  Page("1", working[0], 50);
+  ASSERT_TRUE(PumpUntil([&] { return Column(3, 22) == "1"; }));
+  EXPECT_EQ(Boxes(4), "0101") << "the ticks kept across the page's request";
+  using TickAll = decltype(&OnCheckGridIn2130);
+  ASSERT_EQ(Export<TickAll>("OnCheckGridIn2130")(In(root_, "btnTickNone")), 1);
+  EXPECT_EQ(Boxes(4), "0000") << "clear all";
+  ASSERT_EQ(Export<TickAll>("OnCheckGridIn2130")(In(root_, "btnTickAll")), 1);
+  EXPECT_EQ(Boxes(4), "1111") << "tick all";
+  Picture("FXF2130_ticked.png");
+  IUXDataLinker* list = nullptr;
+  In(root_, "O8361")->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&list));
+  ASSERT_NE(list, nullptr);
+  list->SendRequestData();
+  list->Release();
+  ASSERT_TRUE(peer_->Expect("SEND 8361 0 1/1"));
+  ASSERT_TRUE(PumpUntil([&] { return Column(0, 22) == "0"; }));
+  EXPECT_EQ(Boxes(4), "0000") << "the list asked again without its ticks";
 }
 
 TEST_F(OrderListScreen, ACancelReplyShorterThanItsCountShowsOnlyTheOrdersItHolds) {
