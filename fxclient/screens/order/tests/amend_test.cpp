@@ -271,6 +271,19 @@ TEST_F(AmendScreen, ASettlingSecondLegIsShownAsItsOCOAndANullRecordOpensNothing)
   EXPECT_EQ(asked_, 0);
 }
 
+// The market row names the market, as the order list's market box does;
+// its division stays the value that the order button sends.
+TEST_F(AmendScreen, TheMarketRowShowsTheMarketsNameAndKeepsItsDivision) {
+  EXPECT_EQ(OpenFor(OrderRecord({{158, "1"}, {319, "2"}, {279, "150.000"}}), nullptr,
+                    [&](IUXControl* screen, platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+                      EXPECT_EQ(Cell(Table(screen, "tblMain"), 0, 1), "店頭FX");
+                      ordertest::SavePictureOf(loop.window->GetWidget(), "FXF2111_market.png");
+                      EXPECT_EQ(Text(In(screen, "ctlMK"), true), "3") << "the market division";
+                      return IDCANCEL;
+                    }),
+            0);
+}
+
 TEST_F(AmendScreen, TheOrderButtonPassesBothLegsByPosition) {
   struct Case {
     const char* what;
