@@ -13,6 +13,7 @@
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"
+#include "zb_ctl/ShownArea.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
@@ -118,19 +119,20 @@ int QwtStreamButton(IUXControl* sender) {
 
 
 // A screen inside the main window's client area (a child window) that has
-// grown past the area's lower edge moves up by what it overhangs, no higher
-// than the area's top, so that its foot (the closing order's part and the
-// order button) can be reached; its width and left stay.
+// grown past the lower edge of what the area shows moves up by what it
+// overhangs, no higher than the area's top, so that its foot (the closing
+// order's part) can be reached; its size and left stay.
 void KeepFootInClientArea(HWND window) {
   if (!(GetWindowLong(window, GWL_STYLE) & WS_CHILD)) return;
-  const HWND area = GetParent(window);
-  RECT client{}, placed{};
-  if (!area || !GetClientRect(area, &client) || !GetWindowRect(window, &placed)) return;
-  MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&placed), 2);
-  const LONG overhang = placed.bottom - client.bottom;
-  if (overhang <= 0 || placed.top <= client.top) return;
-  const LONG top = std::max(client.top, placed.top - overhang);
-  SetWindowPos(window, nullptr, placed.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND parent = GetParent(window);
+  RECT placed{};
+  if (!parent || !GetWindowRect(window, &placed)) return;
+  const RECT shown = ShownClientArea(parent);
+  const LONG overhang = placed.bottom - shown.bottom;
+  if (overhang <= 0 || placed.top <= shown.top) return;
+  POINT at{placed.left, std::max(shown.top, placed.top - overhang)};
+  MapWindowPoints(nullptr, parent, &at, 1);
+  SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int StreamingIFD(IUXControl* sender) {

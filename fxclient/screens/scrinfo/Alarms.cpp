@@ -13,6 +13,7 @@
 #include "platform/mfc/cursor.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "zb_ctl/ShownArea.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
@@ -153,20 +154,11 @@ RECT PopupArea(IUXControl* control, bool& inMdi) {
     HWND own = WindowOf(control);
     HWND parent = own ? GetParent(own) : nullptr;
     HWND client = parent ? reinterpret_cast<HWND>(SendMessage(parent, kAskAreaWindow, 0, 0)) : nullptr;
-    if (client && GetClientRect(client, &area)) {
-      MapWindowPoints(client, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    if (client && IsWindow(client)) {
       // Only the part of the client that its frame shows: a client laid out
       // wider than its frame would put the pop-up's edge under the border.
-      for (HWND outer = GetParent(client); outer; outer = GetParent(outer)) {
-        RECT shown{};
-        if (!GetClientRect(outer, &shown)) break;
-        MapWindowPoints(outer, nullptr, reinterpret_cast<POINT*>(&shown), 2);
-        area = RECT{std::max(area.left, shown.left), std::max(area.top, shown.top), std::min(area.right, shown.right),
-                    std::min(area.bottom, shown.bottom)};
-        if (!(GetWindowLong(outer, GWL_STYLE) & WS_CHILD)) break;
-      }
       inMdi = true;
-      return area;
+      return ShownClientArea(client);
     }
   }
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);

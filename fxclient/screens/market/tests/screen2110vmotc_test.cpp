@@ -6,6 +6,7 @@
 // heights; and its pictures.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -316,16 +317,20 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
 
 // Inside the main window's client area (MDI mode, as shipped) the screen
 // that grows for the closing order moves up by what it would overhang the
-// area's lower edge, no higher than the area's top, so that its foot shows;
-// where it fits it stays, and going back to the plain height moves nothing.
+// lower edge of what the area shows, no higher than the area's top, so
+// that its foot shows; where it fits it stays, and going back to the plain
+// height moves nothing. The last main window is shorter than its client
+// area is laid out (as the shipped one's area reaches under its border):
+// what shows counts.
 TEST_F(VMOTC2110, TheGrownScreenMovesUpInsideTheClientAreaUntilItsFootShows) {
   const struct {
-    int clientHeight, topAfter;
-  } cases[] = {{700, 60}, {620, 30}, {500, 0}};
+    int clientHeight, mainHeight;
+  } cases[] = {{700, 760}, {620, 680}, {500, 560}, {620, 640}};
   for (const auto& c : cases) {
-    SCOPED_TRACE("client " + std::to_string(c.clientHeight) + " high");
+    SCOPED_TRACE("client " + std::to_string(c.clientHeight) + " high in a main window " +
+                 std::to_string(c.mainHeight) + " high");
     const std::string main = "<mdi name=\"vmain\" left=\"0\" top=\"0\" width=\"900\" height=\"" +
-                             std::to_string(c.clientHeight + 40) +
+                             std::to_string(c.mainHeight) +
                              "\"><mdiclient name=\"client\" left=\"0\" top=\"40\" width=\"900\" height=\"" +
                              std::to_string(c.clientHeight) + "\"/></mdi>";
     uxtest::ControlFolder::Folder().Write("scr/vmain.zsx", main);
@@ -342,9 +347,17 @@ TEST_F(VMOTC2110, TheGrownScreenMovesUpInsideTheClientAreaUntilItsFootShows) {
     frames_->SetMainFrame(mainWindow, nullptr);
     const HWND client = reinterpret_cast<HWND>(SendMessage(mainWindow, 9144, 0, 0));
     ASSERT_NE(client, nullptr);
-    RECT area{};
+    RECT area{}, inMain{};
     GetClientRect(client, &area);
     ASSERT_EQ(area.bottom, c.clientHeight);
+    // The lower edge of what shows, in the client area's coordinates.
+    GetClientRect(mainWindow, &inMain);
+    MapWindowPoints(mainWindow, client, reinterpret_cast<POINT*>(&inMain), 2);
+    const LONG shownBottom = std::min<LONG>(area.bottom, inMain.bottom);
+    if (c.mainHeight < c.clientHeight + 40) {
+      ASSERT_LT(shownBottom, c.clientHeight) << "the main window shows less than its client area";
+    }
+    const LONG topAfter = std::max<LONG>(0, std::min<LONG>(60, shownBottom - 590));
 
     Screen();
     const HWND screen = uxtest::HostOf(dialog_);
@@ -361,16 +374,16 @@ TEST_F(VMOTC2110, TheGrownScreenMovesUpInsideTheClientAreaUntilItsFootShows) {
     MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
     RECT grown = placed();
     EXPECT_EQ(grown.bottom - grown.top, 590);
-    EXPECT_EQ(grown.top, c.topAfter);
+    EXPECT_EQ(grown.top, topAfter);
     EXPECT_EQ(grown.left, 60) << "it moves up only";
-    if (590 <= c.clientHeight) {
-      EXPECT_LE(grown.bottom, c.clientHeight) << "its foot shows";
+    if (590 <= shownBottom) {
+      EXPECT_LE(grown.bottom, shownBottom) << "its foot shows";
     }
     Check("odrStrm", "chkIFD", false);
     MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
     RECT plain = placed();
     EXPECT_EQ(plain.bottom - plain.top, 395);
-    EXPECT_EQ(plain.top, c.topAfter) << "the plain height moves nothing";
+    EXPECT_EQ(plain.top, topAfter) << "the plain height moves nothing";
 
     uxtest::EndScreen(dialog_);
     dialog_->Release();
