@@ -385,10 +385,22 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
     return IDOK;
   });
   auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
-  EXPECT_EQ(key(Find(main_, "itmOrderSettle"), VK_RETURN, 0), 1);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("決済注文"), std::string::npos) << shown[0];
-  EXPECT_NE(shown[0].find("まだ使えません"), std::string::npos) << shown[0];
+  // The box names the item as the user reads it, without the indent the
+  // menu gives its items.
+  const struct {
+    const char* item;
+    const char* text;
+  } cases[] = {
+      {"itmOrderSettle", "「決済注文」の画面は、このバージョンではまだ使えません。"},
+      {"itmHelpHelp", "「ヘルプ」の画面は、このバージョンではまだ使えません。"},
+      {"itmHelpAbout", "「バージョン情報」の画面は、このバージョンではまだ使えません。"},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
+    ASSERT_EQ(shown.size(), 1u) << c.item;
+    EXPECT_EQ(shown[0], c.text) << c.item;
+  }
 }
 
 // The built screens' items open them and name nothing as missing: the rate
