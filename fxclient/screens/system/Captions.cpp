@@ -1,13 +1,9 @@
-// A frame caption's border cells in the active or inactive look, the
-// caption's message-group choice, and the menu command of a screen this
-// version does not have yet.
-#include <algorithm>
+// A frame caption's border cells in the active or inactive look and the
+// caption's message-group choice.
+#include <iterator>
 #include <string>
 
 #include "ScrSystem.h"
-#include "platform/msgbox.h"
-#include "platform/sjis.h"
-#include "zb_utl/ZBConfig.h"
 
 using scrsystem::Property;
 using scrsystem::PutProperty;
@@ -60,19 +56,4 @@ SCR_EXPORT int OnCaptionGroupClick(IUXControl* choice) {
     SysFreeString(wide);
   }
   return 0;
-}
-
-// A menu item whose screen is not part of this version says so by name
-// instead of doing nothing. The name is the item's text without the
-// spaces that indent it in its menu (a Shift-JIS second byte is never a
-// space, so trimming ASCII spaces cuts no character).
-SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item) {
-  if (!item) return 1;
-  std::string name = Property(item, &IUXControl::get_Text);
-  name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
-  name.erase(name.find_last_not_of(' ') + 1);
-  const std::string text = platform::Utf8ToSjis("「") + name +
-                           platform::Utf8ToSjis("」の画面は、このバージョンではまだ使えません。");
-  MessageBoxA(GetMainHWnd(), text.c_str(), GetString("STR_1000"), MB_ICONINFORMATION);
-  return 1;
 }

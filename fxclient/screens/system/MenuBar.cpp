@@ -3,7 +3,9 @@
 // controls act as a menu: a click opens a menu and the mouse then follows
 // the bar, Escape, a right click or a double click leave it, Alt and a
 // letter opens a top-level menu, and the arrow keys and Enter move through
-// items, submenus and the neighbouring menus.
+// items, submenus and the neighbouring menus. An item whose screen this
+// version does not have says so in a box.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "ScrSystem.h"
 #include "platform/mfc/app.h"
+#include "platform/msgbox.h"
+#include "platform/sjis.h"
 #include "platform/window.h"
 #include "zb_eng/IUXEventHandler.h"
 #include "zb_utl/SubclassWnd.h"
@@ -238,6 +242,28 @@ SCR_EXPORT int OnMenuPopHide(IUXControl* item) {
   Held<IUXControl> parent;
   Held<IUXCtlPopup> popup;
   if (PopupOf(item, parent) && As(parent.p, IID_IUXCtlPopup, popup)) popup->HideChildPopup();
+  return 1;
+}
+
+// A menu item whose screen is not part of this version says so by name
+// instead of doing nothing. The name is the item's text without the
+// spaces that indent it in its menu (a Shift-JIS second byte is never a
+// space, so trimming ASCII spaces cuts no character).
+SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item) {
+  if (!item) return 1;
+  // The menu closes before the box shows, as a menu closes before its
+  // command runs.
+  Held<IUXControl> parent;
+  Held<IUXCtlPopup> popup;
+  if (PopupOf(item, parent) && As(parent.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
+  Held<IUXControl> bar;
+  if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
+  std::string name = Property(item, &IUXControl::get_Text);
+  name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
+  name.erase(name.find_last_not_of(' ') + 1);
+  const std::string text = platform::Utf8ToSjis("「") + name +
+                           platform::Utf8ToSjis("」の画面は、このバージョンではまだ使えません。");
+  MessageBoxA(GetMainHWnd(), text.c_str(), GetString("STR_1000"), MB_ICONINFORMATION);
   return 1;
 }
 

@@ -401,6 +401,21 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
     ASSERT_EQ(shown.size(), 1u) << c.item;
     EXPECT_EQ(shown[0], c.text) << c.item;
   }
+  // Chosen with the mouse in its open menu, the menu closes before the box
+  // shows, as a menu closes before its command runs.
+  bool openDuringBox = true;
+  platform::SetMessageBoxHook([&](HWND, const std::string&, const std::string&, UINT) {
+    openDuringBox = Shown("popHelp");
+    return IDOK;
+  });
+  Export<Handler>("OnMenuBarClick")(Find(main_, "mnuHelp"));
+  Pump();
+  ASSERT_TRUE(Shown("popHelp"));
+  ASSERT_EQ(Export<Handler>("MenuScreenNotAvailable")(Find(main_, "itmHelpAbout")), 1);
+  Pump();
+  EXPECT_FALSE(openDuringBox) << "the menu stayed open over the box";
+  EXPECT_FALSE(Shown("popHelp")) << "the menu stayed open after the box";
+  EXPECT_EQ(Mode(), 0) << "menu mode ended";
 }
 
 // The built screens' items open them and name nothing as missing: the rate
