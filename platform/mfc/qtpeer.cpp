@@ -292,7 +292,12 @@ void WidgetPeer::PeerParent(HWND parent) {
   QWidget* p = ParentWidgetFor(parent, style);
   QRect g = widget->geometry();
   bool shown = style & WS_VISIBLE;
-  widget->setParent(p, widget->windowFlags());
+  // A window of its own that becomes a child (a screen put back into the
+  // main window's client area) is drawn inside its parent again: its
+  // window type goes, its hints stay.
+  Qt::WindowFlags flags = widget->windowFlags();
+  if ((style & WS_CHILD) && p && widget->isWindow()) flags = (flags & ~Qt::WindowType_Mask) | Qt::Widget;
+  widget->setParent(p, flags);
   widget->setGeometry(g);
   widget->setVisible(shown);
 }

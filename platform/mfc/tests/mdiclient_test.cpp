@@ -133,3 +133,38 @@ TEST_F(MdiClientLayer, TheLoopsMdiKeysCloseAndCycleTheChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child taken out of the client (a window of its own, as the FX client's
+// single-window mode makes it) and put back (multi-window mode): back
+// inside, it is drawn within the client at its place there, not as a
+// window of its own.
+TEST_F(MdiClientLayer, AChildTakenOutAndPutBackIsInsideTheClientAgain) {
+  HWND a = Child("a");
+  platform::mfc::WidgetPeer* clientPeer = platform::mfc::PeerOf(g_client);
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(a);
+  ASSERT_TRUE(clientPeer && peer && peer->widget);
+  auto* area = qobject_cast<QMdiArea*>(clientPeer->widget.data());
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(peer->widget->parentWidget(), area->viewport());
+  EXPECT_FALSE(peer->widget->isWindow());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SetWindowLong(a, GWL_STYLE, (GetWindowLong(a, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLong(a, GWL_EXSTYLE, GetWindowLong(a, GWL_EXSTYLE) & ~WS_EX_MDICHILD);
+    SetParent(a, nullptr);
+    SetWindowPos(a, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(peer->widget->isWindow()) << "out: a window of its own";
+    SetWindowLong(a, GWL_STYLE, (GetWindowLong(a, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetWindowLong(a, GWL_EXSTYLE, GetWindowLong(a, GWL_EXSTYLE) | WS_EX_MDICHILD);
+    SetParent(a, g_client);
+    SetWindowPos(a, nullptr, 25, 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(peer->widget->isWindow()) << "back: no window of its own";
+    EXPECT_EQ(peer->widget->parentWidget(), area->viewport()) << "back: inside the client";
+    EXPECT_EQ(peer->widget->pos(), QPoint(25, 15)) << "placed in the client";
+    EXPECT_EQ(GetParent(a), g_client);
+  }
+}
+
+}  // namespace
