@@ -545,6 +545,17 @@ LRESULT CFrameWnd::OnInitMenuPopup(WPARAM menu, LPARAM) {
     ui.m_nID = m->GetMenuItemID(static_cast<int>(i));
     if (ui.m_nID == 0 || ui.m_nID == static_cast<UINT>(-1)) continue;
     ui.DoUpdate(this, TRUE);
+    // A handler may have taken items out or put items in (a placeholder
+    // giving way to its list): the walk goes on after what now stands in
+    // the item's place, to the menu's new end.
+    const UINT count = m->GetMenuItemCount();
+    if (count < ui.m_nIndexMax) {
+      // Unsigned: one place before the first item wraps round, and the
+      // loop's step brings it back to 0.
+      i -= ui.m_nIndexMax - count;
+      while (i < count && m->GetMenuItemID(static_cast<int>(i)) == ui.m_nID) ++i;
+    }
+    ui.m_nIndexMax = count;
   }
   return 0;
 }

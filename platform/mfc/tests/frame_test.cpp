@@ -80,20 +80,32 @@ BEGIN_MESSAGE_MAP(ChartFrame, CMDIChildWnd)
   ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
+// An item whose update handler puts a list of items in its own place.
+constexpr UINT kListPlaceholder = 0x7010;
+
 class MainFrame : public CMDIFrameWnd {
  public:
   BOOL closeEnabled = FALSE;
+  int listed = 2;  // the items the placeholder gives way to
 
  protected:
   void OnOpen() { g_log.push_back("frame open"); }
   void OnClose2() { g_log.push_back("frame close"); }
   void OnUpdateClose(CCmdUI* ui) { ui->Enable(closeEnabled); }
+  void OnUpdateList(CCmdUI* ui) {
+    if (!ui->m_pMenu) return;
+    ui->m_pMenu->DeleteMenu(ui->m_nIndex, MF_BYPOSITION);
+    for (int i = 0; i < listed; ++i)
+      ui->m_pMenu->InsertMenu(ui->m_nIndex + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+                              i == 0 ? ID_FILE_OPEN : 0x7777, i == 0 ? "Open" : "None");
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(MainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_FILE_OPEN, OnOpen)
   ON_COMMAND(ID_FILE_CLOSE, OnClose2)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateClose)
+  ON_UPDATE_COMMAND_UI(kListPlaceholder, OnUpdateList)
 END_MESSAGE_MAP()
 
 class FrameTest : public ::testing::Test {
@@ -320,6 +332,28 @@ TEST_F(FrameTest, CommandsRouteThroughViewDocumentFrameAndUpdateHandlersDecide) 
   mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi_doc.png");
   doc->OnCloseDocument();
   EXPECT_EQ(main_->MDIGetActive(), nullptr);
+}
+
+// An update handler that changes its menu (an item giving way to a list
+// of items, or to none): the items after it still get their update, each
+// once, at their new places.
+TEST_F(FrameTest, UpdateHandlersThatChangeTheMenuLeaveTheItemsAfterThemUpdated) {
+  for (int listed : {2, 1, 0}) {
+    main_->listed = listed;
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, kListPlaceholder, "List");
+    popup.AppendMenu(MF_STRING, ID_FILE_CLOSE, "Close");
+    popup.AppendMenu(MF_STRING, 0x7778, "Without handler");
+    main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.m_hMenu), 0);
+    ASSERT_EQ(popup.GetMenuItemCount(), static_cast<UINT>(listed + 2)) << listed;
+    EXPECT_EQ(popup.GetMenuState(ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << listed << ": Close updated";
+    EXPECT_EQ(popup.GetMenuState(0x7778, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << listed << ": the last item updated";
+    if (listed > 0) {
+      EXPECT_EQ(popup.GetMenuState(ID_FILE_OPEN, MF_BYCOMMAND) & MF_GRAYED, 0u) << listed;
+    }
+    popup.DestroyMenu();
+  }
 }
 
 TEST(Accelerators, TablesCopyAndTranslate) {
