@@ -154,6 +154,43 @@ void CMainFrame::OnNewWindow() {
   CQNMenuConfig::Instance()->LaunchScreen(std::atoi(dialog.ChosenCode().GetString()), nullptr, SW_SHOWNORMAL);
 }
 
+// The items the tools placeholder stands for: the tool screens, Import and
+// Export (after a separator when tools come before them) and what the
+// active screen adds.
+void CMainFrame::FillToolsMenu(CMenu* tools) {
+  CQNMenuConfig::Instance()->AppendItemsToMenu(tools, 1);
+  CMenu transfer;
+  if (transfer.LoadMenu(270)) {
+    if (tools->GetMenuItemCount() > 0) tools->AppendMenu(MF_SEPARATOR);
+    if (CMenu* items = transfer.GetSubMenu(0)) CQNWinIFManager::Instance()->LoadMenuA(tools, items);
+    transfer.DestroyMenu();
+  }
+  if (CQNBaseDlg* screen = ActiveScreen()) screen->GetToolMenu(tools);
+}
+
+// In a plain menu (a screen's frame menu holds the main menu's drop-downs)
+// the tools placeholder gives way to its items, in its place.
+void CMainFrame::OnUpdateToolsList(CCmdUI* ui) {
+  CMenu* menu = ui->m_pMenu;
+  if (!menu) return;
+  CMenu tools;
+  tools.CreatePopupMenu();
+  FillToolsMenu(&tools);
+  UINT at = ui->m_nIndex;
+  menu->DeleteMenu(at, MF_BYPOSITION);
+  for (UINT i = 0; i < tools.GetMenuItemCount(); ++i, ++at) {
+    const UINT state = tools.GetMenuState(i, MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      menu->InsertMenu(at, MF_BYPOSITION | MF_SEPARATOR);
+      continue;
+    }
+    CString text;
+    tools.GetMenuString(i, text, MF_BYPOSITION);
+    menu->InsertMenu(at, MF_BYPOSITION | MF_STRING, tools.GetMenuItemID(static_cast<int>(i)), text);
+  }
+  tools.DestroyMenu();
+}
+
 // In a plain menu the placeholder gives way to the group's screens.
 void CMainFrame::OnUpdateNewWindow(CCmdUI* ui) {
   if (CMenu* menu = ui->m_pMenu) {
@@ -350,13 +387,7 @@ void CMainFrame::AddCustomizeCategories(CXTPCustomizeCategoryPage* page) {
       // active screen adds.
       CMenu tools;
       tools.CreatePopupMenu();
-      CQNMenuConfig::Instance()->AppendItemsToMenu(&tools, 1);
-      CMenu transfer;
-      if (transfer.LoadMenu(270)) {
-        if (CMenu* items = transfer.GetSubMenu(0)) CQNWinIFManager::Instance()->LoadMenuA(&tools, items);
-        transfer.DestroyMenu();
-      }
-      if (CQNBaseDlg* screen = ActiveScreen()) screen->GetToolMenu(&tools);
+      FillToolsMenu(&tools);
       page->AddCategory(text, &tools);
       tools.DestroyMenu();
       continue;

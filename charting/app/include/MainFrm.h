@@ -183,6 +183,8 @@ class CMainFrame : public CQNMainFrame {
   void OnOpenWorkspace() { OpenWorkspace(""); }
   void OnNewWindow();
   void OnUpdateNewWindow(CCmdUI* ui);
+  void OnUpdateToolsList(CCmdUI* ui);
+  void FillToolsMenu(CMenu* tools);
   void OnWindowList();
   LRESULT OnTransferProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnTransferTarget(WPARAM wParam, LPARAM);

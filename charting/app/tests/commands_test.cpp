@@ -552,6 +552,31 @@ TEST_F(ShellCommands, DropDownsFromTheShippedConfigurationOpenedTwice) {
   EXPECT_FALSE(button->IsKindOf(RUNTIME_CLASS(CQNControlNewWindowList)));
 }
 
+// The Tools menu as a plain menu (a screen's frame menu shows the main
+// menu's drop-downs): as it opens, its placeholder gives way to the tool
+// screens and, after a separator, Import and Export; the menu's other
+// items stay.
+TEST_F(ShellCommands, ThePlainToolsMenuListsTheToolsWithImportAndExport) {
+  CMenu main;
+  ASSERT_TRUE(main.LoadMenu(100));
+  CMenu* tools = main.GetSubMenu(2);
+  ASSERT_NE(tools, nullptr);
+  ASSERT_EQ(tools->GetMenuItemID(0), 33155u) << "the placeholder first";
+  ::SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools->m_hMenu), 0);
+  std::vector<UINT> ids;
+  for (UINT i = 0; i < tools->GetMenuItemCount(); ++i) ids.push_back(tools->GetMenuItemID(static_cast<int>(i)));
+  std::string listed;
+  for (UINT id : ids) listed += std::to_string(static_cast<int>(id)) + " ";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 33155u), 0) << listed;
+  const auto at = [&](UINT id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+  ASSERT_LT(at(33009), static_cast<long>(ids.size())) << "the tool screen: " << listed;
+  ASSERT_LT(at(33164), static_cast<long>(ids.size())) << "Import: " << listed;
+  EXPECT_EQ(at(33165), at(33164) + 1) << "Export after Import: " << listed;
+  EXPECT_GT(at(33164), at(33009) + 1) << "a separator between the tools and Import: " << listed;
+  for (UINT id : {33159u, 33142u}) EXPECT_LT(at(id), static_cast<long>(ids.size())) << id << ": " << listed;
+  main.DestroyMenu();
+}
+
 TEST_F(ShellCommandsWithWindows, ToolbarListByClaimedIds) {
   CXTPCommandBars* bars = frame->GetCommandBars();
   std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));
