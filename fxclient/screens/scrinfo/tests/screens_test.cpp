@@ -328,6 +328,60 @@ TEST_F(ShippedScreens, ThePrintPreviewsPictureOfTheNewsScreenShowsItsBody) {
   EXPECT_GT(darkIn(page, web.left / 2, web.top / 2, web.left / 2 + 200, web.top / 2 + 40), 50) << "the body's text printed";
 }
 
+// The news detail the ticker's list opens asks for the chosen item's body
+// once the item's fields have come: one request 5111 with the item's
+// vendor and news ids, taken where the data manager hands it to the
+// session.
+struct SentRequest {
+  std::string code, bytes;
+};
+std::vector<SentRequest> g_requests;
+int CaptureRequest(LONG, void*, const char* code, unsigned char* data, LONG length) {
+  g_requests.push_back({code ? code : "", std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length))});
+  return 1;
+}
+
+TEST_F(ShippedScreens, TheTickersNewsDetailAsksForTheChosenItemsBody) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  IUXMngData* data = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                             reinterpret_cast<void**>(&data)),
+            S_OK);
+  LONG* table = nullptr;
+  data->ImportFuncTbl(&table);
+  auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+  data->Release();
+  // The session's sending comes back however the test ends.
+  struct Capturing {
+    UXDataSvrTable* table;
+    decltype(UXDataSvrTable::Request_DataSvr) sending;
+    ~Capturing() { table->Request_DataSvr = sending; }
+  } capturing{functions, functions->Request_DataSvr};
+  functions->Request_DataSvr = &CaptureRequest;
+  g_requests.clear();
+  ASSERT_NE(Open("tickerlist", R"(<dialog frame-size="0" modeless="true" width="400" height="120">
+    <datarecordset name="rs"><item name="a" type="char" len="212"/><item name="b" type="char" len="200"/></datarecordset>
+    <grid name="grid" left="0" top="0" width="400" height="100" recordset="rs" select-single="TRUE">
+      <body width="400" height="20" row="1" col="1"><item cell="0,0" data-idx="0" width="400"/></body>
+    </grid></dialog>)"),
+            nullptr);
+  Add("rs", NewsItem("1", "1", "N76", "2026/12/31 09:00", "desk", "fx", "opening"));
+  Add("rs", NewsItem("1", "2", "N77", "2026/12/31 09:15", "desk", "fx", "year end"));
+  Grid("grid")->SetSelectPos(1);  // the selected row number is the record's index
+  const std::string title = Sjis("ニュース詳細");
+  EXPECT_EQ(Export<ControlHandler>("NewsTick_Popup")(Find("grid")), 1);
+  QCoreApplication::processEvents();
+  const HWND detail = FindWindowA(nullptr, title.c_str());
+  EXPECT_NE(detail, nullptr) << "the detail opened";
+  ASSERT_EQ(g_requests.size(), 1u) << "the body is asked for once";
+  EXPECT_EQ(g_requests[0].code, "5111");
+  ASSERT_GE(g_requests[0].bytes.size(), 100u);
+  EXPECT_EQ(std::string(g_requests[0].bytes.c_str()), "2") << "the vendor id";
+  EXPECT_EQ(std::string(g_requests[0].bytes.c_str() + 50), "N77") << "the news id";
+  if (detail) SendMessage(detail, WM_CLOSE, 0, 0);
+  QCoreApplication::processEvents();
+}
+
 TEST_F(ShippedScreens, TheTickerAndItsList) {
   ASSERT_NE(OpenShipped("FXF5100.zsx"), nullptr);
   Add("rs_grid", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
