@@ -59,17 +59,24 @@ class ShippedScreens : public uxtest::ControlScreen {
     sound_ = platform::SetSoundHook([](const std::string&, DWORD) {});
     // The session's field conversions, as the client loads them with it:
     // the grids' cells show their fields through them.
-    IUXMngData* data = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                               reinterpret_cast<void**>(&data)),
-              S_OK);
-    LONG* table = nullptr;
-    data->ImportFuncTbl(&table);
-    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+    UXDataSvrTable* functions = SessionTable();
+    ASSERT_NE(functions, nullptr);
     functions->ConvertByte2Str = &ConvertByte2Str;
     functions->ConvertStr2Byte = &ConvertStr2Byte;
     functions->ConvertData = &ConvertData;
+  }
+  // The data manager's table of the session's functions (the manager
+  // lives as long as the engine).
+  static UXDataSvrTable* SessionTable() {
+    IUXMngData* data = nullptr;
+    if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                         reinterpret_cast<void**>(&data)) != S_OK ||
+        !data)
+      return nullptr;
+    LONG* table = nullptr;
+    data->ImportFuncTbl(&table);
     data->Release();
+    return reinterpret_cast<UXDataSvrTable*>(table);
   }
   void TearDown() override {
     platform::SetSoundHook(sound_);
@@ -343,14 +350,8 @@ int CaptureRequest(LONG, void*, const char* code, unsigned char* data, LONG leng
 
 TEST_F(ShippedScreens, TheTickersNewsDetailAsksForTheChosenItemsBody) {
   if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
-  IUXMngData* data = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                             reinterpret_cast<void**>(&data)),
-            S_OK);
-  LONG* table = nullptr;
-  data->ImportFuncTbl(&table);
-  auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
-  data->Release();
+  UXDataSvrTable* functions = SessionTable();
+  ASSERT_NE(functions, nullptr);
   // The session's sending comes back however the test ends.
   struct Capturing {
     UXDataSvrTable* table;
