@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "Branchless.h"
 #include "FuncCommon.h"
@@ -76,6 +79,38 @@ constexpr int kPad = 8;
 // Apart by other than a multiple of 4096 bytes, so that a store to one lane
 // of the window sums is not taken for one to the place another is read from.
 constexpr int kSumsLane = WholeSquares::kLongest + kPad + 40;
+
+// The buffers keep the places within a 4 KB page, relative to one another
+// and to the bars' lines, that a fresh calculator's buffers took for a short
+// window, whatever the period and wherever the allocator puts them. At
+// other places the stores to one and the loads from another can fall at
+// the same place in their pages, which the processor takes for a
+// dependence: with the places as they came, periods 100 to 400 ran 5 to 8%
+// slower than period 14 on a series in the third-level cache, and period
+// 200 8% slower over 10,000,000 bars.
+constexpr std::size_t kPage = 4096 / sizeof(double);
+constexpr std::size_t kShortWindow = 14;
+
+// At least `least`, with the remainder in a page that `shortLength` has.
+constexpr std::size_t SamePlace(std::size_t least, std::size_t shortLength) {
+  return least + (shortLength % kPage + kPage - least % kPage) % kPage;
+}
+
+// Room in v for `count` values from `at` values into a page, whatever the
+// place the allocator gave v (large lines of bars come 16 bytes into a
+// page).
+template <class T>
+T* OnPage(std::vector<T>& v, std::size_t count, std::size_t at) {
+  static_assert(sizeof(T) == sizeof(double));
+  v.resize(count + kPage);
+  const std::size_t in = reinterpret_cast<std::uintptr_t>(v.data()) / sizeof(T) % kPage;
+  return v.data() + (at + kPage - in) % kPage;
+}
+// Where the three buffers begin within their pages (in values): where a
+// fresh calculator's were for a window of 14 bars.
+constexpr std::size_t kTypicalAt = 90;
+constexpr std::size_t kSdAt = 136;
+constexpr std::size_t kSumsAt = 238;
 
 // The least and the greatest of a stretch's typical prices, and whether
 // all are values.
@@ -451,26 +486,26 @@ template <class L>
   const int blocks = stretch / kBlock + 1;
   // Two buffers of typical prices and of moves: one stretch's, and the
   // next one's as it is worked out.
-  const std::size_t typicalLane = static_cast<std::size_t>(p) + stretch + kPad;
-  scratch.typical.resize(2 * typicalLane);
+  const std::size_t typicalLane =
+      SamePlace(static_cast<std::size_t>(p) + stretch + kPad, kShortWindow + kStretch + kPad);
+  double* t = OnPage(scratch.typical, 2 * typicalLane, kTypicalAt);  // t[k]: the typical price of bar base + k
   // squares, two lanes of moves and averages, shifts, the last pack's bands
   const std::size_t lane = static_cast<std::size_t>(stretch) + kPad;
-  scratch.sd.resize(3 * lane + blocks + 3 * W);
+  double* squares = OnPage(scratch.sd, 3 * lane + blocks + 3 * W, kSdAt);
   // Three lanes of sums and the unsure list (only stretches of windows the
   // whole sums take use them, so none is longer than kLongest bars), then
-  // the distances.
+  // the distances, with room for the p before a piece's first bar.
   const std::size_t sumsLane = kSumsLane;
-  const std::size_t distancesLane = typicalLane + 40;
-  scratch.sums.resize(4 * sumsLane + distancesLane);
-  double* t = scratch.typical.data();  // t[k]: the typical price of bar base + k
+  const std::size_t room = SamePlace(static_cast<std::size_t>(p), kShortWindow);
+  const std::size_t distancesLane =
+      SamePlace(room + stretch + kPad + 40, kShortWindow + kStretch + kPad + 40);
+  long long* wholeSums = OnPage(scratch.sums, 4 * sumsLane + distancesLane, kSumsAt);
   double* tNext = t + typicalLane;
-  double* squares = scratch.sd.data();
   double* steps = squares + lane;
   double* stepsNext = steps + lane;
   double* keys = stepsNext + lane;
-  long long* wholeSums = scratch.sums.data();
   long long* unsure = wholeSums + 3 * sumsLane;
-  long long* fromMid = unsure + sumsLane + p;  // fromMid[k]: of bar first + k, the p before it in place
+  long long* fromMid = unsure + sumsLane + room;  // fromMid[k]: of bar first + k, the p before it in place
   const double* close = b.close.data();
   const double* high = b.high.data();
   const double* low = b.low.data();
@@ -485,7 +520,8 @@ template <class L>
   }
   Span before;
   int base = 0;
-  double average = SmaStart(scratch.typical, p);  // the first window's, as SMA starts it
+  // the first window's, as SMA starts it
+  double average = SmaStart(scratch.typical, p, static_cast<int>(t - scratch.typical.data()));
   for (int from = 0; from < n;) {
     // Bars [from, to) this time, with the p bars before them in front of
     // them in t; the first stretch starts at the first window's last bar.

@@ -141,9 +141,10 @@ struct EmaWeights {
 
 // The simple moving average of a period, as SMA takes it: the first
 // window's sum over the period (0.0 where a value is missing), then each
-// bar the value come in less the one gone, over the period.
-inline double SmaStart(const Series& in, int period) {
-  const double s = RangeSum(in, 0, period - 1);
+// bar the value come in less the one gone, over the period. The first
+// window may begin at `from` in `in`.
+inline double SmaStart(const Series& in, int period, int from = 0) {
+  const double s = RangeSum(in, from, from + period - 1);
   return IsValid(s) ? s / period : 0.0;
 }
 // The average's move at a bar: x come in, gone left the window.
