@@ -195,7 +195,7 @@ void CStrategyBarDlg::OnSelchangeStrategy() {
 }
 
 int CStrategyBarDlg::SaveStrategy(CString name, bool askOverwrite) {
-  if (name.IsEmpty()) name = AskStrategyName("", Message("MWZM_ENTERNAME"));
+  if (name.IsEmpty()) name = AskStrategyName("", Message("MWZM_ENTERNAME"), this);
   if (name.IsEmpty()) return 0;
   if (!IsValidName(name)) {
     ShowIllegalName();
@@ -230,7 +230,7 @@ void CStrategyBarDlg::OnSaveAs() {
   for (;;) {
     if (AutoOrderRefuses()) return;
     const CString old = ListText();
-    const CString name = AskStrategyName(old, Message("MWZM_ENTERNAME"));
+    const CString name = AskStrategyName(old, Message("MWZM_ENTERNAME"), this);
     if (name.IsEmpty()) return;
     if (!IsValidName(name)) {
       ShowIllegalName();
@@ -277,7 +277,7 @@ void CStrategyBarDlg::OnDelete() {
 void CStrategyBarDlg::OnNew() {
   for (;;) {
     if (AskSaveChanges() == IDCANCEL) return;
-    const CString name = AskStrategyName("", Message("MWZM_ENTERNAME"));
+    const CString name = AskStrategyName("", Message("MWZM_ENTERNAME"), this);
     if (name.IsEmpty()) return;
     if (!IsValidName(name)) {
       ShowIllegalName();

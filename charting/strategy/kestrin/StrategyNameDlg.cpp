@@ -76,9 +76,9 @@ void CStrategyNameDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-CString AskStrategyName(const CString& initial, const CString& prompt) {
+CString AskStrategyName(const CString& initial, const CString& prompt, CWnd* asking) {
   AfxResourceModule scope("Kestrin", 0);
-  CStrategyNameDlg dialog;
+  CStrategyNameDlg dialog(asking);
   dialog.m_strPrompt = prompt;
   dialog.m_strName = initial.GetLength() > 99 ? initial.Left(99) : initial;
   CString name;

@@ -36,7 +36,9 @@ class KESTRIN_LOCAL CStrategyNameDlg : public CDialog {
 };
 
 // Asks for a name; the name without trailing blanks, or empty when the
-// user cancelled.
-KESTRIN_LOCAL CString AskStrategyName(const CString& initial, const CString& prompt);
+// user cancelled. The dialog is modal to the window of `asking` (the
+// strategy tool bar's): that window takes no input while it runs, as the
+// class library's parentless dialog disables the window last active.
+KESTRIN_LOCAL CString AskStrategyName(const CString& initial, const CString& prompt, CWnd* asking = nullptr);
 // The wizard's name rule (the tool bar's IsValidName).
 KESTRIN_LOCAL int IsValidStrategyName(const CString& name);

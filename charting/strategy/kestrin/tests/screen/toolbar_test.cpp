@@ -28,6 +28,7 @@ class ToolBarTest : public WizardTest {
     WizardTest::SetUp();
     previousModal_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       ++asked_;
+      hostEnabledWhileAsked_.push_back(host_.IsWindowEnabled() != FALSE);
       CWnd* edit = loop.window->GetDlgItem(CStrategyNameDlg::IDC_NAME);
       if (names_.empty() || !edit) return IDCANCEL;
       const std::string name = names_.front();
@@ -96,6 +97,7 @@ class ToolBarTest : public WizardTest {
   std::deque<std::string> names_;  // the name dialog's answers; "" cancels
   std::vector<std::string> offered_;
   int asked_ = 0;
+  std::vector<bool> hostEnabledWhileAsked_;  // the bar's window, as each name dialog ran
   platform::mfc::ModalHook previousModal_;
 };
 
@@ -193,6 +195,22 @@ TEST_F(ToolBarTest, SaveAsStoresUnderTheNewNameAndAsksAgainForAnExistingOne) {
   Pump();
   ASSERT_FALSE(frame_.records.empty());
   EXPECT_EQ(frame_.records.back(), "msi|Second|1||");
+}
+
+// While the name dialog is open, the window that holds the bar takes no
+// click: a second New, Save or Save As cannot open a second dialog over it.
+TEST_F(ToolBarTest, TheNameDialogKeepsTheBarsWindowFromTakingInputWhileItRuns) {
+  Open();
+  names_ = {"First"};
+  Click(CStrategyBarDlg::IDC_NEW);
+  FillDocument();
+  Click(CStrategyBarDlg::IDC_SAVE);
+  names_ = {"Second"};
+  Click(CStrategyBarDlg::IDC_SAVEAS);
+  ASSERT_EQ(hostEnabledWhileAsked_.size(), 2u);
+  EXPECT_EQ(hostEnabledWhileAsked_, (std::vector<bool>{false, false})) << "New, then Save As";
+  EXPECT_TRUE(host_.IsWindowEnabled()) << "enabled again after the dialog";
+  EXPECT_EQ(Items(), (std::vector<std::string>{"First", "Second"}));
 }
 
 TEST_F(ToolBarTest, DeleteRemovesTheStrategyEverywhereWithoutAQuestion) {
