@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+#include <unordered_map>
+
 #include "controlhelpers.h"
 #include "internal.h"
 #include "platform/gdi_qt.h"
@@ -114,10 +116,46 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- dialogs
 
+// The control of each dialog that had the focus when the dialog was last
+// deactivated.
+std::unordered_map<HWND, HWND>& SavedDialogFocus() {
+  static thread_local std::unordered_map<HWND, HWND> saved;
+  return saved;
+}
+
+bool TakesFocusAgain(HWND dialog, HWND control) {
+  return control && ::IsWindow(control) && ::IsChild(dialog, control) && ::IsWindowEnabled(control) &&
+         ::IsWindowVisible(control);
+}
+
+// A dialog activated gives the focus back to the control that had it last,
+// else to its first tab stop, else takes it itself; a focus already inside
+// it (the activation is for it) stays.
+void RestoreDialogFocus(HWND h) {
+  if (platform::FocusInside(h)) return;
+  auto& saved = SavedDialogFocus();
+  auto it = saved.find(h);
+  HWND target = it != saved.end() && TakesFocusAgain(h, it->second) ? it->second : nullptr;
+  if (!target)
+    if (CWnd* first = CWnd::FromHandle(h)->GetNextDlgTabItem(nullptr); first && TakesFocusAgain(h, first->m_hWnd))
+      target = first->m_hWnd;
+  ::SetFocus(target ? target : h);
+}
+
 LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CLOSE: ::SendMessage(h, WM_COMMAND, IDCANCEL, 0); return 0;
     case WM_GETDLGCODE: return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (HWND focus = ::GetFocus(); focus && ::IsChild(h, focus)) SavedDialogFocus()[h] = focus;
+      } else if (!HIWORD(wp) && ::GetActiveWindow() == h && !::IsIconic(h) && ::IsWindowEnabled(h)) {
+        RestoreDialogFocus(h);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      SavedDialogFocus().erase(h);
+      return LayerDefault(h, msg, wp, lp);
     default: return LayerDefault(h, msg, wp, lp);
   }
 }

@@ -214,7 +214,6 @@ void WidgetPeer::PeerShow(int command) {
     const bool noActivation = ShowsWithoutActivation(command);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     shownWithoutActivation = noActivation;
-    heldFocus = nullptr;
     // Shown and activated, a window comes to the top, above the windows
     // shown or raised while it was hidden (a menu's pop-up shown again over
     // its owner). A display without a window manager keeps a window shown
@@ -266,6 +265,48 @@ void WidgetPeer::PeerFocus() {
   applying = true;
   widget->setFocus(Qt::OtherFocusReason);
   applying = false;
+  ActivateOnDisplay();
+}
+
+namespace {
+
+// The top-level widget the display was last asked to activate, until it
+// is the display's active window.
+thread_local QPointer<QWidget> t_displayAsked;
+
+// The display activates `window` while the window the tree activated
+// since is still to come: an activation asked for before, overtaken.
+bool OvertakenActivation(QWidget* window) {
+  QWidget* asked = t_displayAsked.data();
+  if (!asked || asked == window || !asked->isVisible() || asked->isActiveWindow()) {
+    t_displayAsked = nullptr;
+    return false;
+  }
+  // Only while the tree still has that window active.
+  const HWND active = ::GetActiveWindow();
+  WidgetPeer* peer = active ? PeerOf(active) : nullptr;
+  if (!peer || !peer->widget || peer->widget->window() != asked) {
+    t_displayAsked = nullptr;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The display follows the tree: the top-level window that the tree has
+// made active becomes the display's active window, where the keyboard's
+// keys go. Without a window manager nothing else would make it so.
+void WidgetPeer::ActivateOnDisplay() {
+  if (!widget) return;
+  QWidget* top = widget->window();
+  if (!top->isVisible() || (top->windowFlags() & Qt::WindowDoesNotAcceptFocus)) return;
+  if (::GetActiveWindow() != ::GetAncestor(hwnd, GA_ROOT) || t_displayAsked == top) return;
+  // Active on the display already, it is asked again only when another
+  // activation asked for is still to come.
+  if (top->isActiveWindow() && !t_displayAsked) return;
+  t_displayAsked = top;
+  top->activateWindow();
 }
 
 void WidgetPeer::PeerInvalidate(const RECT* r, bool eraseBackground) {
@@ -664,25 +705,77 @@ bool WidgetPeer::TakesDisplayFocus(const QFocusEvent* e) {
   // another reason than its activation by the display: the window's own.
   if (e->reason() != Qt::ActiveWindowFocusReason || ::GetActiveWindow() == top->hwnd) {
     top->shownWithoutActivation = false;
-    top->heldFocus = nullptr;
     return true;
   }
-  top->heldFocus = hwnd;
   return false;
 }
 
 void WidgetPeer::NotePressWithoutActivation() {
   WidgetPeer* top = TopPeerOf(hwnd);
   if (!top || !top->shownWithoutActivation) return;
-  top->shownWithoutActivation = false;
-  const HWND held = top->heldFocus;
-  top->heldFocus = nullptr;
-  if (::GetActiveWindow() == top->hwnd) return;
   // The user's click activates the window as a click on any inactive
-  // window does: the focus goes where the display put it, else to the
-  // window, and the display makes it its active window too.
-  platform::NoteFocus(held && ::IsWindow(held) ? held : top->hwnd);
-  if (top->widget && !top->widget->isActiveWindow()) top->widget->activateWindow();
+  // window does (MouseActivate).
+  top->shownWithoutActivation = false;
+}
+
+namespace {
+
+// The window that Qt gave the focus for a press of the user before the
+// press itself arrives, while the window's top-level window is not the
+// active one: the press's activation decides (MouseActivate).
+thread_local HWND t_clickFocus = nullptr;
+
+}  // namespace
+
+void WidgetPeer::NoteClickFocus() {
+  const HWND h = hwnd;
+  t_clickFocus = h;
+  // A press that never reaches a window's own handling (one on a widget
+  // of Qt's inside it) leaves the focus as Qt gave it.
+  QMetaObject::invokeMethod(widget, [h] {
+    if (t_clickFocus != h) return;
+    t_clickFocus = nullptr;
+    if (::IsWindow(h)) platform::NoteFocus(h);
+  }, Qt::QueuedConnection);
+}
+
+bool MouseActivate(HWND clicked, UINT msg) {
+  const HWND top = ::GetAncestor(clicked, GA_ROOT);
+  if (!top || ::GetActiveWindow() == top || !::IsWindowEnabled(top)) return true;
+  const LRESULT answer = ::SendMessage(clicked, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                       MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg)));
+  if (!::IsWindow(clicked)) return false;
+  if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && ::IsWindow(top)) {
+    platform::ActivateByClick(top);
+    if (WidgetPeer* peer = PeerOf(top)) peer->ActivateOnDisplay();
+  }
+  return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
+bool WidgetPeer::PressActivates(QEvent* e) {
+  NotePressWithoutActivation();
+  const HWND h = hwnd;
+  const bool tookFocus = t_clickFocus == h;
+  t_clickFocus = nullptr;
+  const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+  UINT msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+  if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+  if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+  const HWND top = ::GetAncestor(h, GA_ROOT);
+  const bool wasActive = ::GetActiveWindow() == top;
+  const bool through = MouseActivate(h, msg);
+  if (!::IsWindow(h)) return false;
+  if (!wasActive) {
+    // The window clicked takes the focus when Qt gave it the focus for the
+    // click and the click activated its window; otherwise the display's
+    // focus goes back to the tree's.
+    if (tookFocus && ::GetActiveWindow() == top) {
+      ::SetFocus(h);
+    } else if (HWND focus = ::GetFocus()) {
+      if (WidgetPeer* peer = PeerOf(focus)) peer->PeerFocus();
+    }
+  }
+  return through && ::IsWindow(h);
 }
 
 bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault) {
@@ -713,8 +806,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         return false;
       }
       if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-        NotePressWithoutActivation();
-        if (!::IsWindow(h)) return true;
+        if (!PressActivates(e)) {
+          e->accept();
+          return true;
+        }
       }
       break;
     default: break;
@@ -833,7 +928,13 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     }
     case QEvent::FocusIn: {
       bool r = qtDefault(e);
-      if (!applying && TakesDisplayFocus(static_cast<QFocusEvent*>(e))) platform::NoteFocus(h);
+      auto* fe = static_cast<QFocusEvent*>(e);
+      if (applying || !TakesDisplayFocus(fe)) return r;
+      if (fe->reason() == Qt::ActiveWindowFocusReason && widget && OvertakenActivation(widget->window())) return r;
+      if (fe->reason() == Qt::MouseFocusReason && ::GetActiveWindow() != ::GetAncestor(h, GA_ROOT))
+        NoteClickFocus();
+      else
+        platform::NoteFocus(h);
       return r;
     }
     case QEvent::Close: {

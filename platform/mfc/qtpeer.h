@@ -81,6 +81,17 @@ class WidgetPeer : public platform::WindowPeer {
   // activation.
   bool TakesDisplayFocus(const QFocusEvent* e);
   void NotePressWithoutActivation();
+  // A press of the user (from the display) on the window: its top-level
+  // window is activated as MouseActivate says, and the focus goes to the
+  // window when Qt gave it the focus for the press. False when the press
+  // is eaten.
+  bool PressActivates(QEvent* e);
+  // Qt gave the window the focus for a press, in a top-level window that
+  // is not the active one.
+  void NoteClickFocus();
+  // The display makes the window's top-level window its active one when
+  // the tree has activated it.
+  void ActivateOnDisplay();
 
   HWND hwnd;
   QPointer<QWidget> widget;
@@ -92,10 +103,8 @@ class WidgetPeer : public platform::WindowPeer {
   // A top-level window shown without activation (SW_SHOWNA and its kin)
   // that the tree has not activated since: the activation the display
   // gives it anyway (the offscreen platform activates every window it
-  // shows) is not the tree's. `heldFocus` is the window the display gave
-  // the focus then, the one a click on the window activates.
+  // shows) is not the tree's; a click on the window activates it.
   bool shownWithoutActivation = false;
-  HWND heldFocus = nullptr;
   // The widget belongs to another window's widget (a combo box's edit and
   // list): destroying the window leaves the widget to its owner.
   bool adopted = false;
@@ -113,6 +122,13 @@ class WidgetPeer : public platform::WindowPeer {
 };
 
 WidgetPeer* PeerOf(HWND hwnd);
+
+// A press of the user on `clicked` (msg: the button's message) while its
+// top-level window is not the active one: the window clicked answers
+// WM_MOUSEACTIVATE, and unless the answer says not, the top-level window
+// is activated by the click and on the display. False when the answer
+// eats the click.
+bool MouseActivate(HWND clicked, UINT msg);
 
 // The MK_* flags of mouse buttons and modifier keys.
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);

@@ -53,18 +53,16 @@ void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
   const QEvent::Type type = up ? QEvent::MouseButtonRelease : dbl ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
   QMouseEvent event(type, target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global, button,
                     up ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-  // A press activates the window it lands in when another one is active
-  // (one that a modal dialog has disabled stays as it is), and gives the
-  // focus to the first widget from the target up that takes it by a click,
-  // as the window system's click does.
-  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-    // The window itself, not its owner: a pop-up owned by the main window
-    // is a window of its own.
-    HWND root = hwnd;
-    while (root && (::GetWindowLongPtrA(root, GWL_STYLE) & WS_CHILD)) root = ::GetParent(root);
-    if (root && ::GetActiveWindow() != root && ::IsWindowEnabled(root)) ::SetActiveWindow(root);
-  }
-  if (type == QEvent::MouseButtonPress) {
+  // A press activates the window it lands in when another one is active,
+  // as the window clicked answers WM_MOUSEACTIVATE (one that a modal
+  // dialog has disabled stays as it is), and gives the focus to the first
+  // widget from the target up that takes it by a click, as the window
+  // system's click does; the window itself, not its owner: a pop-up owned
+  // by the main window is a window of its own.
+  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  if (press && !MouseActivate(hwnd, msg)) return;
+  if (type == QEvent::MouseButtonPress && ::GetActiveWindow() == root) {
     for (QWidget* w = target; w; w = w->parentWidget()) {
       if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
         w->setFocus(Qt::MouseFocusReason);

@@ -174,6 +174,15 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
       });
   box->exec();
   DestroyWindow(handle);
+  // The display gives the activation back to the window active before the
+  // box, whose focus widget takes the keys again (a display without a
+  // window manager activates nothing by itself).
+  if (const platform::WindowWidgetFinder finder = g_finder.load()) {
+    const HWND active = GetActiveWindow();
+    QWidget* widget = active ? finder(active) : nullptr;
+    if (QWidget* top = widget ? widget->window() : nullptr; top && top->isVisible() && !top->isActiveWindow())
+      top->activateWindow();
+  }
   // A box that went with its owner before an answer answers as one that
   // could not be shown.
   const int answer = box && box->answer ? box->answer : kind.safe;

@@ -155,25 +155,45 @@ void NoteActivated(HWND top) {
   t_activeOrder.insert(t_activeOrder.begin(), top);
 }
 
-void Activate(HWND top) {
+// The window the focus is being given to while its top-level window is
+// activated for it: that window's activation leaves the focus to it.
+thread_local HWND t_focusComing = nullptr;
+
+WPARAM ActivateState(int state, HWND h) {
+  return static_cast<WPARAM>(static_cast<WORD>(state)) | (IsIconic(h) ? WPARAM{1} << 16 : 0);
+}
+
+void Activate(HWND top, int state = WA_ACTIVE) {
   if (top == t_active) return;
   HWND old = t_active;
   t_active = top;
   if (top) NoteActivated(top);
   if (old && IsWindow(old)) {
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(top));
+    SendMessage(old, WM_ACTIVATE, ActivateState(WA_INACTIVE, old), reinterpret_cast<LPARAM>(top));
   }
   if (top) {
     SendMessage(top, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(top, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+    SendMessage(top, WM_ACTIVATE, ActivateState(state, top), reinterpret_cast<LPARAM>(old));
   }
 }
 
+// The focus goes to a window of another top-level window: that one is
+// activated first, while the focus is still where it was (so that the
+// window deactivated can keep its focus control), then the focus moves.
 HWND MoveFocus(HWND h, bool tellPeer) {
   HWND old = t_focus;
   if (h == old) return old;
   if (h && !TreeWindow(h)) return nullptr;
+  if (h && Root(h) != t_active) {
+    const HWND outer = t_focusComing;
+    t_focusComing = h;
+    Activate(Root(h));
+    t_focusComing = outer;
+    if (!IsWindow(h)) return old;
+    old = t_focus;
+    if (h == old) return old;
+  }
   t_focus = h;
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
   if (!h || t_focus != h) return old;  // the old window moved the focus on
@@ -645,7 +665,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         BeginSizeMove(hwnd, static_cast<int>(wParam),
                       POINT{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)});
       return 0;
-    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_MOUSEACTIVATE: {
+      // A child window leaves the answer to its parent first.
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (w && (w->style & WS_TREE_CHILD) && w->parent)
+        if (LRESULT answer = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      return MA_ACTIVATE;
+    }
+    case WM_ACTIVATE:
+      // The window activated takes the keyboard focus, unless it is
+      // minimised or the focus is inside it already.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && GetActiveWindow() == hwnd && !IsIconic(hwnd) &&
+          IsWindowEnabled(hwnd) && !platform::FocusInside(hwnd))
+        SetFocus(hwnd);
+      return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
@@ -1112,6 +1145,20 @@ void NoteApplicationActive(bool active) {
     if (w && w->tree && w->owner == mine && !(w->style & WS_TREE_CHILD)) tops.push_back(w->hwnd);
   for (HWND h : tops)
     if (IsWindow(h)) SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool FocusInside(HWND top) {
+  for (HWND f : {t_focusComing, GetFocus()})
+    if (f && (f == top || IsChild(top, f))) return true;
+  return false;
+}
+
+void ActivateByClick(HWND hwnd) {
+  if (TreeWindow(hwnd)) Activate(Root(hwnd), WA_CLICKACTIVE);
 }
 
 }  // namespace platform

@@ -14,30 +14,20 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "activation_support.h"
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
 #include "platform/userinput.h"
-#include "qntest/OwnXScreen.h"
-#include "qntest/Sanitizers.h"
-#include "qntest/SpawnInGroup.h"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using activationtest::OnXScreen;
 
 // The activation messages every window of a test heard, as "nc on other",
 // "off main" (WM_NCACTIVATE / WM_ACTIVATE, on or off, and whose).
@@ -63,8 +53,6 @@ LRESULT MenuPopupProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 constexpr const char* kXScreenMark = "QN_SHOW_ACTIVATION_ON_X";
-
-bool OnXScreen() { return QGuiApplication::platformName() == "xcb"; }
 
 class ShowActivation : public ::testing::Test {
  protected:
@@ -122,24 +110,7 @@ class ShowActivation : public ::testing::Test {
   }
 
   // Waits until the display has done all it does for what came before.
-  // Offscreen its events are queued in this process. On the X screen the
-  // server serves requests in order: a probe window shown after them is
-  // exposed only after what they made the server do (an activation asked
-  // for with the show) has come back; a second probe covers what this
-  // process asked for in answer to the first events (the map's).
-  void Settle() {
-    mfctest::Pump();
-    if (!OnXScreen()) return;
-    for (int round = 0; round < 2; ++round) {
-      QWidget probe(nullptr, Qt::ToolTip);
-      probe.setAttribute(Qt::WA_ShowWithoutActivating);
-      probe.setGeometry(1270, 890, 4, 4);
-      probe.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&probe, 60000)) << "the X screen showed no probe";
-      probe.hide();
-      mfctest::Pump();
-    }
-  }
+  void Settle() { activationtest::Settle(); }
 
   QWidget* WidgetOf(HWND h) const { return CWnd::FromHandle(h)->GetWidget(); }
 
@@ -301,35 +272,7 @@ TEST_F(ShowActivation, AWindowShownAndActivatedComesToTheTop) {
 TEST(ShowActivationOnXScreen, TheDisplayActivatesNoWindowShownWithoutActivation) {
   if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
   if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
-  const fs::path root = fs::temp_directory_path() / ("showactivation_" + std::to_string(::getpid()));
-  fs::create_directories(root);
-  pid_t pid = -1;
-  // On every way out, a failed check among them: the program spawned is
-  // reaped and the folder removed (after the X screen in it has ended).
-  struct Cleanup {
-    const fs::path& root;
-    pid_t& pid;
-    ~Cleanup() {
-      if (pid > 0) ::waitpid(pid, nullptr, 0);
-      std::error_code ignored;
-      fs::remove_all(root, ignored);
-    }
-  } cleanup{root, pid};
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.push_back(*e);
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back(std::string(kXScreenMark) + "=1");
-  qntest::JudgeLeaksOnXScreen(env, root);
-  qntest::OwnXScreen screen(root / "x.display");
-  const std::vector<std::string> args =
-      screen.Command({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=ShowActivation.*"});
-  ASSERT_TRUE(qntest::SpawnInGroup(args, env, -1, -1, &pid));
-  ASSERT_EQ(screen.Start(pid, std::chrono::minutes(1)), "") << "the X screen";
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  pid = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tests on the X screen (their output is above)";
+  activationtest::RunOnOwnXScreen(kXScreenMark, "ShowActivation.*", "showactivation");
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV =
 constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
 constexpr int GWLP_WNDPROC = -4, GWLP_HINSTANCE = -6, GWLP_HWNDPARENT = -8, GWLP_ID = -12, GWL_STYLE = -16,
               GWL_EXSTYLE = -20, GWLP_USERDATA = -21, DWLP_MSGRESULT = 0, DWLP_DLGPROC = 8, DWLP_USER = 16;
+// WM_ACTIVATE's states, and the answers to WM_MOUSEACTIVATE: activate the
+// window clicked or not, and let the click through or eat it.
+constexpr int WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
+constexpr LRESULT MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4;
 constexpr LRESULT HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3,
                   HTMINBUTTON = 8, HTMAXBUTTON = 9, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13,
                   HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18,
@@ -338,6 +342,12 @@ void SetCreateHook(CreateHook hook, void* data);
 void NoteWindowRect(HWND hwnd, const RECT& rect);
 void NoteWindowText(HWND hwnd, const std::string& text);
 void NoteFocus(HWND hwnd);
+// Whether the keyboard focus, or the window it is being given to, lies in
+// the window or one of its children: an activation leaves such a focus
+// where it is.
+bool FocusInside(HWND top);
+// The user's click activates the window's top-level window (WA_CLICKACTIVE).
+void ActivateByClick(HWND hwnd);
 void NoteShown(HWND hwnd, bool visible);
 // This program was activated (true) or another one was (false): every
 // top-level window of the calling thread gets WM_ACTIVATEAPP.
