@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "mfc_test_support.h"
+#include "platform/mfc/wnd.h"
+#include "platform/userinput.h"
 #include "qntest/OwnXScreen.h"
 #include "qntest/Sanitizers.h"
 #include "qntest/SpawnInGroup.h"
@@ -46,6 +48,25 @@ inline void Settle() {
     probe.hide();
     mfctest::Pump();
   }
+}
+
+// A click of the left button in the middle of the window, from the display
+// or posted from another process (through `replay`, the layer's handler of
+// posted input); then waits as Settle does.
+inline void ClickOn(HWND h, bool posted, const platform::UserInputHandler& replay) {
+  RECT r{};
+  GetClientRect(h, &r);
+  const int x = (r.right - r.left) / 2, y = (r.bottom - r.top) / 2;
+  if (posted) {
+    const LPARAM point = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    replay(h, WM_LBUTTONDOWN, 1, point);
+    replay(h, WM_LBUTTONUP, 0, point);
+  } else {
+    QWidget* widget = CWnd::FromHandle(h)->GetWidget();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(x, y));
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  Settle();
 }
 
 // Runs this program again on an X screen of its own with `filter`; the

@@ -149,23 +149,7 @@ class FocusActivation : public ::testing::Test {
     return text;
   }
 
-  // A click of the left button in the middle of the window, from the
-  // display or posted from another process.
-  void ClickOn(HWND h, bool posted) {
-    RECT r{};
-    GetClientRect(h, &r);
-    const int x = (r.right - r.left) / 2, y = (r.bottom - r.top) / 2;
-    if (posted) {
-      const LPARAM point = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-      replay_(h, WM_LBUTTONDOWN, 1, point);
-      replay_(h, WM_LBUTTONUP, 0, point);
-    } else {
-      QWidget* widget = CWnd::FromHandle(h)->GetWidget();
-      const QPoint at = widget->mapTo(widget->window(), QPoint(x, y));
-      QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-    Settle();
-  }
+  void ClickOn(HWND h, bool posted) { activationtest::ClickOn(h, posted, replay_); }
 
   std::unique_ptr<AfxResourceModule> scope_;
   std::unique_ptr<platform::QtMessagePump> pump_;

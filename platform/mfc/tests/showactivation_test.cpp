@@ -114,22 +114,7 @@ class ShowActivation : public ::testing::Test {
 
   QWidget* WidgetOf(HWND h) const { return CWnd::FromHandle(h)->GetWidget(); }
 
-  // A click of the left button in the middle of the window, from the
-  // display or posted from another process.
-  void ClickOn(HWND h, bool posted) {
-    RECT r{};
-    GetClientRect(h, &r);
-    const int x = (r.right - r.left) / 2, y = (r.bottom - r.top) / 2;
-    if (posted) {
-      const LPARAM point = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-      replay_(h, WM_LBUTTONDOWN, 1, point);
-      replay_(h, WM_LBUTTONUP, 0, point);
-    } else {
-      QWidget* window = WidgetOf(h)->window();
-      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-    }
-    Settle();
-  }
+  void ClickOn(HWND h, bool posted) { activationtest::ClickOn(h, posted, replay_); }
 
   HWND main_ = nullptr, other_ = nullptr;
   std::vector<HWND> made_;
