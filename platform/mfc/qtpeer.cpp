@@ -301,7 +301,9 @@ void WidgetPeer::ActivateOnDisplay() {
   if (!widget) return;
   QWidget* top = widget->window();
   if (!top->isVisible() || (top->windowFlags() & Qt::WindowDoesNotAcceptFocus)) return;
-  if (::GetActiveWindow() != ::GetAncestor(hwnd, GA_ROOT) || t_displayAsked == top) return;
+  // A minimised window, though active, takes no keys.
+  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  if (::GetActiveWindow() != root || ::IsIconic(root) || t_displayAsked == top) return;
   // Active on the display already, it is asked again only when another
   // activation asked for is still to come.
   if (top->isActiveWindow() && !t_displayAsked) return;
@@ -929,7 +931,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     case QEvent::FocusIn: {
       bool r = qtDefault(e);
       auto* fe = static_cast<QFocusEvent*>(e);
-      if (applying || !TakesDisplayFocus(fe)) return r;
+      // A window that takes no input (disabled, or inside a disabled one)
+      // gets no focus from the display: Qt moves its focus along as it
+      // disables a window.
+      if (applying || !TakesDisplayFocus(fe) || !platform::TakesUserInput(h)) return r;
       if (fe->reason() == Qt::ActiveWindowFocusReason && widget && OvertakenActivation(widget->window())) return r;
       if (fe->reason() == Qt::MouseFocusReason && ::GetActiveWindow() != ::GetAncestor(h, GA_ROOT))
         NoteClickFocus();

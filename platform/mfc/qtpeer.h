@@ -46,6 +46,7 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerOpacity(BYTE alpha) override;
   void PeerNonClient(const RECT& insets) override;
   void PeerIcon(bool big, HICON icon) override;
+  void PeerActivate() override { ActivateOnDisplay(); }
   // A window with its own non-client area: the whole window's buffer
   // (what WM_NCPAINT draws through a window DC), shown under the client.
   QImage& NonClientBuffer();

@@ -175,6 +175,7 @@ void Activate(HWND top, int state = WA_ACTIVE) {
   if (top) {
     SendMessage(top, WM_NCACTIVATE, TRUE, 0);
     SendMessage(top, WM_ACTIVATE, ActivateState(state, top), reinterpret_cast<LPARAM>(old));
+    if (std::shared_ptr<Window> w = TreeWindow(top); w && w->peer && t_active == top) w->peer->PeerActivate();
   }
 }
 

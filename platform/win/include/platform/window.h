@@ -293,6 +293,8 @@ class WindowPeer {
   virtual void PeerNonClient(const RECT& insets) { (void)insets; }
   // The window's small or big icon (WM_SETICON) changed.
   virtual void PeerIcon(bool big, HICON icon) { (void)big, (void)icon; }
+  // The top-level window became the active window.
+  virtual void PeerActivate() {}
   // The window is being destroyed; the peer must not call back.
   virtual void PeerDestroyed() = 0;
 };
