@@ -32,7 +32,8 @@
 #include "platform/win_qt.h"
 #include "test_resource.h"
 
-namespace {
+// Named: the activation tests of this program share names in a batch.
+namespace focusactivation_test {
 
 using activationtest::OnXScreen;
 using activationtest::Settle;
@@ -321,4 +322,4 @@ TEST(FocusActivationOnXScreen, TheFocusFollowsTheActivationWithoutAWindowManager
   activationtest::RunOnOwnXScreen(kXScreenMark, "FocusActivation.*", "focusactivation");
 }
 
-}  // namespace
+}  // namespace focusactivation_test
