@@ -1,7 +1,8 @@
 // The OTC new order screen as shipped: the single tab's rows by order
 // type, the order and streaming buttons' orders (or none, with the box of
 // a missing quantity), the 7432 rates and the 2807 notifications with the
-// tabs' hold markers, and its pictures.
+// tabs' hold markers, and its pictures; and the settlement screen's
+// single settlement panel, whose rows follow the order type in the same way.
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -23,15 +24,37 @@ QNTEST_QT_APPLICATION();
 
 using markettest::FakeOrder;
 
+// The rows of an order panel's six-row table whose first cell shows, as
+// their numbers ("04": rows 0 and 4).
+std::string ShownRows(IUXCtlTable* table) {
+  if (!table) return "no table";
+  std::string shown;
+  for (LONG row = 0; row < 6; ++row) {
+    IUnknown* object = nullptr;
+    table->GetCell(row, 0, &object);
+    IUXControl* cell = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+    if (cell && cell->IsState(NST_VISIBLE) == S_OK) shown += std::to_string(row);
+    if (cell) cell->Release();
+  }
+  return shown;
+}
+
+// The trade options of the OTC market with price pattern A, and the
+// default amount when one is given.
+void SetOtcOptions(const char* amount = nullptr) {
+  ordertest::Options options;
+  options.market = "2";
+  if (amount) options.amount = amount;
+  options.pattern = "1";
+  ordertest::SetOptions(options);
+}
+
 class OTC2110 : public markettest::MarketScreen {
  protected:
   void SetUp() override {
     MarketScreen::SetUp();
-    ordertest::Options options;
-    options.market = "2";
-    options.amount = "3";
-    options.pattern = "1";
-    ordertest::SetOptions(options);
+    SetOtcOptions("3");
     ASSERT_NE(OpenShipped("scr\\FXOTCF2110.zsx"), nullptr);
     IUXControl* host = Find("ZBFXOrder");
     ASSERT_NE(host, nullptr);
@@ -56,19 +79,7 @@ class OTC2110 : public markettest::MarketScreen {
     combo->put_Selected(index);
     MKT(OnCmbChgSingleOdr_OTC)(In("odrSingle", "cmbOdrTp"));
   }
-  std::string RowsShown() {
-    IUXCtlTable* table = In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable);
-    std::string shown;
-    for (LONG row = 0; row < 6; ++row) {
-      IUnknown* object = nullptr;
-      table->GetCell(row, 0, &object);
-      IUXControl* cell = nullptr;
-      if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
-      if (Visible(cell)) shown += std::to_string(row);
-      if (cell) cell->Release();
-    }
-    return shown;
-  }
+  std::string RowsShown() { return ShownRows(In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable)); }
   // A rate record of the 7432 and 2807 layout, zero-filled to the size of
   // the screens' posted copies.
   static unsigned char* RateCopy(const char* code, int64_t buy, int64_t sell, char market = '2') {
@@ -219,6 +230,36 @@ TEST_F(OTC2110, Pictures) {
   for (LONG tab = 0; tab < 4; ++tab) {
     SelectTab(tab);
     SavePicture(names[tab]);
+  }
+}
+
+// The OTC settlement screen's single settlement panel lays its rows out
+// by the order type as the new order screen's single tab does: at open
+// (market, no price rows) and at each choice of the type.
+class OTC2120 : public markettest::MarketScreen {
+ protected:
+  void SetUp() override {
+    MarketScreen::SetUp();
+    SetOtcOptions();
+    ASSERT_NE(OpenShipped("scr\\FXOTCF2120.zsx"), nullptr);
+  }
+  std::string RowsShown() { return ShownRows(In<IUXCtlTable>("SinSettle", "tblLft", IID_IUXCtlTable)); }
+};
+
+TEST_F(OTC2120, SingleSettlementRowsFollowTheOrderType) {
+  EXPECT_EQ(ValueIn("SinSettle", "cmbOdrTp"), "1");
+  EXPECT_EQ(RowsShown(), "") << "a market settlement opens without price rows";
+  IUXCtlCombo* combo = In<IUXCtlCombo>("SinSettle", "cmbOdrTp", IID_IUXCtlCombo);
+  ASSERT_NE(combo, nullptr);
+  // A choice of the type (put_Selected fires the combo's selection
+  // change, as a user's choice does) runs what the screen file binds to it.
+  struct Case {
+    LONG index;
+    const char* rows;
+  } cases[] = {{1, "04"}, {3, "124"}, {5, "034"}, {0, ""}};
+  for (const Case& c : cases) {
+    combo->put_Selected(c.index);
+    EXPECT_EQ(RowsShown(), c.rows) << "type index " << c.index;
   }
 }
 
