@@ -277,9 +277,29 @@ void GridHeader::paintEvent(QPaintEvent*) {
 
 // ---- cells
 
+// True when the cell anchors a span of more than one column and the
+// selection holds nothing outside that span: the span is only the active
+// cell. Such a cell (a text row of a board) keeps its own colours with a thin
+// frame, as the selection fill over the whole row would hide them and the
+// focus frame would draw a low row as a dark band.
+bool GridDelegate::ActiveSpanOnly(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  LONG anchorCol = 0, anchorRow = 0, cols = 1, rows = 1;
+  if (grid_->GetCellSpan(index.column() + 1, index.row() + 1, &anchorCol, &anchorRow, &cols, &rows) != 1 || cols <= 1)
+    return false;
+  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+  const QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+  if (!selection || selection->currentIndex() != index) return false;
+  for (const QModelIndex& picked : selection->selectedIndexes())
+    if (picked.row() < index.row() || picked.row() >= index.row() + rows || picked.column() < index.column() ||
+        picked.column() >= index.column() + cols)
+      return false;
+  return true;
+}
+
 void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const LONG col = index.column() + 1, row = index.row() + 1;
   const CellFormat f = grid_->FormatAt(col, row);
+  const bool activeSpan = ActiveSpanOnly(option, index);
   p->save();
   p->fillRect(option.rect, ToQColor(grid_->BackAt(col, row)));
   if (f.type == kTypeButton) {
@@ -298,7 +318,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     o.backgroundBrush = Qt::NoBrush;
-    if (o.state & QStyle::State_Selected) {
+    if ((o.state & QStyle::State_Selected) && !activeSpan) {
       p->fillRect(option.rect, QColor(49, 106, 197));
       o.palette.setColor(QPalette::HighlightedText, Qt::white);
     } else {
@@ -319,7 +339,10 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     p->setPen(pen);
     p->drawLine(edges[side]);
   }
-  if (option.state & QStyle::State_HasFocus) {
+  if (activeSpan) {
+    p->setPen(QPen(Qt::black, 1));
+    p->drawRect(r.adjusted(0, 0, -1, -1));
+  } else if (option.state & QStyle::State_HasFocus) {
     p->setPen(QPen(Qt::black, 2));
     p->drawRect(r.adjusted(1, 1, -1, -1));
   }

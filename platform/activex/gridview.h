@@ -59,6 +59,7 @@ class GridDelegate : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  bool ActiveSpanOnly(const QStyleOptionViewItem& option, const QModelIndex& index) const;
   SpreadGrid* grid_;
 };
 

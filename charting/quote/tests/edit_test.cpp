@@ -5,6 +5,7 @@
 #include "qntest/QtApplication.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -261,6 +262,50 @@ TEST_F(Edit, AnEditedPageLooksRight) {
   Play("snapshot USDJPY 1798329600 100 101 99 100.5 1000 100\nsnapshot EURJPY 1798329600 160 161 159 160.5 1000 161");
   SavePicture(page, "edited_page.png");
   EXPECT_EQ(page->CellText(1, 4), CString("NKTVL"));
+}
+
+// A code the board does not know becomes a text row; while it is still the
+// active cell it shows its text in the label colours across the whole row, in
+// the frozen columns as beyond them, not the selection fill with the focus
+// frame (a dark band on a low row). A symbol's active cell keeps the fill.
+TEST_F(Edit, TheActiveTextRowShowsItsLabelColours) {
+  struct Case {
+    int frozen;
+    const char* typed;
+    bool label;
+  };
+  const Case cases[] = {{3, "USD/JPY", true}, {0, "USD/JPY", true}, {3, "usdjpy", false}};
+  page->MoveWindow(0, 0, 700, 300);
+  auto* view = qobject_cast<QTableView*>(page->grid.Grid()->View());
+  ASSERT_NE(view, nullptr);
+  const QColor label = QColor(GetRValue(page->settings.colors[3].backColor), GetGValue(page->settings.colors[3].backColor),
+                              GetBValue(page->settings.colors[3].backColor));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " with frozen columns " + std::to_string(c.frozen));
+    page->settings.frozenColumns = c.frozen;
+    page->ApplyFrozenColumns();
+    page->grid.SetActiveCell(1, 1);
+    Type(1, c.typed);
+    ASSERT_EQ(page->rows[0].invalidSymbol, c.label ? 1 : 0);
+    SavePicture(page, c.label ? "active_text_row.png" : "active_symbol_row.png");
+    const QImage shot = view->grab().toImage();
+    for (int column : {1, 2, 4}) {
+      const QPoint middle = view->viewport()->mapTo(
+          view, QPoint(view->columnViewportPosition(column) + view->columnWidth(column) / 2,
+                       view->rowViewportPosition(0) + view->rowHeight(0) / 2));
+      const QColor seen = shot.pixelColor(middle);
+      if (c.label) {
+        EXPECT_EQ(seen, label) << "grid column " << column + 1 << " of the text row";
+      } else if (column == 1) {
+        EXPECT_NE(seen, label) << "a symbol row takes no label colours";
+      }
+    }
+    const QColor anchor = shot.pixelColor(view->viewport()->mapTo(
+        view, QPoint(view->columnViewportPosition(0) + view->columnWidth(0) - 6, view->rowViewportPosition(0) + 3)));
+    if (!c.label) {
+      EXPECT_GT(anchor.blue(), anchor.red() + 100) << "the active symbol cell shows the selection's blue";
+    }
+  }
 }
 
 }  // namespace
