@@ -13,6 +13,8 @@ namespace {
 std::mutex g_bookLock;
 std::vector<Order> g_bookOrders;
 std::vector<Position> g_bookPositions;
+std::vector<Execution> g_bookExecutions;
+RateOf g_rates;
 int g_nextOrderNo = 1;
 int g_nextPositionNo = 1;
 
@@ -27,6 +29,33 @@ std::string Numbered(char prefix, int n) {
 std::mutex& Lock() { return g_bookLock; }
 std::vector<Order>& Orders() { return g_bookOrders; }
 std::vector<Position>& Positions() { return g_bookPositions; }
+std::vector<Execution>& Executions() { return g_bookExecutions; }
+
+void SetRates(RateOf rates) { g_rates = std::move(rates); }
+
+std::string MarketPrice(const std::string& pair, const std::string& side) {
+  int64_t bid = 0, ask = 0;
+  int decimals = 0;
+  if (!g_rates || !g_rates(pair, &bid, &ask, &decimals)) return {};
+  const int64_t units = side == "1" ? ask : bid;
+  if (units < 0 || decimals < 0 || decimals > 9) return {};
+  std::string digits = std::to_string(units);
+  const size_t places = static_cast<size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  if (places > 0) digits.insert(digits.size() - places, ".");
+  return digits;
+}
+
+std::string Open(const Order& o, long qty, const std::string& price) {
+  const std::string number = NextPositionNumber();
+  g_bookPositions.push_back({number, o.account, o.market, o.symbol, o.side, qty, price, 0});
+  g_bookExecutions.push_back({number, o.account, o.market, o.symbol, o.side, false, qty, price, ""});
+  return number;
+}
+
+void Settled(const Order& o, long qty, const std::string& price, const std::string& ids) {
+  g_bookExecutions.push_back({o.number, o.account, o.market, o.symbol, o.side, true, qty, price, ids});
+}
 
 std::string NextOrderNumber() { return Numbered('O', g_nextOrderNo++); }
 std::string NextPositionNumber() { return Numbered('P', g_nextPositionNo++); }
@@ -72,8 +101,7 @@ bool Fill(const std::string& number) {
     o.status = "FILLED";
     if (o.price.empty()) o.price = o.trigger;
     const long qty = std::atol(o.qty.c_str());
-    if (qty > 0 && !o.symbol.empty())
-      g_bookPositions.push_back({NextPositionNumber(), o.account, o.market, o.symbol, o.side, qty, o.price, 0});
+    if (qty > 0 && !o.symbol.empty()) Open(o, qty, o.price);
     // The other leg of an OCO order goes when one of them fills.
     for (Order& other : g_bookOrders)
       if (other.status == "WORKING" && o.method == "3" &&
@@ -140,15 +168,21 @@ void Seed(unsigned seed, const std::string& account, int orders, int positions, 
   for (int i = 0; i < positions; ++i) {
     const Quote& q = quotes[random() % quotes.size()];
     const double off = q.bid * 0.002 * (static_cast<double>(random() % 21) - 10.0) / 10.0;
-    g_bookPositions.push_back({NextPositionNumber(), account, positionMarket, q.pair, random() % 2 ? "1" : "2",
-                               (1 + static_cast<long>(random() % 10)) * unit, price(q.bid + off, q.decimals),
-                               static_cast<long>(random() % 2001) - 1000});
+    // Opened before this session: each is listed with the fill that opened it.
+    Order opening;
+    opening.account = account, opening.market = positionMarket, opening.symbol = q.pair;
+    opening.side = random() % 2 ? "1" : "2";
+    const long qty = (1 + static_cast<long>(random() % 10)) * unit;
+    const std::string at = price(q.bid + off, q.decimals);
+    Open(opening, qty, at);
+    g_bookPositions.back().swap = static_cast<long>(random() % 2001) - 1000;
   }
 }
 
 void Clear() {
   g_bookOrders.clear();
   g_bookPositions.clear();
+  g_bookExecutions.clear();
   g_nextOrderNo = g_nextPositionNo = 1;
 }
 

@@ -3,6 +3,7 @@
 // settlements, clearings and cancels left of them. The order desk
 // (Orders.cpp) changes it; the list queries (Lists.cpp) read it. Every
 // access holds Lock().
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,9 +27,29 @@ struct Position {
   long swap = 0;      // accumulated swap in yen
 };
 
+// One fill: an order that opened a position (numbered as the position it
+// opened) or a settlement that closed positions (numbered as its order,
+// with the positions it named), at the price and quantity it filled.
+struct Execution {
+  std::string number;
+  std::string account, market, symbol, side;
+  bool settles = false;
+  long qty = 0;
+  std::string price;
+  std::string ids;  // settlements: the positions closed, each followed by ","
+};
+
 std::mutex& Lock();
 std::vector<Order>& Orders();
-std::vector<Position>& Positions();  // quantity 0: settled, not listed
+std::vector<Position>& Positions();    // quantity 0: settled, not listed
+std::vector<Execution>& Executions();  // every fill, oldest first
+
+// The pair's price a market order of the side fills at now: the ask for a
+// buy ("1"), the bid for a sell; empty when the pair has no rate. Set by
+// the core once, before any connection is served.
+using RateOf = std::function<bool(const std::string& pair, int64_t* bid, int64_t* ask, int* decimals)>;
+void SetRates(RateOf rates);
+std::string MarketPrice(const std::string& pair, const std::string& side);
 
 std::string NextOrderNumber();
 std::string NextPositionNumber();
@@ -43,6 +64,13 @@ Position* OpenPosition(const std::string& user, const std::string& number);
 // cannot be done; empty when it can. Settles them, oldest named first,
 // when `apply`.
 std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply);
+
+// Opens a position of the order's account, pair, side and quantity at the
+// price and journals its fill; answers the position's number.
+std::string Open(const Order& o, long qty, const std::string& price);
+
+// Journals the fill of a settlement that closed `ids`.
+void Settled(const Order& o, long qty, const std::string& price, const std::string& ids);
 
 // Fills a working order at its price: opens a position, or settles the
 // ones it names. False when no working order has that number.

@@ -354,26 +354,22 @@ std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<M
 // The execution list record (8363), 200 bytes: 0 execution number (20),
 // 20 market (2), 22 pair (10), 32 side (1), 33 side text (4), 37 new or
 // settle text (7), 44 quantity (10), 54 price (20), 74 date (20), 94 the
-// positions a settlement closed, each followed by "," (40). An open
-// position is the execution that opened it (its number the position's);
-// a filled settlement is its own.
+// positions a settlement closed, each followed by "," (40). Every fill of
+// the book, oldest first: an opening one numbered as the position it
+// opened (open, settled or closed since), a settlement as its order. An
+// execution number asked for gives its own fill and the settlements of the
+// position of that number.
 std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId) {
   std::vector<std::string> records;
-  auto add = [&](const std::string& number, const std::string& division, const std::string& pair,
-                 const std::string& side, bool settles, const std::string& qty, const std::string& price,
-                 const std::string& ids) {
-    if (!execId.empty() && number != execId && ids.find(execId + ",") == std::string::npos) return;
+  for (const tradepeer_book::Execution& e : tradepeer_book::Executions()) {
+    if (!tradepeer_book::Owns(user, e.account)) continue;
+    if (!execId.empty() && e.number != execId && e.ids.find(execId + ",") == std::string::npos) continue;
     Record r(200);
-    r.Put(0, 20, number).Put(20, 2, division).Put(22, 10, pair).Put(32, 1, side).Put(33, 4, SideText(side));
-    r.Put(37, 7, settles ? kSettle : kNew).Put(44, 10, qty).Put(54, 20, price).Put(74, 20, Today()).Put(94, 40, ids);
+    r.Put(0, 20, e.number).Put(20, 2, e.market).Put(22, 10, e.symbol).Put(32, 1, e.side).Put(33, 4, SideText(e.side));
+    r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, std::to_string(e.qty)).Put(54, 20, e.price);
+    r.Put(74, 20, Today()).Put(94, 40, e.ids);
     records.push_back(r.bytes);
-  };
-  for (const Position& p : tradepeer_book::Positions())
-    if (p.qty > 0 && tradepeer_book::Owns(user, p.account))
-      add(p.number, p.market, p.symbol, p.side, false, std::to_string(p.qty), p.price, "");
-  for (const Order& o : tradepeer_book::Orders())
-    if (o.status == "FILLED" && !o.ids.empty() && tradepeer_book::Owns(user, o.account))
-      add(o.number, o.market, o.symbol, o.side, true, o.qty, o.price, o.ids);
+  }
   return records;
 }
 

@@ -230,7 +230,10 @@ std::string CheckReply(const Layout& l, const std::string& r, const Login& login
   if (l.price) {
     *price = FieldAt(r, l.price, 20);
     if (price->empty()) {
-      *price = DeskPrice(FieldAt(r, l.symbol, 10));
+      // An order without a price is quoted at the rate the pair streams
+      // now; the desk's own quote serves a pair without a rate.
+      *price = tradepeer_book::MarketPrice(FieldAt(r, l.symbol, 10), FieldAt(r, l.side, 1));
+      if (price->empty()) *price = DeskPrice(FieldAt(r, l.symbol, 10));
       PutAt(reply, l.price, 20, *price);
     }
   }
@@ -294,17 +297,23 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   if (l.account) o.method = FieldAt(r, l.symbol - 5, 3);
   o.openClose = l.settle ? "2" : "1";
   o.trigger = l.price ? FieldAt(r, l.price + 52, 20) : "";
-  // Market orders (type "1" or none) and settlements fill at once; the
-  // others rest until they fill or are cancelled.
-  const bool fills = l.settle || o.type.empty() || o.type[0] == '1';
+  // Market orders (type "1", "0" or none) and settlements fill at once;
+  // the others rest until they fill or are cancelled. A market order fills
+  // at the rate the pair streams at this moment (the ask for a buy, the bid
+  // for a sell), whatever was quoted at its check.
+  const bool market = o.type.empty() || o.type[0] == '1' || o.type[0] == '0';
+  const bool fills = l.settle || market;
   o.status = fills ? "FILLED" : "WORKING";
+  if (fills && market) {
+    if (const std::string now = tradepeer_book::MarketPrice(o.symbol, o.side); !now.empty()) o.price = now;
+  }
   if (l.settle) {
     const std::vector<std::string> ids = IdsOf(l, r);
     for (const std::string& id : ids) o.ids += id + ",";
     tradepeer_book::Settle(login.user, ids, std::atol(o.qty.c_str()), true);
+    tradepeer_book::Settled(o, std::atol(o.qty.c_str()), o.price, o.ids);
   } else if (fills && !o.symbol.empty()) {
-    tradepeer_book::Positions().push_back({tradepeer_book::NextPositionNumber(), o.account, o.market, o.symbol, o.side,
-                                           std::atol(o.qty.c_str()), o.price, 0});
+    tradepeer_book::Open(o, std::atol(o.qty.c_str()), o.price);
   }
   orders.push_back(o);
   if (l.code == 8162) {
@@ -384,9 +393,12 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
       o.side = p.side == "1" ? "2" : "1";
       o.openClose = "2";
       o.qty = std::to_string(p.qty);
-      o.price = p.price;
+      // Closed at the rate of this moment: a buy position sells at the bid.
+      o.price = tradepeer_book::MarketPrice(p.symbol, o.side);
+      if (o.price.empty()) o.price = p.price;
       o.ids = p.number + ",";
       o.status = "FILLED";
+      tradepeer_book::Settled(o, p.qty, o.price, o.ids);
       orders.push_back(o);
       Noted(note, o.number);
       p.qty = 0;

@@ -923,6 +923,8 @@ int main(int argc, char** argv) {
   g_random.seed(seed);
   tradepeer::history::Seed(seed);
   MakeMaster(seed);
+  // Market orders and settlements fill at the rates the walk streams.
+  tradepeer_book::SetRates(ListMarket().rate);
   if (!book.empty()) {
     // The demo user's book: working orders and open positions of the seed.
     std::vector<tradepeer_book::Quote> quotes;

@@ -106,9 +106,144 @@ class Book : public TradePeer {
     return lines;
   }
 
+  // The bid and ask the peer streams for a pair now, as price texts.
+  struct Quote {
+    std::string bid, ask;
+  };
+  Quote Streamed(const std::string& pair) {
+    Quote q;
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump rates"; line = peer_->NextLine()) {
+      std::istringstream words(line);
+      std::string kind, symbol;
+      int decimals = 0;
+      long long bid = 0, ask = 0;
+      if (!(words >> kind >> symbol >> decimals >> bid >> ask) || symbol != pair) continue;
+      auto text = [decimals](long long units) {
+        char t[32];
+        long long scale = 1;
+        for (int i = 0; i < decimals; ++i) scale *= 10;
+        std::snprintf(t, sizeof t, "%lld.%0*lld", units / scale, decimals, units % scale);
+        return std::string(t);
+      };
+      q = {text(bid), text(ask)};
+    }
+    EXPECT_FALSE(q.bid.empty()) << pair;
+    return q;
+  }
+  // One step of the rate walk (no limit or stop of these tests works).
+  void StepTheRates() {
+    ASSERT_TRUE(peer_->Command("push rates"));
+    ASSERT_TRUE(peer_->Expect("OK push rates"));
+  }
+  // A settlement of `qty` of the named positions, at the market.
+  std::string SettleRecord(const std::string& pair, const std::string& side, long qty,
+                           const std::vector<std::string>& ids) {
+    std::string r = Leg(273 + 20 * ids.size(), pair, side, qty, "1");
+    PutText(r, 268, "0000" + std::to_string(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) PutText(r, 273 + 20 * i, ids[i]);
+    return r;
+  }
+
   std::unique_ptr<Client> client_;
   int key_ = 100;
 };
+
+// A market order is quoted at its check and filled at its execution at the
+// rate the peer streams at that moment: a buy at the ask, a sell at the bid,
+// whatever the rate was at the check; the position opens at the fill.
+TEST_F(Book, MarketOrdersFillAtTheStreamedRateOfTheirMoment) {
+  struct Case {
+    const char* pair;
+    const char* side;
+    bool buys;
+  } cases[] = {{"USD/JPY", "1", true}, {"USD/JPY", "2", false}, {"EUR/USD", "1", true}, {"GBP/USD", "2", false}};
+  for (const Case& c : cases) {
+    const std::string record = Leg(268, c.pair, c.side, 2, "1");
+    const Quote atCheck = Streamed(c.pair);
+    const Packet checked = Ask(8161, record);
+    ASSERT_EQ(checked.errNo(), 0) << c.pair << " " << c.side;
+    EXPECT_EQ(Text(checked.body(), 194, 20), c.buys ? atCheck.ask : atCheck.bid) << c.pair << " " << c.side;
+    StepTheRates();
+    const Quote atFill = Streamed(c.pair);
+    const Packet executed = Ask(8061, record);
+    ASSERT_EQ(executed.errNo(), 0) << c.pair << " " << c.side;
+    const std::string filled = c.buys ? atFill.ask : atFill.bid;
+    bool listed = false;
+    for (const std::string& line : Dump("positions"))
+      listed = listed || line.find(std::string(" ") + c.pair + " 2 " + filled + " ") != std::string::npos;
+    EXPECT_TRUE(listed) << c.pair << " " << c.side << " opens at " << filled;
+  }
+  // The position list and the execution list carry those prices.
+  const Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  const Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
+  ASSERT_EQ(positions.count, 4);
+  ASSERT_EQ(executions.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Text(executions.records[i], 0, 20), Text(positions.records[i], 10, 20));
+    EXPECT_EQ(Text(executions.records[i], 54, 20), Text(positions.records[i], 58, 20));
+    EXPECT_EQ(Text(executions.records[i], 37, 7), "新規");
+  }
+}
+
+// A settlement fills at the rate of its moment (closing a buy sells at the
+// bid, closing a sell buys at the ask), so its profit is the difference of
+// the two fills; the execution list keeps the opening fill of a position
+// that is gone beside the settlement that closed it.
+TEST_F(Book, SettlementsFillAtTheThenRateAndTheListKeepsEveryFill) {
+  const std::string opening = Streamed("USD/JPY").ask;
+  Order("USD/JPY", "1", 2);
+  Order("EUR/JPY", "2", 3);
+  Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 2);
+  const std::string bought = Text(positions.records[0], 10, 20), sold = Text(positions.records[1], 10, 20);
+  const std::string soldAt = Text(positions.records[1], 58, 20);
+  EXPECT_EQ(Text(positions.records[0], 58, 20), opening);
+
+  StepTheRates();
+  StepTheRates();
+  const std::string closing = Streamed("USD/JPY").bid;
+  ASSERT_EQ(CheckAndExecute(8163, SettleRecord("USD/JPY", "2", 2, {bought})).errNo(), 0);
+  StepTheRates();
+  const std::string buyBack = Streamed("EUR/JPY").ask;
+  ASSERT_EQ(Ask(8067, Header(150)).errNo(), 0);
+  EXPECT_EQ(PageOf(Ask(8365, Paged(174, 1)), 266).total, 0) << "both positions closed";
+
+  const Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
+  ASSERT_EQ(executions.count, 4) << "two openings and two settlements, in the order they filled";
+  struct Fill {
+    std::string number, side, settles, qty, price, ids;
+  } expected[] = {{bought, "1", "新規", "2", opening, ""},
+                  {sold, "2", "新規", "3", soldAt, ""},
+                  {"", "2", "決済", "2", closing, bought + ","},
+                  {"", "1", "決済", "3", buyBack, sold + ","}};
+  for (int i = 0; i < 4; ++i) {
+    const std::string& r = executions.records[i];
+    const Fill& f = expected[i];
+    if (!f.number.empty()) {
+      EXPECT_EQ(Text(r, 0, 20), f.number) << i;
+    }
+    EXPECT_FALSE(Text(r, 0, 20).empty()) << i;
+    EXPECT_EQ(Text(r, 32, 1), f.side) << i;
+    EXPECT_EQ(Text(r, 37, 7), f.settles) << i;
+    EXPECT_EQ(Text(r, 44, 10), f.qty) << i;
+    EXPECT_EQ(Text(r, 54, 20), f.price) << i;
+    EXPECT_EQ(Text(r, 94, 40), f.ids) << i;
+  }
+  // The realised profit of the buy is the bid it closed at less the ask it
+  // opened at, per unit.
+  const double profit = std::atof(Text(executions.records[2], 54, 20).c_str()) -
+                        std::atof(Text(executions.records[0], 54, 20).c_str());
+  EXPECT_DOUBLE_EQ(profit, std::atof(closing.c_str()) - std::atof(opening.c_str()));
+
+  // The position's own executions: its opening and its settlement.
+  std::string one = Paged(168, 1);
+  PutText(one, 138, bought);
+  const Page own = PageOf(Ask(8363, one), 200);
+  ASSERT_EQ(own.count, 2);
+  EXPECT_EQ(Text(own.records[0], 54, 20), opening);
+  EXPECT_EQ(Text(own.records[1], 54, 20), closing);
+}
 
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
@@ -343,10 +478,10 @@ TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
   EXPECT_TRUE(Dump("positions").empty());
 }
 
-// The executions are the open positions (each the execution that opened
-// it) and the filled settlements, all or those of one execution number; the
-// margin inquiry sums the open lots of its market, and its shortfall field
-// stays empty while the net assets cover the margin.
+// The executions are every fill: the opening ones (each numbered as the
+// position it opened) and the settlements, all or those of one execution
+// number; the margin inquiry sums the open lots of its market, and its
+// shortfall field stays empty while the net assets cover the margin.
 TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   Order("USD/JPY", "1", 5);
   Order("EUR/USD", "2", 3);
@@ -361,7 +496,7 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
   ASSERT_EQ(executions.count, 3) << "two opening executions and one settlement";
   EXPECT_EQ(Text(executions.records[0], 0, 20), first);
-  EXPECT_EQ(Text(executions.records[0], 44, 10), "3") << "what is still open";
+  EXPECT_EQ(Text(executions.records[0], 44, 10), "5") << "the quantity it filled, though 3 are still open";
   EXPECT_EQ(Text(executions.records[2], 94, 40), first + ",") << "the settlement names what it closed";
   EXPECT_EQ(Text(executions.records[2], 44, 10), "2");
   std::string one = Paged(168, 1);
@@ -376,7 +511,7 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   ASSERT_EQ(vmotc.count, 3);
   EXPECT_EQ(Text(vmotc.records[0], 0, 20), first);
   EXPECT_EQ(Text(vmotc.records[0], 34, 12), "USD/JPY");
-  EXPECT_EQ(Text(vmotc.records[0], 46, 10), "3");
+  EXPECT_EQ(Text(vmotc.records[0], 46, 10), "5");
   EXPECT_EQ(Text(vmotc.records[2], 96, 40), first + ",");
   EXPECT_EQ(Text(vmotc.records[2], 156, 100), "");
   EXPECT_EQ(PageOf(Ask(8364, one), 256).count, 2);
@@ -399,7 +534,7 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
 TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
   const std::string buyLimit = Order("USD/JPY", "1", 1, "2", "999.000");
   const std::string sellLimit = Order("USD/JPY", "2", 1, "2", "999.000");
-  const std::string sellStop = Order("EUR/JPY", "2", 2, "3");  // its trigger at the desk's own price
+  const std::string sellStop = Order("EUR/JPY", "2", 2, "3");  // its trigger at the bid of its check
   std::string stop = Leg(268, "GBP/JPY", "1", 4, "3");
   PutText(stop, 246, "1.000");  // a buy stop far below the rate
   const std::string buyStop = Text(CheckAndExecute(8161, stop).body(), 0, 20);
@@ -412,8 +547,12 @@ TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "FILLED " + sellLimit), lines.end());
   const auto positions = Dump("positions");
   ASSERT_EQ(positions.size(), 2u + (std::find(lines.begin(), lines.end(), "FILLED " + sellStop) != lines.end()));
-  EXPECT_NE(positions[0].find(" USD/JPY 1 999.000 "), std::string::npos) << positions[0];
-  EXPECT_NE(positions[1].find(" GBP/JPY 4 1.000 "), std::string::npos) << positions[1];
+  auto held = [&](const std::string& text) {
+    return std::any_of(positions.begin(), positions.end(),
+                       [&](const std::string& p) { return p.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(held(" USD/JPY 1 999.000 ")) << positions[0];
+  EXPECT_TRUE(held(" GBP/JPY 4 1.000 ")) << positions[1];
   EXPECT_EQ(PageOf(Ask(8361, Paged(164, 1)), 318).count, 4 - static_cast<int>(positions.size()));
 }
 
