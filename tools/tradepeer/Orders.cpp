@@ -28,26 +28,27 @@ struct Layout {
   size_t listFixed;   // bytes before the ids
   size_t account;     // 0: none
   size_t symbol, qty, type, side, price, orderNo;  // 0: none
+  size_t tif;         // the (first) leg's time in force (an amendment's expire type); 0: none
   int flagAt;         // the check flag of the reply
   bool amend, settle;
 };
 
 // clang-format off
 constexpr Layout kLayouts[] = {
-  //  code  length  listAt fixed account symbol qty  type side price orderNo flag amend  settle
-  {8161, 268, 0, 0,     138, 167, 177, 187, 190, 194, 0,   266, false, false},
-  {8162, 398, 0, 0,     138, 167, 177, 187, 190, 194, 0,   266, false, false},
-  {8163, 0,   268, 273, 138, 167, 177, 187, 190, 194, 0,   266, false, true},
-  {8164, 410, 0, 0,     0,   157, 167, 177, 180, 204, 184, -1,  true,  false},
-  {8165, 388, 0, 0,     0,   155, 165, 175, 178, 202, 182, -1,  true,  false},
-  {8168, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   -1,  false, true},
-  {8169, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   -1,  false, true},
-  {8171, 302, 0, 0,     0,   167, 177, 187, 190, 194, 0,   266, false, false},
-  {8179, 0,   464, 469, 140, 169, 179, 189, 192, 196, 0,   138, false, true},
-  {8180, 581, 0, 0,     0,   157, 167, 177, 180, 204, 184, 150, true,  false},
-  {8181, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
-  {8182, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
-  {8183, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
+  //  code  length  listAt fixed account symbol qty  type side price orderNo tif flag amend  settle
+  {8161, 268, 0, 0,     138, 167, 177, 187, 190, 194, 0, 214,   266, false, false},
+  {8162, 398, 0, 0,     138, 167, 177, 187, 190, 194, 0, 214,   266, false, false},
+  {8163, 0,   268, 273, 138, 167, 177, 187, 190, 194, 0, 0  ,   266, false, true},
+  {8164, 410, 0, 0,     0,   157, 167, 177, 180, 204, 184, 0  , -1,  true,  false},
+  {8165, 388, 0, 0,     0,   155, 165, 175, 178, 202, 182, 0  , -1,  true,  false},
+  {8168, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0, 0  ,   -1,  false, true},
+  {8169, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0, 0  ,   -1,  false, true},
+  {8171, 302, 0, 0,     0,   167, 177, 187, 190, 194, 0, 214,   266, false, false},
+  {8179, 0,   464, 469, 140, 169, 179, 189, 192, 196, 0, 0  ,   138, false, true},
+  {8180, 581, 0, 0,     0,   157, 167, 177, 180, 204, 184, 268, 150, true,  false},
+  {8181, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
+  {8182, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
+  {8183, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
 };
 // clang-format on
 
@@ -262,6 +263,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   o.qty = FieldAt(r, l.qty, 10);
   o.type = FieldAt(r, l.type, 3);
   o.price = c.price;
+  o.timeInForce = FieldAt(r, l.tif, 3);
   o.number = tradepeer_book::NextOrderNumber();
   if (l.amend) {
     // Each leg's price slot and trigger slot (a stop's or trail's price
@@ -274,6 +276,8 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
         if (leg.empty() || w.number != leg || (w.status != "WORKING" && w.status != "WAITING")) continue;
         if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
         if (const std::string t = FieldAt(r, l.price + offset + 44, 20); !t.empty()) w.trigger = t;
+        // A new expire type, when given, replaces the first leg's time in force.
+        if (const std::string e = offset ? "" : FieldAt(r, l.tif, 13); !e.empty()) w.timeInForce = e;
         if (!o.qty.empty() && std::atol(o.qty.c_str()) > 0) w.qty = o.qty;
       }
     };
@@ -329,6 +333,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     second.openClose = FieldAt(r, kLeg2 + 54, 2);
     second.price = FieldAt(r, kLeg2 + 56, 20);
     second.trigger = FieldAt(r, kLeg2 + 108, 20);
+    second.timeInForce = FieldAt(r, kLeg2 + 76, 3);
     second.status = o.status == "FILLED" ? "WORKING" : "WAITING";
     orders.push_back(second);
   }

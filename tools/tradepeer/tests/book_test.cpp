@@ -844,6 +844,95 @@ TEST_F(Book, TheBrokerOrderListAnswersTheChartWithWideRows) {
   EXPECT_EQ(l, otc) << "the list screen's request: the list screen's layout";
 }
 
+// The VMOTC amend detail 8816 reports each order's time in force as its
+// order request carried it (the single order 8171 at 214, the three-leg
+// record 8181 in its first leg at 238, the standard order 8161 at 214), so
+// the amend screen opens on the order's own expiry kind; an amendment that
+// names a new expire type (8180, leg 1 at 268) changes it.
+TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
+  struct Case {
+    int code;
+    const char* tif;  // "1" day, "3" good till cancelled
+  } cases[] = {{8171, "3"}, {8171, "1"}, {8181, "3"}, {8181, "1"}, {8161, "3"}, {8161, "1"}};
+  auto detail = [this](const std::string& number) {
+    std::string ask = Header(158);
+    PutText(ask, 138, number);
+    const Packet p = Ask(8816, ask);
+    EXPECT_EQ(p.errNo(), 0) << number;
+    return p.body();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.tif);
+    // A limit buy far below the rate: it keeps working.
+    std::string r;
+    if (c.code == 8171) {
+      r = Header(302);
+      PutText(r, 162, "1");
+      PutText(r, 165, "2");
+      PutText(r, 167, "USD/JPY");
+      PutText(r, 177, "10000");
+      PutText(r, 187, "2");
+      PutText(r, 190, "1");
+      PutText(r, 192, "1");
+      PutText(r, 194, "100.000");
+      PutText(r, 214, c.tif);
+    } else if (c.code == 8181) {
+      r = Header(648);
+      PutText(r, 162 + 24, "1");
+      PutText(r, 162 + 27, "2");
+      PutText(r, 162 + 29, "USD/JPY");
+      PutText(r, 162 + 39, "10000");
+      PutText(r, 162 + 49, "2");
+      PutText(r, 162 + 72, "1");
+      PutText(r, 162 + 74, "1");
+      PutText(r, 162 + 76, c.tif);
+      PutText(r, 162 + 93, "100.000");
+    } else {
+      r = Leg(268, "USD/JPY", "1", 10000, "2", "100.000");
+      PutText(r, 214, c.tif);
+    }
+    const Packet placed = CheckAndExecute(c.code, r);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    ASSERT_FALSE(number.empty());
+    const std::string b = detail(number);
+    ASSERT_GE(b.size(), 158u + 275u);
+    EXPECT_EQ(Text(b, 158 + 115, 20), number);
+    EXPECT_EQ(Text(b, 158 + 95, 20), c.tif) << "the expiry kind of the first leg";
+    EXPECT_EQ(Text(b, 158 + 155, 20), "100.000");
+  }
+
+  // A good-till-cancelled order amended to a day order, then one amended
+  // with no expire type keeps its own.
+  std::string r = Header(302);
+  PutText(r, 162, "1");
+  PutText(r, 165, "2");
+  PutText(r, 167, "USD/JPY");
+  PutText(r, 177, "10000");
+  PutText(r, 187, "2");
+  PutText(r, 190, "1");
+  PutText(r, 194, "100.000");
+  PutText(r, 214, "3");
+  const std::string number = Text(CheckAndExecute(8171, r).body(), 0, 20);
+  for (auto [expireType, expected] : {std::pair{"", "3"}, std::pair{"1", "1"}}) {
+    SCOPED_TRACE(std::string("amended with expire type '") + expireType + "'");
+    std::string amend = Header(581);
+    PutText(amend, 152, "1");
+    PutText(amend, 155, "2");
+    PutText(amend, 157, "USD/JPY");
+    PutText(amend, 167, "10000");
+    PutText(amend, 177, "2");
+    PutText(amend, 180, "1");
+    PutText(amend, 184, number);
+    PutText(amend, 204, "99.500");
+    PutText(amend, 268, expireType);
+    ASSERT_EQ(CheckAndExecute(8180, amend).errNo(), 0);
+    const std::string b = detail(number);
+    EXPECT_EQ(Text(b, 158 + 155, 20), "99.500");
+    EXPECT_EQ(Text(b, 158 + 95, 20), expected);
+  }
+}
+
 TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {
   auto balance = [&] {
     const std::string r = Ask(8550, Header(138)).body();
