@@ -854,6 +854,20 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
     int code;
     const char* tif;  // "1" day, "3" good till cancelled
   } cases[] = {{8171, "3"}, {8171, "1"}, {8181, "3"}, {8181, "1"}, {8161, "3"}, {8161, "1"}};
+  // A VMOTC single limit buy of USD/JPY at 100.000.
+  auto single = [this](const char* tif) {
+    std::string r = Header(302);
+    PutText(r, 162, "1");
+    PutText(r, 165, "2");
+    PutText(r, 167, "USD/JPY");
+    PutText(r, 177, "10000");
+    PutText(r, 187, "2");
+    PutText(r, 190, "1");
+    PutText(r, 192, "1");
+    PutText(r, 194, "100.000");
+    PutText(r, 214, tif);
+    return r;
+  };
   auto detail = [this](const std::string& number) {
     std::string ask = Header(158);
     PutText(ask, 138, number);
@@ -866,16 +880,7 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
     // A limit buy far below the rate: it keeps working.
     std::string r;
     if (c.code == 8171) {
-      r = Header(302);
-      PutText(r, 162, "1");
-      PutText(r, 165, "2");
-      PutText(r, 167, "USD/JPY");
-      PutText(r, 177, "10000");
-      PutText(r, 187, "2");
-      PutText(r, 190, "1");
-      PutText(r, 192, "1");
-      PutText(r, 194, "100.000");
-      PutText(r, 214, c.tif);
+      r = single(c.tif);
     } else if (c.code == 8181) {
       r = Header(648);
       PutText(r, 162 + 24, "1");
@@ -902,18 +907,9 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
     EXPECT_EQ(Text(b, 158 + 155, 20), "100.000");
   }
 
-  // A good-till-cancelled order amended to a day order, then one amended
-  // with no expire type keeps its own.
-  std::string r = Header(302);
-  PutText(r, 162, "1");
-  PutText(r, 165, "2");
-  PutText(r, 167, "USD/JPY");
-  PutText(r, 177, "10000");
-  PutText(r, 187, "2");
-  PutText(r, 190, "1");
-  PutText(r, 194, "100.000");
-  PutText(r, 214, "3");
-  const std::string number = Text(CheckAndExecute(8171, r).body(), 0, 20);
+  // A good-till-cancelled order amended with no expire type keeps its own;
+  // amended with the day's expire type it becomes a day order.
+  const std::string number = Text(CheckAndExecute(8171, single("3")).body(), 0, 20);
   for (auto [expireType, expected] : {std::pair{"", "3"}, std::pair{"1", "1"}}) {
     SCOPED_TRACE(std::string("amended with expire type '") + expireType + "'");
     std::string amend = Header(581);
