@@ -108,9 +108,12 @@ struct Form2170 {
   const char* detailCode;
   size_t detailWidth;  // of the detail reply's records
   const char* dialog;
+  // The linker of the position list, asked again once a settlement or a
+  // clearing went through so that the list drops what was closed.
+  const char* listLinker;
 };
-constexpr Form2170 kOTC{false, 216, 252, "8776", 280, "scr\\FXOTCF2120.zsx"};
-constexpr Form2170 kVMOTC{true, 244, 280, "8804", 300, "scr\\FXVMT02F2120.zsx"};
+constexpr Form2170 kOTC{false, 216, 252, "8776", 280, "scr\\FXOTCF2120.zsx", "O8604"};
+constexpr Form2170 kVMOTC{true, 244, 280, "8804", 300, "scr\\FXVMT02F2120.zsx", "O8802"};
 
 
 
@@ -380,10 +383,10 @@ void Detail(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
                    {"CNT", std::to_string(listed)},
                    {"QTY", std::to_string(total)},
                    {"ID", ids}};
-  RunSettlement(sender, form.dialog, message);
+  if (RunSettlement(sender, form.dialog, message) == 1) SendTrFunc(sender, form.listLinker);
 }
 
-void Clearing(IUXControl* sender, const OwnedCopy& copy) {
+void Clearing(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
   constexpr size_t kFirst = 692, kWidth = 274;
   const size_t length = copy.Length();
   if (length < kFirst) return;
@@ -399,6 +402,7 @@ void Clearing(IUXControl* sender, const OwnedCopy& copy) {
   }
   LONG result = 0;
   dialog->DoModal(&result);
+  if (result == 1) SendTrFunc(sender, form.listLinker);
 }
 
 int UserMessage(const Form2170& form, IUXControl* sender, intptr_t wParam, intptr_t lParam) {
@@ -406,7 +410,7 @@ int UserMessage(const Form2170& form, IUXControl* sender, intptr_t wParam, intpt
   if (!copy.p) return 1;
   if (wParam == 2809) Snapshot(sender, copy);
   else if (wParam == std::atoi(form.detailCode)) Detail(form, sender, copy);
-  else if (wParam == 8381) Clearing(sender, copy);
+  else if (wParam == 8381) Clearing(form, sender, copy);
   return 1;
 }
 

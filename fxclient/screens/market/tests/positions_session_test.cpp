@@ -125,6 +125,11 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
     if (Set(set)->GetData(row, column, &data, &width) != S_OK || !data) return {};
     return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
   }
+  bool Listed(const std::string& number) {
+    for (LONG row = 0; row < Count("grid01"); ++row)
+      if (Field(row, 1, 20) == number) return true;
+    return false;
+  }
   void Tick(LONG row) {
     unsigned char* data = nullptr;
     LONG width = 0;
@@ -560,6 +565,11 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   const auto after = Positions();
   EXPECT_EQ(after.size(), book.size() - 1);
   EXPECT_FALSE(after.count(number)) << "settled";
+  // The list is asked again once the settlement went through: the settled
+  // row goes without the user asking.
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("grid01")) == after.size() && !Listed(number); },
+                        20000))
+      << Count("grid01") << " rows";
   int settlements = 0;
   for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
   EXPECT_EQ(settlements, 1) << "once";
@@ -584,8 +594,12 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
     for (const auto& [b, pb] : book)
       if (target.empty() && pa.pair == pb.pair && pa.side != pb.side) target = a;
   ASSERT_FALSE(target.empty()) << "a symbol held on both sides";
+  std::string targetQty;
   for (LONG row = 0; row < Count("grid01"); ++row)
-    if (Field(row, 1, 20) == target) Tick(row);
+    if (Field(row, 1, 20) == target) {
+      Tick(row);
+      targetQty = Field(row, 87, 10);
+    }
   std::string counter;
   long qty = 0;
   int screens = 0, boxes = 0;
@@ -626,6 +640,16 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
   const auto after = Positions();
   EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
   EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
+  // The list is asked again once the clearing went through: the cleared
+  // position shows what is left of it, or goes.
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (LONG row = 0; row < Count("grid01"); ++row)
+          if (Field(row, 1, 20) == target) return Field(row, 87, 10) != targetQty;
+        return Count("grid01") > 0;
+      },
+      20000))
+      << "quantity " << targetQty;
   EXPECT_EQ(ReplyCopiesLeft(), 0) << "the clearing reply's copy given back";
 }
 
