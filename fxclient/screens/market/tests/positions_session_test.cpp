@@ -570,6 +570,7 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   EXPECT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("grid01")) == after.size() && !Listed(number); },
                         20000))
       << Count("grid01") << " rows";
+  Picture((std::string("positions2170_settled_") + GetParam().name + ".png").c_str());
   int settlements = 0;
   for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
   EXPECT_EQ(settlements, 1) << "once";
