@@ -1,6 +1,7 @@
 // The new order screen as shipped: tab presets from the trade options,
 // rows by order type, and the automatic prices from the rate and the
-// price pattern.
+// price pattern; and the settlement screen's single settlement panel,
+// whose rows follow the order type in the same way.
 #include <QCoreApplication>
 
 #include "Screen2110Fixture.h"
@@ -17,6 +18,22 @@ namespace {
 QNTEST_QT_APPLICATION();
 
 using ordertest::Screen2110;
+
+// The six rows of an order panel's price table, 's' for a row whose first
+// cell shows and 'h' for a hidden one.
+std::string ShownRows(IUXCtlTable* table) {
+  std::string shown;
+  for (LONG row = 0; row < 6; ++row) {
+    IUnknown* cell = nullptr;
+    table->GetCell(row, 0, &cell);
+    IUXControl* control = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (cell) cell->Release();
+    shown += control && control->IsState(NST_VISIBLE) == S_OK ? 's' : 'h';
+    if (control) control->Release();
+  }
+  return shown;
+}
 
 // The price functions on the screen's own trade options and price record.
 class OrderPrices : public Screen2110 {
@@ -162,19 +179,7 @@ TEST_F(OrderScreen, SingleRowsFollowTheOrderType) {
   IUXCtlCombo* combo = In<IUXCtlCombo>("odrSingle", "cmbOdrTp", IID_IUXCtlCombo);
   ASSERT_NE(table, nullptr);
   ASSERT_NE(combo, nullptr);
-  auto rows = [&] {
-    std::string shown;
-    for (LONG row = 0; row < 6; ++row) {
-      IUnknown* cell = nullptr;
-      table->GetCell(row, 0, &cell);
-      IUXControl* control = nullptr;
-      if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-      if (cell) cell->Release();
-      shown += control && control->IsState(NST_VISIBLE) == S_OK ? 's' : 'h';
-      if (control) control->Release();
-    }
-    return shown;
-  };
+  auto rows = [&] { return ShownRows(table); };
   auto label = [&] {
     IUnknown* cell = nullptr;
     table->GetCell(0, 0, &cell);
@@ -199,6 +204,37 @@ TEST_F(OrderScreen, SingleRowsFollowTheOrderType) {
     EXPECT_EQ(label(), c.label) << c.item;
     EXPECT_EQ(In("odrSingle", "prcPtn")->IsState(NST_VISIBLE) == S_OK, c.pattern) << c.item;
   }
+}
+
+// The settlement screen's single settlement panel lays its rows out by
+// the order type as the new order screen's single tab does: a market
+// settlement opens without price rows, and each choice of the type (made
+// through put_Selected, which fires what the screen file binds to the
+// combo) shows the rows of that type.
+TEST_F(OrderScreen, SingleSettlementRowsFollowTheOrderType) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped("scr\\FXF2120.zsx"), nullptr);
+  IUXCtlTable* table = In<IUXCtlTable>("SinSettle", "tblLft", IID_IUXCtlTable);
+  IUXCtlCombo* combo = In<IUXCtlCombo>("SinSettle", "cmbOdrTp", IID_IUXCtlCombo);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(ValueIn("SinSettle", "cmbOdrTp"), "1");
+  EXPECT_EQ(ShownRows(table), "hhhhhh") << "a market settlement opens without price rows";
+  EXPECT_NE(In("SinSettle", "prcPtn")->IsState(NST_VISIBLE), S_OK) << "nor its price pattern";
+  struct Case {
+    LONG item;
+    const char* rows;
+    bool pattern;
+  } cases[] = {{1, "shhhsh", true}, {3, "hsshsh", true}, {5, "shhssh", true}, {4, "shhhhs", true}, {0, "hhhhhh", false}};
+  for (const Case& c : cases) {
+    combo->put_Selected(c.item);
+    EXPECT_EQ(ShownRows(table), c.rows) << c.item;
+    EXPECT_EQ(In("SinSettle", "prcPtn")->IsState(NST_VISIBLE) == S_OK, c.pattern) << c.item;
+  }
+  combo->put_Selected(1);
+  SavePicture("FXF2120_limit.png");
+  combo->put_Selected(0);
+  SavePicture("FXF2120_market.png");
 }
 
 TEST_F(OrderScreen, SecondLegRowsFollowItsTypeAndTheOcoBox) {
