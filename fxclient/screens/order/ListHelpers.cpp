@@ -170,8 +170,21 @@ SCRORDER_EXPORT int OnPreCheckEmptyPage(IUXControl* control) {
   return 0;
 }
 
+// The server counts the pages of an empty list as 0, while the page asked
+// for (and shown) stays 1; the page count then shows the list's one empty
+// page, so that the navigator reads "1 / 1" rather than "1 / 0".
+namespace {
+void ShowTheEmptyPage(IUXControl* control) {
+  IUXControl* last = Named(control, "ctl_LastPage");
+  if (!last) return;
+  if (std::atoi(TextOf(last, &IUXControl::get_Value).c_str()) < 1) SetText(last, &IUXControl::put_Value, "1");
+  last->Release();
+}
+}  // namespace
+
 SCRORDER_EXPORT int OnCheckEmptyPage(IUXControl* control, intptr_t, intptr_t, intptr_t length) {
   if (length <= 0) return 1;
+  ShowTheEmptyPage(control);
   zb_ctl::Held<IUXCtlGrid> grid;
   zb_ctl::Held<IUXControl> storage;
   if (!GetControl(control, "grid01", &grid) || !GetControl(control, "pagestorage", &storage)) return 1;

@@ -4,7 +4,8 @@
 // exactly once, also when the cancel's reply comes twice; the selected
 // order is amended through the amend screen 2111 exactly once (its check,
 // the user's confirmation and the execution), and an amendment whose
-// connection drops before its check changes nothing.
+// connection drops before its check changes nothing. And the paged lists
+// of every edition show an empty list as its one empty page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -352,6 +353,97 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   EXPECT_EQ(pane1, before[0].number + " " + before[0].symbol);
   EXPECT_EQ(message, "<MESSAGE> 1件中　1-1件表示 </MESSAGE>");
   EXPECT_FALSE(second) << "an order without further legs has one pane";
+}
+
+// The paged lists of every edition against an empty book: the server
+// counts no pages, and the page navigator shows the list's one empty page.
+class EmptyLists : public ordersession::Fixture {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    std::error_code ignored;
+    if (!fs::exists(root / "libscrmarket.so", ignored))
+      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
+    Fixture::SetUp();
+  }
+  // The edition's master and market 2, logged in again.
+  void Edition(const std::string& command) {
+    Peer(command);
+    zb_cim::CManager& m = zb_cim::CManager::Get();
+    m.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    LogIn();
+  }
+  std::string Value(const char* name) {
+    IUXControl* control = ordersession::In(root_, name);
+    if (!control) return "<missing>";
+    BSTR text = nullptr;
+    control->get_Value(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  void SetValue(const char* name, const char* value) {
+    BSTR text = SysAllocStringSjis(value);
+    ordersession::In(root_, name)->put_Value(text);
+    SysFreeString(text);
+  }
+  void Ask(const char* linker) {
+    IUXDataLinker* l = nullptr;
+    IUXControl* control = ordersession::In(root_, linker);
+    if (control) control->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&l));
+    ASSERT_NE(l, nullptr) << linker;
+    l->SendRequestData();
+    l->Release();
+  }
+  void Close() {
+    utltest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+    root_ = nullptr;
+  }
+};
+
+TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
+  struct Case {
+    const char *edition, *screen, *linker;
+    bool asksAtOpen;  // the list asks for its first page when it opens
+    const char* picture;
+  } cases[] = {
+      {"set market2 off", "scr\\FXF2130.zsx", "O8361", true, nullptr},
+      {"set market2 off", "scr\\FXF2170.zsx", "O8365", true, "scrmarket_FXF2170_empty.png"},
+      {"set market2 off", "scr\\FXF2160.zsx", "O8363", false, nullptr},
+      {"set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", true, "scrmarket_FXOTCF2130_empty.png"},
+      {"set market2 otc", "scr\\FXOTCF2170.zsx", "O8604", true, nullptr},
+      {"set market2 otc", "scr\\FXOTCD2160.zsx", "O8363", false, nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805", true, nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2170.zsx", "O8802", true, "scrmarket_FXVMT02F2170_empty.png"},
+      {"set market2 vmotc", "scr\\FXVMT02F2150.zsx", "O8601", true, nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2160.zsx", "O8364", true, nullptr},
+  };
+  std::string edition;
+  for (const Case& c : cases) {
+    if (edition != c.edition) {
+      Edition(c.edition);
+      if (HasFatalFailure()) return;
+      edition = c.edition;
+    }
+    OpenDialog(c.screen);
+    if (HasFatalFailure()) return;
+    // A mark the page count cannot come back as: the reply overwrites it.
+    SetValue("ctl_LastPage", "-");
+    if (!c.asksAtOpen) Ask(c.linker);
+    ASSERT_TRUE(PumpUntil([&] { return Value("ctl_LastPage") != "-"; }, 15000)) << c.screen;
+    EXPECT_EQ(Value("ctl_Page") + " / " + Value("ctl_LastPage"), "1 / 1") << c.screen;
+    // Asked again, as its inquiry button does: still the one page.
+    SetValue("ctl_LastPage", "-");
+    Ask(c.linker);
+    ASSERT_TRUE(PumpUntil([&] { return Value("ctl_LastPage") != "-"; }, 15000)) << c.screen;
+    EXPECT_EQ(Value("ctl_Page") + " / " + Value("ctl_LastPage"), "1 / 1") << c.screen << ", asked again";
+    if (c.picture) Picture(c.picture);
+    Close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
