@@ -1,8 +1,8 @@
 // The broker amend screens 2111 as shipped, filled by the SETTING message
-// the order lists send: the legs' prices in their edits, the market-order
-// switch, locks by trigger time, the expiry radios and dates of the VMOTC
-// screen, and the amendment the order button hands the order object; and
-// the cancel screens' rows and cancellation.
+// the order lists send: the legs' prices in their edits, the expiry row,
+// the market-order switch, locks by trigger time, the expiry radios and
+// dates of the VMOTC screen, and the amendment the order button hands the
+// order object; and the cancel screens' rows and cancellation.
 #include <QCoreApplication>
 
 #include <cstring>
@@ -105,6 +105,28 @@ TEST_F(AmendScreen, OTCSingleOrderFillsItsEditsAndSendsTheAmendment) {
   EXPECT_EQ(std::vector<std::string>(fake_.args.begin(), fake_.args.begin() + 14), expected);
   for (size_t i = 14; i < fake_.args.size(); ++i) EXPECT_EQ(fake_.args[i], "<null>") << i;
   EXPECT_FALSE(Enabled(Find("btnOrder"))) << "the button waits for the reply";
+}
+
+// The order's expiry kind: shown by name in the expiry row, kept in the
+// hidden cell and sent with the amendment.
+TEST_F(AmendScreen, OTCExpiryRowShowsTheOrdersExpiryAndTheAmendmentKeepsIt) {
+  struct Case {
+    const char *code, *shown;
+  } cases[] = {{"1", "DAY"}, {"3", "GTC"}, {"8", "GTD"}};
+  for (const Case& c : cases) {
+    Load("scr\\FXOTCF2111.zsx");
+    Pairs pairs = OtcSingle("2", "150.120", "");
+    for (auto& [name, value] : pairs)
+      if (name == "EXP_TYPE") value = c.code;
+    Send(std::string("2,1,2,1,1,,") + c.code + ",", pairs);
+    EXPECT_EQ(Cell("tblLeft", 24), c.shown) << c.code;
+    EXPECT_EQ(V("ctlEType"), c.code) << c.code;
+    fake_.calls.clear();
+    fake_.args.clear();
+    EXPECT_EQ(MKT(OnOrder2111_OTC)(Find("btnOrder")), 1);
+    ASSERT_GE(fake_.args.size(), 13u);
+    EXPECT_EQ(fake_.args[12], c.code) << "the expiry kind sent";
+  }
 }
 
 TEST_F(AmendScreen, OTCMarketSwitchSendsAMarketOrderWithoutPrice) {

@@ -20,7 +20,9 @@
 
 #include "OrderSession.h"
 #include "platform/sjis.h"
+#include "scrmarket/MarketScreens.h"
 #include "scrmarket/OrderLists.h"
+#include "scrorder/OrderExports.h"
 
 namespace {
 
@@ -355,9 +357,9 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   EXPECT_FALSE(second) << "an order without further legs has one pane";
 }
 
-// The paged lists of every edition against an empty book: the server
-// counts no pages, and the page navigator shows the list's one empty page.
-class EmptyLists : public ordersession::Fixture {
+// Screens of every edition against tradepeer's empty book, with the
+// edition chosen per case.
+class EditionScreens : public ordersession::Fixture {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
@@ -366,6 +368,9 @@ class EmptyLists : public ordersession::Fixture {
     if (!fs::exists(root / "libscrmarket.so", ignored))
       fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
     Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    market_ = platform::LoadModule("scrmarket.dll");
+    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
   }
   // The edition's master and market 2, logged in again.
   void Edition(const std::string& command) {
@@ -375,8 +380,12 @@ class EmptyLists : public ordersession::Fixture {
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
     LogIn();
   }
-  std::string Value(const char* name) {
-    IUXControl* control = ordersession::In(root_, name);
+  template <class F>
+  F Market(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(market_, name));
+  }
+  static std::string Value(IUXControl* scope, const char* name) {
+    IUXControl* control = ordersession::In(scope, name);
     if (!control) return "<missing>";
     BSTR text = nullptr;
     control->get_Value(&text);
@@ -384,11 +393,24 @@ class EmptyLists : public ordersession::Fixture {
     SysFreeString(text);
     return out;
   }
-  void SetValue(const char* name, const char* value) {
+  std::string Value(const char* name) { return Value(root_, name); }
+  static void SetValue(IUXControl* scope, const char* name, const char* value) {
     BSTR text = SysAllocStringSjis(value);
-    ordersession::In(root_, name)->put_Value(text);
+    ordersession::In(scope, name)->put_Value(text);
     SysFreeString(text);
   }
+  void SetValue(const char* name, const char* value) { SetValue(root_, name, value); }
+  // Column 1 of a row of a table of the screen, as shown (UTF-8).
+  std::string Cell(IUXControl* scope, const char* table, int row) {
+    IUXCtlTable* t = nullptr;
+    if (IUXControl* c = ordersession::In(scope, table)) c->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t));
+    if (!t) return "<missing>";
+    char text[128] = {};
+    Export<decltype(&GetTblCellValue)>("GetTblCellValue")(t, row, 1, text, sizeof text);
+    t->Release();
+    return platform::SjisToUtf8(text);
+  }
+  platform::ModuleHandle market_ = nullptr;
   void Ask(const char* linker) {
     IUXDataLinker* l = nullptr;
     IUXControl* control = ordersession::In(root_, linker);
@@ -404,6 +426,10 @@ class EmptyLists : public ordersession::Fixture {
     root_ = nullptr;
   }
 };
+
+// The paged lists of every edition against an empty book: the server
+// counts no pages, and the page navigator shows the list's one empty page.
+class EmptyLists : public EditionScreens {};
 
 TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
   struct Case {
@@ -444,6 +470,106 @@ TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
     if (c.picture) Picture(c.picture);
     Close();
   }
+}
+
+// A good-till-cancelled limit order placed through the OTC new order
+// screen: the amend screen opened on it from the order list shows its
+// expiry and keeps it for the amendment, whose confirmation shows it too,
+// with the market named from the market table.
+class OtcAmend : public EditionScreens {
+ protected:
+  static void SetOptions(const char* cfm) {
+    _TRADE_OPT options{};
+    std::memcpy(options.szMarket, "2", 1);
+    std::memcpy(options.szSymbol, "USD/JPY", 7);
+    std::memcpy(options.szAmount, "1", 1);
+    std::memcpy(options.szSide, "1", 1);
+    std::memcpy(options.szOpenClose, "1", 1);
+    std::memcpy(options.szExpire, "3", 1);  // the user's default: GTC
+    std::memcpy(options.szPattern, "0", 1);
+    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
+    Set_TradeOption(&options);
+  }
+  // A limit buy at 150.000 through the single tab, its check sent without
+  // a confirmation; the completion box answered OK.
+  void PlaceGtcLimitOrder() {
+    SetOptions("3");
+    OpenDialog("scr\\FXOTCF2110.zsx");
+    if (HasFatalFailure()) return;
+    IUXControl* single = ordersession::In(root_, "odrSingle");
+    ASSERT_NE(single, nullptr);
+    BSTR tif = nullptr;
+    ordersession::In(single, "expTp")->get_ExtraData(&tif);
+    ASSERT_EQ(SjisFromBSTR(tif), "3") << "the 期限 radio, preset from the options";
+    SysFreeString(tif);
+    IUXCtlCombo* type = nullptr;
+    ordersession::In(single, "cmbOdrTp")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&type));
+    ASSERT_NE(type, nullptr);
+    type->put_Selected(1);
+    type->Release();
+    SetValue(single, "edtPrc", "150.000");
+    answers_ = {IDOK};
+    ASSERT_EQ(Market<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(ordersession::In(single, "btnOrder")), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Orders().size() == 1 && asked_ > 0; }, 15000));
+    Close();
+  }
+};
+
+TEST_F(OtcAmend, AGoodTillCancelledOrderKeepsItsExpiryThroughTheAmendment) {
+  Edition("set market2 otc");
+  if (HasFatalFailure()) return;
+  PlaceGtcLimitOrder();
+  if (HasFatalFailure()) return;
+  SetOptions("1");
+  OpenDialog("scr\\FXOTCF2130.zsx");
+  if (HasFatalFailure()) return;
+  IUXControl* grid = ordersession::In(root_, "grid01");
+  IUXCtlGrid* g = nullptr;
+  if (grid) grid->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
+  ASSERT_NE(g, nullptr);
+  auto rows = [&] {
+    IUXDataRecordset* records = nullptr;
+    LONG n = 0;
+    if (g->GetRecordsetPtr(&records) == S_OK && records) records->get_RecordCount(&n), records->Release();
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return rows() == 1; }, 15000));
+  g->SetSelectPos(1);
+  g->Release();
+
+  std::string amendExpiry, amendCode, confirmExpiry, confirmMarket;
+  bool amended = false;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDOK;  // the completion box
+    if (ordersession::In(screen, "cellMK")) {
+      // The amend confirmation.
+      confirmExpiry = Cell(screen, "tblLeft", 24);
+      confirmMarket = Value(screen, "cellMK");
+      screen->Release();
+      return IDOK;
+    }
+    if (!ordersession::In(screen, "edtPrice1") || amended) {
+      screen->Release();
+      return IDOK;
+    }
+    amended = true;
+    amendExpiry = Cell(screen, "tblLeft", 24);
+    amendCode = Value(screen, "ctlEType");
+    SetValue(screen, "edtPrice1", "149.500");
+    Market<decltype(&OnOrder2111_OTC)>("OnOrder2111_OTC")(ordersession::In(screen, "btnOrder"));
+    screen->Release();
+    // The amendment's reply ends the dialog (its result then wins); a test
+    // that went wrong ends it here rather than wait for ever.
+    PumpUntil([&] { return Orders().size() > 1; }, 15000);
+    return IDCANCEL;
+  };
+  ASSERT_EQ(Market<int (*)(IUXControl*)>("OnClickAmdBtnIn2130_OTC")(ordersession::In(root_, "btnAmend")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return amended && Orders().size() > 1; }, 20000));
+  EXPECT_EQ(amendExpiry, "GTC") << "the amend screen's expiry row";
+  EXPECT_EQ(amendCode, "3") << "the expiry kind the amendment sends";
+  EXPECT_EQ(confirmExpiry, "GTC") << "the confirmation's expiry row";
+  EXPECT_EQ(confirmMarket, "OTC") << "the market table's name of division 2, not the code";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
