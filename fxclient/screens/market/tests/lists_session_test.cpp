@@ -63,9 +63,10 @@ struct Edition {
   LONG tick;  // the check-mark column
 };
 
-class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInterface<Edition> {
+// Screens of every edition against tradepeer (an empty book unless a
+// fixture asks for one), with the edition chosen by the test.
+class EditionScreens : public ordersession::Fixture {
  protected:
-  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "3,0"}; }
   void SetUp() override {
     namespace fs = std::filesystem;
     const fs::path root = utltest::LoadedEngine::Folder();
@@ -76,9 +77,10 @@ class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInt
     if (HasFatalFailure()) return;
     market_ = platform::LoadModule("scrmarket.dll");
     ASSERT_NE(market_, nullptr) << platform::LastLoadError();
-    // The edition's master and the book in market 2: logged in again.
-    Peer(GetParam().peer);
-    Peer("set book_market 2");
+  }
+  // The edition's master and market 2, logged in again.
+  void Edition(const std::string& command) {
+    Peer(command);
     zb_cim::CManager& m = zb_cim::CManager::Get();
     m.Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
@@ -87,6 +89,59 @@ class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInt
   template <class F>
   F Market(const char* name) {
     return reinterpret_cast<F>(platform::FindExport(market_, name));
+  }
+  static std::string Value(IUXControl* scope, const char* name) {
+    IUXControl* control = ordersession::In(scope, name);
+    if (!control) return "<missing>";
+    BSTR text = nullptr;
+    control->get_Value(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  std::string Value(const char* name) { return Value(root_, name); }
+  static void SetValue(IUXControl* scope, const char* name, const char* value) {
+    BSTR text = SysAllocStringSjis(value);
+    ordersession::In(scope, name)->put_Value(text);
+    SysFreeString(text);
+  }
+  void SetValue(const char* name, const char* value) { SetValue(root_, name, value); }
+  // Column 1 of a row of a table of the screen, as shown (UTF-8).
+  std::string Cell(IUXControl* scope, const char* table, int row) {
+    IUXCtlTable* t = nullptr;
+    if (IUXControl* c = ordersession::In(scope, table)) c->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t));
+    if (!t) return "<missing>";
+    char text[128] = {};
+    Export<decltype(&GetTblCellValue)>("GetTblCellValue")(t, row, 1, text, sizeof text);
+    t->Release();
+    return platform::SjisToUtf8(text);
+  }
+  platform::ModuleHandle market_ = nullptr;
+  void Ask(const char* linker) {
+    IUXDataLinker* l = nullptr;
+    IUXControl* control = ordersession::In(root_, linker);
+    if (control) control->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&l));
+    ASSERT_NE(l, nullptr) << linker;
+    l->SendRequestData();
+    l->Release();
+  }
+  void Close() {
+    utltest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+    root_ = nullptr;
+  }
+};
+
+class BrokerLists : public EditionScreens, public ::testing::WithParamInterface<Edition> {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "3,0"}; }
+  void SetUp() override {
+    EditionScreens::SetUp();
+    if (HasFatalFailure()) return;
+    // The book in market 2 and the edition's master.
+    Peer("set book_market 2");
+    Edition(GetParam().peer);
   }
   IUXDataRecordset* Rows(IUXControl* scope) {
     IUXControl* grid = ordersession::In(scope, "grid01");
@@ -156,7 +211,6 @@ class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInt
     PumpUntil([&] { return Counted(Parse(Orders()), "CANCELLED") > 0; }, 15000);
     return IDCANCEL;
   }
-  platform::ModuleHandle market_ = nullptr;
 };
 
 TEST_P(BrokerLists, ListEqualsTheBookAndATickedOrderIsCancelledOnce) {
@@ -357,76 +411,6 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   EXPECT_FALSE(second) << "an order without further legs has one pane";
 }
 
-// Screens of every edition against tradepeer's empty book, with the
-// edition chosen per case.
-class EditionScreens : public ordersession::Fixture {
- protected:
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    const fs::path root = utltest::LoadedEngine::Folder();
-    std::error_code ignored;
-    if (!fs::exists(root / "libscrmarket.so", ignored))
-      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
-    Fixture::SetUp();
-    if (HasFatalFailure()) return;
-    market_ = platform::LoadModule("scrmarket.dll");
-    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
-  }
-  // The edition's master and market 2, logged in again.
-  void Edition(const std::string& command) {
-    Peer(command);
-    zb_cim::CManager& m = zb_cim::CManager::Get();
-    m.Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
-    LogIn();
-  }
-  template <class F>
-  F Market(const char* name) {
-    return reinterpret_cast<F>(platform::FindExport(market_, name));
-  }
-  static std::string Value(IUXControl* scope, const char* name) {
-    IUXControl* control = ordersession::In(scope, name);
-    if (!control) return "<missing>";
-    BSTR text = nullptr;
-    control->get_Value(&text);
-    std::string out = SjisFromBSTR(text);
-    SysFreeString(text);
-    return out;
-  }
-  std::string Value(const char* name) { return Value(root_, name); }
-  static void SetValue(IUXControl* scope, const char* name, const char* value) {
-    BSTR text = SysAllocStringSjis(value);
-    ordersession::In(scope, name)->put_Value(text);
-    SysFreeString(text);
-  }
-  void SetValue(const char* name, const char* value) { SetValue(root_, name, value); }
-  // Column 1 of a row of a table of the screen, as shown (UTF-8).
-  std::string Cell(IUXControl* scope, const char* table, int row) {
-    IUXCtlTable* t = nullptr;
-    if (IUXControl* c = ordersession::In(scope, table)) c->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t));
-    if (!t) return "<missing>";
-    char text[128] = {};
-    Export<decltype(&GetTblCellValue)>("GetTblCellValue")(t, row, 1, text, sizeof text);
-    t->Release();
-    return platform::SjisToUtf8(text);
-  }
-  platform::ModuleHandle market_ = nullptr;
-  void Ask(const char* linker) {
-    IUXDataLinker* l = nullptr;
-    IUXControl* control = ordersession::In(root_, linker);
-    if (control) control->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&l));
-    ASSERT_NE(l, nullptr) << linker;
-    l->SendRequestData();
-    l->Release();
-  }
-  void Close() {
-    utltest::EndScreen(dialog_);
-    dialog_->Release();
-    dialog_ = nullptr;
-    root_ = nullptr;
-  }
-};
-
 // The paged lists of every edition against an empty book: the server
 // counts no pages, and the page navigator shows the list's one empty page.
 class EmptyLists : public EditionScreens {};
@@ -478,18 +462,8 @@ TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
 // with the market named from the market table.
 class OtcAmend : public EditionScreens {
  protected:
-  static void SetOptions(const char* cfm) {
-    _TRADE_OPT options{};
-    std::memcpy(options.szMarket, "2", 1);
-    std::memcpy(options.szSymbol, "USD/JPY", 7);
-    std::memcpy(options.szAmount, "1", 1);
-    std::memcpy(options.szSide, "1", 1);
-    std::memcpy(options.szOpenClose, "1", 1);
-    std::memcpy(options.szExpire, "3", 1);  // the user's default: GTC
-    std::memcpy(options.szPattern, "0", 1);
-    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
-    Set_TradeOption(&options);
-  }
+  // The OTC market's options with GTC as the user's default expiry.
+  static void SetOptions(const char* cfm) { SetTradeOptions(cfm, "2", "1", "3"); }
   // A limit buy at 150.000 through the single tab, its check sent without
   // a confirmation; the completion box answered OK.
   void PlaceGtcLimitOrder() {

@@ -173,16 +173,18 @@ class Fixture : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> Orders() { return Dump("orders"); }
-  // The user's trade options: a market buy of 10,000 USD/JPY to open,
-  // confirmed as `cfm` says ("3": no confirmation).
-  static void SetTradeOptions(const char* cfm) {
+  // The user's trade options: a market buy of `amount` USD/JPY to open in
+  // `market` with the default expiry `expire`, confirmed as `cfm` says
+  // ("3": no confirmation).
+  static void SetTradeOptions(const char* cfm, const char* market = "3", const char* amount = "10000",
+                              const char* expire = "1") {
     _TRADE_OPT options{};
-    std::memcpy(options.szMarket, "3", 1);
+    std::memcpy(options.szMarket, market, std::strlen(market));
     std::memcpy(options.szSymbol, "USD/JPY", 7);
-    std::memcpy(options.szAmount, "10000", 5);
+    std::memcpy(options.szAmount, amount, std::strlen(amount));
     std::memcpy(options.szSide, "1", 1);
     std::memcpy(options.szOpenClose, "1", 1);
-    std::memcpy(options.szExpire, "1", 1);
+    std::memcpy(options.szExpire, expire, std::strlen(expire));
     std::memcpy(options.szPattern, "0", 1);
     std::memcpy(options.szCFM, cfm, std::strlen(cfm));
     Set_TradeOption(&options);
