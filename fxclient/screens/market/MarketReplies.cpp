@@ -209,8 +209,10 @@ bool ShowMulti(Variant v, Leg14 a, Leg14 b, IUXControl* sender) {
   }) == 1;
 }
 
+// A streaming settlement (method "2") goes at the rate the user clicked,
+// as a streaming new order does: no dialog.
 bool ShowSettle(Variant v, Leg14 leg, IUXControl* sender) {
-  if (!scrmarket::DialogDue(sender)) return true;
+  if (!scrmarket::DialogDue(sender) || leg.f[scrmarket::kMethod] == "2") return true;
   const std::string path = scrmarket::DialogPath(sender, "\\scr\\lib\\FXOTCL_OCD_Settle.zsx", true);
   return scrmarket::RunConfirmation(sender, path, [&](IUXControl* root) {
     Part<IUXCtlTable> top(root, "tbl_top");

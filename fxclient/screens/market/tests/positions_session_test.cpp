@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@
 #include "OrderSession.h"
 #include "qntest/QtApplication.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "scrorder/OrderPrices.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXCtlLists.h"
 
 namespace {
@@ -40,7 +43,8 @@ QNTEST_QT_APPLICATION();
                                       {"ERR_1038", "No amount"}, {"ERR_1041", "Not an amount"},
                                       {"ERR_1039", "Withdrawal done"}, {"ERR_1040", "Deposit done"},
                                       {"ERR_1043", "Deposit accepted"}, {"ERR_1044", "Withdrawal accepted"},
-                                      {"STR_1000", "Transfer"}}),
+                                      {"STR_1000", "Transfer"},
+                                      {"ERR_1036", "Tick the streaming confirmation"}}),
     QN_FX_HOME));
 
 using ordersession::In;
@@ -576,6 +580,87 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   EXPECT_EQ(settlements, 1) << "once";
 }
 
+// The VMOTC settlement screen's streaming tab as the position list opens
+// it: with the user's tick that streaming orders go without a confirmation
+// screen, a click on the settlement side's rate sends the settlement once
+// and only its completion is shown; without the tick the error box comes
+// and nothing is sent.
+class VMOTCStreamingSettlement : public BrokerPositions {};
+
+TEST_P(VMOTCStreamingSettlement, TheTickedConfirmationSendsOnceWithoutAConfirmationScreen) {
+  struct Case {
+    bool ticked;
+    std::vector<std::string> captions;  // every modal box or screen, in order
+    bool settled;
+  } cases[] = {
+      {true, {"建玉指定決済注文完了"}, true},
+      {false, {"エラー"}, false},
+  };
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticked ? "ticked" : "not ticked");
+    const auto book = Positions();
+    const std::string number = Field(0, 1, 20);
+    Tick(0);
+    std::vector<std::string> shown;
+    int screens = 0;
+    bool pressed = false;
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordersession::ScreenOfLoop(loop);
+      if (!screen || !In(screen, "StreamSettle")) {
+        // A box (its caption) or another screen (the settlement's
+        // confirmation has its table).
+        std::string what = screen && In(screen, "tbl_settle") ? "confirmation screen" : "";
+        if (what.empty() && screen) what = platform::SjisToUtf8(TextOf(In(screen, "capTitle"), &IUXControl::get_Text));
+        shown.push_back(what);
+        if (screen) screen->Release();
+        return IDOK;
+      }
+      ++screens;
+      IUXControl* panel = In(screen, "StreamSettle");
+      IUXCtlCheck* box = nullptr;
+      In(panel, "chkConfirm")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box));
+      if (box) box->put_Checked(c.ticked ? VARIANT_TRUE : VARIANT_FALSE), box->Release();
+      // The settlement side's button at the rate it shows.
+      const std::string side = ValueOf(In(screen, "cllSide"));
+      IUXControl* button = In(panel, side == "1" ? "btn_Buy" : "btn_Sell");
+      const Rate rate = Rates().at(book.at(number).pair);
+      BSTR text = SysAllocStringSjis(Fixed(side == "1" ? rate.ask : rate.bid, rate.decimals));
+      button->put_Text(text);
+      SysFreeString(text);
+      button->EnableControl(VARIANT_TRUE);
+      const int sent = reinterpret_cast<int (*)(IUXControl*)>(
+          platform::FindExport(market_, "OnStreamOrder2120_VMOTC"))(button);
+      pressed = true;
+      screen->Release();
+      // Sent: the screen's own loop, until the settlement's reply ends it.
+      return sent ? std::nullopt : std::optional<INT_PTR>(IDCANCEL);
+    };
+    ASSERT_EQ(Press(GetParam().handler, "btnSettle"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return pressed && shown.size() >= c.captions.size(); }, 20000)) << shown.size();
+    if (c.settled) {
+      EXPECT_TRUE(PumpUntil([&] { return !Positions().count(number); }, 20000)) << "settled";
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(shown, c.captions);
+    EXPECT_EQ(screens, 1);
+    int settlements = 0;
+    for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
+    EXPECT_EQ(settlements, c.settled ? 1 : 0) << "sent once or not at all";
+    EXPECT_EQ(Positions().size(), book.size() - (c.settled ? 1 : 0));
+    onModal_ = nullptr;
+    // The list is asked again after a settlement; untick what stays.
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("grid01")) == Positions().size(); }, 20000));
+    if (!c.settled) {
+      unsigned char* data = nullptr;
+      LONG width = 0;
+      ASSERT_EQ(Set("grid01")->GetData(0, GetParam().tickColumn, &data, &width), S_OK);
+      data[0] = '0';
+    }
+  }
+}
+
 // The clearing screen as the OTC list opens it for one ticked position:
 // the quantity typed for a counter position goes out in one clearing
 // record, confirmed, and the book clears it once.
@@ -655,6 +740,8 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, OTCSettlement, ::testing::Values(kEditions[0]),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editions, VMOTCStreamingSettlement, ::testing::Values(kEditions[1]),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerSettlement, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
