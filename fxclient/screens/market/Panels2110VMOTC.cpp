@@ -195,6 +195,13 @@ void scrmarket::CheckExpiry(IUXControl* day, IUXControl* gtc, IUXControl* gtd, c
   }
 }
 
+bool scrmarket::ShowSlippage(IUXControl* panel, const _TRADE_OPT& options) {
+  Ctl slippage(panel, "edtSlippage");
+  if (!slippage) return false;
+  scrorder::SetText(slippage.p, &IUXControl::put_Value, OptionText(options.szSlippage, sizeof options.szSlippage));
+  return true;
+}
+
 extern "C" {
 
 SCRMARKET_EXPORT int OnClickGTD(IUXControl* sender) {

@@ -134,8 +134,7 @@ int SingleReceived(IUXControl* sender, intptr_t message) {
   }
   _TRADE_OPT* options = nullptr;
   if (get_TradeOpt(sender, &options) && options) {
-    Ctl slippage(sender, "edtSlippage");
-    if (slippage) SetText(slippage.p, &IUXControl::put_Value, scrmarket::OptionText(options->szSlippage, sizeof options->szSlippage));
+    scrmarket::ShowSlippage(sender, *options);
     if (options->szCFM[0] == '1') SetText(button.p, &IUXControl::put_Text, kConfirmButton);
     const std::string pattern = scrmarket::OptionText(options->szPattern, sizeof options->szPattern);
     const char p = scrmarket::FirstOf(pattern);
@@ -149,6 +148,14 @@ int SingleReceived(IUXControl* sender, intptr_t message) {
   return 1;
 }
 
+// The streaming panel starts with the user's slippage, as the new order
+// screen's streaming panel does.
+int StreamPanelCreated(IUXControl* sender) {
+  _TRADE_OPT* options = nullptr;
+  if (!get_TradeOpt(sender, &options) || !options) return 0;
+  return scrmarket::ShowSlippage(sender, *options) ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -159,6 +166,10 @@ SCRMARKET_EXPORT int OnOrder2120_VMOTC(IUXControl* sender) {
 
 SCRMARKET_EXPORT int OnStreamOrder2120_VMOTC(IUXControl* sender) {
   return scrmarket::Guarded("OnStreamOrder2120_VMOTC", [&] { return sender ? QwtSettleStream(sender) : 0; });
+}
+
+SCRMARKET_EXPORT int OnCreateStrmSettle_VMOTC(IUXControl* sender) {
+  return scrmarket::Guarded("OnCreateStrmSettle_VMOTC", [&] { return sender ? StreamPanelCreated(sender) : 0; });
 }
 
 SCRMARKET_EXPORT int OnRcvExpInSinSettle_VMOTC(IUXControl* sender, intptr_t, intptr_t message, intptr_t) {

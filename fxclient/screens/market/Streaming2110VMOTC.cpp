@@ -217,9 +217,7 @@ int CreateStreaming(IUXControl* sender) {
   if (!radio) return 0;
   scrorder::SetChecked(radio.p);
   Pattern(radio.p);
-  Ctl slippage(sender, "edtSlippage");
-  if (!slippage) return 0;
-  scrorder::SetText(slippage.p, &IUXControl::put_Value, scrmarket::OptionText(options->szSlippage, sizeof options->szSlippage));
+  if (!scrmarket::ShowSlippage(sender, *options)) return 0;
   const char expire = options->szExpire[0];
   Ctl day(sender, "rbDay"), gtc(sender, "rbGTC"), gtd(sender, "rbGtd");
   if (!day || !gtc || !gtd) return 0;

@@ -191,6 +191,36 @@ TEST_F(VMOTC2120, StreamingSettlementsNeedTheConfirmationTicked) {
   EXPECT_EQ(fake_.button, buy);
 }
 
+// The streaming panels of the settlement and new order screens start with
+// the user's slippage; a new installation's trade options give "0".
+TEST_F(VMOTC2120, BothStreamingPanelsStartAtTheUsersSlippage) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* panel;
+    bool fresh;  // the options as loaded where the user has set none
+    const char* shown;
+  } cases[] = {
+      {"settlement, the user's option", "scr\\FXVMT02F2120.zsx", "StreamSettle", false, "5"},
+      {"settlement, a new installation", "scr\\FXVMT02F2120.zsx", "StreamSettle", true, "0"},
+      {"new order, a new installation", "scr\\FXVMT02F2110.zsx", "odrStrm", true, "0"},
+  };
+  for (const Case& c : cases) {
+    if (dialog_) {
+      uxtest::EndScreen(dialog_, IDCANCEL);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
+    if (c.fresh) {
+      ASSERT_EQ(Load_TradeOption(), 1);
+      ASSERT_NE(OpenShipped(c.file), nullptr) << c.what;
+    } else {
+      OpenWithOptions(c.file, {});
+    }
+    EXPECT_EQ(ValueIn(c.panel, "edtSlippage"), c.shown) << c.what;
+  }
+}
+
 TEST_F(VMOTC2120, TheScreenPicture) {
   Screen();
   SelectTab(1);

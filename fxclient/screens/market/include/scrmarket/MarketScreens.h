@@ -7,6 +7,8 @@
 #include "scrmarket/MarketShared.h"
 #include "zb_ctl/ScreenLookup.h"
 
+struct _TRADE_OPT;
+
 extern "C" {
 // OTC.
 SCRMARKET_EXPORT int OnOrder2110_OTC(IUXControl* sender);
@@ -62,6 +64,9 @@ bool TakeRateNotification(IUXControl* sender, const unsigned char* record);
 // The expiry radio of the trade options' "Expire": "1" the day, "3" no
 // limit, anything else good till a date (its date shown).
 void CheckExpiry(IUXControl* day, IUXControl* gtc, IUXControl* gtd, char expire);
+// The trade options' "Slippage" into the panel's "edtSlippage"; false
+// when the panel has none.
+bool ShowSlippage(IUXControl* panel, const _TRADE_OPT& options);
 // The button waits for the reply of the order it sent.
 void MarkSent(IZBFXOrder* order, IUXControl* button);
 // The order object, market, symbol and quantity of a VMOTC streaming

@@ -23,5 +23,7 @@ SCRMARKET_EXPORT int OnDlgSettleTarget(IUXControl* sender);
 // and the single panel's message ("BS", "PRC", "TYPE", "CODE").
 SCRMARKET_EXPORT int OnOrder2120_VMOTC(IUXControl* sender);
 SCRMARKET_EXPORT int OnStreamOrder2120_VMOTC(IUXControl* sender);
+// The streaming panel's creation: its "edtSlippage" from the trade options.
+SCRMARKET_EXPORT int OnCreateStrmSettle_VMOTC(IUXControl* sender);
 SCRMARKET_EXPORT int OnRcvExpInSinSettle_VMOTC(IUXControl* sender, intptr_t flags, intptr_t message, intptr_t from);
 }
