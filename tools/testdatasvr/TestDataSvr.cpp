@@ -27,6 +27,7 @@
 
 #include "platform/win.h"
 #include "zb_cimconv/CimConv.h"
+#include "zb_eng/ReplyTexts.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
 
@@ -39,16 +40,6 @@ constexpr UINT kPlayReply = WM_USER + 0x52;
 
 // Codes the library answers itself: nothing is sent for them.
 constexpr const char* kLocalCodes[] = {"500", "501", "502", "504", "505", "8951", "8952", "8953", "8955", "8956", "-999"};
-
-// "Inquiry complete." and "An error occurred. (%d)" as the client shows them.
-constexpr const char kDoneText[] =
-    "<MESSAGE>\x8F\xC6\x89\xEF\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B</MESSAGE>";
-constexpr const char kErrorFormat[] =
-    "<ERRORS><MESSAGE>\x83"
-    "G\x83\x89\x81"
-    "[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B(%d)</MESSAGE></ERRORS>";
 
 struct ScriptedReply {
   std::string code;
@@ -161,11 +152,9 @@ void Deliver(IUXMngData* manager, Packet& packet) {
     if (length > 9) text.assign(reinterpret_cast<const char*>(packet.body.data()) + 9, length - 9);
     text = text.substr(0, text.find('\0'));
   } else if (error < 100) {
-    text = kDoneText;
+    text = ux::reply::kDone;
   } else {
-    char message[160];
-    std::snprintf(message, sizeof message, kErrorFormat, error);
-    text = message;
+    text = ux::reply::NumberedErrorText(error);
     length = 0;
   }
   char code[16];

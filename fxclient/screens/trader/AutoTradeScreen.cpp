@@ -23,6 +23,7 @@
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
+#include "zb_eng/ReplyTexts.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_utl/SubclassWnd.h"
 #include "zb_utl/ZBConfig.h"
@@ -155,6 +156,17 @@ class CAutoTradeWndPrc : public CSubclassWnd {
   }
 };
 
+// The text between "<MESSAGE>" and "</MESSAGE>" (or the end), at most 511
+// bytes; empty without the opening marker.
+std::string MessageText(const std::string& text) {
+  const size_t open = text.find("<MESSAGE>");
+  if (open == std::string::npos) return {};
+  const size_t from = open + 9, close = text.find("</MESSAGE>", from);
+  return text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
+}
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 }  // namespace
 
 SCR_EXPORT int OnOpenAutoTradeScr(IUXControl* control) {
@@ -262,14 +274,12 @@ SCR_EXPORT int OnStoreSTSessionID(IUXControl*, unsigned char* header, unsigned c
       text.assign(reinterpret_cast<const char*>(data) + kTextAt,
                   static_cast<size_t>(length <= 0 ? kTextRoom : std::min(length - kTextAt, kTextRoom)));
     }
-    const size_t open = text.find("<MESSAGE>");
-    std::string message;
-    if (open != std::string::npos) {
-      const size_t from = open + 9, close = text.find("</MESSAGE>", from);
-      message = text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
-    }
-    // A refusal without a text still says that the login failed.
-    if (message.find_first_not_of(" \t\r\n") == std::string::npos) message = Sjis("ログインエラー");
+    std::string message = MessageText(text);
+    // Without a text of the server's the error number's own text says what
+    // went wrong, as the other screens show it for that number; a refusal
+    // with neither still says that the login failed.
+    if (Blank(message)) message = MessageText(ux::reply::NumberedErrorText(result));
+    if (Blank(message)) message = Sjis("ログインエラー");
     scrtrader::Show(nullptr, message, kCaption, 16);
     PostMessage(Get_OpenATWnd(), WM_CLOSE, 0, 0);
     return 0;

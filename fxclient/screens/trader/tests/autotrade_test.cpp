@@ -495,8 +495,16 @@ TEST_F(AutoTrade, LoginRepliesKeepTheSessionOrCloseTheScreen) {
       {"an id cut short", "T1", 142, 0, "", "ログインエラー"},
       // Never an empty box: a refusal without a text says the login failed.
       {"no marker", "", 30, 2001, "plain", "ログインエラー"},
-      {"an error without a body", "", 0, 150, "", "ログインエラー"},
       {"an empty text between the markers", "", 0, 2001, "<MESSAGE></MESSAGE>", "ログインエラー"},
+      // An error numbered 100 to 2000 comes without a text of the server's:
+      // the number's own text says what the other screens say for it.
+      {"an error without a body", "", 0, 150, "", "エラーが発生しました。(150)"},
+      {"the first numbered error", "", 0, 100, "", "エラーが発生しました。(100)"},
+      {"the last numbered error", "", 0, 2000, "", "エラーが発生しました。(2000)"},
+      {"a numbered error with a text of its own", "", 0, 1500, "<MESSAGE>Closed now</MESSAGE>", "Closed now"},
+      {"a numbered error with a length", "", 30, 300, "", "エラーが発生しました。(300)"},
+      {"no length and no error number", "", 0, 0, "", "ログインエラー"},
+      {"below the numbered errors", "", 0, 99, "", "ログインエラー"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
