@@ -1,6 +1,7 @@
 // The program's own resources: menu 100, the string table, the document
 // template strings, the frame's toolbars and the bitmaps of the status bar and
-// the shortcut bar, and the new-window dialog's view buttons.
+// the shortcut bar, the new-window dialog's view buttons, and icon 100, the
+// program's icon, which the main frame (loaded from id 100) shows.
 #include "platform/resource.h"
 
 extern "C" const unsigned char oskavinpro_rc[];
@@ -14,7 +15,11 @@ extern "C" const size_t bitmap_201_size, bitmap_202_size, bitmap_203_size, bitma
 extern "C" const unsigned char bitmap_257[], bitmap_260[], bitmap_262[], bitmap_268[];
 extern "C" const size_t bitmap_257_size, bitmap_260_size, bitmap_262_size, bitmap_268_size;
 
+extern "C" const unsigned char icon_100[];
+extern "C" const size_t icon_100_size;
+
 QN_REGISTER_RESOURCE("OskavinPRO", "RC", 1, oskavinpro_rc, oskavinpro_rc_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "ICON", 100, icon_100, icon_100_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "RC", 46, ticker_rc, ticker_rc_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 206, bitmap_206, bitmap_206_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 144, bitmap_144, bitmap_144_size);

@@ -1,7 +1,9 @@
 // Frames, the MDI client and MDI children.
 #include "platform/mfc/frame.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,11 +11,17 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "internal.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/doc.h"
+#include "platform/icon.h"
 #include "platform/mdi.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "qtpeer.h"
 
@@ -458,6 +466,26 @@ BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, co
                   parent ? parent->m_hWnd : nullptr, nullptr, context);
 }
 
+namespace {
+
+// The icon resource of a module, made once for the bytes registered and
+// shared by every frame that shows it (as icons loaded from resources are);
+// null when there is none.
+HICON ResourceIcon(HINSTANCE module, UINT id) {
+  if (!module) return nullptr;
+  const platform::ResourceBytes bytes = platform::FindResource(module, "ICON", static_cast<int>(id));
+  if (bytes.empty()) return nullptr;
+  static auto* made = new std::map<std::pair<std::string, UINT>, std::pair<const unsigned char*, HICON>>;
+  auto& [from, icon] = (*made)[std::make_pair(std::string(module), id)];
+  if (from != bytes.data || !icon) {
+    from = bytes.data;
+    icon = platform::LoadIconFromBytes(bytes.data, bytes.size);
+  }
+  return icon;
+}
+
+}  // namespace
+
 BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
   m_nIDHelp = idResource;
   CString title = platform::mfc::FirstLine(idResource);
@@ -465,6 +493,15 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCon
   LoadAccelTable(idResource);
   if (!Create(nullptr, title, style, rectDefault, parent, nullptr, 0, context)) return FALSE;
   if (m_hMenuDefault) SetMenu(&m_menu);
+  // The frame shows the icon of its id, and so do its MDI children. The
+  // first frame with one gives it to the program as well: windows without
+  // an icon of their own (dialogs, boxes) show it, not the toolkit's.
+  if (HICON icon = ResourceIcon(AfxGetResourceHandle(), idResource)) {
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    if (QApplication::windowIcon().isNull())
+      QApplication::setWindowIcon(QIcon(QPixmap::fromImage(platform::IconImage(icon))));
+  }
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include "qtpeer.h"
 
 #include "platform/gdi_qt.h"
+#include "platform/icon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -484,7 +485,9 @@ bool WidgetPeer::NonClientMouse(QMouseEvent* e) {
 // The desktop shows a top-level window's icons: the pictures of the bitmaps
 // or icons the window was given.
 void WidgetPeer::PeerIcon(bool big, HICON icon) {
-  icons[big ? 1 : 0] = icon ? platform::BitmapImage(static_cast<HBITMAP>(icon)) : QImage();
+  QImage picture = platform::IconImage(icon);
+  if (picture.isNull() && icon) picture = platform::BitmapImage(static_cast<HBITMAP>(icon));
+  icons[big ? 1 : 0] = picture;
   if (!widget || !widget->isWindow()) return;
   QIcon shown;
   for (const QImage& picture : icons)

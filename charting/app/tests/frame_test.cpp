@@ -2,6 +2,8 @@
 // agent's notices and their relay, the FX client link, the editor's records
 // and the screen launcher, driven by posted messages in one process.
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/rc.h"
 #include "platform/registry.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
 #include "platform/win_qt.h"
@@ -217,6 +220,36 @@ TEST_F(ShellFrame, TheMonitoringScreensOpenFromTheMenu) {
     frame->SendMessage(WM_COMMAND, c.command);
     ASSERT_TRUE(PumpUntil([&] { return c.screen->Visible() == FALSE; })) << c.command;
   }
+}
+
+// The frame, its screens and the program's windows without an icon of
+// their own show the program's icon (icon 100), not the toolkit's.
+TEST_F(ShellFrame, TheFrameAndItsScreensShowTheProgramsIcon) {
+  const platform::ResourceBytes bytes = platform::FindResource("OskavinPRO", "ICON", 100);
+  QImage own;
+  ASSERT_TRUE(own.loadFromData(bytes.data, static_cast<int>(bytes.size))) << "the program's icon";
+  own = own.convertToFormat(QImage::Format_ARGB32);
+  // The same picture, the opaque pixels exactly (the toolkit may keep the
+  // edges' partly transparent ones premultiplied).
+  auto same = [&](const QIcon& icon) {
+    const QImage shown = icon.pixmap(own.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != own.size()) return false;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        if (qAlpha(own.pixel(x, y)) == 255 && shown.pixel(x, y) != own.pixel(x, y)) return false;
+    return true;
+  };
+  EXPECT_NE(frame->SendMessage(WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(frame->SendMessage(WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_TRUE(same(Widget()->windowIcon())) << "the main window";
+  EXPECT_TRUE(same(QApplication::windowIcon())) << "the program";
+  frame->SendMessage(WM_COMMAND, 33157);
+  CQNBaseDlg* screen = frame->EventManager();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return screen->Visible() != FALSE; }));
+  EXPECT_TRUE(same(screen->OwnerWindow()->GetWidget()->windowIcon())) << "the event manager's window";
+  frame->SendMessage(WM_COMMAND, 33157);
+  ASSERT_TRUE(PumpUntil([&] { return screen->Visible() == FALSE; }));
 }
 
 TEST_F(ShellFrame, MdiClientPlacesWindowsAndForwardsItsContextMenu) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBuffer>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -10,6 +13,8 @@
 #include "platform/mfc/doc.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/menu.h"
+#include "platform/icon.h"
+#include "platform/resource.h"
 #include "test_resource.h"
 
 namespace {
@@ -187,6 +192,40 @@ TEST_F(FrameTest, MdiClientAndChildren) {
   EXPECT_EQ(a->moves, (std::vector<std::string>{"enter", "exit " + std::to_string(sub->width())}));
   b->MDIDestroy();
   EXPECT_EQ(main_->MDIGetActive(), a) << "the other child takes over";
+}
+
+// A frame loaded from an id with an icon resource shows that icon, big and
+// small, and its MDI children show it in their captions; the first such
+// frame gives it to the program, for windows without an icon of their own.
+// A frame whose id has no icon gets none.
+TEST_F(FrameTest, AFrameShowsTheIconOfItsIdAndGivesItToTheProgram) {
+  QApplication::setWindowIcon(QIcon());
+  const QRgb blue = qRgb(10, 120, 200);
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  constexpr UINT kIconFrame = 4242;
+  platform::RegisterResource("mfc_tests", "ICON", kIconFrame, png.constData(), static_cast<size_t>(png.size()));
+  auto* framed = new MainFrame;
+  ASSERT_TRUE(framed->LoadFrame(kIconFrame));
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+    SCOPED_TRACE(which == ICON_BIG ? "big" : "small");
+    const auto icon = reinterpret_cast<HICON>(framed->SendMessage(WM_GETICON, which, 0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(platform::IconImage(icon).pixel(5, 5), blue);
+  }
+  auto shown = [](const QIcon& icon) { return icon.isNull() ? QRgb(0) : icon.pixmap(16).toImage().pixel(5, 5); };
+  EXPECT_EQ(shown(framed->GetWidget()->windowIcon()), blue) << "the desktop's icon of the window";
+  auto* child = new ChartFrame;
+  ASSERT_TRUE(child->Create(nullptr, "C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, framed));
+  EXPECT_EQ(shown(child->GetWidget()->windowIcon()), blue) << "the child's caption";
+  EXPECT_EQ(shown(QApplication::windowIcon()), blue) << "the program's icon";
+  EXPECT_EQ(main_->SendMessage(WM_GETICON, ICON_BIG, 0), 0) << "no icon resource, no icon";
+  framed->DestroyWindow();
+  platform::UnregisterResource("mfc_tests", "ICON", kIconFrame);
+  QApplication::setWindowIcon(QIcon());
 }
 
 // A maximised child covers the MDI client exactly, however the frame (and
