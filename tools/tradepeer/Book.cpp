@@ -33,12 +33,17 @@ std::vector<Execution>& Executions() { return g_bookExecutions; }
 
 void SetRates(RateOf rates) { g_rates = std::move(rates); }
 
-std::string MarketPrice(const std::string& pair, const std::string& side) {
+bool StreamedUnits(const std::string& pair, const std::string& side, int64_t* units, int* decimals) {
   int64_t bid = 0, ask = 0;
+  if (!g_rates || !g_rates(pair, &bid, &ask, decimals)) return false;
+  *units = side == "1" ? ask : bid;
+  return *units >= 0 && *decimals >= 0 && *decimals <= 9;
+}
+
+std::string MarketPrice(const std::string& pair, const std::string& side) {
+  int64_t units = 0;
   int decimals = 0;
-  if (!g_rates || !g_rates(pair, &bid, &ask, &decimals)) return {};
-  const int64_t units = side == "1" ? ask : bid;
-  if (units < 0 || decimals < 0 || decimals > 9) return {};
+  if (!StreamedUnits(pair, side, &units, &decimals)) return {};
   std::string digits = std::to_string(units);
   const size_t places = static_cast<size_t>(decimals);
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
@@ -95,43 +100,115 @@ std::string Settle(const std::string& user, const std::vector<std::string>& ids,
   return {};
 }
 
+namespace {
+
+// The open quantity of the positions a settlement names (those of its own
+// account, pair and opposite side), settled oldest named first up to `qty`
+// when `apply`. Answers the quantity that is (or would be) settled.
+long SettleNamed(const Order& o, long qty, bool apply) {
+  long settled = 0;
+  for (size_t from = 0, comma; qty > settled && (comma = o.ids.find(',', from)) != std::string::npos; from = comma + 1) {
+    const std::string id = o.ids.substr(from, comma - from);
+    for (Position& p : g_bookPositions) {
+      if (p.number != id || p.qty <= 0 || p.account != o.account || p.symbol != o.symbol) continue;
+      const long take = std::min(qty - settled, p.qty);
+      if (apply) p.qty -= take;
+      settled += take;
+    }
+  }
+  return settled;
+}
+
+bool OneRecordOco(const Order& o) {
+  return (o.method == "11" || o.method == "13") && !o.type.empty() && o.type[0] == '2' && !o.trigger.empty() &&
+         !o.price.empty();
+}
+
+bool FillAt(Order& o, const std::string& price) {
+  const long qty = std::atol(o.qty.c_str());
+  const bool settles = o.openClose == "2" && !o.ids.empty();
+  if (settles) {
+    const long settled = SettleNamed(o, qty, false);
+    if (settled <= 0) {
+      // What it was to close is gone: nothing is left to settle.
+      o.status = "CANCELLED";
+      return false;
+    }
+    SettleNamed(o, settled, true);
+    o.status = "FILLED";
+    o.price = price;
+    Settled(o, settled, price, o.ids);
+  } else {
+    o.status = "FILLED";
+    o.price = price;
+    std::string opened;
+    if (qty > 0 && !o.symbol.empty()) opened = Open(o, qty, price);
+    // The further legs of an IFD order work from now on and close the
+    // position this leg opened.
+    for (Order& later : g_bookOrders) {
+      if (later.parent != o.number || later.status != "WAITING") continue;
+      later.status = "WORKING";
+      if (later.openClose == "2" && !opened.empty()) {
+        later.ids = opened + ",";
+        if (later.qty.empty() || std::atol(later.qty.c_str()) <= 0) later.qty = o.qty;
+      }
+    }
+  }
+  // The other order of an OCO pair goes when one of them fills.
+  for (Order& other : g_bookOrders) {
+    if (other.status != "WORKING" && other.status != "WAITING") continue;
+    const bool paired = (!o.pairedWith.empty() && other.number == o.pairedWith) || other.pairedWith == o.number;
+    const bool legOfOco = o.method == "3" && ((!o.parent.empty() && other.number == o.parent) || other.parent == o.number);
+    if (paired || legOfOco) other.status = "CANCELLED";
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Fill(const std::string& number) {
   for (Order& o : g_bookOrders) {
     if (o.number != number || o.status != "WORKING") continue;
-    o.status = "FILLED";
-    if (o.price.empty()) o.price = o.trigger;
-    const long qty = std::atol(o.qty.c_str());
-    if (qty > 0 && !o.symbol.empty()) Open(o, qty, o.price);
-    // The other leg of an OCO order goes when one of them fills.
-    for (Order& other : g_bookOrders)
-      if (other.status == "WORKING" && o.method == "3" &&
-          ((!o.parent.empty() && other.number == o.parent) || other.parent == o.number))
-        other.status = "CANCELLED";
+    const bool stop = !o.type.empty() && (o.type[0] == '3' || o.type[0] == '9');
+    const std::string price = (o.price.empty() || stop) && !o.trigger.empty() ? o.trigger : o.price;
+    FillAt(o, price);
     return true;
   }
   return false;
 }
 
 std::vector<std::string> FillAtRates(const std::function<bool(const std::string&, double*, double*)>& rate) {
-  std::vector<std::string> due;
+  std::vector<std::pair<std::string, std::string>> due;  // number, fill price
   for (const Order& o : g_bookOrders) {
     if (o.status != "WORKING" || o.type.empty() || (o.type[0] != '2' && o.type[0] != '3')) continue;
     double bid = 0, ask = 0;
     if (!rate(o.symbol, &bid, &ask)) continue;
-    const bool stop = o.type[0] == '3';
-    const std::string& at = stop && !o.trigger.empty() ? o.trigger : o.price;
-    if (at.empty()) continue;
-    const double level = std::strtod(at.c_str(), nullptr);
     const bool buy = o.side == "1";
-    const bool reached = stop ? (buy ? ask >= level : bid <= level) : (buy ? ask <= level : bid >= level);
-    if (reached) due.push_back(o.number);
+    auto limitReached = [&](const std::string& at) {
+      return !at.empty() && (buy ? ask <= std::strtod(at.c_str(), nullptr) : bid >= std::strtod(at.c_str(), nullptr));
+    };
+    auto stopReached = [&](const std::string& at) {
+      return !at.empty() && (buy ? ask >= std::strtod(at.c_str(), nullptr) : bid <= std::strtod(at.c_str(), nullptr));
+    };
+    if (OneRecordOco(o)) {
+      if (limitReached(o.price)) due.emplace_back(o.number, o.price);
+      else if (stopReached(o.trigger)) due.emplace_back(o.number, o.trigger);
+    } else if (o.type[0] == '3') {
+      const std::string& at = !o.trigger.empty() ? o.trigger : o.price;
+      if (stopReached(at)) due.emplace_back(o.number, at);
+    } else if (limitReached(o.price)) {
+      due.emplace_back(o.number, o.price);
+    }
   }
-  for (const std::string& number : due) {
-    for (Order& o : g_bookOrders)
-      if (o.number == number && o.type[0] == '3' && !o.trigger.empty()) o.price = o.trigger;
-    Fill(number);
+  std::vector<std::string> filled;
+  for (const auto& [number, price] : due) {
+    for (Order& o : g_bookOrders) {
+      // An earlier fill of this step may have cancelled it (its OCO pair).
+      if (o.number != number || o.status != "WORKING") continue;
+      if (FillAt(o, price)) filled.push_back(number);
+    }
   }
-  return due;
+  return filled;
 }
 
 void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes,

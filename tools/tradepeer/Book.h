@@ -15,8 +15,10 @@ struct Order {
   std::string number;
   int code = 0;  // the execution code that booked it
   std::string account, market, method, symbol, side, openClose, type, qty, price, trigger, timeInForce, status;
-  std::string parent;  // the first leg's number for the second leg of an IFD or OCO order
-  std::string ids;     // settlements: the positions named, each followed by ","
+  std::string expireDate;  // the date a good-till-date order works to, as the request carried it
+  std::string parent;      // the first leg's number for the further legs of an IFD or OCO order
+  std::string pairedWith;  // the other order of an OCO pair: it is cancelled when this one fills
+  std::string ids;         // settlements: the positions named, each followed by ","
 };
 
 struct Position {
@@ -50,6 +52,8 @@ std::vector<Execution>& Executions();  // every fill, oldest first
 using RateOf = std::function<bool(const std::string& pair, int64_t* bid, int64_t* ask, int* decimals)>;
 void SetRates(RateOf rates);
 std::string MarketPrice(const std::string& pair, const std::string& side);
+// The same as a count of the pair's last decimal; false when it has no rate.
+bool StreamedUnits(const std::string& pair, const std::string& side, int64_t* units, int* decimals);
 
 std::string NextOrderNumber();
 std::string NextPositionNumber();
@@ -73,14 +77,19 @@ std::string Open(const Order& o, long qty, const std::string& price);
 void Settled(const Order& o, long qty, const std::string& price, const std::string& ids);
 
 // Fills a working order at its price: opens a position, or settles the
-// ones it names. False when no working order has that number.
+// ones it names (a settlement whose positions are gone by then is
+// cancelled). The further legs of an IFD order start working when its
+// first leg opens its position, and settle that position; the other order
+// of an OCO pair is cancelled. False when no working order has that number.
 bool Fill(const std::string& number);
 
 // Fills the working limit and stop orders that the rates reached: a buy
 // limit at an ask at or below its price, a sell limit at a bid at or above
 // it, a buy stop at an ask at or above its trigger, a sell stop at a bid at
-// or below it. `rate` gives a pair's bid and ask (false: no rate). Answers
-// the numbers filled.
+// or below it. An OCO order that carries its limit and its stop in one
+// record (methods "11" and "13") fills at whichever the rate reaches.
+// `rate` gives a pair's bid and ask (false: no rate). Answers the numbers
+// filled.
 std::vector<std::string> FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate);
 
 // A quote the seeded book is priced from.

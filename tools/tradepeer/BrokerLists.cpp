@@ -73,6 +73,7 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
     const Order& l = *legs[i];
     const size_t b = 158 + 275 * i;
     PutAt(r, b + 20, 5, l.side);
+    PutAt(r, b + 25, 50, l.expireDate);
     PutAt(r, b + 75, 20, l.openClose.empty() ? "1" : l.openClose);
     PutAt(r, b + 95, 20, l.timeInForce.empty() ? "1" : l.timeInForce);
     PutAt(r, b + 115, 20, l.number);

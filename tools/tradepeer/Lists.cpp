@@ -146,7 +146,7 @@ std::string OrderRecord(const Order& o) {
   r.Put(41, 7, o.openClose == "2" ? kSettle : kNew).Put(48, 3, o.type).Put(51, 10, o.qty).Put(61, 20, o.price);
   r.Put(81, 20, o.trigger).Put(101, 3, o.timeInForce).Put(104, 2, working ? "1" : "2");
   r.Put(106, 20, working ? kWorking : kWaiting).Put(126, 20, o.parent).Put(146, 20, second ? second->number : "");
-  r.Put(166, 20, Today()).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(166, 20, Today()).Put(186, 20, o.expireDate).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
   r.Put(208, 109, TypeText(o.type)).Put(317, 1, "0");
   return r.bytes;
 }
@@ -176,7 +176,7 @@ std::string DetailRecord(const Order& o) {
   Record r(421);
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method).Put(25, 10, o.symbol);
   r.Put(35, 4, SideText(o.side)).Put(39, 7, o.openClose == "2" ? kSettle : kNew).Put(46, 3, o.type);
-  r.Put(49, 10, o.qty).Put(59, 20, o.price).Put(79, 20, o.trigger).Put(99, 3, o.timeInForce);
+  r.Put(49, 10, o.qty).Put(59, 20, o.price).Put(79, 20, o.trigger).Put(99, 3, o.timeInForce).Put(102, 20, o.expireDate);
   r.Put(122, 2, working ? "1" : "2").Put(124, 20, working ? kWorking : kWaiting).Put(144, 10, "0");
   r.Put(174, 20, Today()).Put(194, 20, o.parent).Put(214, 1, o.side).Put(215, 1, o.openClose.empty() ? "1" : o.openClose);
   r.Put(216, 20, TypeText(o.type)).Put(419, 1, working ? "1" : "0").Put(420, 1, working ? "1" : "0");
@@ -259,6 +259,7 @@ std::string AmendInquiry(const std::string& request, const Order& o, const Marke
   r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
   r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.market, o.symbol) : 0, 10));
   r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(208, 3, o.timeInForce);
+  r.Put(211, 23, o.expireDate);
   r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
   r.Put(279, 20, o.price).Put(299, 20, o.status == "WORKING" ? "1" : "2").Put(319, 30, o.type).Put(349, 20, o.trigger);
   if (second) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -29,28 +30,41 @@ struct Layout {
   size_t account;     // 0: none
   size_t symbol, qty, type, side, price, orderNo;  // 0: none
   size_t tif;         // the (first) leg's time in force (an amendment's expire type); 0: none
+  size_t expireDate;  // the (first) leg's expiry date; 0: none
+  size_t expireWidth;
+  size_t slippage;    // the (first) leg's slippage in pips; 0: none
   int flagAt;         // the check flag of the reply
   bool amend, settle;
 };
 
 // clang-format off
 constexpr Layout kLayouts[] = {
-  //  code  length  listAt fixed account symbol qty  type side price orderNo tif flag amend  settle
-  {8161, 268, 0, 0,     138, 167, 177, 187, 190, 194, 0, 214,   266, false, false},
-  {8162, 398, 0, 0,     138, 167, 177, 187, 190, 194, 0, 214,   266, false, false},
-  {8163, 0,   268, 273, 138, 167, 177, 187, 190, 194, 0, 0  ,   266, false, true},
-  {8164, 410, 0, 0,     0,   157, 167, 177, 180, 204, 184, 0  , -1,  true,  false},
-  {8165, 388, 0, 0,     0,   155, 165, 175, 178, 202, 182, 0  , -1,  true,  false},
-  {8168, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0, 0  ,   -1,  false, true},
-  {8169, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0, 0  ,   -1,  false, true},
-  {8171, 302, 0, 0,     0,   167, 177, 187, 190, 194, 0, 214,   266, false, false},
-  {8179, 0,   464, 469, 140, 169, 179, 189, 192, 196, 0, 0  ,   138, false, true},
-  {8180, 581, 0, 0,     0,   157, 167, 177, 180, 204, 184, 268, 150, true,  false},
-  {8181, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
-  {8182, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
-  {8183, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0, 238,   138, false, false},
+  //  code  length  listAt fixed account symbol qty  type side price orderNo tif  date width slip flag amend  settle
+  {8161, 268, 0, 0,     138, 167, 177, 187, 190, 194, 0,   214, 217, 3, 0,   266, false, false},
+  {8162, 398, 0, 0,     138, 167, 177, 187, 190, 194, 0,   214, 217, 3, 0,   266, false, false},
+  {8163, 0,   268, 273, 138, 167, 177, 187, 190, 194, 0,   214, 217, 3, 0,   266, false, true},
+  {8164, 410, 0, 0,     0,   157, 167, 177, 180, 204, 184, 0,   0,   0, 0,   -1,  true,  false},
+  {8165, 388, 0, 0,     0,   155, 165, 175, 178, 202, 182, 0,   0,   0, 0,   -1,  true,  false},
+  {8168, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 0,   -1,  false, true},
+  {8169, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 0,   -1,  false, true},
+  {8171, 302, 0, 0,     0,   167, 177, 187, 190, 194, 0,   214, 288, 9, 268, 266, false, false},
+  {8179, 0,   464, 469, 140, 169, 179, 189, 192, 196, 0,   216, 268, 9, 282, 138, false, true},
+  {8180, 581, 0, 0,     0,   157, 167, 177, 180, 204, 184, 268, 281, 9, 0,   150, true,  false},
+  {8181, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   238, 241, 9, 214, 138, false, false},
+  {8182, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   238, 241, 9, 214, 138, false, false},
+  {8183, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   238, 241, 9, 214, 138, false, false},
 };
 // clang-format on
+
+// The fields of a further leg, from the leg's start: the standard order
+// leg (130 bytes), the three-leg record's leg (162) and the QWT settle leg
+// (162).
+struct LegForm {
+  size_t method, symbol, qty, type, side, openClose, price, tif, expireDate, expireWidth, trigger;
+};
+constexpr LegForm kOrderLeg{24, 29, 39, 49, 52, 54, 56, 76, 79, 3, 108};
+constexpr LegForm kQwtLeg{24, 29, 39, 49, 72, 74, 93, 76, 79, 9, 113};
+constexpr LegForm kQwtSettleLeg{24, 29, 39, 49, 52, 54, 56, 76, 128, 9, 108};
 
 const Layout* LayoutOf(int code) {
   for (const Layout& l : kLayouts)
@@ -164,8 +178,10 @@ std::string ClearRecord(const std::string& r, const Login& login, bool apply) {
   return {};
 }
 
-// The offset of an amendment's second leg from its first.
-size_t SecondLegShift(int code) { return code == 8164 ? 129 : 119; }
+// The offset of an amendment's second leg from its first (and of its
+// third from its second): the amend leg is 119 bytes, the exchange amend
+// leg 129, the QWT amend leg 143.
+size_t SecondLegShift(int code) { return code == 8164 ? 129 : code == 8180 ? 143 : 119; }
 
 Order* AmendedOrder(const std::string& number, const Login& login) {
   for (Order& o : tradepeer_book::Orders())
@@ -192,6 +208,34 @@ std::string AmendRefusal(const Layout& l, const std::string& r, const Login& log
   return "no second leg " + second + " of order " + number;
 }
 
+// A streaming order: order method "2" (a streaming order or settlement)
+// or a first leg of time in force "7" (the streaming IFD and IFD-OCO). It
+// deals at the rate the client showed, or not at all.
+bool Streaming(const Layout& l, const std::string& r) {
+  return !l.amend && l.symbol && (FieldAt(r, l.symbol - 5, 3) == "2" || FieldAt(r, l.tif, 3) == "7");
+}
+
+// Why a streaming order cannot be dealt at its shown rate: the rate of its
+// side (the ask for a buy, the bid for a sell) moved further from it than
+// the order's slippage in pips (one pip when it gives none; a pip is ten
+// of the pair's last decimal).
+std::string StreamRefusal(const Layout& l, const std::string& r) {
+  const std::string symbol = FieldAt(r, l.symbol, 10), side = FieldAt(r, l.side, 1), shown = FieldAt(r, l.price, 20);
+  int64_t now = 0;
+  int decimals = 0;
+  if (!tradepeer_book::StreamedUnits(symbol, side, &now, &decimals)) return "no rate streams for " + symbol;
+  char* end = nullptr;
+  const double value = std::strtod(shown.c_str(), &end);
+  if (shown.empty() || *end != '\0' || value <= 0) return "no shown rate for a streaming order";
+  const std::string slippage = FieldAt(r, l.slippage, 20);
+  const double pips = slippage.empty() ? 1.0 : std::strtod(slippage.c_str(), nullptr);
+  const int64_t shownUnits = std::llround(value * std::pow(10.0, decimals));
+  const int64_t allowed = std::llround(std::max(0.0, pips) * 10.0);
+  if (std::llabs(now - shownUnits) <= allowed) return {};
+  return "the rate has moved: " + shown + " shown, " + tradepeer_book::MarketPrice(symbol, side) + " now (slippage " +
+         (slippage.empty() ? std::string("1") : slippage) + " pips)";
+}
+
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
   if (r.size() < kHeader) return "record shorter than its header";
@@ -216,6 +260,7 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
     if (!why.empty()) return why;
   }
   if (l.settle && !l.listAt) return ClearRecord(r, login, false);
+  if (Streaming(l, r)) return StreamRefusal(l, r);
   return {};
 }
 
@@ -276,13 +321,18 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
         if (leg.empty() || w.number != leg || (w.status != "WORKING" && w.status != "WAITING")) continue;
         if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
         if (const std::string t = FieldAt(r, l.price + offset + 44, 20); !t.empty()) w.trigger = t;
-        // A new expire type, when given, replaces the first leg's time in force.
-        if (const std::string e = offset ? "" : FieldAt(r, l.tif, 13); !e.empty()) w.timeInForce = e;
+        // A new expire type (13 wide in the QWT amend leg) and expiry date,
+        // when given, replace the leg's time in force and expiry date.
+        if (const std::string e = l.tif ? FieldAt(r, l.tif + offset, 13) : ""; !e.empty()) w.timeInForce = e;
+        if (const std::string d = FieldAt(r, l.expireDate ? l.expireDate + offset : 0, l.expireWidth); !d.empty())
+          w.expireDate = d;
         if (!o.qty.empty() && std::atol(o.qty.c_str()) > 0) w.qty = o.qty;
       }
     };
     amendLeg(number, 0);
     amendLeg(FieldAt(r, l.orderNo + shift, 20), shift);
+    // The QWT amend has a third leg (the stop of an IFD-OCO).
+    if (l.code == 8180) amendLeg(FieldAt(r, l.orderNo + 2 * shift, 20), 2 * shift);
     o.price = FieldAt(r, l.price, 20);
     o.ids = number + ",";
     o.status = "AMEND";
@@ -298,44 +348,100 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     orders.push_back(o);
     return o.number;
   }
-  if (l.account) o.method = FieldAt(r, l.symbol - 5, 3);
+  o.method = FieldAt(r, l.symbol - 5, 3);
   o.openClose = l.settle ? "2" : "1";
-  o.trigger = l.price ? FieldAt(r, l.price + 52, 20) : "";
-  // Market orders (type "1", "0" or none) and settlements fill at once;
-  // the others rest until they fill or are cancelled. A market order fills
-  // at the rate the pair streams at this moment (the ask for a buy, the bid
-  // for a sell), whatever was quoted at its check.
+  const bool threeLegs = l.code >= 8181 && l.code <= 8183;
+  o.trigger = l.price ? FieldAt(r, l.price + (threeLegs ? 20 : 52), 20) : "";
+  o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
+  // Market orders (type "1", "0" or none) fill at once at the rate the
+  // pair streams at this moment (the ask for a buy, the bid for a sell),
+  // whatever was quoted at its check; a streaming order fills at once at
+  // the rate it was shown (its check and execution refuse it when the
+  // rate moved beyond its slippage). Limits and stops rest until the rate
+  // reaches them or they are cancelled, settlements as new orders.
   const bool market = o.type.empty() || o.type[0] == '1' || o.type[0] == '0';
-  const bool fills = l.settle || market;
+  const bool fills = market || Streaming(l, r);
   o.status = fills ? "FILLED" : "WORKING";
   if (fills && market) {
     if (const std::string now = tradepeer_book::MarketPrice(o.symbol, o.side); !now.empty()) o.price = now;
   }
+  std::string opened;
   if (l.settle) {
     const std::vector<std::string> ids = IdsOf(l, r);
     for (const std::string& id : ids) o.ids += id + ",";
-    tradepeer_book::Settle(login.user, ids, std::atol(o.qty.c_str()), true);
-    tradepeer_book::Settled(o, std::atol(o.qty.c_str()), o.price, o.ids);
+    if (fills) {
+      tradepeer_book::Settle(login.user, ids, std::atol(o.qty.c_str()), true);
+      tradepeer_book::Settled(o, std::atol(o.qty.c_str()), o.price, o.ids);
+    }
   } else if (fills && !o.symbol.empty()) {
-    tradepeer_book::Open(o, std::atol(o.qty.c_str()), o.price);
+    opened = tradepeer_book::Open(o, std::atol(o.qty.c_str()), o.price);
   }
   orders.push_back(o);
-  if (l.code == 8162) {
-    // The second leg of an IFD order waits for the first to fill.
-    constexpr size_t kLeg2 = 268;
-    Order second = o;
-    second.number = tradepeer_book::NextOrderNumber();
-    second.parent = o.number;
-    second.symbol = FieldAt(r, kLeg2 + 29, 10);
-    second.qty = FieldAt(r, kLeg2 + 39, 10);
-    second.type = FieldAt(r, kLeg2 + 49, 3);
-    second.side = FieldAt(r, kLeg2 + 52, 1);
-    second.openClose = FieldAt(r, kLeg2 + 54, 2);
-    second.price = FieldAt(r, kLeg2 + 56, 20);
-    second.trigger = FieldAt(r, kLeg2 + 108, 20);
-    second.timeInForce = FieldAt(r, kLeg2 + 76, 3);
-    second.status = o.status == "FILLED" ? "WORKING" : "WAITING";
+
+  // The further legs: the second leg of an IFD order (8162, 8181) and the
+  // OCO pair of an IFD-OCO (8183) wait for the first leg to fill and then
+  // settle the position it opened; the second leg of an OCO order (8182)
+  // and the stop of an OCO settlement (8179) work at once, paired with the
+  // first.
+  auto leg = [&](size_t at, const LegForm& f) {
+    Order next = o;
+    next.number = tradepeer_book::NextOrderNumber();
+    next.parent = o.number;
+    next.ids.clear();
+    auto field = [&](size_t offset, size_t width, const std::string& otherwise) {
+      const std::string text = FieldAt(r, at + offset, width);
+      return text.empty() ? otherwise : text;
+    };
+    next.method = field(f.method, 3, o.method);
+    next.symbol = field(f.symbol, 10, o.symbol);
+    next.qty = field(f.qty, 10, "");
+    next.type = FieldAt(r, at + f.type, 3);
+    next.side = field(f.side, 1, o.side == "1" ? "2" : "1");
+    next.openClose = field(f.openClose, 2, "2");
+    next.price = FieldAt(r, at + f.price, 20);
+    next.trigger = FieldAt(r, at + f.trigger, 20);
+    next.timeInForce = field(f.tif, 3, o.timeInForce);
+    next.expireDate = FieldAt(r, at + f.expireDate, f.expireWidth);
+    next.status = "WORKING";
+    return next;
+  };
+  auto waitForFirst = [&](tradepeer_book::Order& next) {
+    if (o.status == "FILLED") {
+      if (next.openClose == "2" && !opened.empty()) next.ids = opened + ",";
+      if (next.qty.empty()) next.qty = o.qty;
+    } else {
+      next.status = "WAITING";
+    }
+  };
+  // A leg left all zero carries no order.
+  auto given = [&](size_t at, const LegForm& f) {
+    return !FieldAt(r, at + f.type, 3).empty() || !FieldAt(r, at + f.price, 20).empty() ||
+           !FieldAt(r, at + f.trigger, 20).empty();
+  };
+  if ((l.code == 8162 && given(268, kOrderLeg)) || (l.code == 8181 && given(324, kQwtLeg))) {
+    tradepeer_book::Order second = leg(l.code == 8162 ? 268 : 324, l.code == 8162 ? kOrderLeg : kQwtLeg);
+    waitForFirst(second);
     orders.push_back(second);
+  } else if (l.code == 8183 && given(324, kQwtLeg)) {
+    tradepeer_book::Order limit = leg(324, kQwtLeg);
+    waitForFirst(limit);
+    orders.push_back(limit);
+    if (given(486, kQwtLeg)) {
+      tradepeer_book::Order stop = leg(486, kQwtLeg);
+      waitForFirst(stop);
+      stop.pairedWith = limit.number;
+      orders.push_back(stop);
+    }
+  } else if ((l.code == 8182 && given(324, kQwtLeg)) || (l.code == 8179 && given(302, kQwtSettleLeg))) {
+    tradepeer_book::Order other = leg(l.code == 8182 ? 324 : 302, l.code == 8182 ? kQwtLeg : kQwtSettleLeg);
+    if (other.qty.empty()) other.qty = o.qty;
+    // The stop of an OCO settlement closes the same positions, on the same side.
+    if (l.code == 8179) other.side = o.side, other.symbol = o.symbol;
+    other.openClose = o.openClose;
+    other.ids = o.ids;
+    other.pairedWith = o.number;
+    if (o.status == "FILLED") other.status = "CANCELLED";
+    orders.push_back(other);
   }
   return o.number;
 }

@@ -1,0 +1,151 @@
+#pragma once
+// A logged-in session of tradepeer for the tests of its book: records with
+// the login's header, checks and executions, the list pages, the book's
+// dump and the rates the peer streams.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PeerClient.h"
+
+namespace peertest {
+
+class BookSession : public TradePeer {
+ protected:
+  void SetUp() override {
+    Start();
+    client_ = std::make_unique<Client>(port_);
+    ASSERT_TRUE(client_->connected());
+    LogIn(*client_);
+  }
+
+  // A zeroed record with the login's header.
+  std::string Header(size_t length) {
+    std::string r(length, '\0');
+    PutText(r, 0, "demo0001");
+    PutText(r, 41, "3");
+    PutText(r, 53, session_);
+    return r;
+  }
+  // The chart's order list request (286 bytes): page 1 of 50 rows.
+  std::string ChartOrderList() {
+    std::string r = Header(286);
+    PutText(r, 216, "00001");
+    PutText(r, 221, "00050");
+    return r;
+  }
+
+  // A new-order or settlement leg at 138.
+  std::string Leg(size_t length, const std::string& pair, const std::string& side, long qty, const std::string& type,
+                  const std::string& price = "") {
+    std::string r = Header(length);
+    PutText(r, 138, "ACdemo0001");
+    PutText(r, 162, "1");
+    PutText(r, 165, "3");
+    PutText(r, 167, pair);
+    PutText(r, 177, std::to_string(qty));
+    PutText(r, 187, type);
+    PutText(r, 190, side);
+    PutText(r, 194, price);
+    return r;
+  }
+
+  Packet Ask(int code, const std::string& body) {
+    client_->Send(code, ++key_, body, true, 16);
+    return client_->Next(true);
+  }
+
+  // A check and its execution; the execution's reply.
+  Packet CheckAndExecute(int check, const std::string& record) {
+    const Packet checked = Ask(check, record);
+    EXPECT_EQ(checked.errNo(), 0) << check << " " << checked.body().substr(std::min<size_t>(9, checked.body().size()));
+    return Ask(check - 100, record);
+  }
+
+  std::string Order(const std::string& pair, const std::string& side, long qty, const std::string& type = "1",
+                    const std::string& price = "") {
+    const Packet p = CheckAndExecute(8161, Leg(268, pair, side, qty, type, price));
+    EXPECT_EQ(p.errNo(), 0);
+    return Text(p.body(), 0, 20);
+  }
+
+  // A paged request with its page and rows in the last 10 bytes.
+  std::string Paged(size_t length, int page, int rows = 50) {
+    std::string r = Header(length);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%05d%05d", page, rows);
+    r.replace(length - 10, 10, tail);
+    return r;
+  }
+
+  struct Page {
+    int total = 0, pages = 0, page = 0, count = 0;
+    std::vector<std::string> records;
+  };
+  Page PageOf(const Packet& p, size_t width) {
+    const std::string b = p.body();
+    Page page{std::atoi(Text(b, 138, 8).c_str()), std::atoi(Text(b, 146, 5).c_str()), std::atoi(Text(b, 151, 5).c_str()),
+              std::atoi(Text(b, 156, 5).c_str()), {}};
+    for (size_t at = 192; at + width <= b.size(); at += width) page.records.push_back(b.substr(at, width));
+    return page;
+  }
+
+  std::vector<std::string> Dump(const std::string& what) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(peer_->Command("dump " + what));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump " + what) break;
+      if (line.rfind(what == "orders" ? "ORDER " : "POSITION ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The bid and ask the peer streams for a pair now, as price texts.
+  struct Quote {
+    std::string bid, ask;
+  };
+  Quote Streamed(const std::string& pair) {
+    Quote q;
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump rates"; line = peer_->NextLine()) {
+      std::istringstream words(line);
+      std::string kind, symbol;
+      int decimals = 0;
+      long long bid = 0, ask = 0;
+      if (!(words >> kind >> symbol >> decimals >> bid >> ask) || symbol != pair) continue;
+      auto text = [decimals](long long units) {
+        char t[32];
+        long long scale = 1;
+        for (int i = 0; i < decimals; ++i) scale *= 10;
+        std::snprintf(t, sizeof t, "%lld.%0*lld", units / scale, decimals, units % scale);
+        return std::string(t);
+      };
+      q = {text(bid), text(ask)};
+    }
+    EXPECT_FALSE(q.bid.empty()) << pair;
+    return q;
+  }
+  // One step of the rate walk (no limit or stop of these tests works).
+  void StepTheRates() {
+    ASSERT_TRUE(peer_->Command("push rates"));
+    ASSERT_TRUE(peer_->Expect("OK push rates"));
+  }
+  // A settlement of `qty` of the named positions, at the market.
+  std::string SettleRecord(const std::string& pair, const std::string& side, long qty,
+                           const std::vector<std::string>& ids) {
+    std::string r = Leg(273 + 20 * ids.size(), pair, side, qty, "1");
+    PutText(r, 268, "0000" + std::to_string(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) PutText(r, 273 + 20 * i, ids[i]);
+    return r;
+  }
+
+  std::unique_ptr<Client> client_;
+  int key_ = 100;
+};
+
+}  // namespace peertest

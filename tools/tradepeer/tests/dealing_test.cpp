@@ -1,0 +1,406 @@
+// tradepeer deals as a broker: a good-till-date order keeps its expiry
+// date, an amendment reaches every leg it names, limit and stop
+// settlements rest until the rate reaches them, the closing legs of IFD
+// and IFD-OCO orders settle the position their first leg opened, and a
+// streaming order fills at its shown rate or is refused when the rate
+// moved beyond its slippage.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BookSession.h"
+
+namespace {
+
+using namespace peertest;
+
+class Dealing : public BookSession {
+ protected:
+  // The amend detail of the VMOTC broker (8816) of an order.
+  std::string AmendDetail(const std::string& number) {
+    std::string ask = Header(158);
+    PutText(ask, 138, number);
+    const Packet p = Ask(8816, ask);
+    EXPECT_EQ(p.errNo(), 0) << number;
+    return p.body();
+  }
+  // A three-leg record (8181 to 8183) leg at 162, 324 or 486.
+  static void QwtLeg(std::string& r, size_t at, const std::string& method, const std::string& type,
+                     const std::string& side, const std::string& openClose, const std::string& qty,
+                     const std::string& price, const std::string& trigger = "", const std::string& tif = "1",
+                     const std::string& expireDate = "") {
+    PutText(r, at + 24, method);
+    PutText(r, at + 27, "2");
+    PutText(r, at + 29, "USD/JPY");
+    PutText(r, at + 39, qty);
+    PutText(r, at + 49, type);
+    PutText(r, at + 72, side);
+    PutText(r, at + 74, openClose);
+    PutText(r, at + 76, tif);
+    PutText(r, at + 79, expireDate);
+    PutText(r, at + 93, price);
+    PutText(r, at + 113, trigger);
+  }
+  // The open positions of the book, as "dump positions" lines.
+  std::vector<std::string> Open() { return Dump("positions"); }
+  // The execution list, oldest first.
+  std::vector<std::string> Executions() { return PageOf(Ask(8363, Paged(168, 1)), 200).records; }
+  // The status word of an order in the book's dump.
+  std::string StatusOf(const std::string& number) {
+    for (const std::string& line : Dump("orders")) {
+      std::istringstream words(line);
+      std::string kind, n, code, account, symbol, side, qty, price, status;
+      words >> kind >> n >> code >> account >> symbol >> side >> qty >> price >> status;
+      if (n == number) return status;
+    }
+    return "";
+  }
+  // A price text moved by `units` of its last decimal.
+  static std::string Moved(const std::string& price, int units) {
+    const size_t dot = price.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(price.size() - dot - 1);
+    const double scale = std::pow(10.0, decimals);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, (std::llround(std::atof(price.c_str()) * scale) + units) / scale);
+    return text;
+  }
+};
+
+// The expiry date of a good-till-date order is kept as its request carried
+// it (the single order 8171 at 288, the three-leg record's first leg at 241,
+// the standard IFD record's legs at 217 and 347) and is reported where the
+// lists carry one: the VMOTC amend detail (+25 of each leg block), the
+// order list record (186) and the OTC amend detail (211). An amendment that
+// names a new expiry date (8180, leg 1 at 281) changes it.
+TEST_F(Dealing, AGoodTillDateOrderKeepsItsExpiryDate) {
+  struct Case {
+    int code;
+    const char* date;
+    const char* secondDate;  // the second leg's, when the record has one
+  } cases[] = {{8171, "20270115", nullptr}, {8181, "20270122", nullptr}, {8162, "15", "22"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string r;
+    if (c.code == 8171) {
+      r = Header(302);
+      PutText(r, 162, "1");
+      PutText(r, 165, "2");
+      PutText(r, 167, "USD/JPY");
+      PutText(r, 177, "10000");
+      PutText(r, 187, "2");
+      PutText(r, 190, "1");
+      PutText(r, 192, "1");
+      PutText(r, 194, "100.000");
+      PutText(r, 214, "8");
+      PutText(r, 288, c.date);
+    } else if (c.code == 8181) {
+      r = Header(648);
+      QwtLeg(r, 162, "1", "2", "1", "1", "10000", "100.000", "", "8", c.date);
+    } else {
+      r = Leg(398, "USD/JPY", "1", 10000, "2", "100.000");
+      PutText(r, 214, "8");
+      PutText(r, 217, c.date);
+      PutText(r, 268 + 24, "4");
+      PutText(r, 268 + 29, "USD/JPY");
+      PutText(r, 268 + 39, "10000");
+      PutText(r, 268 + 49, "2");
+      PutText(r, 268 + 52, "2");
+      PutText(r, 268 + 54, "2");
+      PutText(r, 268 + 56, "120.000");
+      PutText(r, 268 + 76, "8");
+      PutText(r, 268 + 79, c.secondDate);
+    }
+    const Packet placed = CheckAndExecute(c.code, r);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    const std::string detail = AmendDetail(number);
+    EXPECT_EQ(Text(detail, 158 + 115, 20), number);
+    EXPECT_EQ(Text(detail, 158 + 25, 50), c.date);
+    if (c.secondDate) {
+      EXPECT_EQ(Text(detail, 158 + 275 + 25, 50), c.secondDate) << "the waiting second leg's own date";
+    }
+    std::string inquiry = Header(158);
+    PutText(inquiry, 138, number);
+    EXPECT_EQ(Text(Ask(8461, inquiry).body(), 211, 23), c.date);
+    bool listed = false;
+    for (const std::string& row : PageOf(Ask(8361, Paged(164, 1)), 318).records)
+      if (Text(row, 2, 20) == number) {
+        listed = true;
+        EXPECT_EQ(Text(row, 186, 20), c.date);
+      }
+    EXPECT_TRUE(listed);
+  }
+
+  // The first order moves its expiry to another date.
+  const std::string first = "O00000001";
+  std::string amend = Header(581);
+  PutText(amend, 152, "1");
+  PutText(amend, 155, "2");
+  PutText(amend, 157, "USD/JPY");
+  PutText(amend, 167, "10000");
+  PutText(amend, 177, "2");
+  PutText(amend, 180, "1");
+  PutText(amend, 184, first);
+  PutText(amend, 204, "99.000");
+  PutText(amend, 268, "8");
+  PutText(amend, 281, "20270130");
+  ASSERT_EQ(CheckAndExecute(8180, amend).errNo(), 0);
+  const std::string detail = AmendDetail(first);
+  EXPECT_EQ(Text(detail, 158 + 25, 50), "20270130");
+  EXPECT_EQ(Text(detail, 158 + 155, 20), "99.000");
+}
+
+// The QWT amend record's legs are 143 bytes apart (152, 295, 438): an
+// amendment of an IFD-OCO order's closing legs reaches each of them by the
+// order number in its own leg, with that leg's prices and expiry.
+TEST_F(Dealing, TheQwtAmendmentReachesEachLegItNames) {
+  std::string r = Header(648);
+  QwtLeg(r, 162, "13", "2", "1", "1", "10000", "100.000");
+  QwtLeg(r, 324, "13", "2", "2", "2", "", "120.000", "", "3");
+  QwtLeg(r, 486, "13", "3", "2", "2", "10000", "", "90.000", "3");
+  const Packet placed = CheckAndExecute(8183, r);
+  ASSERT_EQ(placed.errNo(), 0);
+  const std::string number = Text(placed.body(), 0, 20);
+  std::string detail = AmendDetail(number);
+  const std::string limit = Text(detail, 158 + 275 + 115, 20), stop = Text(detail, 158 + 550 + 115, 20);
+  ASSERT_FALSE(limit.empty()) << "the closing limit is the order's second leg";
+  ASSERT_FALSE(stop.empty()) << "the closing stop is its third";
+  EXPECT_EQ(Text(detail, 158 + 275 + 155, 20), "120.000");
+  EXPECT_EQ(Text(detail, 158 + 550 + 235, 40), "90.000");
+
+  std::string amend = Header(581);
+  auto amendLeg = [&](size_t at, const std::string& legNumber, const std::string& price, const std::string& trigger,
+                      const std::string& expireType) {
+    PutText(amend, at + 0, "13");
+    PutText(amend, at + 3, "2");
+    PutText(amend, at + 5, "USD/JPY");
+    PutText(amend, at + 32, legNumber);
+    PutText(amend, at + 52, price);
+    PutText(amend, at + 96, trigger);
+    PutText(amend, at + 116, expireType);
+  };
+  amendLeg(152, number, "101.000", "", "");
+  PutText(amend, 152 + 15, "10000");
+  amendLeg(295, limit, "121.000", "", "8");
+  PutText(amend, 295 + 129, "20270205");
+  amendLeg(438, stop, "", "89.500", "");
+  ASSERT_EQ(CheckAndExecute(8180, amend).errNo(), 0);
+  detail = AmendDetail(number);
+  EXPECT_EQ(Text(detail, 158 + 155, 20), "101.000");
+  EXPECT_EQ(Text(detail, 158 + 275 + 155, 20), "121.000");
+  EXPECT_EQ(Text(detail, 158 + 275 + 95, 20), "8");
+  EXPECT_EQ(Text(detail, 158 + 275 + 25, 50), "20270205");
+  EXPECT_EQ(Text(detail, 158 + 550 + 235, 40), "89.500");
+  EXPECT_EQ(Text(detail, 158 + 95, 20), "1") << "the first leg's expiry kind is untouched";
+
+  // A second leg that is not the order's own is refused.
+  std::string other = amend;
+  PutText(other, 295 + 32, std::string(20, '\0'));
+  PutText(other, 295 + 32, "O00000099");
+  EXPECT_EQ(Ask(8180, other).errNo(), 2001);
+}
+
+// A limit or stop settlement rests until the streamed rate reaches it, as a
+// new limit or stop does: a sell settlement of a buy position fills when
+// the bid reaches its limit (at or above) or its stop (at or below), at its
+// own price; otherwise the position stays open and the order works.
+TEST_F(Dealing, LimitAndStopSettlementsRestUntilTheRateReachesThem) {
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* price;  // the limit at 194 or, for a stop, the trigger at 246
+    bool reached;
+  } cases[] = {{"a limit below the bid", "2", "1.000", true},
+               {"a limit above the bid", "2", "999.000", false},
+               {"a stop above the bid", "3", "999.000", true},
+               {"a stop below the bid", "3", "1.000", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order("USD/JPY", "1", 2);
+    const std::vector<std::string> before = Open();
+    ASSERT_FALSE(before.empty());
+    const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
+    std::string settle = SettleRecord("USD/JPY", "2", 2, {position});
+    PutText(settle, 187, c.type);
+    PutText(settle, c.type[0] == '3' ? 246 : 194, c.price);
+    const Packet placed = CheckAndExecute(8163, settle);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    EXPECT_EQ(Open().size(), before.size()) << "nothing settled before the rate moves";
+    EXPECT_EQ(StatusOf(number), "WORKING");
+    bool listed = false;
+    for (const std::string& row : PageOf(Ask(8361, Paged(164, 1)), 318).records)
+      listed = listed || Text(row, 2, 20) == number;
+    EXPECT_TRUE(listed) << "the resting settlement is in the order list";
+
+    StepTheRates();
+    EXPECT_EQ(StatusOf(number), c.reached ? "FILLED" : "WORKING");
+    EXPECT_EQ(Open().size(), before.size() - (c.reached ? 1 : 0));
+    if (c.reached) {
+      const std::string last = Executions().back();
+      EXPECT_EQ(Text(last, 37, 7), "決済");
+      EXPECT_EQ(Text(last, 54, 20), c.price);
+      EXPECT_EQ(Text(last, 94, 40), position + ",");
+    }
+  }
+
+  // A resting settlement whose position another settlement closed first
+  // has nothing left to close: it is cancelled when the rate reaches it.
+  Order("EUR/JPY", "1", 1);
+  const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
+  std::string limit = SettleRecord("EUR/JPY", "2", 1, {position});
+  PutText(limit, 187, "2");
+  PutText(limit, 194, "1.000");
+  const std::string resting = Text(CheckAndExecute(8163, limit).body(), 0, 20);
+  ASSERT_EQ(CheckAndExecute(8163, SettleRecord("EUR/JPY", "2", 1, {position})).errNo(), 0);
+  const size_t fills = Executions().size();
+  StepTheRates();
+  EXPECT_EQ(StatusOf(resting), "CANCELLED");
+  EXPECT_EQ(Executions().size(), fills) << "no second settlement of the same position";
+}
+
+// The closing leg of an IFD order starts working when the first leg fills
+// and settles the position that leg opened (no new position of the other
+// side); of an IFD-OCO order the limit or the stop that the rate reaches
+// settles it and the other is cancelled.
+TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* firstType;   // "1" market, "2" a limit the next step fills
+    const char* limit;       // the closing limit (sell: reached when at most the bid)
+    const char* stop;        // the closing stop (sell: reached when at least the bid)
+    bool limitFills;
+  } cases[] = {{"IFD, market then limit", 8162, "1", "1.000", nullptr, true},
+               {"IFD, limit then limit", 8162, "2", "1.000", nullptr, true},
+               {"IFD with an OCO closing leg, the stop reached", 8162, "1", "999.000", "999.000", false},
+               {"IFD with an OCO closing leg, the limit reached", 8162, "1", "1.000", "1.000", true},
+               {"QWT IFD, market then limit", 8181, "1", "1.000", nullptr, true},
+               {"QWT IFD-OCO, the limit reached", 8183, "1", "1.000", "1.000", true},
+               {"QWT IFD-OCO, the stop reached", 8183, "1", "999.000", "999.000", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t openBefore = Open().size();
+    const bool oco = c.stop != nullptr;
+    std::string r;
+    const char* firstPrice = c.firstType[0] == '2' ? "999.000" : "";
+    if (c.code == 8162) {
+      r = Leg(398, "USD/JPY", "1", 3, c.firstType, firstPrice);
+      PutText(r, 162, oco ? "13" : "4");
+      PutText(r, 268, "ACdemo0001");
+      PutText(r, 268 + 24, oco ? "13" : "4");
+      PutText(r, 268 + 29, "USD/JPY");
+      PutText(r, 268 + 39, "3");
+      PutText(r, 268 + 49, "2");
+      PutText(r, 268 + 52, "2");
+      PutText(r, 268 + 54, "2");
+      PutText(r, 268 + 56, c.limit);
+      if (oco) PutText(r, 268 + 108, c.stop);
+    } else {
+      r = Header(648);
+      const char* method = c.code == 8183 ? "13" : "4";
+      QwtLeg(r, 162, method, c.firstType, "1", "1", "3", firstPrice);
+      QwtLeg(r, 324, method, "2", "2", "2", "", c.limit);
+      if (oco) QwtLeg(r, 486, method, "3", "2", "2", "3", "", c.stop);
+    }
+    const Packet placed = CheckAndExecute(c.code, r);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string first = Text(placed.body(), 0, 20);
+    if (c.firstType[0] == '2') {
+      EXPECT_EQ(Open().size(), openBefore);
+      StepTheRates();  // the first leg's limit fills
+    }
+    ASSERT_EQ(StatusOf(first), "FILLED");
+    ASSERT_EQ(Open().size(), openBefore + 1);
+    const std::string opened = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
+
+    StepTheRates();  // the closing leg the rate reaches fills
+    EXPECT_EQ(Open().size(), openBefore) << "the opened position is settled, no new one opened";
+    const std::string last = Executions().back();
+    EXPECT_EQ(Text(last, 37, 7), "決済");
+    EXPECT_EQ(Text(last, 94, 40), opened + ",");
+    EXPECT_EQ(Text(last, 44, 10), "3");
+    EXPECT_EQ(Text(last, 54, 20), c.limitFills ? c.limit : c.stop);
+    // Nothing of the order is left working.
+    for (const std::string& line : Dump("orders"))
+      if (line.find(" USD/JPY ") != std::string::npos) {
+        EXPECT_EQ(line.find(" WORKING "), std::string::npos) << line;
+        EXPECT_EQ(line.find(" WAITING "), std::string::npos) << line;
+      }
+  }
+}
+
+// A streaming order (order method "2" at the shown rate, time in force "7")
+// fills at once at the shown rate when the rate of its side (the ask for a
+// buy, the bid for a sell) is within its slippage in pips of it (one pip
+// when it gives none), and is refused with the server's refusal otherwise.
+TEST_F(Dealing, AStreamingOrderFillsAtItsShownRateOrIsRefused) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* side;
+    int away;              // the shown rate less the streamed one, in units of the last decimal
+    const char* slippage;  // in pips; nullptr: none given
+    bool fills;
+  } cases[] = {{"standard buy at the ask", 8161, "1", 0, nullptr, true},
+               {"standard sell half a pip off", 8161, "2", -5, nullptr, true},
+               {"standard buy two pips off", 8161, "1", 20, nullptr, false},
+               {"standard sell a pip and a half off", 8161, "2", 15, nullptr, false},
+               {"VMOTC buy within three pips", 8171, "1", 25, "3", true},
+               {"VMOTC sell beyond one pip", 8171, "2", -25, "1", false},
+               {"VMOTC buy at the ask without slippage", 8171, "1", 0, "0", true},
+               {"VMOTC buy off by one without slippage", 8171, "1", 1, "0", false},
+               {"VMOTC streaming IFD within the slippage", 8181, "1", 10, "2", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Quote now = Streamed("USD/JPY");
+    const std::string shown = Moved(c.side[0] == '1' ? now.ask : now.bid, c.away);
+    std::string r;
+    if (c.code == 8161) {
+      r = Leg(268, "USD/JPY", c.side, 2, "2", shown);
+      PutText(r, 162, "2");
+      PutText(r, 214, "7");
+    } else if (c.code == 8171) {
+      r = Header(302);
+      PutText(r, 162, "2");
+      PutText(r, 165, "2");
+      PutText(r, 167, "USD/JPY");
+      PutText(r, 177, "2");
+      PutText(r, 187, "2");
+      PutText(r, 190, c.side);
+      PutText(r, 192, "1");
+      PutText(r, 194, shown);
+      PutText(r, 214, "7");
+      if (c.slippage) PutText(r, 268, c.slippage);
+    } else {
+      r = Header(648);
+      QwtLeg(r, 162, "7", "2", c.side, "1", "2", shown, "", "7");
+      PutText(r, 162 + 52, c.slippage);
+      QwtLeg(r, 324, "7", "2", c.side[0] == '1' ? "2" : "1", "2", "", "999.000", "", "3");
+    }
+    const size_t openBefore = Open().size();
+    const Packet checked = Ask(c.code, r);
+    if (!c.fills) {
+      ASSERT_EQ(checked.errNo(), 2001);
+      EXPECT_NE(checked.body().find("the rate has moved"), std::string::npos) << checked.body().substr(9);
+      EXPECT_EQ(Ask(c.code - 100, r).errNo(), 2001) << "nothing checked to execute";
+      EXPECT_EQ(Open().size(), openBefore);
+      continue;
+    }
+    ASSERT_EQ(checked.errNo(), 0) << checked.body().substr(9);
+    EXPECT_EQ(Text(checked.body(), c.code == 8181 ? 255 : 194, 20), shown) << "quoted at the shown rate";
+    const Packet executed = Ask(c.code - 100, r);
+    ASSERT_EQ(executed.errNo(), 0) << executed.body().substr(9);
+    const std::string number = Text(executed.body(), 0, 20);
+    EXPECT_EQ(StatusOf(number), "FILLED") << "filled at once, before the rate moves";
+    ASSERT_EQ(Open().size(), openBefore + 1);
+    const std::string last = Executions().back();
+    EXPECT_EQ(Text(last, 37, 7), "新規");
+    EXPECT_EQ(Text(last, 54, 20), shown);
+    EXPECT_EQ(Text(last, 32, 1), c.side);
+  }
+}
+
+}  // namespace
