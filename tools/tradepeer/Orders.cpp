@@ -474,6 +474,16 @@ void Answer(const Io& io, int code, int errNo, int key, std::string body, const 
 
 void Noted(std::string* note, const std::string& number) { *note += (note->empty() ? "" : ",") + number; }
 
+// The legs that wait for a first leg that was cancelled go with it.
+void CancelWaitingLegs() {
+  auto& orders = tradepeer_book::Orders();
+  for (Order& later : orders) {
+    if (later.status != "WAITING") continue;
+    for (const Order& first : orders)
+      if (first.number == later.parent && first.status == "CANCELLED") later.status = "CANCELLED";
+  }
+}
+
 bool OnePhase(int code, const std::string& r, const Login& login, std::string* note) {
   auto& orders = tradepeer_book::Orders();
   if (code == 8066 || code == 8076) {
@@ -487,6 +497,7 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
         if (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account))
           o.status = "CANCELLED", Noted(note, number);
     }
+    CancelWaitingLegs();
     return true;
   }
   if (r.size() != 150) return false;
@@ -520,6 +531,7 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
   // working order of the login.
   for (Order& o : orders)
     if (o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account)) o.status = "CANCELLED", Noted(note, o.number);
+  CancelWaitingLegs();
   return true;
 }
 

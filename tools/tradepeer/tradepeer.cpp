@@ -54,7 +54,12 @@
 // line of each 8171 and 8071, and the switches at_login and order_hold,
 // whose held reply the "release" command sends (AutoTrade.h).
 // "dump orders|positions" prints the order desk's book, "dump rates" the
-// rates; "push fill <order>" fills a working order. The list queries are
+// rates; "push fill <order>" fills a working order. The desk deals as a
+// broker (Orders.h, Book.h): market orders fill at the streamed rate,
+// limits and stops (settlements too) rest until a step of the walk
+// reaches them, the closing legs of IFD and IFD-OCO orders settle what
+// their first leg opened, and streaming orders fill at their shown rate
+// within their slippage or are refused. The list queries are
 // answered from the book (Lists.h), the account inquiry and the transfers
 // by the account desk (Account.h: account_balance, "dump account"). A
 // request of any other code is answered with its own body.

@@ -330,6 +330,26 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
         EXPECT_EQ(line.find(" WAITING "), std::string::npos) << line;
       }
   }
+
+  // Cancelling a first leg that has not filled cancels the leg waiting for it.
+  std::string r = Leg(398, "EUR/JPY", "1", 1, "2", "100.000");
+  PutText(r, 162, "4");
+  PutText(r, 268 + 24, "4");
+  PutText(r, 268 + 29, "EUR/JPY");
+  PutText(r, 268 + 39, "1");
+  PutText(r, 268 + 49, "2");
+  PutText(r, 268 + 52, "2");
+  PutText(r, 268 + 54, "2");
+  PutText(r, 268 + 56, "200.000");
+  const std::string first = Text(CheckAndExecute(8162, r).body(), 0, 20);
+  const std::string second = AmendDetail(first).substr(158 + 275 + 115, 20).c_str();
+  ASSERT_EQ(StatusOf(second), "WAITING");
+  std::string cancel = Header(174);
+  PutText(cancel, 150, "0001");
+  PutText(cancel, 154, first);
+  ASSERT_EQ(Ask(8066, cancel).errNo(), 0);
+  EXPECT_EQ(StatusOf(first), "CANCELLED");
+  EXPECT_EQ(StatusOf(second), "CANCELLED");
 }
 
 // A streaming order (order method "2" at the shown rate, time in force "7")

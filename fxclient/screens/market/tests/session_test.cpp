@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -214,6 +215,20 @@ class SessionOrders : public ::testing::Test {
     }
     return lines;
   }
+  // The ask tradepeer streams for a pair now, in units of its last decimal,
+  // and its decimals.
+  std::pair<long long, int> StreamedAsk(const std::string& pair) {
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    std::pair<long long, int> ask{0, 0};
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump rates") break;
+      long long bid = 0;
+      if (line.rfind("RATE " + pair + " ", 0) == 0)
+        std::sscanf(line.c_str() + 6 + pair.size(), "%d %lld %lld", &ask.second, &bid, &ask.first);
+    }
+    return ask;
+  }
   void Peer(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
     ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
@@ -392,10 +407,17 @@ TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {
   In(root_, "ctlPrice")->get_UsrData(&data);
   auto* info = static_cast<_ST_PRC_INFO*>(data);
   ASSERT_NE(info, nullptr);
+  // The button shows the rate the server streams: a streaming order deals
+  // only at that rate (within its slippage).
+  const auto [ask, decimals] = StreamedAsk("USD/JPY");
+  ASSERT_EQ(decimals, 3);
   std::memcpy(info->szCode, "USD/JPY", 7);
-  info->nAsk = 156125, info->nBid = 156115, info->nDecimals = 3, info->nPrcUnit = 1;
+  info->nAsk = static_cast<int>(ask), info->nBid = static_cast<int>(ask) - 10, info->nDecimals = 3,
+  info->nPrcUnit = 1;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%lld.%03lld", ask / 1000, ask % 1000);
   IUXControl* buy = In(panel, "btn_Buy");
-  BSTR rate = SysAllocStringSjis("156.125");
+  BSTR rate = SysAllocStringSjis(shown);
   buy->put_Text(rate);
   SysFreeString(rate);
   buy->EnableControl(VARIANT_TRUE);
@@ -404,9 +426,13 @@ TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {
   ASSERT_TRUE(peer_->Expect("OK set order_flag 8183 0"));
   EXPECT_EQ(Export<decltype(&OnStreamOdr_VMOTC)>("OnStreamOdr_VMOTC")(buy), 0);
   ASSERT_TRUE(PumpUntil([&] { return buy->IsState(NST_DISABLE) != S_OK; }));
+  // The order filled at the shown rate; its closing limit and stop work.
   const std::vector<std::string> orders = Orders();
-  ASSERT_EQ(orders.size(), 1u);
-  EXPECT_NE(orders[0].find(" 8083 "), std::string::npos) << orders[0];
+  ASSERT_EQ(orders.size(), 3u);
+  for (const std::string& order : orders) EXPECT_NE(order.find(" 8083 "), std::string::npos) << order;
+  EXPECT_NE(orders[0].find(std::string(" ") + shown + " FILLED "), std::string::npos) << orders[0];
+  EXPECT_NE(orders[1].find(" WORKING "), std::string::npos) << orders[1];
+  EXPECT_NE(orders[2].find(" WORKING "), std::string::npos) << orders[2];
 }
 
 }  // namespace
