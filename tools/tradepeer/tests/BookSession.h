@@ -135,6 +135,66 @@ class BookSession : public TradePeer {
     ASSERT_TRUE(peer_->Command("push rates"));
     ASSERT_TRUE(peer_->Expect("OK push rates"));
   }
+  // A QWT single order (8171) of USD/JPY on the OTC market, a limit at
+  // `price` opening a position.
+  std::string QwtSingle(const std::string& method, const std::string& side, const std::string& qty,
+                        const std::string& price, const std::string& tif) {
+    std::string r = Header(302);
+    PutText(r, 162, method);
+    PutText(r, 165, "2");
+    PutText(r, 167, "USD/JPY");
+    PutText(r, 177, qty);
+    PutText(r, 187, "2");
+    PutText(r, 190, side);
+    PutText(r, 192, "1");
+    PutText(r, 194, price);
+    PutText(r, 214, tif);
+    return r;
+  }
+  // A QWT amendment (8180) of a USD/JPY limit buy order of 10,000: its
+  // first leg with the new price and expire type.
+  std::string QwtAmend(const std::string& number, const std::string& price, const std::string& expireType) {
+    std::string amend = Header(581);
+    PutText(amend, 152, "1");
+    PutText(amend, 155, "2");
+    PutText(amend, 157, "USD/JPY");
+    PutText(amend, 167, "10000");
+    PutText(amend, 177, "2");
+    PutText(amend, 180, "1");
+    PutText(amend, 184, number);
+    PutText(amend, 204, price);
+    PutText(amend, 268, expireType);
+    return amend;
+  }
+  // A three-leg record (8181 to 8183) leg at 162, 324 or 486.
+  static void QwtLeg(std::string& r, size_t at, const std::string& method, const std::string& type,
+                     const std::string& side, const std::string& openClose, const std::string& qty,
+                     const std::string& price, const std::string& trigger = "", const std::string& tif = "1",
+                     const std::string& expireDate = "") {
+    PutText(r, at + 24, method);
+    PutText(r, at + 27, "2");
+    PutText(r, at + 29, "USD/JPY");
+    PutText(r, at + 39, qty);
+    PutText(r, at + 49, type);
+    PutText(r, at + 72, side);
+    PutText(r, at + 74, openClose);
+    PutText(r, at + 76, tif);
+    PutText(r, at + 79, expireDate);
+    PutText(r, at + 93, price);
+    PutText(r, at + 113, trigger);
+  }
+  // The second leg of an IFD record (8162) at 268: a sell that settles.
+  static void SecondLeg(std::string& r, const std::string& method, const std::string& pair, const std::string& qty,
+                        const std::string& type, const std::string& price) {
+    PutText(r, 268, "ACdemo0001");
+    PutText(r, 268 + 24, method);
+    PutText(r, 268 + 29, pair);
+    PutText(r, 268 + 39, qty);
+    PutText(r, 268 + 49, type);
+    PutText(r, 268 + 52, "2");
+    PutText(r, 268 + 54, "2");
+    PutText(r, 268 + 56, price);
+  }
   // A settlement of `qty` of the named positions, at the market.
   std::string SettleRecord(const std::string& pair, const std::string& side, long qty,
                            const std::vector<std::string>& ids) {

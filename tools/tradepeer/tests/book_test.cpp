@@ -723,19 +723,7 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
     const char* tif;  // "1" day, "3" good till cancelled
   } cases[] = {{8171, "3"}, {8171, "1"}, {8181, "3"}, {8181, "1"}, {8161, "3"}, {8161, "1"}};
   // A VMOTC single limit buy of USD/JPY at 100.000.
-  auto single = [this](const char* tif) {
-    std::string r = Header(302);
-    PutText(r, 162, "1");
-    PutText(r, 165, "2");
-    PutText(r, 167, "USD/JPY");
-    PutText(r, 177, "10000");
-    PutText(r, 187, "2");
-    PutText(r, 190, "1");
-    PutText(r, 192, "1");
-    PutText(r, 194, "100.000");
-    PutText(r, 214, tif);
-    return r;
-  };
+  auto single = [this](const char* tif) { return QwtSingle("1", "1", "10000", "100.000", tif); };
   auto detail = [this](const std::string& number) {
     std::string ask = Header(158);
     PutText(ask, 138, number);
@@ -751,15 +739,7 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
       r = single(c.tif);
     } else if (c.code == 8181) {
       r = Header(648);
-      PutText(r, 162 + 24, "1");
-      PutText(r, 162 + 27, "2");
-      PutText(r, 162 + 29, "USD/JPY");
-      PutText(r, 162 + 39, "10000");
-      PutText(r, 162 + 49, "2");
-      PutText(r, 162 + 72, "1");
-      PutText(r, 162 + 74, "1");
-      PutText(r, 162 + 76, c.tif);
-      PutText(r, 162 + 93, "100.000");
+      QwtLeg(r, 162, "1", "2", "1", "1", "10000", "100.000", "", c.tif);
     } else {
       r = Leg(268, "USD/JPY", "1", 10000, "2", "100.000");
       PutText(r, 214, c.tif);
@@ -780,16 +760,7 @@ TEST_F(Book, TheAmendDetailReportsTheOrdersTimeInForce) {
   const std::string number = Text(CheckAndExecute(8171, single("3")).body(), 0, 20);
   for (auto [expireType, expected] : {std::pair{"", "3"}, std::pair{"1", "1"}}) {
     SCOPED_TRACE(std::string("amended with expire type '") + expireType + "'");
-    std::string amend = Header(581);
-    PutText(amend, 152, "1");
-    PutText(amend, 155, "2");
-    PutText(amend, 157, "USD/JPY");
-    PutText(amend, 167, "10000");
-    PutText(amend, 177, "2");
-    PutText(amend, 180, "1");
-    PutText(amend, 184, number);
-    PutText(amend, 204, "99.500");
-    PutText(amend, 268, expireType);
+    const std::string amend = QwtAmend(number, "99.500", expireType);
     ASSERT_EQ(CheckAndExecute(8180, amend).errNo(), 0);
     const std::string b = detail(number);
     EXPECT_EQ(Text(b, 158 + 155, 20), "99.500");

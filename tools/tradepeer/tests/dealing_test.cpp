@@ -26,23 +26,6 @@ class Dealing : public BookSession {
     EXPECT_EQ(p.errNo(), 0) << number;
     return p.body();
   }
-  // A three-leg record (8181 to 8183) leg at 162, 324 or 486.
-  static void QwtLeg(std::string& r, size_t at, const std::string& method, const std::string& type,
-                     const std::string& side, const std::string& openClose, const std::string& qty,
-                     const std::string& price, const std::string& trigger = "", const std::string& tif = "1",
-                     const std::string& expireDate = "") {
-    PutText(r, at + 24, method);
-    PutText(r, at + 27, "2");
-    PutText(r, at + 29, "USD/JPY");
-    PutText(r, at + 39, qty);
-    PutText(r, at + 49, type);
-    PutText(r, at + 72, side);
-    PutText(r, at + 74, openClose);
-    PutText(r, at + 76, tif);
-    PutText(r, at + 79, expireDate);
-    PutText(r, at + 93, price);
-    PutText(r, at + 113, trigger);
-  }
   // The open positions of the book, as "dump positions" lines.
   std::vector<std::string> Open() { return Dump("positions"); }
   // The execution list, oldest first.
@@ -84,16 +67,7 @@ TEST_F(Dealing, AGoodTillDateOrderKeepsItsExpiryDate) {
     SCOPED_TRACE(c.code);
     std::string r;
     if (c.code == 8171) {
-      r = Header(302);
-      PutText(r, 162, "1");
-      PutText(r, 165, "2");
-      PutText(r, 167, "USD/JPY");
-      PutText(r, 177, "10000");
-      PutText(r, 187, "2");
-      PutText(r, 190, "1");
-      PutText(r, 192, "1");
-      PutText(r, 194, "100.000");
-      PutText(r, 214, "8");
+      r = QwtSingle("1", "1", "10000", "100.000", "8");
       PutText(r, 288, c.date);
     } else if (c.code == 8181) {
       r = Header(648);
@@ -102,13 +76,7 @@ TEST_F(Dealing, AGoodTillDateOrderKeepsItsExpiryDate) {
       r = Leg(398, "USD/JPY", "1", 10000, "2", "100.000");
       PutText(r, 214, "8");
       PutText(r, 217, c.date);
-      PutText(r, 268 + 24, "4");
-      PutText(r, 268 + 29, "USD/JPY");
-      PutText(r, 268 + 39, "10000");
-      PutText(r, 268 + 49, "2");
-      PutText(r, 268 + 52, "2");
-      PutText(r, 268 + 54, "2");
-      PutText(r, 268 + 56, "120.000");
+      SecondLeg(r, "4", "USD/JPY", "10000", "2", "120.000");
       PutText(r, 268 + 76, "8");
       PutText(r, 268 + 79, c.secondDate);
     }
@@ -135,16 +103,7 @@ TEST_F(Dealing, AGoodTillDateOrderKeepsItsExpiryDate) {
 
   // The first order moves its expiry to another date.
   const std::string first = "O00000001";
-  std::string amend = Header(581);
-  PutText(amend, 152, "1");
-  PutText(amend, 155, "2");
-  PutText(amend, 157, "USD/JPY");
-  PutText(amend, 167, "10000");
-  PutText(amend, 177, "2");
-  PutText(amend, 180, "1");
-  PutText(amend, 184, first);
-  PutText(amend, 204, "99.000");
-  PutText(amend, 268, "8");
+  std::string amend = QwtAmend(first, "99.000", "8");
   PutText(amend, 281, "20270130");
   ASSERT_EQ(CheckAndExecute(8180, amend).errNo(), 0);
   const std::string detail = AmendDetail(first);
@@ -289,14 +248,7 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
     if (c.code == 8162) {
       r = Leg(398, "USD/JPY", "1", 3, c.firstType, firstPrice);
       PutText(r, 162, oco ? "13" : "4");
-      PutText(r, 268, "ACdemo0001");
-      PutText(r, 268 + 24, oco ? "13" : "4");
-      PutText(r, 268 + 29, "USD/JPY");
-      PutText(r, 268 + 39, "3");
-      PutText(r, 268 + 49, "2");
-      PutText(r, 268 + 52, "2");
-      PutText(r, 268 + 54, "2");
-      PutText(r, 268 + 56, c.limit);
+      SecondLeg(r, oco ? "13" : "4", "USD/JPY", "3", "2", c.limit);
       if (oco) PutText(r, 268 + 108, c.stop);
     } else {
       r = Header(648);
@@ -334,13 +286,7 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
   // Cancelling a first leg that has not filled cancels the leg waiting for it.
   std::string r = Leg(398, "EUR/JPY", "1", 1, "2", "100.000");
   PutText(r, 162, "4");
-  PutText(r, 268 + 24, "4");
-  PutText(r, 268 + 29, "EUR/JPY");
-  PutText(r, 268 + 39, "1");
-  PutText(r, 268 + 49, "2");
-  PutText(r, 268 + 52, "2");
-  PutText(r, 268 + 54, "2");
-  PutText(r, 268 + 56, "200.000");
+  SecondLeg(r, "4", "EUR/JPY", "1", "2", "200.000");
   const std::string first = Text(CheckAndExecute(8162, r).body(), 0, 20);
   const std::string second = AmendDetail(first).substr(158 + 275 + 115, 20).c_str();
   ASSERT_EQ(StatusOf(second), "WAITING");
@@ -383,16 +329,7 @@ TEST_F(Dealing, AStreamingOrderFillsAtItsShownRateOrIsRefused) {
       PutText(r, 162, "2");
       PutText(r, 214, "7");
     } else if (c.code == 8171) {
-      r = Header(302);
-      PutText(r, 162, "2");
-      PutText(r, 165, "2");
-      PutText(r, 167, "USD/JPY");
-      PutText(r, 177, "2");
-      PutText(r, 187, "2");
-      PutText(r, 190, c.side);
-      PutText(r, 192, "1");
-      PutText(r, 194, shown);
-      PutText(r, 214, "7");
+      r = QwtSingle("2", c.side, "2", shown, "7");
       if (c.slippage) PutText(r, 268, c.slippage);
     } else {
       r = Header(648);
