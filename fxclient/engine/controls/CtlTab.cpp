@@ -332,9 +332,13 @@ HRESULT CUXCtlTab::OnSysNotify(LONG nflag, LONG wp, LONG lp) {
 
 // ------------------------------------------------------ drawing, input ----
 
+// The pages lie above the frame's bottom line (drawn two pixels above
+// the control's foot), so that a page's panel stretched to the foot
+// leaves the line showing.
 RECT CUXCtlTab::InnerRect() {
   RECT inner = CUXControlImpl<IUXCtlTab>::InnerRect();
   if (!(styleEx_ & NCE_LIKECARD)) inner.top += m_nButtonHeight;
+  inner.bottom = std::max(inner.top, inner.bottom - 2);
   return inner;
 }
 

@@ -5,6 +5,8 @@
 // legs (the IFD-OCO's stop as the third leg); the streaming panel's two
 // heights; and its pictures.
 #include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -269,8 +271,24 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
     Find("tabMain")->GetCtrlRect(&r);
     return r.bottom;
   };
+  // The streaming panel ends above the tab frame's bottom line (two pixels
+  // above the tab's foot), whose pixels then differ from the panel's.
+  auto lineShows = [&](const char* when) {
+    RECT tab{}, panel{};
+    Find("tabMain")->GetCtrlRect(&tab);
+    Find("odrStrm")->GetCtrlRect(&panel);
+    EXPECT_LE(panel.bottom, tab.bottom - 2) << when;
+    EXPECT_GT(panel.bottom, tab.bottom - 12) << when << ": the panel follows the screen's height";
+    Widget()->show();
+    QCoreApplication::processEvents();
+    const QImage picture = Widget()->grab().toImage();
+    const int x = 200, line = tab.bottom - 2;
+    ASSERT_GT(picture.height(), line) << when;
+    EXPECT_NE(picture.pixel(x, line), picture.pixel(x, line - 12)) << when << ": the bottom line is drawn";
+  };
   EXPECT_LE(tabBottom(), 395);
   EXPECT_GT(tabBottom(), 395 - 20) << "and reaches the screen's foot";
+  lineShows("at 395");
   Check("odrStrm", "chkIFD");
   MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
   EXPECT_EQ(height(), 590);
@@ -284,12 +302,14 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   }
   EXPECT_LE(tabBottom(), 590);
   EXPECT_GT(tabBottom(), 590 - 20) << "the closing orders' part of the panel shows";
+  lineShows("at 590");
   EXPECT_FALSE(Visible(In("odrStrm", "opnClose")));
   EXPECT_TRUE(Visible(In("odrStrm", "ctlTitle1")));
   Check("odrStrm", "chkIFD", false);
   MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
   EXPECT_EQ(height(), 395);
   EXPECT_LE(tabBottom(), 395);
+  lineShows("at 395 again");
   EXPECT_TRUE(Visible(In("odrStrm", "opnClose")));
   IUXCtlTable* table = In<IUXCtlTable>("odrStrm", "tblSIFD", IID_IUXCtlTable);
   auto trailRow = [&] {
