@@ -232,8 +232,7 @@ std::string StreamRefusal(const Layout& l, const std::string& r) {
   const int64_t shownUnits = std::llround(value * std::pow(10.0, decimals));
   const int64_t allowed = std::llround(std::max(0.0, pips) * 10.0);
   if (std::llabs(now - shownUnits) <= allowed) return {};
-  return "the rate has moved: " + shown + " shown, " + tradepeer_book::MarketPrice(symbol, side) + " now (slippage " +
-         (slippage.empty() ? std::string("1") : slippage) + " pips)";
+  return "the rate has moved: " + shown + " shown, " + tradepeer_book::MarketPrice(symbol, side) + " now";
 }
 
 // Why the record is refused; empty when it is sound.

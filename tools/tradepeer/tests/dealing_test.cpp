@@ -298,6 +298,59 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
   EXPECT_EQ(StatusOf(second), "CANCELLED");
 }
 
+// The two orders of an OCO pair cancel each other: the VMOTC OCO order
+// (8182: the limit in leg 1, the stop in leg 2) and the VMOTC OCO
+// settlement (8179: the limit in its first leg, the stop's trigger in its
+// second at 410), whichever the rate reaches fills and the other goes.
+TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
+  // A buy limit the ask does not reach, a buy stop it does.
+  std::string oco = Header(648);
+  QwtLeg(oco, 162, "11", "2", "1", "1", "4", "1.000");
+  QwtLeg(oco, 324, "12", "3", "1", "1", "", "", "1.000");
+  const std::string limit = Text(CheckAndExecute(8182, oco).body(), 0, 20);
+  const std::string stop = AmendDetail(limit).substr(158 + 275 + 115, 20).c_str();
+  ASSERT_FALSE(stop.empty());
+  EXPECT_EQ(StatusOf(stop), "WORKING") << "both legs work at once";
+  EXPECT_TRUE(Open().empty());
+  StepTheRates();
+  EXPECT_EQ(StatusOf(stop), "FILLED");
+  EXPECT_EQ(StatusOf(limit), "CANCELLED");
+  const std::vector<std::string> held = Open();
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_NE(held[0].find(" USD/JPY 4 1.000 "), std::string::npos) << held[0];
+
+  // The position settled by an OCO settlement: a sell limit the bid does
+  // not reach, a sell stop it does.
+  const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
+  std::string settle = Header(469 + 20);
+  PutText(settle, 140, "ACdemo0001");
+  PutText(settle, 140 + 24, "11");
+  PutText(settle, 140 + 27, "2");
+  PutText(settle, 140 + 29, "USD/JPY");
+  PutText(settle, 140 + 39, "4");
+  PutText(settle, 140 + 49, "2");
+  PutText(settle, 140 + 52, "2");
+  PutText(settle, 140 + 54, "2");
+  PutText(settle, 140 + 56, "999.000");
+  PutText(settle, 302 + 24, "12");
+  PutText(settle, 302 + 49, "3");
+  PutText(settle, 410, "999.000");
+  PutText(settle, 464, "00001");
+  PutText(settle, 469, position);
+  const std::string settleLimit = Text(CheckAndExecute(8179, settle).body(), 0, 20);
+  const std::string settleStop = AmendDetail(settleLimit).substr(158 + 275 + 115, 20).c_str();
+  ASSERT_FALSE(settleStop.empty());
+  EXPECT_EQ(Open().size(), 1u) << "nothing settled before the rate moves";
+  StepTheRates();
+  EXPECT_EQ(StatusOf(settleStop), "FILLED");
+  EXPECT_EQ(StatusOf(settleLimit), "CANCELLED");
+  EXPECT_TRUE(Open().empty());
+  const std::string last = Executions().back();
+  EXPECT_EQ(Text(last, 37, 7), "決済");
+  EXPECT_EQ(Text(last, 54, 20), "999.000");
+  EXPECT_EQ(Text(last, 94, 40), position + ",");
+}
+
 // A streaming order (order method "2" at the shown rate, time in force "7")
 // fills at once at the shown rate when the rate of its side (the ask for a
 // buy, the bid for a sell) is within its slippage in pips of it (one pip

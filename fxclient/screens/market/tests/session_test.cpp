@@ -389,6 +389,66 @@ TEST_F(VMOTCSessionOrders, AnOrderLostWithTheConnectionSaysWhyAndALaterOrderIsSe
   ExpectLostOrdersReported("8171", "8071", [this] { OpenVMOTC("3", 1); }, "OnOrder2110_VMOTC");
 }
 
+// A plain VMOTC streaming order deals at the rate its button shows within
+// the slippage typed in pips: at the streamed ask, or two pips off it with
+// three allowed, it fills at once at the shown rate; three pips off with
+// one allowed the server refuses it and the message cell says why; nothing
+// is booked then.
+TEST_F(VMOTCSessionOrders, AStreamingOrderFillsWithinItsSlippageOrShowsWhyNot) {
+  OpenVMOTC("3", 0);
+  IUXControl* panel = In(root_, "odrStrm");
+  ASSERT_NE(panel, nullptr);
+  IUXCtlCheck* confirm = nullptr;
+  In(panel, "chkConfirm")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&confirm));
+  ASSERT_NE(confirm, nullptr);
+  confirm->put_Checked(VARIANT_TRUE);
+  confirm->Release();
+  IUXControl* buy = In(panel, "btn_Buy");
+  struct Case {
+    const char* what;
+    int away;  // the shown rate less the streamed ask, in units of the last decimal
+    const char* slippage;
+    bool fills;
+  } cases[] = {{"at the streamed ask", 0, "0", true},
+               {"two pips above it, three allowed", 20, "3", true},
+               {"three pips above it, one allowed", 30, "1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BSTR slippage = SysAllocStringSjis(c.slippage);
+    In(panel, "edtSlippage")->put_Value(slippage);
+    SysFreeString(slippage);
+    const auto [ask, decimals] = StreamedAsk("USD/JPY");
+    ASSERT_EQ(decimals, 3);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%lld.%03lld", (ask + c.away) / 1000, (ask + c.away) % 1000);
+    BSTR rate = SysAllocStringSjis(shown);
+    buy->put_Text(rate);
+    SysFreeString(rate);
+    buy->EnableControl(VARIANT_TRUE);
+    const size_t before = Orders().size();
+    answers_ = {IDOK};
+    asked_ = 0;
+    EXPECT_EQ(Export<decltype(&OnStreamOdr_VMOTC)>("OnStreamOdr_VMOTC")(buy), 0);
+    if (c.fills) {
+      ASSERT_TRUE(PumpUntil([&] { return asked_ == 1; })) << "the completion box";
+      const std::vector<std::string> orders = Orders();
+      ASSERT_EQ(orders.size(), before + 1);
+      EXPECT_NE(orders.back().find(std::string(" ") + shown + " FILLED "), std::string::npos) << orders.back();
+      continue;
+    }
+    std::string message;
+    ASSERT_TRUE(PumpUntil([&] {
+      BSTR value = nullptr;
+      In(root_, "cell_MSG")->get_Value(&value);
+      message = SjisFromBSTR(value);
+      SysFreeString(value);
+      return message.find("the rate has moved") != std::string::npos;
+    })) << message;
+    EXPECT_EQ(asked_, 0) << "no completion";
+    EXPECT_EQ(Orders().size(), before);
+  }
+}
+
 TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {
   OpenVMOTC("3", 0);
   IUXControl* panel = In(root_, "odrStrm");

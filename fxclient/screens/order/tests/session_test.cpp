@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,55 @@ TEST_F(SessionOrders, TheScreenShowsTheServersRatesAndFollowsThem) {
   Peer("push rates");
   rate = ServerRate("EUR/USD");
   ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; }));
+}
+
+// A streaming order deals at the rate its button shows: at the ask the
+// server streams it fills at once (the completion box; the position opens
+// at that rate); two pips away the server refuses it, the message cell says
+// why and nothing is booked.
+TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
+  Open("3");
+  IUXControl* buy = In(In(root_, "odrStrm"), "btn_Buy");
+  ASSERT_NE(buy, nullptr);
+  struct Case {
+    const char* what;
+    double away;  // the shown rate less the streamed ask
+    bool fills;
+  } cases[] = {{"at the streamed ask", 0.0, true}, {"two pips above it", 0.020, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rate = ServerRate("USD/JPY");
+    ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; })) << Shown().second << " / " << rate.second;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.3f", std::atof(rate.second.c_str()) + c.away);
+    BSTR text = SysAllocStringSjis(shown);
+    buy->put_Text(text);
+    SysFreeString(text);
+    buy->EnableControl(VARIANT_TRUE);
+    const size_t held = Dump("positions").size();
+    answers_ = {IDOK};
+    asked_ = 0;
+    EXPECT_EQ(Export<decltype(&OnStreamOdr)>("OnStreamOdr")(buy), 0);
+    if (c.fills) {
+      ASSERT_TRUE(PumpUntil([&] { return asked_ == 1; })) << "the completion box";
+      const std::vector<std::string> positions = Dump("positions");
+      ASSERT_EQ(positions.size(), held + 1);
+      EXPECT_NE(positions.back().find(std::string(" USD/JPY 10000 ") + shown + " "), std::string::npos)
+          << positions.back();
+      continue;
+    }
+    std::string message;
+    ASSERT_TRUE(PumpUntil([&] {
+      BSTR value = nullptr;
+      In(root_, "cell_MSG")->get_Value(&value);
+      message = SjisFromBSTR(value);
+      SysFreeString(value);
+      return message.find("the rate has moved") != std::string::npos;
+    })) << message;
+    EXPECT_EQ(asked_, 0) << "no completion";
+    EXPECT_EQ(Dump("positions").size(), held);
+    Picture("FXF2110_stream_refused.png");
+  }
 }
 
 TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
