@@ -252,7 +252,8 @@ const Order* LiveOrder(const std::string& user, const std::string& number) {
   return nullptr;
 }
 
-// 8461: the order's fields at the offsets the amend screen reads.
+// 8461: the order's fields at the offsets the amend screen reads (its time in
+// force at 208 and its expiry date at 211 among them).
 std::string AmendInquiry(const std::string& request, const Order& o, const Market& m) {
   const Order* second = SecondLeg(o);
   Record r(544);
