@@ -29,6 +29,7 @@
 #include "qntest/QtApplication.h"
 #include "scrmarket/MarketScreens.h"
 #include "zb_cim/Manager.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_cim/ZBCim.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -414,16 +415,12 @@ TEST_F(VMOTCSessionOrders, AStreamingOrderFillsWithinItsSlippageOrShowsWhyNot) {
                {"three pips above it, one allowed", 30, "1", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BSTR slippage = SysAllocStringSjis(c.slippage);
-    In(panel, "edtSlippage")->put_Value(slippage);
-    SysFreeString(slippage);
+    zb_ctl::SetControlText(In(panel, "edtSlippage"), &IUXControl::put_Value, c.slippage);
     const auto [ask, decimals] = StreamedAsk("USD/JPY");
     ASSERT_EQ(decimals, 3);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%lld.%03lld", (ask + c.away) / 1000, (ask + c.away) % 1000);
-    BSTR rate = SysAllocStringSjis(shown);
-    buy->put_Text(rate);
-    SysFreeString(rate);
+    zb_ctl::SetControlText(buy, &IUXControl::put_Text, shown);
     buy->EnableControl(VARIANT_TRUE);
     const size_t before = Orders().size();
     answers_ = {IDOK};
@@ -436,14 +433,8 @@ TEST_F(VMOTCSessionOrders, AStreamingOrderFillsWithinItsSlippageOrShowsWhyNot) {
       EXPECT_NE(orders.back().find(std::string(" ") + shown + " FILLED "), std::string::npos) << orders.back();
       continue;
     }
-    std::string message;
-    ASSERT_TRUE(PumpUntil([&] {
-      BSTR value = nullptr;
-      In(root_, "cell_MSG")->get_Value(&value);
-      message = SjisFromBSTR(value);
-      SysFreeString(value);
-      return message.find("the rate has moved") != std::string::npos;
-    })) << message;
+    auto message = [&] { return zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value); };
+    ASSERT_TRUE(PumpUntil([&] { return message().find("the rate has moved") != std::string::npos; })) << message();
     EXPECT_EQ(asked_, 0) << "no completion";
     EXPECT_EQ(Orders().size(), before);
   }

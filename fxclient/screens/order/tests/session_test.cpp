@@ -231,9 +231,7 @@ TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
     ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; })) << Shown().second << " / " << rate.second;
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.3f", std::atof(rate.second.c_str()) + c.away);
-    BSTR text = SysAllocStringSjis(shown);
-    buy->put_Text(text);
-    SysFreeString(text);
+    zb_ctl::SetControlText(buy, &IUXControl::put_Text, shown);
     buy->EnableControl(VARIANT_TRUE);
     const size_t held = Dump("positions").size();
     answers_ = {IDOK};
@@ -247,14 +245,8 @@ TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
           << positions.back();
       continue;
     }
-    std::string message;
-    ASSERT_TRUE(PumpUntil([&] {
-      BSTR value = nullptr;
-      In(root_, "cell_MSG")->get_Value(&value);
-      message = SjisFromBSTR(value);
-      SysFreeString(value);
-      return message.find("the rate has moved") != std::string::npos;
-    })) << message;
+    auto message = [&] { return zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value); };
+    ASSERT_TRUE(PumpUntil([&] { return message().find("the rate has moved") != std::string::npos; })) << message();
     EXPECT_EQ(asked_, 0) << "no completion";
     EXPECT_EQ(Dump("positions").size(), held);
     Picture("FXF2110_stream_refused.png");
