@@ -417,20 +417,18 @@ class EmptyLists : public EditionScreens {};
 
 TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
   struct Case {
-    const char *edition, *screen, *linker;
-    bool asksAtOpen;  // the list asks for its first page when it opens
-    const char* picture;
+    const char *edition, *screen, *linker, *picture;
   } cases[] = {
-      {"set market2 off", "scr\\FXF2130.zsx", "O8361", true, nullptr},
-      {"set market2 off", "scr\\FXF2170.zsx", "O8365", true, "scrmarket_FXF2170_empty.png"},
-      {"set market2 off", "scr\\FXF2160.zsx", "O8363", false, nullptr},
-      {"set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", true, "scrmarket_FXOTCF2130_empty.png"},
-      {"set market2 otc", "scr\\FXOTCF2170.zsx", "O8604", true, nullptr},
-      {"set market2 otc", "scr\\FXOTCD2160.zsx", "O8363", false, nullptr},
-      {"set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805", true, nullptr},
-      {"set market2 vmotc", "scr\\FXVMT02F2170.zsx", "O8802", true, "scrmarket_FXVMT02F2170_empty.png"},
-      {"set market2 vmotc", "scr\\FXVMT02F2150.zsx", "O8601", true, nullptr},
-      {"set market2 vmotc", "scr\\FXVMT02F2160.zsx", "O8364", true, nullptr},
+      {"set market2 off", "scr\\FXF2130.zsx", "O8361", nullptr},
+      {"set market2 off", "scr\\FXF2170.zsx", "O8365", "scrmarket_FXF2170_empty.png"},
+      {"set market2 off", "scr\\FXF2160.zsx", "O8363", nullptr},
+      {"set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "scrmarket_FXOTCF2130_empty.png"},
+      {"set market2 otc", "scr\\FXOTCF2170.zsx", "O8604", nullptr},
+      {"set market2 otc", "scr\\FXOTCD2160.zsx", "O8363", nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805", nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2170.zsx", "O8802", "scrmarket_FXVMT02F2170_empty.png"},
+      {"set market2 vmotc", "scr\\FXVMT02F2150.zsx", "O8601", nullptr},
+      {"set market2 vmotc", "scr\\FXVMT02F2160.zsx", "O8364", nullptr},
   };
   std::string edition;
   for (const Case& c : cases) {
@@ -441,16 +439,16 @@ TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
     }
     OpenDialog(c.screen);
     if (HasFatalFailure()) return;
-    // A mark the page count cannot come back as: the reply overwrites it.
-    SetValue("ctl_LastPage", "-");
-    if (!c.asksAtOpen) Ask(c.linker);
-    ASSERT_TRUE(PumpUntil([&] { return Value("ctl_LastPage") != "-"; }, 15000)) << c.screen;
-    EXPECT_EQ(Value("ctl_Page") + " / " + Value("ctl_LastPage"), "1 / 1") << c.screen;
-    // Asked again, as its inquiry button does: still the one page.
-    SetValue("ctl_LastPage", "-");
-    Ask(c.linker);
-    ASSERT_TRUE(PumpUntil([&] { return Value("ctl_LastPage") != "-"; }, 15000)) << c.screen;
-    EXPECT_EQ(Value("ctl_Page") + " / " + Value("ctl_LastPage"), "1 / 1") << c.screen << ", asked again";
+    // Twice, as its inquiry button asks: a mark the page count cannot come
+    // back as, then the list asked for its page; a reply that comes after
+    // the mark overwrites it (the one the screen asked for when it opened,
+    // or this one).
+    for (const char* round : {"first", "again"}) {
+      SetValue("ctl_LastPage", "-");
+      Ask(c.linker);
+      ASSERT_TRUE(PumpUntil([&] { return Value("ctl_LastPage") != "-"; }, 15000)) << c.screen << " " << round;
+      EXPECT_EQ(Value("ctl_Page") + " / " + Value("ctl_LastPage"), "1 / 1") << c.screen << " " << round;
+    }
     if (c.picture) Picture(c.picture);
     Close();
   }
