@@ -349,6 +349,18 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   EXPECT_EQ(Text(last, 37, 7), "決済");
   EXPECT_EQ(Text(last, 54, 20), "999.000");
   EXPECT_EQ(Text(last, 94, 40), position + ",");
+
+  // The standard OCO order (8161, method "11") carries its limit at 194 and
+  // its stop at 246 in one record: the stop the ask reaches fills it.
+  std::string single = Leg(268, "USD/JPY", "1", 2, "2", "1.000");
+  PutText(single, 162, "11");
+  PutText(single, 246, "2.000");
+  const std::string both = Text(CheckAndExecute(8161, single).body(), 0, 20);
+  EXPECT_EQ(StatusOf(both), "WORKING");
+  StepTheRates();
+  EXPECT_EQ(StatusOf(both), "FILLED");
+  ASSERT_EQ(Open().size(), 1u);
+  EXPECT_EQ(Text(Executions().back(), 54, 20), "2.000") << "filled at its stop";
 }
 
 // A streaming order (order method "2" at the shown rate, time in force "7")
