@@ -3,7 +3,8 @@
 // the detail screen of one to three panes for the double-clicked order
 // (8812), the amend-detail record (8816 asked, 8806 answered) opening the
 // amend screen with its "SETTING" message, the cancel check (8817) opening
-// the cancel screen, and the all-cancel after its question.
+// the cancel screen (the list asked again when either screen's order went
+// through), and the all-cancel after its question.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ using scrorder::Ctl;
 constexpr char kAmendScreen[] = "scr\\FXVMT02F2111.zsx";
 constexpr char kCancelScreen[] = "scr\\FXVMT02F2112.zsx";
 constexpr char kDetailDefault[] = "scr\\FXOTCF2140.zsx";
+constexpr char kListLinker[] = "O8805";
 constexpr size_t kCancelRecord = 368;
 
 // The amend-detail record: three 275-byte legs after the market division
@@ -255,7 +257,9 @@ SCRMARKET_EXPORT int OnRcv8806In2130_VMOTC(IUXControl* sender, intptr_t header, 
     if (!scrmarket::GoodReply(header) || !data || length <= 0) return 0;
     ExportMsg message;
     Setting8806(reinterpret_cast<const unsigned char*>(data), static_cast<long>(length), &message);
-    scrmarket::RunWithMessage(sender, kAmendScreen, &message);
+    // An amendment that went through ends the screen with 1: the list shows
+    // the order as it now is.
+    if (scrmarket::RunWithMessage(sender, kAmendScreen, &message) == 1) scrmarket::RequeryList(sender, kListLinker);
     return 1;
   });
 }
@@ -269,8 +273,11 @@ SCRMARKET_EXPORT int OnCancelBtnClickIn2130_VMOTC(IUXControl* sender) {
 SCRMARKET_EXPORT int OnRcv8817In2130_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length) {
   return scrmarket::Guarded("OnRcv8817In2130_VMOTC", [&] {
     if (!scrmarket::GoodReply(header) || scrmarket::ReplyCode(header) != 8817 || !data) return 0;
-    scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data), static_cast<long>(length),
-                                kCancelScreen, kCancelRecord, 8817);
+    // A cancel that went through ends the screen with 1: the order leaves
+    // the list.
+    if (scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data), static_cast<long>(length),
+                                    kCancelScreen, kCancelRecord, 8817) == 1)
+      scrmarket::RequeryList(sender, kListLinker);
     return 1;
   });
 }

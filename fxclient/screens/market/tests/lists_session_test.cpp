@@ -236,6 +236,9 @@ TEST_P(BrokerLists, ListEqualsTheBookAndATickedOrderIsCancelledOnce) {
   const std::vector<BookOrder> after = Parse(Orders());
   EXPECT_EQ(Counted(after, "CANCELLED"), 1);
   EXPECT_EQ(Working(after), (std::vector<std::string>{working[0], working[2]}));
+  // The list is asked again once the cancel went through: the cancelled
+  // order leaves it.
+  EXPECT_TRUE(PumpUntil([&] { return Shown() == Working(after); }, 20000)) << Shown().size() << " rows";
 }
 
 TEST_P(BrokerLists, NothingTickedSendsNoCancel) {
@@ -299,6 +302,16 @@ TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
   EXPECT_EQ(after[0].price, "150.250");
   EXPECT_EQ(after[1].price, before[1].price);
   EXPECT_EQ(Working(after), Working(before));
+  // The list is asked again once the amendment went through: the order's
+  // row shows its new price.
+  const auto rowShows = [&](const std::string& number, const std::string& text) {
+    for (LONG r = 0; r < Count(root_); ++r)
+      if (Column(root_, r, 2) == number)
+        for (LONG c = 0; c < 40; ++c)
+          if (Column(root_, r, c) == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return rowShows(before[0].number, "150.250"); }, 20000));
 }
 
 TEST_P(BrokerLists, AmendmentDroppedBeforeItsCheckChangesNothing) {
