@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Screen2110Fixture.h"
+#include "scrorder/ListHelpers.h"
 
 namespace markettest {
 
@@ -39,6 +41,21 @@ inline void RegisterEngine() {
   ASSERT_NE(reg, nullptr);
   ASSERT_EQ(reg(), S_OK);
   dlclose(engine);
+}
+
+// A posted copy of a real-time rate record (7432, 2807) of `code`: the
+// market at 0, the code from 1, the buy rate at 32 and the sell rate at
+// 98 with their flags; given back with FreeReplyCopy.
+inline unsigned char* RateCopy(const char* code, int64_t buy, int64_t sell, char market = '2') {
+  std::vector<unsigned char> bytes(140, 0);
+  unsigned char* r = SCR(NewReplyCopy)(bytes.data(), bytes.size());
+  r[0] = static_cast<unsigned char>(market);
+  std::memcpy(r + 1, code, std::strlen(code));
+  std::memcpy(r + 32, &buy, 8);
+  r[61] = '0';
+  std::memcpy(r + 98, &sell, 8);
+  r[127] = '0';
+  return r;
 }
 
 class MarketScreen : public ordertest::Screen2110 {

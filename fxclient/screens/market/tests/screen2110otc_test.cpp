@@ -23,6 +23,7 @@ namespace {
 QNTEST_QT_APPLICATION();
 
 using markettest::FakeOrder;
+using markettest::RateCopy;
 
 // The rows of an order panel's six-row table whose first cell shows, as
 // their numbers ("04": rows 0 and 4).
@@ -82,17 +83,6 @@ class OTC2110 : public markettest::MarketScreen {
   std::string RowsShown() { return ShownRows(In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable)); }
   // A rate record of the 7432 and 2807 layout, zero-filled to the size of
   // the screens' posted copies.
-  static unsigned char* RateCopy(const char* code, int64_t buy, int64_t sell, char market = '2') {
-    std::vector<unsigned char> bytes(140, 0);
-    unsigned char* r = SCR(NewReplyCopy)(bytes.data(), bytes.size());
-    r[0] = static_cast<unsigned char>(market);
-    std::memcpy(r + 1, code, std::strlen(code));
-    std::memcpy(r + 32, &buy, 8);
-    r[61] = '0';
-    std::memcpy(r + 98, &sell, 8);
-    r[127] = '0';
-    return r;
-  }
   void Notify(const char* code, int64_t buy, int64_t sell) {
     IUXControl* root = nullptr;
     dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QwtScreen.h"
+#include "scrmarket/MarketScreens.h"
 #include "scrmarket/MarketSettle.h"
 #include "zb_eng/UXExport.h"
 
@@ -189,6 +190,40 @@ TEST_F(VMOTC2120, StreamingSettlementsNeedTheConfirmationTicked) {
   EXPECT_FALSE(Enabled(buy));
   EXPECT_EQ(Extra(buy), "1") << "rate updates leave it disabled";
   EXPECT_EQ(fake_.button, buy);
+}
+
+// The streaming panel's rates: the screen's opening rate notification
+// (2807) and then every real-time rate of the symbol (7432) move both
+// buttons and the spread; the side the positions do not close on stays
+// unusable.
+TEST_F(VMOTC2120, TheStreamingRatesMoveWithTheRealTimeRates) {
+  Screen({}, "1", "1");
+  IUXControl* root = nullptr;
+  dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  ASSERT_NE(root, nullptr);
+  MKT(OnRecvUserMSGIn2120_OTC)(root, nullptr, 9145, 2807,
+                               reinterpret_cast<intptr_t>(markettest::RateCopy("USD/JPY", 101235, 101225)));
+  root->Release();
+  IUXControl* buy = In("StreamSettle", "btn_Buy");
+  IUXControl* sell = In("StreamSettle", "btn_Sell");
+  EXPECT_EQ(Text(buy), "101.235");
+  unsigned char header[16] = {};
+  const int32_t code = 7432;
+  std::memcpy(header + 8, &code, 4);
+  struct Case {
+    int64_t ask, bid;
+    const char *buy, *sell, *spread;
+  } cases[] = {{101240, 101230, "101.240", "101.230", "1.0"}, {101300, 101280, "101.300", "101.280", "2.0"}};
+  for (const Case& c : cases) {
+    unsigned char* record = markettest::RateCopy("USD/JPY", c.ask, c.bid);
+    MKT(OnRcv7432In2110)(Find("ctlPrice"), reinterpret_cast<intptr_t>(header), reinterpret_cast<intptr_t>(record), 140);
+    SCR(FreeReplyCopy)(record);
+    EXPECT_EQ(Text(buy), c.buy);
+    EXPECT_EQ(Text(sell), c.sell);
+    EXPECT_EQ(Text(In("StreamSettle", "ctlSpd"), true), c.spread);
+    EXPECT_TRUE(Enabled(buy)) << c.buy;
+    EXPECT_FALSE(Enabled(sell)) << "a buy settlement's sell rate is not for clicking";
+  }
 }
 
 // The streaming panels of the settlement and new order screens start with
