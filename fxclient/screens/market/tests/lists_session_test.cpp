@@ -117,6 +117,7 @@ class EditionScreens : public ordersession::Fixture {
     return platform::SjisToUtf8(text);
   }
   platform::ModuleHandle market_ = nullptr;
+  int completions_ = 0;
   void Ask(const char* linker) {
     IUXDataLinker* l = nullptr;
     IUXControl* control = ordersession::In(root_, linker);
@@ -190,11 +191,26 @@ class BrokerLists : public EditionScreens, public ::testing::WithParamInterface<
     std::filesystem::create_directories(folder);
     widget->grab().toImage().save(QString::fromStdString((folder / name).string()));
   }
+  // Whether the loop is a completion box ("...完了"); counted in
+  // completions_.
+  bool Completion(const platform::mfc::ModalLoop& loop) {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return false;
+    IUXControl* caption = ordersession::In(screen, "capTitle");
+    const std::string text = caption ? platform::SjisToUtf8(zb_ctl::ControlText(caption, &IUXControl::get_Text)) : "";
+    screen->Release();
+    const bool done = text.find("完了") != std::string::npos;
+    completions_ += done ? 1 : 0;
+    return done;
+  }
   // Answers the cancel screen: its rows' order numbers into `rows`, a
   // picture, then its order button; every later loop (the completion
   // box) with OK.
   std::optional<INT_PTR> AnswerCancel(platform::mfc::ModalLoop& loop, std::vector<std::string>& rows) {
-    if (!rows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) return IDOK;
+    if (!rows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) {
+      Completion(loop);
+      return IDOK;
+    }
     IUXControl* screen = ordersession::ScreenOfLoop(loop);
     if (!screen) return IDCANCEL;
     for (LONG r = 0; r < Count(screen); ++r) rows.push_back(Column(screen, r, 8));
@@ -206,9 +222,10 @@ class BrokerLists : public EditionScreens, public ::testing::WithParamInterface<
     else
       Export<int (*)(IUXControl*)>("OnOrder2112")(button);
     screen->Release();
-    // The cancel's reply ends the dialog (its result then wins); a test
-    // that went wrong ends it here rather than wait for ever.
-    PumpUntil([&] { return Counted(Parse(Orders()), "CANCELLED") > 0; }, 15000);
+    // The cancel's reply shows its completion and ends the dialog (its
+    // result then wins); a test that went wrong ends it here rather than
+    // wait for ever.
+    PumpUntil([&] { return completions_ > 0; }, 15000);
     return IDCANCEL;
   }
 };
@@ -264,6 +281,7 @@ TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
     IUXControl* price = screen ? ordersession::In(screen, "edtPrice1") : nullptr;
     if (!price || amended) {
       if (screen) screen->Release();
+      Completion(loop);
       return IDOK;  // the confirmation and the completion box
     }
     amended = true;
@@ -286,14 +304,16 @@ TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
     else
       Market<decltype(&OnOrder2111_OTC)>("OnOrder2111_OTC")(button);
     screen->Release();
-    // The amendment's reply ends the dialog (its result then wins); a test
-    // that went wrong ends it here rather than wait for ever.
-    PumpUntil([&] { return Counted(Parse(Orders()), "AMEND") > 0; }, 15000);
+    // The amendment's reply shows its completion and ends the dialog (its
+    // result then wins); a test that went wrong ends it here rather than
+    // wait for ever.
+    PumpUntil([&] { return completions_ > 0; }, 15000);
     return IDCANCEL;
   };
   const char* amend = vmotc ? "OnClickAmdBtnIn2130_VMOTC" : "OnClickAmdBtnIn2130_OTC";
   ASSERT_EQ(Market<int (*)(IUXControl*)>(amend)(ordersession::In(root_, "btnAmend")), 1);
   ASSERT_TRUE(PumpUntil([&] { return amended && Counted(Parse(Orders()), "AMEND") > 0; }, 20000));
+  EXPECT_EQ(completions_, 1);
   EXPECT_EQ(shownCode, before[0].symbol);
   EXPECT_EQ(shownPrice, before[0].price);
   const std::vector<BookOrder> after = Parse(Orders());
