@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "../model/LargePages.h"
 #include "OHLCData.h"
 #include "QN2Func.h"
 
@@ -19,14 +20,15 @@ inline bool IsValid(double v) { return v > -1e38 && v < 1e38; }
 
 inline int Size(const Series& v) { return static_cast<int>(v.size()); }
 
-// Sizes an output to n elements: present elements keep their values.
+// Sizes an output to n elements: present elements keep their values. A
+// long line is kept in large pages (see LargePages.h).
 inline void SizeTo(Series& out, int n, double fill = 0.0) {
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0, fill);
+  ResizeInLargePages(out, n > 0 ? static_cast<size_t>(n) : 0, fill);
 }
 
 // Grows an output to at least n elements, keeping a longer one whole.
 inline void GrowTo(Series& out, int n) {
-  if (n > Size(out)) out.resize(static_cast<size_t>(n), 0.0);
+  if (n > Size(out)) ResizeInLargePages(out, static_cast<size_t>(n), 0.0);
 }
 
 // The price vectors of a series, read once per calculation.

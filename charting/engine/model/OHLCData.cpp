@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "LargePages.h"
 #include "OHLCDataImpl.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
@@ -60,7 +61,7 @@ long OHLCDataImpl::Key(long t, bool useTime, long altDay) const {
 
 void OHLCDataImpl::Resize(size_t n) {
   times.resize(n, 0);
-  for (auto& v : prices) v.resize(n, NO_VALUE);
+  for (auto& v : prices) ResizeInLargePages(v, n, NO_VALUE);
 }
 
 void OHLCDataImpl::Reserve(size_t n) {
@@ -68,7 +69,7 @@ void OHLCDataImpl::Reserve(size_t n) {
   if (n <= times.capacity()) return;
   n = std::max(n, 2 * times.capacity());
   times.reserve(n);
-  for (auto& v : prices) v.reserve(n);
+  for (auto& v : prices) ReserveInLargePages(v, n);
 }
 
 void OHLCDataImpl::Erase(size_t first, size_t last) {
