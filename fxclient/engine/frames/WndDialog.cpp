@@ -9,6 +9,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
 #include "platform/com/enumunknown.h"
+#include "zb_utl/ShownArea.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXMngMenu.h"
 
@@ -132,22 +133,56 @@ HWND ChooseOwner() {
   return client ? client : main;
 }
 
+// What the main window's screen area shows, when `owner` is the main
+// window or lies inside it and the screens live in that area; an empty
+// rectangle otherwise (single-window mode, no main window).
+RECT MainScreenArea(HWND owner) {
+  IUXMngFrame* frames = ux::FrameManager();
+  if (!frames || !owner) {
+    if (frames) frames->Release();
+    return RECT{};
+  }
+  HWND main = nullptr;
+  VARIANT_BOOL mdi = VARIANT_FALSE;
+  frames->GetMainFrame(&main, nullptr);
+  frames->get_MDIFrame(&mdi);
+  frames->Release();
+  if (!mdi || !main || !IsWindow(main) || (owner != main && !IsChild(main, owner))) return RECT{};
+  HWND client = reinterpret_cast<HWND>(SendMessage(main, 9144, 0, 0));
+  if (!client || !IsWindowVisible(client)) return RECT{};
+  return ShownClientArea(client);
+}
+
+// `start` moved so that `length` from it lies within low..high, the low
+// edge first where it does not fit, so that a caption stays reachable.
+LONG KeptInside(LONG start, LONG length, LONG low, LONG high) {
+  if (start + length > high) start = high - length;
+  return start < low ? low : start;
+}
+
 // `rect` centred on the owner's window, or on the primary screen's work
-// area when the owner is missing, hidden or minimised, then moved into the
-// work area (left and top edges first).
+// area when the owner is missing, hidden or minimised. A dialog of a
+// screen inside the main window then stays within what the main window's
+// screen area shows, as its screens do: centred on a screen near the
+// area's top it would otherwise cover the order bar and the tool rows.
+// Last it is moved into the work area (left and top edges first).
 RECT CentredRect(HWND owner, const RECT& rect) {
   RECT area{};
   SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
   RECT centre = area;
   if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &centre);
   const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-  LONG left = (centre.left + centre.right) / 2 - width / 2;
-  LONG top = (centre.top + centre.bottom) / 2 - height / 2;
-  if (left < area.left) left = area.left;
-  else if (left + width > area.right) left = area.right - width;
-  if (top < area.top) top = area.top;
-  else if (top + height > area.bottom) top = area.bottom - height;
-  return RECT{left, top, left + width, top + height};
+  LONG x = (centre.left + centre.right) / 2 - width / 2;
+  LONG y = (centre.top + centre.bottom) / 2 - height / 2;
+  if (const RECT screens = MainScreenArea(owner); screens.right > screens.left && screens.bottom > screens.top) {
+    x = KeptInside(x, width, screens.left, screens.right);
+    y = KeptInside(y, height, screens.top, screens.bottom);
+  }
+  if (x < area.left) x = area.left;
+  else if (x + width > area.right) x = area.right - width;
+  if (y < area.top) y = area.top;
+  else if (y + height > area.bottom) y = area.bottom - height;
+  return RECT{x, y, x + width, y + height};
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ constexpr const char* kLimited =
 constexpr const char* kTicket =
     "<dialog frame-size=\"0\" name=\"ticket\" left=\"0\" top=\"0\" width=\"200\" height=\"120\" value=\"ticket\">"
     "<cell name=\"qty\" left=\"10\" top=\"10\" width=\"80\" height=\"22\" value=\"1\"/></dialog>";
+// Dialogs of the screens: one higher than the frames it is opened from,
+// one higher than the whole screen area.
+constexpr const char* kTall =
+    "<dialog frame-size=\"0\" name=\"tall\" left=\"0\" top=\"0\" width=\"200\" height=\"300\"/>";
+constexpr const char* kHuge =
+    "<dialog frame-size=\"0\" name=\"huge\" left=\"0\" top=\"0\" width=\"200\" height=\"560\"/>";
 constexpr const char* kTool =
     "<frame name=\"tool\" left=\"10\" top=\"10\" width=\"100\" height=\"80\" tool-frame=\"true\"/>";
 
@@ -75,6 +81,8 @@ class MdiScreens : public ::testing::Test {
     folder_->Write("scr/orders.zsx", kOrders);
     folder_->Write("scr/tool.zsx", kTool);
     folder_->Write("scr/ticket.zsx", kTicket);
+    folder_->Write("scr/tall.zsx", kTall);
+    folder_->Write("scr/huge.zsx", kHuge);
     folder_->Write("scr/limited.zsx", kLimited);
   }
   static void TearDownTestSuite() { folder_.reset(); }
@@ -107,10 +115,10 @@ class MdiScreens : public ::testing::Test {
     ux::SetUserDirectory("");
   }
 
-  IUnknown* Load(const char* file) {
+  IUnknown* Load(const char* file, IUXControl* parent = nullptr) {
     BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
     IUnknown* object = nullptr;
-    frames_->CreateFrame(nullptr, path, &object);
+    frames_->CreateFrame(parent, path, &object);
     SysFreeString(path);
     return object;
   }
@@ -357,6 +365,68 @@ TEST_F(MdiScreens, DialogScreensBecomeTheActiveFrameWhenActivated) {
   EXPECT_EQ(frames_->GetActiveView(&view), S_FALSE) << "no screen, no view";
   ticket->Release();
   second->Release();
+}
+
+// A dialog opened from a screen inside the main window is centred on that
+// screen, and kept within what the main window's screen area shows: it
+// never covers the bars above the area, nor reaches below it; one higher
+// than the area starts at its top. Without a parent it is centred on the
+// area itself.
+TEST_F(MdiScreens, ADialogOfAScreenStaysWithinTheShownScreenArea) {
+  ASSERT_NE(OpenMain(), nullptr);
+  RECT shown{};
+  GetClientRect(main_->MDIClient(), &shown);
+  MapWindowPoints(main_->MDIClient(), nullptr, reinterpret_cast<POINT*>(&shown), 2);
+  RECT mainArea{};
+  GetClientRect(main_->OwnWindow(), &mainArea);
+  MapWindowPoints(main_->OwnWindow(), nullptr, reinterpret_cast<POINT*>(&mainArea), 2);
+  shown.bottom = std::min(shown.bottom, mainArea.bottom);
+  RECT clientWindow{};
+  GetWindowRect(main_->MDIClient(), &clientWindow);
+  ASSERT_GT(shown.bottom - shown.top, 400) << "the area holds the tall dialog";
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  IUXControl* pair = Find(rates, "pair");
+  ASSERT_NE(pair, nullptr);
+  struct Case {
+    const char* what;
+    int frameTop;  // in the client; -1: no parent
+    const char* dialog;
+    std::function<LONG(const RECT& frame, LONG height)> top;
+  };
+  const LONG areaHeight = shown.bottom - shown.top;
+  const Case cases[] = {
+      {"a screen at the area's top", 0, "scr\\tall.zsx", [&](const RECT&, LONG) { return shown.top; }},
+      {"a screen in the middle", (areaHeight - 180) / 2, "scr\\tall.zsx",
+       [&](const RECT& f, LONG h) { return (f.top + f.bottom) / 2 - h / 2; }},
+      {"a screen at the area's foot", areaHeight - 180, "scr\\tall.zsx",
+       [&](const RECT&, LONG h) { return shown.bottom - h; }},
+      {"a dialog higher than the area", (areaHeight - 180) / 2, "scr\\huge.zsx",
+       [&](const RECT&, LONG) { return shown.top; }},
+      {"no parent", -1, "scr\\tall.zsx",
+       [&](const RECT&, LONG h) { return (clientWindow.top + clientWindow.bottom) / 2 - h / 2; }},
+  };
+  for (const Case& c : cases) {
+    if (c.frameTop >= 0) SetWindowPos(rates->OwnWindow(), nullptr, 20, c.frameTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    RECT frame{};
+    GetWindowRect(rates->OwnWindow(), &frame);
+    IUnknown* dialog = Load(c.dialog, c.frameTop >= 0 ? pair : nullptr);
+    ASSERT_NE(dialog, nullptr) << c.what;
+    Pump();
+    const HWND window = ux::NodeOf(dialog)->OwnWindow();
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    const LONG height = placed.bottom - placed.top;
+    EXPECT_EQ(placed.top, c.top(frame, height)) << c.what;
+    EXPECT_GE(placed.top, shown.top) << c.what << ": over the bars above the screen area";
+    const RECT& centre = c.frameTop >= 0 ? frame : clientWindow;
+    EXPECT_EQ(placed.left, (centre.left + centre.right) / 2 - (placed.right - placed.left) / 2)
+        << c.what << ": centred across";
+    DestroyWindow(window);
+    dialog->Release();
+    Pump();
+  }
 }
 
 TEST_F(MdiScreens, AToolFrameIsNoActivatableFrame) {

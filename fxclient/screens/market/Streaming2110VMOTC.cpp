@@ -13,7 +13,7 @@
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"
-#include "zb_ctl/ShownArea.h"
+#include "zb_utl/ShownArea.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 

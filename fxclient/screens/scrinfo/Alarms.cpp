@@ -13,7 +13,7 @@
 #include "platform/mfc/cursor.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "zb_ctl/ShownArea.h"
+#include "zb_utl/ShownArea.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"

@@ -1,6 +1,6 @@
 // The shown part of a window's client area, for the screens that place a
 // window within the main window's client area.
-#include "zb_ctl/ShownArea.h"
+#include "zb_utl/ShownArea.h"
 
 #include <algorithm>
 
