@@ -54,6 +54,9 @@ struct st_toolbar {
 struct Bars {
   Ref<IUXDockPlace> top, bottom, left, right;
   Ref<IUXDockBar> myMenu;
+  // The size My Menu had in its dock place before single-window mode
+  // floated it 600 high; it docks back with it (empty: never floated).
+  SIZE myMenuDocked{0, 0};
   std::vector<st_toolbar> registered;
   std::vector<st_toolbar> moved;
 };
@@ -266,6 +269,7 @@ void FloatMyMenuBar() {
   if (HWND barWindow = WindowOfBar(bar)) {
     CRect barRect;
     CWnd::FromHandle(barWindow)->GetWindowRect(&barRect);
+    if (docked) s.myMenuDocked = SIZE{barRect.Width(), barRect.Height()};
     CWnd::FromHandle(barWindow)->SetWindowPos(nullptr, 0, 0, barRect.Width(), 600, SWP_NOZORDER);
   }
   entry->place.Set(nullptr);
@@ -284,6 +288,10 @@ void DockMyMenuBar() {
   IUXDockBar* bar = s.myMenu.Get();
   st_toolbar* entry = EntryOf(bar);
   if (!entry || !entry->visible || !entry->place.Get() || !WindowOfBar(bar) || !WindowOfBar(entry->place.Get())) return;
+  // The column is as high as it was docked, not the floating window's.
+  if (s.myMenuDocked.cx > 0 && s.myMenuDocked.cy > 0)
+    CWnd::FromHandle(WindowOfBar(bar))
+        ->SetWindowPos(nullptr, 0, 0, s.myMenuDocked.cx, s.myMenuDocked.cy, SWP_NOMOVE | SWP_NOZORDER);
   entry->place.Get()->AddDockBar(bar, 0, 0, 0);
   Held<IUXFrameBase> flat;
   if (bar->GetFlatWindow(&flat) == S_OK && flat) Show(flat.p, false);

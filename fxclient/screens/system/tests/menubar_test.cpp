@@ -895,6 +895,8 @@ TEST_F(ToolBars, SingleWindowModeMovesTheBottomRowsToTheTopAndBack) {
   bottom->GetRowHeight(&rowHeight);
   const POINT first = At("barB1", "dpcBtm"), second = At("barB2", "dpcBtm");
   ASSERT_GT(second.y, first.y);
+  RECT myMenuDocked{};
+  GetWindowRect(Window(Bar("barMyMenu")), &myMenuDocked);
   // The pointer rests away from every dock place, as on the switch it
   // clicked: a flat window that moves under the pointer over a place docks
   // its bar there.
@@ -920,6 +922,11 @@ TEST_F(ToolBars, SingleWindowModeMovesTheBottomRowsToTheTopAndBack) {
   EXPECT_EQ(rows, 2);
   EXPECT_EQ(At("barB2", "dpcBtm").y, second.y) << "back at the height of the row above";
   EXPECT_EQ(DockedIn("barMyMenu"), Place("dpcTop")) << "My Menu docks back";
+  RECT myMenuBack{};
+  GetWindowRect(Window(Bar("barMyMenu")), &myMenuBack);
+  EXPECT_EQ(myMenuBack.right - myMenuBack.left, myMenuDocked.right - myMenuDocked.left);
+  EXPECT_EQ(myMenuBack.bottom - myMenuBack.top, myMenuDocked.bottom - myMenuDocked.top)
+      << "My Menu docks back as high as it was, not as its floating window";
 }
 
 TEST_F(ToolBars, OnlyNoCloseBtnInExactCaseHidesTheFlatWindowsCloseButton) {
