@@ -4,7 +4,10 @@
 // broker's ("FXOTCF<number>"), where the installation has that file; the
 // VMOTC broker takes the OTC broker's where it has none of its own. On
 // the other markets, and for a screen no broker varies, the plain
-// "FXF<number>". The item's ExtraData holds the screen number.
+// "FXF<number>", or its list frame "FXF<number>List" where a list screen
+// runs the plain file as its modal dialog (the executions 2160): from the
+// menu it is a screen inside the main window like the other lists. The
+// item's ExtraData holds the screen number.
 #include <filesystem>
 #include <string>
 
@@ -46,7 +49,8 @@ void Open(IUXControl* item, const std::string& file) {
 std::string scrsystem::EditionScreenFile(const std::string& number) {
   // A screen number and nothing else goes into the file name.
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
-  const std::string plain = "scr\\FXF" + number + ".zsx";
+  const std::string list = "scr\\FXF" + number + "List.zsx";
+  const std::string plain = Installed(list) ? list : "scr\\FXF" + number + ".zsx";
   if (GetCfgInt("PRODUCT", "MARKET", 0) != 2) return plain;
   const bool vmotc = std::string(static_cast<const char*>(GetCfgValue("PRODUCT", "Site-Code", ""))) == "7";
   const std::string otc = "scr\\FXOTCF" + number + ".zsx";

@@ -500,6 +500,22 @@ TEST_F(PositionListScreen, TheExecutionScreenListsEveryExecutionAsItOpens) {
   EXPECT_GT(Count("grid01"), 0);
 }
 
+// The list the menu opens (a screen inside the main window, not the
+// position list's dialog) asks for every execution as it opens, and its
+// inquiry button asks again.
+TEST_F(PositionListScreen, TheMenusExecutionListListsEveryExecutionAsItOpens) {
+  file_ = "scr\\FXF2160List.zsx";
+  OpenList();
+  IUXWndFrm* frame = nullptr;
+  ASSERT_NE(root_, nullptr);
+  EXPECT_EQ(root_->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame)), S_OK) << "a frame";
+  if (frame) frame->Release();
+  const LONG all = static_cast<LONG>(Positions().size());
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == all; }, 20000)) << Count("grid01");
+  ASSERT_EQ(Export<int (*)(IUXControl*)>("RequeryTRForPage")(In(root_, "btnQuery")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == all; }, 20000)) << Count("grid01");
+}
+
 // The margin screen 2190: the inquiry of the tab shown, its amounts with
 // separators and the yen sign, an empty shortfall shown as 0; the lots are
 // the book's open lots of that market.
