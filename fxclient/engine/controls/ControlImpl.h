@@ -807,6 +807,15 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
   }
 
+  // The border of the state alone, along the edges of `rect`.
+  void DrawBorderOnly(HDC dc, const RECT& rect) {
+    if ((state_ & NST_NODRAW) || !gdiState_) return;
+    IUXMngGDI* gdi = ux::GdiManagerIfMade();
+    if (!gdi) return;
+    RECT r = rect;
+    gdi->DrawBorder(dc, &r, gdiState_, style_, styleEx_, state_);
+  }
+
   // Whether the state's background, drawn into a rectangle, sets every
   // pixel of it opaque (a plain or graded fill of set colours).
   bool BackgroundCoversWhole() const {

@@ -228,6 +228,11 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     target->IntersectClipRect(&inner);
     this->DrawChildren(dc);
     target->RestoreDC(saved);
+    // A frame without side borders around its client (frame size 0, as
+    // almost every screen is) has nothing outside the client to draw its
+    // border in: its style's border goes along the client's edges, over
+    // the children laid out edge to edge, so the screen is outlined whole.
+    if (FrameSize() == 0) this->DrawBorderOnly(dc, client);
   }
 
   // The frame base's creation step: the caption over the whole window and

@@ -102,6 +102,17 @@ class CaptionScreens : public ::testing::Test {
                                         " text=\"注文確認 WWWW\"><caption><cell name=\"title\" left=\"0\" top=\"0\""
                                         " width=\"300\" height=\"24\" style=\"NCS_EXTRIGHT\" gdi=\"caption\""
                                         " text=\" 注文確認\"/></caption></dialog>"));
+    // Screens without borders of their own (frame size 0), their cells
+    // laid out edge to edge as the installation's screens are.
+    const char* edgeCells =
+        "<cell name=\"title\" left=\"0\" top=\"0\" width=\"300\" height=\"24\" gdi=\"caption\" text=\"注文\"/>"
+        "<cell name=\"foot\" left=\"0\" top=\"170\" width=\"300\" height=\"30\" gdi=\"caption\"/>";
+    folder_->Write("scr/edgeframe.zsx",
+                   platform::Utf8ToSjis(std::string("<frame name=\"edgeframe\" frame-size=\"0\" left=\"20\" top=\"20\""
+                                                    " width=\"300\" height=\"200\">") + edgeCells + "</frame>"));
+    folder_->Write("scr/edgedialog.zsx",
+                   platform::Utf8ToSjis(std::string("<dialog name=\"edgedialog\" frame-size=\"0\" width=\"300\""
+                                                    " height=\"200\" modeless=\"true\">") + edgeCells + "</dialog>"));
     folder_->Write("scr/limited.zsx",
                    platform::Utf8ToSjis("<frame name=\"limited\" left=\"20\" top=\"20\" width=\"200\" height=\"150\""
                                         " max-width=\"260\" min-width=\"120\" style=\"NCS_RESZHORI|NCS_RESZVERT\"/>"));
@@ -516,6 +527,46 @@ TEST_F(CaptionScreens, ADialogsOwnTextIsItsTitleAndNotDrawnInItsClientArea) {
         written += QColor(picture.pixel(x, y)) != ground;
     EXPECT_EQ(written, 0) << file << ": pixels of text in the client area";
     DestroyWindow(w);
+  }
+}
+
+// A screen without borders of its own around its client (frame size 0)
+// is outlined along its client's edges in its style's border colours,
+// over the cells laid out edge to edge: all four lines whole, also beside
+// a cell that spans the width. A frame's style draws its right and bottom
+// lines darker; the dialog's and the message box's are one colour.
+TEST_F(CaptionScreens, AScreenWithoutBordersOfItsOwnIsOutlinedWhole) {
+  const QColor frameColour(120, 134, 160), dark(88, 100, 124);
+  struct Case {
+    const char* file;
+    bool dialog;
+    QColor leftTop, rightBottom;
+  };
+  const Case cases[] = {
+      {"scr\\edgeframe.zsx", false, frameColour, dark},
+      {"scr\\edgedialog.zsx", true, frameColour, frameColour},
+      {"scr\\lib\\MsgBox.zsx", true, frameColour, frameColour},
+  };
+  for (const Case& c : cases) {
+    CUXWndFrm* frame = c.dialog ? nullptr : Open(c.file);
+    const HWND w = c.dialog ? OpenDialogWindow(c.file) : (frame ? frame->OwnWindow() : nullptr);
+    ASSERT_NE(w, nullptr) << c.file;
+    if (c.dialog) ShowWindow(w, SW_SHOWNA);
+    QWidget* widget = WidgetOf(w);
+    widget->repaint();
+    const QImage picture = widget->grab().toImage();
+    const int width = picture.width(), height = picture.height();
+    ASSERT_GT(width, 100) << c.file;
+    ASSERT_GT(height, 100) << c.file;
+    for (int y : {12, height / 2, height - 12}) {
+      EXPECT_EQ(QColor(picture.pixel(0, y)), c.leftTop) << c.file << ": the left line at " << y;
+      EXPECT_EQ(QColor(picture.pixel(width - 1, y)), c.rightBottom) << c.file << ": the right line at " << y;
+    }
+    for (int x : {12, width / 2, width - 12}) {
+      EXPECT_EQ(QColor(picture.pixel(x, 0)), c.leftTop) << c.file << ": the top line at " << x;
+      EXPECT_EQ(QColor(picture.pixel(x, height - 1)), c.rightBottom) << c.file << ": the bottom line at " << x;
+    }
+    if (c.dialog) DestroyWindow(w);
   }
 }
 
