@@ -796,24 +796,18 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     return ux::FindNamed(scope, bsName, ppctl, ppsub);
   }
 
-  // The background of the state alone: a frame's client painting, whose
-  // border and own text (its caption text) are painted with the window's
-  // non-client area over the whole window instead.
-  void DrawBackground(HDC dc, const RECT& rect) {
+  // The background or the border of the state alone, over `rect`: a
+  // frame's client painting, whose own text (its caption text) is painted
+  // with the window's non-client area over the whole window instead.
+  void DrawBackground(HDC dc, const RECT& rect) { DrawStylePart(dc, rect, &IUXMngGDI::DrawBkgnd); }
+  void DrawBorderOnly(HDC dc, const RECT& rect) { DrawStylePart(dc, rect, &IUXMngGDI::DrawBorder); }
+  template <class Part>
+  void DrawStylePart(HDC dc, const RECT& rect, Part part) {
     if ((state_ & NST_NODRAW) || !gdiState_) return;
     IUXMngGDI* gdi = ux::GdiManagerIfMade();
     if (!gdi) return;
     RECT r = rect;
-    gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
-  }
-
-  // The border of the state alone, along the edges of `rect`.
-  void DrawBorderOnly(HDC dc, const RECT& rect) {
-    if ((state_ & NST_NODRAW) || !gdiState_) return;
-    IUXMngGDI* gdi = ux::GdiManagerIfMade();
-    if (!gdi) return;
-    RECT r = rect;
-    gdi->DrawBorder(dc, &r, gdiState_, style_, styleEx_, state_);
+    (gdi->*part)(dc, &r, gdiState_, style_, styleEx_, state_);
   }
 
   // Whether the state's background, drawn into a rectangle, sets every
