@@ -13,8 +13,11 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 // The one way the tests end a screen, shared with the session tests.
 #include "../../support/utl/tests/ScreenEnd.h"
@@ -59,6 +62,36 @@ class ControlFolder : public ::testing::Environment {
 
  private:
   static inline std::unique_ptr<ProgramFolder> folder_;
+};
+
+// Libraries of the build linked into the shared program folder for one
+// test, and unlinked again when it ends: a screen binds the handlers of a
+// library only when the library lies there, so a link left behind would
+// change what the screens of later tests do (a message cell's handlers
+// rewriting its value, say) and make them pass or fail by their order.
+class ModuleLinks {
+ public:
+  ModuleLinks() = default;
+  ModuleLinks(const ModuleLinks&) = delete;
+  ModuleLinks& operator=(const ModuleLinks&) = delete;
+  ~ModuleLinks() {
+    for (const std::filesystem::path& link : made_) {
+      std::error_code ignored;
+      std::filesystem::remove(link, ignored);
+    }
+  }
+  void Add(std::initializer_list<const char*> names) {
+    const std::filesystem::path root = ControlFolder::Folder().Root();
+    for (const char* name : names) {
+      std::error_code ignored;
+      if (std::filesystem::exists(root / name, ignored)) continue;
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / name, root / name);
+      made_.push_back(root / name);
+    }
+  }
+
+ private:
+  std::vector<std::filesystem::path> made_;
 };
 
 class ControlScreen : public ::testing::Test {

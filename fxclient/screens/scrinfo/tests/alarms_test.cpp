@@ -50,10 +50,7 @@ class Alarms : public InfoScreen {
  protected:
   void SetUp() override {
     InfoScreen::SetUp();
-    const auto root = uxtest::ControlFolder::Folder().Root();
-    std::error_code ignored;
-    if (!std::filesystem::exists(root / "libscrsystem.so", ignored))
-      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", root / "libscrsystem.so");
+    links_.Add({"libscrsystem.so"});
     uxtest::ControlFolder::Folder().Write("scr/alarmpop.zsx", kPopupScreen);
     DeleteSection("_AppCfg");
     Load_AppConfig();
@@ -63,7 +60,10 @@ class Alarms : public InfoScreen {
   }
   void TearDown() override {
     platform::SetSoundHook(sound_);
-    if (popup_) SendMessage(popup_, WM_CLOSE, 0, 0);
+    // A pop-up stays up until it is closed, as for the user: whichever
+    // case opened it, it goes here, or the next case's alarm would be
+    // shown in this one instead of its own.
+    if (HWND open = popup_ ? popup_ : FindWindowA(nullptr, "AlarmPopup")) SendMessage(open, WM_CLOSE, 0, 0);
     InfoScreen::TearDown();
   }
   int Push(const char* handler, RecordBytes r) {
@@ -72,6 +72,7 @@ class Alarms : public InfoScreen {
   void Handle() { Export<MessageHandler>("Notic_AssetRcvMsg")(Find("lnk"), nullptr, 9145, 0, 0); }
   static HWND Slider() { return FindWindowA("QnNoticePopupSlider", nullptr); }
 
+  uxtest::ModuleLinks links_;
   _USER_APPCFG* cfg_ = nullptr;
   platform::SoundHook sound_;
   std::vector<std::pair<std::string, DWORD>> played_;
@@ -266,13 +267,7 @@ class ShippedAlarms : public InfoScreen {
  protected:
   void SetUp() override {
     InfoScreen::SetUp();
-    const auto root = uxtest::ControlFolder::Folder().Root();
-    std::error_code ignored;
-    if (!std::filesystem::exists(root / "libscrsystem.so", ignored))
-      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", root / "libscrsystem.so");
-    for (const char* name : {"libzb_ctl.so"})
-      if (!std::filesystem::exists(root / name, ignored))
-        std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / name, root / name);
+    links_.Add({"libscrsystem.so", "libzb_ctl.so"});
     DeleteSection("_AppCfg");
     Load_AppConfig();
     sound_ = platform::SetSoundHook([this](const std::string& file, DWORD) { played_.push_back(file); });
@@ -292,6 +287,7 @@ class ShippedAlarms : public InfoScreen {
     linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
     return true;
   }
+  uxtest::ModuleLinks links_;
   platform::SoundHook sound_;
   std::vector<std::string> played_;
 };

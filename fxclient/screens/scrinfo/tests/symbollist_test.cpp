@@ -62,8 +62,8 @@ class SymbolListSettings : public uxtest::ControlScreen {
   void SetUp() override {
     uxtest::ControlScreen::SetUp();
     const fs::path root = uxtest::ControlFolder::Folder().Root();
-    for (const char* module : {"libscrinfo.so", "libzb_ctl.so", "libscrsystem.so"})
-      if (!fs::exists(root / module)) fs::create_symlink(fs::path(QN_BIN_DIR) / module, root / module);
+    if (!fs::exists(root / "libscrinfo.so")) fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrinfo.so", root / "libscrinfo.so");
+    links_.Add({"libzb_ctl.so", "libscrsystem.so"});
     module_ = platform::LoadModule("scrinfo.dll");
     ASSERT_NE(module_, nullptr) << platform::LastLoadError();
     _ST_LOGININFO login{};
@@ -196,6 +196,7 @@ class SymbolListSettings : public uxtest::ControlScreen {
   }
 
   platform::ModuleHandle module_ = nullptr;
+  uxtest::ModuleLinks links_;
   std::unique_ptr<ordertest::BoxAnswerer> boxes_;
 };
 

@@ -42,8 +42,8 @@ class TradeOptions : public uxtest::ControlScreen {
   void SetUp() override {
     uxtest::ControlScreen::SetUp();
     const fs::path root = uxtest::ControlFolder::Folder().Root();
-    for (const char* module : {"libscrinfo.so", "libzb_ctl.so", "libscrsystem.so"})
-      if (!fs::exists(root / module)) fs::create_symlink(fs::path(QN_BIN_DIR) / module, root / module);
+    if (!fs::exists(root / "libscrinfo.so")) fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrinfo.so", root / "libscrinfo.so");
+    links_.Add({"libzb_ctl.so", "libscrsystem.so"});
     module_ = platform::LoadModule("scrinfo.dll");
     ASSERT_NE(module_, nullptr) << platform::LastLoadError();
     _ST_LOGININFO login{};
@@ -98,12 +98,17 @@ class TradeOptions : public uxtest::ControlScreen {
   }
   // Opens the shipped variant.
   bool OpenVariant(const Variant& v) {
-    if (dialog_) {
-      uxtest::EndScreen(dialog_, IDCANCEL);
-      dialog_->Release();
-      dialog_ = nullptr;
-    }
+    EndOpenScreen();
     return OpenFile(v.file) != nullptr;
+  }
+  // Ends the open screen, which the fixture ends at the test's end only if
+  // it is still the one it keeps: one opened over it would leave it open
+  // for the tests after.
+  void EndOpenScreen() {
+    if (!dialog_) return;
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
   }
   int Call(const char* name, IUXControl* control) {
     auto f = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, name));
@@ -134,6 +139,7 @@ class TradeOptions : public uxtest::ControlScreen {
   }
 
   platform::ModuleHandle module_ = nullptr;
+  uxtest::ModuleLinks links_;
   std::unique_ptr<ordertest::BoxAnswerer> boxes_;
 };
 
@@ -332,6 +338,7 @@ TEST_F(TradeOptions, TheDayAndPeriodRadiosAndThePatternSwitch) {
   Call("OnClickPatternUse", Find("rbNot"));
   for (const char* name : {"rbA", "rbB", "rbC", "edA1", "edC2"}) EXPECT_FALSE(Enabled(name)) << name;
   // Without the controls the handlers say so.
+  EndOpenScreen();
   ASSERT_NE(Open("bare", "<dialog frame-size=\"0\" width=\"100\" height=\"40\"><cell name=\"c\" left=\"0\" top=\"0\" "
                          "width=\"10\" height=\"10\"/></dialog>"),
             nullptr);
