@@ -42,6 +42,7 @@
 #include "platform/win.h"
 #include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
+#include "qntest/TestName.h"
 
 // The dialogs under test stay inside the chart screen library (hidden), so
 // the fixtures and tests that hold them are hidden as well.
@@ -118,7 +119,7 @@ class IndicatorDialogTest : public ::testing::Test {
   void SetUp() override {
     AfxWinInit();
     home_ = fs::temp_directory_path() /
-            ("inddlg_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("inddlg_" + std::to_string(getpid()) + "_" + qntest::TestFolderName());
     fs::remove_all(home_);
     fs::create_directories(home_ / "data" / "sound");
     fs::create_directories(home_ / "data" / "chart");

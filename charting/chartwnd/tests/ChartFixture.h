@@ -19,6 +19,7 @@
 #include "QNChart.h"
 #include "QNChartArea.h"
 #include "QNMainProp.h"
+#include "qntest/TestName.h"
 
 namespace charttest {
 
@@ -49,7 +50,7 @@ class ChartFixture : public ::testing::Test {
   void SetUp() override {
     PinTimeZone();
     dir_ = fs::temp_directory_path() /
-           ("chartwnd_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("chartwnd_" + std::to_string(getpid()) + "_" + qntest::TestFolderName());
     store_ = std::make_unique<ChartStore>(dir_);
     SetChartBasePath(dir_.string());
     prop_ = std::make_unique<CQNMainProp>();

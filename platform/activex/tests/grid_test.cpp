@@ -24,6 +24,7 @@
 #include "platform/print.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -900,7 +901,7 @@ TEST_F(Grid, PrintedPagesCarryHeaderFooterAndAllRows) {
   EXPECT_EQ(InkRows(first, 0, margin), 0);                          // nothing in the top margin
   EXPECT_GT(InkRows(first, margin, margin + 40), 0);                // the header
   EXPECT_GT(InkRows(first, first.height() - margin - 25, first.height() - margin), 0);  // the footer
-  first.save(QString::fromStdString(TempPath("print_page1.png")));
+  first.save(qntest::PicturePath("activex_print_page1.png"));
   // Landscape pages hold fewer rows, so there are more of them.
   sheet.SetPrintOrientation(2);
   EXPECT_GT(sheet.GetPrintPageCount(), count);
@@ -1018,7 +1019,7 @@ TEST_F(Grid, Picture) {
   Show();
   QImage picture = host.GetWidget()->grab().toImage();
   EXPECT_FALSE(picture.isNull());
-  picture.save(QString::fromStdString(TempPath("grid.png")));
+  picture.save(qntest::PicturePath("activex_grid.png"));
 }
 
 }  // namespace

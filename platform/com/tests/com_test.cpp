@@ -75,6 +75,7 @@ class Factory : public ::testing::Test {
   void TearDown() override {
     unsetenv("QN_REGISTRY_FILE");
     std::filesystem::remove(store);
+    std::filesystem::remove(store.string() + ".lock");  // the store's lock file beside it
   }
   std::filesystem::path store;
 };

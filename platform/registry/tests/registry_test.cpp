@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qntest/LimitedChild.h"
+#include "qntest/TestName.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,7 @@ LONG SetValue(HKEY key, const char* name, DWORD type, const std::string& data) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("qnreg-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("qnreg-" + std::to_string(::getpid()) + "-" + qntest::TestFolderName());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     file_ = (dir_ / "sub" / "registry").string();

@@ -10,6 +10,7 @@
 #include "QNToolRegression.h"
 #include "QNToolUtil.h"
 #include "ToolDriver.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST_F(RegressionTools, Picture) {
   line->m_bIsShowPointData = TRUE;
   Select(raff);
   Repaint();
-  Save("/tmp/regress.png");
+  Save(qntest::PicturePath("chartwnd_regression_tools.png").toUtf8().constData());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/win.h"
 #include "qnagent.h"
 #include "qntest/MarketPeer.h"
+#include "qntest/ProcessFolder.h"
 
 namespace feedtest {
 
@@ -103,8 +104,7 @@ class FeedTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     ::setenv("QN_REGISTRY_FILE", (home + "/registry").c_str(), 1);
     static bool messages = [] {
-      const std::string folder = (fs::temp_directory_path() / ("hvfeed_msg_" + std::to_string(getpid()))).string();
-      fs::create_directories(folder);
+      const std::string folder = qntest::ProcessFolder("hvfeed_msg").string();
       MakeMessageDb(folder);
       FInitMsgDb(folder);
       return true;

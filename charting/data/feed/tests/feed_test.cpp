@@ -168,7 +168,16 @@ TEST_F(FeedTest, EveryQueryAndLogLineOfTheSessionIsOnJapanTime) {
     }
     return lines > 0 ? 0 : 5;
   };
-  EXPECT_EXIT(std::_Exit(session()), ::testing::ExitedWithCode(0), "");
+  // The child ends at once, without its fixture's end or its static
+  // objects': it removes its home and message folder itself first.
+  const auto inChild = [&] {
+    const int result = session();
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    qntest::RemoveProcessFolders();
+    return result;
+  };
+  EXPECT_EXIT(std::_Exit(inChild()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

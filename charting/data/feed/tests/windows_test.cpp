@@ -29,6 +29,7 @@
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
+#include "qntest/ProcessFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,7 @@ class WindowsTest : public ::testing::Test {
     ::setenv("QN_REGISTRY_FILE", (home + "/registry").c_str(), 1);
     FnSetCommonData(OVPATH_HOME, home);
     static bool messages = [] {
-      const std::string folder = (fs::temp_directory_path() / ("hvfeed_winmsg_" + std::to_string(getpid()))).string();
-      fs::create_directories(folder);
+      const std::string folder = qntest::ProcessFolder("hvfeed_winmsg").string();
       sqlite3* db = nullptr;
       sqlite3_open((folder + "/msgdata2.db").c_str(), &db);
       // The message database holds Shift-JIS texts.

@@ -23,6 +23,7 @@
 #include "platform/resource.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ class Button : public ::testing::Test {
     platform::SetMessageBoxHook(previousHook);
     unsetenv("QN_REGISTRY_FILE");
     std::filesystem::remove(store);
+    std::filesystem::remove(store.string() + ".lock");  // the store's lock file beside it
   }
   static std::vector<std::string>& Boxes() {
     static std::vector<std::string> boxes;
@@ -376,7 +378,7 @@ TEST_F(Button, DrawingStates) {
   for (size_t i = 0; i < states.size(); ++i)
     painter.drawImage(10 + int(i % 2) * (W + 10), 10 + int(i / 2) * (H + 10), states[i].second);
   painter.end();
-  sheet.save(QString::fromStdString(testing::TempDir() + "button_states.png"));
+  sheet.save(qntest::PicturePath("button_states.png"));
 }
 
 HICON SolidIcon(QRgb colour) {
@@ -425,7 +427,7 @@ TEST_F(Button, IconsArePlacedOwnedAndDrawnPerState) {
     painter.drawImage(140, 5, pressed);
     painter.drawImage(270, 5, Draw(button, ODS_DISABLED));
     painter.end();
-    sheet.save(QString::fromStdString(testing::TempDir() + "button_icons.png"));
+    sheet.save(qntest::PicturePath("button_icons.png"));
   }
   const QRgb disabled = Draw(button, ODS_DISABLED).pixel(10, 14);
   EXPECT_EQ(qRed(disabled), qGreen(disabled)) << "drawn grey when disabled";

@@ -15,6 +15,7 @@
 #include "platform/mfc/rc.h"
 #include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(Page, ChangesReachThePreviewAndTheControl) {
   page->ShowWindow(SW_SHOW);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
   for (const std::string& fault : qntest::LayoutFaults(host)) ADD_FAILURE() << fault;
-  host.GetWidget()->grab().toImage().save(QString::fromStdString(testing::TempDir() + "button_page.png"));
+  host.GetWidget()->grab().toImage().save(qntest::PicturePath("button_page.png"));
 }
 
 }  // namespace

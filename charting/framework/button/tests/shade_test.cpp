@@ -13,6 +13,7 @@
 
 #include "QNPaletteDib.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST_F(Shade, PictureOfTheNinePatterns) {
   button.hFocus.Draw(dc, 3 * gap + 2 * W + 4, gap + 3 * (H + gap));
   button.vFocus.Draw(dc, 3 * gap + 2 * W, gap + 3 * (H + gap) + 4);
   dc.AttachImage(nullptr);
-  picture.save(QString::fromStdString(testing::TempDir() + "button_shades.png"));
+  picture.save(qntest::PicturePath("button_shades.png"));
   EXPECT_NE(picture.pixel(gap + 1, gap + 1), picture.pixel(gap + W - 2, gap + H - 2)) << "diagonal: corners differ";
 }
 

@@ -31,6 +31,7 @@
 #include "platform/toolkit/registrymanager.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -366,7 +367,7 @@ TEST_F(Controls, BarsBuiltThroughTheFramesNotification) {
   EXPECT_EQ(owner.commands, std::vector<UINT>{34129});
   EXPECT_EQ(static_cast<CXTPControlComboBox*>(period)->GetCurSel(), 1);
 
-  frame.grab().toImage().save(QString::fromStdString(testing::TempDir() + "resource_controls.png"));
+  frame.grab().toImage().save(qntest::PicturePath("resource_controls.png"));
 }
 
 }  // namespace

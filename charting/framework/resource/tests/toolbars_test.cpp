@@ -20,6 +20,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(Toolbars, BarsDockBesideTheirReferences) {
   EXPECT_EQ(Rows(Qt::RightToolBarArea), std::vector<std::string>{"1154"}) << "the drawing bar on the right";
 
   QImage picture = bars->GetFrame()->grab().toImage();
-  picture.save(QString::fromStdString(testing::TempDir() + "resource_toolbars.png"));
+  picture.save(qntest::PicturePath("resource_toolbars.png"));
 }
 
 // On a frame of two thirds of a 1280-pixel screen every bar of both rows

@@ -25,6 +25,7 @@
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/PicturePath.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ TEST_F(WebBrowserScreen, NewWindowOpensInADuplicate) {
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(WaitFor(copy, base + "/second"));
   QImage picture = main->GetWidget()->grab().toImage();
-  picture.save(QString::fromStdString(
-      (std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_webbrowser.png")).string()));
+  picture.save(qntest::PicturePath("framework_webbrowser.png"));
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ class Manager : public ::testing::Test {
     std::filesystem::create_directories(home);
     CQNWinIFManager::Instance()->HomePathName(home.c_str());
   }
+  void TearDown() override { std::filesystem::remove_all(home); }
   std::filesystem::path home;
 };
 

@@ -17,6 +17,7 @@
 #include "QNLog.h"
 #include "SignalCatalogue.h"
 #include "platform/win.h"
+#include "qntest/ProcessFolder.h"
 
 namespace kestrintest {
 
@@ -108,7 +109,7 @@ inline std::string WriteMessageDatabase(const std::string& folder,
 // The process's message database, written and opened on first use.
 inline void OpenMessages() {
   static const bool opened = [] {
-    const std::string folder = (fs::temp_directory_path() / ("kestrin_msg_" + std::to_string(getpid()))).string();
+    const std::string folder = qntest::ProcessFolder("kestrin_msg").string();
     WriteMessageDatabase(folder);
     FInitMsgDb(folder);
     return true;

@@ -54,10 +54,14 @@ void WriteKeyFile(const std::string& folder, const std::string& bytes) {
 class KeyFolder : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string folder = MakeFolder("program");
-    WriteKeyFile(folder, kFolderKey);
-    platform::SetModuleFolder(folder);
+    folder_ = MakeFolder("program");
+    WriteKeyFile(folder_, kFolderKey);
+    platform::SetModuleFolder(folder_);
   }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+ private:
+  std::string folder_;
 };
 const auto* const kKeyFolder = ::testing::AddGlobalTestEnvironment(new KeyFolder);
 
@@ -211,6 +215,7 @@ TEST(DefaultKey, ComesFromTheKeyFileWhenItHoldsSixteenBytes) {
     std::string folder = MakeFolder("key" + std::to_string(n++));
     if (c.file) WriteKeyFile(folder, c.contents);
     EXPECT_EQ(Hex(zb_enc::ReadDefaultKey(folder)), Hex(c.want)) << c.name;
+    std::filesystem::remove_all(folder);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "QNLog.h"
 #include "tests/BuildMessages.h"
 #include "SqliteDb.h"
+#include "qntest/ProcessFolder.h"
 
 namespace e2etest {
 namespace {
@@ -22,8 +23,7 @@ std::string ReadText(const std::string& path) {
 // both libraries open them once.
 void OpenMessages() {
   static bool done = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("strevo2_build_e2e_msg_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = qntest::ProcessFolder("strevo2_build_e2e_msg");
     const std::string build = (dir / "msgdata2.db").string();
     const std::string compiler = (dir / "compiler_msg2.db").string();
     std::filesystem::remove(build);
