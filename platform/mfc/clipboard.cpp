@@ -20,6 +20,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/rc.h"
+#include "platform/path.h"
 #include "platform/sjis.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CObject)
@@ -313,7 +314,9 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   QStringList parts = platform::FromSjis(m_strFilter.str()).split('|');
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     if (!parts[i].isEmpty()) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-  QString start = platform::FromSjis(m_strInitialDir.str());
+  // The program names its folders the Windows way ("...\\User\\Workspace");
+  // Qt only knows the folder as it is on disk, and starts elsewhere otherwise.
+  QString start = platform::FromSjis(platform::NativePath(m_strInitialDir.str()));
   if (!m_strFileName.IsEmpty()) start = start.isEmpty() ? platform::FromSjis(m_strFileName.str()) : start + "/" + platform::FromSjis(m_strFileName.str());
   QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
   auto dialog = std::make_unique<QFileDialog>(parent, platform::FromSjis(m_strTitle.str()), start, filters.join(";;"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +132,39 @@ TEST_F(FileRow, QtsFileDialogShowsTheRowUnderItsControls) {
   EXPECT_EQ(dialog.clicked, std::vector<UINT>{IDC_ROW_SECOND});
   EXPECT_EQ(dialog.GetPathName().str(), file);
   EXPECT_EQ(dialog.GetRow(), nullptr);
+}
+
+// The program names the folder a dialog starts in the Windows way, with
+// back slashes and its own spelling of the names ("...\\User\\Workspace"
+// for the folder "user/Workspace"): Qt's dialog starts in that folder, with
+// the proposed name, instead of the working folder.
+TEST_F(FileRow, QtsFileDialogStartsInTheFolderNamedTheWindowsWay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("user/Workspace"));
+  const QString folder = QDir(dir.path()).filePath("user/Workspace");
+  const std::string windows = dir.path().toStdString();
+  struct Case {
+    const char* name;
+    std::string initialDir;
+    const char* fileName;
+  } cases[] = {
+      {"native", folder.toStdString(), nullptr},
+      {"back slashes", windows + "\\user\\Workspace", nullptr},
+      {"back slashes, other case", windows + "\\User\\WORKSPACE", nullptr},
+      {"with a name to save under", windows + "\\User\\Workspace", "chart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFileDialog dialog(FALSE, "qws", c.fileName, OFN_HIDEREADONLY, "WorkSpace Files (*.qws)|*.qws|");
+    dialog.m_strInitialDir = CString(c.initialDir.c_str());
+    std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(qt->directory().absolutePath().toStdString(), folder.toStdString());
+    if (c.fileName) {
+      ASSERT_FALSE(qt->selectedFiles().isEmpty());
+      EXPECT_EQ(qt->selectedFiles().front().toStdString(), QDir(folder).filePath(c.fileName).toStdString());
+    }
+  }
 }
 
 // The program may quit from inside the dialog's loop (a posted command, the
