@@ -161,12 +161,14 @@ std::string Table(const std::string& replyCode, const std::vector<std::string>& 
 // Rows carry the master tables' columns in order (stamps where the tables
 // keep them): exchange code, name, data attribute, user access, stamp,
 // display number, slide-date flag, GMT difference, daylight flag, three more.
+// The GMT difference is hours and minutes ("900": Japan time, as the
+// service's own clock), which the client reads as hundreds.
 std::string Exchanges(std::time_t now) {
   std::vector<std::string> rows;
   int order = 1;
   for (const char* ex : {"FX", "OSE", "TSE"})
     rows.push_back(Filled({ex, std::string(ex) + " market", "1", "Y", Stamp(20240101), std::to_string(order++), "0",
-                           "9", std::string(ex) == "FX" ? "1" : "0"},
+                           "900", std::string(ex) == "FX" ? "1" : "0"},
                           12));
   return Table("EXL", rows, now);
 }

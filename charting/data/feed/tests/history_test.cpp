@@ -156,6 +156,29 @@ TEST_F(HistoryTest, ContinuousMinutePagesStepBackAndEnd) {
   EXPECT_DOUBLE_EQ(series->GetPrice(QN2::CLOSE, 0), 1) << "oldest first";
 }
 
+// The service sends Japan time and names Japan time as its own (SERVERGMT
+// 9) and as each exchange's (DiffGMT "900", hours and minutes): an intraday
+// bar keeps the instant the service sent, on every exchange, instead of
+// being moved by the difference of the two.
+TEST_F(HistoryTest, IntradayBarsKeepTheServicesJapanTimes) {
+  LogIn();
+  struct Case {
+    const char* code;  // its exchange: FX, OSE
+    const char* letter;
+  } cases[] = {{"USDJPY", "F"}, {"NK225A", "B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string head = std::string("HBD,20240105,100300,") + c.code + ",000000,000000,0," + c.letter + ",A\n";
+    Reply(head + "20240105,100000,0,0,0,0,1,1,1,1,1,1,1\n20240105,100100,0,0,0,0,2,2,2,2,1,1,1\n"
+                 "20240105,100200,0,0,0,0,3,3,3,3,1,1,1\n");
+    auto series = Series(c.code, QN2::Minute);
+    ASSERT_TRUE(Ask(*series, 0, 0, 3));
+    ASSERT_EQ(series->GetALength(), 3);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(series->GetTime(i) - kJan5, 3600 + 60 * i) << "bar " << i << ": seconds after 09:00 JST";
+  }
+}
+
 TEST_F(HistoryTest, FeedInformationKeysAndQueryCommands) {
   LogIn();
   master->QueryData("NoSuchCommand", "", nullptr);  // unknown names do nothing
