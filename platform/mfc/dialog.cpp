@@ -1,5 +1,6 @@
 #include "platform/mfc/dialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -246,6 +247,15 @@ INT_PTR CDialog::DoModal() {
   if (QWidget* widget = GetWidget(); widget && widget->isWindow()) {
     widget->setEnabled(true);
     if (focus && focus->window() == widget && widget->focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
+  }
+  // A box that Qt runs modally (a message box, a file dialog) holds the
+  // input of every window shown after it that is not modal as well: a
+  // dialog run from inside such a box goes on top of it in Qt's order of
+  // modal windows, so that the user can answer it.
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && QApplication::activeModalWidget() &&
+                                     widget->windowModality() == Qt::NonModal) {
+    if (widget->isVisible()) widget->hide();
+    widget->setWindowModality(Qt::ApplicationModal);
   }
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {

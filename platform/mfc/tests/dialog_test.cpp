@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "../internal.h"
 #include "mfc_test_support.h"
@@ -645,4 +647,37 @@ TEST_F(DialogTest, ADialogFromATemplateInMemoryMakesItsOwnControls) {
   CDialog none;
   EXPECT_FALSE(none.InitModalIndirect(nullptr));
   EXPECT_FALSE(none.CreateIndirect(nullptr));
+}
+
+// A dialog run from inside a box that Qt runs modally (a message box shown
+// over the program, a file dialog) is the one the user answers: a click on
+// its button ends it, as it would on top of a box on the desktop, instead
+// of the older box holding every later window's input.
+TEST_F(DialogTest, ADialogRunFromInsideAModalBoxTakesTheClicks) {
+  const auto tmpl = MemoryTemplate(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT, "Nested", 12, "MS Sans Serif");
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return std::nullopt; });
+  QDialog box;
+  box.resize(200, 80);
+  INT_PTR answer = -2;
+  QTimer::singleShot(0, &box, [&] {
+    SelfMadeDialog nested;
+    ASSERT_TRUE(nested.InitModalIndirect(tmpl.data()));
+    QTimer::singleShot(0, [&] {
+      QWidget* button = nested.GetDlgItem(IDOK) ? nested.GetDlgItem(IDOK)->GetWidget() : nullptr;
+      QWidget* window = nested.GetWidget();
+      const bool shown = button && window && window->windowHandle();
+      EXPECT_TRUE(shown) << "the nested dialog and its button are on the screen";
+      // As the display delivers a click: through the window, not to the
+      // widget directly.
+      if (shown)
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+      // A click the older box swallowed leaves the dialog running.
+      if (::IsWindow(nested.m_hWnd) && nested.IsWindowVisible()) nested.EndDialog(IDCANCEL);
+    });
+    answer = nested.DoModal();
+    box.accept();
+  });
+  box.exec();
+  platform::mfc::SetModalHook({});
+  EXPECT_EQ(answer, IDOK) << "the click on the nested dialog's button ended it";
 }
