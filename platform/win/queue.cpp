@@ -283,14 +283,16 @@ bool TakeLocked(ThreadQueue& q, MSG* out, const WindowFilter& filter, UINT min, 
     return true;
   }
   if (!InRange(WM_TIMER, min, max)) return false;
+  // Of the timers due, the one due longest comes first, so that a timer of
+  // a short period never keeps the others of its thread from their turn.
   Clock::time_point now = Clock::now();
-  for (Timer& t : q.timers) {
-    if (t.due > now || !filter.Takes(t.hwnd)) continue;
-    *out = MSG{t.hwnd, WM_TIMER, t.id, 0};
-    if (remove) t.due = now + std::chrono::milliseconds(t.ms);
-    return true;
-  }
-  return false;
+  Timer* first = nullptr;
+  for (Timer& t : q.timers)
+    if (t.due <= now && filter.Takes(t.hwnd) && (!first || t.due < first->due)) first = &t;
+  if (!first) return false;
+  *out = MSG{first->hwnd, WM_TIMER, first->id, 0};
+  if (remove) first->due = now + std::chrono::milliseconds(first->ms);
+  return true;
 }
 
 // The first of the owner's own messages without a lock, when the filter

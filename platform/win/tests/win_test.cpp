@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -182,6 +184,26 @@ TEST(Timers, PostTimerMessagesUntilKilled) {
   ASSERT_TRUE(GetMessage(&m, nullptr, WM_TIMER, WM_TIMER));
   EXPECT_EQ(m.wParam, id);
   EXPECT_TRUE(KillTimer(nullptr, id));
+  DestroyWindow(h);
+}
+
+// Timers that are due take turns: the one due longest fires first, so a
+// timer set to 0 ms, due again at every turn, never keeps the window's other
+// timers from firing (here one due as often, set after it; in turn order
+// the first timer alone would fire).
+TEST(Timers, ATimerDueAtEveryTurnLeavesTheOthersTheirTurn) {
+  HWND h = CreateMessageWindow("QnWinTestClass", "timers", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  SetTimer(h, 100, 0, nullptr);
+  SetTimer(h, 0x2024, 0, nullptr);
+  std::vector<uintptr_t> fired;
+  MSG m{};
+  for (int turn = 0; turn < 4; ++turn) {
+    ASSERT_TRUE(GetMessage(&m, h, WM_TIMER, WM_TIMER));
+    fired.push_back(m.wParam);
+  }
+  EXPECT_NE(std::count(fired.begin(), fired.end(), 0x2024u), 0) << "the timer set after it never fired";
+  KillTimer(h, 100);
+  KillTimer(h, 0x2024);
   DestroyWindow(h);
 }
 
