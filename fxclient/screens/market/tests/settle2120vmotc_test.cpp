@@ -1,4 +1,5 @@
-// The VMOTC settlement screen as shipped, with a recording order object:
+// The VMOTC settlement screen as shipped (and, where both brokers' screens
+// behave alike, the OTC one), with a recording order object:
 // filled from the position screen's message (tab, quantity in order units
 // as the spin's maximum, the symbol fixed; the single panel's side, price
 // and type and the trade options); the single and OCO settlements' legs
@@ -28,8 +29,9 @@ class VMOTC2120 : public markettest::QwtScreen {
  protected:
   // The screen as a position screen opens it for two positions of
   // 30,000 USD/JPY to be closed by a buy.
-  void Screen(ordertest::Options options = {}, const char* method = "2", const char* side = "1") {
-    OpenWithOptions("scr\\FXVMT02F2120.zsx", options);
+  void Screen(ordertest::Options options = {}, const char* method = "2", const char* side = "1",
+              const char* file = "scr\\FXVMT02F2120.zsx") {
+    OpenWithOptions(file, options);
     SetRate(101235, 101225);
     // The message as the position screens send it, to the screen and its
     // panels.
@@ -192,12 +194,17 @@ TEST_F(VMOTC2120, StreamingSettlementsNeedTheConfirmationTicked) {
   EXPECT_EQ(fake_.button, buy);
 }
 
-// The streaming panel's rates: the screen's opening rate notification
-// (2807) and then every real-time rate of the symbol (7432) move both
-// buttons and the spread; the side the positions do not close on stays
-// unusable.
-TEST_F(VMOTC2120, TheStreamingRatesMoveWithTheRealTimeRates) {
-  Screen({}, "1", "1");
+// The streaming panel's rates of both brokers' settlement screens: the
+// screen's opening rate notification (2807) and then every real-time rate
+// of the symbol (7432) move both buttons and the spread; the side the
+// positions do not close on stays unusable.
+class StreamingSettlement : public VMOTC2120, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(BothBrokers, StreamingSettlement,
+                         ::testing::Values("scr\\FXVMT02F2120.zsx", "scr\\FXOTCF2120.zsx"));
+
+TEST_P(StreamingSettlement, TheStreamingRatesMoveWithTheRealTimeRates) {
+  Screen({}, "1", "1", GetParam());
   IUXControl* root = nullptr;
   dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
   ASSERT_NE(root, nullptr);
