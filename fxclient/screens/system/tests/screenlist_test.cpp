@@ -35,6 +35,31 @@ TEST_F(ScreenList, EachFrameGetsAnItemInOrderAndTheActiveOneIsChecked) {
   EXPECT_EQ(second.left - first.left, 120);
 }
 
+// An item chosen in the strip brings its screen to the front of the
+// others in the main window's screen area and makes it the active one,
+// also after a press inside another screen brought that one forward.
+TEST_F(ScreenList, AChosenItemBringsItsScreenToTheFront) {
+  std::vector<HWND> windows;
+  for (int i = 0; i < 3; ++i) {
+    IUnknown* frame = OpenFrame("scr\\f" + std::to_string(i) + ".zsx");
+    ASSERT_NE(frame, nullptr);
+    windows.push_back(WindowOf(frame));
+  }
+  const HWND client = main_->MDIClient();
+  ASSERT_EQ(GetParent(windows[0]), client);
+  SendMessage(windows[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 40));
+  SendMessage(windows[0], WM_LBUTTONUP, 0, MAKELPARAM(5, 40));
+  ASSERT_EQ(GetWindow(client, GW_CHILD), windows[0]) << "a press brings its screen forward";
+  const std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 3u);
+  for (size_t chosen : {size_t{2}, size_t{1}, size_t{0}, size_t{2}}) {
+    EXPECT_EQ(Export<Handler>("MngScrLst_SetActive")(items[chosen]), 1);
+    EXPECT_EQ(GetWindow(client, GW_CHILD), windows[chosen]) << "item " << chosen << ": its screen in front";
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), windows[chosen]) << chosen;
+    EXPECT_TRUE(Checked(items[chosen])) << chosen;
+  }
+}
+
 TEST_F(ScreenList, ALongTitleIsCutWithDotsToFitItsItem) {
   ASSERT_NE(OpenFrame("scr\\long.zsx"), nullptr);
   const std::vector<IUXControl*> items = Items();
