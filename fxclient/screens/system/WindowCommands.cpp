@@ -97,7 +97,12 @@ SCR_EXPORT int WindowCloseBySys(IUXControl* sender) {
 
 SCR_EXPORT int MoveCaption(IUXControl* sender, intptr_t, intptr_t, intptr_t, intptr_t y) {
   CWnd* wnd = WndOf(scrsystem::WindowOf(sender));
-  if (wnd && y > 3 && !wnd->IsZoomed()) wnd->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  if (!wnd || y <= 3 || wnd->IsZoomed()) return 1;
+  // The move loop follows the mouse from where it is now, so the screen
+  // keeps its offset to the mouse instead of jumping by the mouse's place.
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  wnd->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
   return 1;
 }
 

@@ -2,6 +2,11 @@
 // activated through the frame manager keep one radio item each in the
 // strip, and the limit on open screens refuses ordinary screens only.
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "ScreenListFixture.h"
 #include "SystemFolder.h"
 
@@ -245,6 +250,72 @@ TEST_F(WindowCommands, MaximiseTogglesTheWindowAndTheCaptionButtonsStyle) {
   Export<Handler>("WindowMinimize")(inFrame);
   EXPECT_TRUE(wnd->IsIconic());
   EXPECT_EQ(Export<Handler>("WindowMaximize")(nullptr), 1);
+}
+
+// A press on a screen's caption starts the move loop from where the mouse
+// is: the screen follows the mouse by as much as it moves, without first
+// jumping by the mouse's own place; a press in the caption's top rows or
+// on a maximised screen moves nothing.
+TEST_F(WindowCommands, APressOnTheCaptionMovesTheScreenWithTheMouse) {
+  using MouseHandler = int (*)(IUXControl*, intptr_t, intptr_t, intptr_t, intptr_t);
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* caption = Find(static_cast<IUXControl*>(ux::NodeOf(frame)->Control()), "title");
+  ASSERT_NE(caption, nullptr);
+  const HWND window = WindowOf(frame);
+  CWnd* wnd = CWnd::FromHandle(window);
+  struct Case {
+    const char* name;
+    intptr_t y;
+    bool maximised;
+    bool moves;
+  } cases[] = {{"in the caption", 10, false, true},
+               {"in its top rows", 3, false, false},
+               {"on a maximised screen", 10, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wnd->SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.maximised) wnd->ShowWindow(SW_MAXIMIZE);
+    CRect before;
+    wnd->GetWindowRect(&before);
+    SetCursorPos(before.left + 60, before.top + static_cast<int>(c.y));
+    EXPECT_EQ(Export<MouseHandler>("MoveCaption")(caption, 1, 0, 60, c.y), 1);
+    EXPECT_EQ(platform::SizeMoveWindow(), c.moves ? window : nullptr);
+    if (c.moves) {
+      POINT mouse{};
+      GetCursorPos(&mouse);
+      EXPECT_TRUE(platform::TrackSizeMove(POINT{mouse.x + 30, mouse.y + 20}));
+      platform::EndSizeMove();
+    }
+    CRect after;
+    wnd->GetWindowRect(&after);
+    EXPECT_EQ(after.left - before.left, c.moves ? 30 : 0);
+    EXPECT_EQ(after.top - before.top, c.moves ? 20 : 0);
+    EXPECT_EQ(after.Size(), before.Size());
+    if (c.maximised) wnd->ShowWindow(SW_RESTORE);
+  }
+}
+
+// Every installation screen that opens inside the main window (root
+// element "frame") moves by its caption: its caption cell starts the move
+// on a press.
+TEST(ShippedScreens, EveryFramesCaptionMovesIt) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> frames;
+  for (const auto& entry : fs::directory_iterator(fs::path(QN_FX_HOME) / "scr")) {
+    if (entry.path().extension() != ".zsx") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t root = std::min(text.find("<frame "), text.find("<dialog "));
+    if (root == std::string::npos || text.compare(root, 7, "<frame ") != 0) continue;
+    const size_t caption = text.find("<cell name=\"capTitle\"");
+    if (caption == std::string::npos) continue;
+    frames.push_back(entry.path().filename().string());
+    const std::string cell = text.substr(caption, text.find('>', caption) - caption);
+    EXPECT_NE(cell.find("onlbtndown=\"scrsystem::MoveCaption\""), std::string::npos) << frames.back() << ": " << cell;
+  }
+  for (const char* known : {"FXF2170.zsx", "FXF2110.zsx", "FXVMT02F2170.zsx", "FXOTCF2170.zsx"})
+    EXPECT_NE(std::find(frames.begin(), frames.end(), known), frames.end()) << known << " is a frame with a caption";
 }
 
 TEST_F(WindowCommands, TheTitleTakesTheWindowTitleAndItsStyleFromTheValue) {
