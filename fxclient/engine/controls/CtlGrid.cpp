@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ControlServices.h"
+#include "CtlTable.h"
 #include "DataObjects.h"
 #include "EngineHelpers.h"
 #include "EngineResources.h"
@@ -384,6 +385,26 @@ void CUXCtlGrid::AttachRow(size_t index, LONG top, LONG pushFlag) {
     view->OnRecordsetData(m_pRecordset, 0, nullptr, pushFlag);
     view->Release();
   }
+  if (index < m_arrRowTables.size()) ShowRowChecks(m_arrRowTables[index], buffer != nullptr);
+}
+
+// A row past the last record holds no order or position to tick: its check
+// boxes are hidden (they draw nothing and take no click) and come back when
+// a record fills the row. A box in a column the table hides stays hidden.
+void CUXCtlGrid::ShowRowChecks(IUXCtlTable* table, bool filled) {
+  const auto* positions = dynamic_cast<CUXCtlTable*>(table);
+  if (!positions) return;
+  for (LONG r = 0; r < Rows(table); ++r)
+    for (LONG c = 0; c < Cols(table); ++c) {
+      IUXControl* cell = CellAt(table, r, c);
+      const CUXCtlTable::st_tbl_cell* at = positions->Position(r, c);
+      if (!cell || !at) continue;
+      auto* check = Query<IUnknown>(cell, IID_IUXCtlCheck);
+      if (!check) continue;
+      check->Release();
+      const bool shown = filled && !(at->nFlags & (CUXCtlTable::TCF_COLHIDDEN | CUXCtlTable::TCF_ROWHIDDEN));
+      if ((cell->IsState(NST_VISIBLE) == S_OK) != shown) cell->ShowControl(shown ? VARIANT_TRUE : VARIANT_FALSE);
+    }
 }
 
 void CUXCtlGrid::AttachAll(LONG pushFlag) {
@@ -525,6 +546,13 @@ HRESULT CUXCtlGrid::MoveColumn(LONG nColTarget, LONG nColBefore) {
 
 HRESULT CUXCtlGrid::ColumnHide(LONG nCol, VARIANT_BOOL bHide) {
   ForEachTable([&](IUXCtlTable* t) { t->ColumnHide(nCol, bHide); });
+  // A column shown again shows its cells: the rows without a record hide
+  // their check boxes again.
+  if (!bHide && m_pRecordset) {
+    const LONG top = TopRow();
+    for (size_t i = 0; i < m_arrRowTables.size(); ++i)
+      ShowRowChecks(m_arrRowTables[i], top + static_cast<LONG>(i) < RecordCount());
+  }
   return S_OK;
 }
 

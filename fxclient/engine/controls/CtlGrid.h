@@ -134,6 +134,7 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   void BuildRowTable(IUXCtlTable* table);
   void AttachRow(size_t index, LONG top, LONG pushFlag);
   void AttachAll(LONG pushFlag);
+  void ShowRowChecks(IUXCtlTable* table, bool filled);
   void RemoveTable(IUXCtlTable* table);
   bool HasHeader() const { return m_pHeaderTbl != nullptr; }
   // The table that shows grid row `row` with `top` as the top record.

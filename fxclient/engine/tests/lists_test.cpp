@@ -160,6 +160,20 @@ constexpr const char* kGrids = R"screen(<dialog frame-size="0" width="520" heigh
   </grid>
 </dialog>)screen";
 
+// A list of orders with a tick box bound to each record's tick ("user2").
+constexpr const char* kTicks = R"screen(<dialog frame-size="0" width="240" height="140">
+  <datarecordset name="orders"><item name="id" type="char" len="8"/><item name="tick" type="user2" len="1"/></datarecordset>
+  <grid name="orders_grid" left="10" top="10" width="202" height="125" recordset="orders" style="NCS_VSCROLL">
+    <head width="200" height="25" row="1" col="2">
+      <item cell="0,0" text="Tick" width="40" gdi="grid_head"/><item cell="0,1" text="Order" gdi="grid_head"/>
+    </head>
+    <body width="200" height="25" row="1" col="2">
+      <item cell="0,0" control="check" data-idx="1" width="40" style="NCS_HCENTER|NCS_VCENTER"/>
+      <item cell="0,1" data-idx="0"/>
+    </body>
+  </grid>
+</dialog>)screen";
+
 class ListFolder : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -171,6 +185,7 @@ class ListFolder : public ::testing::Environment {
     folder_->Write("scr/tabs.zsx", platform::Utf8ToSjis(kTabs));
     folder_->Write("scr/picture.zsx", platform::Utf8ToSjis(kPicture));
     folder_->Write("scr/grids.zsx", platform::Utf8ToSjis(kGrids));
+    folder_->Write("scr/ticks.zsx", platform::Utf8ToSjis(kTicks));
     // The stand-in data server converts the fields the cells show.
     std::error_code ignored;
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libtestdatasvr.so", root / "libtestdatasvr.so", ignored);
@@ -918,6 +933,77 @@ TEST_F(Grids, RecordNoticesRefreshTheRowsTheyConcern) {
   consumer->OnRecordsetData(rates_, 1, nullptr, 3);
   EXPECT_EQ(Enum(board_), std::vector<LONG>{3});
   consumer->Release();
+}
+
+// Rows without a record draw no tick box; a record filling the row brings
+// its box back with the record's tick.
+TEST_F(Lists, RowsWithoutARecordShowNoTickBox) {
+  Open("scr\\ticks.zsx");
+  auto* orders = dynamic_cast<CUXDataRecordset*>(Find("orders"));
+  auto* grid = dynamic_cast<CUXCtlGrid*>(Find("orders_grid"));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->RowTableCount(), 4u);
+  // "x": a box, ticked; "o": a box, not ticked; "-": no box.
+  auto boxes = [&] {
+    std::string shown;
+    for (size_t i = 0; i < grid->RowTableCount(); ++i) {
+      IUXControl* box = Cell(grid->RowTable(i), 0, 0);
+      VARIANT_BOOL on = VARIANT_FALSE;
+      if (auto* check = dynamic_cast<CUXCtlCheck*>(box)) static_cast<IUXCtlCheck*>(check)->get_Checked(&on);
+      shown += !box || box->IsState(NST_VISIBLE) != S_OK ? '-' : on ? 'x' : 'o';
+    }
+    return shown;
+  };
+  auto fill = [&](const std::string& ticks) {
+    orders->ClearRecord(VARIANT_FALSE);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      uxtest::Bytes record;
+      record.Text("O" + std::to_string(i), 8).Text(std::string(1, ticks[i]), 1);
+      orders->AddRecord(record.data(), record.size());
+    }
+    orders->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+  };
+  EXPECT_EQ(boxes(), "----") << "no record at all";
+  struct Case {
+    const char* ticks;  // one record each, '1' ticked
+    const char* boxes;
+  } cases[] = {
+      {"10", "xo--"}, {"0110", "oxxo"}, {"01101", "oxxo"}, {"1", "x---"}, {"", "----"}, {"11", "xx--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ticks);
+    fill(c.ticks);
+    EXPECT_EQ(boxes(), c.boxes);
+  }
+  // Scrolled to the end, the rows past the last record lose their boxes.
+  fill("01101");
+  grid->OnUpdateScroll(2, 3 * 25);
+  EXPECT_EQ(boxes(), "ox--");
+  grid->OnUpdateScroll(2, 0);
+  EXPECT_EQ(boxes(), "oxxo");
+  // A hidden column hides its boxes; shown again, the empty rows stay
+  // without one.
+  fill("1");
+  grid->ColumnHide(0, VARIANT_TRUE);
+  EXPECT_EQ(boxes(), "----");
+  grid->ColumnHide(0, VARIANT_FALSE);
+  EXPECT_EQ(boxes(), "x---");
+  // The picture: the ticked first row's box, nothing in the empty rows.
+  fill("10");
+  QImage picture = Widget()->grab().toImage();
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_grid_ticks.png");
+  auto ink = [&](size_t row) {
+    const RECT r = Rect(Cell(grid->RowTable(row), 0, 0));
+    const QRgb ground = picture.pixel(r.left + 2, r.top + 2);
+    int n = 0;
+    for (int x = r.left + 2; x < r.right - 2; ++x)
+      for (int y = r.top + 2; y < r.bottom - 2; ++y) n += picture.pixel(x, y) != ground;
+    return n;
+  };
+  EXPECT_GT(ink(1), 20) << "a record's row draws its box";
+  EXPECT_EQ(ink(2), 0) << "an empty row draws none";
 }
 
 TEST_F(Grids, SingleAndMultipleSelectionMarkTheRowsCells) {
