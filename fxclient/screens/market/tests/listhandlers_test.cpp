@@ -61,13 +61,24 @@ class ListHandlers : public markettest::MarketScreen {
   }
   void TearDown() override {
     platform::mfc::SetModalHook(previous_);
-    if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
+    CloseList();
     functions_->Request_DataSvr = saved_;
     data_->Release();
     MarketScreen::TearDown();
   }
+  // The list screen closes with its own order object back: a screen left
+  // open keeps its linkers' requests outstanding in the data manager, and
+  // a later screen asking the same would share them and send nothing.
+  void CloseList() {
+    if (!dialog_) return;
+    if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
+    uxtest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
   // The list with `n` orders "O0001" ... of USD/JPY, cancellable.
   void Load(const char* file, int n) {
+    CloseList();
     ASSERT_NE(OpenShipped(file), nullptr) << file;
     rows_ = Rows();
     ASSERT_NE(rows_, nullptr);
@@ -378,6 +389,7 @@ TEST_F(ListHandlers, Screen211001MarksEmptyCellsOnSiteFive) {
       {"3", 8201, 0, "10", "", ""},
   };
   for (const Case& c : cases) {
+    CloseList();
     ASSERT_NE(OpenShipped("scr\\t211001.zsx"), nullptr);
     SetCfgValue("PRODUCT", "Site-Code", c.site);
     const std::vector<unsigned char> header = Header(c.code, c.result);
