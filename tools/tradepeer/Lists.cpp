@@ -49,6 +49,19 @@ struct Record {
   }
 };
 
+// A quantity as a list of the OTC brokers writes it: an amount of currency
+// with thousands separators ("10,000"); the exchange lists keep their lots
+// as plain digits. A grouped text wider than its field stays plain.
+std::string Quantity(const std::string& digits, bool grouped, size_t width) {
+  if (!grouped || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text.size() <= width ? text : digits;
+}
+
 std::string Field(const std::string& r, size_t at, size_t width) {
   if (at >= r.size()) return {};
   std::string text = r.substr(at, width);
@@ -137,13 +150,13 @@ const Order* SecondLeg(const Order& o) {
 // (2), 106 status text (20), 126 first leg (20), 146 second leg (20), 166
 // order date (20), 186 expiry date (20), 206 side (1), 207 new/settle (1),
 // 208 order type text (109), 317 tick mark.
-std::string OrderRecord(const Order& o) {
+std::string OrderRecord(const Order& o, bool grouped) {
   const Order* second = SecondLeg(o);
   const bool working = o.status == "WORKING";
   Record r(318);
   r.Put(0, 1, working ? "1" : "0").Put(1, 1, working ? "1" : "0").Put(2, 20, o.number).Put(22, 2, o.market);
   r.Put(24, 3, o.method.empty() ? "1" : o.method).Put(27, 10, o.symbol).Put(37, 4, SideText(o.side));
-  r.Put(41, 7, o.openClose == "2" ? kSettle : kNew).Put(48, 3, o.type).Put(51, 10, o.qty).Put(61, 20, o.price);
+  r.Put(41, 7, o.openClose == "2" ? kSettle : kNew).Put(48, 3, o.type).Put(51, 10, Quantity(o.qty, grouped, 10)).Put(61, 20, o.price);
   r.Put(81, 20, o.trigger).Put(101, 3, o.timeInForce).Put(104, 2, working ? "1" : "2");
   r.Put(106, 20, working ? kWorking : kWaiting).Put(126, 20, o.parent).Put(146, 20, second ? second->number : "");
   r.Put(166, 20, Today()).Put(186, 20, o.expireDate).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
@@ -188,10 +201,11 @@ std::string DetailRecord(const Order& o) {
 // 38 quantity (10), 48 quantity free for clearing (10), 58 contract price
 // (20), 78 accumulated swap (15), 93 open date (20), 113 symbol number
 // (10).
-std::string PositionRecord(const Position& p, const Market& m) {
+std::string PositionRecord(const Position& p, const Market& m, bool grouped) {
+  const std::string qty = Quantity(std::to_string(p.qty), grouped, 10);
   Record r(266);
   r.Put(0, 10, p.symbol).Put(10, 20, p.number).Put(30, 2, p.market).Put(32, 1, p.side).Put(33, 4, SideText(p.side));
-  r.Put(37, 1, "1").Put(38, 10, std::to_string(p.qty)).Put(48, 10, std::to_string(p.qty)).Put(58, 20, p.price);
+  r.Put(37, 1, "1").Put(38, 10, qty).Put(48, 10, qty).Put(58, 20, p.price);
   r.Put(78, 15, std::to_string(p.swap)).Put(93, 20, Today());
   r.Put(113, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10));
   return r.bytes;
@@ -225,7 +239,7 @@ std::string ChartOrderRow(const Order& o) {
   r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
   r.Put(24, 50, Today() + " 00:00:00").Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
   r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, second ? "OCO" : TypeText(o.type));  // 注文済
-  r.Put(204, 20, o.price).Put(274, 20, second ? second->price : "").Put(294, 30, o.qty).Put(324, 30, "0");
+  r.Put(204, 20, o.price).Put(274, 20, second ? second->price : "").Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
   return r.bytes;
 }
 
@@ -439,7 +453,7 @@ std::vector<std::string> VmotcExecutionRecords(const std::string& user, const st
 }
 
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
-            const tradepeer_orders::Io& io) {
+            const tradepeer_orders::Io& io, bool brokerForm) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
                                8604, 8802, 8776, 8804, 8384, 8803, 8363, 8364, 8371, 8372, 8603, 8385, 8601};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
@@ -456,7 +470,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       refusal = "record shorter than its fields";
     } else if (code == 8361) {
       std::vector<std::string> records;
-      for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o));
+      for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o, brokerForm));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8601) {
       // The VMOTC broker's order history: the user's orders of the market,
@@ -520,7 +534,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account) &&
             (division.empty() || p.market.empty() || p.market == division) && (pair.empty() || p.symbol == pair) &&
             (side.empty() || p.side == side))
-          records.push_back(PositionRecord(p, market));
+          records.push_back(PositionRecord(p, market, form->code != 8365));
       reply = PagedReply(body, records, PagingOf(body, form->pageAt), form->countAt, form->recordsAt, form->pagingAt);
     } else if (const SummaryForm* form = FormOf(kSummaryForms, code)) {
       // One record per market and pair: the buy and the sell totals.

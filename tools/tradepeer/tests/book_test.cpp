@@ -680,6 +680,36 @@ TEST_F(Book, TheChartsListsCarryTheChartsRows) {
   }
 }
 
+// The OTC brokers' lists write their quantities, amounts of currency, with
+// thousands separators, as the client shows them; the exchange lists keep
+// their lots as plain digits.
+TEST_F(Book, TheBrokersListsWriteTheirQuantitiesWithSeparators) {
+  Order("USD/JPY", "1", 1234567);
+  Order("USD/JPY", "1", 10000, "2", "150.125");
+  std::string positions = Header(234);
+  PutText(positions, 164, "00001");
+  PutText(positions, 169, "00050");
+  struct Case {
+    const char* what;
+    int code;
+    std::string request;
+    size_t at;  // the first record's quantity
+    const char* qty;
+  } cases[] = {
+      {"OTC order list", 8603, ChartOrderList(), 220 + 294, "10,000"},
+      {"VMOTC order list", 8805, Paged(164, 1), 192 + 51, "10,000"},
+      {"exchange order list", 8361, Paged(164, 1), 192 + 51, "10000"},
+      {"OTC position list", 8604, positions, 252 + 38, "1,234,567"},
+      {"OTC position list, clearable", 8604, positions, 252 + 48, "1,234,567"},
+      {"VMOTC position list", 8802, positions, 280 + 38, "1,234,567"},
+      {"exchange position list", 8365, Paged(174, 1), 192 + 38, "1234567"},
+  };
+  for (const Case& c : cases) {
+    const std::string b = Ask(c.code, c.request).body();
+    EXPECT_EQ(Text(b, c.at, 10), c.qty) << c.what;
+  }
+}
+
 // The brokers' order list 8805: the chart's request (286 bytes) gets the
 // chart's list with 429-byte rows from 220; the order list screen's
 // shorter request keeps its own layout (the count at 156, rows from 192).
