@@ -23,6 +23,9 @@ struct OwnedCopy {
 
 // The text of a fixed field: up to its first zero byte, at most `width`.
 std::string TextAt(const unsigned char* record, size_t at, size_t width);
+// A number text without its thousands separators (the brokers write
+// amounts and quantities with them).
+std::string Plain(std::string text);
 // Overwrites a fixed field with a text, zero-padded.
 void PutText(unsigned char* record, size_t at, size_t width, const std::string& text);
 LONG Records(IUXDataRecordset* rows);

@@ -34,6 +34,11 @@ std::string TextAt(const unsigned char* record, size_t at, size_t width) {
   return std::string(text, strnlen(text, width));
 }
 
+std::string Plain(std::string text) {
+  RemoveComma(text.data());
+  return std::string(text.c_str());
+}
+
 void PutText(unsigned char* record, size_t at, size_t width, const std::string& text) {
   std::memset(record + at, 0, width);
   std::memcpy(record + at, text.data(), std::min(width, text.size()));
@@ -215,7 +220,7 @@ int ValuePositions(IUXControl* sender, IUXDataRecordset* rates, const std::strin
     const bool direct = own == code.substr(0, kCodeWidth);
     const bool through = !direct && !cross && ownCross && ConversionPair(own) == code;
     if (!direct && !through) continue;
-    const __int128 qty = std::atoll(TextAt(record, kRowQty, 10).c_str());
+    const __int128 qty = std::atoll(scrmarket::Plain(TextAt(record, kRowQty, 10)).c_str());
     const bool buy = std::memcmp(record + kRowSide, kBuy, 3) == 0;
     const int64_t own_rate = buy ? bid : ask;
     if (direct && own_rate <= 0) continue;

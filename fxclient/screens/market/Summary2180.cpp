@@ -45,6 +45,7 @@ int RequestPositionQuery(const char* side, const char* account, const char* mark
 namespace {
 
 using scrmarket::OwnedCopy;
+using scrmarket::Plain;
 using scrmarket::PutText;
 using scrmarket::Records;
 using scrmarket::TextAt;
@@ -69,11 +70,6 @@ constexpr Form2180 kSummaryOTC{false, "8604", "O8604", "rs_8604", 146, 151, 192,
 constexpr Form2180 kSummaryVMOTC{true, "8802", "O8802", "rs_8802", 174, 179, 257, "scr\\FXVMT02F2120.zsx", "2", 8803, 907,
                           681};
 constexpr size_t kSymbolNameAt = 691, kSymbolNameMost = 100;
-
-std::string Plain(std::string text) {
-  RemoveComma(text.data());
-  return std::string(text.c_str());
-}
 
 int SettleButton(const Form2180& form, IUXControl* sender) {
   Grid list(sender, "grid01");

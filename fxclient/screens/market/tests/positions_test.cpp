@@ -152,6 +152,20 @@ TEST_F(Positions, ARateValuesTheRowsOfItsSymbolAndTheCrossesItConverts) {
   EXPECT_EQ(Field(0, kCurrent, 20), "120.00");
 }
 
+// The brokers write a position's quantity with thousands separators: the
+// valuation reads the amount whole.
+TEST_F(Positions, AQuantityWithSeparatorsValuesAsItsWholeAmount) {
+  ASSERT_NE(OpenShipped("scr\\FXOTCF2170.zsx"), nullptr);
+  AddRate("USD/JPY", '2', 11010, 11000);
+  struct Case {
+    const char *qty, *value;
+  } cases[] = {{"10000", "5,000"}, {"10,000", "5,000"}, {"1,000,000", "500,000"}, {"500", "250"}};
+  for (const Case& c : cases) AddPosition("USD/JPY", true, c.qty, "110.00", "0");
+  ASSERT_EQ(Update("USD/JPY", 11052, 11050, '2'), 1);
+  for (LONG r = 0; r < static_cast<LONG>(std::size(cases)); ++r)
+    EXPECT_EQ(Field(r, kValue, 15), cases[r].value) << cases[r].qty;
+}
+
 TEST_F(Positions, ACrossWhoseYenPairHasNoPriceKeepsItsFigures) {
   ASSERT_NE(OpenShipped("scr\\FXOTCF2170.zsx"), nullptr);
   AddRate("EUR/USD", '4', 0, 0);
