@@ -1,5 +1,6 @@
 // Edit controls (class "Edit"): single-line and multi-line edits, what
 // they let the user type, and the CEdit wrapper.
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -138,6 +139,17 @@ class ColouredEdit : public Bridged<QLineEdit> {
       colours.setColor(QPalette::Window, QC(b->m_color));
     }
     if (dc.GetTextColor() != kUnset) colours.setColor(QPalette::Text, QC(dc.GetTextColor()));
+    // As the system's edit, a selection shows only while the edit has the
+    // focus unless its style keeps it: without the focus it is drawn in the
+    // edit's own colours (the selection itself stays).
+    const QPalette standard = QApplication::palette(this);
+    const bool hidden = !hasFocus() && !(::GetWindowLongPtrA(window, GWL_STYLE) & ES_NOHIDESEL);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setColor(group, QPalette::Highlight,
+                       hidden ? colours.color(group, QPalette::Base) : standard.color(group, QPalette::Highlight));
+      colours.setColor(group, QPalette::HighlightedText, hidden ? colours.color(group, QPalette::Text)
+                                                                : standard.color(group, QPalette::HighlightedText));
+    }
     // Only a change is applied: a new palette paints again.
     if (colours != palette()) setPalette(colours);
   }

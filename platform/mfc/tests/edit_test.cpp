@@ -4,6 +4,7 @@
 // edit lower than the font's line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -147,3 +148,50 @@ TEST_F(EditWindow, AShortEditShowsItsLineWhole) {
 }
 
 }  // namespace
+
+// As the system's edit: a selection shows only while the edit has the
+// focus, unless its style keeps it (ES_NOHIDESEL). Fields that select their
+// whole text when the program sets it (the numeric fields of a settings
+// dialog) then do not all look selected at once; the selection itself
+// stays for the program and for the next focus.
+TEST_F(EditWindow, ASelectionShowsOnlyWhileTheEditHasTheFocusUnlessItKeepsIt) {
+  ColourHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 220, 130, nullptr, nullptr));
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool focused;
+    bool shown;
+  } cases[] = {
+      {"the focused edit", 0, true, true},
+      {"an edit without the focus", 0, false, false},
+      {"an edit without the focus that keeps its selection", ES_NOHIDESEL, false, true},
+  };
+  CEdit edits[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(edits[i].Create(WS_CHILD | WS_VISIBLE | cases[i].style, CRect(10, 10 + 36 * i, 200, 34 + 36 * i), &host,
+                                static_cast<UINT>(i + 1)));
+    edits[i].SetWindowText("151.234");
+  }
+  QApplication::setActiveWindow(host.GetWidget());
+  edits[0].SetFocus();
+  mfctest::Pump();
+  ASSERT_TRUE(edits[0].GetWidget()->hasFocus());
+  // Each selects its whole text while the first has the focus.
+  for (CEdit& edit : edits) edit.SetSel(0, -1);
+  const QColor highlight = QApplication::palette(edits[0].GetWidget()).color(QPalette::Active, QPalette::Highlight);
+  const QColor inactive = QApplication::palette(edits[0].GetWidget()).color(QPalette::Inactive, QPalette::Highlight);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QImage picture = mfctest::Picture(edits[i].GetWidget());
+    int marked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (const QColor c(picture.pixel(x, y)); c == highlight || c == inactive) ++marked;
+    EXPECT_EQ(marked > 0, cases[i].shown) << marked << " pixels in the selection's colour";
+    int start = -1, end = -1;
+    edits[i].GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 7) << "the selection stays whether it shows or not";
+  }
+}
