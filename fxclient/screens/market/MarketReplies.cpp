@@ -14,6 +14,7 @@
 #include "ReplyParts.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"
+#include "zb_ctl/TxtSlider.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
@@ -36,7 +37,8 @@ void TellNotSent(IUXControl* sender, const char* text) {
     cell->Release();
     return;
   }
-  MsgBox(sender, text, kErrorCaption, 16);
+  // The box shows what a message cell would: the text, not its markers.
+  MsgBox(sender, zb_ctl::ShownServerText(text).c_str(), kErrorCaption, 16);
 }
 
 void PutCell(int kind, IUXCtlTable* table, int row, int column, const std::string& text) {

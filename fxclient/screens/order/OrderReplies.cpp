@@ -12,6 +12,7 @@
 #include "scrorder/OrderSubmit.h"
 #include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenHandlers.h"
+#include "zb_ctl/TxtSlider.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -163,8 +164,9 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
       SysFreeString(wide);
       cell->Release();
     } else {
-      // No message cell: the refusal is shown all the same.
-      MsgBox(control, text, "\x83G\x83\x89\x81[", 16);
+      // No message cell: the refusal is shown all the same, as a message
+      // cell would show it (the text, not its markers).
+      MsgBox(control, zb_ctl::ShownServerText(text).c_str(), "\x83G\x83\x89\x81[", 16);
     }
     EnableOrderBtn(order, 1);
     return 0;

@@ -1,13 +1,14 @@
-// The menu items of the screens the brokers vary: on the OTC market
-// (PRODUCT/MARKET 2) an item opens its broker's variant of the screen, the
-// VMOTC broker's (PRODUCT/Site-Code "7", "FXVMT02F<number>") or the OTC
-// broker's ("FXOTCF<number>"), where the installation has that file; the
-// VMOTC broker takes the OTC broker's where it has none of its own. On
-// the other markets, and for a screen no broker varies, the plain
-// "FXF<number>", or its list frame "FXF<number>List" where a list screen
-// runs the plain file as its modal dialog (the executions 2160): from the
-// menu it is a screen inside the main window like the other lists. The
-// item's ExtraData holds the screen number.
+// The menu items of the screens the brokers vary, and the order bar's new
+// order button: on the OTC market (PRODUCT/MARKET 2) an item opens its
+// broker's variant of the screen, the VMOTC broker's (PRODUCT/Site-Code
+// "7", "FXVMT02F<number>") or the OTC broker's ("FXOTCF<number>"), where
+// the installation has that file; the VMOTC broker takes the OTC broker's
+// where it has none of its own. On the other markets, and for a screen no
+// broker varies, the plain "FXF<number>", or its list frame
+// "FXF<number>List" where a list screen runs the plain file as its modal
+// dialog (the executions 2160): from the menu it is a screen inside the
+// main window like the other lists. The item's ExtraData holds the screen
+// number.
 #include <filesystem>
 #include <string>
 

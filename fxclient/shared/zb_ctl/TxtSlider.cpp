@@ -375,6 +375,26 @@ void SetTickerGDI(IUXControl* control, CTxtSlider* ticker) {
 
 // ---- the message cell's handlers ----
 
+namespace {
+
+// The server's text read with this installation's site code and support
+// telephone number.
+zb_ctl::CellReading ReadConfigured(const std::string& value, int param) {
+  const int site = std::atoi(static_cast<const char*>(GetCfgValue("PRODUCT", "Site-Code", "0")));
+  const std::string phone = static_cast<const char*>(GetCfgValue("PRODUCT", "SupportTel", "0120-000-000"));
+  return zb_ctl::ReadServerText(value, param, site, phone);
+}
+
+}  // namespace
+
+std::string zb_ctl::ShownServerText(const std::string& value) {
+  const CellReading reading = ReadConfigured(value, 0);
+  if (!reading.errorText.empty()) return reading.errorText;
+  std::string shown;
+  for (const std::string& text : reading.slides) shown += (shown.empty() ? "" : "\n") + text;
+  return shown;
+}
+
 extern "C" {
 
 int MSGCtrl_Create(IUXControl* control) {
@@ -388,9 +408,7 @@ int MSGCtrl_Update(IUXControl* control) {
   if (!ticker) return 1;
   const std::string value = TextOf(control, true);
   const int param = _BSTR2Int(SysAllocStringSjis(TextOf(control, false)));
-  const int site = std::atoi(static_cast<const char*>(GetCfgValue("PRODUCT", "Site-Code", "0")));
-  const std::string phone = static_cast<const char*>(GetCfgValue("PRODUCT", "SupportTel", "0120-000-000"));
-  const zb_ctl::CellReading reading = zb_ctl::ReadServerText(value, param, site, phone);
+  const zb_ctl::CellReading reading = ReadConfigured(value, param);
   if (reading.ignored) return 1;
   for (const std::string& text : reading.slides) ticker->SetText(text);
   if (reading.setsText && !reading.slides.empty()) {

@@ -247,6 +247,10 @@ TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
     }
     auto message = [&] { return zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value); };
     ASSERT_TRUE(PumpUntil([&] { return message().find("the rate has moved") != std::string::npos; })) << message();
+    // The cell shows the server's text without its markers.
+    const std::string text = zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Text);
+    EXPECT_EQ(text.rfind("the rate has moved: ", 0), 0u) << text;
+    EXPECT_EQ(text.find("MESSAGE>"), std::string::npos) << text;
     EXPECT_EQ(asked_, 0) << "no completion";
     EXPECT_EQ(Dump("positions").size(), held);
     Picture("FXF2110_stream_refused.png");

@@ -444,7 +444,8 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
 // own screens: the VMOTC broker's for its site code (the OTC broker's rates
 // board and list where it has none), the OTC broker's for any other; the
 // other markets keep the plain ones, and so does a screen no broker varies
-// (the OTC broker's executions: the plain list frame).
+// (the OTC broker's executions: the plain list frame). The order bar's new
+// order button opens the same screen as the menu's new order item.
 TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   const struct {
     const char *market, *site, *item, *screen;
@@ -458,6 +459,8 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
       {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "", "itmInfoPanel", "FXOTCF4110"},
       {"2", "7", "itmInfoRates", "FXOTCF4120"},          {"2", "7", "itmInfoPanel", "FXOTCF4110"},
       {"3", "", "itmInfoRates", "FXF4120"},              {"3", "7", "itmInfoPanel", "FXF4110"},
+      {"2", "7", "btnBarNewOrder", "FXVMT02F2110"},      {"2", "", "btnBarNewOrder", "FXOTCF2110"},
+      {"3", "", "btnBarNewOrder", "FXF2110"},            {"3", "7", "btnBarNewOrder", "FXF2110"},
   };
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);

@@ -75,6 +75,22 @@ TEST(MessageCellReading, ServerTexts) {
   }
 }
 
+// Where a screen has no message cell its box shows what the cell would.
+TEST(MessageCellReading, TheBoxTextOfAServerText) {
+  const struct {
+    const char *value, *shown;
+  } cases[] = {
+      {"<MESSAGE>the rate has moved: 156.089 shown, 156.069 now</MESSAGE>",
+       "the rate has moved: 156.089 shown, 156.069 now"},
+      {"<ERRORS><MESSAGE>残高が不足しています。</MESSAGE></ERRORS>", "残高が不足しています。"},
+      {"<MESSAGE>一つ目</MESSAGE><MESSAGE>二つ目</MESSAGE>", "一つ目\n二つ目"},
+      {"Order refused", "Order refused"},
+      {"<ERROR><CODE>E12</CODE><MESSAGE>一つ目</MESSAGE></ERROR>", "一つ目\n\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8(zb_ctl::ShownServerText(Sjis(c.value))), c.shown) << c.value;
+}
+
 TEST(MessageCellReading, LongTextsAreCutOnACharacterBoundary) {
   const std::string wide = Sjis("あ");
   struct Case {

@@ -130,4 +130,9 @@ struct CellReading {
 // `siteCode` 2 adds the support contact with telephone `phone`.
 ZB_CTL_EXPORT CellReading ReadServerText(const std::string& value, int param, int siteCode, const std::string& phone);
 
+// What a box shows of the server's text where a screen has no message
+// cell: the error text a message cell would show in its box, otherwise the
+// texts it would slide in, one a line (the markers never show).
+ZB_CTL_EXPORT std::string ShownServerText(const std::string& value);
+
 }  // namespace zb_ctl
