@@ -1384,6 +1384,13 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   FxSession user(std::string("vmotc_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
   user.Picture("vmotc_main");
+  // The order bar's button opens the broker's new order screen, as the
+  // menu's item does: the screen asks for the broker's rate of its pair.
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "vmotc_new_order_bar");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Close(order, "vmotc_new_order_bar"));
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"vmotc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
                                           {"vmotc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8805 "},
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
