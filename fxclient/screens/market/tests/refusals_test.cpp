@@ -1,16 +1,12 @@
 // A server's refusal on the order screens of every edition as shipped: the
 // screen's message cell shows the text the server put between its
-// "<MESSAGE>" markers, never the markers themselves; and where a screen
-// has no message cell the box shows that text.
+// "<MESSAGE>" markers, never the markers themselves.
 #include <QCoreApplication>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "FakeOrder.h"
-#include "MarketFixture.h"
-#include "platform/mfc/app.h"
+#include "QwtScreen.h"
 #include "platform/msgbox.h"
 #include "scrmarket/MarketReplies.h"
 #include "scrorder/OrderSubmit.h"
@@ -20,73 +16,51 @@ namespace {
 
 QNTEST_QT_APPLICATION();
 
-using markettest::FakeOrder;
-
 // The refusal tradepeer sends for a streaming order whose rate moved.
 constexpr char kRefusal[] = "<MESSAGE>the rate has moved: 156.089 shown, 156.069 now</MESSAGE>";
 constexpr char kShown[] = "the rate has moved: 156.089 shown, 156.069 now";
 
 enum class ReplyHandler { Plain, OTC, VMOTC };
 
-class Refusals : public markettest::MarketScreen {
+// The shipped screens with the recording order object (QwtScreen), every
+// message box's text kept.
+class Refusals : public markettest::QwtScreen {
  protected:
   void SetUp() override {
-    MarketScreen::SetUp();
-    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-      ++asked_;
-      return IDOK;
-    });
+    QwtScreen::SetUp();
     platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
       boxes_.push_back(text);
       return IDOK;
     });
   }
   void TearDown() override {
-    if (host_) host_->put_UsrData(real_);
     platform::SetMessageBoxHook({});
-    platform::mfc::SetModalHook(previous_);
-    MarketScreen::TearDown();
-  }
-  // The shipped screen with the fake order object in its host.
-  void Load(const char* file) {
-    ordertest::Options options;
-    options.market = "2";
-    ordertest::SetOptions(options);
-    ASSERT_NE(OpenShipped(file), nullptr) << file;
-    host_ = Find("ZBFXOrder");
-    ASSERT_NE(host_, nullptr) << file;
-    host_->get_UsrData(&real_);
-    host_->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
+    QwtScreen::TearDown();
   }
   // The refusal as the order object hands it to the screen's reply handler.
   int Refuse(ReplyHandler handler, int code, const char* text) {
+    IUXControl* host = Find("ZBFXOrder");
     zb_xctl::ReplyNotice notice{code, 2001};
     std::string copy = text;
     const auto wParam = reinterpret_cast<intptr_t>(&notice);
     const auto lParam = reinterpret_cast<intptr_t>(copy.data());
     switch (handler) {
       case ReplyHandler::Plain:
-        return SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, wParam, lParam);
+        return SCR(OnRecvUserMSG_Order)(host, nullptr, 9145, wParam, lParam);
       case ReplyHandler::OTC:
-        return MKT(OnRecvUserMSG_Order_OTC)(host_, nullptr, 9145, wParam, lParam);
+        return MKT(OnRecvUserMSG_Order_OTC)(host, nullptr, 9145, wParam, lParam);
       case ReplyHandler::VMOTC:
-        return MKT(OnRecvUserMSG_Order_VMOTC)(host_, nullptr, 9145, wParam, lParam);
+        return MKT(OnRecvUserMSG_Order_VMOTC)(host, nullptr, 9145, wParam, lParam);
     }
     return -1;
   }
   void Close() {
-    host_->put_UsrData(real_);
-    host_ = nullptr;
+    Find("ZBFXOrder")->put_UsrData(real_);
     uxtest::EndScreen(dialog_, IDCANCEL);
     dialog_->Release();
     dialog_ = nullptr;
   }
-  FakeOrder fake_;
-  IUXControl* host_ = nullptr;
-  void* real_ = nullptr;
-  int asked_ = 0;
   std::vector<std::string> boxes_;
-  platform::mfc::ModalHook previous_;
 };
 
 // New order, amendment, cancel, settlement and clearing of each edition.
@@ -106,8 +80,7 @@ TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    Load(c.file);
-    if (!host_) continue;
+    ASSERT_NO_FATAL_FAILURE(OpenWithOptions(c.file, {}));
     IUXControl* cell = Find("cell_MSG");
     ASSERT_NE(cell, nullptr);
     void* ticker = nullptr;
