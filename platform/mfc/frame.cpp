@@ -864,12 +864,6 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE: ::SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
     case WM_CHILDACTIVATE: ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
-    case WM_SETFOCUS:
-      // The focus given to a child that is not the active one activates
-      // it, which brings it to the front.
-      if (reinterpret_cast<HWND>(::SendMessage(client, WM_MDIGETACTIVE, 0, 0)) != hwnd)
-        ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0);
-      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {
         ::SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hwnd), lParam);

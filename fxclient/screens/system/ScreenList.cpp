@@ -373,6 +373,11 @@ SCR_EXPORT int MngScrLst_SetActive(IUXControl* item) {
   if (ScreenEntry* e = EntryOfItem(item))
     if (CWnd* wnd = e->window ? CWnd::FromHandle(e->window) : nullptr) {
       wnd->ShowWindow(SW_RESTORE);
+      // A screen inside the main window is activated, which brings it to
+      // the front, as a press into it does. The focus alone does not do
+      // it here: the display also hands the focus back to a screen (when
+      // a menu closes), and that must not raise it.
+      if (wnd->GetExStyle() & WS_EX_MDICHILD) wnd->SendMessage(WM_CHILDACTIVATE);
       wnd->SetFocus();
     }
   return 1;

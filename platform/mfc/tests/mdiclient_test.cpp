@@ -99,44 +99,6 @@ TEST_F(MdiClientLayer, ChildrenCloseThroughTheClientAndHandTheActivationOn) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"destroy a", "active b"}));
 }
 
-// The focus given to a child that is not the active one (as the FX
-// client's strip of open screens gives it to the screen chosen there)
-// activates it, and the activated child comes to the front of the others,
-// in the window tree and on the display; a minimised one restored first
-// comes to the front as well.
-TEST_F(MdiClientLayer, TheFocusGivenToAChildActivatesItAndBringsItToTheFront) {
-  struct Case {
-    const char* name;
-    bool minimised;
-  };
-  const Case cases[] = {{"shown behind the other", false}, {"minimised behind the other", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HWND behind = Child("behind");
-    HWND front = Child("front");
-    ASSERT_EQ(GetWindow(g_client, GW_CHILD), front);
-    if (c.minimised) ShowWindow(behind, SW_MINIMIZE);
-    g_log.clear();
-    ShowWindow(behind, SW_RESTORE);
-    SetFocus(behind);
-    EXPECT_EQ(Active(), behind);
-    EXPECT_EQ(GetWindow(g_client, GW_CHILD), behind) << "first in the z-order";
-    EXPECT_FALSE(IsIconic(behind));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"active behind"}));
-    platform::mfc::WidgetPeer* shown = platform::mfc::PeerOf(behind);
-    platform::mfc::WidgetPeer* other = platform::mfc::PeerOf(front);
-    ASSERT_TRUE(shown && other && shown->widget && other->widget);
-    const QObjectList& stack = shown->widget->parentWidget()->children();
-    EXPECT_GT(stack.indexOf(shown->widget.data()), stack.indexOf(other->widget.data())) << "drawn over the other";
-    g_log.clear();
-    SetFocus(front);
-    SetFocus(front);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"active front"})) << "the active child is not activated again";
-    DestroyWindow(behind);
-    DestroyWindow(front);
-  }
-}
-
 TEST_F(MdiClientLayer, TheLoopsMdiKeysCloseAndCycleTheChildren) {
   HWND a = Child("a");
   HWND b = Child("b");

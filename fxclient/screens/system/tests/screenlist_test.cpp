@@ -63,6 +63,10 @@ TEST_F(ScreenList, AChosenItemBringsItsScreenToTheFront) {
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), windows[chosen]) << chosen;
     EXPECT_TRUE(Checked(items[chosen])) << chosen;
   }
+  // The display handing the focus back to a screen behind (as a closing
+  // menu does) leaves the screen in front where it is.
+  platform::NoteFocus(windows[1]);
+  EXPECT_EQ(GetWindow(client, GW_CHILD), windows[2]) << "the focus given back raises nothing";
 }
 
 TEST_F(ScreenList, ALongTitleIsCutWithDotsToFitItsItem) {

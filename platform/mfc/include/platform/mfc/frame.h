@@ -163,8 +163,7 @@ class CMDIChildWnd : public CFrameWnd {
 // CMDIFrameWnd or CMDIChildWnd objects (windows of other class libraries).
 //
 // DefMDIChildProc: WM_CLOSE asks the MDI client to destroy the child,
-// WM_CHILDACTIVATE and WM_SETFOCUS (when it is not the active child)
-// activate it there, WM_SYSCOMMAND SC_CLOSE closes it,
+// WM_CHILDACTIVATE activates it there, WM_SYSCOMMAND SC_CLOSE closes it,
 // SC_NEXTWINDOW goes to the next child; a child that goes hands the
 // activation on. A window that is no MDI child gets the plain default.
 LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
