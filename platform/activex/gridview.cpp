@@ -296,6 +296,19 @@ bool GridDelegate::ActiveSpanOnly(const QStyleOptionViewItem& option, const QMod
   return true;
 }
 
+// An editor takes its cell's text once, as it opens. Qt hands an open
+// editor the cell's data again whenever the model reports a change over it,
+// and the grid reports every change of the sheet over all its cells: a live
+// board's quote written into another row, or the span of the edited text row
+// laid again, would put the cell's old text back over what the user has
+// typed (keys typed so far lost, the first key's replacement undone).
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  static const char* const kFilled = "qnEditorFilled";
+  if (editor->property(kFilled).toBool()) return;
+  editor->setProperty(kFilled, true);
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
 void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const LONG col = index.column() + 1, row = index.row() + 1;
   const CellFormat f = grid_->FormatAt(col, row);

@@ -57,6 +57,7 @@ class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(SpreadGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
  private:
   bool ActiveSpanOnly(const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -564,6 +564,67 @@ TEST_F(Grid, EditModeOpensAndEndsTheActiveCellsEditor) {
   EXPECT_FALSE(sheet.GetEditMode());
 }
 
+// A cell's editor keeps what the user types while the program changes the
+// grid around it: a live board writes its quotes into other cells, or lays
+// the edited text row's span again as the edit starts. Typed
+// over a cell that holds a text, the first key replaces that text.
+TEST_F(Grid, TheCellEditorKeepsWhatIsTypedWhileTheGridChanges) {
+  enum Change { None, OtherCell, SpanAgain };
+  struct Case {
+    const char* name;
+    const char* held;  // the cell's text before the typing
+    Change change;
+  } cases[] = {
+      {"an empty cell, nothing else changes", "", None},
+      {"a cell with a text, nothing else changes", "USD/JPY", None},
+      {"a quote written into another cell meanwhile", "", OtherCell},
+      {"a quote written meanwhile over a cell with a text", "USD/JPY", OtherCell},
+      {"the row's span laid again as the edit starts", "USD/JPY", SpanAgain},
+  };
+  Show();
+  QTableView* v = View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet.SetMaxCols(4);
+    sheet.SetMaxRows(4);
+    sheet.RemoveCellSpan(1, 1);
+    VARIANT held = Bstr(c.held);
+    sheet.SetText(1, 1, held);
+    VariantClear(&held);
+    if (c.change == SpanAgain) sheet.AddCellSpan(1, 1, 4, 1);
+    sheet.SetActiveCell(1, 1);
+    v->setCurrentIndex(v->model()->index(0, 0));
+    v->setFocus();
+    // The board lays a text row's span again when the edit starts.
+    onEvent = [&](GridEvent& e) {
+      if (c.change == SpanAgain && e.id == kEvEditMode && e.mode == 1) {
+        sheet.RemoveCellSpan(1, 1);
+        sheet.AddCellSpan(1, 1, 4, 1);
+      }
+    };
+    QTest::keyClick(v, Qt::Key_E, Qt::NoModifier);
+    QLineEdit* editor = nullptr;
+    for (auto* e : v->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << "the first key opens the cell's editor";
+    EXPECT_EQ(editor->text().toStdString(), "e") << "the first key replaces the cell's text";
+    QTest::keyClicks(editor, "ur");
+    if (c.change == OtherCell) {
+      VARIANT quote = Bstr("145.01");
+      sheet.SetText(3, 1, quote);
+      sheet.SetText(3, 2, quote);
+      VariantClear(&quote);
+    }
+    QTest::keyClicks(editor, "/jpy");
+    EXPECT_EQ(editor->text().toStdString(), "eur/jpy");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits through a queued call
+    EXPECT_EQ(TextOf(sheet, 1, 1), "eur/jpy");
+    onEvent = nullptr;
+    v->setFocus();
+  }
+}
+
 // Presses, moves and releases on the column and row headers reach the
 // sheet's mouse events at points that name those headers.
 TEST_F(Grid, HeaderMouseEventsNameTheirHeaders) {
