@@ -373,6 +373,16 @@ LRESULT GenericFrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return LayerD
 
 }  // namespace
 
+HWND InactiveMdiChildOf(HWND h) {
+  for (HWND w = h; w; w = ::GetParent(w)) {
+    if (!(::GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD)) return nullptr;
+    if (!(::GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_MDICHILD)) continue;
+    auto it = MdiStates().find(::GetParent(w));
+    if (it != MdiStates().end()) return it->second.active == w ? nullptr : w;
+  }
+  return nullptr;
+}
+
 CString FirstLine(UINT id) {
   CString text;
   text.LoadString(id);

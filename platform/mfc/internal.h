@@ -16,6 +16,9 @@ CRect ScreenArea();
 BOOL FlashCaption(HWND hwnd, BOOL invert);
 // Shows a menu as the window's menu bar (frames).
 void ShowMenuBar(CWnd* wnd, CMenu* menu);
+// The MDI child that `h` is or lies in, when that child is not the active
+// child of its client; null otherwise.
+HWND InactiveMdiChildOf(HWND h);
 
 struct ScrollInfo {
   int min = 0, max = 100, pos = 0;

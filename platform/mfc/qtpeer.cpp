@@ -746,13 +746,21 @@ void WidgetPeer::NoteClickFocus() {
 
 bool MouseActivate(HWND clicked, UINT msg) {
   const HWND top = ::GetAncestor(clicked, GA_ROOT);
-  if (!top || ::GetActiveWindow() == top || !::IsWindowEnabled(top)) return true;
+  if (!top || !::IsWindowEnabled(top)) return true;
+  const HWND child = InactiveMdiChildOf(clicked);
+  if (::GetActiveWindow() == top && !child) return true;
   const LRESULT answer = ::SendMessage(clicked, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                        MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg)));
   if (!::IsWindow(clicked)) return false;
   if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && ::IsWindow(top)) {
-    platform::ActivateByClick(top);
-    if (WidgetPeer* peer = PeerOf(top)) peer->ActivateOnDisplay();
+    if (::GetActiveWindow() != top) {
+      platform::ActivateByClick(top);
+      if (WidgetPeer* peer = PeerOf(top)) peer->ActivateOnDisplay();
+    }
+    // An MDI child clicked becomes the active child before the click goes
+    // on, so that what the click does (a chart's menu) is the child's.
+    if (child && ::IsWindow(child) && InactiveMdiChildOf(clicked) == child)
+      ::SendMessage(::GetParent(child), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
   }
   return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
@@ -767,14 +775,15 @@ bool WidgetPeer::PressActivates(QEvent* e) {
   if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
   if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
   const HWND top = ::GetAncestor(h, GA_ROOT);
-  const bool wasActive = ::GetActiveWindow() == top;
+  const bool wasActive = ::GetActiveWindow() == top && !InactiveMdiChildOf(h);
   const bool through = MouseActivate(h, msg);
   if (!::IsWindow(h)) return false;
   if (!wasActive) {
     // The window clicked takes the focus when Qt gave it the focus for the
-    // click and the click activated its window; otherwise the display's
-    // focus goes back to the tree's.
-    if (tookFocus && ::GetActiveWindow() == top) {
+    // click and the click activated its window (and its MDI child: the
+    // child's activation gave the focus to its own choice); otherwise the
+    // display's focus goes back to the tree's.
+    if (tookFocus && ::GetActiveWindow() == top && !InactiveMdiChildOf(h)) {
       ::SetFocus(h);
     } else if (HWND focus = ::GetFocus()) {
       if (WidgetPeer* peer = PeerOf(focus)) peer->PeerFocus();
@@ -939,7 +948,8 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       // disables a window.
       if (applying || !TakesDisplayFocus(fe) || !platform::TakesUserInput(h)) return r;
       if (fe->reason() == Qt::ActiveWindowFocusReason && widget && OvertakenActivation(widget->window())) return r;
-      if (fe->reason() == Qt::MouseFocusReason && ::GetActiveWindow() != ::GetAncestor(h, GA_ROOT))
+      if (fe->reason() == Qt::MouseFocusReason &&
+          (::GetActiveWindow() != ::GetAncestor(h, GA_ROOT) || InactiveMdiChildOf(h)))
         NoteClickFocus();
       else
         platform::NoteFocus(h);

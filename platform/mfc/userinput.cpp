@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "internal.h"
 #include "qtpeer.h"
 #include "userinput.h"
 
@@ -53,7 +54,8 @@ void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
   const QEvent::Type type = up ? QEvent::MouseButtonRelease : dbl ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
   QMouseEvent event(type, target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global, button,
                     up ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-  // A press activates the window it lands in when another one is active,
+  // A press activates the window it lands in when another one is active
+  // (and the MDI child it lands in when another child is the active one),
   // as the window clicked answers WM_MOUSEACTIVATE (one that a modal
   // dialog has disabled stays as it is), and gives the focus to the first
   // widget from the target up that takes it by a click, as the window
@@ -62,7 +64,7 @@ void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   if (press && !MouseActivate(hwnd, msg)) return;
-  if (type == QEvent::MouseButtonPress && ::GetActiveWindow() == root) {
+  if (type == QEvent::MouseButtonPress && ::GetActiveWindow() == root && !InactiveMdiChildOf(hwnd)) {
     for (QWidget* w = target; w; w = w->parentWidget()) {
       if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
         w->setFocus(Qt::MouseFocusReason);
