@@ -145,6 +145,10 @@ HWND Root(HWND h) {
   }
 }
 
+// A window hidden through SetWindowPos (SWP_HIDEWINDOW): unlike SW_HIDE,
+// that hands no activation on.
+thread_local bool t_hidingByPosition = false;
+
 // This thread's top-level windows in the order they were last active,
 // the latest first: where the activation goes when the active window goes.
 thread_local std::vector<HWND> t_activeOrder;
@@ -300,7 +304,12 @@ BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool
   if (wp.hwndInsertAfter == HWND_TOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle |= 0x00000008;
   if (wp.hwndInsertAfter == HWND_NOTOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle &= ~DWORD{0x00000008};
   if (wp.flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);
-  if (wp.flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+  if (wp.flags & SWP_HIDEWINDOW) {
+    // Hidden by its position, the window keeps the activation.
+    t_hidingByPosition = true;
+    ShowWindow(h, SW_HIDE);
+    t_hidingByPosition = false;
+  }
   // A changed frame, or a new size of a window with its own non-client
   // area, asks the window for its client rectangle again.
   if ((wp.flags & SWP_FRAMECHANGED) || (sized && w->ownNc)) {
@@ -459,6 +468,15 @@ HWND SuccessorOfActive(HWND going) {
   for (HWND h : std::vector<HWND>(t_activeOrder))
     if (TakesActivationFrom(h, going)) return h;
   return nullptr;
+}
+
+// The active window is hidden: the activation goes on as when it goes, so
+// that the keys typed next have a window to go to. A window whose owner is
+// disabled (a modal dialog hidden as its loop ends, before the loop enables
+// the owner again) keeps it until it goes, when the owner takes it.
+void HandOnActivation(const Window& w) {
+  if (w.parent && !IsWindowEnabled(Root(w.parent))) return;
+  Activate(SuccessorOfActive(w.hwnd));
 }
 
 }  // namespace
@@ -941,6 +959,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   }
   if (show && !platform::ShowsWithoutActivation(command) && !(w->style & WS_TREE_CHILD))
     Activate(hwnd);
+  if (!show && was && t_active == hwnd && !t_hidingByPosition && !(w->style & WS_TREE_CHILD)) HandOnActivation(*w);
   return was ? TRUE : FALSE;
 }
 

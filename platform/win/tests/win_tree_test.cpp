@@ -179,6 +179,7 @@ struct ActivationCase {
   bool ownerEnabled;  // false: a modal loop disabled the owner
   bool ownerGoes;     // the owner is destroyed, taking its pop-up along
   const char* active;  // the window active afterwards ("none" for none)
+  bool hidden = false;  // the pop-up is hidden (SW_HIDE), not destroyed
 };
 
 void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
@@ -204,7 +205,7 @@ class Activation : public ::testing::TestWithParam<ActivationCase> {
   std::vector<HWND> made_;
 };
 
-TEST_P(Activation, DestroyingTheActiveWindowActivatesItsOwnerOrTheLastActiveOtherWindow) {
+TEST_P(Activation, DestroyingOrHidingTheActiveWindowActivatesItsOwnerOrTheLastActiveOtherWindow) {
   const ActivationCase& c = GetParam();
   HWND other = c.other ? Top("other", nullptr) : nullptr;
   if (other) ShowWindow(other, SW_SHOW);
@@ -216,15 +217,29 @@ TEST_P(Activation, DestroyingTheActiveWindowActivatesItsOwnerOrTheLastActiveOthe
   ASSERT_EQ(GetActiveWindow(), popup);
   if (owner && !c.ownerEnabled) EnableWindow(owner, FALSE);
   g_activation.clear();
-  DestroyWindow(c.ownerGoes ? owner : popup);
-  EXPECT_FALSE(IsWindow(popup));
+  if (c.hidden) {
+    ShowWindow(popup, SW_HIDE);
+    EXPECT_TRUE(IsWindow(popup));
+  } else {
+    DestroyWindow(c.ownerGoes ? owner : popup);
+    EXPECT_FALSE(IsWindow(popup));
+  }
   EXPECT_EQ(NameOrNone(GetActiveWindow()), c.active);
   // The pop-up hears that it lost the activation while it is still a
-  // window, then the window that takes it over hears it is active.
-  std::vector<std::string> expected{"nc off popup", "off popup / " + std::string(c.active)};
-  if (std::string(c.active) != "none")
+  // window, then the window that takes it over hears it is active. A
+  // pop-up that keeps it hears nothing.
+  std::vector<std::string> expected;
+  if (std::string(c.active) != "popup") expected = {"nc off popup", "off popup / " + std::string(c.active)};
+  if (std::string(c.active) != "none" && std::string(c.active) != "popup")
     expected.insert(expected.end(), {"nc on " + std::string(c.active), "on " + std::string(c.active) + " / popup"});
   EXPECT_EQ(g_activation, expected);
+  if (c.hidden && owner && !c.ownerEnabled) {
+    // The modal loop that disabled the owner ends: the owner is enabled
+    // again and takes the activation when the pop-up goes.
+    EnableWindow(owner, TRUE);
+    DestroyWindow(popup);
+    EXPECT_EQ(NameOrNone(GetActiveWindow()), "owner");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ActivationCase{"NoOwnerAndNoOtherWindowNoneIsActive", false, false, true, false, "none"},
                       ActivationCase{"ADisabledOwnerIsPassedOver", true, true, false, false, "other"},
                       ActivationCase{"ADisabledOwnerAloneLeavesNone", true, false, false, false, "none"},
-                      ActivationCase{"AnOwnerThatGoesIsPassedOver", true, true, true, true, "other"}),
+                      ActivationCase{"AnOwnerThatGoesIsPassedOver", true, true, true, true, "other"},
+                      ActivationCase{"HiddenTheOwnerTakesIt", true, true, true, false, "owner", true},
+                      ActivationCase{"HiddenWithoutAnOwnerTheOtherWindowTakesIt", false, true, true, false, "other", true},
+                      ActivationCase{"HiddenAloneNoneIsActive", false, false, true, false, "none", true},
+                      // A modal dialog hidden as its loop ends, its owner
+                      // still disabled: it keeps the activation until it
+                      // goes, when the owner takes it.
+                      ActivationCase{"HiddenOverADisabledOwnerItKeepsIt", true, true, false, false, "popup", true}),
     [](const ::testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TreeTest, AHiddenWindowIsNotActivatedWhenTheActiveOneGoes) {
