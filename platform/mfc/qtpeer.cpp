@@ -272,24 +272,42 @@ void WidgetPeer::PeerFocus() {
 namespace {
 
 // The top-level widget the display was last asked to activate, until it
-// is the display's active window.
+// is the display's active window; and the ones asked for before it whose
+// activation is still to come (stale when it comes).
 thread_local QPointer<QWidget> t_displayAsked;
+thread_local std::vector<QPointer<QWidget>> t_askedBefore;
 
-// The display activates `window` while the window the tree activated
-// since is still to come: an activation asked for before, overtaken.
+void NoteDisplayAsked(QWidget* top) {
+  if (QWidget* before = t_displayAsked.data(); before && before != top) t_askedBefore.push_back(before);
+  std::erase_if(t_askedBefore, [top](const QPointer<QWidget>& w) { return !w || w == top; });
+  t_displayAsked = top;
+}
+
+// The display activates `window`: true when that is an activation asked for
+// before another one, overtaken (the tree has another window active since).
+// An activation never asked for is the window manager's own (the user's
+// Alt-Tab): newer than any request still to come, it is taken, and those
+// requests are stale when they come.
 bool OvertakenActivation(QWidget* window) {
-  QWidget* asked = t_displayAsked.data();
-  if (!asked || asked == window || !asked->isVisible() || asked->isActiveWindow()) {
+  std::erase_if(t_askedBefore, [](const QPointer<QWidget>& w) { return !w; });
+  if (t_displayAsked == window) {
+    t_displayAsked = nullptr;
+    t_askedBefore.clear();
+    return false;
+  }
+  const auto before = std::find(t_askedBefore.begin(), t_askedBefore.end(), window);
+  if (before == t_askedBefore.end()) {
+    if (QWidget* asked = t_displayAsked.data()) t_askedBefore.push_back(asked);
     t_displayAsked = nullptr;
     return false;
   }
-  // Only while the tree still has that window active.
+  t_askedBefore.erase(before);
   const HWND active = ::GetActiveWindow();
   WidgetPeer* peer = active ? PeerOf(active) : nullptr;
-  if (!peer || !peer->widget || peer->widget->window() != asked) {
-    t_displayAsked = nullptr;
+  if (!peer || !peer->widget || peer->widget->window() == window || !peer->widget->window()->isVisible())
     return false;
-  }
+  // The display goes back to the tree's active window.
+  peer->ActivateOnDisplay();
   return true;
 }
 
@@ -308,7 +326,7 @@ void WidgetPeer::ActivateOnDisplay() {
   // Active on the display already, it is asked again only when another
   // activation asked for is still to come.
   if (top->isActiveWindow() && !t_displayAsked) return;
-  t_displayAsked = top;
+  NoteDisplayAsked(top);
   top->activateWindow();
 }
 

@@ -9,6 +9,7 @@
 // an X screen of their own, where no window manager activates anything.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -310,6 +311,50 @@ TEST_F(FocusActivation, AClickOnAnInactiveWindowActivatesItAsItsAnswerSaysAndFoc
     } else {
       Type("42");
       EXPECT_EQ(TextOf(quantity_), "42") << "the keys typed reach the quantity field";
+    }
+  }
+}
+
+// The program asks the display to activate a window, and before the display
+// has done so another activation comes: one the window manager made of its
+// own accord (the user's Alt-Tab to the order screen) is newer than the
+// request and is taken; one the program asked for before (the order screen
+// again, then the plain window) is overtaken by the later request. Either
+// way the activation that comes late changes nothing, and the keys typed
+// go to the window active at the end.
+TEST_F(FocusActivation, AnActivationNewerThanTheOneAskedForIsTakenAnOlderOneIsNot) {
+  struct Case {
+    const char* name;
+    bool windowManager;  // else the program asks for the order screen, then the plain window
+    const char* active;
+  } cases[] = {
+      {"the window manager activates the order screen", true, "order"},
+      {"the program activates the order screen, then the plain window", false, "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    WorkInQuantity();
+    WorkInOther();
+    SetWindowTextA(quantity_, "");
+    const HWND owner = owner_->m_hWnd;
+    if (c.windowManager) {
+      SetActiveWindow(plain_);
+      QApplication::setActiveWindow(owner_->GetWidget());
+      EXPECT_EQ(NameOf(GetActiveWindow()), NameOf(owner)) << "the window manager's activation is taken at once";
+    } else {
+      SetActiveWindow(owner);
+      SetActiveWindow(plain_);
+    }
+    Settle();
+    const HWND expected = std::string(c.active) == "order" ? owner : plain_;
+    EXPECT_EQ(NameOf(GetActiveWindow()), NameOf(expected)) << "the activation that came late changed nothing";
+    EXPECT_EQ(GetFocus(), expected == owner ? quantity_ : plain_) << "the focus is " << NameOf(GetFocus());
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_EQ(QGuiApplication::focusWindow(), CWnd::FromHandle(expected)->GetWidget()->windowHandle())
+        << "the display shows the same window active";
+    if (expected == owner) {
+      Type("8");
+      EXPECT_EQ(TextOf(quantity_), "8") << "the keys typed reach the quantity field";
     }
   }
 }
