@@ -50,21 +50,23 @@ inline void Settle() {
   }
 }
 
-// A click of the left button in the middle of the window, from the display
-// or posted from another process (through `replay`, the layer's handler of
-// posted input); then waits as Settle does.
-inline void ClickOn(HWND h, bool posted, const platform::UserInputHandler& replay) {
+// A click of the left (or another) button in the middle of the window,
+// from the display or posted from another process (through `replay`, the
+// layer's handler of posted input); then waits as Settle does.
+inline void ClickOn(HWND h, bool posted, const platform::UserInputHandler& replay,
+                    Qt::MouseButton button = Qt::LeftButton) {
   RECT r{};
   GetClientRect(h, &r);
   const int x = (r.right - r.left) / 2, y = (r.bottom - r.top) / 2;
   if (posted) {
     const LPARAM point = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-    replay(h, WM_LBUTTONDOWN, 1, point);
-    replay(h, WM_LBUTTONUP, 0, point);
+    const bool right = button == Qt::RightButton;
+    replay(h, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, point);
+    replay(h, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
   } else {
     QWidget* widget = CWnd::FromHandle(h)->GetWidget();
     const QPoint at = widget->mapTo(widget->window(), QPoint(x, y));
-    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(widget->window()->windowHandle(), button, Qt::NoModifier, at);
   }
   Settle();
 }

@@ -136,22 +136,8 @@ class MdiFocus : public ::testing::Test {
   HWND Inner(HWND child) const { return g_inner.at(child); }
   HWND Active() const { return reinterpret_cast<HWND>(SendMessage(g_client, WM_MDIGETACTIVE, 0, 0)); }
 
-  // A press and release of a mouse button in the middle of the window, from
-  // the display or posted from another process.
   void Press(HWND h, bool right, bool posted) {
-    RECT r{};
-    GetClientRect(h, &r);
-    const int x = r.right / 2, y = r.bottom / 2;
-    if (posted) {
-      const LPARAM point = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-      replay_(h, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, point);
-      replay_(h, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
-    } else {
-      QWidget* widget = CWnd::FromHandle(h)->GetWidget();
-      const QPoint at = widget->mapTo(widget->window(), QPoint(x, y));
-      QTest::mouseClick(widget->window()->windowHandle(), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, at);
-    }
-    Settle();
+    activationtest::ClickOn(h, posted, replay_, right ? Qt::RightButton : Qt::LeftButton);
   }
 
   // A dialog of its own over the frame, activated and then destroyed, as a
