@@ -1108,6 +1108,7 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
   ASSERT_NE(tools, kNoPoint) << "the drawing tools' bar";
   const int x = static_cast<int>(tools & 0xFFFF), y = static_cast<int>((tools >> 16) & 0xFFFF) + 250;
   std::set<std::string> symbols;
+  std::string leftSymbol;
   for (const auto& [name, left] : {std::pair{"left", 780}, std::pair{"right", 270}}) {
     ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - left, y)) << name;
     user.Picture(std::string("active_") + name);
@@ -1115,8 +1116,22 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
                                                 [](const std::string&) { return true; });
     ASSERT_NE(line, "") << name;
     symbols.insert(AskedBy(line).symbol);
+    if (std::string(name) == "left") leftSymbol = AskedBy(line).symbol;
   }
   EXPECT_EQ(symbols, (std::set<std::string>{first, "EURJPY"})) << "each chart changed under its own pair";
+  // A press of the right button on the left chart, which is not the active
+  // one, makes it the active chart before the chart takes the press (its
+  // menu, which the release opens after a pause of the chart's own, is then
+  // that chart's): the chart bar then changes the left chart.
+  {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x - 780), static_cast<WORD>(y));
+    ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), {MSG{nullptr, WM_RBUTTONDOWN, 2, at}}));
+    user.Picture("right_pressed");
+    const std::string line = user.ChosenFromBar(kIntervalList, "interval_after_right_click", 1,
+                                                [](const std::string&) { return true; });
+    ASSERT_NE(line, "");
+    EXPECT_EQ(AskedBy(line).symbol, leftSymbol) << "the right click made the left chart the active one";
+  }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
