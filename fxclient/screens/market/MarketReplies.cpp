@@ -258,6 +258,9 @@ bool CheckOTC(IUXControl* sender, int code, char* record) {
       if (record[266] == '1' && MsgBox(sender, kSoftLimitText, kSoftLimitCaption, kQuestion) != kOK) return false;
       Leg14 first = LegAt(record, kOTCLeg);
       return Confirmed(sender, first.f[scrmarket::kMethod], false, [&] {
+        // An OCO order in one record (method "11": its limit in the price,
+        // its stop in the trigger) shows both prices, as an OCO.
+        if (code == 8161 && first.f[scrmarket::kMethod] == "11") first.f[scrmarket::kMethod] = "3";
         if (code == 8161) return ShowSingle(Variant::kOTC, first, sender);
         if (code == 8163) return ShowSettle(Variant::kOTC, first, sender);
         return ShowMulti(Variant::kOTC, first, LegAt(record, kOTCSecondLeg), sender);

@@ -8,15 +8,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FakeOrder.h"
 #include "MarketFixture.h"
+#include "ModalScreen.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "scrmarket/MarketReplies.h"
+#include "scrorder/OrderExports.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -48,6 +52,7 @@ class Replies : public markettest::MarketScreen {
         widget->grab().toImage().save(QString::fromStdString((folder / picture_).string()));
         picture_.clear();
       }
+      if (inspect_) inspect_(loop);
       const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
       if (!answers_.empty()) answers_.erase(answers_.begin());
       return answer;
@@ -122,6 +127,7 @@ class Replies : public markettest::MarketScreen {
   std::string picture_;
   IUXControl* host_ = nullptr;
   std::vector<INT_PTR> answers_;
+  std::function<void(platform::mfc::ModalLoop&)> inspect_;  // sees each modal before it is answered
   int asked_ = 0;
   platform::mfc::ModalHook previous_;
 };
@@ -299,6 +305,56 @@ TEST_F(Replies, OrderWarnings) {
     asked_ = 0;
     EXPECT_EQ(ask(c.warning, host_), c.result) << "warning " << int(c.warning);
     EXPECT_EQ(asked_, c.asked) << "warning " << int(c.warning);
+  }
+}
+
+// The single confirmation of an OTC order shows the prices the order
+// carries: a limit its price, an OCO in one record (method "11") its limit
+// and its stop, under the method's name.
+TEST_F(Replies, TheSingleConfirmationShowsTheOrdersPrices) {
+  struct Case {
+    const char *name, *method, *type, *price, *trigger;
+    int priceRow;
+    const char *limit, *stop, *shownMethod;
+  } cases[] = {
+      {"limit", "1", "2", "150.000", "", 2, "150.000", "", "通常"},
+      {"OCO in one record", "11", "2", "150.000", "158.000", 10, "150.000", "158.000", "OCO"},
+  };
+  for (const Case& c : cases) {
+    Screen("1");
+    answers_ = {NO};
+    std::vector<char> r = Pending(8161, c.method, '0');
+    std::memset(r.data() + 194, 0, 20);
+    Put(r, 187, c.type), Put(r, 194, c.price), Put(r, 246, c.trigger);
+    std::string at, stop, method;
+    bool seen = false;
+    inspect_ = [&](platform::mfc::ModalLoop& loop) {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (!screen) return;
+      auto cell = [&](const char* table, int row, int column) {
+        BSTR wide = SysAllocStringSjis(table);
+        IUnknown* found = nullptr;
+        screen->GetCtrl(wide, &found);
+        SysFreeString(wide);
+        IUXCtlTable* t = nullptr;
+        if (found) found->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t)), found->Release();
+        char text[128] = {};
+        if (t) SCR(GetTblCellValue)(t, row, column, text, sizeof text), t->Release();
+        return platform::SjisToUtf8(text);
+      };
+      seen = true;
+      at = cell("tbl_single", c.priceRow, 1);
+      stop = cell("tbl_single", 12, 1);
+      method = cell("tbl_top", 0, 1);
+      screen->Release();
+    };
+    Reply(false, 8161, 0, reinterpret_cast<intptr_t>(r.data()));
+    inspect_ = nullptr;
+    ASSERT_TRUE(seen) << c.name << ": no confirmation";
+    EXPECT_EQ(at, c.limit) << c.name;
+    EXPECT_EQ(stop, c.stop) << c.name << ": the stop price";
+    EXPECT_EQ(method, c.shownMethod) << c.name;
+    EXPECT_EQ(fake_.executions, 0) << c.name;
   }
 }
 
