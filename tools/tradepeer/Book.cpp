@@ -119,10 +119,6 @@ long SettleNamed(const Order& o, long qty, bool apply) {
   return settled;
 }
 
-bool OneRecordOco(const Order& o) {
-  return (o.method == "11" || o.method == "13") && !o.type.empty() && o.type[0] == '2' && !o.trigger.empty() &&
-         !o.price.empty();
-}
 
 bool FillAt(Order& o, const std::string& price) {
   const long qty = std::atol(o.qty.c_str());
@@ -165,6 +161,11 @@ bool FillAt(Order& o, const std::string& price) {
 }
 
 }  // namespace
+
+bool OneRecordOco(const Order& o) {
+  return (o.method == "11" || o.method == "13") && !o.type.empty() && o.type[0] == '2' && !o.trigger.empty() &&
+         !o.price.empty();
+}
 
 bool Fill(const std::string& number) {
   for (Order& o : g_bookOrders) {

@@ -83,6 +83,10 @@ void Settled(const Order& o, long qty, const std::string& price, const std::stri
 // of an OCO pair is cancelled. False when no working order has that number.
 bool Fill(const std::string& number);
 
+// An OCO order carried in one record (methods "11" and "13"): a limit
+// order with its stop price in the trigger.
+bool OneRecordOco(const Order& o);
+
 // Fills the working limit and stop orders that the rates reached: a buy
 // limit at an ask at or below its price, a sell limit at a bid at or above
 // it, a buy stop at an ask at or above its trigger, a sell stop at a bid at

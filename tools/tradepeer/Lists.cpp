@@ -226,20 +226,30 @@ std::string ClearingRecord(const Position& p, const Market& m) {
   return r.bytes;
 }
 
+// The kind an order list names: the order method of an order of more than
+// one price (OCO "3"/"11", IFD "4", IFD-OCO "5"/"13"), else the type text.
+std::string KindText(const Order& o) {
+  if (o.method == "3" || o.method == "11") return "OCO";
+  if (o.method == "4") return "IFD";
+  if (o.method == "5" || o.method == "13") return "IFD-OCO(2\x8e\x9f)";  // IFD-OCO(2次)
+  return TypeText(o.type);
+}
+
 // The FX chart's rows. An order, 389 bytes: 0 cancel flag (2), 2 amend
 // flag (2), 4 number (20), 24 date and time (50), 74 pair (30), 104 side
-// text (5), 109 state (20), 129 kind ("OCO" for an order with a second
-// leg, else the type text; 25), 154 first condition (50), 204 price (20),
-// 224 second condition (50), 274 second leg's price (20), 294 quantity
-// (30), 324 filled quantity.
+// text (5), 109 state (20), 129 kind (25), 154 first condition (50), 204
+// price (20), 224 second condition (50), 274 second price (20: the second
+// leg's, or the stop of an OCO carried in one record), 294 quantity (30),
+// 324 filled quantity.
 std::string ChartOrderRow(const Order& o) {
   const Order* second = SecondLeg(o);
   const bool working = o.status == "WORKING";
   Record r(389);
   r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
   r.Put(24, 50, Today() + " 00:00:00").Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
-  r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, second ? "OCO" : TypeText(o.type));  // 注文済
-  r.Put(204, 20, o.price).Put(274, 20, second ? second->price : "").Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
+  r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, KindText(o));  // 注文済
+  const std::string price2 = second ? second->price : tradepeer_book::OneRecordOco(o) ? o.trigger : "";
+  r.Put(204, 20, o.price).Put(274, 20, price2).Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
   return r.bytes;
 }
 

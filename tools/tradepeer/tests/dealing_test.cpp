@@ -426,3 +426,52 @@ TEST_F(Dealing, AStreamingOrderFillsAtItsShownRateOrIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace peertest;
+
+// The order list (8603, 389-byte rows from 220) names an order by its kind:
+// the method of an order of more than one price (OCO, IFD, IFD-OCO), else
+// its type; its second price is the second leg's, or the stop of an OCO in
+// one record.
+TEST_F(BookSession, TheOrderListNamesEachOrderByItsKind) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* method;
+    const char* kind;
+    const char* price2;
+  } cases[] = {{"a limit order", 8161, "1", "指値", ""},
+               {"an OCO in one record", 8161, "11", "OCO", "999.000"},
+               {"an IFD", 8162, "4", "IFD", "2.000"},
+               {"an IFD-OCO", 8162, "13", "IFD-OCO(2次)", "2.000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string r = Leg(c.code == 8161 ? 268 : 398, "USD/JPY", "1", 3, "2", "1.000");
+    PutText(r, 162, c.method);
+    if (std::string(c.method) == "11") PutText(r, 246, "999.000");
+    if (c.code == 8162) {
+      SecondLeg(r, c.method, "USD/JPY", "3", "2", "2.000");
+      if (std::string(c.method) == "13") PutText(r, 268 + 108, "999.000");
+    }
+    const Packet placed = CheckAndExecute(c.code, r);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    const std::string list = Ask(8603, ChartOrderList()).body();
+    const size_t rows = std::strtoul(Text(list, 216, 4).c_str(), nullptr, 10);
+    ASSERT_EQ(list.size(), 220u + rows * 389u);
+    bool listed = false;
+    for (size_t i = 0; i < rows; ++i) {
+      const std::string row = list.substr(220 + 389 * i, 389);
+      if (Text(row, 4, 20) != number) continue;
+      listed = true;
+      EXPECT_EQ(Text(row, 129, 25), c.kind);
+      EXPECT_EQ(Text(row, 204, 20), "1.000");
+      EXPECT_EQ(Text(row, 274, 20), c.price2);
+    }
+    EXPECT_TRUE(listed) << number;
+  }
+}
+
+}  // namespace
