@@ -91,6 +91,9 @@ TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
     EXPECT_EQ(Text(cell, false), kShown);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(asked_, 0);
+    std::string picture = std::string("refused_") + (c.file + 4);
+    picture.replace(picture.size() - 3, 3, "png");
+    SavePicture(picture.c_str());
     Close();
   }
 }
