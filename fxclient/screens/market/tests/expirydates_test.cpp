@@ -139,6 +139,7 @@ TEST_F(ExpiryDates, GoodTillDateOrderCarriesTheFirstDate) {
   PutText(Find("edtQty"), "1", true);
   Combo("odrSingle", "cmbOdrTp")->put_Selected(1);
   PutText(In("odrSingle", "edtPrc"), "110.000", true);
+  SavePicture("order2110_expiry_dates.png");
   EXPECT_EQ(SCR(OnOrder2110)(In("odrSingle", "btnOrder")), 1);
   host->put_UsrData(real);
   ASSERT_EQ(fake.calls, std::vector<std::string>{"SendNormalOrder"});
