@@ -178,6 +178,14 @@ void AppendPopup(CMenu& menu, CMenu& popup, const std::string& caption, UINT ext
 
 }  // namespace
 
+void CQuorvChartWnd::AppendStrategyItems(CMenu& menu) {
+  menu.AppendMenu(MF_STRING, 710, Res(61155).c_str());
+  menu.AppendMenu(MF_STRING, 711, Res(61165).c_str());
+  // The optimisation screen of the strategy: the one way a user reaches it.
+  menu.AppendMenu(MF_STRING, 712, Res(61380).c_str());
+  menu.AppendMenu(MF_STRING, 713, Res(61379).c_str());
+}
+
 void CQuorvChartWnd::AppendPercentPopup(CMenu& menu, BOOL grey) {
   CMenu percent;
   percent.CreatePopupMenu();
@@ -332,9 +340,7 @@ void CQuorvChartWnd::BuildContextMenu(CQNChartArea* area, int x, int y) {
   } else if (onSignal) {
     if (CQNChart* main = m_objProp.GetMainChart()) main->m_bSelected = TRUE;
     Repaint();
-    menu.AppendMenu(MF_STRING, 710, Res(61155).c_str());
-    menu.AppendMenu(MF_STRING, 711, Res(61165).c_str());
-    menu.AppendMenu(MF_STRING, 713, Res(61379).c_str());
+    AppendStrategyItems(menu);
     const auto& signals = m_objProp.m_pStrategy->GetSySignalList();
     if (m_mapMenuSwitch[0] && !signals.empty() && signals[0]->GetField(1) != "msi") {
       CMenu editor;
@@ -417,9 +423,7 @@ void CQuorvChartWnd::BuildContextMenu(CQNChartArea* area, int x, int y) {
         menu.AppendMenu(MF_SEPARATOR);
       }
       if (m_objProp.m_pStrategy && m_objProp.Option(14)) {
-        menu.AppendMenu(MF_STRING, 710, Res(61155).c_str());
-        menu.AppendMenu(MF_STRING, 711, Res(61165).c_str());
-        menu.AppendMenu(MF_STRING, 713, Res(61379).c_str());
+        AppendStrategyItems(menu);
       }
       scaleItems();
     } else {

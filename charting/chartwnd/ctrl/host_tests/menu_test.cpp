@@ -14,6 +14,7 @@
 #include "QNChart.h"
 #include "QNChartArea.h"
 #include "QNToolBase.h"
+#include "Strategy.h"
 #include "platform/loader.h"
 #include "platform/sjis.h"
 #include "qntest/MenuPicture.h"
@@ -188,6 +189,65 @@ TEST_F(Menus, ThePriceChartMenuAsShown) {
   ASSERT_FALSE(shown.isNull());
   EXPECT_GT(shown.height(), 100);
   Keep(shown, "host_menu.png");
+}
+
+// The price chart offers the strategy's items, its optimisation among them,
+// only while a strategy is applied and option 14 is on; choosing the
+// optimisation asks the host for the strategy's optimisation screen.
+TEST_F(Menus, ThePriceChartMenuOffersTheStrategysOptimisation) {
+  MakeMenuChart(false);
+  WithHost();
+  const std::vector<std::string> items = {"710 " + LoadResString(61155), "711 " + LoadResString(61165),
+                                          J("712 システム最適化"), "713 " + LoadResString(61379)};
+  struct Case {
+    const char* name;
+    bool strategy;
+    int option14;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no strategy", false, 1, false},
+      {"a strategy, option 14 off", true, 0, false},
+      {"a strategy, option 14 on", true, 1, true},
+  };
+  for (const Case& c : cases) {
+    if (c.strategy && !chart_->GetStrategy()) chart_->SetStrategy(chart_->GetIndiManager()->NewStrategy());
+    chart_->SetChartOption(14, c.option14);
+    MenuSpy spy;
+    spy.choice = 712;
+    host_->seen.clear();
+    chart_->SetStringProperty("PROPTYPE", 0, "");
+    RightClick(PointOn(0, Wnd()->m_objProp.GetMainChart()));
+    // The chosen command is posted to the chart.
+    for (MSG message; PeekMessage(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&message);
+    ASSERT_EQ(spy.menus, 1) << c.name;
+    const auto first = std::find(spy.items.begin(), spy.items.end(), items[0]);
+    if (!c.offered) {
+      EXPECT_EQ(first, spy.items.end()) << c.name;
+      for (const std::string& item : items) EXPECT_FALSE(spy.Has(item)) << c.name << ": " << item;
+      continue;
+    }
+    ASSERT_NE(first, spy.items.end()) << c.name;
+    ASSERT_LE(static_cast<size_t>(spy.items.end() - first), spy.items.size());
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(std::min<size_t>(
+                                                           items.size(), static_cast<size_t>(spy.items.end() - first)))),
+              items)
+        << c.name << ": in this order, together";
+    EXPECT_EQ(std::count(host_->seen.begin(), host_->seen.end(), "QNCHT_SHOWPROPWINDOW_NOTIFY 0"), 1) << c.name;
+    EXPECT_STREQ(chart_->GetStringProperty("PROPTYPE", 0), "PROPTYPE_SYSTEMOPTIMIZE") << c.name;
+  }
+  QImage shown;
+  auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    QMenu q;
+    qntest::FillQMenu(&q, loop.menu);
+    q.adjustSize();
+    shown = q.grab().toImage();
+    return 0;
+  });
+  RightClick(PointOn(0, Wnd()->m_objProp.GetMainChart()));
+  platform::mfc::SetModalHook(old);
+  ASSERT_FALSE(shown.isNull());
+  Keep(shown, "strategy_menu.png");
 }
 
 TEST_F(Menus, MenusOfChartsIndicatorsAndTools) {

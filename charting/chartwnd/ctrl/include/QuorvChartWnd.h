@@ -483,6 +483,9 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   std::string ChartCaption(CQNChart* chart, UINT suffixId);
   int RightClickBar(int x, int y);
   void AppendPercentPopup(CMenu& menu, BOOL grey);
+  // The strategy's items: remove it, its settings, its optimisation and its
+  // performance report.
+  void AppendStrategyItems(CMenu& menu);
   void AppendOrderPopup(CMenu& menu, CQNChartArea* area);
   void AddHostMenuItems(CMenu& menu);
   void ReorderSelectedChart(UINT id);
