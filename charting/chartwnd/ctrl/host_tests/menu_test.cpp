@@ -46,6 +46,20 @@ class Menus : public HostFixture {
     chart_->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
     chart_->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   }
+  // The menu a right click at the point shows, as a picture (nothing chosen).
+  QImage MenuPictureAt(CPoint p) {
+    QImage shown;
+    auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      QMenu q;
+      qntest::FillQMenu(&q, loop.menu);
+      q.adjustSize();
+      shown = q.grab().toImage();
+      return 0;
+    });
+    RightClick(p);
+    platform::mfc::SetModalHook(old);
+    return shown;
+  }
   // A point of the pane's plot where the chart hit test finds `want`
   // (nullptr: no chart and no tool at all).
   CPoint PointOn(int area, CQNChart* want) {
@@ -176,16 +190,7 @@ TEST_F(Menus, ThePlotMenuWithTheHostItems) {
 TEST_F(Menus, ThePriceChartMenuAsShown) {
   MakeMenuChart(false);
   chart_->AddUserMenuItem("Host item", 7, 0, -1, "");
-  QImage shown;
-  auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-    QMenu q;
-    qntest::FillQMenu(&q, loop.menu);
-    q.adjustSize();
-    shown = q.grab().toImage();
-    return 0;
-  });
-  RightClick(PointOn(0, Wnd()->m_objProp.GetMainChart()));
-  platform::mfc::SetModalHook(old);
+  const QImage shown = MenuPictureAt(PointOn(0, Wnd()->m_objProp.GetMainChart()));
   ASSERT_FALSE(shown.isNull());
   EXPECT_GT(shown.height(), 100);
   Keep(shown, "host_menu.png");
@@ -236,16 +241,7 @@ TEST_F(Menus, ThePriceChartMenuOffersTheStrategysOptimisation) {
     EXPECT_EQ(std::count(host_->seen.begin(), host_->seen.end(), "QNCHT_SHOWPROPWINDOW_NOTIFY 0"), 1) << c.name;
     EXPECT_STREQ(chart_->GetStringProperty("PROPTYPE", 0), "PROPTYPE_SYSTEMOPTIMIZE") << c.name;
   }
-  QImage shown;
-  auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-    QMenu q;
-    qntest::FillQMenu(&q, loop.menu);
-    q.adjustSize();
-    shown = q.grab().toImage();
-    return 0;
-  });
-  RightClick(PointOn(0, Wnd()->m_objProp.GetMainChart()));
-  platform::mfc::SetModalHook(old);
+  const QImage shown = MenuPictureAt(PointOn(0, Wnd()->m_objProp.GetMainChart()));
   ASSERT_FALSE(shown.isNull());
   Keep(shown, "strategy_menu.png");
 }
