@@ -1,10 +1,12 @@
 // The chart host on screens of the real engine: the chart control's create
 // event makes the host, which reads the chart environment, loads the chart
 // library by name and creates the chart in itself.
+#include <QColor>
 #include <QCoreApplication>
 #include <QTest>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ChartScreen.h"
@@ -487,12 +489,69 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
   ASSERT_NE(host, nullptr);
   RECT client{};
   ::GetClientRect(host->ChartWindow(), &client);
-  EXPECT_EQ(client.right, 640);
-  EXPECT_EQ(client.bottom, 400);
+  // The control lies inside the screen's border, one pixel in from its
+  // left, right and bottom edges; the chart fills it.
+  const RECT control = Rect(Find("chart"));
+  EXPECT_EQ(control.right - control.left, 638);
+  EXPECT_EQ(control.bottom - control.top, 399);
+  EXPECT_EQ(client.right, control.right - control.left);
+  EXPECT_EQ(client.bottom, control.bottom - control.top);
   SavePicture("scrchart_empty.png");
   FeedBars(host, 120);
   QCoreApplication::processEvents();
   SavePicture("scrchart_bars.png");
+}
+
+// Each chart screen is outlined whole: its chart window lies inside the
+// screen's border, so the border's lines run unbroken down the sides and
+// along the foot beside the chart as they do beside the caption.
+TEST_F(ChartHost, EveryChartScreenShowsItsWholeBorderAroundTheChart) {
+  struct Case {
+    const char* screen;
+    const char* chartFile;
+  };
+  const Case cases[] = {
+      {"FXChart", "chart/FXChart.xml"},
+      {"FXChartEachTime", "chart/FXChartEachTime.xml"},
+      {"FXChartBelhav", "chart/FXChartBroker.xml"},
+      {"FXChartVmtOtc", "chart/FXChartBroker.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    WriteFile(c.chartFile, HomeFile(c.chartFile));
+    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+    CChartWrapWnd* host = HostOn("chart");
+    ASSERT_NE(host, nullptr);
+    FeedBars(host, 120);
+    QCoreApplication::processEvents();
+    Widget()->repaint();
+    const QImage picture = Widget()->grab().toImage();
+    const int width = picture.width(), height = picture.height();
+    ASSERT_GT(height, 300);
+    // The lines beside the caption are the border's colours.
+    const auto colour = [&](int x, int y) { return QColor(picture.pixel(x, y)).name().toStdString(); };
+    const std::string leftTop = colour(0, 12), rightBottom = colour(width - 1, 12);
+    ASSERT_EQ(colour(12, 0), leftTop) << "the top line";
+    for (int y : {height / 2, height - 40, height - 2}) {
+      EXPECT_EQ(colour(0, y), leftTop) << "the left line at " << y;
+      EXPECT_EQ(colour(width - 1, y), rightBottom) << "the right line at " << y;
+    }
+    for (int x : {1, 12, width / 2, width - 12, width - 2})
+      EXPECT_EQ(colour(x, height - 1), rightBottom) << "the bottom line at " << x;
+    // Inside the lines the chart is drawn.
+    RECT place{};
+    ::GetWindowRect(host->ChartWindow(), &place);
+    POINT corner{place.left, place.top};
+    ::ScreenToClient(uxtest::HostOf(dialog_), &corner);
+    EXPECT_GE(corner.x, 1);
+    EXPECT_LE(corner.x + (place.right - place.left), width - 1);
+    EXPECT_LE(corner.y + (place.bottom - place.top), height - 1);
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
 }
 
 // The chart screen's tool bar: the period-type combo and the chart-type
