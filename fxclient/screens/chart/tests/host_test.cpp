@@ -534,7 +534,7 @@ TEST_F(ChartHost, EveryChartScreenShowsItsWholeBorderAroundTheChart) {
     const auto colour = [&](int x, int y) { return QColor(picture.pixel(x, y)).name().toStdString(); };
     const std::string leftTop = colour(0, 12), rightBottom = colour(width - 1, 12);
     ASSERT_EQ(colour(12, 0), leftTop) << "the top line";
-    for (int y : {height / 2, height - 40, height - 2}) {
+    for (int y : {48, height / 2, height - 40, height - 2}) {
       EXPECT_EQ(colour(0, y), leftTop) << "the left line at " << y;
       EXPECT_EQ(colour(width - 1, y), rightBottom) << "the right line at " << y;
     }
