@@ -117,14 +117,20 @@ TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
   EXPECT_GT(newest->dValue[PRICE_CLOSE], 100.0) << "a scaled yen rate";
   Picture("scrchart_session_live.png");
   // The left scale's price labels stand whole inside the window: the
-  // columns after its frame line hold no text.
+  // columns after its frame line hold no text. The chart lies inside the
+  // screen's border; the columns are counted from the chart's left edge.
   QWidget* shown = Shown();
   ASSERT_NE(shown, nullptr);
   const QImage image = shown->grab().toImage();
   ASSERT_GE(image.height(), 400);
+  RECT place{};
+  ::GetWindowRect(static_cast<CChartWrapWnd*>(host)->GetSafeHwnd(), &place);
+  POINT corner{place.left, place.top};
+  ::ScreenToClient(::GetParent(static_cast<CChartWrapWnd*>(host)->GetSafeHwnd()), &corner);
+  ASSERT_GE(corner.x, 0);
   int dark = 0;
   for (int y = 60; y < 380; ++y)
-    for (int x = 1; x <= 3; ++x) dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+    for (int x = corner.x + 1; x <= corner.x + 3; ++x) dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
   EXPECT_EQ(dark, 0) << "a label is cut at the window's left edge";
 }
 
