@@ -311,9 +311,15 @@ void CAxisUnitX::DrawLabels(CWnd* wnd, CDC* dc, const CRect& rect, int first, in
   dc->MoveTo(oldPos);
 }
 
+namespace {
+// The room a label keeps clear after its text: one blank, so that a full
+// date does not run into the next label and read as one text with it.
+int LabelSeparation(CDC* dc) { return dc->GetTextExtent(" ", 1).cx; }
+}  // namespace
+
 void CAxisUnitX::DrawFuncV1(CWnd* wnd, CDC* dc, const CRect& rect, int first, int count, int offset) {
   if (!dc || m_nPitch <= 0) return;
-  const int n = 1 + dc->GetTextExtent("9999/99/99", 10).cx / m_nPitch;
+  const int n = 1 + (dc->GetTextExtent("9999/99/99", 10).cx + LabelSeparation(dc)) / m_nPitch;
   DrawLabels(wnd, dc, rect, first, count, offset,
              [n](Pass& pass, int i, int, int dataIndex, std::string& main, std::string& sub, bool& hasText) {
                if (i % n) return Mark::Minor;
@@ -325,6 +331,7 @@ void CAxisUnitX::DrawFuncV1(CWnd* wnd, CDC* dc, const CRect& rect, int first, in
 void CAxisUnitX::DrawFuncV2(CWnd* wnd, CDC* dc, const CRect& rect, int first, int count, int offset) {
   if (!dc) return;
   const int wide = dc->GetTextExtent("9999/99/99", 10).cx;
+  const int separation = LabelSeparation(dc);
   int end = 0;
   DrawLabels(wnd, dc, rect, first, count, offset,
              [&](Pass& pass, int, int x, int dataIndex, std::string& main, std::string& sub, bool& hasText) {
@@ -332,7 +339,7 @@ void CAxisUnitX::DrawFuncV2(CWnd* wnd, CDC* dc, const CRect& rect, int first, in
                int sequence = 0;
                if (!pass.price || !pass.price->CanPrintAxis(pass.gate, date, time, sequence, dataIndex))
                  return Mark::None;
-               if (x - 1 <= end) return Mark::Minor;
+               if (x - 1 <= end + (end ? separation : 0)) return Mark::Minor;
                hasText = pass.Texts(dataIndex, main, sub);
                end = x + (hasText ? pass.Width(main, sub) : wide);
                return Mark::Label;

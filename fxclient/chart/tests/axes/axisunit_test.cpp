@@ -318,7 +318,7 @@ class LabelLayoutTest : public kvctest::ChartTest {
 TEST_F(LabelLayoutTest, EveryNthVisibleBar) {
   SetBars(kvctest::SixtyBars(), 2);
   const int pitch = 7;
-  const size_t n = 1 + TextWidth("9999/99/99") / pitch;
+  const size_t n = 1 + (TextWidth("9999/99/99") + TextWidth(" ")) / pitch;
   const std::string marks = Marks(0, 3, 0);
   ASSERT_GE(marks.size(), 2 * n);
   for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], i % n ? 'm' : 'L') << i;
@@ -354,6 +354,51 @@ TEST_F(LabelLayoutTest, PeriodStartsNeverOverlap) {
   }
   EXPECT_GE(labels, 2);
   EXPECT_NE(marks.find('m'), std::string::npos) << "overlapping period starts get minor ticks";
+}
+
+// Consecutive labels keep at least a blank between the end of one text
+// and the start of the next: no full date runs into the following label,
+// whatever the bar pitch and the period.
+TEST_F(LabelLayoutTest, LabelTextsStayABlankApart) {
+  const struct {
+    int dispver, period, halfWidth, gap;
+  } rows[] = {
+      {0, 3, 0, 1}, {0, 3, 1, 1}, {0, 3, 2, 1}, {0, 3, 3, 0}, {0, 2, 0, 2}, {0, 2, 2, 2},
+      {1, 3, 0, 1}, {1, 3, 1, 1}, {1, 2, 0, 2}, {1, 2, 3, 0},
+  };
+  const int blank = TextWidth(" ");
+  ASSERT_GT(blank, 0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "x-dispver " << row.dispver << " period " << row.period << " half width "
+                                    << row.halfWidth << " gap " << row.gap);
+    SetBars(kvctest::SixtyBars(), row.period);
+    cfg->m_sys.xDispver = row.dispver;
+    cfg->m_nRullerSmall = 1;
+    cfg->m_dRullerVal = 6;
+    cfg->m_clrText = 0x000000;
+    cfg->m_clrBackground = 0xFFFFFF;
+    Layout(row.halfWidth, row.gap);
+    kvctest::ChartCanvas c(kWidth, kHeight);
+    c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
+    axisX->Draw(&gate, &c.dc, xStrip, start, count, 0, 0);
+    const int rowTop = xStrip.top + gate.GetCharSize().cy;
+    auto inkIn = [&](int from, int to) {
+      for (int x = from; x <= to; ++x)
+        for (int y = rowTop; y < rowTop + 2 * gate.GetCharSize().cy && y < kHeight; ++y)
+          if (c.At(x, y) != 0xFFFFFF) return true;
+      return false;
+    };
+    std::vector<int> labels;
+    for (int pos = start; pos < start + count; ++pos) {
+      int l = 0, r = 0;
+      const int x = axisX->GetIndex2Pixel(&gate, start, xStrip.left, pos, l, r);
+      if (c.At(x, xStrip.top + 4) != 0xFFFFFF) labels.push_back(x);
+    }
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_TRUE(inkIn(labels[0], labels[0] + TextWidth("9999")));
+    for (size_t i = 1; i < labels.size(); ++i)
+      EXPECT_FALSE(inkIn(labels[i] - 1 - blank, labels[i] - 2)) << "label at " << labels[i];
+  }
 }
 
 TEST_F(LabelLayoutTest, AHiddenTimeAxisDrawsNothing) {

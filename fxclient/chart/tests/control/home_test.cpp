@@ -2,7 +2,16 @@
 // environment file and style file gets a working chart.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ControlFixture.h"
+#include "CtrlLayout.h"
+#include "platform/mfc/app.h"
+#include "platform/win.h"
+#include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -40,6 +49,89 @@ TEST_F(ShippedHome, HostPassingTheInstalledFolderGetsAWorkingChart) {
   ASSERT_EQ(Feed(120), 1);
   EXPECT_GT(g->GetLayout()->m_nCount, 0);
   EXPECT_EQ(g->GetLayout()->m_arrPanel.GetSize(), 1);
+}
+
+// A right click in the shipped chart opens the chart's menus: on an empty
+// spot of the price panel the chart menu, on the bars the price menu.
+class ShippedHomeMenus : public kvctest::ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+      shown.clear();
+      qntest::DescribeMenu(loop.menu, "", shown);
+      ++menus;
+      return 0;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous);
+    ControlTest::TearDown();
+  }
+  bool CreateShipped() {
+    const std::string home = std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/";
+    HWND chart = nullptr;
+    if (SEF_CreateChartEx(&chart, host.m_hWnd, 1, home.c_str(), (home + "sys/crtsys.ini").c_str(),
+                          (home + "Chart/CSF/chart.csf").c_str(), "", "", nullptr) != 1)
+      return false;
+    ctrl = chart;
+    gate = SF_GetGate(chart, nullptr);
+    if (!gate) return false;
+    ::MoveWindow(chart, 0, 0, kWidth, kHeight, TRUE);
+    if (Feed(120) != 1) return false;
+    gate->PaintNow(0);
+    return true;
+  }
+  // A point of the price panel where the hit tests find the price bars
+  // (true) or nothing at all (false).
+  std::optional<CPoint> PointOn(bool onBars) {
+    CCtrlLayout* layout = gate->GetLayout();
+    CCLPanel* panel = layout->GetPanel(0);
+    const CRect c = panel->GetChart()->m_rcChart;
+    CDrawObj* price = gate->GetPriceObj();
+    for (int x = c.left + 2; x < c.right - 2; x += 2)
+      for (int y = c.top + 2; y < c.bottom - 2; ++y) {
+        CCLChartUnit* left = layout->HitTestObjects(panel, CPoint(x, y), 2);
+        CCLChartUnit* right = layout->HitTestObjects(panel, CPoint(x, y), 3);
+        if (!onBars && !left && !right) return CPoint(x, y);
+        if (onBars && left && right && left->GetObj() == price && right->GetObj() == price) return CPoint(x, y);
+      }
+    return std::nullopt;
+  }
+  void RightClick(CPoint p) {
+    QTest::mousePress(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    QTest::mouseRelease(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    platform::PumpThreadMessages();
+  }
+
+  platform::mfc::ModalHook previous;
+  std::vector<std::string> shown;
+  int menus = 0;
+};
+
+TEST_F(ShippedHomeMenus, ARightClickInThePricePanelOpensTheChartMenus) {
+  ASSERT_TRUE(CreateShipped());
+  std::string title;
+  gate->GetPriceObj()->GetTitle(title);
+  struct Row {
+    const char* where;
+    bool onBars;
+    std::vector<std::string> items;
+  } rows[] = {
+      {"an empty spot",
+       false,
+       {"Chart Config 25000", "-", "New Panel 25001", "Del Panel 25002", "-", "New Chart 25003", "Del Chart 25004"}},
+      {"the bars", true, {title + " 19999", "-", "Prop 25006"}},
+  };
+  for (const Row& row : rows) {
+    const std::optional<CPoint> at = PointOn(row.onBars);
+    ASSERT_TRUE(at.has_value()) << row.where;
+    const int before = menus;
+    RightClick(*at);
+    EXPECT_EQ(menus, before + 1) << row.where;
+    EXPECT_EQ(shown, row.items) << row.where;
+  }
 }
 
 }  // namespace
