@@ -1,5 +1,6 @@
 // The expiry date combos of the new order and settlement screens are filled
-// when they are created, so that a good-till-date order never offers a day
+// when they are created, and the date fields of the VMOTC screens start at
+// the first of those days, so that a good-till-date order never offers a day
 // already past. The days are the weekdays from today on; today comes from
 // the widgets' clock, which tests set.
 #include "scrorder/ExpiryDates.h"
@@ -48,5 +49,14 @@ SCRORDER_EXPORT int OnCreateExpDates(IUXControl* combo) {
     SysFreeString(value);
   }
   list->put_Selected(0);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnCreateExpDate(IUXControl* edit) {
+  if (!edit) return 0;
+  const std::vector<scrorder::ExpiryDate> dates = scrorder::ExpiryDates(zb_ctl::Now(), 1);
+  BSTR text = SysAllocStringSjis(dates.front().text);
+  edit->put_Value(text);
+  SysFreeString(text);
   return 1;
 }

@@ -2,11 +2,13 @@
 // The VMOTC screens' tests: a shipped screen whose "ZBFXOrder" holds a
 // recording order object, every box or dialog answered OK and counted, and
 // the panels' controls set as a user sets them.
+#include <ctime>
 #include <optional>
 
 #include "FakeOrder.h"
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
+#include "zb_ctl/DateWidgets.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/UXKeywords.h"
 
@@ -16,6 +18,9 @@ class QwtScreen : public MarketScreen {
  protected:
   void SetUp() override {
     MarketScreen::SetUp();
+    // The good-till-date fields start at the first business day from the
+    // widgets' today on: these tests run on Thursday 2026/12/31.
+    zb_ctl::SetNowForTests(&TestToday);
     previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
       ++asked_;
       return IDOK;
@@ -23,6 +28,7 @@ class QwtScreen : public MarketScreen {
   }
   void TearDown() override {
     platform::mfc::SetModalHook(previous_);
+    zb_ctl::SetNowForTests(nullptr);
     if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
     MarketScreen::TearDown();
   }
@@ -43,6 +49,15 @@ class QwtScreen : public MarketScreen {
   }
   bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
   bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
+  static std::time_t TestToday() {
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 11;
+    noon.tm_mday = 31;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    return std::mktime(&noon);
+  }
   bool IsChecked(const char* panel, const char* name) { return In(panel, name)->IsState(NST_CHECKED) == S_OK; }
   void Check(const char* panel, const char* name, bool on = true) {
     IUXControl* control = In(panel, name);

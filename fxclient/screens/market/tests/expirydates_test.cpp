@@ -122,6 +122,40 @@ TEST_F(ExpiryDates, EveryScreensListsAfterCreation) {
   }
 }
 
+// The VMOTC screens' good-till-date fields start at the first business day.
+TEST_F(ExpiryDates, VmotcDateFieldsStartAtTheFirstBusinessDay) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<const char*, const char*>> fields;
+  } cases[] = {
+      {"scr\\FXVMT02F2110.zsx",
+       {{"odrStrm", "gtdDate"}, {"odrSingle", "gtdDate"}, {"odrIFD", "gtdDate"}, {"odrIFD", "gtdDate2"},
+        {"odrOCO", "gtdDate"}}},
+      {"scr\\FXVMT02F2120.zsx", {{"SinSettle", "gtdDate"}, {"OCOSettle", "gtdDate"}}},
+  };
+  struct Day {
+    int y, m, d;
+    const char* want;
+  } days[] = {{2027, 1, 1, "2027/01/01"}, {2027, 1, 2, "2027/01/04"}};
+  for (const Day& day : days) {
+    g_today = LocalNoon(day.y, day.m, day.d);
+    for (const Case& c : cases) {
+      ordertest::SetOptions({});
+      ASSERT_NE(OpenShipped(c.file), nullptr) << c.file;
+      for (LONG tab = 0; tab < 4; ++tab) SelectTab(tab);
+      for (auto [gate, name] : c.fields) EXPECT_EQ(ValueIn(gate, name), day.want) << c.file << " " << gate << " " << name;
+      if (day.d == 2 && c.fields.size() > 2) {
+        SelectTab(1);
+        SavePicture("vmotc2110_expiry_date.png");
+      }
+      utltest::EndScreen(dialog_);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
+  }
+  EXPECT_EQ(SCR(OnCreateExpDate)(nullptr), 0);
+}
+
 // A good-till-date limit order of the single tab carries the first date
 // offered, not one written into the screen file.
 TEST_F(ExpiryDates, GoodTillDateOrderCarriesTheFirstDate) {

@@ -28,4 +28,7 @@ extern "C" {
 // Fills an expiry date combo, when it is created, with the business days
 // from the widgets' clock's today on and selects the first.
 SCRORDER_EXPORT int OnCreateExpDates(IUXControl* combo);
+// Writes the first of those days, "YYYY/MM/DD", into a good-till-date
+// field when it is created.
+SCRORDER_EXPORT int OnCreateExpDate(IUXControl* edit);
 }
