@@ -176,7 +176,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       if ((own == 8382 || own == 8813) && errNo == 0) body = PaddedDetail(body);
       return io.reply(own, errNo, k, body, note);
     };
-    return tradepeer_lists::Handle(alias, key, body, login, market, renamed, own == 8805);
+    return tradepeer_lists::Handle(alias, key, body, login, market, renamed, own == 8805 || own == 8761);
   }
   if (code != 8812 && code != 8816 && code != 8817) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;

@@ -168,11 +168,12 @@ std::string OrderRecord(const Order& o, bool grouped) {
 // before its row number): 0 pair (10), 10 side text (4), 14 new/settle
 // text (7), 21 order type text (10), 31 market (2), 33 quantity (10), 43
 // price (20), 63 trigger price (20), 83 order number (20), 103 status text
-// (20), 123 order date (20), 143 method (3).
-std::string CancelRecord(const Order& o) {
+// (20), 123 order date (20), 143 method (3). `grouped` as for the order
+// list record.
+std::string CancelRecord(const Order& o, bool grouped) {
   Record r(318);
   r.Put(0, 10, o.symbol).Put(10, 4, SideText(o.side)).Put(14, 7, o.openClose == "2" ? kSettle : kNew);
-  r.Put(21, 10, TypeText(o.type)).Put(31, 2, o.market).Put(33, 10, o.qty).Put(43, 20, o.price).Put(63, 20, o.trigger);
+  r.Put(21, 10, TypeText(o.type)).Put(31, 2, o.market).Put(33, 10, Quantity(o.qty, grouped, 10)).Put(43, 20, o.price).Put(63, 20, o.trigger);
   r.Put(83, 20, o.number).Put(103, 20, kWorking).Put(123, 20, Today()).Put(143, 3, o.method.empty() ? "1" : o.method);
   return r.bytes;
 }
@@ -384,7 +385,9 @@ std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<M
 // the book, oldest first: an opening one numbered as the position it
 // opened (open, settled or closed since), a settlement as its order. An
 // execution number asked for gives its own fill and the settlements of the
-// position of that number.
+// position of that number. A fill of the OTC market (an amount of
+// currency) shows its quantity with thousands separators; the closed
+// positions' list ends without a separator.
 std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId) {
   std::vector<std::string> records;
   for (const tradepeer_book::Execution& e : tradepeer_book::Executions()) {
@@ -392,8 +395,8 @@ std::vector<std::string> ExecutionRecords(const std::string& user, const std::st
     if (!execId.empty() && e.number != execId && e.ids.find(execId + ",") == std::string::npos) continue;
     Record r(200);
     r.Put(0, 20, e.number).Put(20, 2, e.market).Put(22, 10, e.symbol).Put(32, 1, e.side).Put(33, 4, SideText(e.side));
-    r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, std::to_string(e.qty)).Put(54, 20, e.price);
-    r.Put(74, 20, Today()).Put(94, 40, e.ids);
+    r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, Quantity(std::to_string(e.qty), e.market == "2", 10));
+    r.Put(54, 20, e.price).Put(74, 20, Today()).Put(94, 40, e.ids.substr(0, e.ids.find_last_not_of(',') + 1));
     records.push_back(r.bytes);
   }
   return records;
@@ -431,14 +434,15 @@ std::string MarginReply(int code, const std::string& request, const std::string&
 // settle text (7), 36 order type text (20), 56 pair (10), 66 quantity
 // (10), 76 price (20), 96 trigger price (20), 116 time in force (3), 119
 // status text (20), 139 order date (20), 159 first leg (20), 179 second
-// leg (20), 199 the pair's name (100, left for the client to fill).
+// leg (20), 199 the pair's name (100, left for the client to fill). The
+// quantity, an amount of currency, carries thousands separators.
 std::string VmotcOrderRecord(const Order& o) {
   const Order* second = SecondLeg(o);
   const bool working = o.status == "WORKING";
   Record r(299);
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method);
   r.Put(25, 4, SideText(o.side)).Put(29, 7, o.openClose == "2" ? kSettle : kNew).Put(36, 20, TypeText(o.type));
-  r.Put(56, 10, o.symbol).Put(66, 10, o.qty).Put(76, 20, o.price).Put(96, 20, o.trigger).Put(116, 3, o.timeInForce);
+  r.Put(56, 10, o.symbol).Put(66, 10, Quantity(o.qty, true, 10)).Put(76, 20, o.price).Put(96, 20, o.trigger).Put(116, 3, o.timeInForce);
   r.Put(119, 20, working ? kWorking : kWaiting).Put(139, 20, Today()).Put(159, 20, o.parent);
   r.Put(179, 20, second ? second->number : "");
   return r.bytes;
@@ -532,7 +536,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         long found = 0;
         for (long i = 0; i < n; ++i) {
           const Order* o = LiveOrder(login.user, Field(body, kHead + 5 + 20 * static_cast<size_t>(i), 20));
-          if (o && o->status == "WORKING") records += CancelRecord(*o), ++found;
+          if (o && o->status == "WORKING") records += CancelRecord(*o, brokerForm), ++found;
         }
         reply = body.substr(0, kHead) + Number(found, 4) + records;
       }

@@ -40,9 +40,10 @@ struct Market {
 };
 
 // True when the code is one of the lists'; the request has been answered
-// (or dropped) then. The OTC brokers' lists (8603, 8604, 8802, and 8361
-// when `brokerForm` says it answers a broker's order list) write their
-// quantities, amounts of currency, with thousands separators.
+// (or dropped) then. The OTC brokers' lists (8603, 8604, 8802, 8601, and
+// 8361 or 8561 when `brokerForm` says it answers a broker's order list or
+// cancel check) and the OTC market's fills in 8363 write their quantities,
+// amounts of currency, with thousands separators.
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io, bool brokerForm = false);
 

@@ -83,8 +83,8 @@ TEST_F(Book, SettlementsFillAtTheThenRateAndTheListKeepsEveryFill) {
     std::string number, side, settles, qty, price, ids;
   } expected[] = {{bought, "1", "新規", "2", opening, ""},
                   {sold, "2", "新規", "3", soldAt, ""},
-                  {"", "2", "決済", "2", closing, bought + ","},
-                  {"", "1", "決済", "3", buyBack, sold + ","}};
+                  {"", "2", "決済", "2", closing, bought},
+                  {"", "1", "決済", "3", buyBack, sold}};
   for (int i = 0; i < 4; ++i) {
     const std::string& r = executions.records[i];
     const Fill& f = expected[i];
@@ -365,7 +365,7 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   ASSERT_EQ(executions.count, 3) << "two opening executions and one settlement";
   EXPECT_EQ(Text(executions.records[0], 0, 20), first);
   EXPECT_EQ(Text(executions.records[0], 44, 10), "5") << "the quantity it filled, though 3 are still open";
-  EXPECT_EQ(Text(executions.records[2], 94, 40), first + ",") << "the settlement names what it closed";
+  EXPECT_EQ(Text(executions.records[2], 94, 40), first) << "the settlement names what it closed";
   EXPECT_EQ(Text(executions.records[2], 44, 10), "2");
   std::string one = Paged(168, 1);
   PutText(one, 138, first);
@@ -380,7 +380,7 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   EXPECT_EQ(Text(vmotc.records[0], 0, 20), first);
   EXPECT_EQ(Text(vmotc.records[0], 34, 12), "USD/JPY");
   EXPECT_EQ(Text(vmotc.records[0], 46, 10), "5");
-  EXPECT_EQ(Text(vmotc.records[2], 96, 40), first + ",");
+  EXPECT_EQ(Text(vmotc.records[2], 96, 40), first);
   EXPECT_EQ(Text(vmotc.records[2], 156, 100), "");
   EXPECT_EQ(PageOf(Ask(8364, one), 256).count, 2);
 
@@ -849,3 +849,53 @@ TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {
 }
 
 }  // namespace
+
+// The cancel check, the VMOTC order history and the execution list name an
+// OTC quantity (an amount of currency) with thousands separators, as the
+// order and position lists do; the exchange's lots stay plain. A
+// settlement's list of the positions it closed ends without a separator,
+// with one separator between two ids.
+TEST_F(Book, TheCancelHistoryAndFillsWriteOtcQuantitiesWithSeparators) {
+  auto fill = [&](const std::string& division, long qty) {
+    std::string r = Leg(268, "USD/JPY", "1", qty, "1");
+    PutText(r, 41, division);
+    EXPECT_EQ(CheckAndExecute(8161, r).errNo(), 0) << division;
+  };
+  fill("2", 10000);
+  fill("2", 10000);
+  fill("1", 30000);
+  const std::string limit = Order("USD/JPY", "1", 1234567, "2", "150.125");
+  std::string cancel = Header(163);
+  PutText(cancel, 138, "00001");
+  PutText(cancel, 143, limit);
+  std::string otc = Paged(174, 1);
+  PutText(otc, 41, "2");
+  const Page positions = PageOf(Ask(8365, otc), 266);
+  ASSERT_EQ(positions.count, 2);
+  const std::string p1 = Text(positions.records[0], 10, 20), p2 = Text(positions.records[1], 10, 20);
+  std::string settle = Leg(313, "USD/JPY", "2", 20000, "1");
+  PutText(settle, 41, "2");
+  PutText(settle, 268, "00002");
+  PutText(settle, 273, p1);
+  PutText(settle, 293, p2);
+  ASSERT_EQ(CheckAndExecute(8163, settle).errNo(), 0);
+  const Page fills = PageOf(Ask(8363, Paged(168, 1)), 200);
+  ASSERT_EQ(fills.count, 4);
+  const Page history = PageOf(Ask(8601, Paged(168, 1)), 299);
+  ASSERT_EQ(history.count, 1);
+  struct Case {
+    const char* what;
+    std::string record;
+    size_t at, width;
+    std::string text;
+  } cases[] = {
+      {"OTC cancel check", Ask(8761, cancel).body(), 142 + 33, 10, "1,234,567"},
+      {"exchange cancel check", Ask(8561, cancel).body(), 142 + 33, 10, "1234567"},
+      {"VMOTC order history", history.records[0], 66, 10, "1,234,567"},
+      {"OTC fill", fills.records[0], 44, 10, "10,000"},
+      {"exchange fill", fills.records[2], 44, 10, "30000"},
+      {"OTC settlement", fills.records[3], 44, 10, "20,000"},
+      {"the positions it closed", fills.records[3], 94, 40, p1 + "," + p2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(c.record, c.at, c.width), c.text) << c.what;
+}

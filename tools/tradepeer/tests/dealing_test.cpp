@@ -201,7 +201,7 @@ TEST_F(Dealing, LimitAndStopSettlementsRestUntilTheRateReachesThem) {
       const std::string last = Executions().back();
       EXPECT_EQ(Text(last, 37, 7), "決済");
       EXPECT_EQ(Text(last, 54, 20), c.price);
-      EXPECT_EQ(Text(last, 94, 40), position + ",");
+      EXPECT_EQ(Text(last, 94, 40), position);
     }
   }
 
@@ -272,7 +272,7 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
     EXPECT_EQ(Open().size(), openBefore) << "the opened position is settled, no new one opened";
     const std::string last = Executions().back();
     EXPECT_EQ(Text(last, 37, 7), "決済");
-    EXPECT_EQ(Text(last, 94, 40), opened + ",");
+    EXPECT_EQ(Text(last, 94, 40), opened);
     EXPECT_EQ(Text(last, 44, 10), "3");
     EXPECT_EQ(Text(last, 54, 20), c.limitFills ? c.limit : c.stop);
     // Nothing of the order is left working.
@@ -348,7 +348,7 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   const std::string last = Executions().back();
   EXPECT_EQ(Text(last, 37, 7), "決済");
   EXPECT_EQ(Text(last, 54, 20), "999.000");
-  EXPECT_EQ(Text(last, 94, 40), position + ",");
+  EXPECT_EQ(Text(last, 94, 40), position);
 
   // The standard OCO order (8161, method "11") carries its limit at 194 and
   // its stop at 246 in one record: the stop the ask reaches fills it.
