@@ -427,6 +427,10 @@ HRESULT CUXCtlGrid::Consumer::OnRecordsetData(IUXDataRecordset*, LONG nDataKind,
   CUXCtlGrid& g = *grid_;
   if (!g.m_pRecordset) return S_FALSE;
   if (nUpdateKind == 3) g.Remark(1);
+  // The selection goes with the rows: a list refilled with fewer records
+  // (or none) keeps no mark on a row that holds nothing. Only a whole data
+  // set tells the new count; a record added on top only grows the list.
+  if (!pRecord && nUpdateKind != 3) g.DropSelectionPastRecords();
   if (g.RecordCount() < 1) g.m_nVScrollPos = 0;
   // A record changed in place (a rate) leaves the bars as they are: the
   // count of records, the rows and the position are the same.
@@ -610,6 +614,18 @@ void CUXCtlGrid::Remark(LONG delta) {
     entry.row += delta;
     entry.displayIndex += delta;
     Mark(TableAtIndex(entry.displayIndex), true);
+  }
+}
+
+void CUXCtlGrid::DropSelectionPastRecords() {
+  const LONG records = RecordCount() + (HasHeader() ? 1 : 0);
+  for (auto it = m_arrSelection.begin(); it != m_arrSelection.end();) {
+    if (it->row < records) {
+      ++it;
+      continue;
+    }
+    Mark(TableAtIndex(it->displayIndex), false);
+    it = m_arrSelection.erase(it);
   }
 }
 

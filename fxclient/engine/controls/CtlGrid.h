@@ -144,6 +144,8 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   void Select(LONG row);
   void Toggle(LONG row);
   void Remark(LONG delta);
+  // The selected rows past the last record are unmarked and dropped.
+  void DropSelectionPastRecords();
   void HitTest(POINT p, LONG* row, LONG* col) const;
   void ForEachTable(const std::function<void(IUXCtlTable*)>& each, bool header = true) const;
   void BuildColumns();
