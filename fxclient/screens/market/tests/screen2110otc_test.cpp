@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeOrder.h"
@@ -251,6 +252,26 @@ TEST_F(OTC2120, SingleSettlementRowsFollowTheOrderType) {
     combo->put_Selected(c.index);
     EXPECT_EQ(RowsShown(), c.rows) << "type index " << c.index;
   }
+}
+
+// The quantity of every OTC order screen is a count of order units (the
+// order goes as that count times the pair's trade unit), and the text
+// beside it says so, whatever the pair's trade unit is.
+class OtcQuantityUnit : public markettest::MarketScreen,
+                        public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(OrderScreens, OtcQuantityUnit,
+                         ::testing::Values(std::make_pair("scr\\FXOTCF2110.zsx", "lblQtyUnit"),
+                                           std::make_pair("scr\\FXOTCF2111.zsx", "lblUnit"),
+                                           std::make_pair("scr\\FXOTCF2120.zsx", "lblQtyUnit")));
+
+TEST_P(OtcQuantityUnit, TheQuantityIsNamedInOrderUnits) {
+  SetOtcOptions();
+  ASSERT_NE(OpenShipped(GetParam().first), nullptr);
+  ASSERT_NE(Find("edtQty"), nullptr);
+  IUXControl* unit = Find(GetParam().second);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(Text(unit), "単位");
 }
 
 }  // namespace
