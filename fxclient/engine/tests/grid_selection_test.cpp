@@ -4,6 +4,10 @@
 // record keep their selection.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QString>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +68,12 @@ TEST_F(Grids, TheSelectionGoesWithTheRowsARefillRemoves) {
   refill(4);
   EXPECT_EQ(Enum(board_), std::vector<LONG>{});
   EXPECT_EQ(marks(board_).substr(0, 4), "....");
+  // The picture: a selected row, then the list emptied under it.
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  board_->SetSelectPos(2);
+  Widget()->grab().save(QString(QN_BIN_DIR) + "/../screens/zb_eng_grid_selected.png");
+  refill(0);
+  Widget()->grab().save(QString(QN_BIN_DIR) + "/../screens/zb_eng_grid_emptied.png");
 }
 
 }  // namespace
