@@ -18,6 +18,7 @@
 #include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/EditionFiles.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
@@ -134,8 +135,16 @@ int ColumnSort(IUXControl* sender, BSTR text, intptr_t flag) {
   return 1;
 }
 
+// The screen a row click opens: a screen number in the grid's ExtraData
+// is its broker edition's file of that screen (the list is shared by the
+// OTC and VMOTC brokers), any other text names the file itself.
+std::string RowScreenFile(const std::string& named) {
+  const bool number = !named.empty() && named.find_first_not_of("0123456789") == std::string::npos;
+  return std::string(static_cast<const char*>(GetCurrentPath())) + (number ? EditionScreenFile(named) : named);
+}
+
 int SendCodeToFrame(IUXControl* sender) {
-  const std::string file = std::string(static_cast<const char*>(GetCurrentPath())) + TextOf(sender, &IUXControl::get_ExtraData);
+  const std::string file = RowScreenFile(TextOf(sender, &IUXControl::get_ExtraData));
   Held<IUXCtlGrid> grid;
   if (!GetControl(sender, "grid01", &grid) || !grid) return 0;
   LONG row = 0, column = 0;

@@ -51,10 +51,6 @@ void MoveBottomBarsToTop();
 void RestoreBottomBars();
 void FloatMyMenuBar();
 void DockMyMenuBar();
-// The screen file a menu item of screen `number` opens in the session's
-// broker edition (below the client's folder); empty for a number that is
-// not all digits.
-std::string EditionScreenFile(const std::string& number);
 // A control's text properties, as the screen look-ups read and set them.
 inline constexpr auto& Property = zb_ctl::ControlText;
 inline constexpr auto& PutProperty = zb_ctl::SetControlText;

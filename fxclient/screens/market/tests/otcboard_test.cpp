@@ -7,13 +7,16 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../../../support/utl/tests/ScreenEnd.h"
 #include "MarketFixture.h"
+#include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/storage.h"
@@ -23,8 +26,10 @@
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXCtlLists.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXExport.h"
 #include "zb_eng/UXGdi.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -647,6 +652,86 @@ TEST_F(OtcRateList, TheSortRequestSetsKeyAndDirection) {
   PutValue(Find("sortKey"), "kept");
   EXPECT_EQ(MKT(OnGridColumnSort)(Find("grid01"), 0, 0, NST_SORTASC), 1);
   EXPECT_EQ(ValueOf(Find("sortKey")), "kept");
+}
+
+// The frames the frame manager has open now, each held.
+std::vector<IUnknown*> OpenFrames() {
+  std::vector<IUnknown*> open;
+  IUXMngFrame* frames = nullptr;
+  CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
+  if (!frames) return open;
+  IEnumUnknown* bases = nullptr;
+  frames->GetFrameBaseEnum(&bases);
+  for (IUnknown* base = nullptr; bases && bases->Next(1, &base, nullptr) == S_OK; base = nullptr) open.push_back(base);
+  if (bases) bases->Release();
+  frames->Release();
+  return open;
+}
+
+// A screen's file name without its folder and extension.
+std::string FileNameOf(IUnknown* screen) {
+  IUXGateWay* gate = nullptr;
+  if (screen->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return {};
+  BSTR path = nullptr;
+  gate->get_FilePath(&path);
+  gate->Release();
+  std::string name = SjisFromBSTR(path);
+  SysFreeString(path);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+// A click on a row opens the new order screen of the session's broker for
+// the row's symbol: the list is shared by the OTC and VMOTC brokers, so its
+// screen number goes through the edition lookup every menu item uses. A
+// file name in the grid's ExtraData is opened as it is.
+TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
+  ASSERT_NE(OpenShipped("scr\\FXOTCF4120.zsx"), nullptr);
+  const auto at = Columns();
+  ASSERT_GE(at.size(), 2u);
+  std::vector<unsigned char> record(static_cast<size_t>(Size()), 0);
+  record[static_cast<size_t>(at[0].first)] = '2';
+  std::memcpy(record.data() + at[1].first, "USD/JPY", 7);
+  Rows()->RemoveAll();
+  Rows()->AddRecord(record.data(), static_cast<LONG>(record.size()));
+  IUXControl* grid = Find("grid01");
+  ASSERT_NE(grid, nullptr);
+  Find<IUXCtlGrid>("grid01", IID_IUXCtlGrid)->SetSelectPos(1);
+  const std::string shipped = TextOf(grid, &IUXControl::get_ExtraData);
+  struct Case {
+    const char *site, *extra, *screen;
+  } cases[] = {
+      {"7", shipped.c_str(), "FXVMT02F2110"},
+      {"", shipped.c_str(), "FXOTCF2110"},
+      {"5", shipped.c_str(), "FXOTCF2110"},
+      {"7", "scr\\FXOTCF2110.zsx", "FXOTCF2110"},
+  };
+  SetCfgValue("PRODUCT", "MARKET", "2");
+  for (const Case& c : cases) {
+    SetCfgValue("PRODUCT", "Site-Code", c.site);
+    BSTR extra = SysAllocStringSjis(c.extra);
+    grid->put_ExtraData(extra);
+    SysFreeString(extra);
+    std::vector<IUnknown*> before = OpenFrames();
+    std::vector<std::string> opened;
+    // A screen opened modally is seen in its loop and answered.
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+    EXPECT_EQ(MKT(Grid_SendCodeToFrm)(grid), 1) << c.site << " " << c.extra;
+    platform::mfc::SetModalHook(previous);
+    for (IUnknown* base : OpenFrames()) {
+      if (std::find(before.begin(), before.end(), base) == before.end()) {
+        opened.push_back(FileNameOf(base));
+        utltest::EndScreen(base, IDCANCEL);
+      }
+      base->Release();
+    }
+    for (IUnknown* base : before) base->Release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{c.screen}) << "site " << c.site << ", " << c.extra;
+  }
+  SetCfgValue("PRODUCT", "MARKET", "3");
+  SetCfgValue("PRODUCT", "Site-Code", "");
 }
 
 TEST_F(OtcBoard, TheTabFollowsAControlsValue) {
