@@ -1395,7 +1395,8 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8805 "},
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
-                                          {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+                                          {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "},
+                                          {"vmotc_chart", kMenuChart, 0, "チャート", nullptr}}));
   // The hash logon's password is the login's: the automatic trading screen's
   // own session logs in with it.
   ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "vmotc_autotrade"));
