@@ -63,7 +63,8 @@ class Refusals : public markettest::QwtScreen {
   std::vector<std::string> boxes_;
 };
 
-// New order, amendment, cancel, settlement and clearing of each edition.
+// New order, amendment, cancel, settlement and clearing of each edition,
+// and the order and position lists that send orders.
 TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
   const struct {
     const char* file;
@@ -77,6 +78,9 @@ TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
       {"scr\\FXOTCF2120.zsx", ReplyHandler::OTC, 8163},      {"scr\\FXVMT02F2110.zsx", ReplyHandler::VMOTC, 8171},
       {"scr\\FXVMT02F2111.zsx", ReplyHandler::VMOTC, 8180},  {"scr\\FXVMT02F2112.zsx", ReplyHandler::VMOTC, 8166},
       {"scr\\FXVMT02F2120.zsx", ReplyHandler::VMOTC, 8179},
+      // The lists' cancel and settlement of several at once.
+      {"scr\\FXF2170.zsx", ReplyHandler::Plain, 8163},      {"scr\\FXOTCF2170.zsx", ReplyHandler::OTC, 8163},
+      {"scr\\FXVMT02F2130.zsx", ReplyHandler::VMOTC, 8180}, {"scr\\FXVMT02F2170.zsx", ReplyHandler::VMOTC, 8179},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -96,6 +100,37 @@ TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
     SavePicture(picture.c_str());
     Close();
   }
+}
+
+// The lists' message cells take a list request's refusal too (the cell is
+// the request's error control): the text between the markers shows; a
+// plain text shows as it is.
+TEST_F(Refusals, TheListsMessageCellShowsARequestsRefusal) {
+  const char* const files[] = {"scr\\FXF2130.zsx",      "scr\\FXF2170.zsx",      "scr\\FXOTCF2130.zsx",
+                               "scr\\FXOTCF2170.zsx",   "scr\\FXVMT02F2130.zsx", "scr\\FXVMT02F2170.zsx"};
+  const struct {
+    const char *value, *shown;
+  } texts[] = {{kRefusal, kShown}, {"no orders today", "no orders today"}};
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    ASSERT_NE(OpenShipped(file), nullptr);
+    IUXControl* cell = Find("cell_MSG");
+    ASSERT_NE(cell, nullptr);
+    void* ticker = nullptr;
+    cell->get_UsrData(&ticker);
+    ASSERT_NE(ticker, nullptr) << "the message cell has its ticker";
+    for (const auto& t : texts) {
+      BSTR value = SysAllocStringSjis(t.value);
+      cell->put_Value(value);
+      SysFreeString(value);
+      EXPECT_EQ(static_cast<CTxtSlider*>(ticker)->GetText(), std::string(" ") + t.shown) << t.value;
+      EXPECT_EQ(Text(cell, false), t.shown) << t.value;
+    }
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
