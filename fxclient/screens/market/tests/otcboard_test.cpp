@@ -668,19 +668,6 @@ std::vector<IUnknown*> OpenFrames() {
   return open;
 }
 
-// A screen's file name without its folder and extension.
-std::string FileNameOf(IUnknown* screen) {
-  IUXGateWay* gate = nullptr;
-  if (screen->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return {};
-  BSTR path = nullptr;
-  gate->get_FilePath(&path);
-  gate->Release();
-  std::string name = SjisFromBSTR(path);
-  SysFreeString(path);
-  name = name.substr(name.find_last_of("\\/") + 1);
-  return name.substr(0, name.rfind('.'));
-}
-
 // A click on a row opens the new order screen of the session's broker for
 // the row's symbol: the list is shared by the OTC and VMOTC brokers, so its
 // screen number goes through the edition lookup every menu item uses. A
@@ -721,7 +708,7 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
     platform::mfc::SetModalHook(previous);
     for (IUnknown* base : OpenFrames()) {
       if (std::find(before.begin(), before.end(), base) == before.end()) {
-        opened.push_back(FileNameOf(base));
+        opened.push_back(utltest::ScreenFileName(base));
         utltest::EndScreen(base, IDCANCEL);
       }
       base->Release();

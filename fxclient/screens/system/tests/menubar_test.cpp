@@ -150,17 +150,7 @@ class MenuBar : public ScreenList {
     return nullptr;
   }
   // The file name of a screen, without its folder and extension.
-  static std::string ScreenName(IUnknown* screen) {
-    IUXGateWay* gate = nullptr;
-    if (screen->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return {};
-    BSTR path = nullptr;
-    gate->get_FilePath(&path);
-    gate->Release();
-    std::string name = SjisFromBSTR(path);
-    SysFreeString(path);
-    name = name.substr(name.find_last_of("\\/") + 1);
-    return name.substr(0, name.rfind('.'));
-  }
+  static std::string ScreenName(IUnknown* screen) { return utltest::ScreenFileName(screen); }
   // The window's top-left corner in its parent's client area.
   static POINT PlaceInParent(HWND window) {
     RECT r{};

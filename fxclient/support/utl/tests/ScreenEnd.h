@@ -1,7 +1,10 @@
 #pragma once
 // How the session tests end a screen they opened: a dialog screen with a
 // result, as its buttons end it; an ordinary screen (a frame) by its close,
-// as its close box closes it, which takes its window away at once.
+// as its close box closes it, which takes its window away at once. And
+// which file a screen they saw open was made from.
+#include <string>
+
 #include "platform/com/activeobject.h"
 #include "zb_eng/IUXWindow.h"
 
@@ -21,6 +24,20 @@ inline void EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
     ole->Release();
   }
   if (window && IsWindow(window)) SendMessage(window, WM_CLOSE, 0, 0);
+}
+
+// The file name of a screen, without its folder and extension; empty for
+// an object that is no screen.
+inline std::string ScreenFileName(IUnknown* screen) {
+  IUXGateWay* gate = nullptr;
+  if (!screen || screen->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return {};
+  BSTR path = nullptr;
+  gate->get_FilePath(&path);
+  gate->Release();
+  std::string name = SjisFromBSTR(path);
+  SysFreeString(path);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  return name.substr(0, name.rfind('.'));
 }
 
 }  // namespace utltest
