@@ -59,6 +59,8 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts
 // the middle of each bar button's row and column, and of the rows of its
 // pop-up, in the pop-up's own.
 constexpr int kMenuBarY = 37;
+// The first row of the OTC rates list, below its grid's head.
+constexpr int kRateListRowX = 50, kRateListRowY = 100;
 constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuChart = 264, kMenuInfo = 342, kMenuTool = 506;
 constexpr int kMenuAuto = 422;
 // The automatic trading launcher's "open the trading screen" button.
@@ -1397,6 +1399,20 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "},
                                           {"vmotc_chart", kMenuChart, 0, "チャート", nullptr}}));
+  {
+    // A click on the rates list's first row opens the broker's new order
+    // screen for that pair, as the order bar's button does.
+    std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "vmotc_rate_list_row"));
+    const uintptr_t list = user.Opened(shown, "レート一覧", "RECV 7436 ", "vmotc_rate_list_row");
+    ASSERT_NE(list, 0u);
+    shown = user.Shown();
+    ASSERT_TRUE(user.Click(list, kRateListRowX, kRateListRowY));
+    const uintptr_t rowOrder = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_rate_list_order");
+    ASSERT_NE(rowOrder, 0u);
+    ASSERT_TRUE(user.Close(rowOrder, "vmotc_rate_list_order"));
+    ASSERT_TRUE(user.Close(list, "vmotc_rate_list_row"));
+  }
   // The hash logon's password is the login's: the automatic trading screen's
   // own session logs in with it.
   ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "vmotc_autotrade"));
