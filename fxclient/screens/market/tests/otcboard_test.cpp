@@ -678,7 +678,9 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
   ASSERT_GE(at.size(), 2u);
   std::vector<unsigned char> record(static_cast<size_t>(Size()), 0);
   record[static_cast<size_t>(at[0].first)] = '2';
-  std::memcpy(record.data() + at[1].first, "USD/JPY", 7);
+  // A pair other than the screens' first one, so that the opened screen
+  // shows it only when it takes over the code the row sends.
+  std::memcpy(record.data() + at[1].first, "AUD/JPY", 7);
   Rows()->RemoveAll();
   Rows()->AddRecord(record.data(), static_cast<LONG>(record.size()));
   IUXControl* grid = Find("grid01");
@@ -700,7 +702,7 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
     grid->put_ExtraData(extra);
     SysFreeString(extra);
     std::vector<IUnknown*> before = OpenFrames();
-    std::vector<std::string> opened;
+    std::vector<std::string> opened, codes;
     // A screen opened modally is seen in its loop and answered.
     const platform::mfc::ModalHook previous =
         platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
@@ -709,6 +711,18 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
     for (IUnknown* base : OpenFrames()) {
       if (std::find(before.begin(), before.end(), base) == before.end()) {
         opened.push_back(utltest::ScreenFileName(base));
+        IUXControl* screen = nullptr;
+        base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+        IUnknown* bar = nullptr;
+        BSTR name = SysAllocStringSjis("ctlCde");
+        if (screen) screen->GetCtrl(name, &bar);
+        SysFreeString(name);
+        IUXControl* symbols = nullptr;
+        if (bar) bar->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&symbols));
+        codes.push_back(symbols ? ValueOf(symbols) : "<no symbol bar>");
+        if (symbols) symbols->Release();
+        if (bar) bar->Release();
+        if (screen) screen->Release();
         utltest::EndScreen(base, IDCANCEL);
       }
       base->Release();
@@ -716,6 +730,7 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
     for (IUnknown* base : before) base->Release();
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, std::vector<std::string>{c.screen}) << "site " << c.site << ", " << c.extra;
+    EXPECT_EQ(codes, std::vector<std::string>{"AUD/JPY"}) << "the pair of the row clicked, site " << c.site;
   }
   SetCfgValue("PRODUCT", "MARKET", "3");
   SetCfgValue("PRODUCT", "Site-Code", "");
