@@ -1,12 +1,11 @@
 // The main frame's status bar and the docking panes' tab paint manager.
 #include <QDateTime>
-#include <QLocale>
 
 #include "MainFrm.h"
 #include "OrvaneApp.h"
 #include "QNStatusBar.h"
 #include "platform/mfc/app.h"
-#include "platform/sjis.h"
+#include "platform/datetext.h"
 
 CQNStatusBar::CQNStatusBar() = default;
 CQNStatusBar::~CQNStatusBar() = default;
@@ -77,10 +76,11 @@ void CQNStatusBar::SetOnline(int online) {
 
 CString CQNStatusBar::ClockText(long long seconds) {
   const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds);
-  const QLocale locale = QLocale::system();
-  const QString text = locale.toString(t.date(), QLocale::ShortFormat) + " " +
-                       locale.toString(t.time(), QLocale::LongFormat).section(' ', 0, 0);
-  return CString(platform::ToSjis(text).c_str());
+  const QDate date = t.date();
+  const QTime time = t.time();
+  const std::string text = platform::SystemShortDate(date.year(), date.month(), date.day()) + " " +
+                           platform::SystemTime(time.hour(), time.minute(), time.second());
+  return CString(text.c_str());
 }
 
 void CQNStatusBar::UpdateClock() {

@@ -1,9 +1,5 @@
 #include "ReportEnv.h"
 
-#include <QDate>
-#include <QLocale>
-#include <QTime>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +8,8 @@
 #include "QNLog.h"
 #include "QNWinIFManager.h"
 #include "ReportCompare.h"
+#include "platform/datetext.h"
 #include "platform/mfc/object.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -30,23 +26,6 @@ void GroupDigits(std::string& text, std::size_t end) {
     grouped += text[neg + i];
   }
   text = grouped + text.substr(end);
-}
-
-// The system locale as it comes, without the user's own overrides.
-QLocale SystemLocale() { return QLocale(QLocale::system().name()); }
-
-// The locale's time format in 24 hours without the AM/PM marker and the
-// time zone.
-QString TwentyFourHourFormat(const QLocale& locale) {
-  QString format = locale.timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == '\'') quoted = !quoted;
-    if (!quoted && (c == 'a' || c == 'A' || c == 'p' || c == 'P' || c == 't')) continue;
-    out += !quoted && c == 'h' ? QChar('H') : c;
-  }
-  return out.trimmed();
 }
 
 char g_weekdayText[9];
@@ -158,8 +137,7 @@ void CReportEnv::FormatDecimal(CString& out, double x, int decimals) {
 void CReportEnv::FormatDate(CString& out, const COleDateTime& d) {
   out.Empty();
   if (d.GetStatus() != COleDateTime::valid || d.GetYear() < 0) return;
-  const QDate date(d.GetYear(), d.GetMonth(), d.GetDay());
-  out = platform::ToSjis(SystemLocale().toString(date, QLocale::ShortFormat)).c_str();
+  out = platform::SystemShortDate(d.GetYear(), d.GetMonth(), d.GetDay()).c_str();
 }
 
 void CReportEnv::FormatDateText(CString& out, const char* date) {
@@ -177,9 +155,7 @@ void CReportEnv::FormatDateText(CString& out, const char* date) {
 void CReportEnv::FormatTime(CString& out, const COleDateTime& t) {
   out.Empty();
   if (t.GetStatus() != COleDateTime::valid || t.GetYear() < 0) return;
-  const QLocale locale = SystemLocale();
-  const QTime time(t.GetHour(), t.GetMinute(), t.GetSecond());
-  out = platform::ToSjis(locale.toString(time, TwentyFourHourFormat(locale))).c_str();
+  out = platform::SystemTime(t.GetHour(), t.GetMinute(), t.GetSecond()).c_str();
 }
 
 void CReportEnv::FormatTimeText(CString& out, const char* time) {

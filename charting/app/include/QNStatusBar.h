@@ -32,8 +32,8 @@ class CQNStatusBar : public CXTPStatusBar {
   CQNFlashButton& EventButton() { return event_; }
   CXTButton& OnlineButton() { return online_; }
   SIZE PaneSize(int position) const { return sizes_[position]; }
-  // The clock text for a time in seconds: "<date> <time>" in the locale's
-  // short formats.
+  // The clock text for a time in seconds, in local time: "<date> <time>"
+  // in the system's short date and 24-hour time ("2024/01/02 9:05:07").
   static CString ClockText(long long seconds);
 
  protected:

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -172,6 +174,27 @@ TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
   EXPECT_EQ(frame->StatusBar().OnlineBitmap(), 205);
   EXPECT_EQ(frame->SendMessage(WM_QN_SYMBOLCOUNT, 3, 0), 1);
   EXPECT_EQ(frame->SendMessage(WM_QN_AUTOORDER, 0, 0), 0);
+}
+
+// The clock reads as on the Japanese system the program was made for,
+// whatever the machine's locale: the short date and the 24-hour time.
+TEST(StatusBarClock, ShowsTheSystemShortDateAndTwentyFourHourTime) {
+  struct Case {
+    QDate date;
+    QTime time;
+    const char* text;
+  } cases[] = {
+      {{2024, 1, 2}, {9, 5, 7}, "2024/01/02 9:05:07"},
+      {{2024, 12, 31}, {23, 59, 59}, "2024/12/31 23:59:59"},
+      {{2025, 7, 14}, {0, 0, 0}, "2025/07/14 0:00:00"},
+  };
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  for (const Case& c : cases) {
+    const long long seconds = QDateTime(c.date, c.time).toSecsSinceEpoch();
+    EXPECT_STREQ(CQNStatusBar::ClockText(seconds), c.text) << c.date.toString(Qt::ISODate).toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 TEST_F(ShellFrame, StatusBarClockAndButtons) {

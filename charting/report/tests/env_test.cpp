@@ -126,6 +126,33 @@ TEST(ReportEnvFormats, DatesAndTimesFollowTheSystemLocaleIn24Hours) {
   EXPECT_TRUE(time.IsEmpty());
 }
 
+// The report reads as on the Japanese system it was made for, whatever the
+// machine's locale: dates "yyyy/MM/dd", times in 24 hours "H:mm:ss".
+TEST(ReportEnvFormats, DatesAndTimesReadTheSameOnEveryMachine) {
+  struct Case {
+    COleDateTime at;
+    const char* dateText;
+    const char* timeText;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {COleDateTime(2024, 1, 2, 9, 5, 7), "20240102", "090507", "2024/01/02", "9:05:07"},
+      {COleDateTime(2023, 12, 31, 23, 59, 59), "20231231", "235959", "2023/12/31", "23:59:59"},
+      {COleDateTime(2024, 2, 29, 0, 0, 0), "20240229", "000000", "2024/02/29", "0:00:00"},
+  };
+  for (const Case& c : cases) {
+    CString date, time, fromDate, fromTime;
+    Env().FormatDate(date, c.at);
+    Env().FormatTime(time, c.at);
+    Env().FormatDateText(fromDate, c.dateText);
+    Env().FormatTimeText(fromTime, c.timeText);
+    EXPECT_STREQ(date, c.date) << c.dateText;
+    EXPECT_STREQ(fromDate, c.date) << c.dateText;
+    EXPECT_STREQ(time, c.time) << c.timeText;
+    EXPECT_STREQ(fromTime, c.time) << c.timeText;
+  }
+}
+
 TEST(ReportEnvHelpers, SpansMinutesAndFormats) {
   COleDateTimeSpan day, start, end;
   Env().GetOneDay(day);
