@@ -319,7 +319,12 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   QString start = platform::FromSjis(platform::NativePath(m_strInitialDir.str()));
   if (!m_strFileName.IsEmpty()) start = start.isEmpty() ? platform::FromSjis(m_strFileName.str()) : start + "/" + platform::FromSjis(m_strFileName.str());
   QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
-  auto dialog = std::make_unique<QFileDialog>(parent, platform::FromSjis(m_strTitle.str()), start, filters.join(";;"));
+  // Without a title of the caller's the dialog has the system's own, that of
+  // the Japanese system the program was made for, not Qt's "Save As".
+  const QString title = !m_strTitle.IsEmpty()  ? platform::FromSjis(m_strTitle.str())
+                        : m_bOpenFileDialog ? QString::fromUtf8("開く")
+                                            : QString::fromUtf8("名前を付けて保存");
+  auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
   dialog->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(!m_bOpenFileDialog                       ? QFileDialog::AnyFile
                       : (m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

@@ -167,6 +167,28 @@ TEST_F(FileRow, QtsFileDialogStartsInTheFolderNamedTheWindowsWay) {
   }
 }
 
+// A dialog without a title of its caller's has the system's own: the save
+// dialog "名前を付けて保存", the open dialog "開く"; a caller's title stays.
+TEST_F(FileRow, QtsFileDialogHasTheSystemsTitleUnlessGivenOne) {
+  struct Case {
+    BOOL open;
+    const char* title;
+    const char* shown;
+  } cases[] = {
+      {FALSE, nullptr, "名前を付けて保存"},
+      {TRUE, nullptr, "開く"},
+      {FALSE, "\x89\xE6\x91\x9C", "画像"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CFileDialog dialog(c.open, "csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSV(*.csv)|*.csv||");
+    if (c.title) dialog.m_strTitle = c.title;
+    std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(qt->windowTitle().toStdString(), c.shown);
+  }
+}
+
 // The program may quit from inside the dialog's loop (a posted command, the
 // FX client's shutdown): the parent window goes, Qt deletes the dialog with
 // it, and DoModal answers as cancelled instead of deleting it again.
