@@ -1,4 +1,5 @@
 // Controls of the command bars and their collection.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -264,6 +265,7 @@ class DropDownBox : public QComboBox {
       : QComboBox(parent), control_(control), life_(std::move(life)) {}
   void showPopup() override {
     if (!life_.expired()) control_->DropDown(this);
+    FitListToEntries();
     QComboBox::showPopup();
   }
 
@@ -303,6 +305,16 @@ class DropDownBox : public QComboBox {
   }
 
  private:
+  // The open list is as wide as its longest entry ("1 ティック - 1000 本" in
+  // the interval box of 135 pixels), never narrower than the box, which
+  // keeps its own width on the bar.
+  void FitListToEntries() {
+    QAbstractItemView* list = view();
+    int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems()) widest += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(width(), widest));
+  }
+
   CXTPControlComboBox* control_;
   std::weak_ptr<int> life_;
 };

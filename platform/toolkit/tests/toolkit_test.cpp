@@ -1,6 +1,8 @@
 // The command bars, panes, status bar, boxes and frames of the toolkit.
 #include "toolkit_fixture.h"
 
+#include <QAbstractItemView>
+
 namespace {
 
 using namespace toolkit_test;
@@ -499,6 +501,32 @@ TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
   EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());
 }
 
+
+// A box's open list is as wide as its longest entry, however narrow the box
+// is on the bar, and the box keeps its width.
+TEST_F(Toolkit, ABoxsOpenListFitsItsLongestEntry) {
+  const QString longest = QString::fromUtf8("1 ティック - 1000 本 (2024/01/02 から)");
+  CXTPToolBar* bar = bars.Add("Chart", xtpBarTop);
+  auto* combo = static_cast<CXTPControlComboBox*>(bar->GetControls()->Add(xtpControlComboBox, 134));
+  combo->SetWidth(135);
+  combo->SetDropDownListStyle(TRUE);
+  for (const QString& entry : {QString::fromUtf8("1 分足 - 1 日"), longest, QString::fromUtf8("1 日足 - 1 年")})
+    combo->AddString(platform::ToSjis(entry));
+  combo->SetCurSel(0);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(combo->GetAction()));
+  ASSERT_NE(box, nullptr);
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  const int text = list->fontMetrics().horizontalAdvance(longest);
+  ASSERT_GT(text, 135) << "the entry is wider than the box";
+  EXPECT_GE(list->viewport()->width(), text) << "the whole entry shows";
+  EXPECT_EQ(box->width(), 135) << "the box keeps its width on the bar";
+  box->hidePopup();
+}
 
 // A combo or edit box tells the owner which control executed before its
 // command; a button sends the command alone.
