@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -684,6 +687,140 @@ TEST_F(ChartToolBar, TheChartScreensToolBarSetsTheChartUpAndFollowsAnAppliedReco
                         Case{"FXChartBelhav", "FXChartBroker.xml", "scrchart_toolbar_belhav.png", false}}) {
     SCOPED_TRACE(c.screen);
     Check(c.screen, c.env, c.picture, c.firstPriceType);
+  }
+}
+
+// An indicator of the chart library as its definition file lists it: the
+// series kind of its type word, its series id and its name.
+struct LibraryIndicator {
+  int kind = 0;
+  int id = 0;
+  std::string name;
+};
+
+// The indicators of the installation's definition file that a chart adds
+// as series; the non-time series are chart types, not indicators.
+std::vector<LibraryIndicator> LibraryIndicators() {
+  std::ifstream in(uxtest::ControlFolder::Folder().Root() / "Chart/EDI/Indicator.crt");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::regex series("<SERIES type=\"(_[A-Z]+)\" extra-id=\"0x([0-9A-F]+)\"[^>]* name=\"([^\"]+)\"");
+  std::vector<LibraryIndicator> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), series); it != std::sregex_iterator(); ++it) {
+    const std::string type = (*it)[1];
+    if (type != "_INDICATOR" && type != "_ACCUMVOL") continue;
+    found.push_back({type == "_INDICATOR" ? 0 : 6, std::stoi((*it)[2], nullptr, 16), (*it)[3]});
+  }
+  return found;
+}
+
+// How many series of the given id the chart's save text holds (ids are
+// written in eight hexadecimal digits).
+int SeriesOfId(CChartWrap* host, int id) {
+  CString saved;
+  host->SaveUserDataEx(&saved, "", "", "check", "", 0, 0);
+  const std::string text = static_cast<const char*>(saved);
+  char attribute[24];
+  std::snprintf(attribute, sizeof attribute, "=\"0x%08X\"", static_cast<unsigned>(id));
+  int n = 0;
+  for (size_t at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at + 1)) ++n;
+  return n;
+}
+
+std::string Utf8Of(BSTR text) { return platform::SjisToUtf8(SjisFromBSTR(text)); }
+
+// Every chart screen, plain and the brokers', offers the chart library's
+// indicators by the library's names; a pick hands the indicator's text to
+// the manager, which adds that series to the chart, and picking it again
+// adds a second copy.
+TEST_F(ChartHost, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
+  uxtest::ModuleLinks engines;
+  engines.Add({"KVE.so"});
+  const std::vector<LibraryIndicator> library = LibraryIndicators();
+  ASSERT_GT(library.size(), 50u);
+  struct Case {
+    const char* screen;
+    const char* chartFile;
+  };
+  for (const Case& c : {Case{"FXChart", "chart/FXChart.xml"}, Case{"FXChartEachTime", "chart/FXChartEachTime.xml"},
+                        Case{"FXChartBelhav", "chart/FXChartBroker.xml"},
+                        Case{"FXChartVmtOtc", "chart/FXChartBroker.xml"}}) {
+    SCOPED_TRACE(c.screen);
+    WriteFile(c.chartFile, HomeFile(c.chartFile));
+    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+    CChartWrapWnd* host = HostOn("chart");
+    ASSERT_NE(host, nullptr);
+    FeedBars(host, 120);
+    IUXCtlCombo* list = nullptr;
+    ASSERT_TRUE(GetControl<IUXCtlCombo>(Find("tbIndicator"), "indicator", &list)) << "the indicator list";
+    LONG count = 0;
+    list->GetItemCount(&count);
+    ASSERT_EQ(count, static_cast<LONG>(library.size()));
+    LONG rsi = -1;
+    for (LONG i = 0; i < count; ++i) {
+      BSTR text = nullptr, value = nullptr;
+      ASSERT_EQ(list->GetItem(i, &text, &value), S_OK);
+      const LibraryIndicator& want = library[static_cast<size_t>(i)];
+      EXPECT_EQ(Utf8Of(text), want.name) << "item " << i;
+      EXPECT_EQ(Utf8Of(value), std::to_string(want.kind) + "|" + std::to_string(want.id) + "|" + want.name)
+          << "item " << i;
+      if (want.name == "RSI") rsi = i;
+      SysFreeString(text);
+      SysFreeString(value);
+    }
+    ASSERT_GE(rsi, 0);
+    constexpr int kRsi = 0x1001C;
+    EXPECT_EQ(SeriesOfId(host, kRsi), 0);
+    list->put_Selected(rsi);
+    EXPECT_EQ(SeriesOfId(host, kRsi), 1) << "the picked indicator is on the chart";
+    list->put_Selected(rsi);
+    EXPECT_EQ(SeriesOfId(host, kRsi), 2) << "a second pick adds a second copy";
+    QCoreApplication::processEvents();
+    SavePicture((std::string("scrchart_indicator_") + c.screen + ".png").c_str());
+    list->Release();
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+// The price-type lists of the chart screens' tool bars and of the compare
+// dialog's rows name the sides their bars are drawn from: price type 4 the
+// bid, 2 the ask.
+TEST_F(ChartHost, ThePriceTypeListsNameTheBidAndTheAsk) {
+  struct Case {
+    const char* screen;
+    const char* gate;
+    const char* combo;
+  };
+  for (const Case& c : {Case{"FXChart", "tbPType", "ptypes"}, Case{"FXChartEachTime", "tbPType", "ptypes"},
+                        Case{"FXChartBelhav", "tbPType", "ptypes"}, Case{"FXChartVmtOtc", "tbPType", "ptypes"},
+                        Case{"FXMultiChartUnits", "mcRow0", "ptype"}, Case{"FXMultiChartUnits", "mcRow2", "ptype"}}) {
+    SCOPED_TRACE(std::string(c.screen) + " " + c.gate);
+    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
+    IUXCtlCombo* types = nullptr;
+    ASSERT_TRUE(GetControl<IUXCtlCombo>(Find(c.gate), c.combo, &types));
+    LONG count = 0;
+    types->GetItemCount(&count);
+    int named = 0;
+    for (LONG i = 0; i < count; ++i) {
+      BSTR text = nullptr, value = nullptr;
+      ASSERT_EQ(types->GetItem(i, &text, &value), S_OK);
+      const std::string type = Utf8Of(value).substr(0, Utf8Of(value).find('|'));
+      const char* side = type == "4" ? "Bid" : type == "2" ? "Ask" : nullptr;
+      if (side) {
+        EXPECT_EQ(Utf8Of(text), side) << "price type " << type;
+        ++named;
+      }
+      SysFreeString(text);
+      SysFreeString(value);
+    }
+    EXPECT_EQ(named, 2);
+    types->Release();
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
   }
 }
 
