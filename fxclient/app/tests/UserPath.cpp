@@ -1,0 +1,73 @@
+#include "UserPath.h"
+
+namespace fxuser {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool XScreenTools() { return qntest::OwnXScreen::Available() && ::access("/usr/bin/import", X_OK) == 0; }
+
+std::string TitleOf(uintptr_t window) {
+  char title[512] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(window), title, sizeof title);
+  return platform::SjisToUtf8(title);
+}
+
+std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
+
+PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
+  const std::string placed = "notice pop-up in at ";
+  PopupPlacement p;
+  user.WaitUntil([&] {
+    const std::string log = user.Log();
+    const size_t at = log.find(placed, from);
+    if (at == std::string::npos) return false;
+    p.line = log.substr(at + placed.size(), log.find('\n', at) - at - placed.size());
+    return true;
+  });
+  p.inMdiClient = p.line.find(" of the MDI client ") != std::string::npos;
+  p.read = std::sscanf(p.line.c_str(), "(%d,%d)-(%d,%d) of the %*[A-Za-z ](%d,%d)-(%d,%d)", &p.in.left, &p.in.top,
+                       &p.in.right, &p.in.bottom, &p.area.left, &p.area.top, &p.area.right, &p.area.bottom) == 8;
+  return p;
+}
+
+void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
+  for (const MenuScreen& m : screens) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
+    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
+    ASSERT_NE(screen, 0u) << m.step;
+    ASSERT_TRUE(user.Close(screen, m.step));
+  }
+}
+
+void OpenTheTradingScreen(FxSession& user, const std::string& step) {
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, step + "_launcher"));
+  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, step + "_launcher");
+  ASSERT_NE(launcher, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
+  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", step + "_screen");
+  ASSERT_NE(trading, 0u);
+  EXPECT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << "its own trading session:\n"
+                                                               << user.server().Transcript();
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_screen");
+  ASSERT_TRUE(user.Close(trading, step + "_screen"));
+  EXPECT_NE(user.server().WaitFor("ATLOGOUT known"), "") << "closing logs the session out";
+  ASSERT_TRUE(user.Close(launcher, step + "_launcher"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FxUserPath,
+                         ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
+                         [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
+
+}  // namespace fxuser

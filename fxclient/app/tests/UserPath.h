@@ -1,0 +1,558 @@
+#pragma once
+// The FX client as a user runs it: the real VelmorFX_Navigator started as
+// scripts/run starts it (an installation made from the build's, tradepeer
+// writing its port into the installation's server settings, the demo
+// login id on the command line and its password on standard input), on
+// the offscreen platform and on a virtual X screen, driven from outside by
+// the mouse and keys posted to its windows, which it takes as a user's
+// (platform/userinput.h). Its boxes are shown as to a user. Each case of
+// FxUserPath runs on both displays; on the X screen a picture of each step
+// is kept in build/screens/fx/ for a person to look at. What the program
+// and the server wrote is shown when a run fails.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "platform/window.h"
+#include "RunningClient.h"
+#include "qntest/OwnXScreen.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/Sanitizers.h"
+#include "qntest/SpawnInGroup.h"
+
+extern char** environ;
+
+namespace fxuser {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kBuild = fs::path(QN_BIN_DIR).parent_path();
+// Each wait of a step: the client's start and login take seconds alone, far
+// longer under the sanitizers on a machine running the whole suite.
+constexpr auto kWait = std::chrono::seconds(120);
+constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts/run gives it
+
+// The main screen's menu bar, in the main window's client coordinates:
+// the middle of each bar button's row and column, and of the rows of its
+// pop-up, in the pop-up's own.
+constexpr int kMenuBarY = 37;
+constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuChart = 264, kMenuInfo = 342, kMenuTool = 506;
+constexpr int kMenuAuto = 422;
+// The automatic trading launcher's "open the trading screen" button.
+constexpr int kLauncherTradingX = 150, kLauncherTradingY = 54;
+constexpr int kPopupItemX = 110;
+constexpr int PopupItemY(int row) { return 13 + 22 * row; }
+// The news screen's query button, in the screen's client coordinates.
+constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
+// The information menu's rows.
+constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6, kInfoTicker = 7, kInfoEvents = 8;
+// The order bar's "新規注文" and "お知らせ" buttons in the main window.
+constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152;
+// The OK button of the engine's message box, which keeps its size for a
+// text of one line.
+constexpr int kBoxOkX = 190, kBoxOkY = 150;
+// The accept button of the VMOTC broker's terms of use.
+constexpr int kAgreeX = 190, kAgreeY = 304;
+// The skin radios of the main screen: the black and the standard skin;
+// the window-mode radios beside them.
+constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
+constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
+
+std::string ReadFile(const fs::path& path);
+void WriteFile(const fs::path& path, const std::string& text);
+
+// Whether the tests can start an X screen of their own and take pictures
+// of it.
+bool XScreenTools();
+constexpr const char* kNoXScreenTools = "no Xvfb or import on this machine";
+
+// A window's title as the user reads it, in UTF-8.
+std::string TitleOf(uintptr_t window);
+
+// tradepeer, its lines kept: the steps wait for the requests the client's
+// screens send, and a failed run shows all of them.
+class Server {
+ public:
+  explicit Server(const std::vector<std::string>& args) : peer_("tradepeer", kWait, {}, args) {}
+  // The next line from the last one found that starts with `prefix`; ""
+  // when none came within the wait.
+  std::string WaitFor(const std::string& prefix) {
+    for (;; ++read_) {
+      while (read_ >= lines_.size()) {
+        const std::string line = peer_.NextLine();
+        if (line.empty()) return "";
+        lines_.push_back(line);
+      }
+      if (lines_[read_].rfind(prefix, 0) == 0) return lines_[read_++];
+    }
+  }
+  // Whether a line that starts with `prefix` came at any time, waiting
+  // for it within the wait; the place WaitFor goes on from stays.
+  bool Seen(const std::string& prefix) {
+    for (size_t at = 0;; ++at) {
+      while (at >= lines_.size()) {
+        const std::string line = peer_.NextLine();
+        if (line.empty()) return false;
+        lines_.push_back(line);
+      }
+      if (lines_[at].rfind(prefix, 0) == 0) return true;
+    }
+  }
+  // A command's answer: the lines before its "OK <command>".
+  std::vector<std::string> Ask(const std::string& command) {
+    std::vector<std::string> answer;
+    if (!peer_.Command(command)) return answer;
+    const size_t from = lines_.size();
+    if (WaitFor("OK " + command).empty()) return answer;
+    for (size_t i = from; i + 1 < read_; ++i)
+      if (lines_[i].rfind("RECV ", 0) != 0 && lines_[i].rfind("SEND ", 0) != 0) answer.push_back(lines_[i]);
+    return answer;
+  }
+  std::string Transcript() const {
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all;
+  }
+
+ private:
+  qntest::PeerProcess peer_;
+  std::vector<std::string> lines_;
+  size_t read_ = 0;
+};
+
+// One run of the program from its start to its quit.
+class FxSession {
+ public:
+  FxSession(const std::string& name, bool xscreen)
+      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "fxuser" / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    pictures_ = kBuild / "screens" / "fx" / name;
+    fs::remove_all(pictures_);
+    fs::create_directories(pictures_);
+  }
+  ~FxSession() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (::testing::Test::HasFailure()) {
+      // What the program and the server wrote, for the reader of the failure.
+      std::printf("--- %s: VelmorFX_Navigator's output ---\n%s\n--- its log ---\n%s\n--- tradepeer ---\n%s\n",
+                  name_.c_str(), Output().c_str(), Log().c_str(), server_ ? server_->Transcript().c_str() : "");
+      return;
+    }
+    fs::remove_all(root_);
+  }
+
+  fs::path Installation() const { return root_ / "fx"; }
+
+  // The installation, the server and the program, up to the main screen;
+  // `market` replaces the installation's FX market (PRODUCT/MARKET) and
+  // the server takes `switches` before the login.
+  // `site` "7" is the VMOTC broker's edition: its terms of use come before
+  // the hash logon and are accepted here.
+  void Start(const std::string& market = "", const std::vector<std::string>& switches = {},
+             const std::string& site = "") {
+    const fs::path fx = Installation();
+    fxtest::InstallClient(fx);
+    // The version update runs before the login, against a version list of
+    // the installation's own files; the log tells every step.
+    std::string system = ReadFile(fx / "sys" / "system.ini");
+    const std::string download = "<item key=\"Download\"";
+    const size_t at = system.find(download);
+    ASSERT_NE(at, std::string::npos) << "the update switch in system.ini";
+    const size_t value = system.find("value=\"FALSE\"", at);
+    ASSERT_NE(value, std::string::npos);
+    system.replace(value, 13, "value=\"TRUE\"");
+    if (!market.empty()) {
+      const size_t key = system.find("<item key=\"MARKET\"");
+      ASSERT_NE(key, std::string::npos) << "the market in system.ini";
+      const size_t quote = system.find("value=\"", key) + 7;
+      system.replace(quote, system.find('"', quote) - quote, market);
+    }
+    if (!site.empty()) {
+      const size_t key = system.find("<item key=\"MARKET\"");
+      ASSERT_NE(key, std::string::npos) << "the product section in system.ini";
+      system.insert(key, "<item key=\"Site-Code\" value=\"" + site + "\"/>\n\t");
+    }
+    WriteFile(fx / "sys" / "system.ini",
+              "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
+    const fs::path authority = root_ / "tradepeer-ca.pem";
+    server_ = std::make_unique<Server>(std::vector<std::string>{"--client-config", (fx / "sys" / "syscfg.cfg").string(),
+                                                                "--tls-ca-out", authority.string(), "--update-dir",
+                                                                fx.string()});
+    ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
+    for (const std::string& command : switches) server_->Ask(command);
+    ASSERT_NO_FATAL_FAILURE(Launch(authority));
+    market_ = market;
+    if (site == "7") {
+      const uintptr_t terms = NewWindow({}, "AfxWnd", "利用規約");
+      ASSERT_NE(terms, 0u) << "the terms of use before the hash logon";
+      ASSERT_TRUE(Settle(terms));
+      Picture("terms_of_use");
+      ASSERT_TRUE(Click(terms, kAgreeX, kAgreeY));
+      ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
+      ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(0));
+  }
+
+  // After the quit: the program started again on the same installation and
+  // server, as the user starts it the next time, up to the main screen.
+  void Restart() {
+    ASSERT_TRUE(ended_) << "the program ends before it starts again";
+    const size_t logged = Log().size();
+    ended_ = false;
+    frame_ = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Launch(root_ / "tradepeer-ca.pem"));
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
+  }
+
+  // The login's start-up query, the main message loop (its log line after
+  // `logged`) and the main window shown.
+  void WaitForMainWindow(size_t logged) {
+    // The main screen's start-up query is the market's: 8608 on the OTC
+    // market, 8390 on the exchange's.
+    ASSERT_NE(server_->WaitFor(market_ == "2" ? "RECV 8608 " : "RECV 8390 "), "")
+        << "the login and the main screen's start-up query";
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.", logged) != std::string::npos; }))
+        << "the main message loop";
+    const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
+    ASSERT_TRUE(WaitUntil([&] {
+      frame_ = FindWindowA("AfxWnd", title.c_str());
+      return frame_ && IsWindowVisible(frame_);
+    })) << "the main window";
+  }
+
+  HWND Frame() const { return frame_; }
+
+  // Waits for the condition within the wait.
+  template <class Condition>
+  static bool WaitUntil(Condition done) {
+    return fxtest::WaitUntil(done, kWait);
+  }
+
+  // The program's top-level windows of the class (every class for
+  // nullptr).
+  std::set<uintptr_t> TopWindows(const char* only = nullptr) const { return fxtest::TopWindows(only); }
+  std::set<uintptr_t> Shown(const char* only = nullptr) const {
+    std::set<uintptr_t> shown;
+    for (uintptr_t w : TopWindows(only))
+      if (IsWindowVisible(reinterpret_cast<HWND>(w))) shown.insert(w);
+    return shown;
+  }
+  // The window of the class, shown now and not in `before`, whose title
+  // is `title` (UTF-8; any for nullptr), once it came within the wait; 0
+  // if none.
+  uintptr_t NewWindow(const std::set<uintptr_t>& before, const char* only, const char* title = nullptr) const {
+    uintptr_t found = 0;
+    WaitUntil([&] {
+      for (uintptr_t w : Shown(only))
+        if (!before.count(w) && (!title || TitleOf(w) == title)) found = w;
+      return found != 0;
+    });
+    return found;
+  }
+
+  // Waits until the program has served what came before: a window shown or
+  // closed makes the toolkit tell of the activation it brings in its next
+  // turn, before it serves a message sent from here, and that activation
+  // must not come after the next click (it would close the pop-up the
+  // click opens). Two round trips, so that what the first turn queued is
+  // served as well.
+  // `window`: a window of the program other than its main one (before the
+  // main window exists).
+  bool Settle(uintptr_t window = 0) {
+    const HWND target = window ? reinterpret_cast<HWND>(window) : frame_;
+    for (int turn = 0; turn < 2; ++turn) {
+      uintptr_t answer = 0;
+      if (!SendMessageTimeout(target, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
+    }
+    return true;
+  }
+
+  // A click of the left button at the window's client point, as a user's:
+  // the pointer comes there, the button goes down (1: the left button
+  // held) and up.
+  bool Click(uintptr_t window, int x, int y) { return fxtest::Click(window, x, y); }
+  // A drag with the left button, as a user's: the button goes down at a
+  // client point of `from`, the pointer moves away with it held, over
+  // `to`'s client point, and the button comes up there.
+  bool Drag(uintptr_t from, int x, int y, uintptr_t to, int toX, int toY) {
+    constexpr WPARAM kLeftHeld = 1;  // the mouse key state of the left button
+    const HWND source = reinterpret_cast<HWND>(from), target = reinterpret_cast<HWND>(to);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    const LPARAM away = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y + 8));
+    const LPARAM there = MAKELPARAM(static_cast<WORD>(toX), static_cast<WORD>(toY));
+    const LPARAM still = MAKELPARAM(static_cast<WORD>(toX + 1), static_cast<WORD>(toY));
+    return PostMessage(source, WM_MOUSEMOVE, 0, at) && PostMessage(source, WM_LBUTTONDOWN, kLeftHeld, at) &&
+           PostMessage(source, WM_MOUSEMOVE, kLeftHeld, away) && PostMessage(target, WM_MOUSEMOVE, kLeftHeld, there) &&
+           PostMessage(target, WM_MOUSEMOVE, kLeftHeld, still) && PostMessage(target, WM_LBUTTONUP, 0, still);
+  }
+  // The screen titled `title` moved aside to (x, y) of the X screen, as a
+  // user drags a window away by its title bar before dropping something
+  // where it lay. The test's X screen runs no window manager, so the move
+  // is asked of the X server as a window manager makes it; xdotool returns
+  // once the server has moved the window, and the program has taken the
+  // move in when it has served what came before.
+  bool MoveAside(const char* title, int x, int y, const std::string& step) {
+    if (!xscreen_) return false;
+    std::vector<std::string> env = Environment();
+    env.push_back("DISPLAY=" + ReadFile(root_ / "x.display"));
+    const std::vector<std::string> args{"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                        std::string("^") + title + "$", "windowmove", "--sync", "%1",
+                                        std::to_string(x), std::to_string(y)};
+    pid_t pid = -1;
+    if (!Spawn(args, env, -1, -1, &pid)) {
+      ADD_FAILURE() << step << ": xdotool did not start";
+      return false;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << step << ": the screen was not moved";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && Settle();
+  }
+  // A double click at the window's client point: a click, then the
+  // button's second press and release.
+  bool DoubleClick(uintptr_t window, int x, int y) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return Click(window, x, y) && PostMessage(target, WM_LBUTTONDBLCLK, 1, at) &&
+           PostMessage(target, WM_LBUTTONUP, 0, at);
+  }
+  // A key pressed and let go at the window's focus (`key` virtual).
+  bool Key(uintptr_t window, WPARAM key) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    return PostMessage(target, WM_KEYDOWN, key, 0) && PostMessage(target, WM_KEYUP, key, 0);
+  }
+  // Characters typed at the window's focus.
+  bool Type(uintptr_t window, const std::string& text) { return fxtest::Type(window, text); }
+
+  // A menu of the menu bar opened by a click on its bar button: its pop-up
+  // shows; the item of that row is clicked in it. The pop-up hides. The
+  // choice before ended the menu mode, so this click opens the menu.
+  bool ChooseFromMenu(int barX, int row, const std::string& step) {
+    const std::set<uintptr_t> before = Shown("THPopWnd");
+    if (!Click(reinterpret_cast<uintptr_t>(frame_), barX, kMenuBarY)) return false;
+    const uintptr_t popup = NewWindow(before, "THPopWnd");
+    if (!popup) {
+      ADD_FAILURE() << step << ": the menu's pop-up did not show";
+      return false;
+    }
+    if (!Settle()) return false;
+    Picture(step + "_menu");
+    if (!Click(popup, kPopupItemX, PopupItemY(row))) return false;
+    if (!WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(popup)); })) {
+      ADD_FAILURE() << step << ": the pop-up stayed after the item's click";
+      return false;
+    }
+    return true;
+  }
+
+  // A screen that a click opened: its window with the title, shown, and
+  // the request of the screen that reached the server.
+  uintptr_t Opened(const std::set<uintptr_t>& before, const char* title, const char* request, const std::string& step) {
+    const uintptr_t screen = NewWindow(before, "AfxWnd", title);
+    EXPECT_NE(screen, 0u) << step << ": no screen \"" << title << "\" came";
+    if (request) {
+      EXPECT_NE(server_->WaitFor(request), "") << step << ": the screen's request " << request;
+    }
+    EXPECT_TRUE(Settle()) << step;
+    Picture(step);
+    return screen;
+  }
+
+  // The engine's message box the program showed as `caption`, pictured and
+  // answered by a click on its OK button; its text (as the log tells it)
+  // is returned.
+  std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step) {
+    const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
+    std::string text;
+    const bool logged = WaitUntil([&] {
+      const std::string log = Log();
+      const size_t at = log.find(mark);
+      if (at == std::string::npos) return false;
+      text = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+      while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+      text = platform::SjisToUtf8(text);
+      return true;
+    });
+    EXPECT_TRUE(logged) << step << ": no box \"" << caption << "\"";
+    const uintptr_t box = NewWindow(before, "AfxWnd");
+    EXPECT_NE(box, 0u) << step << ": the box's window";
+    if (!logged || !box) return text;
+    Picture(step + "_box");
+    Click(box, kBoxOkX, kBoxOkY);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); })) << step << ": the box stayed";
+    EXPECT_TRUE(Settle()) << step;
+    return text;
+  }
+
+  // Closes the screen as the desktop's close box does (through the system
+  // command), so that it covers no part of the main window any more: its
+  // window goes.
+  bool Close(uintptr_t screen, const std::string& step) {
+    const HWND window = reinterpret_cast<HWND>(screen);
+    if (!PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0)) return false;
+    const bool gone = WaitUntil([&] { return !IsWindow(window); });
+    EXPECT_TRUE(gone) << step << ": the screen stayed after its close";
+    return gone && Settle();
+  }
+
+  Server& server() { return *server_; }
+
+  // File > Quit: the program ends, with 0, and leaves no crash report.
+  void Quit() {
+    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5, "quit"));
+    int status = 0;
+    const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    ASSERT_TRUE(ended) << "the program did not end after its quit";
+    ended_ = true;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(qntest::ExitCodeBesidesTheLeakCheckersOwnFault(WEXITSTATUS(status), Output()), 0) << "the exit code";
+    EXPECT_NE(Log().find("client end."), std::string::npos) << "the log's end line";
+    for (const auto& entry : fs::recursive_directory_iterator(Installation())) {
+      std::string file = entry.path().filename().string();
+      std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_FALSE(file == "crashdumps" || file.ends_with(".dmp")) << entry.path();
+    }
+  }
+
+  // The program's daily logs (the general log of each day of the run).
+  std::string Log() const {
+    std::string all;
+    const fs::path logs = Installation() / "logs";
+    if (!fs::is_directory(logs)) return all;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(logs))
+      if (entry.path().extension() == ".log" && entry.path().stem().string().find('_') == std::string::npos)
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) all += ReadFile(file);
+    return all;
+  }
+  std::string Output() const { return ReadFile(root_ / "output.txt"); }
+
+  // A picture of the whole screen (on the X screen only).
+  void Picture(const std::string& step) {
+    if (!xscreen_) return;
+    const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
+    const std::string display = ReadFile(root_ / "x.display");
+    ASSERT_FALSE(display.empty()) << step;
+    std::vector<std::string> env = Environment();
+    env.push_back("DISPLAY=" + display);
+    pid_t pid = -1;
+    std::vector<std::string> args{"/usr/bin/import", "-window", "root", file.string()};
+    ASSERT_TRUE(Spawn(args, env, -1, -1, &pid)) << step;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file)) << step << ": the picture";
+  }
+
+ private:
+  // This process's environment without the test programs' unattended
+  // message boxes: the program shows its boxes as to a user.
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("QN_UNATTENDED_MESSAGE_BOXES=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
+    if (xscreen_) qntest::JudgeLeaksOnXScreen(env, root_);
+    return env;
+  }
+
+  static bool Spawn(std::vector<std::string> args, std::vector<std::string> env, int input, int output, pid_t* pid) {
+    return qntest::SpawnInGroup(std::move(args), std::move(env), input, output, pid);
+  }
+
+  // The program as scripts/run starts it, logging in as the demo user with
+  // the password on standard input; its output (standard output and error)
+  // goes to a file.
+  void Launch(const fs::path& authority) {
+    std::vector<std::string> env = Environment();
+    env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
+    const std::string program = (Installation() / "VelmorFX_Navigator").string();
+    std::vector<std::string> args{program, "|demo0001||"};
+    // The display the X server chose is written where the pictures find it.
+    qntest::OwnXScreen screen(root_ / "x.display");
+    if (xscreen_) args = screen.Command(args);
+    ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
+    if (xscreen_) {
+      ASSERT_EQ(screen.Start(pid_, kWait), "") << "the X screen";
+    }
+  }
+
+  std::string name_;
+  bool xscreen_;
+  fs::path root_, pictures_;
+  std::unique_ptr<Server> server_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string market_;
+  HWND frame_ = nullptr;
+  int pictureCount_ = 0;
+};
+
+struct Display {
+  const char* name;
+  bool xscreen;
+};
+
+class FxUserPath : public ::testing::TestWithParam<Display> {};
+
+// The order lines of tradepeer's book ("ORDER <number> <code> <account>
+// <symbol> <side> <quantity> <price> <status> ...").
+std::vector<std::string> BookedOrders(Server& server);
+
+// A menu item, the screen it opens (its title) and the request that screen
+// sends.
+struct MenuScreen {
+  const char* step;
+  int bar, row;
+  const char* title;
+  const char* request;
+};
+
+// Where the alarm pop-up came to rest, as the program's log tells it (the
+// first time after `from` in the log): the pop-up's window rectangle and
+// the area it rose in, the MDI client's or the desktop's work area.
+struct PopupPlacement {
+  bool read = false, inMdiClient = false;
+  RECT in{}, area{};
+  std::string line;
+};
+PopupPlacement WaitForPlacement(FxSession& user, size_t from);
+
+// Each screen opened by its item and closed again.
+void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);
+
+// The 自動売買 menu opens the automatic trading launcher, whose button opens
+// the automatic trading screen: the screen logs its own trading session in
+// as it opens (the password from the login, not from a field), and closing
+// it logs that session out.
+void OpenTheTradingScreen(FxSession& user, const std::string& step);
+
+}  // namespace fxuser

@@ -1,0 +1,137 @@
+// The OTC and VMOTC brokers' editions of the FX client: their menus open
+// the brokers' own screens.
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// The first row of the OTC rates list, below its grid's head.
+constexpr int kRateListRowX = 50, kRateListRowY = 100;
+// The broker edition's news screen has its query button after the category box.
+constexpr int kBrokerNewsQueryX = 619;
+
+}  // namespace
+
+// The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
+// menus' order, inquiry and rate items open the broker's own screens, each
+// asking the broker's own transaction (the rates list registers all three
+// real-time rates, the board's panels ask the snapshot 2809).
+TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("otc_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
+                                          {"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
+                                          {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "},
+                                          {"otc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
+                                          {"otc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
+  ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "otc_autotrade"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's edition (the FX market 2, site code 7, tradepeer's
+// VMOTC broker): the terms of use are accepted, the hash logon reaches the
+// main window, and the menus open the broker's screens and the OTC market's
+// rates board and list.
+TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  user.Picture("vmotc_main");
+  // The order bar's button opens the broker's new order screen, as the
+  // menu's item does: the screen asks for the broker's rate of its pair.
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "vmotc_new_order_bar");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Close(order, "vmotc_new_order_bar"));
+  ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"vmotc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"vmotc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8805 "},
+                                          {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
+                                          {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
+                                          {"vmotc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "},
+                                          {"vmotc_chart", kMenuChart, 0, "チャート", nullptr}}));
+  {
+    // A click on the rates list's first row opens the broker's new order
+    // screen for that pair, as the order bar's button does.
+    std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "vmotc_rate_list_row"));
+    const uintptr_t list = user.Opened(shown, "レート一覧", "RECV 7436 ", "vmotc_rate_list_row");
+    ASSERT_NE(list, 0u);
+    shown = user.Shown();
+    ASSERT_TRUE(user.Click(list, kRateListRowX, kRateListRowY));
+    const uintptr_t rowOrder = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_rate_list_order");
+    ASSERT_NE(rowOrder, 0u);
+    ASSERT_TRUE(user.Close(rowOrder, "vmotc_rate_list_order"));
+    ASSERT_TRUE(user.Close(list, "vmotc_rate_list_row"));
+  }
+  // The hash logon's password is the login's: the automatic trading screen's
+  // own session logs in with it.
+  ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "vmotc_autotrade"));
+  // The hash logon's session is served as a login's: the lists are answered,
+  // not refused.
+  EXPECT_TRUE(user.server().Seen("SEND 8805 0 ")) << "the order list is answered";
+  EXPECT_TRUE(user.server().Seen("SEND 8802 0 ")) << "the position list is answered";
+  // The broker's server pushes its customer and system notices in its own
+  // layouts: the main screen's alarm part registers for them at the start,
+  // and each new one sounds and pops up as an inform notice.
+  EXPECT_TRUE(user.server().Seen("RECV 7517 ")) << "the alarm part registers for the broker's customer notices";
+  EXPECT_TRUE(user.server().Seen("RECV 7518 ")) << "and for its system notices";
+  const struct {
+    const char* step;
+    const char* push;
+    const char* received;
+  } informs[] = {{"vmotc_inform_customer", "push notice usrb 1 C9 年末のお取引報告書", "[RECV] TR(7517)"},
+                 {"vmotc_inform_system", "push notice sysb 1 S9 2 新年の取引開始時刻のお知らせ", "[RECV] TR(7518)"}};
+  for (const auto& n : informs) {
+    const size_t logged = user.Log().size();
+    user.server().Ask(n.push);
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(n.received, logged) != std::string::npos; })) << n.step;
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("inform.wav playing", logged) != std::string::npos; }))
+        << n.step << ": the inform notice's sound";
+    const PopupPlacement placed = WaitForPlacement(user, logged);
+    EXPECT_TRUE(placed.read) << n.step << ": the pop-up slid in: " << placed.line;
+    ASSERT_TRUE(user.Settle());
+    user.Picture(n.step);
+  }
+  if (const HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) {
+    ASSERT_TRUE(user.Close(reinterpret_cast<uintptr_t>(popup), "vmotc_inform"));
+  }
+  if (!qntest::kUnderSanitizers) {
+    // The information menu's news item opens the broker's news screen (its
+    // category box beside the vendor's), which registers for the broker's
+    // news notices; a pushed one joins its list.
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "vmotc_news"));
+    const uintptr_t news = user.Opened(before, "ニュース", "RECV 7512 ", "vmotc_news");
+    ASSERT_NE(news, 0u);
+    ASSERT_TRUE(user.Click(news, kBrokerNewsQueryX, kNewsQueryY));
+    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_news_list");
+    const size_t logged = user.Log().size();
+    user.server().Ask("push notice newsb 1 2 N9 年末特別号");
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(7512)", logged) != std::string::npos; }))
+        << "the broker's news notice came";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_news_pushed");
+    ASSERT_TRUE(user.Close(news, "vmotc_news"));
+    // The ticker takes the broker's news notices too.
+    before = user.Shown();
+    const size_t beforeTicker = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "vmotc_ticker"));
+    const uintptr_t ticker = user.Opened(before, "ニュースティッカー", "RECV 7512 ", "vmotc_ticker");
+    ASSERT_NE(ticker, 0u);
+    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(5110)", beforeTicker) != std::string::npos; }))
+        << "the ticker's list comes";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("vmotc_ticker_headlines");
+    ASSERT_TRUE(user.Close(ticker, "vmotc_ticker"));
+  }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser

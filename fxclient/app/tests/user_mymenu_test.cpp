@@ -1,0 +1,158 @@
+// My Menu, the FX client's bar of the user's own screen buttons, as a
+// user fills and empties it.
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// My Menu in the main window's left dock place: its add command and the
+// first button of the shown group.
+constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 286;
+// The My Menu handle at the right end of the rate list's and the order
+// list's captions.
+constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMenuHandleY = 12;
+// My Menu floating in its own window (single-window mode): the first
+// button's place in the panel, the buttons' pitch and the trash can, in
+// its client area.
+constexpr int kFloatingPanelX = 45, kFloatingPanelY = 115, kFloatingButtonPitch = 28;
+constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
+// Where a screen opened over the floating bar is moved aside to (the X
+// screen's point of its top left corner): right of the bar and below the
+// main window, the whole list on the screen.
+constexpr int kAsideX = 200, kAsideY = 450;
+
+}  // namespace
+
+// My Menu on the main window's left: the rate list, the active screen,
+// added to the shown group by the bar's add command becomes a button with
+// its icon, which opens the rate list again once it was closed; the bar
+// keeps the button in the user's configuration when the program ends.
+TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("mymenu_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  user.Picture("mymenu_start");
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  ASSERT_TRUE(user.Click(frame, kMyMenuAddX, kMyMenuAddY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_added");
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
+  user.Picture("mymenu_button");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kMyMenuFirstX, kMyMenuFirstY));
+  const uintptr_t again = user.Opened(before, "レート一覧", "RECV 2720 ", "mymenu_rate_list");
+  ASSERT_NE(again, 0u);
+  ASSERT_TRUE(user.Close(again, "mymenu_rate_list"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+  EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
+  EXPECT_NE(kept.find("FXF4120.zsx"), std::string::npos);
+}
+
+// In single-window mode My Menu floats in a window of its own below the
+// main window, and the screens it takes stay open beside it. The rate
+// list's caption handle dragged onto it adds the rate list (its button
+// opens it again once it was closed), the order list's adds a second
+// button; the second button dragged onto the first swaps them (the first
+// now opens the order list); each button dragged onto the trash can goes
+// (the one after it moving up), and the bar keeps no button in the user's
+// configuration. The offscreen
+// display runs no drags, so this runs on the X screen.
+TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheButton) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
+  FxSession user(std::string("mymenu_drag_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const uintptr_t bar = user.NewWindow(before, nullptr);
+  ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
+  user.Picture("mymenu_single_window");
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  // The screen opens over the bar: the user moves it aside first.
+  ASSERT_TRUE(user.MoveAside("レート一覧", kAsideX, kAsideY, "rate_list_aside"));
+  user.Picture("rate_list_aside");
+  ASSERT_TRUE(user.Drag(rates, kRatesMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX, kFloatingPanelY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_dragged");
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
+  // A click on the bar's first button opens its screen (its title and
+  // request), which is closed again.
+  const auto firstOpens = [&](const char* title, const char* request, const std::string& step) {
+    const std::set<uintptr_t> shown = user.Shown();
+    if (!user.Click(bar, kFloatingPanelX, kFloatingPanelY)) return false;
+    const uintptr_t screen = user.Opened(shown, title, request, step);
+    return screen != 0 && user.Close(screen, step);
+  };
+  ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_rate_list")) << "the dragged screen's button opens it";
+  // A second screen's handle adds the second button; dragged onto the
+  // first, the two change places.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
+  const uintptr_t orders = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
+  ASSERT_NE(orders, 0u);
+  ASSERT_TRUE(user.MoveAside("注文照会", kAsideX, kAsideY, "order_list_aside"));
+  ASSERT_TRUE(user.Drag(orders, kOrdersMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX,
+                        kFloatingPanelY + 2 * kFloatingButtonPitch));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Close(orders, "order_list"));
+  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY + kFloatingButtonPitch, bar, kFloatingPanelX,
+                        kFloatingPanelY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("mymenu_swapped");
+  ASSERT_TRUE(firstOpens("注文照会", "RECV 8361 ", "mymenu_order_list")) << "the first button opens the order list";
+  // The first onto the trash can: the second moves up into its place and
+  // opens the rate list; then that one onto the trash can too.
+  ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_moved_up")) << "the button left moved up into the first place";
+  // The program serves one drag at a time: a drag posted while the loop of
+  // the one before is still unwinding is refused, which only a slow build
+  // (the sanitizers') shows, as no hand drags that fast. So a drag the
+  // trash can did not take is made again, at most twice more, before the
+  // panel must be empty.
+  bool emptied = false;
+  for (int attempt = 0; attempt < 3 && !emptied; ++attempt) {
+    // A refused drag may end as a click on the button: the screen it
+    // opened is closed and the drag made again.
+    const auto closeWhatOpened = [&](const std::set<uintptr_t>& ahead) {
+      if (user.Shown() == ahead) return true;
+      const uintptr_t left = user.Opened(ahead, "レート一覧", "RECV 2720 ", "mymenu_not_trashed");
+      return left != 0 && user.Close(left, "mymenu_not_trashed");
+    };
+    before = user.Shown();
+    ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
+    ASSERT_TRUE(user.Settle());
+    user.Picture("mymenu_trashed");
+    if (user.Shown() != before) {
+      ASSERT_TRUE(closeWhatOpened(before));
+      continue;
+    }
+    ASSERT_TRUE(user.Click(bar, kFloatingPanelX, kFloatingPanelY));
+    ASSERT_TRUE(user.Settle());
+    emptied = user.Shown() == before;
+    if (!emptied) {
+      ASSERT_TRUE(closeWhatOpened(before));
+    }
+  }
+  EXPECT_TRUE(emptied) << "no button is left to open a screen";
+  ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+  EXPECT_EQ(kept.find("GP01_00_FILE"), std::string::npos) << "no button is kept";
+}
+
+}  // namespace fxuser
