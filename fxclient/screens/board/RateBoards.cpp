@@ -87,6 +87,18 @@ IUXControl* CellOf(IUXCtlTable* table, LONG row, LONG column) {
   return control;
 }
 
+std::vector<std::string> PanelPairs() {
+  std::vector<_ST_FXCODE>* symbols = nullptr;
+  Get_VxCodePtrEx(&symbols);
+  std::vector<std::string> pairs;
+  if (!symbols) return pairs;
+  for (const _ST_FXCODE& symbol : *symbols) {
+    std::string code(symbol.szCode, strnlen(symbol.szCode, sizeof symbol.szCode));
+    if (std::find(pairs.begin(), pairs.end(), code) == pairs.end()) pairs.push_back(std::move(code));
+  }
+  return pairs;
+}
+
 void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
   Held<IUXCtlTable> table;
   if (!tableControl ||
@@ -101,9 +113,7 @@ void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
   if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                        reinterpret_cast<void**>(&frames)) != S_OK)
     frames.p = nullptr;
-  std::vector<_ST_FXCODE>* symbols = nullptr;
-  Get_VxCodePtrEx(&symbols);
-  const size_t count = symbols ? symbols->size() : 0;
+  const std::vector<std::string> pairs = PanelPairs();
   size_t k = 0;
   for (LONG row = 0; row < rows; ++row)
     for (LONG column = 0; column < columns; ++column, ++k) {
@@ -116,11 +126,9 @@ void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
       if (!panel) continue;
       Held<IUXGateWay> gate;
       panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
-      if (k < count && gate) {
-        const _ST_FXCODE& symbol = (*symbols)[k];
-        const std::string code(symbol.szCode, strnlen(symbol.szCode, sizeof symbol.szCode));
+      if (k < pairs.size() && gate) {
         if (reused) SendToPanel(gate.p, "RE-LOAD", "TRUE");
-        SendToPanel(gate.p, "scode", code, {{"pnl-idx", std::to_string(k)}});
+        SendToPanel(gate.p, "scode", pairs[k], {{"pnl-idx", std::to_string(k)}});
         panel->ShowControl(VARIANT_TRUE);
       } else {
         panel->ShowControl(VARIANT_FALSE);

@@ -1,6 +1,7 @@
 // The OTC rates board 4110 (scrmarket/OtcBoard.h): pages of price panels
 // in table cells, the per-panel symbol codes kept in a state object on the
 // board's gateway, saved with the screen state in "price_panel".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,6 @@ using zb_ctl::Held;
 constexpr int kDefaultSize = 5;        // rows and columns of an unusable layout
 constexpr char kLayoutSeparators[] = " x";  // the layout's "r x c"
 constexpr size_t kCodeBytes = 40;      // one saved code, NUL-terminated
-constexpr size_t kListCodeBytes = 8;   // the code of a symbol-list record
 constexpr DWORD kStreamOpen = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kStreamCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr char16_t kStreamName[] = u"price_panel";
@@ -85,33 +85,21 @@ OTCBoardState* StateOf(IUXControl* control) {
   return nullptr;
 }
 
-std::vector<_ST_FXCODE>* SymbolList() {
-  std::vector<_ST_FXCODE>* list = nullptr;
-  Get_VxCodePtrEx(&list);
-  return list;
-}
-
-std::string ListCode(const _ST_FXCODE& record) {
-  return std::string(record.szCode, strnlen(record.szCode, kListCodeBytes));
-}
-
 st_code CodeOf(const std::string& text) {
   st_code element{};
   std::memcpy(element.code, text.data(), std::min(text.size(), kCodeBytes - 1));
   return element;
 }
 
+// One code a panel, as the panels are laid out: element k is panel k's.
 void ResetPanelCodes(OTCBoardState* state) {
   state->codes.clear();
-  if (std::vector<_ST_FXCODE>* list = SymbolList())
-    for (const _ST_FXCODE& record : *list) state->codes.push_back(CodeOf(ListCode(record)));
+  for (const std::string& pair : scrboard::PanelPairs()) state->codes.push_back(CodeOf(pair));
 }
 
 bool InSymbolList(const char* code) {
-  if (std::vector<_ST_FXCODE>* list = SymbolList())
-    for (const _ST_FXCODE& record : *list)
-      if (ListCode(record) == code) return true;
-  return false;
+  const std::vector<std::string> pairs = scrboard::PanelPairs();
+  return std::find(pairs.begin(), pairs.end(), code) != pairs.end();
 }
 
 // The saved codes that the customer's list still has, in their order; the

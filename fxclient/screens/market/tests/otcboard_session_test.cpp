@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,8 +62,11 @@ class OtcBoards : public ordersession::Fixture {
     std::vector<_ST_FXCODE>* shown = nullptr;
     Get_VxCodePtrEx(&shown);
     std::vector<std::string> out;
-    if (shown)
-      for (const _ST_FXCODE& s : *shown) out.emplace_back(s.szCode, strnlen(s.szCode, sizeof s.szCode));
+    if (!shown) return out;
+    for (const _ST_FXCODE& s : *shown) {
+      const std::string code(s.szCode, strnlen(s.szCode, sizeof s.szCode));
+      if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
+    }
     return out;
   }
   IUXControl* Panel(const char* table, LONG row, LONG column) {
@@ -156,11 +160,22 @@ class OtcBoards : public ordersession::Fixture {
 
 TEST_F(OtcBoards, ThePanelsShowTheServersRatesInEveryLayout) {
   OpenDialog("scr\\FXOTCF4110.zsx");
+  // The server lists its pairs for the exchange and again for the OTC
+  // market: each pair has one panel, in the list's order, and the panels
+  // past the last pair stay empty.
+  std::vector<_ST_FXCODE>* shown = nullptr;
+  Get_VxCodePtrEx(&shown);
   const std::vector<std::string> symbols = Symbols();
   ASSERT_FALSE(symbols.empty());
-  for (size_t k = 0; k < std::min<size_t>(symbols.size(), 25); ++k)
-    EXPECT_EQ(ValueOf(In(Panel("tabPrcBdr", static_cast<LONG>(k / 5), static_cast<LONG>(k % 5)), "ctlCde")),
-              symbols[k]);
+  ASSERT_TRUE(shown && shown->size() > symbols.size()) << "the list holds a pair more than once";
+  for (size_t k = 0; k < 25; ++k) {
+    IUXControl* panel = Panel("tabPrcBdr", static_cast<LONG>(k / 5), static_cast<LONG>(k % 5));
+    ASSERT_NE(panel, nullptr) << k;
+    EXPECT_EQ(panel->IsState(NST_VISIBLE) == S_OK, k < symbols.size()) << "panel " << k;
+    if (k < symbols.size()) {
+      EXPECT_EQ(ValueOf(In(panel, "ctlCde")), symbols[k]) << "panel " << k;
+    }
+  }
   auto rates = Rates();
   ASSERT_TRUE(PumpUntil([&] { return AllShowRates("tabPrcBdr", 5, 5, rates); }, 20000));
   Picture("otc4110_board_5x5.png");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 #include "zb_eng/IUXCtlLists.h"
@@ -15,11 +16,17 @@ namespace scrboard {
 // The control of the table's cell, held (the caller releases it), or null.
 IUXControl* CellOf(IUXCtlTable* table, LONG row, LONG column);
 
+// The pairs the boards' panels show: the codes of the customer's symbol
+// list in its order, each once. The list holds a pair once for every market
+// division the server lists it in (the OTC editions' master carries the
+// exchange's pairs and the broker's), and a board shows each pair once.
+std::vector<std::string> PanelPairs();
+
 // The panels of one table in r x c cells, row by row: each cell hosts the
 // panel screen the table's Param names (loaded once, reused afterwards),
-// symbol k of the customer's list in the k-th cell ("RE-LOAD" first to a
-// reused panel, then "scode" with "pnl-idx"); cells past the last symbol
-// hide their panel, and the rows and columns past the layout are hidden.
+// pair k of PanelPairs in the k-th cell ("RE-LOAD" first to a reused
+// panel, then "scode" with "pnl-idx" k); cells past the last pair hide
+// their panel, and the rows and columns past the layout are hidden.
 // The table's Value is set to "r,c".
 void FillPanelGrid(IUXControl* tableControl, int rows, int columns);
 
