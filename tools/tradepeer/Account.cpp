@@ -13,7 +13,6 @@ namespace tradepeer_account {
 namespace {
 
 constexpr size_t kHead = 138;
-constexpr int kRefusedNo = 2001;
 constexpr long long kStartBalance = 1000000;
 // The margin an account keeps: below it the account is short.
 constexpr long long kKeptMargin = 100000;
@@ -74,7 +73,6 @@ std::string Inquiry(const std::string& request, const std::string& user, const A
   return r;
 }
 
-std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
 
 }  // namespace
 
@@ -91,8 +89,8 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     } else if (code == 8551 || code == 8553) {
       const long long amount = Amount(Field(body, kHead, 15));
       const bool withdrawal = code == 8551;
-      if (amount <= 0) refusal = "amount not a whole positive number";
-      else if (withdrawal && amount > a.balance - kKeptMargin) refusal = "more than can be transferred";
+      if (amount <= 0) refusal = "金額は1円以上の整数で指定してください";
+      else if (withdrawal && amount > a.balance - kKeptMargin) refusal = "出金可能額を超えています";
       if (refusal.empty()) {
         char number[16];
         std::snprintf(number, sizeof number, "T%07d", g_nextTransfer++);
@@ -109,9 +107,9 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       const long long amount = Amount(Field(body, 158, 15));
       auto it = a.transfers.find(number);
       if (it == a.transfers.end() || it->second.withdrawal != (code == 8552)) {
-        refusal = "no such transfer " + number;
+        refusal = "振替（" + number + "）はありません";
       } else if (it->second.amount != amount) {
-        refusal = "amount differs from the confirmed one";
+        refusal = "金額が確認した金額と異なります";
       } else {
         if (!it->second.booked) {
           it->second.booked = true;
@@ -127,8 +125,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     }
   }
   if (!refusal.empty()) {
-    if (io.say) io.say("REFUSED " + std::to_string(code) + " " + refusal);
-    tradepeer_orders::Deliver(io, code, kRefusedNo, key, Refusal(refusal), "");
+    tradepeer_orders::Refuse(io, code, key, refusal);
     return true;
   }
   if (!note.empty() && io.say) io.say(note);

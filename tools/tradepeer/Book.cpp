@@ -1,9 +1,12 @@
 // tradepeer's book (see Book.h).
 #include "Book.h"
 
+#include "History.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 namespace tradepeer_book {
@@ -17,10 +20,12 @@ std::vector<Execution> g_bookExecutions;
 RateOf g_rates;
 int g_nextOrderNo = 1;
 int g_nextPositionNo = 1;
+std::map<std::string, std::string> g_bookedAt;  // order and position numbers
 
 std::string Numbered(char prefix, int n) {
   char text[16];
   std::snprintf(text, sizeof text, "%c%08d", prefix, n);
+  g_bookedAt[text] = Stamp();
   return text;
 }
 
@@ -54,12 +59,32 @@ std::string MarketPrice(const std::string& pair, const std::string& side) {
 std::string Open(const Order& o, long qty, const std::string& price) {
   const std::string number = NextPositionNumber();
   g_bookPositions.push_back({number, o.account, o.market, o.symbol, o.side, qty, price, 0});
-  g_bookExecutions.push_back({number, o.account, o.market, o.symbol, o.side, false, qty, price, ""});
+  g_bookExecutions.push_back({number, o.account, o.market, o.symbol, o.side, false, qty, price, "", Stamp()});
   return number;
 }
 
 void Settled(const Order& o, long qty, const std::string& price, const std::string& ids) {
-  g_bookExecutions.push_back({o.number, o.account, o.market, o.symbol, o.side, true, qty, price, ids});
+  g_bookExecutions.push_back({o.number, o.account, o.market, o.symbol, o.side, true, qty, price, ids, Stamp()});
+}
+
+std::string Stamp() {
+  int32_t date = 0, time = 0;
+  tradepeer::history::NowDateTime(&date, &time);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", date / 10000, date / 100 % 100, date % 100,
+                time / 10000, time / 100 % 100, time % 100);
+  return text;
+}
+
+int32_t TodayNumber() {
+  int32_t date = 0, time = 0;
+  tradepeer::history::NowDateTime(&date, &time);
+  return date;
+}
+
+std::string BookedAt(const std::string& number) {
+  const auto it = g_bookedAt.find(number);
+  return it == g_bookedAt.end() ? Stamp() : it->second;
 }
 
 std::string NextOrderNumber() { return Numbered('O', g_nextOrderNo++); }
@@ -75,24 +100,69 @@ Position* OpenPosition(const std::string& user, const std::string& number) {
   return nullptr;
 }
 
+namespace {
+
+bool Live(const Order& o) { return o.status == "WORKING" || o.status == "WAITING"; }
+
+// A settlement that rests on the book and holds what it names.
+bool Reserving(const Order& o) {
+  if (!Live(o) || o.openClose != "2" || o.ids.empty()) return false;
+  // The second order of an OCO pair closes what the first holds already.
+  for (const Order& other : g_bookOrders)
+    if (!o.pairedWith.empty() && other.number == o.pairedWith && Live(other) && other.ids == o.ids) return false;
+  return true;
+}
+
+// What the resting settlements hold, by position number.
+std::map<std::string, long> Reservations() {
+  std::map<std::string, long> held;
+  for (const Order& o : g_bookOrders) {
+    if (!Reserving(o)) continue;
+    long left = std::atol(o.qty.c_str());
+    for (size_t from = 0, comma; left > 0 && (comma = o.ids.find(',', from)) != std::string::npos; from = comma + 1) {
+      const std::string id = o.ids.substr(from, comma - from);
+      for (const Position& p : g_bookPositions) {
+        if (p.number != id || p.qty <= 0 || p.account != o.account || p.symbol != o.symbol) continue;
+        const long take = std::min(left, std::max(0L, p.qty - held[id]));
+        held[id] += take;
+        left -= take;
+      }
+    }
+  }
+  return held;
+}
+
+}  // namespace
+
+long Free(const Position& p) {
+  const std::map<std::string, long> held = Reservations();
+  const auto it = held.find(p.number);
+  return std::max(0L, p.qty - (it == held.end() ? 0 : it->second));
+}
+
 std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply) {
-  if (qty <= 0) return "settlement quantity not positive";
-  if (ids.empty()) return "no position named";
-  long open = 0;
+  if (qty <= 0) return "決済数量が正しくありません";
+  if (ids.empty()) return "決済する建玉が指定されていません";
+  long open = 0, free = 0;
   for (size_t i = 0; i < ids.size(); ++i) {
     const Position* p = OpenPosition(user, ids[i]);
-    if (!p) return "no open position " + ids[i];
+    if (!p) return "建玉（" + ids[i] + "）はありません";
     for (size_t k = 0; k < i; ++k)
-      if (ids[k] == ids[i]) return "position named twice " + ids[i];
+      if (ids[k] == ids[i]) return "建玉（" + ids[i] + "）が重ねて指定されています";
     if (p->symbol != OpenPosition(user, ids[0])->symbol || p->side != OpenPosition(user, ids[0])->side)
-      return "positions of different pairs or sides";
+      return "通貨ペアか売買の異なる建玉は一度に決済できません";
     open += p->qty;
+    free += Free(*p);
   }
-  if (qty > open) return "settlement quantity above the positions' " + std::to_string(open);
+  if (qty > free) {
+    if (free == open) return "決済数量が建玉数量（" + std::to_string(open) + "）を超えています";
+    return "決済数量が決済可能数量（" + std::to_string(free) + "）を超えています（建玉数量" + std::to_string(open) +
+           "のうち" + std::to_string(open - free) + "は決済注文中）";
+  }
   if (!apply) return {};
   for (const std::string& id : ids) {
     Position* p = OpenPosition(user, id);
-    const long take = std::min(qty, p->qty);
+    const long take = std::min(qty, Free(*p));
     p->qty -= take;
     qty -= take;
     if (qty == 0) break;
@@ -161,6 +231,31 @@ bool FillAt(Order& o, const std::string& price) {
 }
 
 }  // namespace
+
+bool GoodTillDate(const Order& o) {
+  const std::string& d = o.expireDate;
+  return (o.timeInForce == "3" || o.timeInForce == "8") && d.size() == 8 &&
+         std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> Expire(int32_t today) {
+  std::vector<std::string> expired;
+  for (Order& o : g_bookOrders) {
+    if (!Live(o) || !GoodTillDate(o) || std::atol(o.expireDate.c_str()) >= today) continue;
+    o.status = "EXPIRED";
+    expired.push_back(o.number);
+  }
+  // The legs waiting for an expired first leg go with it.
+  for (Order& later : g_bookOrders) {
+    if (later.status != "WAITING") continue;
+    for (const Order& first : g_bookOrders)
+      if (first.number == later.parent && first.status == "EXPIRED") {
+        later.status = "EXPIRED";
+        expired.push_back(later.number);
+      }
+  }
+  return expired;
+}
 
 bool OneRecordOco(const Order& o) {
   return (o.method == "11" || o.method == "13") && !o.type.empty() && o.type[0] == '2' && !o.trigger.empty() &&
@@ -261,6 +356,7 @@ void Clear() {
   g_bookOrders.clear();
   g_bookPositions.clear();
   g_bookExecutions.clear();
+  g_bookedAt.clear();
   g_nextOrderNo = g_nextPositionNo = 1;
 }
 

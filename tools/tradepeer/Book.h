@@ -39,6 +39,7 @@ struct Execution {
   long qty = 0;
   std::string price;
   std::string ids;  // settlements: the positions closed, each followed by ","
+  std::string at;   // when it filled, as Stamp() gives it
 };
 
 std::mutex& Lock();
@@ -55,8 +56,18 @@ std::string MarketPrice(const std::string& pair, const std::string& side);
 // The same as a count of the pair's last decimal; false when it has no rate.
 bool StreamedUnits(const std::string& pair, const std::string& side, int64_t* units, int* decimals);
 
+// The peer's clock (Japan time, as a Japanese broker stamps its records,
+// unless a test set the clock) as "YYYY/MM/DD HH:MM:SS", and its date as
+// YYYYMMDD.
+std::string Stamp();
+int32_t TodayNumber();
+
+// A new order's or position's number; the moment it was taken is kept.
 std::string NextOrderNumber();
 std::string NextPositionNumber();
+// When the order or position of that number was booked, as Stamp()
+// gives it; now for a number the book never gave.
+std::string BookedAt(const std::string& number);
 
 // True when the account belongs to the login's user id.
 bool Owns(const std::string& user, const std::string& account);
@@ -65,9 +76,16 @@ bool Owns(const std::string& user, const std::string& account);
 Position* OpenPosition(const std::string& user, const std::string& number);
 
 // Why settling `qty` from the positions named in `ids` (20-byte slots)
-// cannot be done; empty when it can. Settles them, oldest named first,
-// when `apply`.
+// cannot be done (in Japanese, UTF-8); empty when it can. Only what the
+// resting settlements leave free may be settled. Settles them, oldest
+// named first, when `apply`.
 std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply);
+
+// The quantity of a position that no resting settlement holds: its open
+// quantity less what the working (and waiting) limit and stop settlements
+// naming it reserve, each taking from its positions oldest named first;
+// the two orders of an OCO settlement reserve once.
+long Free(const Position& p);
 
 // Opens a position of the order's account, pair, side and quantity at the
 // price and journals its fill; answers the position's number.
@@ -82,6 +100,15 @@ void Settled(const Order& o, long qty, const std::string& price, const std::stri
 // first leg opens its position, and settle that position; the other order
 // of an OCO pair is cancelled. False when no working order has that number.
 bool Fill(const std::string& number);
+
+// A good-till-date order: time in force "3" (the order screens' "期限")
+// or "8" (GTD) with a full expiry date, "YYYYMMDD".
+bool GoodTillDate(const Order& o);
+
+// Expires the working and waiting good-till-date orders whose date has
+// ended by `today` (YYYYMMDD of the peer's clock), and the legs that wait
+// for them: status "EXPIRED". Answers the numbers expired.
+std::vector<std::string> Expire(int32_t today);
 
 // An OCO order carried in one record (methods "11" and "13"): a limit
 // order with its stop price in the trigger.

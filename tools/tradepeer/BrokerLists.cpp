@@ -16,7 +16,6 @@ namespace {
 using tradepeer_book::Order;
 
 constexpr size_t kHead = 138;
-constexpr int kRefusedNo = 2001;
 // The trade unit of every pair of the OTC market's master (MarketTwo.cpp):
 // the book holds quantities in currency, the amend details answer them in
 // these units.
@@ -183,15 +182,16 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
   std::string reply, refusal;
   {
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    tradepeer_orders::ExpireDue(io.say);
     if (login.user.empty()) {
-      refusal = "user not logged in";
+      refusal = tradepeer_orders::kNotLoggedIn;
     } else if (body.size() < kHead + (code == 8816 ? 20 : 5)) {
-      refusal = "record shorter than its fields";
+      refusal = tradepeer_lists::kTooShort;
     } else if (code == 8812) {
       // The order's further legs: their numbers at 138 and 158.
       const Order* o = OwnOrder(login.user, FieldOf(body, kHead, 20));
       if (!o) {
-        refusal = "no working order " + FieldOf(body, kHead, 20);
+        refusal = tradepeer_lists::NoWorkingOrder(FieldOf(body, kHead, 20));
       } else {
         reply = body.substr(0, kHead) + std::string(40, '\0');
         const std::vector<const Order*> legs = LaterLegs(*o);
@@ -199,13 +199,13 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       }
     } else if (code == 8816) {
       const Order* o = OwnOrder(login.user, FieldOf(body, kHead, 20));
-      if (!o) refusal = "no working order " + FieldOf(body, kHead, 20);
+      if (!o) refusal = tradepeer_lists::NoWorkingOrder(FieldOf(body, kHead, 20));
       else reply = AmendDetail(body, *o, market);
     } else {
       const std::string count = FieldOf(body, kHead, 5);
       const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
       if (n < 1 || body.size() < kHead + 5 + 20 * static_cast<size_t>(n)) {
-        refusal = "bad order list";
+        refusal = tradepeer_lists::kBadOrderList;
       } else {
         std::string records;
         long found = 0;
@@ -220,9 +220,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     }
   }
   if (!refusal.empty()) {
-    if (io.say) io.say("REFUSED " + std::to_string(code) + " " + refusal);
-    tradepeer_orders::Deliver(io, code, kRefusedNo, key, std::string(9, '\0') + "<MESSAGE>" + refusal + "</MESSAGE>",
-                              "");
+    tradepeer_orders::Refuse(io, code, key, refusal);
     return true;
   }
   if (tradepeer_orders::DropsAfter(code, io, "")) return true;

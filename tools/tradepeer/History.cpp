@@ -62,11 +62,9 @@ Seconds Now() {
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_clockDate > 0) return FromDateTime(g_clockDate, g_clockTime);
   }
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return FromDateTime((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
-                      local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
+  // A Japanese broker's clock: Japan time (UTC+9, no summer time),
+  // whatever the zone of the machine the peer runs on.
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::hours(9);
 }
 
 // The request's symbol: the key's code after the exchange digit.

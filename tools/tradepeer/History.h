@@ -19,7 +19,8 @@
 // side: the bars carry the other side's mark), "set history_error <n>"
 // (result code of every history reply, 0 off), "set history_drop <n>"
 // (the connection ends after n bars, 0 off), "set history_clock <YYYYMMDD>
-// <HHMMSS>|off" (the peer's "now"), "dump history <code> <key> <count>
+// <HHMMSS>|off" (the peer's "now" in place of Japan time; the order desk's
+// stamps and the expiry of good-till-date orders follow it too), "dump history <code> <key> <count>
 // <end date> [<interval>]" tells the bars a request would get as
 // "BAR <date> <time> <mark> <open> <high> <low> <close> <volume>".
 #include <cstdint>
@@ -53,7 +54,8 @@ using RateOf = std::function<bool(const std::string& symbol, int* decimals, int6
 // The peer's seed (the bars of one seed are always the same).
 void Seed(unsigned seed);
 
-// The peer's now (the history clock, or the local clock).
+// The peer's now (the history clock, or Japan time): the date and time
+// every record of the peer is stamped with.
 void NowDateTime(int32_t* date, int32_t* time);
 
 // True for a history code of the chart; its period type (0 tick, 1 minute,

@@ -20,7 +20,6 @@ using tradepeer_book::Position;
 
 constexpr size_t kHead = 138;
 constexpr int kRows = 50;
-constexpr int kRefusedNo = 2001;
 
 // Shift-JIS texts of the records.
 const std::string kBuy = "\x94\x83";                // 買
@@ -29,6 +28,7 @@ const std::string kNew = "\x90\x56\x8b\x4b";        // 新規
 const std::string kSettle = "\x8c\x88\x8d\xcf";     // 決済
 const std::string kWorking = "\x92\x8d\x95\xb6\x92\x86";  // 注文中
 const std::string kWaiting = "\x91\xd2\x8b\x40\x92\x86";  // 待機中
+const std::string kExpired = "\x8e\xb8\x8c\xf8";          // 失効
 const std::string kTotal = "\x8d\x87\x8c\x76";      // 合計
 
 // The shown text of an order type.
@@ -122,21 +122,29 @@ std::string PagedReply(const std::string& request, const std::vector<std::string
 
 std::string SideText(const std::string& side) { return side == "1" ? kBuy : kSell; }
 
-std::string Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y/%m/%d", &local);
-  return text;
-}
+// The date an order or position was booked, "YYYY/MM/DD".
+std::string DateOf(const std::string& number) { return tradepeer_book::BookedAt(number).substr(0, 10); }
 
 bool Live(const Order& o) { return o.status == "WORKING" || o.status == "WAITING"; }
+
+// The order lists show the live orders and those that expired.
+bool Listed(const Order& o) { return Live(o) || o.status == "EXPIRED"; }
+
+// The status code and text of a listed order: working "1", waiting for
+// its first leg "2", expired "10" (失効).
+struct Status {
+  std::string code, text;
+};
+Status StatusOf(const Order& o) {
+  if (o.status == "WORKING") return {"1", kWorking};
+  if (o.status == "EXPIRED") return {"10", kExpired};
+  return {"2", kWaiting};
+}
 
 // The second leg of an order; null when it has none.
 const Order* SecondLeg(const Order& o) {
   for (const Order& other : tradepeer_book::Orders())
-    if (other.parent == o.number && Live(other)) return &other;
+    if (other.parent == o.number && (Live(other) || (o.status == "EXPIRED" && other.status == "EXPIRED"))) return &other;
   return nullptr;
 }
 
@@ -157,9 +165,9 @@ std::string OrderRecord(const Order& o, bool grouped) {
   r.Put(0, 1, working ? "1" : "0").Put(1, 1, working ? "1" : "0").Put(2, 20, o.number).Put(22, 2, o.market);
   r.Put(24, 3, o.method.empty() ? "1" : o.method).Put(27, 10, o.symbol).Put(37, 4, SideText(o.side));
   r.Put(41, 7, o.openClose == "2" ? kSettle : kNew).Put(48, 3, o.type).Put(51, 10, Quantity(o.qty, grouped, 10)).Put(61, 20, o.price);
-  r.Put(81, 20, o.trigger).Put(101, 3, o.timeInForce).Put(104, 2, working ? "1" : "2");
-  r.Put(106, 20, working ? kWorking : kWaiting).Put(126, 20, o.parent).Put(146, 20, second ? second->number : "");
-  r.Put(166, 20, Today()).Put(186, 20, o.expireDate).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(81, 20, o.trigger).Put(101, 3, o.timeInForce).Put(104, 2, StatusOf(o).code);
+  r.Put(106, 20, StatusOf(o).text).Put(126, 20, o.parent).Put(146, 20, second ? second->number : "");
+  r.Put(166, 20, DateOf(o.number)).Put(186, 20, o.expireDate).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
   r.Put(208, 109, TypeText(o.type)).Put(317, 1, "0");
   return r.bytes;
 }
@@ -174,7 +182,7 @@ std::string CancelRecord(const Order& o, bool grouped) {
   Record r(318);
   r.Put(0, 10, o.symbol).Put(10, 4, SideText(o.side)).Put(14, 7, o.openClose == "2" ? kSettle : kNew);
   r.Put(21, 10, TypeText(o.type)).Put(31, 2, o.market).Put(33, 10, Quantity(o.qty, grouped, 10)).Put(43, 20, o.price).Put(63, 20, o.trigger);
-  r.Put(83, 20, o.number).Put(103, 20, kWorking).Put(123, 20, Today()).Put(143, 3, o.method.empty() ? "1" : o.method);
+  r.Put(83, 20, o.number).Put(103, 20, kWorking).Put(123, 20, DateOf(o.number)).Put(143, 3, o.method.empty() ? "1" : o.method);
   return r.bytes;
 }
 
@@ -191,8 +199,8 @@ std::string DetailRecord(const Order& o) {
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method).Put(25, 10, o.symbol);
   r.Put(35, 4, SideText(o.side)).Put(39, 7, o.openClose == "2" ? kSettle : kNew).Put(46, 3, o.type);
   r.Put(49, 10, o.qty).Put(59, 20, o.price).Put(79, 20, o.trigger).Put(99, 3, o.timeInForce).Put(102, 20, o.expireDate);
-  r.Put(122, 2, working ? "1" : "2").Put(124, 20, working ? kWorking : kWaiting).Put(144, 10, "0");
-  r.Put(174, 20, Today()).Put(194, 20, o.parent).Put(214, 1, o.side).Put(215, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(122, 2, StatusOf(o).code).Put(124, 20, StatusOf(o).text).Put(144, 10, "0");
+  r.Put(174, 20, DateOf(o.number)).Put(194, 20, o.parent).Put(214, 1, o.side).Put(215, 1, o.openClose.empty() ? "1" : o.openClose);
   r.Put(216, 20, TypeText(o.type)).Put(419, 1, working ? "1" : "0").Put(420, 1, working ? "1" : "0");
   return r.bytes;
 }
@@ -206,8 +214,9 @@ std::string PositionRecord(const Position& p, const Market& m, bool grouped) {
   const std::string qty = Quantity(std::to_string(p.qty), grouped, 10);
   Record r(266);
   r.Put(0, 10, p.symbol).Put(10, 20, p.number).Put(30, 2, p.market).Put(32, 1, p.side).Put(33, 4, SideText(p.side));
-  r.Put(37, 1, "1").Put(38, 10, qty).Put(48, 10, qty).Put(58, 20, p.price);
-  r.Put(78, 15, std::to_string(p.swap)).Put(93, 20, Today());
+  // What resting settlements hold is not free to settle or clear.
+  r.Put(37, 1, "1").Put(38, 10, qty).Put(48, 10, Quantity(std::to_string(tradepeer_book::Free(p)), grouped, 10));
+  r.Put(58, 20, p.price).Put(78, 15, std::to_string(p.swap)).Put(93, 20, DateOf(p.number));
   r.Put(113, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10));
   return r.bytes;
 }
@@ -220,9 +229,9 @@ std::string PositionRecord(const Position& p, const Market& m, bool grouped) {
 // (15), 199 total (15), 229 market (10), 239 net amount (20).
 std::string ClearingRecord(const Position& p, const Market& m) {
   Record r(274);
-  r.Put(0, 10, p.number).Put(10, 5, SideText(p.side)).Put(15, 10, p.symbol).Put(25, 20, Today());
+  r.Put(0, 10, p.number).Put(10, 5, SideText(p.side)).Put(15, 10, p.symbol).Put(25, 20, DateOf(p.number));
   r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10)).Put(55, 10, std::to_string(p.qty));
-  r.Put(65, 10, std::to_string(p.qty)).Put(89, 20, p.price).Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
+  r.Put(65, 10, std::to_string(tradepeer_book::Free(p))).Put(89, 20, p.price).Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
   r.Put(199, 15, std::to_string(p.swap)).Put(229, 10, p.market).Put(239, 20, std::to_string(p.swap));
   return r.bytes;
 }
@@ -247,7 +256,7 @@ std::string ChartOrderRow(const Order& o) {
   const bool working = o.status == "WORKING";
   Record r(389);
   r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
-  r.Put(24, 50, Today() + " 00:00:00").Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
+  r.Put(24, 50, tradepeer_book::BookedAt(o.number)).Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
   r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, KindText(o));  // 注文済
   const std::string price2 = second ? second->price : tradepeer_book::OneRecordOco(o) ? o.trigger : "";
   r.Put(204, 20, o.price).Put(274, 20, price2).Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
@@ -258,22 +267,25 @@ std::string ChartOrderRow(const Order& o) {
 // 67 date and time (20), 87 quantity (10), 107 contract price (20).
 std::string ChartPositionRow(const Position& p) {
   Record r(306);
-  r.Put(2, 30, p.number).Put(32, 10, p.symbol).Put(42, 25, SideText(p.side)).Put(67, 20, Today() + " 00:00:00");
+  r.Put(2, 30, p.number).Put(32, 10, p.symbol).Put(42, 25, SideText(p.side)).Put(67, 20, tradepeer_book::BookedAt(p.number));
   r.Put(87, 10, std::to_string(p.qty)).Put(107, 20, p.price);
   return r.bytes;
 }
 
-std::vector<const Order*> LiveOrders(const std::string& user, const std::string& market) {
+// The user's live orders of the market (any market when empty); the
+// expired ones too when `expired`.
+std::vector<const Order*> LiveOrders(const std::string& user, const std::string& market, bool expired = false) {
   std::vector<const Order*> list;
   for (const Order& o : tradepeer_book::Orders())
-    if (Live(o) && tradepeer_book::Owns(user, o.account) && (market.empty() || o.market.empty() || o.market == market))
+    if ((expired ? Listed(o) : Live(o)) && tradepeer_book::Owns(user, o.account) &&
+        (market.empty() || o.market.empty() || o.market == market))
       list.push_back(&o);
   return list;
 }
 
-const Order* LiveOrder(const std::string& user, const std::string& number) {
+const Order* LiveOrder(const std::string& user, const std::string& number, bool expired = false) {
   for (const Order& o : tradepeer_book::Orders())
-    if (o.number == number && Live(o) && tradepeer_book::Owns(user, o.account)) return &o;
+    if (o.number == number && (expired ? Listed(o) : Live(o)) && tradepeer_book::Owns(user, o.account)) return &o;
   return nullptr;
 }
 
@@ -374,7 +386,6 @@ const Form* FormOf(const Form (&forms)[N], int code) {
   return nullptr;
 }
 
-std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
 
 }  // namespace
 
@@ -396,7 +407,7 @@ std::vector<std::string> ExecutionRecords(const std::string& user, const std::st
     Record r(200);
     r.Put(0, 20, e.number).Put(20, 2, e.market).Put(22, 10, e.symbol).Put(32, 1, e.side).Put(33, 4, SideText(e.side));
     r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, Quantity(std::to_string(e.qty), e.market == "2", 10));
-    r.Put(54, 20, e.price).Put(74, 20, Today()).Put(94, 40, e.ids.substr(0, e.ids.find_last_not_of(',') + 1));
+    r.Put(54, 20, e.price).Put(74, 20, e.at.substr(0, 10)).Put(94, 40, e.ids.substr(0, e.ids.find_last_not_of(',') + 1));
     records.push_back(r.bytes);
   }
   return records;
@@ -438,12 +449,11 @@ std::string MarginReply(int code, const std::string& request, const std::string&
 // quantity, an amount of currency, carries thousands separators.
 std::string VmotcOrderRecord(const Order& o) {
   const Order* second = SecondLeg(o);
-  const bool working = o.status == "WORKING";
   Record r(299);
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method);
   r.Put(25, 4, SideText(o.side)).Put(29, 7, o.openClose == "2" ? kSettle : kNew).Put(36, 20, TypeText(o.type));
   r.Put(56, 10, o.symbol).Put(66, 10, Quantity(o.qty, true, 10)).Put(76, 20, o.price).Put(96, 20, o.trigger).Put(116, 3, o.timeInForce);
-  r.Put(119, 20, working ? kWorking : kWaiting).Put(139, 20, Today()).Put(159, 20, o.parent);
+  r.Put(119, 20, StatusOf(o).text).Put(139, 20, DateOf(o.number)).Put(159, 20, o.parent);
   r.Put(179, 20, second ? second->number : "");
   return r.bytes;
 }
@@ -466,6 +476,10 @@ std::vector<std::string> VmotcExecutionRecords(const std::string& user, const st
   return records;
 }
 
+const char kTooShort[] = "照会の内容が短すぎます";
+const char kBadOrderList[] = "注文の指定が正しくありません";
+std::string NoWorkingOrder(const std::string& number) { return "注文中の注文（" + number + "）はありません"; }
+
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io, bool brokerForm) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
@@ -475,22 +489,23 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
   std::string reply, refusal;
   {
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    tradepeer_orders::ExpireDue(io.say);
     const std::string division = Field(body, 41, 2);
     if (code == 2709) {
       reply = Snapshot(body, market);
     } else if (login.user.empty()) {
-      refusal = "user not logged in";
+      refusal = tradepeer_orders::kNotLoggedIn;
     } else if (body.size() < kHead + (code == 8461 || code == 8381 ? 20 : 10)) {
-      refusal = "record shorter than its fields";
+      refusal = kTooShort;
     } else if (code == 8361) {
       std::vector<std::string> records;
-      for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o, brokerForm));
+      for (const Order* o : LiveOrders(login.user, division, true)) records.push_back(OrderRecord(*o, brokerForm));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8601) {
       // The VMOTC broker's order history: the user's orders of the market,
       // paged as 8363 is.
       std::vector<std::string> records;
-      for (const Order* o : LiveOrders(login.user, division)) records.push_back(VmotcOrderRecord(*o));
+      for (const Order* o : LiveOrders(login.user, division, true)) records.push_back(VmotcOrderRecord(*o));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8603) {
       // The chart's order list: the page asked for at 216, rows from 220;
@@ -514,7 +529,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       reply = PagedReply(body, records, PagingOf(body), 156, 160);
     } else if (code == 8362) {
       // The order named at 138 in one part, its second leg in the other.
-      const Order* o = LiveOrder(login.user, Field(body, kHead, 20));
+      const Order* o = LiveOrder(login.user, Field(body, kHead, 20), true);
       std::vector<std::string> first, second;
       if (o) first.push_back(DetailRecord(*o));
       if (o && SecondLeg(*o)) second.push_back(DetailRecord(*SecondLeg(*o)));
@@ -524,13 +539,13 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       reply += block;
     } else if (code == 8461) {
       const Order* o = LiveOrder(login.user, Field(body, kHead, 20));
-      if (!o) refusal = "no working order " + Field(body, kHead, 20);
+      if (!o) refusal = NoWorkingOrder(Field(body, kHead, 20));
       else reply = AmendInquiry(body, *o, market);
     } else if (code == 8561) {
       const std::string count = Field(body, kHead, 5);
       const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
       if (n < 1 || body.size() < kHead + 5 + 20 * static_cast<size_t>(n)) {
-        refusal = "bad order list";
+        refusal = kBadOrderList;
       } else {
         std::string records;
         long found = 0;
@@ -570,7 +585,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       const std::string count = Field(body, 150, 5);
       const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
       if (n < 1 || body.size() < 155 + 20 * static_cast<size_t>(n)) {
-        refusal = "bad position list";
+        refusal = "建玉の指定が正しくありません";
       } else {
         std::string entries;
         long found = 0;
@@ -580,11 +595,12 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
           Record e(SettleEntryWidth(code));
           e.Put(0, 20, p->number).Put(20, 10, p->market);
           e.Put(30, 10, Number(market.symbolNumber ? market.symbolNumber(p->market, p->symbol) : 0, 10)).Put(40, 2, p->side);
-          e.Put(42, 10, p->symbol).Put(52, 20, p->price).Put(95, 10, std::to_string(p->qty));
+          // The quantity the settlement screen may settle: what resting settlements leave.
+          e.Put(42, 10, p->symbol).Put(52, 20, p->price).Put(95, 10, std::to_string(tradepeer_book::Free(*p)));
           entries += e.bytes;
           ++found;
         }
-        if (found == 0) refusal = "no open position named";
+        if (found == 0) refusal = "指定の建玉はありません";
         else reply = body.substr(0, kHead) + Number(found, 5) + entries;
       }
     } else if (code == 8363) {
@@ -597,13 +613,12 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       reply = MarginReply(code, body, login.user);
     } else if (code == 8381) {
       const Position* p = tradepeer_book::OpenPosition(login.user, Field(body, kHead, 20));
-      if (!p) refusal = "no open position " + Field(body, kHead, 20);
+      if (!p) refusal = "建玉（" + Field(body, kHead, 20) + "）はありません";
       else reply = ClearingInquiry(body, *p, market);
     }
   }
   if (!refusal.empty()) {
-    if (io.say) io.say("REFUSED " + std::to_string(code) + " " + refusal);
-    tradepeer_orders::Deliver(io, code, kRefusedNo, key, Refusal(refusal), "");
+    tradepeer_orders::Refuse(io, code, key, refusal);
     return true;
   }
   if (tradepeer_orders::DropsAfter(code, io, "")) return true;

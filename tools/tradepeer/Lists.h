@@ -44,6 +44,11 @@ struct Market {
 // 8361 or 8561 when `brokerForm` says it answers a broker's order list or
 // cancel check) and the OTC market's fills in 8363 write their quantities,
 // amounts of currency, with thousands separators.
+// The refusals the order lists and the brokers' lists share.
+extern const char kTooShort[];
+extern const char kBadOrderList[];
+std::string NoWorkingOrder(const std::string& number);
+
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io, bool brokerForm = false);
 

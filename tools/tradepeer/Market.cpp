@@ -38,6 +38,7 @@ PartReply Refusal(int code, const std::string& why) {
   r.code = code;
   r.cClass = kOrderClass;
   r.errNo = kRefused;
+  // The order class travels as UTF-8: the text as it is.
   r.body = std::string(9, '\0') + "<MESSAGE>" + why + "</MESSAGE>";
   r.encipher = true;
   return r;
@@ -68,20 +69,20 @@ bool Answer(int code, const std::string& body, const tradepeer_orders::Login& lo
             const std::function<bool(const std::string& symbol)>& known, std::vector<PartReply>& parts) {
   if (code != 8200) return false;
   if (body.size() < kHeader + kSymbolWidth) {
-    parts.push_back(Refusal(code, "record length " + std::to_string(body.size())));
+    parts.push_back(Refusal(code, "照会の長さ（" + std::to_string(body.size()) + "バイト）が正しくありません"));
     return true;
   }
   if (login.user.empty() || TextAt(body, 0, 9) != login.user) {
-    parts.push_back(Refusal(code, "user not logged in"));
+    parts.push_back(Refusal(code, tradepeer_orders::kNotLoggedIn));
     return true;
   }
   if (TextAt(body, 53, 85) != login.session) {
-    parts.push_back(Refusal(code, "session expired"));
+    parts.push_back(Refusal(code, "セッションの有効期限が切れています。再度ログインしてください"));
     return true;
   }
   const std::string symbol = TextAt(body, kHeader, kSymbolWidth);
   if (symbol.empty() || !known(symbol)) {
-    parts.push_back(Refusal(code, "unknown symbol " + symbol));
+    parts.push_back(Refusal(code, "通貨ペア（" + symbol + "）はお取り扱いしていません"));
     return true;
   }
   const long available = tradepeer_orders::Available("AC" + login.user.substr(0, 10), login.user, symbol);

@@ -3,6 +3,7 @@
 
 #include "Book.h"
 #include "MarketTwo.h"
+#include "platform/sjis.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -129,8 +130,6 @@ std::string DeskPrice(const std::string& symbol) {
   return text;
 }
 
-std::string Message(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
-
 // The positions a settlement names (its 20-byte id slots).
 std::vector<std::string> IdsOf(const Layout& l, const std::string& r) {
   std::vector<std::string> ids;
@@ -147,13 +146,13 @@ std::vector<std::string> IdsOf(const Layout& l, const std::string& r) {
 // position against the counter positions when `apply`.
 std::string ClearRecord(const std::string& r, const Login& login, bool apply) {
   constexpr size_t kCount = 686, kFirst = 692, kWidth = 274;
-  if (r.size() < kFirst) return "clearing record length " + std::to_string(r.size());
+  if (r.size() < kFirst) return "相殺の指定の長さ（" + std::to_string(r.size()) + "バイト）が正しくありません";
   const std::string count = FieldAt(r, kCount, 6);
   const long n = Digits(count) ? std::atol(count.c_str()) : 0;
-  if (n < 1) return "no counter position";
-  if (r.size() != kFirst + kWidth * static_cast<size_t>(n)) return "clearing record length " + std::to_string(r.size());
+  if (n < 1) return "相殺する反対建玉が指定されていません";
+  if (r.size() != kFirst + kWidth * static_cast<size_t>(n)) return "相殺の指定の長さ（" + std::to_string(r.size()) + "バイト）が正しくありません";
   Position* target = tradepeer_book::OpenPosition(login.user, FieldAt(r, 138, 10));
-  if (!target) return "no open position " + FieldAt(r, 138, 10);
+  if (!target) return "建玉（" + FieldAt(r, 138, 10) + "）はありません";
   long total = 0;
   std::vector<std::pair<Position*, long>> counters;
   for (long i = 0; i < n; ++i) {
@@ -161,16 +160,18 @@ std::string ClearRecord(const std::string& r, const Login& login, bool apply) {
     Position* c = tradepeer_book::OpenPosition(login.user, FieldAt(r, at, 10));
     const std::string qtyText = FieldAt(r, at + 75, 14);
     const long qty = Digits(qtyText) ? std::atol(qtyText.c_str()) : 0;
-    if (!c) return "no open position " + FieldAt(r, at, 10);
+    if (!c) return "建玉（" + FieldAt(r, at, 10) + "）はありません";
     if (c == target || c->symbol != target->symbol || c->side == target->side)
-      return "no counter position " + c->number;
+      return "建玉（" + c->number + "）は反対建玉ではありません";
     for (const auto& seen : counters)
-      if (seen.first == c) return "position named twice " + c->number;
-    if (qty <= 0 || qty > c->qty) return "bad clearing quantity for " + c->number;
+      if (seen.first == c) return "建玉（" + c->number + "）が重ねて指定されています";
+    if (qty <= 0 || qty > tradepeer_book::Free(*c))
+      return "建玉（" + c->number + "）の相殺数量が正しくありません";
     total += qty;
     counters.emplace_back(c, qty);
   }
-  if (total > target->qty) return "clearing quantity above the position's " + std::to_string(target->qty);
+  if (total > tradepeer_book::Free(*target))
+    return "相殺数量が建玉の決済可能数量（" + std::to_string(tradepeer_book::Free(*target)) + "）を超えています";
   if (apply) {
     target->qty -= total;
     for (auto& [c, qty] : counters) c->qty -= qty;
@@ -196,16 +197,17 @@ Order* AmendedOrder(const std::string& number, const Login& login) {
 std::string AmendRefusal(const Layout& l, const std::string& r, const Login& login) {
   const std::string number = FieldAt(r, l.orderNo, 20);
   const Order* o = AmendedOrder(number, login);
-  if (!o) return "no working order " + number;
-  if (FieldAt(r, l.symbol, 10) != o->symbol) return "order " + number + " is not of " + FieldAt(r, l.symbol, 10);
+  if (!o) return "注文中の注文（" + number + "）はありません";
+  if (FieldAt(r, l.symbol, 10) != o->symbol)
+    return "注文（" + number + "）は" + FieldAt(r, l.symbol, 10) + "の注文ではありません";
   const std::string qty = FieldAt(r, l.qty, 10);
   if (!qty.empty() && (!Digits(qty) || std::atol(qty.c_str()) <= 0 || std::atol(qty.c_str()) > std::atol(o->qty.c_str())))
-    return "amended quantity " + qty + " not within the order's " + o->qty;
+    return "訂正数量（" + qty + "）は1以上、注文数量（" + o->qty + "）以下で指定してください";
   const std::string second = FieldAt(r, l.orderNo + SecondLegShift(l.code), 20);
   if (second.empty()) return {};
   for (const Order& w : tradepeer_book::Orders())
     if (w.number == second && w.parent == number && (w.status == "WORKING" || w.status == "WAITING")) return {};
-  return "no second leg " + second + " of order " + number;
+  return "注文（" + number + "）に二次注文（" + second + "）はありません";
 }
 
 // A streaming order: order method "2" (a streaming order or settlement)
@@ -223,37 +225,50 @@ std::string StreamRefusal(const Layout& l, const std::string& r) {
   const std::string symbol = FieldAt(r, l.symbol, 10), side = FieldAt(r, l.side, 1), shown = FieldAt(r, l.price, 20);
   int64_t now = 0;
   int decimals = 0;
-  if (!tradepeer_book::StreamedUnits(symbol, side, &now, &decimals)) return "no rate streams for " + symbol;
+  if (!tradepeer_book::StreamedUnits(symbol, side, &now, &decimals)) return symbol + "のレートが配信されていません";
   char* end = nullptr;
   const double value = std::strtod(shown.c_str(), &end);
-  if (shown.empty() || *end != '\0' || value <= 0) return "no shown rate for a streaming order";
+  if (shown.empty() || *end != '\0' || value <= 0) return "ストリーミング注文の提示レートがありません";
   const std::string slippage = FieldAt(r, l.slippage, 20);
   const double pips = slippage.empty() ? 1.0 : std::strtod(slippage.c_str(), nullptr);
   const int64_t shownUnits = std::llround(value * std::pow(10.0, decimals));
   const int64_t allowed = std::llround(std::max(0.0, pips) * 10.0);
   if (std::llabs(now - shownUnits) <= allowed) return {};
-  return "the rate has moved: " + shown + " shown, " + tradepeer_book::MarketPrice(symbol, side) + " now";
+  return "レートが変動しました（提示レート" + shown + "、現在レート" + tradepeer_book::MarketPrice(symbol, side) + "）";
+}
+
+// Why a good-till-date order cannot be taken: its date has ended on the
+// peer's clock (it would expire at once).
+std::string ExpiryRefusal(const Layout& l, const std::string& r) {
+  if (l.amend || !l.tif || !l.expireDate) return {};
+  Order o;
+  o.timeInForce = FieldAt(r, l.tif, 3);
+  o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
+  if (!tradepeer_book::GoodTillDate(o) || std::atol(o.expireDate.c_str()) >= tradepeer_book::TodayNumber()) return {};
+  return "有効期限（" + o.expireDate.substr(0, 4) + "/" + o.expireDate.substr(4, 2) + "/" + o.expireDate.substr(6, 2) +
+         "）を過ぎています";
 }
 
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
-  if (r.size() < kHeader) return "record shorter than its header";
-  if (l.length && r.size() != l.length) return "record length " + std::to_string(r.size());
+  if (r.size() < kHeader) return "注文の内容が短すぎます";
+  if (l.length && r.size() != l.length) return "注文の長さ（" + std::to_string(r.size()) + "バイト）が正しくありません";
   if (l.listAt) {
     const std::string count = FieldAt(r, l.listAt, 5);
     const long n = Digits(count) ? std::atol(count.c_str()) : 0;
-    if (r.size() != l.listFixed + 20 * static_cast<size_t>(n)) return "list length " + std::to_string(r.size());
+    if (r.size() != l.listFixed + 20 * static_cast<size_t>(n)) return "建玉の指定の長さ（" + std::to_string(r.size()) + "バイト）が正しくありません";
   }
-  if (HeaderField(r, 0, 9) != login.user) return "user not logged in";
+  if (HeaderField(r, 0, 9) != login.user) return kNotLoggedIn;
   if (const std::string session = HeaderField(r, 53, 85);
       cSession != 7 && session != login.session && !(login.tradingSession && login.tradingSession(session)))
-    return "session expired";
-  if (HeaderField(r, 41, 2).empty()) return "no market division";
-  if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "no symbol";
-  if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "bad quantity";
+    return "セッションの有効期限が切れています。再度ログインしてください";
+  if (HeaderField(r, 41, 2).empty()) return "市場区分が指定されていません";
+  if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "通貨ペアが指定されていません";
+  if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "注文数量が正しくありません";
   if (l.amend) {
     if (const std::string why = AmendRefusal(l, r, login); !why.empty()) return why;
   }
+  if (const std::string why = ExpiryRefusal(l, r); !why.empty()) return why;
   if (l.settle && l.listAt) {
     const std::string why = tradepeer_book::Settle(login.user, IdsOf(l, r), std::atol(FieldAt(r, l.qty, 10).c_str()), false);
     if (!why.empty()) return why;
@@ -536,6 +551,20 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
 
 }  // namespace
 
+const char kNotLoggedIn[] = "ログインしていません。再度ログインしてください";
+
+std::string RefusalBody(const std::string& text) {
+  const std::string sjis = "<MESSAGE>" + platform::Utf8ToSjis(text) + "</MESSAGE>";
+  // Zero bytes after it leave room for its UTF-8 form, in which the order
+  // classes carry it (a two-byte character takes three there).
+  return std::string(9, '\0') + sjis + std::string(sjis.size(), '\0');
+}
+
+void Refuse(const Io& io, int code, int key, const std::string& text) {
+  Say(io, "REFUSED " + std::to_string(code) + " " + text);
+  Answer(io, code, kRefused, key, RefusalBody(text), "");
+}
+
 std::string OrderNumberOf(int code, const std::string& body) {
   const Layout* l = LayoutOf(code);
   if (!l && code >= 8000 && code < 8100) l = LayoutOf(code + 100);
@@ -578,9 +607,10 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
   {
     std::lock_guard<std::mutex> guard(g_lock);
     std::lock_guard<std::mutex> book(tradepeer_book::Lock());
+    ExpireDue(io.say);
     if (check) {
       const Layout& l = *LayoutOf(code);
-      refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "not offered by this broker";
+      refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "この注文はお取り扱いしていません";
       if (refusal.empty()) {
         Check c{code, body, "", false};
         reply = CheckReply(l, body, login, &c.price);
@@ -591,9 +621,9 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
         return !c.executed && c.code == code + 100 && c.bytes == body;
       });
       if (it == g_checks.end()) {
-        refusal = "no checked order for this execution";
+        refusal = "確認済みの注文がありません。もう一度注文してください";
       } else if (HeaderField(body, 0, 9) != login.user) {
-        refusal = "user not logged in";
+        refusal = kNotLoggedIn;
       } else if (refusal = Validate(*executed, body, cSession, login); refusal.empty()) {
         // Checked again: the book may have changed since the check.
         it->executed = true;
@@ -602,11 +632,11 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
         reply.resize(20, '\0');
       }
     } else if (!OnePhase(code, body, login, &note)) {
-      refusal = "bad record";
+      refusal = "注文の内容が正しくありません";
     }
     if (!refusal.empty()) {
       errNo = kRefused;
-      reply = Message(refusal);
+      reply = RefusalBody(refusal);
     }
     if (refusal.empty() && g_sw.dropAfter == code) {
       g_sw.dropAfter = 0;
@@ -667,9 +697,15 @@ void FillAtRates(const std::function<bool(const std::string&, double*, double*)>
   std::vector<std::string> filled;
   {
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    ExpireDue(say);
     filled = tradepeer_book::FillAtRates(rate);
   }
   for (const std::string& number : filled) say("FILLED " + number);
+}
+
+void ExpireDue(const std::function<void(const std::string&)>& say) {
+  for (const std::string& number : tradepeer_book::Expire(tradepeer_book::TodayNumber()))
+    if (say) say("EXPIRED " + number);
 }
 
 long Available(const std::string& account, const std::string& user, const std::string& symbol) {
@@ -688,11 +724,13 @@ long Available(const std::string& account, const std::string& user, const std::s
 bool Command(const std::vector<std::string>& w, const std::function<void(const std::string&)>& say) {
   if (w.size() >= 3 && w[0] == "push" && w[1] == "fill") {
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    ExpireDue(say);
     say((tradepeer_book::Fill(w[2]) ? "FILLED " : "NOFILL ") + w[2]);
     return true;
   }
   if (w.size() < 2 || w[0] != "dump") return false;
   std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+  ExpireDue(say);
   auto dash = [](const std::string& t) { return t.empty() ? std::string("-") : t; };
   if (w[1] == "orders") {
     for (const Order& o : tradepeer_book::Orders())

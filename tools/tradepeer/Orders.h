@@ -32,6 +32,16 @@ struct Io {
 // (or dropped) then.
 bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io);
 
+// A refusal: the server's text between the message markers from byte 9,
+// in Shift-JIS as the records carry text (`text` is UTF-8; the texts are
+// Japanese and say what is wrong), with room after it for the UTF-8 form
+// the order classes travel in (the core converts it). Refuse also tells it on stdout as
+// "REFUSED <code> <text>" and sends it under error number 2001.
+std::string RefusalBody(const std::string& text);
+void Refuse(const Io& io, int code, int key, const std::string& text);
+// The refusal of a request of a user who is not logged in.
+extern const char kNotLoggedIn[];
+
 // The order switches for codes answered elsewhere (the list queries):
 // drop before answering (true: dropped, answer nothing), drop after the
 // book changed (true: dropped), and a reply sent twice or cut as set.
@@ -56,6 +66,13 @@ bool SetSwitch(const std::vector<std::string>& words);
 // "FILLED <order>" line each through `say`.
 void FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate,
                  const std::function<void(const std::string&)>& say);
+
+// Expires the good-till-date orders whose date has ended on the peer's
+// clock (Book.h); one "EXPIRED <order>" line each through `say` (when
+// set). The caller holds the book's lock. The desk, the lists and each
+// step of the rates run it first, so that nothing expired fills, is
+// amended or is listed as working.
+void ExpireDue(const std::function<void(const std::string&)>& say);
 
 // What an account may still order of a symbol: its soft limit less the
 // position it holds (the login's own id counts as its account too).

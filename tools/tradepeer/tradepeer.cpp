@@ -59,7 +59,11 @@
 // limits and stops (settlements too) rest until a step of the walk
 // reaches them, the closing legs of IFD and IFD-OCO orders settle what
 // their first leg opened, and streaming orders fill at their shown rate
-// within their slippage or are refused. The list queries are
+// within their slippage or are refused; a resting settlement holds the
+// quantity it would close, good-till-date orders expire ("EXPIRED <order>")
+// when their date has ended, and refusals say in Japanese what is wrong.
+// The peer's clock is Japan time (history_clock sets it), and every record
+// is stamped with it, each order with the moment it was taken. The list queries are
 // answered from the book (Lists.h), the account inquiry and the transfers
 // by the account desk (Account.h: account_balance, "dump account"). A
 // request of any other code is answered with its own body.
@@ -527,7 +531,14 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   const tradepeer_orders::Login orderLogin{client->user, client->session, [self](const std::string& id) {
                                              return tradepeer::autotrade::IsSession(self, id);
                                            }};
-  if (tradepeer_orders::Handle(code, key, packet[14], body, orderLogin, io)) return;
+  // The desk's replies echo the client's own record, which the order
+  // classes carry as UTF-8 already; its refusals carry Shift-JIS text as
+  // the lists' do.
+  tradepeer_orders::Io deskIo = io;
+  deskIo.reply = [&](int c, int errNo, int k, const std::string& b, const std::string& note) {
+    return io.reply(c, errNo, k, errNo != 0 && tradepeer::TravelsAsUtf8(cClass) ? SjisFieldsToUtf8(b) : b, note);
+  };
+  if (tradepeer_orders::Handle(code, key, packet[14], body, orderLogin, deskIo)) return;
   // The lists' texts are Shift-JIS; the order classes travel as UTF-8,
   // which the client turns back into these very bytes.
   tradepeer_orders::Io listIo = io;

@@ -105,6 +105,17 @@ class BookSession : public TradePeer {
     return lines;
   }
 
+  // The status word of an order in the book's dump.
+  std::string StatusOf(const std::string& number) {
+    for (const std::string& line : Dump("orders")) {
+      std::istringstream words(line);
+      std::string kind, n, code, account, symbol, side, qty, price, status;
+      words >> kind >> n >> code >> account >> symbol >> side >> qty >> price >> status;
+      if (n == number) return status;
+    }
+    return "";
+  }
+
   // The bid and ask the peer streams for a pair now, as price texts.
   struct Quote {
     std::string bid, ask;
@@ -201,6 +212,28 @@ class BookSession : public TradePeer {
     std::string r = Leg(273 + 20 * ids.size(), pair, side, qty, "1");
     PutText(r, 268, "0000" + std::to_string(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) PutText(r, 273 + 20 * i, ids[i]);
+    return r;
+  }
+
+  // An OCO settlement (8179) of USD/JPY closing one position by a sell:
+  // its limit in the first leg, its stop's trigger in the second (at 410).
+  std::string OcoSettlement(const std::string& position, const std::string& market, const std::string& qty,
+                            const std::string& limit, const std::string& stop) {
+    std::string r = Header(469 + 20);
+    PutText(r, 140, "ACdemo0001");
+    PutText(r, 140 + 24, "11");
+    PutText(r, 140 + 27, market);
+    PutText(r, 140 + 29, "USD/JPY");
+    PutText(r, 140 + 39, qty);
+    PutText(r, 140 + 49, "2");
+    PutText(r, 140 + 52, "2");
+    PutText(r, 140 + 54, "2");
+    PutText(r, 140 + 56, limit);
+    PutText(r, 302 + 24, "12");
+    PutText(r, 302 + 49, "3");
+    PutText(r, 410, stop);
+    PutText(r, 464, "00001");
+    PutText(r, 469, position);
     return r;
   }
 

@@ -556,9 +556,9 @@ TEST_F(Book, AvailableQuantityIsTheLimitLessThePositionHeld) {
     std::string record;
     const char* text;
   };
-  for (const Bad& b : {Bad{"unknown symbol", unknown, "unknown symbol XAU/JPY"},
-                       Bad{"another user", stranger, "user not logged in"},
-                       Bad{"short", inquiry.substr(0, 140), "record length 140"}}) {
+  for (const Bad& b : {Bad{"unknown symbol", unknown, "通貨ペア（XAU/JPY）はお取り扱いしていません"},
+                       Bad{"another user", stranger, "ログインしていません"},
+                       Bad{"short", inquiry.substr(0, 140), "照会の長さ（140バイト）が正しくありません"}}) {
     const Packet refused = Ask(8200, b.record);
     EXPECT_EQ(refused.errNo(), 2001) << b.what;
     EXPECT_NE(refused.body().find(b.text), std::string::npos) << b.what;

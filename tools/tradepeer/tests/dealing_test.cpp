@@ -30,16 +30,6 @@ class Dealing : public BookSession {
   std::vector<std::string> Open() { return Dump("positions"); }
   // The execution list, oldest first.
   std::vector<std::string> Executions() { return PageOf(Ask(8363, Paged(168, 1)), 200).records; }
-  // The status word of an order in the book's dump.
-  std::string StatusOf(const std::string& number) {
-    for (const std::string& line : Dump("orders")) {
-      std::istringstream words(line);
-      std::string kind, n, code, account, symbol, side, qty, price, status;
-      words >> kind >> n >> code >> account >> symbol >> side >> qty >> price >> status;
-      if (n == number) return status;
-    }
-    return "";
-  }
   // A price text moved by `units` of its last decimal.
   static std::string Moved(const std::string& price, int units) {
     const size_t dot = price.find('.');
@@ -58,6 +48,8 @@ class Dealing : public BookSession {
 // order list record (186) and the OTC amend detail (211). An amendment that
 // names a new expiry date (8180, leg 1 at 281) changes it.
 TEST_F(Dealing, AGoodTillDateOrderKeepsItsExpiryDate) {
+  // Before every date the orders carry: none of them has expired.
+  Set("set history_clock 20270110 120000");
   struct Case {
     int code;
     const char* date;
@@ -205,15 +197,18 @@ TEST_F(Dealing, LimitAndStopSettlementsRestUntilTheRateReachesThem) {
     }
   }
 
-  // A resting settlement whose position another settlement closed first
-  // has nothing left to close: it is cancelled when the rate reaches it.
+  // A resting settlement whose position a settle-all closed first (another
+  // settlement of what it holds is refused) has nothing left to close: it
+  // is cancelled when the rate reaches it.
   Order("EUR/JPY", "1", 1);
   const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
   std::string limit = SettleRecord("EUR/JPY", "2", 1, {position});
   PutText(limit, 187, "2");
   PutText(limit, 194, "1.000");
   const std::string resting = Text(CheckAndExecute(8163, limit).body(), 0, 20);
-  ASSERT_EQ(CheckAndExecute(8163, SettleRecord("EUR/JPY", "2", 1, {position})).errNo(), 0);
+  ASSERT_EQ(Ask(8163, SettleRecord("EUR/JPY", "2", 1, {position})).errNo(), 2001);
+  ASSERT_EQ(Ask(8067, Header(150)).errNo(), 0);
+  ASSERT_TRUE(Open().empty());
   const size_t fills = Executions().size();
   StepTheRates();
   EXPECT_EQ(StatusOf(resting), "CANCELLED");
@@ -322,21 +317,7 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   // The position settled by an OCO settlement: a sell limit the bid does
   // not reach, a sell stop it does.
   const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
-  std::string settle = Header(469 + 20);
-  PutText(settle, 140, "ACdemo0001");
-  PutText(settle, 140 + 24, "11");
-  PutText(settle, 140 + 27, "2");
-  PutText(settle, 140 + 29, "USD/JPY");
-  PutText(settle, 140 + 39, "4");
-  PutText(settle, 140 + 49, "2");
-  PutText(settle, 140 + 52, "2");
-  PutText(settle, 140 + 54, "2");
-  PutText(settle, 140 + 56, "999.000");
-  PutText(settle, 302 + 24, "12");
-  PutText(settle, 302 + 49, "3");
-  PutText(settle, 410, "999.000");
-  PutText(settle, 464, "00001");
-  PutText(settle, 469, position);
+  const std::string settle = OcoSettlement(position, "2", "4", "999.000", "999.000");
   const std::string settleLimit = Text(CheckAndExecute(8179, settle).body(), 0, 20);
   const std::string settleStop = AmendDetail(settleLimit).substr(158 + 275 + 115, 20).c_str();
   ASSERT_FALSE(settleStop.empty());
@@ -406,7 +387,8 @@ TEST_F(Dealing, AStreamingOrderFillsAtItsShownRateOrIsRefused) {
     const Packet checked = Ask(c.code, r);
     if (!c.fills) {
       ASSERT_EQ(checked.errNo(), 2001);
-      EXPECT_NE(checked.body().find("the rate has moved"), std::string::npos) << checked.body().substr(9);
+      EXPECT_NE(checked.body().find("レートが変動しました（提示レート" + shown + "、現在レート"), std::string::npos)
+          << checked.body().substr(9);
       EXPECT_EQ(Ask(c.code - 100, r).errNo(), 2001) << "nothing checked to execute";
       EXPECT_EQ(Open().size(), openBefore);
       continue;

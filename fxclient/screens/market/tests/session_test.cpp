@@ -434,10 +434,13 @@ TEST_F(VMOTCSessionOrders, AStreamingOrderFillsWithinItsSlippageOrShowsWhyNot) {
       continue;
     }
     auto message = [&] { return zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value); };
-    ASSERT_TRUE(PumpUntil([&] { return message().find("the rate has moved") != std::string::npos; })) << message();
+    // "レートが変動しました", the server's refusal of a moved rate.
+    const std::string moved = "\x83\x8C\x81\x5B\x83\x67\x82\xAA\x95\xCF\x93\xAE\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    ASSERT_TRUE(PumpUntil([&] { return message().find(moved) != std::string::npos; })) << message();
     // The cell shows the server's text without its markers.
     const std::string text = zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Text);
-    EXPECT_EQ(text.rfind("the rate has moved: ", 0), 0u) << text;
+    // After it "（提示レート" and the rate shown.
+    EXPECT_EQ(text.rfind(moved + "\x81\x69\x92\xF1\x8E\xA6\x83\x8C\x81\x5B\x83\x67" + shown, 0), 0u) << text;
     EXPECT_EQ(text.find("MESSAGE>"), std::string::npos) << text;
     EXPECT_EQ(asked_, 0) << "no completion";
     EXPECT_EQ(Orders().size(), before);

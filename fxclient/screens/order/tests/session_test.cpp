@@ -246,10 +246,13 @@ TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
       continue;
     }
     auto message = [&] { return zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value); };
-    ASSERT_TRUE(PumpUntil([&] { return message().find("the rate has moved") != std::string::npos; })) << message();
+    // "レートが変動しました", the server's refusal of a moved rate.
+    const std::string moved = "\x83\x8C\x81\x5B\x83\x67\x82\xAA\x95\xCF\x93\xAE\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    ASSERT_TRUE(PumpUntil([&] { return message().find(moved) != std::string::npos; })) << message();
     // The cell shows the server's text without its markers.
     const std::string text = zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Text);
-    EXPECT_EQ(text.rfind("the rate has moved: ", 0), 0u) << text;
+    // After it "（提示レート" and the rate shown.
+    EXPECT_EQ(text.rfind(moved + "\x81\x69\x92\xF1\x8E\xA6\x83\x8C\x81\x5B\x83\x67" + shown, 0), 0u) << text;
     EXPECT_EQ(text.find("MESSAGE>"), std::string::npos) << text;
     EXPECT_EQ(asked_, 0) << "no completion";
     EXPECT_EQ(Dump("positions").size(), held);
@@ -301,7 +304,8 @@ TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
   ask("USD");
   ask("XAU/JPY");
   ASSERT_TRUE(PumpUntil([&] { return shown() != "25000"; }));
-  EXPECT_NE(shown().find("unknown symbol XAU/JPY"), std::string::npos) << shown();
+  // "通貨ペア（XAU/JPY）はお取り扱いしていません"
+  EXPECT_NE(shown().find("\x92\xCA\x89\xDD\x83\x79\x83\x41\x81\x69\x58\x41\x55\x2F\x4A\x50\x59\x81\x6A\x82\xCD\x82\xA8\x8E\xE6\x82\xE8\x88\xB5\x82\xA2\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1"), std::string::npos) << shown();
   ASSERT_TRUE(peer_->Command("dump rates"));
   int asked = 0;
   for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump rates"; line = peer_->NextLine())

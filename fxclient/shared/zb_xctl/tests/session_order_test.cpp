@@ -233,7 +233,10 @@ TEST_F(SessionOrder, AnExecutionWithoutItsCheckIsRefusedAndBooksNothing) {
   ASSERT_TRUE(WaitSeen(1));
   EXPECT_EQ(host_.seen()[0].code, 8061);
   EXPECT_EQ(host_.seen()[0].errNo, 2001);
-  EXPECT_NE(host_.seen()[0].text.find("no checked order"), std::string::npos) << host_.seen()[0].text;
+  // "確認済みの注文がありません": the server knows no check of this order.
+  EXPECT_NE(host_.seen()[0].text.find("\x8A\x6D\x94\x46\x8D\xCF\x82\xDD\x82\xCC\x92\x8D\x95\xB6\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"),
+            std::string::npos)
+      << host_.seen()[0].text;
   EXPECT_TRUE(Dump("orders").empty());
 }
 

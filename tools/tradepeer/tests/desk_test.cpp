@@ -1,0 +1,297 @@
+// tradepeer keeps its book as a broker a trader trusts: good-till-date
+// orders expire when their date has ended, a resting settlement holds the
+// quantity it would close, refusals say in Japanese what is wrong, and the
+// records are stamped with Japan time, each order with the moment it was
+// taken.
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "BookSession.h"
+
+namespace {
+
+using namespace peertest;
+
+class Desk : public BookSession {
+ protected:
+  // The order list's row of an order (8361, 318-byte records); empty when
+  // it is not listed.
+  std::string ListRow(const std::string& number) {
+    for (const std::string& row : PageOf(Ask(8361, Paged(164, 1)), 318).records)
+      if (Text(row, 2, 20) == number) return row;
+    return "";
+  }
+  // The newest open position's number.
+  std::string NewestPosition() { return Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20); }
+  // The position list's row of a position.
+  std::string PositionRow(const std::string& number) {
+    for (const std::string& row : PageOf(Ask(8365, Paged(174, 1)), 266).records)
+      if (Text(row, 10, 20) == number) return row;
+    return "";
+  }
+  // The text of a refusal, between its markers.
+  static std::string RefusalText(const Packet& p) {
+    const std::string b = p.body();
+    const size_t from = b.find("<MESSAGE>"), to = b.find("</MESSAGE>");
+    if (from == std::string::npos || to == std::string::npos) return "(no message) " + b;
+    return b.substr(from + 9, to - from - 9);
+  }
+};
+
+// A good-till-date order (time in force "3" or "8" with a full date) works
+// through its date on the peer's clock and is expired when the date has
+// ended: the order list and the VMOTC order history show it as 失効
+// (status 10) without cancel or amend, it no longer fills or can be
+// cancelled, and the leg waiting for it goes with it. Orders without a
+// date and day orders are not touched. An order whose date has already
+// ended is refused.
+TEST_F(Desk, AGoodTillDateOrderExpiresWhenItsDateHasEnded) {
+  Set("set history_clock 20270110 090000");
+  struct Case {
+    const char* what;
+    int code;
+    const char* tif;
+    const char* date;
+    bool expires;
+    std::string number = {}, waiting = {};
+  } cases[] = {{"VMOTC single of type GTD", 8171, "8", "20270110", true},
+               {"VMOTC single with a date", 8171, "3", "20270110", true},
+               {"VMOTC single of a later date", 8171, "3", "20270111", false},
+               {"VMOTC IFD with a date", 8181, "3", "20270110", true},
+               {"standard order without a date", 8161, "3", nullptr, false},
+               {"VMOTC day order", 8171, "1", nullptr, false}};
+  for (Case& c : cases) {
+    std::string r;
+    if (c.code == 8171) {
+      r = QwtSingle("1", "1", "10000", "1.000", c.tif);
+      if (c.date) PutText(r, 288, c.date);
+    } else if (c.code == 8181) {
+      r = Header(648);
+      QwtLeg(r, 162, "4", "2", "1", "1", "10000", "1.000", "", c.tif, c.date);
+      QwtLeg(r, 324, "4", "2", "2", "2", "", "999.000", "", "3");
+    } else {
+      r = Leg(268, "USD/JPY", "1", 2, "2", "1.000");
+      PutText(r, 214, c.tif);
+    }
+    const Packet placed = CheckAndExecute(c.code, r);
+    ASSERT_EQ(placed.errNo(), 0) << c.what << ": " << RefusalText(placed);
+    c.number = Text(placed.body(), 0, 20);
+    if (c.code == 8181) {
+      for (const std::string& line : Dump("orders"))
+        if (line.find(" WAITING ") != std::string::npos) c.waiting = line.substr(6, 9);
+      ASSERT_FALSE(c.waiting.empty()) << c.what << ": the closing leg waits";
+    }
+  }
+
+  Set("set history_clock 20270110 235959");
+  for (const Case& c : cases) EXPECT_EQ(StatusOf(c.number), "WORKING") << c.what << ": its date has not ended";
+
+  Set("set history_clock 20270111 000000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(StatusOf(c.number), c.expires ? "EXPIRED" : "WORKING");
+    const std::string row = ListRow(c.number);
+    ASSERT_FALSE(row.empty()) << "listed, expired or not";
+    EXPECT_EQ(Text(row, 104, 2), c.expires ? "10" : "1");
+    EXPECT_EQ(Text(row, 106, 20), c.expires ? "失効" : "注文中");
+    EXPECT_EQ(row.substr(0, 2), c.expires ? std::string("00") : std::string("11")) << "cancel and amend allowed";
+    if (!c.waiting.empty()) {
+      EXPECT_EQ(StatusOf(c.waiting), "EXPIRED") << "the leg waiting for it";
+    }
+    if (!c.expires) continue;
+    bool inHistory = false;
+    for (const std::string& h : PageOf(Ask(8601, Paged(168, 1)), 299).records)
+      if (Text(h, 0, 20) == c.number) inHistory = Text(h, 119, 20) == "失効";
+    EXPECT_TRUE(inHistory) << "the VMOTC order history shows it expired";
+    std::string cancel = Header(163);
+    PutText(cancel, 138, "00001");
+    PutText(cancel, 143, c.number);
+    EXPECT_EQ(Text(Ask(8561, cancel).body(), 138, 4), "0000") << "nothing left to cancel";
+    ASSERT_TRUE(peer_->Command("push fill " + c.number));
+    std::string told = peer_->NextLine();
+    while (!told.empty() && told.rfind("FILLED ", 0) != 0 && told.rfind("NOFILL ", 0) != 0) told = peer_->NextLine();
+    EXPECT_EQ(told, "NOFILL " + c.number) << "an expired order never fills";
+    ASSERT_TRUE(peer_->Expect("OK push fill " + c.number));
+  }
+
+  // A date that has ended already is refused at the check.
+  std::string late = QwtSingle("1", "1", "10000", "1.000", "3");
+  PutText(late, 288, "20270110");
+  const Packet refused = Ask(8171, late);
+  EXPECT_EQ(refused.errNo(), 2001);
+  EXPECT_EQ(RefusalText(refused), "有効期限（2027/01/10）を過ぎています");
+}
+
+// A resting limit or stop settlement holds the quantity it would close:
+// the position list's free quantity and the settlement inquiry's quantity
+// drop by it while it rests, a second settlement beyond what remains is
+// refused, and cancelling the resting one frees its quantity again. The two
+// orders of an OCO settlement hold it once.
+TEST_F(Desk, ARestingSettlementHoldsItsQuantity) {
+  struct Case {
+    const char* what;
+    bool oco;
+    long second;  // the second settlement's quantity, of a position of 5 with 3 held
+    const char* refusal;
+  } cases[] = {{"what remains", false, 2, nullptr},
+               {"one more than remains", false, 3, "決済数量が決済可能数量（2）を超えています（建玉数量5のうち3は決済注文中）"},
+               {"the whole position", false, 5, "決済数量が決済可能数量（2）を超えています（建玉数量5のうち3は決済注文中）"},
+               {"what remains beside an OCO settlement", true, 2, nullptr},
+               {"beyond what an OCO settlement leaves", true, 3,
+                "決済数量が決済可能数量（2）を超えています（建玉数量5のうち3は決済注文中）"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Order("USD/JPY", "1", 5);
+    const std::string position = NewestPosition();
+    std::string resting;
+    if (c.oco) {
+      // A sell limit and a sell stop the bid reaches neither of.
+      const std::string oco = OcoSettlement(position, "3", "3", "999.000", "1.000");
+      resting = Text(CheckAndExecute(8179, oco).body(), 0, 20);
+    } else {
+      std::string limit = SettleRecord("USD/JPY", "2", 3, {position});
+      PutText(limit, 187, "2");
+      PutText(limit, 194, "999.000");
+      resting = Text(CheckAndExecute(8163, limit).body(), 0, 20);
+    }
+    ASSERT_EQ(StatusOf(resting), "WORKING");
+
+    const std::string row = PositionRow(position);
+    EXPECT_EQ(Text(row, 38, 10), "5") << "the position itself";
+    EXPECT_EQ(Text(row, 48, 10), "2") << "what is free to settle";
+    std::string inquiry = Header(175);
+    PutText(inquiry, 150, "00001");
+    PutText(inquiry, 155, position);
+    EXPECT_EQ(Text(Ask(8376, inquiry).body(), 143 + 95, 10), "2") << "the settlement screen's quantity";
+
+    const std::string second = SettleRecord("USD/JPY", "2", c.second, {position});
+    const Packet checked = Ask(8163, second);
+    if (c.refusal) {
+      EXPECT_EQ(checked.errNo(), 2001);
+      EXPECT_EQ(RefusalText(checked), c.refusal);
+    } else {
+      ASSERT_EQ(checked.errNo(), 0) << RefusalText(checked);
+      ASSERT_EQ(Ask(8063, second).errNo(), 0);
+    }
+    const long left = 5 - (c.refusal ? 0 : c.second);
+
+    // Cancelled (both orders of an OCO), the resting settlement frees what
+    // it held.
+    std::vector<std::string> working;
+    for (const std::string& line : Dump("orders"))
+      if (line.find(" WORKING ") != std::string::npos) working.push_back(line.substr(6, 9));
+    ASSERT_EQ(working.size(), c.oco ? 2u : 1u);
+    std::string cancel = Header(154 + 20 * working.size());
+    PutText(cancel, 150, "000" + std::to_string(working.size()));
+    for (size_t i = 0; i < working.size(); ++i) PutText(cancel, 154 + 20 * i, working[i]);
+    ASSERT_EQ(Ask(8066, cancel).errNo(), 0);
+    EXPECT_EQ(Text(PositionRow(position), 48, 10), std::to_string(left));
+    const std::string rest = SettleRecord("USD/JPY", "2", left, {position});
+    EXPECT_EQ(CheckAndExecute(8163, rest).errNo(), 0) << "all that is left settles";
+    EXPECT_TRUE(PositionRow(position).empty());
+  }
+}
+
+// The refusals say in Japanese what is wrong, in Shift-JIS as the records
+// carry text (the order classes travel as UTF-8, which the peer converts
+// them to: a text that was not Shift-JIS would not survive), with the
+// values they name.
+TEST_F(Desk, RefusalsSayInJapaneseWhatIsWrong) {
+  Order("USD/JPY", "1", 1);
+  std::string stranger = Leg(268, "USD/JPY", "1", 1, "1");
+  PutText(stranger, 0, std::string("someone\0\0", 9));
+  std::string badQty = Leg(268, "USD/JPY", "1", 1, "1");
+  PutText(badQty, 177, "1x");
+  std::string moved = Leg(268, "USD/JPY", "1", 1, "2", "1.000");
+  PutText(moved, 162, "2");
+  PutText(moved, 214, "7");
+  std::string noOrder = Header(158);
+  PutText(noOrder, 138, "O00000099");
+  std::string noSymbol = Leg(268, "", "1", 1, "1");
+  struct Case {
+    const char* what;
+    int code;
+    std::string record;
+    std::string text;  // the whole refusal, or its start when it ends in "*"
+  } cases[] = {
+      {"another user's order", 8161, stranger, "ログインしていません。再度ログインしてください"},
+      {"a quantity not in digits", 8161, badQty, "注文数量が正しくありません"},
+      {"no pair", 8161, noSymbol, "通貨ペアが指定されていません"},
+      {"a streaming order the rate moved from", 8161, moved, "レートが変動しました（提示レート1.000、現在レート*"},
+      {"a settlement of a position not held", 8163, SettleRecord("USD/JPY", "2", 1, {"P99999999"}),
+       "建玉（P99999999）はありません"},
+      {"a settlement beyond the position", 8163, SettleRecord("USD/JPY", "2", 4, {"P00000001"}),
+       "決済数量が建玉数量（1）を超えています"},
+      {"an execution never checked", 8061, Leg(268, "USD/JPY", "2", 7, "1"),
+       "確認済みの注文がありません。もう一度注文してください"},
+      {"the amend inquiry of no order", 8461, noOrder, "注文中の注文（O00000099）はありません"},
+  };
+  const std::regex english("[A-Za-z]{3,}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Packet p = Ask(c.code, c.record);
+    EXPECT_EQ(p.errNo(), 2001);
+    const std::string text = RefusalText(p);
+    if (c.text.back() == '*') {
+      EXPECT_EQ(text.rfind(c.text.substr(0, c.text.size() - 1), 0), 0u) << text;
+    } else {
+      EXPECT_EQ(text, c.text);
+    }
+    EXPECT_FALSE(std::regex_search(text, english)) << "no English words: " << text;
+  }
+}
+
+// The peer's clock is Japan time (UTC+9), whatever the zone of the machine:
+// an order list, an execution and a position carry Japan's date even where
+// the local date is a day behind. Each order keeps the moment it was
+// taken: a later day does not move it.
+class DeskInAnotherZone : public Desk {
+ protected:
+  void SetUp() override {
+    // Fifteen hours behind UTC: always the day before Japan's date.
+    const char* zone = std::getenv("TZ");
+    saved_ = zone ? zone : "";
+    hadZone_ = zone != nullptr;
+    ::setenv("TZ", "UTC+15", 1);
+    Desk::SetUp();
+    if (hadZone_) ::setenv("TZ", saved_.c_str(), 1);
+    else ::unsetenv("TZ");
+  }
+  static std::string JapanDate() {
+    const std::time_t now = std::time(nullptr) + 9 * 3600;
+    std::tm t{};
+    gmtime_r(&now, &t);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y/%m/%d", &t);
+    return text;
+  }
+  std::string saved_;
+  bool hadZone_ = false;
+};
+
+TEST_F(DeskInAnotherZone, RecordsAreStampedWithJapanTime) {
+  const std::string before = JapanDate();
+  const std::string limit = Order("USD/JPY", "1", 2, "2", "1.000");
+  Order("USD/JPY", "1", 3);
+  const std::string after = JapanDate();
+  auto isToday = [&](const std::string& date) { return date == before || date == after; };
+  EXPECT_PRED1(isToday, Text(ListRow(limit), 166, 20)) << "the order date";
+  EXPECT_PRED1(isToday, Text(PageOf(Ask(8363, Paged(168, 1)), 200).records.back(), 74, 20)) << "the fill's date";
+  EXPECT_PRED1(isToday, Text(PositionRow(NewestPosition()), 93, 20)) << "the position's date";
+
+  Set("set history_clock 20270110 083015");
+  const std::string taken = Order("EUR/JPY", "1", 2, "2", "1.000");
+  Set("set history_clock 20270112 101500");
+  EXPECT_EQ(Text(ListRow(taken), 166, 20), "2027/01/10") << "the day it was taken, not today";
+  // The chart's order list: rows of 389 bytes from 220, their count at 216.
+  const std::string chart = Ask(8603, ChartOrderList()).body();
+  std::string charted;
+  for (size_t at = 220; at + 389 <= chart.size(); at += 389)
+    if (Text(chart, at + 4, 20) == taken) charted = Text(chart, at + 24, 50);
+  EXPECT_EQ(charted, "2027/01/10 08:30:15") << "the chart's order row: the moment it was taken";
+}
+
+}  // namespace
