@@ -74,6 +74,9 @@ constexpr int kPieceDepth = 8;
 // of a block are worked out while the next block's sums move, so that they
 // read what the sums wrote once it has left the store queue.
 constexpr int kBlock = 32;
+// Bars ahead of the block being worked out whose prices are asked for
+// from memory (4 KB of each price; 256 to 1024 ran as fast).
+constexpr int kAhead = 512;
 // Room past the end of each buffer for a last pack read whole.
 constexpr int kPad = 8;
 // Apart by other than a multiple of 4096 bytes, so that a store to one lane
@@ -210,13 +213,38 @@ template <class L>
   for (; j < count; ++j) step[j] = SmaMove(t[j], t[j - p], p);
 }
 
+// Lines of at least this many bars (4 MB each) are written past the
+// caches: they would not stay there, and a store that misses the caches
+// first reads its line from memory. Shorter lines are stored as usual,
+// so that a chart that draws them next finds them in the cache.
+constexpr int kStreamedBars = 1 << 19;
+
+// Stores a pack of bands, past the caches where Streamed.
+template <class L, bool Streamed>
+[[gnu::always_inline]] inline void Put(double* at, typename L::D v) {
+  if constexpr (Streamed) {
+    L::Stream(at, v);
+  } else {
+    L::Store(at, v);
+  }
+}
+
+// Whether the packs of bands from bar `first` on can be streamed: the
+// lines are long and the packs lie on 16 bytes.
+inline bool Streams(int n, const Series& mid, const Series& upper, const Series& lower, int first) {
+  const auto on16 = [first](const Series& line) {
+    return reinterpret_cast<std::uintptr_t>(line.data() + first) % 16 == 0;
+  };
+  return n >= kStreamedBars && on16(mid) && on16(upper) && on16(lower);
+}
+
 // The band about a middle from a sum of squared distances.
 inline double Band(double squares, double perValue, double width) { return width * std::sqrt(squares * perValue); }
 
 // The middle band (the averages) and the bands mid -+ width * sd, sd the
 // square root of squares[j] / n (taken as a product with 1 / n, within a
 // unit of the quotient).
-template <class L>
+template <class L, bool Streamed>
 [[gnu::always_inline]] inline void BandsFromSquares(const double* averages, const double* squares, double perValue,
                                                     double width, double* mid, double* upper, double* lower, int count) {
   using D = typename L::D;
@@ -227,9 +255,9 @@ template <class L>
   for (; j + W <= count; j += W) {
     const D m = L::Load(averages + j);
     const D band = w * L::Sqrt(L::Load(squares + j) * per);
-    L::Store(mid + j, m);
-    L::Store(upper + j, m + band);
-    L::Store(lower + j, m - band);
+    Put<L, Streamed>(mid + j, m);
+    Put<L, Streamed>(upper + j, m + band);
+    Put<L, Streamed>(lower + j, m - band);
   }
   for (; j < count; ++j) {
     const double band = Band(squares[j], perValue, width);
@@ -303,6 +331,7 @@ struct NextStretch {
   double* steps;
   Span* span;
   int count;       // 0 where there is none
+  int left;        // the bars of the series from its first on
   int done;
   int p;
   SpanLanes<L> lanes;
@@ -310,6 +339,16 @@ struct NextStretch {
   [[gnu::always_inline]] void Block() {
     if (done >= count) return;
     const int length = std::min(kBlock, count - done);
+    // The prices kAhead bars on asked for now, a cache line of each at a
+    // time: a long series is read from memory while the sums work, not
+    // when the block reaches them.
+    if (done + kAhead + kBlock <= left) {
+      for (int k = 0; k < kBlock; k += 8) {
+        __builtin_prefetch(close + done + kAhead + k);
+        __builtin_prefetch(high + done + kAhead + k);
+        __builtin_prefetch(low + done + kAhead + k);
+      }
+    }
     TypicalPass<L>(close + done, high + done, low + done, t + done, length, p, 0, steps + done, lanes, *span);
     done += length;
   }
@@ -334,7 +373,7 @@ struct Shape {
 // the exact sums in doubles, where that is sure to be within 5e-13; the
 // bars where it is not are listed for Exactly. Returns the new count of the
 // list.
-template <class L>
+template <class L, bool Streamed>
 [[gnu::always_inline]] inline int PackBands(const WholeStretch& s, const Shape& shape, int j, double* mid, double* upper,
                                             double* lower, double key, int listed) {
   using D = typename L::D;
@@ -364,9 +403,9 @@ template <class L>
   // with no spread about its own shift (f2 and c both 0) is sure with r 0.
   const I sure = (f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r;
   const D band = shape.width * L::Sqrt((D)((I)(r * shape.unitPerValue) & valid));
-  L::Store(mid, m);
-  L::Store(upper, m + band);
-  L::Store(lower, m - band);
+  Put<L, Streamed>(mid, m);
+  Put<L, Streamed>(upper, m + band);
+  Put<L, Streamed>(lower, m - band);
   const int unsure = L::Bits(valid & ~sure);
   if (unsure != 0) {
     for (int k = 0; k < W && j + k < s.count; ++k) {
@@ -377,12 +416,12 @@ template <class L>
 }
 
 // The bands of the pack from bar j, the last pack cut to the bars left.
-template <class L>
+template <class L, bool Streamed>
 [[gnu::always_inline]] inline int BandsAt(const WholeStretch& s, const Shape& shape, int j, int listed) {
   constexpr int W = L::kWidth;
   const double key = s.keys[j / kBlock];
-  if (j + W <= s.count) return PackBands<L>(s, shape, j, s.mid + j, s.upper + j, s.lower + j, key, listed);
-  listed = PackBands<L>(s, shape, j, s.tail, s.tail + W, s.tail + 2 * W, key, listed);
+  if (j + W <= s.count) return PackBands<L, Streamed>(s, shape, j, s.mid + j, s.upper + j, s.lower + j, key, listed);
+  listed = PackBands<L, false>(s, shape, j, s.tail, s.tail + W, s.tail + 2 * W, key, listed);
   for (int k = 0; j + k < s.count; ++k) {
     s.mid[j + k] = s.tail[k];
     s.upper[j + k] = s.tail[W + k];
@@ -425,7 +464,7 @@ struct Running {
 // of bars has its sums moved while the block before has its bands worked
 // out, pack by pack, and a block of the next stretch its typical prices.
 // Returns the count of unsure bars listed.
-template <class L>
+template <class L, bool Streamed>
 [[gnu::always_inline]] inline int WholeBands(WholeSquares& sums, const WholeStretch& s, const Shape& shape,
                                              double& average, NextStretch<L>& next) {
   constexpr int W = L::kWidth;
@@ -453,7 +492,7 @@ template <class L>
 #pragma GCC unroll 4
       for (int q = 0; q < W; ++q) StepBar(s, p, at + k + q, r);
       const int before = at - kBlock + k;
-      listed = PackBands<L>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, key, listed);
+      listed = PackBands<L, Streamed>(s, shape, before, s.mid + before, s.upper + before, s.lower + before, key, listed);
     }
     next.Block();
   }
@@ -463,7 +502,7 @@ template <class L>
     Shift(sums, s, rest / kBlock, r);
     for (j = rest; j < s.count; ++j) StepBar(s, p, j, r);
   }
-  for (int k = std::max(0, (full - 1) * kBlock); k < s.count; k += W) listed = BandsAt<L>(s, shape, k, listed);
+  for (int k = std::max(0, (full - 1) * kBlock); k < s.count; k += W) listed = BandsAt<L, Streamed>(s, shape, k, listed);
   sums.BiasedSum() = r.s1;
   sums.SquareSum() = r.s2;
   average = r.a;
@@ -530,7 +569,7 @@ template <class L>
     // The next stretch keeps the last p bars of this one in front.
     Span spanNext;
     NextStretch<L> next{close + to, high + to, low + to, tNext + p, stepsNext, &spanNext, std::min(n, to + stretch) - to,
-                        0, p, {}};
+                        n - to, 0, p, {}};
     if (next.count > 0) std::memcpy(tNext, t + (to - p - base), static_cast<std::size_t>(p) * sizeof(double));
 
     // The bars [a, b) of the stretch, whose windows read (and whose sums
@@ -596,7 +635,8 @@ template <class L>
                        start,
                        static_cast<long long>(midpoint)};
         const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p, sums.UnitSquared() * (1.0 / p)};
-        const int listed = WholeBands<L>(sums, s, shape, average, next);
+        const int listed = Streams(n, mid, upper, lower, a) ? WholeBands<L, true>(sums, s, shape, average, next)
+                                                            : WholeBands<L, false>(sums, s, shape, average, next);
         for (int u = 0; u < listed; ++u) {
           const int j = static_cast<int>(unsure[u]);
           const double m = s.averages[j];
@@ -639,8 +679,13 @@ template <class L>
         };
         distances.Run(t + (a - base), a, b - 1, mean, [squares, a](int i, double r) { squares[i - a] = r; });
       }
-      BandsFromSquares<L>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
-                          lower.data() + a, count);
+      if (Streams(n, mid, upper, lower, a)) {
+        BandsFromSquares<L, true>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
+                                  lower.data() + a, count);
+      } else {
+        BandsFromSquares<L, false>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
+                                   lower.data() + a, count);
+      }
     }
     next.Finish();
     std::swap(t, tNext);
@@ -650,6 +695,7 @@ template <class L>
     base = to - p;
     from = to;
   }
+  if (n >= kStreamedBars) L::Fence();
 }
 
 #if defined(__x86_64__)

@@ -57,6 +57,28 @@ struct Lanes {
     return v;
   }
   [[gnu::always_inline]] static void Store(double* p, D v) { std::memcpy(p, &v, sizeof v); }
+  // A store past the caches, p on 16 bytes: a line far larger than the
+  // caches is written without first being read in. Two lanes at a time,
+  // so that 16 bytes of alignment serve either width. Stream() must be
+  // followed by Fence() before another thread reads the line.
+  [[gnu::always_inline]] static void Stream(double* p, D v) {
+#if defined(__x86_64__)
+    if constexpr (W % 2 == 0) {
+      for (int k = 0; k < W; k += 2) {
+        __m128d half;
+        std::memcpy(&half, reinterpret_cast<const char*>(&v) + k * sizeof(double), sizeof half);
+        _mm_stream_pd(p + k, half);
+      }
+      return;
+    }
+#endif
+    Store(p, v);
+  }
+  [[gnu::always_inline]] static void Fence() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+  }
   [[gnu::always_inline]] static D Splat(double x) { return D{} + x; }
   [[gnu::always_inline]] static I Splat(long long x) { return I{} + x; }
 

@@ -788,11 +788,34 @@ TEST(SlidingWindowCalculators, BollingerDeviationWhereAStretchFitsInPartMatchesA
   }
 }
 
+// The bands of the bars at both widths against a rescan: the middle is the
+// average of the typical price bit for bit, the bands are those of a
+// rescan, and bars before the first full window keep what they held.
+void ExpectBandsOfARescan(const OHLCData& bars, int n, const std::string& what) {
+  const int length = bars.GetLength();
+  const Series typical = Typical(bars);
+  Series wantMid(static_cast<std::size_t>(length), -7.0);
+  QN2Func::SMA().Calc(typical, wantMid, n, 0);
+  const Series sd = RescanStdDeviation(typical, wantMid, n);
+  Series wantUpper = wantMid, wantLower = wantMid;
+  for (int i = n - 1; i < length; ++i) {
+    wantUpper[i] = wantMid[i] + 2 * sd[i];
+    wantLower[i] = wantMid[i] - 2 * sd[i];
+  }
+  for (bool four : {true, false}) {
+    const std::string how = what + (four ? "" : " two lanes");
+    Series mid(static_cast<std::size_t>(length), -7.0), upper = mid, lower = mid;
+    QN2Func::BollingerBands bands;
+    QN2Func::BollingerBandsOfWidth(bands, bars, mid, upper, lower, n, 2, four);
+    test::ExpectIdenticalBits(wantMid, mid, "middle " + how, true);
+    ExpectSame(wantUpper, upper, "upper band " + how);
+    ExpectSame(wantLower, lower, "lower band " + how);
+  }
+}
+
 // The bands are worked out a stretch of bars at a time: across the ends
 // of stretches, for periods longer than one, on bars with missing prices,
-// a flat stretch and a jump where two walks meet, the middle is the
-// average of the typical price bit for bit and the bands are those of a
-// rescan; bars before the first full window keep what they held.
+// a flat stretch and a jump where two walks meet.
 TEST(SlidingWindowCalculators, BollingerBandsMatchARescanAcrossStretches) {
   std::vector<test::BarRow> rows = Bars(21);
   for (const test::BarRow& r : Bars(22)) {
@@ -802,31 +825,28 @@ TEST(SlidingWindowCalculators, BollingerBandsMatchARescanAcrossStretches) {
   for (int n : {1, 4, 14, 200, 1023, 1024, 1025, 1500}) {
     for (int length : {n - 1, n, n + 1, 1023, 1024, 1025, 2047, 2048, 2049, n + 1024, n + 1025, 3000}) {
       if (length < 0 || length > static_cast<int>(rows.size())) continue;
-      const std::string what = "period " + std::to_string(n) + " length " + std::to_string(length);
       OHLCData bars;
       test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
-      const Series typical = Typical(bars);
-      Series wantMid(static_cast<std::size_t>(length), -7.0);
-      QN2Func::SMA().Calc(typical, wantMid, n, 0);
-      const Series sd = RescanStdDeviation(typical, wantMid, n);
-      Series wantUpper = wantMid, wantLower = wantMid;
-      for (int i = n - 1; i < length; ++i) {
-        wantUpper[i] = wantMid[i] + 2 * sd[i];
-        wantLower[i] = wantMid[i] - 2 * sd[i];
-      }
-      for (bool four : {true, false}) {
-        const std::string how = what + (four ? "" : " two lanes");
-        Series mid(static_cast<std::size_t>(length), -7.0), upper = mid, lower = mid;
-        QN2Func::BollingerBands bands;
-        QN2Func::BollingerBandsOfWidth(bands, bars, mid, upper, lower, n, 2, four);
-        ASSERT_EQ(wantMid.size(), mid.size()) << how;
-        for (int i = 0; i < length; ++i) {
-          ASSERT_TRUE(wantMid[i] == mid[i] || (wantMid[i] != wantMid[i] && mid[i] != mid[i]))
-              << how << " middle at bar " << i << ": " << wantMid[i] << " against " << mid[i];
-        }
-        ExpectSame(wantUpper, upper, "upper band " + how);
-        ExpectSame(wantLower, lower, "lower band " + how);
-      }
+      ExpectBandsOfARescan(bars, n, "period " + std::to_string(n) + " length " + std::to_string(length));
+    }
+  }
+}
+
+// Lines of half a million bars and more are written past the caches: the
+// same there, for periods whose first window ends on an odd or an even bar.
+TEST(SlidingWindowCalculators, BollingerBandsOfLongLinesMatchARescan) {
+  uint32_t seed = 47;
+  std::vector<test::BarRow> rows;
+  double x = 1000;
+  for (int i = 0; i < (1 << 19) + 37; ++i) {
+    x += 0.25 * (static_cast<int>(Next(seed) % 9) - 4);
+    rows.push_back({x, x + 0.25 * (Next(seed) % 4), x - 0.25 * (Next(seed) % 4), x, 1.0, 0});
+  }
+  for (int length : {1 << 19, (1 << 19) + 37}) {
+    OHLCData bars;
+    test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+    for (int n : {1, 14, 15, 200}) {
+      ExpectBandsOfARescan(bars, n, "period " + std::to_string(n) + " length " + std::to_string(length));
     }
   }
 }
@@ -923,6 +943,48 @@ TEST(SlidingWindowCalculators, BollingerBandsInWholeUnitsMatchARescanAtEitherWid
     }
   }
 }
+
+// Walks that cross zero, walks about zero with moves far smaller than the
+// prices they reach, a quiet series near zero with rare spikes, and walks
+// far from zero: the windows near zero cannot be summed in units of their
+// smallest price, the bands still keep the two-pass sum's digits.
+std::vector<std::pair<std::string, std::vector<test::BarRow>>> AcrossZeroRows() {
+  uint32_t seed = 43;
+  const auto bar = [&seed](double m, double tick) {
+    const double high = m + tick * (Next(seed) % 4), low = m - tick * (Next(seed) % 4);
+    return test::BarRow{m, high, low, low + (high - low) * (Next(seed) % 5) / 4, 1.0, 0};
+  };
+  std::vector<std::pair<std::string, std::vector<test::BarRow>>> rows(6);
+  rows[0].first = "walk in quarter points down through zero and back";
+  rows[1].first = "walk in steps of 2^-13 about zero";
+  rows[2].first = "quiet series near zero with rare spikes";
+  rows[3].first = "walk in quarter points about 1e9";
+  rows[4].first = "walk in cents about 1e12";
+  rows[5].first = "walk in quarter points across 2^20";
+  double walk = 60, small = 0.003125, far = 1e9, cents = 1e12, across = 1048576 - 40;
+  for (int i = 0; i < 6000; ++i) {
+    const double drift = i < 3000 ? -0.045 : 0.045;
+    walk += 0.25 * (static_cast<int>(Next(seed) % 13) - 6) + drift;
+    rows[0].second.push_back(bar(walk, 0.25));
+    small += 0x1p-13 * (static_cast<int>(Next(seed) % 9) - 4);
+    rows[1].second.push_back(bar(small, 0x1p-13));
+    const double spike = Next(seed) % 400 == 0 ? 5.0 * (static_cast<int>(Next(seed) % 3) - 1) : 0.0;
+    rows[2].second.push_back(bar(0.01 + 1e-5 * (static_cast<int>(Next(seed) % 7) - 3) + spike, 1e-6));
+    far += 0.25 * (static_cast<int>(Next(seed) % 9) - 4);
+    rows[3].second.push_back(bar(far, 0.25));
+    cents += 0.01 * (static_cast<int>(Next(seed) % 9) - 4);
+    rows[4].second.push_back(bar(cents, 0.01));
+    across += 0.25 * (static_cast<int>(Next(seed) % 9) - 4) + (i < 3000 ? 0.03 : -0.03);
+    rows[5].second.push_back(bar(across, 0.25));
+  }
+  return rows;
+}
+
+TEST(SlidingWindowCalculators, BollingerDeviationAcrossZeroAndFarFromItMatchesALongDoubleTwoPassSum) {
+  for (const auto& [name, rows] : AcrossZeroRows())
+    ExpectDeviationsOfALongDoubleTwoPassSum(rows, {1, 2, 14, 200, 1000}, name);
+}
+
 
 }  // namespace
 }  // namespace QN2
