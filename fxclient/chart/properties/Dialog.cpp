@@ -6,6 +6,7 @@
 #include "KVPDlg.h"
 #include "platform/localmem.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 
 BEGIN_MESSAGE_MAP(CNoRCDlg, CDialog)
   ON_WM_CREATE()
@@ -49,6 +50,44 @@ CSize CNoRCDlg::GetTextSize(const CString& text) {
   return size;
 }
 
+namespace {
+
+// What the outermost child window around `chart` shows, in screen
+// coordinates: its client area cut to the client area of the window it
+// lies in. For a chart on a screen inside a main window this is the main
+// window's screen area, below its menu, tool and tab rows. Empty for a
+// chart that is a window of its own.
+CRect ScreenAreaAround(CWnd* chart) {
+  HWND outer = nullptr;
+  for (HWND w = chart ? chart->m_hWnd : nullptr; w && (::GetWindowLong(w, GWL_STYLE) & WS_CHILD); w = ::GetParent(w))
+    outer = w;
+  if (!outer) return CRect(0, 0, 0, 0);
+  CRect area, top;
+  ::GetClientRect(outer, &area);
+  ::MapWindowPoints(outer, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  if (HWND parent = ::GetParent(outer)) {
+    ::GetClientRect(parent, &top);
+    ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&top), 2);
+    area.IntersectRect(&area, &top);
+  }
+  return area;
+}
+
+// `start` moved so that `length` from it lies within low..high, the low
+// edge first where it does not fit, so that the top and the left stay
+// reachable.
+int KeptInside(int start, int length, int low, int high) {
+  if (start + length > high) start = high - length;
+  return start < low ? low : start;
+}
+
+}  // namespace
+
+// Centred on the chart, then kept within the screen area the chart's
+// screen lies in: centred on a chart near the area's top, a dialog taller
+// than the chart would otherwise open over the main window's tab row,
+// where the screens' bars cover it and no caption shows without a window
+// manager. Last CenterWindow's rule keeps it on the work area.
 void CNoRCDlg::CalcDlgPos() {
   m_szCell = GetTextSize("H");
   const int x = static_cast<int>(m_szCell.cx * m_dRect[0]);
@@ -57,6 +96,18 @@ void CNoRCDlg::CalcDlgPos() {
   const int h = static_cast<int>(m_szCell.cy * m_dRect[3]) - y;
   MoveWindow(x, y, w, h);
   CenterWindow(m_pParent);
+  const CRect area = ScreenAreaAround(m_pParent);
+  if (area.IsRectEmpty()) return;
+  CRect me;
+  GetWindowRect(&me);
+  int left = KeptInside(me.left, me.Width(), area.left, area.right);
+  int top = KeptInside(me.top, me.Height(), area.top, area.bottom);
+  RECT work;
+  if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    left = std::max<int>(work.left, std::min<int>(left, work.right - me.Width()));
+    top = std::max<int>(work.top, std::min<int>(top, work.bottom - me.Height()));
+  }
+  SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CNoRCDlg::OnCreate(LPCREATESTRUCT cs) {

@@ -59,6 +59,55 @@ class KvpDialogs : public kvctest::ControlTest {
   std::vector<std::string> titles;
 };
 
+// A chart on a screen inside a main window: its property dialogs open
+// within the main window's screen area, below the rows of bars above it,
+// even where centred on a chart near the area's top they would reach over
+// those rows; the dialog is the active window and holds the focus.
+TEST_F(KvpDialogs, ADialogOfAChartInsideAMainWindowOpensWithinItsScreenArea) {
+  CWnd main, area;
+  kvctest::HostWnd screen;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 560, nullptr, nullptr));
+  ASSERT_TRUE(area.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 120, 760, 440, main.m_hWnd, nullptr));
+  ASSERT_TRUE(screen.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 20, 0, 600, 90, area.m_hWnd, nullptr));
+  HWND chart = nullptr;
+  ASSERT_TRUE(SEF_CreateChartEx(&chart, screen.m_hWnd, 1, base.Path().c_str(), (base.Path() + "chart.ini").c_str(),
+                                Style(0, 1).c_str(), "", "", nullptr));
+  ::MoveWindow(chart, 0, 0, 600, 90, TRUE);
+  CGateWnd* onScreen = SF_GetGate(chart, nullptr);
+  ASSERT_NE(onScreen, nullptr);
+  CRect shown, mainClient;
+  area.GetClientRect(&shown);
+  area.ClientToScreen(&shown);
+  main.GetClientRect(&mainClient);
+  main.ClientToScreen(&mainClient);
+  shown.IntersectRect(&shown, &mainClient);
+  struct Case {
+    const char* name;
+    int (*ask)(CIWnd*);
+  };
+  for (const Case& c : {Case{"AskShare", AskShare}, Case{"AskInsert", AskInsert}}) {
+    CRect placed;
+    bool active = false, focused = false;
+    Answer([&](CDynamicDlg& dlg, CPropWnd*) {
+      dlg.GetWindowRect(&placed);
+      active = ::GetActiveWindow() == dlg.m_hWnd;
+      const HWND focus = ::GetFocus();
+      focused = focus && (focus == dlg.m_hWnd || ::IsChild(dlg.m_hWnd, focus));
+      Click(&dlg, CDynamicDlg::kCancel);
+    });
+    c.ask(onScreen);
+    ASSERT_FALSE(placed.IsRectEmpty()) << c.name;
+    EXPECT_GE(placed.top, shown.top) << c.name << ": below the rows above the screen area";
+    EXPECT_LE(placed.bottom, shown.bottom) << c.name;
+    EXPECT_GE(placed.left, shown.left) << c.name;
+    EXPECT_LE(placed.right, shown.right) << c.name;
+    EXPECT_TRUE(active) << c.name;
+    EXPECT_TRUE(focused) << c.name;
+  }
+  ::DestroyWindow(chart);
+  main.DestroyWindow();
+}
+
 TEST_F(KvpDialogs, AskShareAnswersTheChosenAxisOption) {
   struct Case {
     int click;  // 0: none
