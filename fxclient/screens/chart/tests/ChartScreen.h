@@ -2,6 +2,7 @@
 // A screen of the engine whose "scrchart::" handlers bind to the module,
 // with the chart library beside it in the installation, as the program's
 // folder holds them. Pictures go to the build's "pictures" folder.
+#include <QCoreApplication>
 #include <QImage>
 
 #include <filesystem>
@@ -31,6 +32,10 @@ class ChartScreen : public uxtest::ControlScreen {
     std::ifstream in(std::filesystem::path(QN_SOURCE_DIR) / "fxclient/screens/chart/home" / relative);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The module's screen file scr/<screen>.zsx opened as the fixture's screen.
+  IUXFrameBase* OpenShipped(const std::string& screen) {
+    return Open(screen, HomeFile(("scr/" + screen + ".zsx").c_str()));
+  }
   static void WriteFile(const std::string& relative, const std::string& text) {
     uxtest::ControlFolder::Folder().Write(relative, text);
   }
@@ -48,6 +53,14 @@ class ChartScreen : public uxtest::ControlScreen {
     void* data = nullptr;
     control->get_UsrData(&data);
     return data ? static_cast<CChartWrapWnd*>(static_cast<CChartWrap*>(data)) : nullptr;
+  }
+  // The open screen closed as its window closes (its destroy events run).
+  void CloseScreen() {
+    if (!dialog_) return;
+    uxtest::EndScreen(dialog_, IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+    QCoreApplication::processEvents();
   }
   void SavePicture(const char* name) {
     namespace fs = std::filesystem;

@@ -39,14 +39,6 @@ class HandlerScreen : public ChartScreen {
     Set_LoginInfo(&nobody);
     ChartScreen::TearDown();
   }
-  // The open screen closed as its window closes (its destroy events run).
-  void CloseScreen() {
-    if (!dialog_) return;
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
-    QCoreApplication::processEvents();
-  }
   template <class F = int (*)(IUXControl*)>
   F Export(const char* name) {
     return reinterpret_cast<F>(platform::FindExport(module_, name));

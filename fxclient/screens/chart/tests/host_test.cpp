@@ -87,9 +87,7 @@ TEST_F(ChartHost, TheEnvironmentDecidesWhetherAChartIsMade) {
       EXPECT_TRUE(::IsWindow(host->ChartWindow())) << c.name;
       EXPECT_NE(host->ChartLibrary(), nullptr) << c.name;
     }
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -183,9 +181,7 @@ TEST_F(ChartHost, ScreenHandlersOfTheEnvironmentFollowTheRequestMode) {
       EXPECT_EQ(s.chartShape, 1);
       EXPECT_EQ(s.exchange, 0);  // absent: the keyword table has no empty word
     }
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -223,9 +219,7 @@ TEST_F(ChartHost, ExtraDataPlacesTheHostAndCarriesTheOptions) {
     EXPECT_EQ(placed.bottom, c.placed.bottom) << c.extra;
     EXPECT_EQ(host->GetOptionFlags(), c.options) << c.extra;
     EXPECT_EQ(host->ExtraData(), c.extra);
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -320,9 +314,7 @@ TEST_F(ChartHost, TabNoticesGoToTheNamedControlAsItsUserMessage) {
       EXPECT_EQ(message.wParam, CCW4FX::kNoticeRelay);
       EXPECT_EQ(message.lParam, static_cast<LPARAM>(c.notice));
     }
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -483,9 +475,36 @@ void FeedBars(CChartWrap* host, int count) {
       0);
 }
 
+// The chart screens the module ships, each on its chart environment.
+struct ShippedChart {
+  const char* screen;
+  const char* chartFile;
+};
+constexpr ShippedChart kShippedCharts[] = {
+    {"FXChart", "chart/FXChart.xml"},
+    {"FXChartEachTime", "chart/FXChartEachTime.xml"},
+    {"FXChartBelhav", "chart/FXChartBroker.xml"},
+    {"FXChartVmtOtc", "chart/FXChartBroker.xml"},
+};
+
+// A shipped chart screen opened on its environment and shown, its chart
+// fed with bars: the chart's host, or null.
+class ShippedChartScreen : public charttest::ChartScreen {
+ protected:
+  CChartWrapWnd* ShowWithBars(const ShippedChart& c) {
+    WriteFile(c.chartFile, HomeFile(c.chartFile));
+    if (!OpenShipped(c.screen)) return nullptr;
+    Widget()->show();
+    QCoreApplication::processEvents();
+    CChartWrapWnd* host = HostOn("chart");
+    if (host) FeedBars(host, 120);
+    return host;
+  }
+};
+
 TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
   WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
-  ASSERT_NE(Open("FXChart", HomeFile("scr/FXChart.zsx")), nullptr);
+  ASSERT_NE(OpenShipped("FXChart"), nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
   CChartWrapWnd* host = HostOn("chart");
@@ -508,26 +527,11 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
 // Each chart screen is outlined whole: its chart window lies inside the
 // screen's border, so the border's lines run unbroken down the sides and
 // along the foot beside the chart as they do beside the caption.
-TEST_F(ChartHost, EveryChartScreenShowsItsWholeBorderAroundTheChart) {
-  struct Case {
-    const char* screen;
-    const char* chartFile;
-  };
-  const Case cases[] = {
-      {"FXChart", "chart/FXChart.xml"},
-      {"FXChartEachTime", "chart/FXChartEachTime.xml"},
-      {"FXChartBelhav", "chart/FXChartBroker.xml"},
-      {"FXChartVmtOtc", "chart/FXChartBroker.xml"},
-  };
-  for (const Case& c : cases) {
+TEST_F(ShippedChartScreen, EveryChartScreenShowsItsWholeBorderAroundTheChart) {
+  for (const ShippedChart& c : kShippedCharts) {
     SCOPED_TRACE(c.screen);
-    WriteFile(c.chartFile, HomeFile(c.chartFile));
-    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
-    Widget()->show();
-    QCoreApplication::processEvents();
-    CChartWrapWnd* host = HostOn("chart");
+    CChartWrapWnd* host = ShowWithBars(c);
     ASSERT_NE(host, nullptr);
-    FeedBars(host, 120);
     QCoreApplication::processEvents();
     Widget()->repaint();
     const QImage picture = Widget()->grab().toImage();
@@ -551,9 +555,7 @@ TEST_F(ChartHost, EveryChartScreenShowsItsWholeBorderAroundTheChart) {
     EXPECT_GE(corner.x, 1);
     EXPECT_LE(corner.x + (place.right - place.left), width - 1);
     EXPECT_LE(corner.y + (place.bottom - place.top), height - 1);
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -567,7 +569,7 @@ class ChartToolBar : public charttest::ChartScreen {
   // (exchange 1), else the second.
   void Check(const std::string& screen, const std::string& env, const char* picture, bool firstPriceType) {
     WriteFile("chart/" + env, HomeFile(("chart/" + env).c_str()));
-    ASSERT_NE(Open(screen, HomeFile(("scr/" + screen + ".zsx").c_str())), nullptr);
+    ASSERT_NE(OpenShipped(screen), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
     // The manager of the module the engine loaded, and its reload of the
@@ -668,9 +670,7 @@ class ChartToolBar : public charttest::ChartScreen {
   QCoreApplication::processEvents();
   SavePicture(picture);
   period->Release();
-  uxtest::EndScreen(dialog_, IDCANCEL);
-  dialog_->Release();
-  dialog_ = nullptr;
+  CloseScreen();
   }
 };
 
@@ -732,26 +732,15 @@ std::string Utf8Of(BSTR text) { return platform::SjisToUtf8(SjisFromBSTR(text));
 // indicators by the library's names; a pick hands the indicator's text to
 // the manager, which adds that series to the chart, and picking it again
 // adds a second copy.
-TEST_F(ChartHost, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
+TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
   uxtest::ModuleLinks engines;
   engines.Add({"KVE.so"});
   const std::vector<LibraryIndicator> library = LibraryIndicators();
   ASSERT_GT(library.size(), 50u);
-  struct Case {
-    const char* screen;
-    const char* chartFile;
-  };
-  for (const Case& c : {Case{"FXChart", "chart/FXChart.xml"}, Case{"FXChartEachTime", "chart/FXChartEachTime.xml"},
-                        Case{"FXChartBelhav", "chart/FXChartBroker.xml"},
-                        Case{"FXChartVmtOtc", "chart/FXChartBroker.xml"}}) {
+  for (const ShippedChart& c : kShippedCharts) {
     SCOPED_TRACE(c.screen);
-    WriteFile(c.chartFile, HomeFile(c.chartFile));
-    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
-    Widget()->show();
-    QCoreApplication::processEvents();
-    CChartWrapWnd* host = HostOn("chart");
+    CChartWrapWnd* host = ShowWithBars(c);
     ASSERT_NE(host, nullptr);
-    FeedBars(host, 120);
     IUXCtlCombo* list = nullptr;
     ASSERT_TRUE(GetControl<IUXCtlCombo>(Find("tbIndicator"), "indicator", &list)) << "the indicator list";
     LONG count = 0;
@@ -779,9 +768,7 @@ TEST_F(ChartHost, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
     QCoreApplication::processEvents();
     SavePicture((std::string("scrchart_indicator_") + c.screen + ".png").c_str());
     list->Release();
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
@@ -789,16 +776,15 @@ TEST_F(ChartHost, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
 // dialog's rows name the sides their bars are drawn from: price type 4 the
 // bid, 2 the ask.
 TEST_F(ChartHost, ThePriceTypeListsNameTheBidAndTheAsk) {
-  struct Case {
-    const char* screen;
-    const char* gate;
-    const char* combo;
-  };
-  for (const Case& c : {Case{"FXChart", "tbPType", "ptypes"}, Case{"FXChartEachTime", "tbPType", "ptypes"},
-                        Case{"FXChartBelhav", "tbPType", "ptypes"}, Case{"FXChartVmtOtc", "tbPType", "ptypes"},
-                        Case{"FXMultiChartUnits", "mcRow0", "ptype"}, Case{"FXMultiChartUnits", "mcRow2", "ptype"}}) {
+  // The screen, the gate of the list and the list.
+  const struct {
+    const char *screen, *gate, *combo;
+  } cases[] = {{"FXChart", "tbPType", "ptypes"},        {"FXChartEachTime", "tbPType", "ptypes"},
+               {"FXChartBelhav", "tbPType", "ptypes"},  {"FXChartVmtOtc", "tbPType", "ptypes"},
+               {"FXMultiChartUnits", "mcRow0", "ptype"}, {"FXMultiChartUnits", "mcRow2", "ptype"}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.gate);
-    ASSERT_NE(Open(c.screen, HomeFile((std::string("scr/") + c.screen + ".zsx").c_str())), nullptr);
+    ASSERT_NE(OpenShipped(c.screen), nullptr);
     IUXCtlCombo* types = nullptr;
     ASSERT_TRUE(GetControl<IUXCtlCombo>(Find(c.gate), c.combo, &types));
     LONG count = 0;
@@ -818,9 +804,7 @@ TEST_F(ChartHost, ThePriceTypeListsNameTheBidAndTheAsk) {
     }
     EXPECT_EQ(named, 2);
     types->Release();
-    uxtest::EndScreen(dialog_, IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    CloseScreen();
   }
 }
 
