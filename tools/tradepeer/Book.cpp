@@ -140,6 +140,13 @@ long Free(const Position& p) {
   return std::max(0L, p.qty - (it == held.end() ? 0 : it->second));
 }
 
+std::vector<std::string> PositionsClosedBy(const std::string& user, const std::string& pair, const std::string& side) {
+  std::vector<std::string> ids;
+  for (const Position& p : g_bookPositions)
+    if (p.qty > 0 && p.symbol == pair && p.side != side && Owns(user, p.account)) ids.push_back(p.number);
+  return ids;
+}
+
 std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply) {
   if (qty <= 0) return "決済数量が正しくありません";
   if (ids.empty()) return "決済する建玉が指定されていません";

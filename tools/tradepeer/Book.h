@@ -87,6 +87,9 @@ std::string Settle(const std::string& user, const std::vector<std::string>& ids,
 // the two orders of an OCO settlement reserve once.
 long Free(const Position& p);
 
+// The user's open positions of the pair that an order of `side` closes
+// (those of the other side), oldest first.
+std::vector<std::string> PositionsClosedBy(const std::string& user, const std::string& pair, const std::string& side);
 // Opens a position of the order's account, pair, side and quantity at the
 // price and journals its fill; answers the position's number.
 std::string Open(const Order& o, long qty, const std::string& price);

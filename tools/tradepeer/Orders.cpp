@@ -249,6 +249,19 @@ std::string ExpiryRefusal(const Layout& l, const std::string& r) {
          "）を過ぎています";
 }
 
+// A single order whose new/close field says close ("2") names no position
+// (the automatic trading sends a strategy's exits so): the desk settles the
+// pair's positions of the other side, oldest first, and refuses the order
+// when they hold less than its quantity. A single order never opens a
+// position when it closes.
+constexpr size_t kSingleOpenCloseAt = 192;
+bool ClosesUnnamed(const Layout& l, const std::string& r) {
+  return l.code == 8171 && FieldAt(r, kSingleOpenCloseAt, 2) == "2";
+}
+std::vector<std::string> UnnamedClosed(const Layout& l, const std::string& r, const Login& login) {
+  return tradepeer_book::PositionsClosedBy(login.user, FieldAt(r, l.symbol, 10), FieldAt(r, l.side, 1));
+}
+
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
   if (r.size() < kHeader) return "注文の内容が短すぎます";
@@ -274,6 +287,12 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
     if (!why.empty()) return why;
   }
   if (l.settle && !l.listAt) return ClearRecord(r, login, false);
+  if (ClosesUnnamed(l, r)) {
+    const std::vector<std::string> ids = UnnamedClosed(l, r, login);
+    if (ids.empty()) return "決済する建玉がありません";
+    const std::string why = tradepeer_book::Settle(login.user, ids, std::atol(FieldAt(r, l.qty, 10).c_str()), false);
+    if (!why.empty()) return why;
+  }
   if (Streaming(l, r)) return StreamRefusal(l, r);
   return {};
 }
@@ -363,7 +382,8 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     return o.number;
   }
   o.method = FieldAt(r, l.symbol - 5, 3);
-  o.openClose = l.settle ? "2" : "1";
+  const bool closesUnnamed = ClosesUnnamed(l, r);
+  o.openClose = l.settle || closesUnnamed ? "2" : "1";
   const bool threeLegs = l.code >= 8181 && l.code <= 8183;
   o.trigger = l.price ? FieldAt(r, l.price + (threeLegs ? 20 : 52), 20) : "";
   o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
@@ -380,8 +400,8 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     if (const std::string now = tradepeer_book::MarketPrice(o.symbol, o.side); !now.empty()) o.price = now;
   }
   std::string opened;
-  if (l.settle) {
-    const std::vector<std::string> ids = IdsOf(l, r);
+  if (l.settle || closesUnnamed) {
+    const std::vector<std::string> ids = closesUnnamed ? UnnamedClosed(l, r, login) : IdsOf(l, r);
     for (const std::string& id : ids) o.ids += id + ",";
     if (fills) {
       tradepeer_book::Settle(login.user, ids, std::atol(o.qty.c_str()), true);

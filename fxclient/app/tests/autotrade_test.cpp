@@ -662,20 +662,55 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   // Two ticks far below the last 20 bars make the strategy short (its
   // sell fills at the next tick's bar), two far above make it long: from
   // whatever position the history left, the last fill is the long entry.
-  // Every fill the program logged reaches tradepeer as one check and one
-  // execution of its symbol, side, new/close and quantity, in order.
+  // Every fill the program logged reaches tradepeer as one check and, when
+  // the check is taken, one execution of its symbol, side, new/close and
+  // quantity, in order.
   ASSERT_NO_FATAL_FAILURE(Push({100000, 100000, 300000, 300000}));
   ASSERT_TRUE(WaitUntil([&] { return Logged("LE") == 1; })) << "the long entry was logged:\n" << SignalLog();
+  // A close whose positions the account does not hold (the history may
+  // leave the strategy in a position ordering never opened) is checked and
+  // refused: it is not executed.
   const std::vector<std::string> signals = SignalLines();
   std::vector<std::string> expected;
+  long held[3] = {0, 0, 0};  // the account's position of each side (1 buy, 2 sell)
   for (const std::string& line : signals) {
     EXPECT_NE(line.find(", Breakout,"), std::string::npos) << line;
     EXPECT_TRUE(line.ends_with(" > OK")) << "delivered to the client: " << line;
-    for (const char* code : {"8171", "8071"}) expected.push_back("ORDERREQ " + std::string(code) + " " + OrderOf(line));
+    const std::string order = OrderOf(line);
+    expected.push_back("ORDERREQ 8171 " + order);
+    std::istringstream fields(order);
+    std::string pair;
+    int side = 0, openClose = 0;
+    long qty = 0;
+    fields >> pair >> side >> openClose >> qty;
+    ASSERT_TRUE(side == 1 || side == 2) << line;
+    const int other = 3 - side;
+    if (openClose == 2 && held[other] < qty) continue;
+    if (openClose == 2) held[other] -= qty;
+    else held[side] += qty;
+    expected.push_back("ORDERREQ 8071 " + order);
   }
   while (orders_.size() < expected.size())
     ASSERT_NE(ServerLine("ORDERREQ "), "") << "the orders of the log:\n" << SignalLog() << transcript_;
   EXPECT_EQ(orders_, expected) << SignalLog();
+  // The book holds what the executed orders leave: the closes settled the
+  // positions opened before them and opened none. (The last order, the
+  // long entry, is booked once its reply is sent.)
+  ASSERT_NE(ServerLine("SEND 8071 "), "");
+  const size_t dumped = transcript_.size();
+  ASSERT_TRUE(server_->Command("dump positions"));
+  ASSERT_NE(ServerLine("OK dump positions"), "");
+  long booked[3] = {0, 0, 0};
+  std::istringstream positions(transcript_.substr(dumped));
+  for (std::string line; std::getline(positions, line);) {
+    std::istringstream words(line);
+    std::string kind, account, pair, price, number, side;
+    long qty = 0;
+    words >> kind >> account >> pair >> qty >> price >> number >> side;
+    if (kind == "POSITION" && (side == "1" || side == "2")) booked[side[0] - '0'] += qty;
+  }
+  EXPECT_EQ(booked[1], held[1]) << "bought\n" << transcript_.substr(dumped);
+  EXPECT_EQ(booked[2], held[2]) << "sold\n" << transcript_.substr(dumped);
 
   // Stopped by the switch: the program still logs and sends its fills
   // (two ticks below every low so far reverse the long position: the

@@ -3,7 +3,9 @@
 // lines that tell them, and the switches of their replies.
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "PeerClient.h"
 #include "platform/sjis.h"
@@ -57,6 +59,19 @@ class AutoTradeSession : public TradePeer {
     PutText(r, 192, openClose);
     PutText(r, 214, "1");
     return r;
+  }
+
+  // The book's open positions, oldest first: "pair side quantity" each.
+  std::vector<std::string> OpenPositions() {
+    std::vector<std::string> open;
+    EXPECT_TRUE(peer_->Command("dump positions"));
+    for (std::string line; !(line = peer_->NextLine()).empty() && line != "OK dump positions";) {
+      std::istringstream words(line);
+      std::string kind, account, pair, qty, price, number, side;
+      words >> kind >> account >> pair >> qty >> price >> number >> side;
+      if (kind == "POSITION") open.push_back(pair + " " + side + " " + qty);
+    }
+    return open;
   }
 
   std::unique_ptr<Client> client_;
@@ -140,9 +155,45 @@ TEST_F(AutoTradeSession, OrdersUnderTheTradingSessionAreCheckedExecutedAndToldWi
   } cases[] = {{session_, "login", 0}, {"T00000000", "other", 2001}, {"", "other", 2001}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
-    const Packet p = Ask(8171, MarketOrder(k.session, "EUR/JPY", "2", "2", "3000"));
+    const Packet p = Ask(8171, MarketOrder(k.session, "EUR/JPY", "2", "1", "3000"));
     EXPECT_EQ(p.errNo(), k.errNo);
-    EXPECT_TRUE(peer_->Expect(std::string("ORDERREQ 8171 EUR/JPY 2 2 3000 ") + k.kind));
+    EXPECT_TRUE(peer_->Expect(std::string("ORDERREQ 8171 EUR/JPY 2 1 3000 ") + k.kind));
+  }
+}
+
+// A market order that closes (the trading screen sends a strategy's exits
+// so) names no position: it settles the pair's positions of the other
+// side, oldest first, and is refused when they hold less than its
+// quantity; it never opens a position of its own.
+TEST_F(AutoTradeSession, AClosingOrderSettlesThePairsOtherSideOldestFirst) {
+  const std::string trading = TradingSession();
+  ASSERT_FALSE(trading.empty());
+  struct Step {
+    const char* pair;
+    const char* side;
+    const char* openClose;
+    const char* qty;
+    int errNo;
+    std::vector<std::string> open;  // afterwards
+  } steps[] = {
+      {"USD/JPY", "2", "2", "10000", 2001, {}},
+      {"USD/JPY", "1", "1", "10000", 0, {"USD/JPY 1 10000"}},
+      {"USD/JPY", "1", "1", "5000", 0, {"USD/JPY 1 10000", "USD/JPY 1 5000"}},
+      {"EUR/JPY", "2", "1", "3000", 0, {"USD/JPY 1 10000", "USD/JPY 1 5000", "EUR/JPY 2 3000"}},
+      {"USD/JPY", "1", "2", "3000", 2001, {"USD/JPY 1 10000", "USD/JPY 1 5000", "EUR/JPY 2 3000"}},
+      {"USD/JPY", "2", "2", "12000", 0, {"USD/JPY 1 3000", "EUR/JPY 2 3000"}},
+      {"USD/JPY", "2", "2", "4000", 2001, {"USD/JPY 1 3000", "EUR/JPY 2 3000"}},
+      {"EUR/JPY", "1", "2", "3000", 0, {"USD/JPY 1 3000"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.pair) + " side " + step.side + " new/close " + step.openClose + " " + step.qty);
+    const std::string order = MarketOrder(trading, step.pair, step.side, step.openClose, step.qty);
+    const Packet checked = Ask(8171, order);
+    EXPECT_EQ(checked.errNo(), step.errNo);
+    if (checked.errNo() == 0) {
+      EXPECT_EQ(Ask(8071, order).errNo(), 0);
+    }
+    EXPECT_EQ(OpenPositions(), step.open);
   }
 }
 

@@ -170,25 +170,27 @@ TEST_F(SignalSession, ASignalBecomesOneCheckAndOneExecutionUnderTheTradingSessio
   EXPECT_NE(LogText().find("[ORDER] GC 注文発注 USD/JPY 成行 新規 買 10,000"), std::string::npos) << LogText();
   EXPECT_EQ(Booked(), before + 1) << "one order on the book";
   // The next order is the next signal's: the first was not sent again.
-  Signal(Record("GC", "SX", "GBP/JPY", "3000"));
-  EXPECT_EQ(NextOrder(), "ORDERREQ 8171 GBP/JPY 1 2 3000 trading") << transcript_;
-  EXPECT_EQ(NextOrder(), "ORDERREQ 8071 GBP/JPY 1 2 3000 trading") << transcript_;
-  EXPECT_TRUE(Logged("[ORDER] GC 注文発注 GBP/JPY 成行 決済 買 3,000")) << LogText();
+  // (It closes the position the first opened: the server settles a close
+  // from the positions the account holds.)
+  Signal(Record("GC", "LX", "USD/JPY", "10000"));
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8171 USD/JPY 2 2 10000 trading") << transcript_;
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8071 USD/JPY 2 2 10000 trading") << transcript_;
+  EXPECT_TRUE(Logged("[ORDER] GC 注文発注 USD/JPY 成行 決済 売 10,000")) << LogText();
 }
 
 TEST_F(SignalSession, SignalsArrivingTogetherGoOneOrderAtATimeInOrder) {
   Peer("set order_hold 1");  // the first check's reply waits: the others queue behind it
   Signal(Record("GC", "LE", "USD/JPY", "1000"));
   Signal(Record("GC", "SE", "EUR/JPY", "2000"));
-  Signal(Record("GC", "LX", "AUD/JPY", "3000"));
+  Signal(Record("GC", "SX", "EUR/JPY", "2000"));  // closes the second's position
   EXPECT_EQ(NextOrder(), "ORDERREQ 8171 USD/JPY 1 1 1000 trading") << transcript_;
   // All three signals handled (logged) while the first check is held.
-  EXPECT_TRUE(Logged("[SIGNAL] GC シグナル LX AUD/JPY 3,000")) << LogText();
+  EXPECT_TRUE(Logged("[SIGNAL] GC シグナル SX EUR/JPY 2,000")) << LogText();
   ASSERT_TRUE(peer_->Command("release"));
   const std::vector<std::string> want = {
       "ORDERREQ 8071 USD/JPY 1 1 1000 trading", "ORDERREQ 8171 EUR/JPY 2 1 2000 trading",
-      "ORDERREQ 8071 EUR/JPY 2 1 2000 trading", "ORDERREQ 8171 AUD/JPY 2 2 3000 trading",
-      "ORDERREQ 8071 AUD/JPY 2 2 3000 trading"};
+      "ORDERREQ 8071 EUR/JPY 2 1 2000 trading", "ORDERREQ 8171 EUR/JPY 1 2 2000 trading",
+      "ORDERREQ 8071 EUR/JPY 1 2 2000 trading"};
   for (const std::string& line : want) EXPECT_EQ(NextOrder(), line) << transcript_;
   EXPECT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました")) << LogText();
 }
