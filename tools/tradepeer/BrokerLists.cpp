@@ -89,7 +89,8 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
 // 8817: a 368-byte record of a working order: 0 pair (10), 10 side (4),
 // 14 new/settle (7), 21 type (10), 31 market (2), 33 quantity (10), 43
 // price (20), 63 trigger price (20), 83 order number (20), 103 status
-// (20), 123 method (3), 338 the pair's code (10).
+// (20), 123 method (3), 338 the pair's code (10). The quantity, an amount
+// of currency, carries thousands separators, as in the broker's order list.
 std::string CancelCheckRecord(const Order& o) {
   std::string r(368, '\0');
   PutAt(r, 0, 10, o.symbol);
@@ -101,7 +102,7 @@ std::string CancelCheckRecord(const Order& o) {
                                                             : o.type;
   PutAt(r, 21, 10, type);
   PutAt(r, 31, 2, o.market);
-  PutAt(r, 33, 10, o.qty);
+  PutAt(r, 33, 10, tradepeer_lists::Quantity(o.qty, true, 10));
   PutAt(r, 43, 20, o.price);
   PutAt(r, 63, 20, o.trigger);
   PutAt(r, 83, 20, o.number);

@@ -13,6 +13,16 @@
 
 namespace tradepeer_lists {
 
+std::string Quantity(const std::string& digits, bool grouped, size_t width) {
+  if (!grouped || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text.size() <= width ? text : digits;
+}
+
 namespace {
 
 using tradepeer_book::Order;
@@ -48,19 +58,6 @@ struct Record {
     return *this;
   }
 };
-
-// A quantity as a list of the OTC brokers writes it: an amount of currency
-// with thousands separators ("10,000"); the exchange lists keep their lots
-// as plain digits. A grouped text wider than its field stays plain.
-std::string Quantity(const std::string& digits, bool grouped, size_t width) {
-  if (!grouped || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text.size() <= width ? text : digits;
-}
 
 std::string Field(const std::string& r, size_t at, size_t width) {
   if (at >= r.size()) return {};

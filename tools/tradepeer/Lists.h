@@ -39,6 +39,12 @@ struct Market {
   std::function<bool(const std::string& pair, int64_t* bid, int64_t* ask, int* decimals)> rate;
 };
 
+// A quantity as a list of the OTC brokers writes it: an amount of currency
+// with thousands separators ("10,000"); the exchange lists keep their lots
+// as plain digits (`grouped` false). A grouped text wider than its field
+// stays plain.
+std::string Quantity(const std::string& digits, bool grouped, size_t width);
+
 // True when the code is one of the lists'; the request has been answered
 // (or dropped) then. The OTC brokers' lists (8603, 8604, 8802, 8601, and
 // 8361 or 8561 when `brokerForm` says it answers a broker's order list or

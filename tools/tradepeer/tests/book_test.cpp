@@ -850,7 +850,7 @@ TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {
 
 }  // namespace
 
-// The cancel check, the VMOTC order history and the execution list name an
+// The cancel checks, the VMOTC order history and the execution list name an
 // OTC quantity (an amount of currency) with thousands separators, as the
 // order and position lists do; the exchange's lots stay plain. A
 // settlement's list of the positions it closed ends without a separator,
@@ -891,6 +891,7 @@ TEST_F(Book, TheCancelHistoryAndFillsWriteOtcQuantitiesWithSeparators) {
   } cases[] = {
       {"OTC cancel check", Ask(8761, cancel).body(), 142 + 33, 10, "1,234,567"},
       {"exchange cancel check", Ask(8561, cancel).body(), 142 + 33, 10, "1234567"},
+      {"VMOTC cancel check", Ask(8817, cancel).body(), 142 + 33, 10, "1,234,567"},
       {"VMOTC order history", history.records[0], 66, 10, "1,234,567"},
       {"OTC fill", fills.records[0], 44, 10, "10,000"},
       {"exchange fill", fills.records[2], 44, 10, "30000"},

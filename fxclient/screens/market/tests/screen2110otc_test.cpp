@@ -9,7 +9,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FakeOrder.h"
@@ -254,24 +253,33 @@ TEST_F(OTC2120, SingleSettlementRowsFollowTheOrderType) {
   }
 }
 
-// The quantity of every OTC order screen is a count of order units (the
-// order goes as that count times the pair's trade unit), and the text
-// beside it says so, whatever the pair's trade unit is.
-class OtcQuantityUnit : public markettest::MarketScreen,
-                        public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+// The quantity of every broker order screen is a count of order units
+// (the order goes as that count times the pair's trade unit), and the text
+// beside it names them as the broker does (OTC 単位, VMOTC Lot) on its new
+// order, amend and settlement screens alike, whatever the pair's trade
+// unit is.
+struct QuantityUnitCase {
+  const char *screen, *label, *unit;
+};
 
-INSTANTIATE_TEST_SUITE_P(OrderScreens, OtcQuantityUnit,
-                         ::testing::Values(std::make_pair("scr\\FXOTCF2110.zsx", "lblQtyUnit"),
-                                           std::make_pair("scr\\FXOTCF2111.zsx", "lblUnit"),
-                                           std::make_pair("scr\\FXOTCF2120.zsx", "lblQtyUnit")));
+class BrokerQuantityUnit : public markettest::MarketScreen,
+                           public ::testing::WithParamInterface<QuantityUnitCase> {};
 
-TEST_P(OtcQuantityUnit, TheQuantityIsNamedInOrderUnits) {
+INSTANTIATE_TEST_SUITE_P(OrderScreens, BrokerQuantityUnit,
+                         ::testing::Values(QuantityUnitCase{"scr\\FXOTCF2110.zsx", "lblQtyUnit", "単位"},
+                                           QuantityUnitCase{"scr\\FXOTCF2111.zsx", "lblUnit", "単位"},
+                                           QuantityUnitCase{"scr\\FXOTCF2120.zsx", "lblQtyUnit", "単位"},
+                                           QuantityUnitCase{"scr\\FXVMT02F2110.zsx", "lblQtyUnit", "Lot"},
+                                           QuantityUnitCase{"scr\\FXVMT02F2111.zsx", "lblUnit", "Lot"},
+                                           QuantityUnitCase{"scr\\FXVMT02F2120.zsx", "lblQtyUnit", "Lot"}));
+
+TEST_P(BrokerQuantityUnit, TheQuantityIsNamedInOrderUnits) {
   SetOtcOptions();
-  ASSERT_NE(OpenShipped(GetParam().first), nullptr);
+  ASSERT_NE(OpenShipped(GetParam().screen), nullptr);
   ASSERT_NE(Find("edtQty"), nullptr);
-  IUXControl* unit = Find(GetParam().second);
+  IUXControl* unit = Find(GetParam().label);
   ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(Text(unit), "単位");
+  EXPECT_EQ(Text(unit), GetParam().unit) << GetParam().screen;
 }
 
 }  // namespace
