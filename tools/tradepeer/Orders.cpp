@@ -756,7 +756,7 @@ bool Command(const std::vector<std::string>& w, const std::function<void(const s
     for (const Order& o : tradepeer_book::Orders())
       say("ORDER " + o.number + " " + std::to_string(o.code) + " " + o.account + " " + dash(o.symbol) + " " + dash(o.side) +
           " " + (o.qty.empty() ? "0" : o.qty) + " " + dash(o.price) + " " + o.status + " " + dash(o.type) + " " +
-          dash(o.trigger) + " " + dash(o.ids));
+          dash(o.trigger) + " " + dash(o.ids) + " " + dash(o.timeInForce) + " " + dash(o.expireDate));
     return true;
   }
   if (w[1] == "positions") {

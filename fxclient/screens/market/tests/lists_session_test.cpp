@@ -578,6 +578,47 @@ TEST_F(OtcAmend, AGoodTillCancelledOrderKeepsItsExpiryThroughTheAmendment) {
   EXPECT_EQ(confirmMarket, "OTC") << "the market table's name of division 2, not the code";
 }
 
+// A limit order's expiry as the plain and OTC editions' single tabs give
+// it: the radio the user checks is what the confirmation shows and what
+// tradepeer books. Their orders travel in the standard order records, which
+// carry no expiry date, so the tabs offer day and good-till-cancelled and
+// show no date to choose; tradepeer books none.
+class StandardExpiry : public EditionScreens {};
+
+TEST_F(StandardExpiry, TheCheckedExpiryIsTheOneConfirmedAndBooked) {
+  struct Case {
+    const char *edition, *screen, *press, *radio, *text, *confirmed, *tif;
+  } cases[] = {
+      {"", "scr\\FXF2110.zsx", "OnOrder2110", "rbDay", "当日", "DAY", "1"},
+      {"", "scr\\FXF2110.zsx", "OnOrder2110", "rbGtd", "無期限", "GTC", "3"},
+      {"set market2 otc", "scr\\FXOTCF2110.zsx", "OnOrder2110_OTC", "rbDay", "当日", "DAY", "1"},
+      {"set market2 otc", "scr\\FXOTCF2110.zsx", "OnOrder2110_OTC", "rbGtd", "無期限", "GTC", "3"},
+  };
+  std::string edition;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.screen) + " " + c.radio;
+    if (c.edition != edition) {
+      Edition(c.edition);
+      if (HasFatalFailure()) return;
+      edition = c.edition;
+    }
+    // A default expiry other than the day's: the tab opens with its
+    // expiry shown as the user sees it then.
+    SetTradeOptions("1", *c.edition ? "2" : "3", *c.edition ? "1" : "10000", "3");
+    OpenDialog(c.screen);
+    if (HasFatalFailure()) return;
+    auto press = *c.edition ? Market<int (*)(IUXControl*)>(c.press) : Export<int (*)(IUXControl*)>(c.press);
+    ASSERT_NE(press, nullptr) << c.press;
+    const ExpiryPath path = PlaceLimitWithExpiry(ordersession::In(root_, "odrSingle"), c.radio, press);
+    EXPECT_EQ(path.radio, c.text) << what;
+    EXPECT_EQ(path.dateShown, "none") << what << ": no date that the order would not carry";
+    EXPECT_EQ(path.confirmed, c.confirmed) << what;
+    EXPECT_EQ(path.bookedTif, c.tif) << what;
+    EXPECT_EQ(path.bookedDate, "-") << what;
+    Close();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
                          ::testing::Values(Edition{"OTC", "set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "rs_8603", 15},
                                            Edition{"VMOTC", "set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805",

@@ -30,12 +30,14 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "ModalScreen.h"
 #include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "zb_cim/Manager.h"
 #include "zb_cim/ZBCim.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
@@ -232,6 +234,58 @@ class Fixture : public ::testing::Test {
       if (tag == "RATE") rates[symbol] = r;
     }
     return rates;
+  }
+  // What a limit order's expiry is at each step, when the single tab
+  // `single` of the open new order screen sends it with the expiry radio
+  // `radio` checked and its confirmation is answered OK: the radio's text
+  // and whether the tab shows a date list, the confirmation's expiry row,
+  // and the time in force and expiry date tradepeer booked ("-" for none).
+  struct ExpiryPath {
+    std::string radio, dateShown, confirmed, bookedTif, bookedDate;
+  };
+  ExpiryPath PlaceLimitWithExpiry(IUXControl* single, const char* radio, int (*press)(IUXControl*)) {
+    ExpiryPath path;
+    IUXCtlCombo* type = nullptr;
+    In(single, "cmbOdrTp")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&type));
+    if (!type) return path;
+    type->put_Selected(1);  // a limit
+    type->Release();
+    BSTR price = SysAllocStringSjis("150.000");
+    In(single, "edtPrc")->put_Value(price);
+    SysFreeString(price);
+    IUXCtlRadio* choice = nullptr;
+    if (IUXControl* r = In(single, radio)) r->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&choice));
+    if (!choice) return path;
+    choice->put_Checked(VARIANT_TRUE);
+    choice->Release();
+    path.radio = platform::SjisToUtf8(zb_ctl::ControlText(In(single, radio), &IUXControl::get_Text));
+    RECT list{};
+    if (IUXControl* dates = In(single, "cmbExp")) dates->GetCtrlRect(&list);
+    path.dateShown = list.right > list.left && In(single, "cmbExp")->IsState(NST_VISIBLE) == S_OK ? "shown" : "none";
+    auto cell = Export<int (*)(IUXCtlTable*, int, int, char*, size_t)>("GetTblCellValue");
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ScreenOfLoop(loop);
+      IUXCtlTable* table = nullptr;
+      if (IUXControl* t = In(screen, "tbl_single")) t->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table));
+      if (screen) screen->Release();
+      if (!table) return IDOK;  // the completion box
+      char text[128] = {};
+      if (cell) cell(table, 18, 1, text, sizeof text);
+      table->Release();
+      path.confirmed = platform::SjisToUtf8(text);
+      return 1;
+    };
+    const size_t before = Orders().size();
+    press(In(single, "btnOrder"));
+    PumpUntil([&] { return Orders().size() > before; }, 15000);
+    onModal_ = nullptr;
+    const std::vector<std::string> booked = Orders();
+    if (booked.size() <= before) return path;
+    std::istringstream words(booked.back());
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    if (w.size() >= 2) path.bookedTif = w[w.size() - 2], path.bookedDate = w.back();
+    return path;
   }
   // The screen file `file` of the installation folder opened as a screen
   // of its own, into dialog_ and root_.
