@@ -232,13 +232,16 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 3 || w[1] != "book_market") return false;
   std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
-  // The OTC market counts quantities in currency: a seeded order of n
-  // units holds n trade units there.
+  // The OTC market counts quantities in currency: a seeded order or
+  // position of n units holds n trade units there.
   for (Order& o : tradepeer_book::Orders()) {
     if (w[2] == "2" && o.market != "2" && !o.qty.empty()) o.qty = std::to_string(std::atol(o.qty.c_str()) * kTradeUnit);
     o.market = w[2];
   }
-  for (tradepeer_book::Position& p : tradepeer_book::Positions()) p.market = w[2];
+  for (tradepeer_book::Position& p : tradepeer_book::Positions()) {
+    if (w[2] == "2" && p.market != "2") p.qty *= kTradeUnit;
+    p.market = w[2];
+  }
   return true;
 }
 

@@ -28,7 +28,8 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
 
 // "set book_market <division>": the orders and positions the book holds
 // move to that market division (a seeded book is the exchange's, "3");
-// orders moved to the OTC market ("2") hold their quantity in currency.
+// orders and positions moved to the OTC market ("2") hold their quantity
+// in currency.
 bool SetSwitch(const std::vector<std::string>& words);
 
 }  // namespace tradepeer_brokerlists

@@ -23,7 +23,7 @@ struct EditionNames {
 };
 
 EditionNames NamesOf(const std::string& screen) {
-  if (screen == "Chart") return {"scr\\FXChart.zsx", "", "scr\\FXChartVmtOtc.zsx"};
+  if (screen == "Chart") return {"scr\\FXChart.zsx", "scr\\FXChartOtc.zsx", "scr\\FXChartVmtOtc.zsx"};
   // A screen number and nothing else goes into the file name.
   if (screen.empty() || screen.find_first_not_of("0123456789") != std::string::npos) return {};
   const std::string list = "scr\\FXF" + screen + "List.zsx";

@@ -293,15 +293,24 @@ long CountOf(const unsigned char* reply, size_t length) {
 }  // namespace
 
 bool CancelBlock(OrderVariant variant, const unsigned char* reply, size_t length, std::vector<unsigned char>* block) {
-  const long n = CountOf(reply, length);
-  if (n < 1 || !block) return false;
+  // The brokers' cancel checks count their orders in four digits, the
+  // records following at once, as their order lists and cancel screens
+  // read them (the position inquiry counts in five).
+  constexpr size_t kCancelCountWidth = 4, kCancelRecordsAt = kCountAt + kCancelCountWidth;
+  if (!reply || !block || length < kCancelRecordsAt) return false;
+  char digits[kCancelCountWidth + 1] = {};
+  std::memcpy(digits, reply + kCountAt, kCancelCountWidth);
+  const long n = std::atol(digits);
+  if (n < 1) return false;
   const size_t record = CancelFormOf(variant).record;
-  if (static_cast<size_t>(n) > (length - kRecordsAt) / record) {
+  if (static_cast<size_t>(n) > (length - kCancelRecordsAt) / record) {
     WriteLog(0, "OrderLineHandlers", "CancelBlock", __LINE__, "Fail! %ld orders counted, %zu bytes of records", n,
-             length - kRecordsAt);
+             length - kCancelRecordsAt);
     return false;
   }
-  block->assign(reply + kCountAt, reply + kRecordsAt + record * static_cast<size_t>(n));
+  // The count and the records, and a zero after them.
+  block->assign(reply + kCountAt, reply + kCancelRecordsAt + record * static_cast<size_t>(n));
+  block->push_back(0);
   return true;
 }
 

@@ -26,8 +26,9 @@ CancelForm CancelFormOf(OrderVariant variant);
 // and the line's order text (its price, order number and price slot).
 ExportMsg AmendSetting(OrderVariant variant, const unsigned char* reply, size_t length, const std::string& orderText);
 
-// The count text and the records of a cancel reply (from offset 138): false,
-// nothing built, when the count is below 1 or the records are not all there.
+// The count text (four digits at offset 138) and the records of a cancel
+// reply, with a zero after them: false, nothing built, when the count is
+// below 1 or the records are not all there.
 bool CancelBlock(OrderVariant variant, const unsigned char* reply, size_t length, std::vector<unsigned char>* block);
 
 // The settlement screen's message for the first position of a settlement

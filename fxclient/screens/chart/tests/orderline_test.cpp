@@ -158,8 +158,9 @@ TEST_F(OrderLineActions, ARepliedAmendOpensTheAmendScreenWithTheChosenPrice) {
 
 TEST_F(OrderLineActions, ACancelReplyHandsTheBlockToTheCancelScreenAndASettleOpensItsScreen) {
   SetText("otext0083", "USD/JPY|0|0|0|A1|0|1|-1|");
-  std::vector<unsigned char> cancel(143 + 318, 0);
-  std::memcpy(cancel.data() + 138, "00001", 5);
+  // The cancel check counts its orders in four digits, the records from 142.
+  std::vector<unsigned char> cancel(142 + 318, 0);
+  std::memcpy(cancel.data() + 138, "0001", 4);
   OnRecvOepChkData(Find("chkS"), 0, reinterpret_cast<intptr_t>(cancel.data()), static_cast<intptr_t>(cancel.size()));
   Pump();
   ASSERT_EQ(dialogs_.size(), 1u);
@@ -190,15 +191,15 @@ TEST_F(OrderLineActions, ShortRepliesBadPatternsAndOtherKeysOpenNothing) {
   const std::vector<Case> cases = {
       {"5 bytes, no RCV_NODATA: nothing posted", "chkQuiet", 5, nullptr},
       {"5 bytes with RCV_NODATA: the no-data message only", "chkNone", 5, nullptr},
-      {"a cancel counting more orders than it holds", "chkS", 143 + 318, "00002"},
-      {"a cancel of no orders", "chkS", 143 + 318, "00000"},
+      {"a cancel counting more orders than it holds", "chkS", 142 + 318, "0002"},
+      {"a cancel of no orders", "chkS", 142 + 318, "0000"},
       {"a settle of a record cut short", "chkSettle", 150, "00001"},
   };
   SetText("otext0083", "USD/JPY|0|0|0|A1|0|1|-1|");
   SetText("otext0091", "USD/JPY|0|0|0|P1|0|1|0|");
   for (const Case& c : cases) {
     std::vector<unsigned char> reply(c.length, 0);
-    if (c.count && c.length >= 143) std::memcpy(reply.data() + 138, c.count, 5);
+    if (c.count && c.length >= 143) std::memcpy(reply.data() + 138, c.count, std::strlen(c.count));
     OnRecvOepChkData(Find(c.sender), 0, reinterpret_cast<intptr_t>(reply.data()), static_cast<intptr_t>(reply.size()));
     Pump();
     EXPECT_TRUE(dialogs_.empty()) << c.name;

@@ -172,17 +172,20 @@ TEST(OrderLineReplies, CancelBlocksHoldTheCountAndExactlyItsRecords) {
                                          {OrderVariant::VmtOtc, 8817, 368}}) {
     EXPECT_EQ(scrchart::CancelFormOf(c.variant).wParam, c.wParam);
     EXPECT_EQ(scrchart::CancelFormOf(c.variant).record, c.record);
-    Reply two(143 + 2 * c.record);
-    two.Put(138, "00002").Put(143, "first").Put(143 + c.record, "second");
+    // The count in four digits, the records from 142, as the server sends
+    // them and the cancel screens read them.
+    Reply two(142 + 2 * c.record);
+    two.Put(138, "0002").Put(142, "first").Put(142 + c.record, "second");
     std::vector<unsigned char> block;
     ASSERT_TRUE(scrchart::CancelBlock(c.variant, two.bytes.data(), two.bytes.size(), &block)) << c.wParam;
     ASSERT_EQ(block.size(), 5 + 2 * c.record);
-    EXPECT_EQ(std::string(block.begin(), block.begin() + 5), "00002");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()) + 5 + c.record), "second");
+    EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "0002");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()) + 4), "first");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()) + 4 + c.record), "second");
     // A count beyond the records received, none, or no count at all.
-    two.Put(138, "00003");
+    two.Put(138, "0003");
     EXPECT_FALSE(scrchart::CancelBlock(c.variant, two.bytes.data(), two.bytes.size(), &block)) << c.wParam;
-    two.Put(138, "00000");
+    two.Put(138, "0000");
     EXPECT_FALSE(scrchart::CancelBlock(c.variant, two.bytes.data(), two.bytes.size(), &block)) << c.wParam;
     EXPECT_FALSE(scrchart::CancelBlock(c.variant, two.bytes.data(), 140, &block)) << c.wParam;
   }

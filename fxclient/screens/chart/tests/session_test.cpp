@@ -36,6 +36,7 @@
 #include "scrchart/MultiChartManager.h"
 #include "scrchart/ZBCrtDataLinker.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/EditionFiles.h"
 
 namespace {
 
@@ -796,6 +797,176 @@ TEST_F(ChartLineActions, TheVmtOtcChartDrawsItsOrdersFromTheBrokerOrderList) {
   ASSERT_NO_FATAL_FAILURE(ExpectBrokerOrderList(series, "17CCSHM4FXOepVmtOtc"));
   ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
   Picture("scrchart_vmtotc_lines.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The OTC broker's edition (the FX market 2, tradepeer's OTC broker, the
+// book's orders and positions on that market): the chart item's file is the
+// broker's chart, and its actions open the broker's order screens. A
+// position settled from its line and a new order at a line's price are
+// given in order units there (two for a position of 20,000) and go out as
+// the broker's orders: tradepeer books amounts of currency (one unit:
+// 10,000). The amend and cancel of a line ask the broker's inquiries.
+class OtcEditionChart : public ChartLineActions {
+ protected:
+  void SetUp() override {
+    std::error_code ignored;
+    const std::filesystem::path link = utltest::LoadedEngine::Folder() / "libscrmarket.so";
+    if (!std::filesystem::exists(link, ignored))
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrmarket.so", link);
+    SetCfgValue("PRODUCT", "MARKET", "2");
+    SetCfgValue("PRODUCT", "Site-Code", "");
+    ChartLineActions::SetUp();
+  }
+  void BeforeLogIn() override {
+    ChartLineActions::BeforeLogIn();
+    Peer("set market2 otc");
+    Peer("set book_market 2");
+  }
+  void TearDown() override {
+    ChartLineActions::TearDown();
+    SetCfgValue("PRODUCT", "MARKET", "3");
+  }
+  // A handler of the broker screens' module.
+  template <class F>
+  static F Market(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(platform::LoadModule("scrmarket.dll"), name));
+  }
+  static void Put(IUXControl* control, const char* value) {
+    BSTR text = SysAllocStringSjis(value);
+    control->put_Value(text);
+    SysFreeString(text);
+  }
+};
+
+TEST_F(OtcEditionChart, ItsLinesOpenTheBrokersScreensWhoseOrdersGoInOrderUnits) {
+  const std::string file = EditionScreenFile("Chart");
+  ASSERT_EQ(file, "scr\\FXChartOtc.zsx") << "the chart item's file on the OTC broker's market";
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host, file.c_str());
+  ASSERT_NE(series, nullptr);
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_NE(orders, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  SetTradeOptions("3", "2", "1");
+  std::string number, position, held;
+  for (const auto& o : Book("orders"))
+    if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1];
+  for (const auto& p : Book("positions"))
+    if (p.size() > 7 && p[2] == "USD/JPY" && position.empty()) position = p[5], held = p[3];
+  ASSERT_FALSE(number.empty()) << "a working USD/JPY order of the book";
+  ASSERT_FALSE(position.empty()) << "a USD/JPY position of the book";
+  const long units = std::atol(held.c_str()) / 10000;
+  ASSERT_GT(units, 0) << "the position holds whole trade units of currency: " << held;
+  Received();
+
+  // The amend and cancel: the broker's inquiries open its screens (closed
+  // unused).
+  struct Look {
+    int key;
+    std::string text;
+    const char *inquiry, *screen;
+  };
+  const Look looks[] = {
+      {'R', "USD/JPY|2|0|150.000|" + number + "|1|1|0|", "8661", "FXOTCF2111"},
+      {'S', "USD/JPY|0|0|0|" + number + "|0|1|-1|", "8761", "FXOTCF2112"},
+  };
+  for (const Look& l : looks) {
+    std::vector<std::string> opened;
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (IUXControl* screen = ordertest::ScreenOfLoop(loop)) {
+        opened.push_back(utltest::ScreenFileName(screen));
+        screen->Release();
+      }
+      return IDCANCEL;
+    };
+    ASSERT_EQ(RunOrderCommand(l.key, l.text), 1) << l.inquiry;
+    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "the screen of " << l.inquiry << " opens";
+    onModal_ = nullptr;
+    EXPECT_EQ(opened, std::vector<std::string>{l.screen}) << l.inquiry;
+    // The inquiry went, beside the chart's own rate requests, and no order.
+    const std::vector<std::string> sent = Received();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), l.inquiry), sent.end()) << l.inquiry;
+    for (const std::string& code : sent)
+      EXPECT_TRUE(code.rfind("80", 0) != 0 && code.rfind("81", 0) != 0) << l.inquiry << " then " << code;
+  }
+
+  // The position's settlement: the broker's settlement screen shows the
+  // position in order units and settles it as 10,000.
+  std::string shownQty, settleScreen;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (!screen || !In(screen, "SinSettle")) {  // the completion box
+      if (screen) screen->Release();
+      return IDOK;
+    }
+    settleScreen = utltest::ScreenFileName(screen);
+    BSTR qty = nullptr;
+    if (IUXControl* edit = In(screen, "edtQty")) edit->get_Value(&qty);
+    shownQty = SjisFromBSTR(qty);
+    SysFreeString(qty);
+    Market<int (*)(IUXControl*)>("OnOrder2120_OTC")(In(In(screen, "SinSettle"), "btnOrder"));
+    screen->Release();
+    return std::nullopt;  // the completion ends the screen
+  };
+  ASSERT_EQ(RunOrderCommand('[', "USD/JPY|0|0|0|" + position + "|0|1|0|"), 1);
+  const auto positionGone = [&] {
+    for (const auto& p : Book("positions"))
+      if (p.size() > 5 && p[5] == position) return false;
+    return true;
+  };
+  EXPECT_TRUE(PumpUntil(positionGone, 20000)) << "the position is settled";
+  onModal_ = nullptr;
+  EXPECT_EQ(settleScreen, "FXOTCF2120");
+  EXPECT_EQ(shownQty, std::to_string(units)) << held << " in order units of 10,000";
+  const std::vector<std::string> settled = Dump("orders");
+  ASSERT_FALSE(settled.empty());
+  EXPECT_NE(settled.back().find(" USD/JPY 2 " + held + " "), std::string::npos)
+      << "the settlement sells the position's " << held << ": " << settled.back();
+
+  // A new order at a line's price: the broker's new order screen opens on
+  // the chart's pair; one order unit goes out as 10,000 on the OTC market.
+  const std::vector<std::string> ordersBefore = Dump("orders");
+  const std::vector<IUnknown*> before = utltest::OpenScreens();
+  ASSERT_EQ(RunOrderCommand('Q', "USD/JPY|1|0|150.000||1|3|0|"), 1);
+  IUnknown* newOrder = nullptr;
+  for (IUnknown* s : utltest::OpenScreens()) {
+    if (!newOrder && std::find(before.begin(), before.end(), s) == before.end()) newOrder = s;
+    else s->Release();
+  }
+  for (IUnknown* s : before) s->Release();
+  ASSERT_NE(newOrder, nullptr) << "the new order screen opens";
+  EXPECT_EQ(utltest::ScreenFileName(newOrder), "FXOTCF2110");
+  IUXControl* screen = nullptr;
+  newOrder->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+  ASSERT_NE(screen, nullptr);
+  IUXControl* single = In(screen, "odrSingle");
+  IUXCtlCombo* type = nullptr;
+  In(single, "cmbOdrTp")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&type));
+  ASSERT_NE(type, nullptr);
+  type->put_Selected(0);  // a market order
+  type->Release();
+  Put(In(screen, "edtQty"), "1");
+  answers_ = {IDOK};
+  ASSERT_EQ(Market<int (*)(IUXControl*)>("OnOrder2110_OTC")(In(single, "btnOrder")), 1);
+  std::vector<std::string> placed;
+  EXPECT_TRUE(PumpUntil([&] {
+    placed = Dump("orders");
+    return placed.size() > ordersBefore.size();
+  }, 20000)) << "the order reaches tradepeer";
+  ASSERT_EQ(placed.size(), ordersBefore.size() + 1);
+  std::istringstream words(placed.back());
+  std::vector<std::string> w;
+  for (std::string t; words >> t;) w.push_back(t);
+  ASSERT_GT(w.size(), 6u) << placed.back();
+  EXPECT_EQ(w[4], "USD/JPY") << placed.back();
+  EXPECT_EQ(w[6], "10000") << "one order unit of the pair: " << placed.back();
+  screen->Release();
+  utltest::EndScreen(newOrder);
+  newOrder->Release();
 }
 
 }  // namespace

@@ -654,20 +654,6 @@ TEST_F(OtcRateList, TheSortRequestSetsKeyAndDirection) {
   EXPECT_EQ(ValueOf(Find("sortKey")), "kept");
 }
 
-// The frames the frame manager has open now, each held.
-std::vector<IUnknown*> OpenFrames() {
-  std::vector<IUnknown*> open;
-  IUXMngFrame* frames = nullptr;
-  CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
-  if (!frames) return open;
-  IEnumUnknown* bases = nullptr;
-  frames->GetFrameBaseEnum(&bases);
-  for (IUnknown* base = nullptr; bases && bases->Next(1, &base, nullptr) == S_OK; base = nullptr) open.push_back(base);
-  if (bases) bases->Release();
-  frames->Release();
-  return open;
-}
-
 // A click on a row opens the new order screen of the session's broker for
 // the row's symbol: the list is shared by the OTC and VMOTC brokers, so its
 // screen number goes through the edition lookup every menu item uses. A
@@ -701,14 +687,14 @@ TEST_F(OtcRateList, ARowClickOpensTheBrokersNewOrderScreen) {
     BSTR extra = SysAllocStringSjis(c.extra);
     grid->put_ExtraData(extra);
     SysFreeString(extra);
-    std::vector<IUnknown*> before = OpenFrames();
+    std::vector<IUnknown*> before = utltest::OpenScreens();
     std::vector<std::string> opened, codes;
     // A screen opened modally is seen in its loop and answered.
     const platform::mfc::ModalHook previous =
         platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
     EXPECT_EQ(MKT(Grid_SendCodeToFrm)(grid), 1) << c.site << " " << c.extra;
     platform::mfc::SetModalHook(previous);
-    for (IUnknown* base : OpenFrames()) {
+    for (IUnknown* base : utltest::OpenScreens()) {
       if (std::find(before.begin(), before.end(), base) == before.end()) {
         opened.push_back(utltest::ScreenFileName(base));
         IUXControl* screen = nullptr;

@@ -436,8 +436,9 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
 // other markets keep the plain ones, and so does a screen no broker varies
 // (the OTC broker's executions: the plain list frame). The order bar's new
 // order button opens the same screen as the menu's new order item; the
-// chart item opens the VMOTC broker's chart, whose order actions open its
-// order screens, and the plain chart elsewhere.
+// chart item opens the broker's chart (VMOTC's, or OTC's for any other
+// site), whose order actions open that broker's order screens, and the
+// plain chart on the other markets.
 TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   const struct {
     const char *market, *site, *item, *screen;
@@ -453,8 +454,8 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
       {"3", "", "itmInfoRates", "FXF4120"},              {"3", "7", "itmInfoPanel", "FXF4110"},
       {"2", "7", "btnBarNewOrder", "FXVMT02F2110"},      {"2", "", "btnBarNewOrder", "FXOTCF2110"},
       {"3", "", "btnBarNewOrder", "FXF2110"},            {"3", "7", "btnBarNewOrder", "FXF2110"},
-      {"2", "7", "itmChartChart", "FXChartVmtOtc"},      {"2", "", "itmChartChart", "FXChart"},
-      {"2", "5", "itmChartChart", "FXChart"},            {"3", "7", "itmChartChart", "FXChart"},
+      {"2", "7", "itmChartChart", "FXChartVmtOtc"},      {"2", "", "itmChartChart", "FXChartOtc"},
+      {"2", "5", "itmChartChart", "FXChartOtc"},         {"3", "7", "itmChartChart", "FXChart"},
   };
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);
@@ -504,7 +505,7 @@ TEST_F(MenuBar, TheWorkingScreensLeaveTheMainWindowEnabledAndTheirMessagesDoNot)
       {"2", "", "itmInfoRates", "FXOTCF4120"},         {"2", "", "itmInfoPanel", "FXOTCF4110"},
       {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},  {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},
       {"2", "7", "itmInquiryPositions", "FXVMT02F2170"}, {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"},
-      {"2", "7", "itmChartChart", "FXChartVmtOtc"},
+      {"2", "7", "itmChartChart", "FXChartVmtOtc"},    {"2", "", "itmChartChart", "FXChartOtc"},
   };
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);

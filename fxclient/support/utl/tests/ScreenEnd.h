@@ -2,11 +2,16 @@
 // How the session tests end a screen they opened: a dialog screen with a
 // result, as its buttons end it; an ordinary screen (a frame) by its close,
 // as its close box closes it, which takes its window away at once. And
-// which file a screen they saw open was made from.
+// which screens are open and which file a screen they saw open was made
+// from.
 #include <string>
+#include <vector>
 
 #include "platform/com/activeobject.h"
+#include "platform/com/enumunknown.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
+#include "zb_eng/UXEngine.h"
 
 namespace utltest {
 
@@ -38,6 +43,20 @@ inline std::string ScreenFileName(IUnknown* screen) {
   SysFreeString(path);
   name = name.substr(name.find_last_of("\\/") + 1);
   return name.substr(0, name.rfind('.'));
+}
+
+// The screens the frame manager has open now, each held by the caller.
+inline std::vector<IUnknown*> OpenScreens() {
+  std::vector<IUnknown*> open;
+  IUXMngFrame* frames = nullptr;
+  CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
+  if (!frames) return open;
+  IEnumUnknown* bases = nullptr;
+  frames->GetFrameBaseEnum(&bases);
+  for (IUnknown* base = nullptr; bases && bases->Next(1, &base, nullptr) == S_OK; base = nullptr) open.push_back(base);
+  if (bases) bases->Release();
+  frames->Release();
+  return open;
 }
 
 }  // namespace utltest
