@@ -67,6 +67,10 @@ constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRo
 constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6, kInfoTicker = 7, kInfoEvents = 8;
 // The order bar's "新規注文" and "お知らせ" buttons in the main window.
 constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152;
+// In the new order screens (plain and OTC): the single order's price and its confirm
+// button; in the confirmation, the order button.
+constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
+constexpr int kOrderX = 135, kOrderY = 532;
 // The OK button of the engine's message box, which keeps its size for a
 // text of one line.
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
@@ -170,9 +174,10 @@ class FxSession {
   // `market` replaces the installation's FX market (PRODUCT/MARKET) and
   // the server takes `switches` before the login.
   // `site` "7" is the VMOTC broker's edition: its terms of use come before
-  // the hash logon and are accepted here.
+  // the hash logon and are accepted here. `book` is tradepeer's seeded book
+  // ("--book" orders,positions[,...]), none when empty.
   void Start(const std::string& market = "", const std::vector<std::string>& switches = {},
-             const std::string& site = "") {
+             const std::string& site = "", const std::string& book = "") {
     const fs::path fx = Installation();
     fxtest::InstallClient(fx);
     // The version update runs before the login, against a version list of
@@ -198,9 +203,10 @@ class FxSession {
     WriteFile(fx / "sys" / "system.ini",
               "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
     const fs::path authority = root_ / "tradepeer-ca.pem";
-    server_ = std::make_unique<Server>(std::vector<std::string>{"--client-config", (fx / "sys" / "syscfg.cfg").string(),
-                                                                "--tls-ca-out", authority.string(), "--update-dir",
-                                                                fx.string()});
+    std::vector<std::string> peer{"--client-config", (fx / "sys" / "syscfg.cfg").string(), "--tls-ca-out",
+                                  authority.string(), "--update-dir", fx.string()};
+    if (!book.empty()) peer.insert(peer.end(), {"--book", book});
+    server_ = std::make_unique<Server>(peer);
     ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
     for (const std::string& command : switches) server_->Ask(command);
     ASSERT_NO_FATAL_FAILURE(Launch(authority));

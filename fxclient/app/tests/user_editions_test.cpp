@@ -9,6 +9,13 @@ namespace {
 constexpr int kRateListRowX = 50, kRateListRowY = 100;
 // The broker edition's news screen has its query button after the category box.
 constexpr int kBrokerNewsQueryX = 619;
+// The single tab's 無期限 radio of the OTC new order screen (a limit order's
+// expiry row follows its price row).
+constexpr int kSingleGtcX = 185, kSingleGtcY = 244;
+// The VMOTC order list: its first row (order number column) and the row of
+// its buttons: tick all, amend, cancel.
+constexpr int kVmotcFirstOrderX = 94, kVmotcFirstOrderY = 99;
+constexpr int kVmotcButtonsY = 43, kVmotcTickAllX = 286, kVmotcAmendX = 627, kVmotcCancelX = 721;
 
 }  // namespace
 
@@ -28,6 +35,80 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
                                           {"otc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},
                                           {"otc_rate_board", kMenuInfo, 1, "レートパネル", "RECV 2809 "}}));
   ASSERT_NO_FATAL_FAILURE(OpenTheTradingScreen(user, "otc_autotrade"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The OTC broker's edition as a user orders in it: the new order screen's
+// single tab offers day and 無期限 (good till cancelled) and no date; a limit
+// order given 無期限 is confirmed as GTC and booked so, with no expiry date,
+// one order unit as 10,000 of currency. The chart item opens the broker's
+// chart, whose order line of that order, dragged, opens the broker's amend
+// screen on it.
+TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBrokers) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("otc_order_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "otc_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Click(order, kSingleGtcX, kSingleGtcY));
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "155.50"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_new_order_gtc");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+  ASSERT_NE(user.server().WaitFor("RECV 8161 "), "") << "the order's check";
+  const uintptr_t confirm = user.Opened(before, "注文確認", nullptr, "otc_order_confirmation");
+  ASSERT_NE(confirm, 0u);
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_order_done"), "注文を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_EQ(booked.size(), 1u) << user.server().Transcript();
+  EXPECT_NE(booked[0].find(" USD/JPY 1 10000 155.50 WORKING "), std::string::npos) << booked[0];
+  EXPECT_TRUE(booked[0].ends_with(" 3 -")) << "good till cancelled, no expiry date: " << booked[0];
+  ASSERT_TRUE(user.Close(order, "otc_new_order"));
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "otc_chart"));
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "otc_chart");
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Close(chart, "otc_chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's order list with three working orders of the book: its
+// amend screen names the quantity it takes in Lot (order units), and its
+// cancel screen lists the orders' quantities in currency with thousands
+// separators, as the list does.
+TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsTheListDoes) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_orders_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "3,0"));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
+  const uintptr_t list = user.Opened(before, "注文照会", "SEND 8805 0 ", "vmotc_orders");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(list, kVmotcAmendX, kVmotcButtonsY));
+  ASSERT_NE(user.server().WaitFor("SEND 8816 0 "), "") << "the amend detail of the first order";
+  const uintptr_t amend = user.Opened(before, "注文訂正", nullptr, "vmotc_amend");
+  ASSERT_NE(amend, 0u);
+  ASSERT_TRUE(user.Close(amend, "vmotc_amend"));
+  ASSERT_TRUE(user.Click(list, kVmotcTickAllX, kVmotcButtonsY));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(list, kVmotcCancelX, kVmotcButtonsY));
+  ASSERT_NE(user.server().WaitFor("SEND 8817 0 "), "") << "the cancel check of the ticked orders";
+  const uintptr_t cancel = user.Opened(before, "注文取消", nullptr, "vmotc_cancel");
+  ASSERT_NE(cancel, 0u);
+  ASSERT_TRUE(user.Close(cancel, "vmotc_cancel"));
+  EXPECT_EQ(BookedOrders(user.server()).size(), 3u) << "nothing was amended or cancelled";
+  ASSERT_TRUE(user.Close(list, "vmotc_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -14,10 +14,6 @@ namespace {
 // The query buttons of the notice screens: that of the market information
 // sits beside its category box.
 constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
-// In the new order screen: the single order's price and its confirm
-// button; in the confirmation, the order button.
-constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
-constexpr int kOrderX = 135, kOrderY = 532;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
 // The multi-chart screen's tool row: the new-tab and save buttons and an
