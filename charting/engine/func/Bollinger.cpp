@@ -6,9 +6,12 @@
 //
 // The deviation comes from exact window sums in whole units (WholeSquares)
 // wherever a stretch's values fit them: then the sum of squared distances
-// is within 5e-13 of the exact one, or exact. Elsewhere (missing values,
-// zeros, spreads too wide, windows too long) it comes from SquaredDistances,
-// within the same 5e-13.
+// is within 5e-13 of the exact one, or exact. Where they do not (values
+// near zero or of both signs, spreads too wide) the sums are of the values
+// rounded to a grid of whole units, and a window's deviation is within
+// 6e-14 of its values' besides (WholeSquares::kGrid); a window too narrow
+// for the grid is summed as written. Elsewhere (missing values, windows
+// too long) it comes from SquaredDistances, within the same 5e-13.
 //
 // Each pass goes two or four bars at a time (Lanes.h), with the same bits
 // at either width.
@@ -267,6 +270,18 @@ template <class L, bool Streamed>
   }
 }
 
+// The same, streamed where `streams`.
+template <class L>
+[[gnu::always_inline]] inline void BandsOfSquares(bool streams, const double* averages, const double* squares,
+                                                  double perValue, double width, double* mid, double* upper,
+                                                  double* lower, int count) {
+  if (streams) {
+    BandsFromSquares<L, true>(averages, squares, perValue, width, mid, upper, lower, count);
+  } else {
+    BandsFromSquares<L, false>(averages, squares, perValue, width, mid, upper, lower, count);
+  }
+}
+
 constexpr double kTwo52 = 4503599627370496.0;
 constexpr double kTwo84 = 19342813113834066795298816.0;
 constexpr double kTwo116 = 0x1p116;
@@ -300,10 +315,13 @@ struct WholeStretch {
 
 // Distances d[j] = x[j] * scale - midpoint for j in [from, count), whole
 // numbers below 2^51 (see WholeSquares::Spread), converted exactly through
-// the bits of d + 1.5 * 2^52.
+// the bits of d + 1.5 * 2^52. On a grid (see WholeSquares::Rounds) x[j] *
+// scale is rounded to the nearest whole unit first, through the bits of
+// x[j] * scale + 1.5 * 2^52, whatever the midpoint, so that a value comes
+// out the same in every stretch that reads it.
 template <class L>
 [[gnu::always_inline]] inline void DistancesPass(const double* x, double scale, double midpoint, long long* d, int from,
-                                                 int count) {
+                                                 int count, bool grid) {
   using D = typename L::D;
   using I = typename L::I;
   constexpr int W = L::kWidth;
@@ -312,6 +330,16 @@ template <class L>
   const D sc = L::Splat(scale);
   const I bits = (I)L::Splat(kMagic);
   int j = from;
+  if (grid) {
+    const long long whole = static_cast<long long>(midpoint);
+    const I off = bits + L::Splat(whole);
+    for (; j + W <= count; j += W) {
+      const I v = (I)(L::Load(x + j) * sc + kMagic) - off;
+      std::memcpy(d + j, &v, sizeof v);
+    }
+    for (; j < count; ++j) d[j] = static_cast<long long>(std::nearbyint(x[j] * scale)) - whole;
+    return;
+  }
   for (; j + W <= count; j += W) {
     const I v = (I)((L::Load(x + j) * sc - k) + kMagic) - bits;
     std::memcpy(d + j, &v, sizeof v);
@@ -367,6 +395,7 @@ struct Shape {
   double width;
   double perValue;
   double unitPerValue;  // unit2 * perValue, exact (unit2 is a power of two)
+  double floor;         // the least R that is sure on a grid (0 for whole values)
 };
 
 // The bands of the pack of bars from j: sums about each bar's average from
@@ -401,7 +430,9 @@ template <class L, bool Streamed>
   const D r = f2 - c * ((f1 + f1) - shape.p * c);
   // Sure only where r is at least its bound, so never below 0; a window
   // with no spread about its own shift (f2 and c both 0) is sure with r 0.
-  const I sure = (f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure <= r;
+  // On a grid r must also reach the floor.
+  const D bound = (f2 + (1.5 * shape.p) * (c * c)) * WholeSquares::kSure;
+  const I sure = (bound > shape.floor ? bound : shape.floor) <= r;
   const D band = shape.width * L::Sqrt((D)((I)(r * shape.unitPerValue) & valid));
   Put<L, Streamed>(mid, m);
   Put<L, Streamed>(upper, m + band);
@@ -608,9 +639,27 @@ template <class L>
         w = Joined(span, SpanOf<L>(t + (from - p - base), p));
         wide = false;
       }
-      if (w.values && sums.Fits(w.least, w.most, scale)) {
+      bool fits = w.values && sums.Fits(w.least, w.most, scale);
+      bool grid = false;
+      if (!fits) {
+        const int half = count / 2 / kBlock * kBlock;
+        if (half >= std::max(kLeastPiece, p) && p <= WholeSquares::kLongest && todo + 2 <= 2 * kPieceDepth) {
+          // The later half below the earlier one, so the earlier goes first.
+          pieces[todo][0] = a + half;
+          pieces[todo][1] = b;
+          pieces[todo + 1][0] = a;
+          pieces[todo + 1][1] = a + half;
+          todo += 2;
+          continue;
+        }
+        // A piece that no halving fits is summed on a grid.
+        grid = fits = w.values && sums.Rounds(w.least, w.most, scale);
+      }
+      if (fits) {
         const double* x = t + (a - base);
-        for (int q = 0; q * kBlock < count; ++q) keys[q] = x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale;
+        for (int q = 0; q * kBlock < count; ++q) {
+          keys[q] = std::nearbyint(x[std::min(q * kBlock + kBlock / 2, count - 1)] * scale);
+        }
         int start = 0;
         if (!sums.Live() || scale != sums.Scale()) {
           // The sums afresh, through bar a where it is the first window's,
@@ -618,10 +667,11 @@ template <class L>
           start = a == p - 1 ? 1 : 0;
           sums.Gather(x - 1 + start, scale, static_cast<long long>(keys[0]));
         }
-        // The piece's midpoint, whole (every value is at least 2^52 units),
-        // within a few units of the middle of its values.
-        const double midpoint = (w.least * scale + w.most * scale) * 0.5;
-        DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count);
+        // The piece's midpoint, whole (every value is at least 2^52 units,
+        // else it is rounded), within a few units of the middle of its
+        // values.
+        const double midpoint = std::nearbyint((w.least * scale + w.most * scale) * 0.5);
+        DistancesPass<L>(x, scale, midpoint, fromMid, start - p, count, grid);
         WholeStretch s{fromMid,
                        steps + (a - from),
                        keys,
@@ -634,16 +684,27 @@ template <class L>
                        count,
                        start,
                        static_cast<long long>(midpoint)};
-        const Shape shape{p, scale, sums.UnitSquared(), width, 1.0 / p, sums.UnitSquared() * (1.0 / p)};
-        const int listed = Streams(n, mid, upper, lower, a) ? WholeBands<L, true>(sums, s, shape, average, next)
-                                                            : WholeBands<L, false>(sums, s, shape, average, next);
+        const double unit2 = sums.UnitSquared();
+        const Shape shape{p, scale, unit2, width, 1.0 / p, unit2 * (1.0 / p), grid ? sums.Floor() : 0.0};
+        const bool streams = Streams(n, mid, upper, lower, a);
+        const int listed = streams ? WholeBands<L, true>(sums, s, shape, average, next)
+                                   : WholeBands<L, false>(sums, s, shape, average, next);
+        if (grid && p > SquaredDistances::kScanned && static_cast<long long>(listed) * p > 4LL * count) {
+          // Too many windows too narrow for the grid to scan each: the
+          // piece's bands from the squared distances, as where no grid
+          // serves (the averages are worked out already).
+          const auto mean = [&](int i) { return steps[i - from]; };
+          distances.Run(x, a, b - 1, mean, [squares, a](int i, double r) { squares[i - a] = r; });
+          BandsOfSquares<L>(streams, s.averages, squares, 1.0 / p, width, s.mid, s.upper, s.lower, count);
+          continue;
+        }
         for (int u = 0; u < listed; ++u) {
           const int j = static_cast<int>(unsure[u]);
           const double m = s.averages[j];
           const __int128 s2 = static_cast<__int128>(static_cast<unsigned long long>(s.s1[kSumsLane + j])) |
                               (static_cast<__int128>(s.s1[2 * kSumsLane + j]) << 64);
           double r;
-          if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r)) {
+          if (sums.Exactly(m * scale - keys[j / kBlock], s.s1[j], s2, r) && r >= shape.floor) {
             r *= shape.unit2;
           } else {
             r = SquaredDistances::Scan(x + j, m, p);
@@ -652,16 +713,6 @@ template <class L>
           s.upper[j] = m + band;
           s.lower[j] = m - band;
         }
-        continue;
-      }
-      const int half = count / 2 / kBlock * kBlock;
-      if (half >= std::max(kLeastPiece, p) && p <= WholeSquares::kLongest && todo + 2 <= 2 * kPieceDepth) {
-        // The later half below the earlier one, so the earlier goes first.
-        pieces[todo][0] = a + half;
-        pieces[todo][1] = b;
-        pieces[todo + 1][0] = a;
-        pieces[todo + 1][1] = a + half;
-        todo += 2;
         continue;
       }
       sums.Stop();
@@ -679,13 +730,8 @@ template <class L>
         };
         distances.Run(t + (a - base), a, b - 1, mean, [squares, a](int i, double r) { squares[i - a] = r; });
       }
-      if (Streams(n, mid, upper, lower, a)) {
-        BandsFromSquares<L, true>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
-                                  lower.data() + a, count);
-      } else {
-        BandsFromSquares<L, false>(steps + (a - from), squares, 1.0 / p, width, mid.data() + a, upper.data() + a,
-                                   lower.data() + a, count);
-      }
+      BandsOfSquares<L>(Streams(n, mid, upper, lower, a), steps + (a - from), squares, 1.0 / p, width, mid.data() + a,
+                        upper.data() + a, lower.data() + a, count);
     }
     next.Finish();
     std::swap(t, tNext);

@@ -17,6 +17,13 @@
 //   (S2 + 1.5 n c^2) * kSure <= R
 // (see kSure); elsewhere it is worked out in whole numbers where M is whole
 // (Exactly), and summed as written otherwise.
+//
+// Values that are not all whole numbers of one unit within the spread the
+// sums take (values of both signs, values near zero beside larger ones)
+// can still be summed on a grid (Rounds): each value is rounded to the
+// nearest whole unit of a unit set by the largest magnitude. A window's
+// deviation then moves by at most half a unit, which is within kGrid of
+// the deviation wherever R is at least Floor(); the sums stay exact.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,6 +71,27 @@ class WholeSquares {
     return (hi - lo) * scale < Spread();
   }
 
+  // The unit of a grid for values in [least, most] that Fits refuses: true,
+  // with the factor that turns a value into units, where all are values
+  // and the window is not too long. Every value is below 2^51 units, so
+  // that it rounds to a whole unit exactly through the bits of
+  // value + 1.5 * 2^52, and within Spread() units of any other.
+  bool Rounds(double least, double most, double& scale) const {
+    const double hi = std::max(std::fabs(least), std::fabs(most));
+    if (!(hi > 0 && hi < 1e38) || n_ > kLongest) return false;
+    const int e = std::ilogb(hi);
+    if (e < -400 || e > 400) return false;
+    scale = std::ldexp(1.0, 50 - e);
+    if ((most - least) * scale >= Spread()) scale *= 0.5;
+    return (most - least) * scale < Spread();
+  }
+
+  // The deviation of a window on a grid is within this, relative, of that
+  // of its values where R is at least Floor(): half a unit is that part of
+  // a deviation of at least 0.5 / kGrid units.
+  static constexpr double kGrid = 0x1p-44;
+  double Floor() const { return n_ * (0.25 / (kGrid * kGrid)); }
+
   // The widest spread of a window's values, in units, that the sums take.
   double Spread() const { return std::min(kSpread, kBiasSum / n_); }
 
@@ -100,7 +128,9 @@ class WholeSquares {
     k_ = k;
   }
 
-  long long Units(double x) const { return static_cast<long long>(x * scale_); }
+  // A value in whole units, rounded to the nearest where it is not whole
+  // (on a grid), as the distances of a stretch round it.
+  long long Units(double x) const { return static_cast<long long>(std::nearbyint(x * scale_)); }
   long long Shift() const { return k_; }
 
   // The running sums, moved by the caller bar by bar (see Bollinger.cpp).
