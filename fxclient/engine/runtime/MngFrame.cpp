@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "ControlImpl.h"
@@ -446,12 +447,15 @@ HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage* pStorage
   CComNode* first = xml.getRoot();
   if (!first) return S_OK;
   CLSID clsid = ElementClass(first);
+  // A screen opened to run as a dialog: its frame becomes a dialog frame
+  // (the hook is told so, and the screen limit counts no dialog).
+  if (std::exchange(rootAsDialog_, false) && !pOuter && clsid == CLSID_UXWndFrm) clsid = CLSID_UXWndDialog;
   if (FireHook(kPreCreateFrame, {reinterpret_cast<intptr_t>(path.c_str()), reinterpret_cast<intptr_t>(&clsid)})) {
     LogTrace(" - Load cancel.");
     return kLoadCancelled;
   }
   IUnknown* object = nullptr;
-  if (LoadElements(first, pOuter, &object) != S_OK) {
+  if (LoadElements(first, pOuter, &object, &clsid) != S_OK) {
     if (object) object->Release();
     return S_FALSE;
   }
@@ -487,7 +491,7 @@ HRESULT CUXMngFrame::LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage*,
   return hr;
 }
 
-HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnknown** first) {
+HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnknown** first, const CLSID* headClass) {
   IUXContainer* outer = nullptr;
   if (container && container->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&outer)) == S_OK)
     outer->Release();  // the container object holds it
@@ -496,7 +500,7 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
   // themselves while their windows exist).
   CComNode* const head = element;
   for (; element; element = element->getNextNode()) {
-    const CLSID clsid = ElementClass(element);
+    const CLSID clsid = headClass && element == head ? *headClass : ElementClass(element);
     IUnknown* made = nullptr;
     if (clsid == CLSID{}) {
       if (element->getTagName().compNoCase("import") != 0 || !outer) continue;
@@ -588,6 +592,13 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       made->Release();
   }
   return S_OK;
+}
+
+HRESULT CUXMngFrame::CreateDialogFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) {
+  rootAsDialog_ = true;
+  const HRESULT result = CreateFrame(pParent, strPath, ppun);
+  rootAsDialog_ = false;  // also when the file was not read
+  return result;
 }
 
 HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) {

@@ -47,6 +47,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
                   IUnknown** ppObj) override;
   HRESULT LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage* pStorage, IUXControl** ppObj) override;
   HRESULT CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
+  HRESULT CreateDialogFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
   HRESULT SetMainFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) override;
   HRESULT GetMainFrame(HWND* phwnd, IUXControl** ppctl) override;
   HRESULT GetCLSID(char* szCtl, GUID* pcls) override;
@@ -73,7 +74,8 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
 
   // Loads one element and its later siblings into `container` (null for
   // top-level objects); the first object made goes to `first`.
-  HRESULT LoadElements(CComNode* element, IUnknown* container, IUnknown** first);
+  // `headClass`, when given, is the class of the first element.
+  HRESULT LoadElements(CComNode* element, IUnknown* container, IUnknown** first, const CLSID* headClass = nullptr);
 
  private:
   CUXMngFrame() = default;
@@ -100,6 +102,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
   int nesting_ = 0;  // levels of elements being loaded, imports included
+  bool rootAsDialog_ = false;  // the next screen's root frame is built as a dialog frame
   VARIANT_BOOL mdiFrame_ = VARIANT_TRUE;  // screens open as MDI children of the main frame
   LONG virtualScreen_ = 1;
   bool groupLoading_ = false;  // a group's screens take their state from the group only

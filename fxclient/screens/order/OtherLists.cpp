@@ -36,7 +36,7 @@ SCRORDER_EXPORT int OnClickNewExBtn(IUXControl* control) {
   if (number.empty()) return 1;
   zb_ctl::Held<IUXWndDialog> dialog;
   const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2160.zsx";
-  if (!OpenScreen(path.c_str(), &dialog, control) || !dialog) return 1;
+  if (!OpenDialogScreen(path.c_str(), &dialog, control) || !dialog) return 1;
   zb_ctl::Held<IUXGateWay> gate;
   if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
     ExportMsg message;

@@ -3,7 +3,7 @@
 // of the screen its ExtraData names (a screen number, or "Chart"), as the
 // shared edition lookup chooses it. From the menu a list screen is a
 // screen inside the main window like the other lists (the executions 2160
-// through its list frame).
+// too, which the position list runs as its modal dialog).
 #include <string>
 
 #include "ScrSystem.h"

@@ -26,9 +26,7 @@ EditionNames NamesOf(const std::string& screen) {
   if (screen == "Chart") return {"scr\\FXChart.zsx", "scr\\FXChartOtc.zsx", "scr\\FXChartVmtOtc.zsx"};
   // A screen number and nothing else goes into the file name.
   if (screen.empty() || screen.find_first_not_of("0123456789") != std::string::npos) return {};
-  const std::string list = "scr\\FXF" + screen + "List.zsx";
-  return {InstalledScreen(list) ? list : "scr\\FXF" + screen + ".zsx", "scr\\FXOTCF" + screen + ".zsx",
-          "scr\\FXVMT02F" + screen + ".zsx"};
+  return {"scr\\FXF" + screen + ".zsx", "scr\\FXOTCF" + screen + ".zsx", "scr\\FXVMT02F" + screen + ".zsx"};
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // The frame manager: it turns screen files into frames and controls, keeps
 // the registry of open frames with their activation order and routes
 // messages, hooks and notifications between them.
+//
+// CreateFrame opens a screen as its file's root element says ("frame" a
+// screen inside the main window, "dialog" a dialog frame).
+// CreateDialogFrame opens the same file as a dialog frame whatever its
+// root, for a caller that runs it modally (DoModal): one screen file
+// serves both as a screen of its own and as a modal dialog.
 #include "zb_eng/IUXWindow.h"
 
 struct IStorage;
@@ -40,7 +46,8 @@ inline constexpr IID IID_IUXMngFrame = ux::MakeGuid("{11C6A35C-8C9E-4315-B3A2-4D
   M(19, METHOD, GetFrameBaseEnum, (IEnumUnknown** ppenum)) \
   M(20, METHOD, SendSysNotify, (LONG nflag, LONG wParam, LONG lParam)) \
   M(21, METHOD, SendExportMsg, (IUXGateWay* psender, void* pmsg)) \
-  M(22, METHOD, ClearScreen, (LONG nVirtNo))
+  M(22, METHOD, ClearScreen, (LONG nVirtNo)) \
+  M(23, METHOD, CreateDialogFrame, (IUXControl* pParent, BSTR strPath, IUnknown** ppun))
 
 
 UX_DUAL_INTERFACE(IUXMngFrame, IDispatch, UX_TABLE_IUXMngFrame);

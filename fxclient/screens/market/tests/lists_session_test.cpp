@@ -455,7 +455,6 @@ TEST_F(EmptyLists, AnEmptyListShowsItsOnePage) {
       {"set market2 off", "scr\\FXF2130.zsx", "O8361", nullptr},
       {"set market2 off", "scr\\FXF2170.zsx", "O8365", "scrmarket_FXF2170_empty.png"},
       {"set market2 off", "scr\\FXF2160.zsx", "O8363", nullptr},
-      {"set market2 off", "scr\\FXF2160List.zsx", "O8363", nullptr},
       {"set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "scrmarket_FXOTCF2130_empty.png"},
       {"set market2 otc", "scr\\FXOTCF2170.zsx", "O8604", nullptr},
       {"set market2 otc", "scr\\FXOTCD2160.zsx", "O8363", nullptr},

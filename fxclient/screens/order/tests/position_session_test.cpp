@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -490,30 +491,99 @@ TEST_F(PositionListScreen, TheExecutionListHoldsEveryExecution) {
   EXPECT_EQ(numbers, book);
 }
 
-// Opened on its own, as the menu opens it, the execution screen asks for
-// every execution at once: its list is full before any button is pressed.
-TEST_F(PositionListScreen, TheExecutionScreenListsEveryExecutionAsItOpens) {
-  file_ = "scr\\FXF2160.zsx";
-  OpenList();
-  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(Positions().size()); }, 20000))
-      << Count("grid01");
-  EXPECT_GT(Count("grid01"), 0);
+// The close button of a screen, clicked as a user clicks it.
+void ClickClose(IUXControl* screen) {
+  IUXControl* button = In(screen, "btnClose");
+  ASSERT_NE(button, nullptr);
+  RECT r{};
+  button->GetCtrlRect(&r);
+  const HWND window = utltest::ScreenWindow(screen);
+  ASSERT_NE(window, nullptr);
+  QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+  widget->show();
+  QCoreApplication::processEvents();
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
 }
 
-// The list the menu opens (a screen inside the main window, not the
-// position list's dialog) asks for every execution as it opens, and its
-// inquiry button asks again.
-TEST_F(PositionListScreen, TheMenusExecutionListListsEveryExecutionAsItOpens) {
-  file_ = "scr\\FXF2160List.zsx";
-  OpenList();
-  IUXWndFrm* frame = nullptr;
-  ASSERT_NE(root_, nullptr);
-  EXPECT_EQ(root_->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame)), S_OK) << "a frame";
-  if (frame) frame->Release();
+// One file, both ways. Opened as the menu opens it, the execution screen
+// is a screen of its own (a frame, no dialog) that asks for every
+// execution as it opens and again by its inquiry button, and its close
+// button closes it. Run by the position list's button, the same file is a
+// modal dialog that lists the selected position's execution, and the same
+// close button ends the dialog's loop.
+TEST_F(PositionListScreen, TheExecutionFileOpensAsAScreenAndAsTheModalDialog) {
+  {
+    std::error_code ignored;
+    const auto folder = utltest::LoadedEngine::Folder();
+    if (!std::filesystem::exists(folder / "libscrsystem.so", ignored))
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", folder / "libscrsystem.so");
+  }
   const LONG all = static_cast<LONG>(Positions().size());
-  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == all; }, 20000)) << Count("grid01");
-  ASSERT_EQ(Export<int (*)(IUXControl*)>("RequeryTRForPage")(In(root_, "btnQuery")), 1);
-  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == all; }, 20000)) << Count("grid01");
+  zb_ctl::Held<IUXControl> frame;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2160.zsx";
+  ASSERT_EQ(OpenScreen(path.c_str(), &frame, nullptr), 1);
+  zb_ctl::Held<IUXWndFrm> asFrame;
+  zb_ctl::Held<IUXWndDialog> asDialog;
+  EXPECT_EQ(frame->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&asFrame)), S_OK) << "a screen of its own";
+  EXPECT_NE(frame->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&asDialog)), S_OK) << "no dialog";
+  auto rows = [](IUXControl* screen) {
+    IUXCtlGrid* grid = nullptr;
+    IUXDataRecordset* set = nullptr;
+    LONG n = -1;
+    if (In(screen, "grid01")) In(screen, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    if (grid) grid->GetRecordsetPtr(&set);
+    if (set) set->get_RecordCount(&n);
+    if (set) set->Release();
+    if (grid) grid->Release();
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return rows(frame.p) == all; }, 20000)) << rows(frame.p);
+  ASSERT_EQ(Export<int (*)(IUXControl*)>("RequeryTRForPage")(In(frame.p, "btnQuery")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return rows(frame.p) == all; }, 20000)) << rows(frame.p);
+  const HWND frameWindow = utltest::ScreenWindow(frame.p);
+  ClickClose(frame.p);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frameWindow); }, 20000)) << "the close button closes the screen";
+
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == all; }, 20000));
+  const std::string number = Field(3, 1, 20);
+  IUXCtlGrid* grid = nullptr;
+  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+  ASSERT_NE(grid, nullptr);
+  grid->SetSelectPos(4);
+  grid->Release();
+  LONG modal = 0;
+  std::string shown;
+  bool ended = false;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDOK;
+    zb_ctl::Held<IUXWndDialog> dialog;
+    if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK) dialog->IsModal(&modal);
+    if (PumpUntil([&] { return rows(screen) == 1; }, 20000)) {
+      IUXCtlGrid* executions = nullptr;
+      IUXDataRecordset* set = nullptr;
+      In(screen, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&executions));
+      executions->GetRecordsetPtr(&set);
+      unsigned char* data = nullptr;
+      LONG width = 0;
+      set->GetData(0, 0, &data, &width);
+      shown.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+      set->Release();
+      executions->Release();
+    }
+    ClickClose(screen);
+    // Ended, the dialog is hidden and its loop stops; an answer to a loop
+    // that ended already changes nothing.
+    ended = PumpUntil([&] { return !IsWindowVisible(loop.window->m_hWnd); }, 20000);
+    screen->Release();
+    return IDOK;
+  };
+  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"))(In(root_, "btnExec")), 1);
+  EXPECT_EQ(asked_, 1) << "one modal loop";
+  EXPECT_EQ(modal, 1) << "run as a modal dialog";
+  EXPECT_EQ(shown, number) << "the selected position's execution";
+  EXPECT_TRUE(ended) << "the close button ends the dialog";
 }
 
 // The margin screen 2190: the inquiry of the tab shown, its amounts with

@@ -448,7 +448,7 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
       {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"2", "7", "itmOrderAmend", "FXVMT02F2130"},
       {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},    {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
       {"3", "7", "itmInquiryPositions", "FXF2170"},      {"3", "", "itmOrderAmend", "FXF2130"},
-      {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"}, {"2", "", "itmInquiryExecutions", "FXF2160List"},
+      {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"}, {"2", "", "itmInquiryExecutions", "FXF2160"},
       {"2", "", "itmInfoRates", "FXOTCF4120"},           {"2", "", "itmInfoPanel", "FXOTCF4110"},
       {"2", "7", "itmInfoRates", "FXOTCF4120"},          {"2", "7", "itmInfoPanel", "FXOTCF4110"},
       {"3", "", "itmInfoRates", "FXF4120"},              {"3", "7", "itmInfoPanel", "FXF4110"},
@@ -492,7 +492,7 @@ TEST_F(MenuBar, TheWorkingScreensLeaveTheMainWindowEnabledAndTheirMessagesDoNot)
   } cases[] = {
       {"3", "", "itmOrderNewOrder", "FXF2110"},        {"3", "", "itmOrderAmend", "FXF2130"},
       {"3", "", "itmInquiryOrders", "FXF2130"},        {"3", "", "itmInquiryPositions", "FXF2170"},
-      {"3", "", "itmInquiryExecutions", "FXF2160List"}, {"3", "", "itmChartChart", "FXChart"},
+      {"3", "", "itmInquiryExecutions", "FXF2160"}, {"3", "", "itmChartChart", "FXChart"},
       {"3", "", "itmChartMulti", "FXMultiChart"},      {"3", "", "itmInfoRates", "FXF4120"},
       {"3", "", "itmInfoPanel", "FXF4110"},            {"3", "", "itmInfoSwap", "FXF4130"},
       {"3", "", "itmInfoTicker", "FXF5100"},           {"3", "", "itmInfoEvents", "FXF5170"},
@@ -573,8 +573,8 @@ TEST_F(MenuBar, TheOrdinaryScreensOpenAsActiveFramesInsideTheMainWindowAndComeBa
       {"3", "", "itmToolSymbols", "FXCodeCfg"},          {"3", "", "itmAutoAuto", "FXVMT02F2630"},
       {"3", "", "itmAutoAutoLog", "FXVMT02F2620"},       {"2", "", "itmAutoAuto", "FXVMT02F2630"},
       {"2", "", "itmAutoAutoLog", "FXVMT02F2620"},       {"2", "7", "itmAutoAuto", "FXVMT02F2630"},
-      {"2", "7", "itmAutoAutoLog", "FXVMT02F2620"},      {"3", "", "itmInquiryExecutions", "FXF2160List"},
-      {"2", "", "itmInquiryExecutions", "FXF2160List"}, {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"},
+      {"2", "7", "itmAutoAutoLog", "FXVMT02F2620"},      {"3", "", "itmInquiryExecutions", "FXF2160"},
+      {"2", "", "itmInquiryExecutions", "FXF2160"}, {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"},
   };
   const HWND client = main_->MDIClient();
   ASSERT_NE(client, nullptr);

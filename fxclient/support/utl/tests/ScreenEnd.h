@@ -15,6 +15,17 @@
 
 namespace utltest {
 
+// The window of a screen (or of any engine object with one); null without.
+inline HWND ScreenWindow(IUnknown* screen) {
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  if (screen && screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  return window;
+}
+
 inline void EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
   IUXWndDialog* dialog = nullptr;
   if (screen && screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK && dialog) {
@@ -22,12 +33,7 @@ inline void EndScreen(IUnknown* screen, LONG result = IDCANCEL) {
     dialog->Release();
     return;
   }
-  IOleWindow* ole = nullptr;
-  HWND window = nullptr;
-  if (screen && screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-    ole->GetWindow(&window);
-    ole->Release();
-  }
+  const HWND window = ScreenWindow(screen);
   if (window && IsWindow(window)) SendMessage(window, WM_CLOSE, 0, 0);
 }
 

@@ -113,11 +113,12 @@ int GetControl(IUXControl* from, const char* name, I** out) {
   return 0;
 }
 
-// The screen file at `path` opened by the frame manager (as a screen of its
-// own for a null parent), as interface I: 1 with a reference in *out that
-// the caller releases, else 0.
+// The screen file at `path` opened by the frame manager's `open` (as a
+// screen of its own for a null parent), as interface I: 1 with a reference
+// in *out that the caller releases, else 0.
 template <class I>
-int OpenScreen(const char* path, I** out, IUXControl* parent) {
+int OpenScreenWith(HRESULT (IUXMngFrame::*open)(IUXControl*, BSTR, IUnknown**), const char* path, I** out,
+                   IUXControl* parent) {
   IUXMngFrame* frames = nullptr;
   if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                        reinterpret_cast<void**>(&frames)) != S_OK ||
@@ -125,7 +126,7 @@ int OpenScreen(const char* path, I** out, IUXControl* parent) {
     return 0;
   BSTR wide = path ? SysAllocStringSjis(path) : nullptr;
   IUnknown* screen = nullptr;
-  const HRESULT hr = frames->CreateFrame(parent, wide, &screen);
+  const HRESULT hr = (frames->*open)(parent, wide, &screen);
   SysFreeString(wide);
   int result = 0;
   if (hr == S_OK && screen)
@@ -133,4 +134,15 @@ int OpenScreen(const char* path, I** out, IUXControl* parent) {
   if (screen) screen->Release();
   frames->Release();
   return result;
+}
+
+// The screen as its file's root element makes it.
+template <class I>
+int OpenScreen(const char* path, I** out, IUXControl* parent) {
+  return OpenScreenWith(&IUXMngFrame::CreateFrame, path, out, parent);
+}
+
+// The screen as a dialog frame to run modally, whatever its file's root.
+inline int OpenDialogScreen(const char* path, IUXWndDialog** out, IUXControl* parent) {
+  return OpenScreenWith(&IUXMngFrame::CreateDialogFrame, path, out, parent);
 }

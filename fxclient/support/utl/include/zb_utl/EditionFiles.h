@@ -9,6 +9,5 @@
 // "7") opens its own file ("FXVMT02F<number>", "FXChartVmtOtc") where the
 // installation has it, else the OTC broker's; the OTC broker opens its own
 // ("FXOTCF<number>", "FXChartOtc") where the installation has it. Everything else opens
-// the plain file ("FXF<number>", or its list frame "FXF<number>List" where
-// the installation has one; "FXChart"). Empty for any other text.
+// the plain file ("FXF<number>", "FXChart"). Empty for any other text.
 std::string EditionScreenFile(const std::string& screen);
