@@ -1,7 +1,10 @@
 #include "WndFrm.h"
 
+#include <algorithm>
+
 #include "platform/mfc/frame.h"
 #include "zb_eng/IUXMngFrame.h"
+#include "zb_utl/ShownArea.h"
 
 template <>
 const IID& CUXControlImpl<IUXWndFrm>::InterfaceId() {
@@ -23,6 +26,28 @@ HWND MainFrameWindow(IUXMngFrame* frames) {
 }
 
 constexpr DWORD kFrameStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME;
+
+// One edge pair [low, high) moved into [first, last): before the far edge
+// when it reaches past it, never before the near one, so that a screen
+// wider than the area starts at the area's edge with its caption showing.
+void MoveInside(LONG& low, LONG& high, LONG first, LONG last) {
+  const LONG extent = high - low;
+  low = std::max(std::min(low, last - extent), first);
+  high = low + extent;
+}
+
+// A screen opens inside the part of the MDI client that shows, as a dialog
+// stays inside it: its size is kept, its place moves as little as it must.
+// A client not laid out yet (still the 1 x 1 it is made with) leaves the
+// place as the screen file gives it.
+RECT InsideClientArea(HWND client, RECT rect) {
+  RECT shown = ShownClientArea(client);
+  MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&shown), 2);
+  if (shown.right - shown.left <= 1 || shown.bottom - shown.top <= 1) return rect;
+  MoveInside(rect.left, rect.right, shown.left, shown.right);
+  MoveInside(rect.top, rect.bottom, shown.top, shown.bottom);
+  return rect;
+}
 
 }  // namespace
 
@@ -63,7 +88,7 @@ HWND CUXWndFrm::CreateControlWindow(HWND parent, const RECT& rect) {
     parent = nullptr;
   }
   if (frames) frames->Release();
-  if (!CreateWnd(exStyle, style, rect, parent)) return nullptr;
+  if (!CreateWnd(exStyle, style, client ? InsideClientArea(client, rect) : rect, parent)) return nullptr;
   // A new MDI child becomes the client's active child, as the system
   // activates every child made in an MDI client.
   if (client) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(OwnWindow()), 0);

@@ -29,6 +29,7 @@
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_utl/ShownArea.h"
 
 namespace fs = std::filesystem;
 
@@ -277,6 +278,52 @@ TEST_F(MdiScreens, FramesOpenAsMdiChildrenAndTheLastOpenedIsActive) {
   // Ctrl+F6 goes on to the next child through the MDI client.
   MSG key{client, WM_KEYDOWN, VK_F6, 0};
   EXPECT_FALSE(TranslateMDISysAccel(client, &key)) << "without Ctrl the key is no MDI key";
+}
+
+// A screen opens inside the part of the screen area that shows: one whose
+// file places it past the area's right or bottom edge moves left or up
+// until it fits, keeping its size; one wider or higher than the area
+// starts at the area's edge, its caption showing; one that fits stays
+// where its file puts it.
+TEST_F(MdiScreens, AScreenOpensInsideTheShownScreenArea) {
+  ASSERT_NE(OpenMain(), nullptr);
+  const HWND client = main_->MDIClient();
+  RECT shown = ShownClientArea(client);
+  MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&shown), 2);
+  const LONG w = shown.right, h = shown.bottom;
+  ASSERT_EQ(shown.left, 0);
+  ASSERT_EQ(shown.top, 0);
+  ASSERT_GT(w, 500);
+  ASSERT_GT(h, 400);
+  struct Case {
+    const char* what;
+    RECT file;    // left, top, right, bottom as the screen file gives them
+    RECT placed;  // in the client
+  } cases[] = {
+      {"inside", {40, 40, 440, 340}, {40, 40, 440, 340}},
+      {"past the right edge", {w - 100, 40, w + 300, 340}, {w - 400, 40, w, 340}},
+      {"past the foot", {40, h - 50, 440, h + 150}, {40, h - 200, 440, h}},
+      {"past both", {w - 10, h - 10, w + 190, h + 190}, {w - 200, h - 200, w, h}},
+      {"wider than the area", {40, 40, w + 390, 240}, {0, 40, w + 350, 240}},
+      {"higher and wider", {10, 10, w + 110, h + 110}, {0, 0, w + 100, h + 100}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "fit" + std::to_string(n++);
+    folder_->Write("scr/" + name + ".zsx",
+                   "<frame name=\"" + name + "\" left=\"" + std::to_string(c.file.left) + "\" top=\"" +
+                       std::to_string(c.file.top) + "\" width=\"" + std::to_string(c.file.right - c.file.left) +
+                       "\" height=\"" + std::to_string(c.file.bottom - c.file.top) + "\"/>");
+    CUXWndFrm* frame = OpenFrame(("scr\\" + name + ".zsx").c_str());
+    ASSERT_NE(frame, nullptr) << c.what;
+    RECT placed{};
+    GetWindowRect(frame->OwnWindow(), &placed);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, c.placed.left) << c.what;
+    EXPECT_EQ(placed.top, c.placed.top) << c.what;
+    EXPECT_EQ(placed.right, c.placed.right) << c.what;
+    EXPECT_EQ(placed.bottom, c.placed.bottom) << c.what;
+  }
 }
 
 TEST_F(MdiScreens, TheCaptionStaysActiveWhileTheFramesOwnListHoldsTheActivation) {
