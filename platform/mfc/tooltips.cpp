@@ -78,15 +78,9 @@ HWND TipOwnerOf(HWND hwnd) {
   return nullptr;
 }
 
-void ShowTip(TipState& s) {
-  s.waiting = false;
-  if (!::IsWindow(s.owner) || !::IsWindow(s.tool)) {
-    LeaveTool(s);
-    return;
-  }
-  const HWND owner = s.owner;
-  const CString text = AskToolTipText(owner, nullptr, reinterpret_cast<UINT_PTR>(s.tool), TTF_IDISHWND);
-  if (text.IsEmpty() || !::IsWindow(owner) || s.owner != owner) return;
+// The tip window (made on first use) showing `text` of `owner` below the
+// pointer at `mouse`, kept on its screen.
+void ShowTipText(TipState& s, HWND owner, const CString& text, POINT mouseAt) {
   if (!s.label) {
     // A window of its own in the look of the desktop's tips; it never
     // takes the activation.
@@ -105,8 +99,7 @@ void ShowTip(TipState& s) {
   }
   s.label->setText(FromWindowBytes(owner, text.GetString()));
   s.label->adjustSize();
-  // Below the pointer, kept on its screen.
-  const QPoint mouse(s.screen.x, s.screen.y);
+  const QPoint mouse(mouseAt.x, mouseAt.y);
   QPoint at(mouse.x(), mouse.y() + kBelowPointer);
   if (QScreen* screen = QGuiApplication::screenAt(mouse) ? QGuiApplication::screenAt(mouse) : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -120,11 +113,79 @@ void ShowTip(TipState& s) {
   s.shown = true;
 }
 
+// The tip of a part of a window with no window of its own (a control the
+// window draws): its text, waiting for the delay or shown, until it ends.
+struct AreaTip {
+  HWND owner = nullptr;
+  CString text;
+  bool waiting = false;
+  bool shown = false;  // the tip window shows its text
+  QPointer<QTimer> timer;
+};
+
+AreaTip& Area() {
+  static thread_local AreaTip area;
+  return area;
+}
+
+void ShowTip(TipState& s) {
+  s.waiting = false;
+  if (!::IsWindow(s.owner) || !::IsWindow(s.tool)) {
+    LeaveTool(s);
+    return;
+  }
+  const HWND owner = s.owner;
+  const CString text = AskToolTipText(owner, nullptr, reinterpret_cast<UINT_PTR>(s.tool), TTF_IDISHWND);
+  if (text.IsEmpty() || !::IsWindow(owner) || s.owner != owner) return;
+  Area().shown = false;
+  ShowTipText(s, owner, text, s.screen);
+}
+
+void ShowAreaTip() {
+  AreaTip& a = Area();
+  a.waiting = false;
+  if (!::IsWindow(a.owner) || a.text.IsEmpty()) return;
+  POINT mouse{};
+  ::GetCursorPos(&mouse);
+  ShowTipText(State(), a.owner, a.text, mouse);
+  a.shown = true;
+}
+
 }  // namespace
 
 UINT SetToolTipDelay(UINT ms) { return std::exchange(State().delay, ms); }
 
+void BeginAreaToolTip(HWND owner, const CString& text) {
+  EndAreaToolTip(nullptr);
+  if (!owner || text.IsEmpty()) return;
+  AreaTip& a = Area();
+  a.owner = owner;
+  a.text = text;
+  if (!a.timer) {
+    a.timer = new QTimer(QCoreApplication::instance());
+    a.timer->setSingleShot(true);
+    QObject::connect(a.timer.data(), &QTimer::timeout, [] { ShowAreaTip(); });
+  }
+  a.waiting = true;
+  a.timer->start(static_cast<int>(State().delay));
+}
+
+void EndAreaToolTip(HWND owner) {
+  AreaTip& a = Area();
+  if (!a.owner || (owner && owner != a.owner)) return;
+  if (a.timer) a.timer->stop();
+  a.waiting = false;
+  a.owner = nullptr;
+  a.text.Empty();
+  if (std::exchange(a.shown, false) && State().label) State().label->hide();
+}
+
 BOOL FireToolTipTimer() {
+  if (AreaTip& a = Area(); a.waiting) {
+    if (a.timer) a.timer->stop();
+    ShowAreaTip();
+    return TRUE;
+  }
   TipState& s = State();
   if (!s.waiting) return FALSE;
   if (s.timer) s.timer->stop();

@@ -841,7 +841,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
   // Hover, press and click from the mouse messages the router hands this
   // control (x, y in the drawing window's client coordinates).
-  LRESULT OnMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam) override {
+  LRESULT OnMouseMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) override {
     const intptr_t x = static_cast<SHORT>(LOWORD(lParam)), y = static_cast<SHORT>(HIWORD(lParam));
     const intptr_t shift = ux::ShiftMask();
     ux::InputState& in = ux::Input();
@@ -857,12 +857,14 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
           Repaint();
           in.hover = self;
           Fire(ux::kEventMouseEnter, {0, shift, x, y});
+          if (in.hover == self) ux::BeginControlTip(window, tooltip_.Get());
         }
         // Dragging out of a pressed control cancels its press.
         if (in.pressed && in.pressed != in.hover) ux::CancelPress();
         return 1;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
+        ux::EndControlTip();
         if (!HasKeyboardFocus()) UIActivate();
         in.pressed = self;
         Modify_State(0, NST_MUSDOWN);

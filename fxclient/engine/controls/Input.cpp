@@ -2,7 +2,9 @@
 
 #include "ControlImpl.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/styles.h"
+#include "platform/sjis_bytes.h"
 #include "zb_eng/IUXEventHandler.h"
 
 namespace ux {
@@ -28,7 +30,20 @@ LONG ShiftMask() {
   return mask;
 }
 
+void BeginControlTip(HWND window, BSTR tooltip) {
+  constexpr size_t kTipBytes = 99;
+  const std::string text = SjisFromBSTR(tooltip);
+  if (text.empty()) {
+    EndControlTip();
+    return;
+  }
+  platform::mfc::BeginAreaToolTip(window, CString(text.substr(0, platform::WholeSjisLength(text, kTipBytes)).c_str()));
+}
+
+void EndControlTip() { platform::mfc::EndAreaToolTip(nullptr); }
+
 void LeaveHover() {
+  EndControlTip();
   IUXControl* was = Input().hover;
   if (!was) return;
   // Forgotten first: the leave handler may move the mouse state on.

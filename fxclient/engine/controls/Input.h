@@ -30,6 +30,14 @@ LONG ShiftMask();
 // leave event; afterwards there is none.
 void LeaveHover();
 
+// The tip of a control the mouse entered (its Tooltip text, at most 99
+// bytes of whole characters) waits for the mouse to rest on it in
+// `window`, the window that draws it; an empty text ends the tip shown.
+void BeginControlTip(HWND window, BSTR tooltip);
+// The tip of the control under the mouse goes (the mouse left it, or
+// pressed it).
+void EndControlTip();
+
 // The pressed control, if there is one, loses its pressed and hover look
 // and is forgotten (the press is cancelled).
 void CancelPress();

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -24,6 +25,7 @@
 #include "Input.h"
 #include "WndDialog.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -228,6 +230,53 @@ TEST_F(Input, LeavingTheWindowLeavesTheHoverControlOnce) {
   Move(p);
   EXPECT_EQ(Calls(), enter + leave + enter);
   EXPECT_EQ(ux::Input().hover, a);
+}
+
+// The tip the toolkit shows, when it shows.
+std::string ShownTip() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "QnToolTip" && w->isVisible())
+      if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+  return {};
+}
+
+// A control's tip shows once the mouse has rested on it, and goes when the
+// mouse leaves the control or presses it; a control without a tip shows
+// none, and a tip is at most 99 bytes of whole characters.
+TEST_F(Input, AControlsTipShowsWhileTheMouseRestsOnIt) {
+  const UINT delay = platform::mfc::SetToolTipDelay(60000);  // only FireToolTipTimer runs it out
+  IUXControl* a = Find("a");
+  IUXControl* b = Find("b");
+  IUXControl* under = Find("under");
+  ASSERT_TRUE(a && b && under);
+  const std::string japanese = platform::Utf8ToSjis("全角の文字だけの長い名前、全角の文字だけの長い名前、全角の文字だけの長い名前、全角の文字だけの長い名前");
+  ASSERT_GT(japanese.size(), 99u);
+  auto tip = [](IUXControl* c, const std::string& text) {
+    BSTR wide = SysAllocStringSjis(text);
+    c->put_Tooltip(wide);
+    SysFreeString(wide);
+  };
+  tip(a, platform::Utf8ToSjis("買い注文"));
+  tip(under, japanese);
+  Move(Centre(a));
+  EXPECT_EQ(ShownTip(), "") << "not before the mouse rested";
+  ASSERT_TRUE(platform::mfc::FireToolTipTimer());
+  EXPECT_EQ(ShownTip(), "買い注文");
+  Move(Centre(b));
+  EXPECT_EQ(ShownTip(), "") << "gone with the mouse";
+  EXPECT_FALSE(platform::mfc::FireToolTipTimer()) << "no tip of its own";
+  Move(Centre(a));
+  ASSERT_TRUE(platform::mfc::FireToolTipTimer());
+  QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, Centre(a));
+  EXPECT_EQ(ShownTip(), "") << "gone with the press";
+  QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, Centre(a));
+  Move(QPoint(20, 20));
+  ASSERT_TRUE(platform::mfc::FireToolTipTimer());
+  const std::string shown = platform::Utf8ToSjis(ShownTip());
+  EXPECT_EQ(shown, japanese.substr(0, 98)) << "49 whole characters";
+  Leave();
+  EXPECT_EQ(ShownTip(), "") << "gone when the mouse leaves the window";
+  platform::mfc::SetToolTipDelay(delay);
 }
 
 // Pressing on one control and releasing over another cancels the press:

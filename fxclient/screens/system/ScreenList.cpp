@@ -201,6 +201,12 @@ void AddScreenListItem(IUXControl* frame, HWND window) {
   const std::string text = Text(title);
   BSTR shown = ConvStrLen(item, text.c_str());
   item->put_Text(shown);
+  // A name cut to fit its item shows whole in the item's tip.
+  if (SjisFromBSTR(shown) != text) {
+    BSTR whole = SysAllocStringSjis(text);
+    item->put_Tooltip(whole);
+    SysFreeString(whole);
+  }
   SysFreeString(shown);
   s.entries.push_back(ScreenEntry{window, frame, item});
   UpdateScrollButtons();

@@ -69,14 +69,20 @@ TEST_F(ScreenList, AChosenItemBringsItsScreenToTheFront) {
   EXPECT_EQ(GetWindow(client, GW_CHILD), windows[2]) << "the focus given back raises nothing";
 }
 
-TEST_F(ScreenList, ALongTitleIsCutWithDotsToFitItsItem) {
+// A title too long for its item is cut with dots and shows whole in the
+// item's tip; one that fits shows whole and has no tip.
+TEST_F(ScreenList, ALongTitleIsCutWithDotsToFitItsItemAndShowsWholeInItsTip) {
   ASSERT_NE(OpenFrame("scr\\long.zsx"), nullptr);
+  ASSERT_NE(OpenFrame("scr\\f0.zsx"), nullptr);
   const std::vector<IUXControl*> items = Items();
-  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items.size(), 2u);
   const std::string shown = Text(items[0]);
   ASSERT_GE(shown.size(), 4u);
   EXPECT_LT(shown.size(), 60u);
   EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_EQ(zb_ctl::ControlText(items[0], &IUXControl::get_Tooltip), std::string(60, 'W'));
+  EXPECT_EQ(Text(items[1]), "Screen 0");
+  EXPECT_EQ(zb_ctl::ControlText(items[1], &IUXControl::get_Tooltip), "");
 }
 
 TEST_F(ScreenList, TheScrollButtonsFollowTheItemsBeyondTheStrip) {

@@ -455,6 +455,13 @@ UINT SetToolTipDelay(UINT ms);
 // Runs out the delay of the tip waiting to show, as its timer would:
 // FALSE when none is waiting.
 BOOL FireToolTipTimer();
+// The tip of a part of `owner` that has no window of its own (a control
+// the window draws): `text` shows below the pointer once the delay has run
+// out, until EndAreaToolTip; a new one ends the one before. An empty text
+// shows nothing.
+void BeginAreaToolTip(HWND owner, const CString& text);
+// Ends the area tip of `owner` (of any window for null), waiting or shown.
+void EndAreaToolTip(HWND owner);
 }  // namespace platform::mfc
 
 // ---- up-down, track bar, progress
