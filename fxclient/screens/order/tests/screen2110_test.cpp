@@ -301,6 +301,20 @@ TEST_F(OrderScreen, SidesAndPatternsFillThePrices) {
   EXPECT_EQ(ValueIn("odrIFD", "edtPrc2"), "110.125");
 }
 
+// The quantity of the plain edition's new order and settlement screens is
+// a count of lots (each the pair's trade unit), and the text beside it says
+// so with the counter word the order confirmation writes after it.
+class PlainQuantityUnit : public OrderScreen, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(OrderScreens, PlainQuantityUnit, ::testing::Values("scr\\FXF2110.zsx", "scr\\FXF2120.zsx"),
+                         [](const auto& info) { return std::string(info.param).substr(4, 7); });
+
+TEST_P(PlainQuantityUnit, TheQuantityIsNamedInLotsAsTheConfirmationDoes) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(GetParam()), nullptr);
+  EXPECT_EQ(Value("lblQtyUnit"), "枚") << GetParam();
+}
+
 TEST_F(OrderScreen, EachTabToPicture) {
   ordertest::SetOptions({});
   ASSERT_NE(OpenShipped(), nullptr);
