@@ -388,6 +388,19 @@ class FxSession {
     return screen;
   }
 
+  // A click at (x, y) of the window that opens the screen `title`: the
+  // server's line `reply` (none when null) comes first, then the screen,
+  // pictured as `step`; 0 when it did not come.
+  uintptr_t ClickOpens(uintptr_t window, int x, int y, const char* reply, const char* title, const std::string& step) {
+    const std::set<uintptr_t> before = Shown();
+    if (!Click(window, x, y)) return 0;
+    if (reply && server_->WaitFor(reply).empty()) {
+      ADD_FAILURE() << step << ": no " << reply;
+      return 0;
+    }
+    return Opened(before, title, nullptr, step);
+  }
+
   // The engine's message box the program showed as `caption`, pictured and
   // answered by a click on its OK button; its text (as the log tells it)
   // is returned.

@@ -59,11 +59,9 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   ASSERT_TRUE(user.Type(order, "155.50"));
   ASSERT_TRUE(user.Settle());
   user.Picture("otc_new_order_gtc");
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_order_confirmation");
+  ASSERT_NE(confirm, 0u) << "the order's check and its confirmation";
   before = user.Shown();
-  ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
-  ASSERT_NE(user.server().WaitFor("RECV 8161 "), "") << "the order's check";
-  const uintptr_t confirm = user.Opened(before, "注文確認", nullptr, "otc_order_confirmation");
-  ASSERT_NE(confirm, 0u);
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
   ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
   EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_order_done"), "注文を受け付けました。");
@@ -93,18 +91,14 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
   const uintptr_t list = user.Opened(before, "注文照会", "SEND 8805 0 ", "vmotc_orders");
   ASSERT_NE(list, 0u);
+  // The first order's amend detail, then the cancel check of all of them.
   ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(list, kVmotcAmendX, kVmotcButtonsY));
-  ASSERT_NE(user.server().WaitFor("SEND 8816 0 "), "") << "the amend detail of the first order";
-  const uintptr_t amend = user.Opened(before, "注文訂正", nullptr, "vmotc_amend");
+  const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, "SEND 8816 0 ", "注文訂正", "vmotc_amend");
   ASSERT_NE(amend, 0u);
   ASSERT_TRUE(user.Close(amend, "vmotc_amend"));
   ASSERT_TRUE(user.Click(list, kVmotcTickAllX, kVmotcButtonsY));
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(list, kVmotcCancelX, kVmotcButtonsY));
-  ASSERT_NE(user.server().WaitFor("SEND 8817 0 "), "") << "the cancel check of the ticked orders";
-  const uintptr_t cancel = user.Opened(before, "注文取消", nullptr, "vmotc_cancel");
+  const uintptr_t cancel =
+      user.ClickOpens(list, kVmotcCancelX, kVmotcButtonsY, "SEND 8817 0 ", "注文取消", "vmotc_cancel");
   ASSERT_NE(cancel, 0u);
   ASSERT_TRUE(user.Close(cancel, "vmotc_cancel"));
   EXPECT_EQ(BookedOrders(user.server()).size(), 3u) << "nothing was amended or cancelled";

@@ -246,11 +246,8 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   // box says it was taken.
   ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
   ASSERT_TRUE(user.Type(order, "150.00"));
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
-  ASSERT_NE(user.server().WaitFor("RECV 8161 "), "") << "the order's check";
-  const uintptr_t confirm = user.Opened(before, "注文確認", nullptr, "order_confirmation");
-  ASSERT_NE(confirm, 0u);
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
+  ASSERT_NE(confirm, 0u) << "the order's check and its confirmation";
   // The confirmation runs modally: the main window under it takes no
   // click, so neither its menu nor its order bar's button opens anything.
   before = user.Shown();
