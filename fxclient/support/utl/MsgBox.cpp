@@ -8,6 +8,7 @@
 #include "EngineManager.h"
 #include "platform/com/activeobject.h"
 #include "platform/mfc/dc.h"
+#include "platform/sjis_bytes.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
@@ -220,7 +221,8 @@ BSTR ConvStrLen(CFont* font, const char* text, RECT rect) {
     const long length = static_cast<long>(shown.size());
     auto cut = [&](long less) {
       const long keep = std::clamp<long>(static_cast<long>(available) * (length - less) / width, 0, length);
-      return shown.substr(0, static_cast<size_t>(keep)) + "...";
+      // Whole characters only: a double-byte character is never halved.
+      return shown.substr(0, platform::WholeSjisLength(shown, static_cast<size_t>(keep))) + "...";
     };
     std::string shorter = cut(1);
     if (TextWidth(font, shorter) > available) shorter = cut(2);

@@ -270,6 +270,14 @@ TEST(ConvStrLen, TextsAreShortenedToTheirRectangle) {
     EXPECT_LT(out.size(), c.text.size() + 3);
   }
   EXPECT_EQ(shortened("", 50), "");
+  // A screen name of double-byte characters is cut between characters at
+  // every width: the head before the dots is the name's own head.
+  const std::string name = platform::Utf8ToSjis("スワップ・価格一覧スワップ・価格一覧");
+  for (LONG rect = 40; rect < width(name) + 18; rect += 3) {
+    const std::string out = shortened(name, rect);
+    ASSERT_GE(out.size(), 3u) << rect;
+    EXPECT_EQ(name.compare(0, out.size() - 3, out, 0, out.size() - 3), 0) << "at " << rect << ": " << out;
+  }
   BSTR none = ConvStrLen(static_cast<IUXControl*>(nullptr), "text");
   EXPECT_EQ(SjisFromBSTR(none), "...") << "no control, no room";
   SysFreeString(none);
