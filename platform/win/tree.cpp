@@ -145,10 +145,6 @@ HWND Root(HWND h) {
   }
 }
 
-// A window hidden through SetWindowPos (SWP_HIDEWINDOW): unlike SW_HIDE,
-// that hands no activation on.
-thread_local bool t_hidingByPosition = false;
-
 // This thread's top-level windows in the order they were last active,
 // the latest first: where the activation goes when the active window goes.
 thread_local std::vector<HWND> t_activeOrder;
@@ -304,12 +300,7 @@ BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool
   if (wp.hwndInsertAfter == HWND_TOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle |= 0x00000008;
   if (wp.hwndInsertAfter == HWND_NOTOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle &= ~DWORD{0x00000008};
   if (wp.flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);
-  if (wp.flags & SWP_HIDEWINDOW) {
-    // Hidden by its position, the window keeps the activation.
-    t_hidingByPosition = true;
-    ShowWindow(h, SW_HIDE);
-    t_hidingByPosition = false;
-  }
+  if (wp.flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
   // A changed frame, or a new size of a window with its own non-client
   // area, asks the window for its client rectangle again.
   if ((wp.flags & SWP_FRAMECHANGED) || (sized && w->ownNc)) {
@@ -923,6 +914,25 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 // ---- visibility and state
 
+namespace {
+
+// A window that took the focus or the activation while it was hidden (a
+// dialog screen focuses its frame as it is made, before it is shown) had
+// the display's focus asked for while the display could not give it. Now
+// that the window shows, the display is asked again: without a window
+// manager nothing else gives the new window the keys.
+void ShowFocusOnDisplay(HWND shown) {
+  const HWND focus = t_focus;
+  if (focus && (focus == shown || IsChild(shown, focus)) && IsWindowVisible(focus)) {
+    if (std::shared_ptr<Window> f = TreeWindow(focus); f && f->peer) f->peer->PeerFocus();
+    return;
+  }
+  if (t_active == shown && IsWindowVisible(shown))
+    if (std::shared_ptr<Window> w = TreeWindow(shown); w && w->peer) w->peer->PeerActivate();
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int command) {
   std::shared_ptr<Window> w = TreeWindow(hwnd);
   if (!w) return FALSE;
@@ -957,9 +967,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
     RECT r = wasMax ? w->restore : w->rect;
     Position(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_FRAMECHANGED, true);
   }
-  if (show && !platform::ShowsWithoutActivation(command) && !(w->style & WS_TREE_CHILD))
-    Activate(hwnd);
-  if (!show && was && t_active == hwnd && !t_hidingByPosition && !(w->style & WS_TREE_CHILD)) HandOnActivation(*w);
+  // Minimised by SW_MINIMIZE or SW_SHOWMINNOACTIVE, a window is not
+  // activated: the active one gives the activation on as a hidden one does.
+  const bool minimizeInactive = minimize && command != SW_SHOWMINIMIZED;
+  const bool topLevel = !(w->style & WS_TREE_CHILD);
+  if (show && !minimizeInactive && !platform::ShowsWithoutActivation(command) && topLevel) Activate(hwnd);
+  if ((!show || minimizeInactive) && was && t_active == hwnd && topLevel) HandOnActivation(*w);
+  if (show && !was) ShowFocusOnDisplay(hwnd);
   return was ? TRUE : FALSE;
 }
 

@@ -179,7 +179,9 @@ struct ActivationCase {
   bool ownerEnabled;  // false: a modal loop disabled the owner
   bool ownerGoes;     // the owner is destroyed, taking its pop-up along
   const char* active;  // the window active afterwards ("none" for none)
-  bool hidden = false;  // the pop-up is hidden (SW_HIDE), not destroyed
+  // How the pop-up (or its owner) leaves: destroyed, or the pop-up hidden
+  // (SW_HIDE or SetWindowPos with SWP_HIDEWINDOW) or minimised.
+  enum Leaving { Destroyed, Hidden, HiddenByPosition, Minimised } leaving = Destroyed;
 };
 
 void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
@@ -217,9 +219,14 @@ TEST_P(Activation, DestroyingOrHidingTheActiveWindowActivatesItsOwnerOrTheLastAc
   ASSERT_EQ(GetActiveWindow(), popup);
   if (owner && !c.ownerEnabled) EnableWindow(owner, FALSE);
   g_activation.clear();
-  if (c.hidden) {
-    ShowWindow(popup, SW_HIDE);
+  const bool stays = c.leaving != ActivationCase::Destroyed;
+  if (c.leaving == ActivationCase::Hidden) ShowWindow(popup, SW_HIDE);
+  if (c.leaving == ActivationCase::HiddenByPosition)
+    SetWindowPos(popup, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (c.leaving == ActivationCase::Minimised) ShowWindow(popup, SW_MINIMIZE);
+  if (stays) {
     EXPECT_TRUE(IsWindow(popup));
+    EXPECT_EQ(IsWindowVisible(popup), c.leaving == ActivationCase::Minimised);
   } else {
     DestroyWindow(c.ownerGoes ? owner : popup);
     EXPECT_FALSE(IsWindow(popup));
@@ -233,7 +240,7 @@ TEST_P(Activation, DestroyingOrHidingTheActiveWindowActivatesItsOwnerOrTheLastAc
   if (std::string(c.active) != "none" && std::string(c.active) != "popup")
     expected.insert(expected.end(), {"nc on " + std::string(c.active), "on " + std::string(c.active) + " / popup"});
   EXPECT_EQ(g_activation, expected);
-  if (c.hidden && owner && !c.ownerEnabled) {
+  if (stays && owner && !c.ownerEnabled) {
     // The modal loop that disabled the owner ends: the owner is enabled
     // again and takes the activation when the pop-up goes.
     EnableWindow(owner, TRUE);
@@ -251,13 +258,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ActivationCase{"ADisabledOwnerIsPassedOver", true, true, false, false, "other"},
                       ActivationCase{"ADisabledOwnerAloneLeavesNone", true, false, false, false, "none"},
                       ActivationCase{"AnOwnerThatGoesIsPassedOver", true, true, true, true, "other"},
-                      ActivationCase{"HiddenTheOwnerTakesIt", true, true, true, false, "owner", true},
-                      ActivationCase{"HiddenWithoutAnOwnerTheOtherWindowTakesIt", false, true, true, false, "other", true},
-                      ActivationCase{"HiddenAloneNoneIsActive", false, false, true, false, "none", true},
+                      ActivationCase{"HiddenTheOwnerTakesIt", true, true, true, false, "owner", ActivationCase::Hidden},
+                      ActivationCase{"HiddenWithoutAnOwnerTheOtherWindowTakesIt", false, true, true, false, "other",
+                                     ActivationCase::Hidden},
+                      ActivationCase{"HiddenAloneNoneIsActive", false, false, true, false, "none", ActivationCase::Hidden},
                       // A modal dialog hidden as its loop ends, its owner
                       // still disabled: it keeps the activation until it
                       // goes, when the owner takes it.
-                      ActivationCase{"HiddenOverADisabledOwnerItKeepsIt", true, true, false, false, "popup", true}),
+                      ActivationCase{"HiddenOverADisabledOwnerItKeepsIt", true, true, false, false, "popup",
+                                     ActivationCase::Hidden},
+                      // Hidden by its position or minimised, the active
+                      // window hands the activation on as SW_HIDE does.
+                      ActivationCase{"HiddenByPositionTheOwnerTakesIt", true, true, true, false, "owner",
+                                     ActivationCase::HiddenByPosition},
+                      ActivationCase{"HiddenByPositionWithoutAnOwnerTheOtherWindowTakesIt", false, true, true, false,
+                                     "other", ActivationCase::HiddenByPosition},
+                      ActivationCase{"HiddenByPositionOverADisabledOwnerItKeepsIt", true, true, false, false, "popup",
+                                     ActivationCase::HiddenByPosition},
+                      ActivationCase{"MinimisedTheOwnerTakesIt", true, true, true, false, "owner",
+                                     ActivationCase::Minimised},
+                      ActivationCase{"MinimisedWithoutAnOwnerTheOtherWindowTakesIt", false, true, true, false, "other",
+                                     ActivationCase::Minimised},
+                      ActivationCase{"MinimisedAloneNoneIsActive", false, false, true, false, "none",
+                                     ActivationCase::Minimised}),
     [](const ::testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TreeTest, AHiddenWindowIsNotActivatedWhenTheActiveOneGoes) {
