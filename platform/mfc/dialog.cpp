@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
@@ -205,7 +206,10 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
   CWnd* first = GetNextDlgTabItem(nullptr);
   HWND firstWnd = first ? first->m_hWnd : nullptr;
   PreInitDialog();
-  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstWnd), 0) && firstWnd) ::SetFocus(firstWnd);
+  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstWnd), 0) && firstWnd) {
+    ::SetFocus(firstWnd);
+    platform::mfc::SelectForTyping(firstWnd);
+  }
   return ::IsWindow(m_hWnd);
 }
 
@@ -319,17 +323,45 @@ void CDialog::MapDialogRect(RECT* rect) const {
   rect->bottom = rect->bottom * m_duY / 8;
 }
 
-void CDialog::GotoDlgCtrl(CWnd* control) {
-  if (control) control->SetFocus();
+namespace {
+
+// The focus moved by the keyboard's way (Tab, the dialog's calls).
+void FocusFromKeyboard(CWnd* control) {
+  if (!control) return;
+  control->SetFocus();
+  platform::mfc::SelectForTyping(control->m_hWnd);
 }
 
-void CDialog::NextDlgCtrl() const {
-  if (CWnd* next = GetNextDlgTabItem(GetFocus())) next->SetFocus();
+}  // namespace
+
+void platform::mfc::SelectForTyping(HWND control) {
+  if (!control || !::IsWindow(control) || ::GetFocus() != control) return;
+  if (DlgCode(control, nullptr) & DLGC_HASSETSEL) ::SendMessage(control, EM_SETSEL, 0, -1);
 }
 
-void CDialog::PrevDlgCtrl() const {
-  if (CWnd* prev = GetNextDlgTabItem(GetFocus(), TRUE)) prev->SetFocus();
+HWND platform::mfc::FirstTabWindow(HWND top) {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  ::EnumChildWindows(
+      top,
+      [](HWND h, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        const WidgetPeer* peer = PeerOf(h);
+        const QWidget* w = peer ? peer->widget.data() : nullptr;
+        if (!w || !::IsWindowVisible(h) || !::IsWindowEnabled(h) || !(w->focusPolicy() & Qt::TabFocus)) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
+
+void CDialog::GotoDlgCtrl(CWnd* control) { FocusFromKeyboard(control); }
+
+void CDialog::NextDlgCtrl() const { FocusFromKeyboard(GetNextDlgTabItem(GetFocus())); }
+
+void CDialog::PrevDlgCtrl() const { FocusFromKeyboard(GetNextDlgTabItem(GetFocus(), TRUE)); }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) return IsDialogMessage(msg);
@@ -351,8 +383,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
     case VK_TAB: {
       if (code & DLGC_WANTTAB) return FALSE;
       bool back = platform::mfc::KeyDown(VK_SHIFT);
-      CWnd* next = GetNextDlgTabItem(control && control != m_hWnd ? CWnd::FromHandle(control) : nullptr, back);
-      if (next) next->SetFocus();
+      FocusFromKeyboard(GetNextDlgTabItem(control && control != m_hWnd ? CWnd::FromHandle(control) : nullptr, back));
       return TRUE;
     }
     case VK_ESCAPE:
@@ -424,7 +455,7 @@ void CDataExchange::Fail() {
   if (m_bSaveAndValidate && m_idLastControl) {
     if (CWnd* c = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
       c->SetFocus();
-      if (m_bEditLastControl) c->SendMessage(0x00B1 /* EM_SETSEL */, 0, -1);
+      if (m_bEditLastControl) platform::mfc::SelectForTyping(c->m_hWnd);
     }
   }
   AfxThrowUserException();

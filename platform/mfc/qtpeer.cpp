@@ -2,6 +2,7 @@
 #include "qtpeer.h"
 
 #include "platform/gdi_qt.h"
+#include "platform/mfc/dialog.h"
 #include "platform/icon.h"
 
 #include <QApplication>
@@ -967,10 +968,15 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       if (applying || !TakesDisplayFocus(fe) || !platform::TakesUserInput(h)) return r;
       if (fe->reason() == Qt::ActiveWindowFocusReason && widget && OvertakenActivation(widget->window())) return r;
       if (fe->reason() == Qt::MouseFocusReason &&
-          (::GetActiveWindow() != ::GetAncestor(h, GA_ROOT) || InactiveMdiChildOf(h)))
+          (::GetActiveWindow() != ::GetAncestor(h, GA_ROOT) || InactiveMdiChildOf(h))) {
         NoteClickFocus();
-      else
-        platform::NoteFocus(h);
+        return r;
+      }
+      platform::NoteFocus(h);
+      // Entered by Tab, an edit has its whole text selected once the
+      // window's own focus handling (which may set its text, as a price
+      // field that drops its separators) is done.
+      if (fe->reason() == Qt::TabFocusReason || fe->reason() == Qt::BacktabFocusReason) SelectForTyping(h);
       return r;
     }
     case QEvent::Close: {

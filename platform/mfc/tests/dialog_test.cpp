@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -334,6 +335,85 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   other.ShowWindow(SW_SHOW);
   press(other.GetDlgItem(IDC_QUANTITY), Qt::Key_Escape);
   EXPECT_EQ(other.m_nModalResult, IDCANCEL);
+}
+
+// An edit the keyboard enters (the dialog's first focus, Tab, Shift+Tab,
+// GotoDlgCtrl) has its whole text selected, so that the value typed
+// replaces the old one; a click places the caret and selects nothing.
+TEST_F(DialogTest, AnEditEnteredByTheKeyboardSelectsItsTextAClickPlacesTheCaret) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  CWnd* symbol = dlg.GetDlgItem(IDC_SYMBOL);
+  CWnd* quantity = dlg.GetDlgItem(IDC_QUANTITY);
+  ASSERT_TRUE(symbol && quantity);
+  auto tab = [](Qt::KeyboardModifiers mods) { QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, mods); };
+  struct Case {
+    const char* name;
+    std::function<void()> enter;  // how the edit is entered (none: the dialog's first focus)
+    CWnd* edit;
+    bool selected;  // the whole text is selected
+    const char* typed;
+    const char* text;  // the edit's text afterwards
+  } cases[] = {
+      {"the dialog's first focus", nullptr, symbol, true, "EUR", "EUR"},
+      {"Tab", [&] { tab(Qt::NoModifier); }, quantity, true, "25", "25"},
+      {"Shift+Tab", [&] { tab(Qt::ShiftModifier); }, symbol, true, "GBP", "GBP"},
+      {"GotoDlgCtrl", [&] { dlg.GotoDlgCtrl(quantity); }, quantity, true, "7", "7"},
+      {"a click", [&] { QTest::mouseClick(quantity->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5)); },
+       quantity, false, "1", "17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.enter) c.enter();
+    ASSERT_EQ(CWnd::GetFocus(), c.edit);
+    CString before;
+    c.edit->GetWindowText(before);
+    int start = -1, end = -1;
+    static_cast<CEdit*>(c.edit)->GetSel(start, end);
+    if (c.selected) {
+      EXPECT_EQ(start, 0);
+      EXPECT_EQ(end, before.GetLength()) << "the whole text of \"" << before.GetString() << "\" is selected";
+    } else {
+      EXPECT_EQ(start, end) << "nothing is selected";
+    }
+    QTest::keyClicks(c.edit->GetWidget(), c.typed);
+    CString after;
+    c.edit->GetWindowText(after);
+    EXPECT_STREQ(after.GetString(), c.text);
+  }
+  dlg.DestroyWindow();
+}
+
+// Outside a dialog, Tab moves the focus in the display's order; an edit it
+// enters has its text selected after its parent's own handling of the
+// entry, which may set the text (a quantity that drops its separators).
+TEST_F(DialogTest, AnEditTabEntersOutsideADialogSelectsTheTextItsParentSet) {
+  WNDCLASSA cls{};
+  cls.lpszClassName = "TabEntryParent";
+  cls.lpfnWndProc = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == WM_COMMAND && HIWORD(w) == EN_SETFOCUS && LOWORD(w) == 2)
+      SetWindowTextA(reinterpret_cast<HWND>(l), "10000");
+    return DefWindowProcA(h, msg, w, l);
+  };
+  RegisterClassA(&cls);
+  HWND parent = CreateWindowExA(0, "TabEntryParent", "screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(parent);
+  HWND price = CreateWindowExA(0, "Edit", "151.25", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 24, parent,
+                               reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND lots = CreateWindowExA(0, "Edit", "10,000", WS_CHILD | WS_VISIBLE | WS_BORDER, 120, 10, 100, 24, parent,
+                              reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  ASSERT_TRUE(price && lots);
+  mfctest::Pump();
+  SetFocus(price);
+  QTest::keyClick(CWnd::FromHandle(price)->GetWidget(), Qt::Key_Tab);
+  ASSERT_EQ(GetFocus(), lots);
+  QTest::keyClicks(CWnd::FromHandle(lots)->GetWidget(), "5");
+  char text[32] = {};
+  GetWindowTextA(lots, text, sizeof text);
+  EXPECT_STREQ(text, "5") << "the typed quantity replaces the one the entry set";
+  DestroyWindow(parent);
 }
 
 TEST_F(DialogTest, ModalLoopsAreAnsweredByTheHook) {

@@ -37,6 +37,21 @@ constexpr UINT CP_ACP = 0;
 // terminating zero, which is then converted too.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int bytes, WCHAR* out, int chars);
 
+namespace platform::mfc {
+
+// The control the keyboard moved the focus to (Tab, a dialog's first
+// focus, GotoDlgCtrl): one that keeps a selection (an edit, which answers
+// WM_GETDLGCODE with DLGC_HASSETSEL) selects its whole text, so that what
+// the user types next replaces the value instead of joining it. A click
+// places the caret and selects nothing.
+void SelectForTyping(HWND control);
+// The first window inside `top` (depth first, in the windows' order) that
+// the Tab key reaches: shown, enabled, and one the display lets take the
+// focus by Tab (an edit, a tab-stop button); null without any.
+HWND FirstTabWindow(HWND top);
+
+}  // namespace platform::mfc
+
 constexpr UINT DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
 
