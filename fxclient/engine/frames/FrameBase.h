@@ -19,6 +19,7 @@
 #include "GateWay.h"
 #include "Persist.h"
 #include "platform/com/activeobject.h"
+#include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/oledrop.h"
@@ -266,6 +267,24 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       InvalidateRect(window, nullptr, TRUE);
     }
     return hr;
+  }
+
+  // Tab (without the left Ctrl key) moves the focus to the next tab stop;
+  // Space is the frame's own window's first; then the gate's way, and last
+  // the caption's controls.
+  HRESULT PreTranslateMsg(MSG* pmsg) override {
+    if (!pmsg) return S_FALSE;
+    if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000) &&
+        this->QueryFocus(1) == S_OK)
+      return S_OK;
+    if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_SPACE) {
+      LRESULT result = 0;
+      if (HWND own = OwnWindow();
+          own && this->ProcessWindowlessMessage(own, pmsg->message, pmsg->wParam, pmsg->lParam, &result))
+        return S_OK;
+    }
+    if (Base::PreTranslateMsg(pmsg) == S_OK) return S_OK;
+    return caption_ ? caption_->PreTranslateMsg(pmsg) : S_FALSE;
   }
 
   // The frame's caption is drawn active.

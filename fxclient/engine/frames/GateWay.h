@@ -18,6 +18,7 @@
 #include "DragData.h"
 #include "Input.h"
 #include "WindowImpl.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/oledrop.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXWindow.h"
@@ -211,6 +212,7 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
         IUXControl* candidate = tabList_[nextTab_++];
         if (!Focusable(candidate)) continue;
         Activate(candidate);
+        SelectForTyping(candidate);
         return S_OK;
       }
     }
@@ -508,6 +510,15 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
       UpdateUICtrl(200, control);
     if (site) site->Release();
     if (object) object->Release();
+  }
+  // An edit that Tab entered selects its whole text, so that what the
+  // user types replaces the value (a price, a quantity) instead of joining
+  // it; its window has the focus once the control is UI-active.
+  static void SelectForTyping(IUXControl* control) {
+    ux::ControlNode* node = ux::NodeOf(control);
+    const HWND host = node ? node->HostWindow() : nullptr;
+    const HWND focus = GetFocus();
+    if (host && focus && (focus == host || IsChild(host, focus))) platform::mfc::SelectForTyping(focus);
   }
   void ResetChildFocus() {
     if (nextGate_ < 0 || static_cast<size_t>(nextGate_) >= childGates_.size()) return;

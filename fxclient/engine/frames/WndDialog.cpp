@@ -6,6 +6,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
 #include "platform/com/enumunknown.h"
@@ -105,15 +106,6 @@ HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
     return S_OK;
   }
   return Base::LoadParam(pszKey, pszVal, pVoid);
-}
-
-// Tab (without the left Ctrl key) moves the focus; other messages go the
-// gateway's way (Enter released on a default button clicks it).
-HRESULT CUXWndDialog::PreTranslateMsg(MSG* pmsg) {
-  if (!pmsg) return S_FALSE;
-  if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000))
-    return QueryFocus(1);
-  return CUXGateWayImpl<IUXWndDialog>::PreTranslateMsg(pmsg);
 }
 
 namespace {
@@ -239,6 +231,7 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
     }
     bases->Release();
   }
+  FocusFirstTabStop();
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, wnd, nullptr, {0, 0}, nullptr, nullptr};
   if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop); answer && modalLoop_)
     EndDialogEx(static_cast<LONG>(*answer));
@@ -266,6 +259,22 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   GiveBackWindowRef();
   Release();
   return S_OK;
+}
+
+// As a dialog of the system starts, the dialog's first tab stop takes the
+// focus (an edit with its text selected; a message box's default button),
+// unless a control of it has the focus already: the keys typed first go
+// to a field, not to the frame. A screen without tab stops gives it to the
+// first window Tab reaches (an edit), if any.
+void CUXWndDialog::FocusFirstTabStop() {
+  const HWND self = OwnWindow();
+  const HWND focus = GetFocus();
+  if (!self || FocusedControl() || (focus && focus != self && IsChild(self, focus))) return;
+  if (QueryFocus(1) == S_OK) return;
+  if (HWND first = platform::mfc::FirstTabWindow(self)) {
+    SetFocus(first);
+    platform::mfc::SelectForTyping(first);
+  }
 }
 
 bool CUXWndDialog::EndsModalLoop(const MSG& msg) const {

@@ -22,9 +22,6 @@ class CUXWndDialog : public CUXFrameBaseImpl<IUXWndDialog> {
   // IUXWindow
   HRESULT CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) override;
 
-  // IUXGateWay: Tab moves the focus before the gateway's handling.
-  HRESULT PreTranslateMsg(MSG* pmsg) override;
-
   // IUXWndDialog
   HRESULT DoModal(LONG* nRtn) override;
   HRESULT IsModal(LONG* bRtn) override;
@@ -66,6 +63,8 @@ class CUXWndDialog : public CUXFrameBaseImpl<IUXWndDialog> {
   // lies inside the dialog) is offered key and mouse input as
   // WM_FORWARDMSG; an answer of 1 takes it.
   bool ForwardToFocus(MSG* msg);
+  // The first tab stop takes the focus as the modal loop starts.
+  void FocusFirstTabStop();
   // The dialog's own entries of its window's map: true when taken.
   bool DialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -43,23 +43,6 @@ HRESULT CUXWndFlatbar::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHei
              : S_FALSE;
 }
 
-// Tab moves the focus through the flat bar's gate; Space is the bar's own
-// window's first; then the gate's way, and last the caption's controls.
-HRESULT CUXWndFlatbar::PreTranslateMsg(MSG* pmsg) {
-  if (!pmsg) return S_FALSE;
-  if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000) &&
-      QueryFocus(1) == S_OK)
-    return S_OK;
-  if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_SPACE) {
-    LRESULT result = 0;
-    if (HWND own = OwnWindow(); own && ProcessWindowlessMessage(own, pmsg->message, pmsg->wParam, pmsg->lParam, &result))
-      return S_OK;
-  }
-  if (CUXFrameBaseImpl<IUXWndFlatbar>::PreTranslateMsg(pmsg) == S_OK) return S_OK;
-  if (IUXControl* caption = Caption()) return caption->PreTranslateMsg(pmsg);
-  return S_FALSE;
-}
-
 LRESULT CUXWndFlatbar::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (CaptionBarMessage(hwnd, message, wParam, lParam, &result)) return result;

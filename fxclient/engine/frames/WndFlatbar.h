@@ -16,7 +16,6 @@ class CUXWndFlatbar : public CUXFrameBaseImpl<IUXWndFlatbar> {
   HRESULT QueryInterface(const IID& iid, void** object) override;
   // IUXWindow: the pop-up tool window at the element's place.
   HRESULT CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) override;
-  HRESULT PreTranslateMsg(MSG* pmsg) override;
 
   LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 

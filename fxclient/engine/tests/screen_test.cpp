@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -19,6 +21,7 @@
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -99,6 +102,26 @@ class ScreenFolder : public ::testing::Environment {
                    "<dialog frame-size=\"0\" width=\"200\" height=\"60\">"
                    "<edit name=\"shown\" left=\"10\" top=\"10\" width=\"80\" height=\"22\" value=\"1\"/>"
                    "<edit name=\"hidden\" left=\"100\" top=\"10\" width=\"80\" height=\"22\" value=\"2\"/></dialog>");
+    // An order screen's fields: with tab stops (the quantity first), without
+    // any, and a message box's buttons.
+    folder_->Write("scr/fields.zsx",
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"60\">"
+                   "<button name=\"info\" left=\"10\" top=\"34\" width=\"60\" height=\"22\"/>"
+                   "<edit name=\"lots\" left=\"10\" top=\"6\" width=\"80\" height=\"22\" value=\"10000\" "
+                   "state=\"NST_TABSTOP\"/>"
+                   "<edit name=\"price\" left=\"100\" top=\"6\" width=\"80\" height=\"22\" value=\"151.25\" "
+                   "state=\"NST_TABSTOP\"/></dialog>");
+    folder_->Write("scr/untabbed.zsx",
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"60\">"
+                   "<edit name=\"lots\" left=\"10\" top=\"6\" width=\"80\" height=\"22\" value=\"10000\"/>"
+                   "<edit name=\"price\" left=\"100\" top=\"6\" width=\"80\" height=\"22\" value=\"151.25\"/>"
+                   "</dialog>");
+    folder_->Write("scr/box.zsx",
+                   "<dialog frame-size=\"0\" width=\"200\" height=\"60\">"
+                   "<button name=\"ok\" left=\"10\" top=\"30\" width=\"80\" height=\"24\" command-id=\"IDOK\" "
+                   "style-ext=\"NCE_DEFBTN\" state=\"NST_TABSTOP\"/>"
+                   "<button name=\"no\" left=\"100\" top=\"30\" width=\"80\" height=\"24\" command-id=\"IDNO\" "
+                   "state=\"NST_TABSTOP\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"/>");
     folder_->Write("scr/outer.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
     folder_->Write("scr/damaged.zsx", "<dialog frame-size=\"0\" width=\"10\"><cell>");
@@ -495,6 +518,73 @@ TEST_F(Screens, TabFollowsTheTabOrder) {
   dialog->DoModal(&result);
   EXPECT_EQ(result, IDOK);
   dialog->Release();
+}
+
+// A dialog run modally starts with its first tab stop focused, an edit
+// with its whole text selected, so that the keys typed first replace the
+// value; without tab stops the first edit takes it; a message box's
+// default button has it, so that Enter answers. Tab from there enters the
+// next edit with its text selected too.
+TEST_F(Screens, ADialogStartsAtItsFirstTabStopAndTabSelectsTheEditItEnters) {
+  struct Case {
+    const char* file;
+    const char* first;     // the control focused as the loop starts
+    const char* typed;     // typed there ("" none)
+    const char* afterTab;  // the edit Tab enters next (null: none)
+  } cases[] = {{"scr\\fields.zsx", "lots", "5", "price"},
+               {"scr\\untabbed.zsx", "lots", "5", nullptr},
+               {"scr\\box.zsx", "ok", "", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CUXWndDialog* dialog = Open(c.file);
+    ASSERT_NE(dialog, nullptr);
+    IUXControl* first = Find(dialog, c.first);
+    ASSERT_NE(first, nullptr);
+    auto selection = [](HWND edit) {
+      DWORD start = 0, end = 0;
+      SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      return std::pair<DWORD, DWORD>(start, end);
+    };
+    HWND focusAtStart = nullptr;
+    IUXControl* focusedAtStart = nullptr;
+    std::pair<DWORD, DWORD> selected;
+    std::string typedText, tabText;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      focusAtStart = GetFocus();
+      focusedAtStart = dialog->FocusedControl();
+      const HWND own = ux::NodeOf(first)->OwnWindow();
+      if (own) selected = selection(own);
+      if (*c.typed && focusAtStart) {
+        QTest::keyClicks(CWnd::FromHandle(focusAtStart)->GetWidget(), c.typed);
+        char text[32] = {};
+        GetWindowTextA(focusAtStart, text, sizeof text);
+        typedText = text;
+      }
+      if (c.afterTab) {
+        QTest::keyClick(CWnd::FromHandle(GetFocus())->GetWidget(), Qt::Key_Tab);
+        IUXControl* next = Find(dialog, c.afterTab);
+        const HWND nextWindow = next ? ux::NodeOf(next)->OwnWindow() : nullptr;
+        EXPECT_EQ(GetFocus(), nextWindow) << "Tab enters " << c.afterTab;
+        if (nextWindow) {
+          EXPECT_EQ(selection(nextWindow), std::make_pair(DWORD{0}, DWORD{6})) << "its text is selected";
+        }
+        if (next) next->Release();
+      }
+      return IDCANCEL;
+    });
+    LONG result = 0;
+    dialog->DoModal(&result);
+    platform::mfc::SetModalHook(nullptr);
+    if (const HWND own = ux::NodeOf(first)->OwnWindow()) {
+      EXPECT_EQ(focusAtStart, own) << "the first field has the focus";
+      EXPECT_EQ(selected, std::make_pair(DWORD{0}, DWORD{5})) << "with its whole text selected";
+      EXPECT_EQ(typedText, c.typed) << "what is typed replaces the value";
+    } else {
+      EXPECT_EQ(focusedAtStart, first) << "the default button has the focus";
+    }
+    first->Release();
+    dialog->Release();
+  }
 }
 
 // A gate nested in a dialog: its names are its own, it joins the gateway
