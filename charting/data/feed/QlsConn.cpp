@@ -149,6 +149,7 @@ void QlsConn::Connect(const char* program, const char* version, const char* cred
 
 void QlsConn::Reconnect(bool showOnly) {
   if (state != kStateIdle) return;
+  silentDisconnect = false;
   state = kStateLoggingIn;
   RestartSession(showOnly, false);
 }
@@ -156,6 +157,10 @@ void QlsConn::Reconnect(bool showOnly) {
 void QlsConn::Disconnect() {
   if (state != kStateConnected || statusDialog) return;
   Record(2, "Disconnect");
+  // The service's close that follows is the end asked for, not a lost
+  // connection: no box waits for the user (who may be gone with the
+  // program's window) and no reconnection starts.
+  silentDisconnect = true;
   if (comm) comm->logout();
 }
 

@@ -146,6 +146,29 @@ TEST_F(FeedTest, ALostConnectionStartsTheCountdown) {
   EXPECT_FALSE(master->IsConnected());
 }
 
+// A disconnection the program asks for (going offline, the program's end)
+// is no lost connection: the service's close shows no box that would wait
+// for a user and starts no reconnection; a connection made again and then
+// lost announces its loss as before.
+TEST_F(FeedTest, ADisconnectionAskedForShowsNothingAndDoesNotReconnect) {
+  platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "30");
+  LogIn();
+  master->Disconnect();
+  ASSERT_NE(WaitPeer("RT< DSC"), "");
+  ASSERT_TRUE(WaitNotice(QN2::QNM_DISCONNECTED)) << ConnLog();
+  ASSERT_TRUE(Run([&] { return !master->IsConnected(); }));
+  EXPECT_FALSE(Contains(boxes, "|<MCMI_DISCONNECTED>"));
+  EXPECT_EQ(timers.Find(2, 1000), nullptr) << "no reconnection countdown";
+
+  notices.clear();
+  master->Reconnect(false);
+  ASSERT_TRUE(WaitNotice(QN2::QNM_CONNECTED)) << ConnLog();
+  peer->Command("drop");
+  ASSERT_TRUE(WaitNotice(QN2::QNM_DISCONNECTED)) << ConnLog();
+  ASSERT_TRUE(Run([&] { return Contains(boxes, "|<MCMI_DISCONNECTED>"); })) << "a loss after the reconnection";
+  EXPECT_NE(timers.Find(2, 1000), nullptr);
+}
+
 TEST_F(FeedTest, MasterReloadNoticeRefreshesTheTablesInTheStatusWindow) {
   LogIn();
   ASSERT_TRUE(Run([&] {
