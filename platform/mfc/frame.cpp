@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -673,6 +674,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
 // ---- CMDIFrameWnd
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+  ON_MESSAGE(WM_INITMENUPOPUP, OnInitWindowMenu)
   ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
   ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
   ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
@@ -749,6 +751,59 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   CMDIChildWnd* child = MDIGetActive();
   if (child && child->PreTranslateMessage(msg)) return TRUE;
   return CFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id >= AFX_IDM_FIRST_MDICHILD && lParam == 0 && ::IsWindow(m_hWndMDIClient))
+    for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (static_cast<UINT>(::GetDlgCtrlID(c)) != id) continue;
+      if (::IsIconic(c)) ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(c), 0);
+      ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(c), 0);
+      return TRUE;
+    }
+  return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+std::vector<CMDIFrameWnd::WindowListEntry> CMDIFrameWnd::GetWindowList(int max) const {
+  std::vector<WindowListEntry> entries;
+  if (!::IsWindow(m_hWndMDIClient)) return entries;
+  std::vector<std::pair<UINT, HWND>> children;
+  for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (::IsWindowVisible(c)) children.emplace_back(static_cast<UINT>(::GetDlgCtrlID(c)), c);
+  std::sort(children.begin(), children.end());
+  const HWND active = reinterpret_cast<HWND>(::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0));
+  for (const auto& [id, child] : children) {
+    if (static_cast<int>(entries.size()) >= max) break;
+    char title[516] = {};
+    ::GetWindowTextA(child, title, sizeof title);
+    entries.push_back({id, "&" + std::to_string(entries.size() + 1) + " " + platform::mfc::MenuItemText(title),
+                       child == active});
+  }
+  return entries;
+}
+
+LRESULT CMDIFrameWnd::OnInitWindowMenu(WPARAM menu, LPARAM lParam) {
+  const LRESULT result = OnInitMenuPopup(menu, lParam);
+  CMenu* bar = GetMenu();
+  CMenu* popup = CMenu::FromHandle(reinterpret_cast<HMENU>(menu));
+  if (!bar || !bar->m_hMenu || !popup || reinterpret_cast<HMENU>(menu) != GetWindowMenuPopup(bar->m_hMenu)) return result;
+  // The list of the last opening ends the menu: it goes with the separator
+  // before it.
+  bool listed = false;
+  for (UINT n; (n = popup->GetMenuItemCount()) > 0;) {
+    const UINT id = popup->GetMenuItemID(static_cast<int>(n - 1));
+    if (id < AFX_IDM_FIRST_MDICHILD || id == static_cast<UINT>(-1)) break;
+    popup->DeleteMenu(n - 1, MF_BYPOSITION);
+    listed = true;
+  }
+  if (const UINT n = popup->GetMenuItemCount(); listed && n > 0 && (popup->GetMenuState(n - 1, MF_BYPOSITION) & MF_SEPARATOR))
+    popup->DeleteMenu(n - 1, MF_BYPOSITION);
+  const std::vector<WindowListEntry> entries = GetWindowList();
+  if (!entries.empty()) popup->AppendMenu(MF_SEPARATOR);
+  for (const WindowListEntry& e : entries)
+    popup->AppendMenu(MF_STRING | (e.active ? MF_CHECKED : MF_UNCHECKED), e.id, e.caption.c_str());
+  return result;
 }
 
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {

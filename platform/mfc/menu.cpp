@@ -9,6 +9,7 @@
 #include "platform/mfc/app.h"
 #include "internal.h"
 #include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 
 IMPLEMENT_DYNAMIC(CMenu, CObject)
 
@@ -389,4 +390,19 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
     return 1;
   }
   return 0;
+}
+
+std::string platform::mfc::MenuItemText(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (platform::IsSjisLeadByte(c) && p[1]) {
+      out += *p++;
+      out += *p;
+      continue;
+    }
+    if (c == '&') out += '&';
+    out += *p;
+  }
+  return out;
 }

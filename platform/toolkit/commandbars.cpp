@@ -61,6 +61,20 @@ bool LoadScriptMenu(UINT id, CXTPControls* into) {
   return false;
 }
 
+// The controls of the menu's pop-up that holds an MDI arrangement command
+// (ID_WINDOW_NEW to ID_WINDOW_TILE_VERT), the last such pop-up; null when
+// there is none.
+CXTPControls* WindowMenuControls(CXTPControls* menu) {
+  for (int i = menu->GetCount() - 1; i >= 0; --i) {
+    auto* popup = dynamic_cast<CXTPControlPopup*>(menu->GetAt(i));
+    CXTPControls* items = popup ? popup->GetCommandBar()->GetControls() : nullptr;
+    for (int k = 0; items && k < items->GetCount(); ++k)
+      if (const int id = items->GetAt(k)->GetID(); id >= static_cast<int>(ID_WINDOW_NEW) && id <= static_cast<int>(ID_WINDOW_TILE_VERT))
+        return items;
+  }
+  return nullptr;
+}
+
 CXTPCommandBars::MenuLoader& MenuLoaderSlot() {
   static CXTPCommandBars::MenuLoader loader = LoadScriptMenu;
   return loader;
@@ -174,6 +188,11 @@ CXTPMenuBar* CXTPCommandBars::SetMenu(std::string_view caption, UINT menuId) {
   bar->SetTitle(caption);
   bar->SetBarID(menuId);
   if (!MenuLoaderSlot() || !MenuLoaderSlot()(menuId, bar->GetControls())) return nullptr;
+  // An MDI frame lists its windows at the end of its Window menu, the
+  // pop-up that holds the MDI arrangement commands.
+  if (dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(owner_)))
+    if (CXTPControls* windows = WindowMenuControls(bar->GetControls()))
+      windows->Add(new CXTPControlWindowList, 0);
   bar->SetCommandBars(this);
   if (menuBar_) Remove(menuBar_);
   menuBar_ = bar.get();

@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/frame.h"
 #include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 #include "platform/toolkit/commandbars.h"
@@ -517,26 +519,6 @@ CRecentFileList* CXTPControlRecentFileList::GetRecentFileList() {
   return app ? app->m_pRecentFileList : nullptr;
 }
 
-namespace {
-
-// Every "&" doubled, so that a menu shows it; a double-byte character is
-// copied whole (its trail byte may look like one).
-std::string DoubleAmpersands(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (platform::IsSjisLeadByte(c) && p[1]) {
-      out += *p++;
-      out += *p;
-      continue;
-    }
-    if (c == '&') out += '&';
-    out += *p;
-  }
-  return out;
-}
-
-}  // namespace
 
 void CXTPControlRecentFileList::OnCalcDynamicSize(DWORD) {
   CRecentFileList* list = GetRecentFileList();
@@ -570,7 +552,7 @@ void CXTPControlRecentFileList::OnCalcDynamicSize(DWORD) {
     if (!list->GetDisplayName(name, i, base, base.GetLength())) break;
     CString caption;
     caption.Format("&%d %s", static_cast<int>((static_cast<UINT>(i) + list->m_nStart + 1) % 10),
-                   DoubleAmpersands(name).c_str());
+                   platform::mfc::MenuItemText(name).c_str());
     CXTPControl* entry = controls->Add(xtpControlButton, first + i, "", at + i + 1, TRUE);
     entry->SetCaption(caption.GetString());
     entry->SetFlags(entry->GetFlags() | xtpFlagManualUpdate);
@@ -580,6 +562,41 @@ void CXTPControlRecentFileList::OnCalcDynamicSize(DWORD) {
 
 CXTPControl* CXTPControlRecentFileList::Clone(BOOL recursive) const {
   auto* copy = new CXTPControlRecentFileList;
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+// ---- CXTPControlWindowList ----
+
+IMPLEMENT_DYNCREATE(CXTPControlWindowList, CXTPControlButton)
+
+void CXTPControlWindowList::OnCalcDynamicSize(DWORD) {
+  CXTPControls* controls = GetControls();
+  if (!controls) return;
+  // What the last opening listed goes first.
+  for (int index = controls->GetCount() - 1; index >= 0; --index) {
+    CXTPControl* entry = controls->GetAt(index);
+    if (entry->IsTemporary() && entry->GetID() >= static_cast<int>(AFX_IDM_FIRST_MDICHILD)) controls->Remove(index);
+  }
+  SetHideFlag(xtpHideGeneric, TRUE);
+  CXTPCommandBar* bar = GetParent();
+  CXTPCommandBars* bars = GetCommandBars();
+  if (!bar || bar->IsCustomizeMode() || !bars) return;
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(bars->GetOwner()));
+  if (!frame) return;
+  const std::vector<CMDIFrameWnd::WindowListEntry> entries =
+      frame->GetWindowList(bars->GetCommandBarsOptions()->nWindowListMax);
+  for (const CMDIFrameWnd::WindowListEntry& e : entries) {
+    CXTPControl* entry = controls->Add(xtpControlButton, static_cast<int>(e.id), "", -1, TRUE);
+    entry->SetCaption(e.caption);
+    entry->SetFlags(entry->GetFlags() | xtpFlagManualUpdate);
+    entry->SetChecked(e.active);
+    if (&e == &entries.front()) entry->SetBeginGroup(TRUE);
+  }
+}
+
+CXTPControl* CXTPControlWindowList::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlWindowList;
   copy->Copy(this, recursive);
   return copy;
 }

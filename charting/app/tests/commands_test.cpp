@@ -577,6 +577,109 @@ TEST_F(ShellCommands, ThePlainToolsMenuListsTheToolsWithImportAndExport) {
   main.DestroyMenu();
 }
 
+// The Window menu lists the open windows at its end, in the order they were
+// opened, the active one checked; choosing one activates it. So does the
+// menu the frame shows (its menu resource, filled as it opens) and the
+// command bars' menu.
+TEST_F(ShellCommandsWithWindows, TheWindowMenuListsTheOpenWindowsAndChoosingOneActivatesIt) {
+  struct Entry {
+    UINT id;
+    std::string caption;
+    bool checked;
+  };
+  struct Listing {
+    std::vector<Entry> entries;
+    bool afterOwnItems = false;  // last, after その他のウィンドウ, after a separator
+  };
+  // The frame's own menu: its Window pop-up as it opens.
+  CMenu* shown = frame->GetMenu();
+  ASSERT_NE(shown, nullptr);
+  CMenu* native = CMenu::FromHandle(frame->GetWindowMenuPopup(shown->m_hMenu));
+  ASSERT_NE(native, nullptr);
+  auto nativeListing = [&] {
+    ::SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(native->m_hMenu), 0);
+    Listing listing;
+    const int count = static_cast<int>(native->GetMenuItemCount());
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+      const UINT id = native->GetMenuItemID(i);
+      if (id < AFX_IDM_FIRST_MDICHILD || id == static_cast<UINT>(-1)) continue;
+      if (first < 0) first = i;
+      CString text;
+      native->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      listing.entries.push_back({id, text.GetString(), (native->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0});
+    }
+    int more = -1;  // その他のウィンドウ
+    for (int i = 0; i < count; ++i)
+      if (native->GetMenuItemID(i) == 33140) more = i;
+    listing.afterOwnItems = more >= 0 && first > more + 1 && first + static_cast<int>(listing.entries.size()) == count &&
+                            native->GetMenuItemID(first - 1) == 0;
+    return listing;
+  };
+  // The command bars' menu: its Window pop-up about to show.
+  CXTPMenuBar* menu = frame->GetCommandBars()->GetMenuBar();
+  ASSERT_NE(menu, nullptr);
+  auto* window = dynamic_cast<CXTPControlPopup*>(menu->GetControls()->GetAt(3));
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->GetCaption(), Sjis("ウィンドウ").GetString());
+  CXTPPopupBar* popup = window->GetCommandBar();
+  auto barListing = [&] {
+    popup->PrepareToShow();
+    Listing listing;
+    CXTPControls* controls = popup->GetControls();
+    int first = -1;
+    for (int i = 0; i < controls->GetCount(); ++i) {
+      CXTPControl* c = controls->GetAt(i);
+      if (!c->IsTemporary() || c->GetID() < static_cast<int>(AFX_IDM_FIRST_MDICHILD)) continue;
+      if (first < 0) first = i;
+      listing.entries.push_back({static_cast<UINT>(c->GetID()), c->GetCaption(), c->GetChecked() != FALSE});
+    }
+    listing.afterOwnItems = first >= 0 && first + static_cast<int>(listing.entries.size()) == controls->GetCount() &&
+                            controls->GetAt(first)->GetBeginGroup() &&
+                            first > controls->IndexOf(controls->FindControl(33140));
+    return listing;
+  };
+  const struct Route {
+    const char* name;
+    std::function<Listing()> list;
+    std::function<void(UINT)> choose;
+  } routes[] = {
+      {"the frame's menu", nativeListing, [&](UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }},
+      {"the command bars' menu", barListing, [&](UINT id) { popup->GetControls()->FindControl(static_cast<int>(id))->OnExecute(); }},
+  };
+  for (const Route& route : routes) EXPECT_TRUE(route.list().entries.empty()) << route.name << ": no window open";
+  std::vector<HWND> children;
+  for (const char* title : {"Probe A", "Probe B", "Probe C"}) {
+    CQNBaseDlg* screen = OpenProbe();
+    ASSERT_NE(screen, nullptr);
+    children.push_back(screen->OwnerWindow()->m_hWnd);
+    ::SetWindowTextA(children.back(), title);
+  }
+  struct Case {
+    int chosen;  // the entry chosen before, -1 for none
+    std::vector<bool> checked;
+  } cases[] = {{-1, {false, false, true}}, {0, {true, false, false}}, {1, {false, true, false}}};
+  for (const Route& route : routes) {
+    frame->MDIActivate(CWnd::FromHandle(children.back()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(route.name) + ", chosen " + std::to_string(c.chosen));
+      if (c.chosen >= 0) {
+        route.choose(static_cast<UINT>(::GetDlgCtrlID(children[static_cast<size_t>(c.chosen)])));
+        EXPECT_EQ(frame->GetActiveChildWnd()->m_hWnd, children[static_cast<size_t>(c.chosen)]);
+      }
+      const Listing listing = route.list();
+      ASSERT_EQ(listing.entries.size(), 3u) << "each window once";
+      EXPECT_TRUE(listing.afterOwnItems) << "the windows end the menu, after its own items";
+      for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const Entry& e = listing.entries[i];
+        EXPECT_EQ(e.id, static_cast<UINT>(::GetDlgCtrlID(children[i]))) << i;
+        EXPECT_EQ(e.caption, "&" + std::to_string(i + 1) + " Probe " + static_cast<char>('A' + i)) << i;
+        EXPECT_EQ(e.checked, c.checked[i]) << i;
+      }
+    }
+  }
+}
+
 TEST_F(ShellCommandsWithWindows, ToolbarListByClaimedIds) {
   CXTPCommandBars* bars = frame->GetCommandBars();
   std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));

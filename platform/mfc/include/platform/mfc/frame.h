@@ -12,7 +12,11 @@
 //
 // Commands go frame -> active view -> document -> template, then the frame,
 // then the application; an MDI frame offers them to its active child
-// first. WM_INITMENUPOPUP runs the update handlers of a menu's items.
+// first. WM_INITMENUPOPUP runs the update handlers of a menu's items; an MDI
+// frame's Window menu then ends with the list of its windows.
+#include <string>
+#include <vector>
+
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
 
@@ -126,9 +130,26 @@ class CMDIFrameWnd : public CFrameWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   virtual HMENU GetWindowMenuPopup(HMENU menuBar);
+  // A command with the id of a child of the MDI client (a window list's
+  // entry, AFX_IDM_FIRST_MDICHILD on) activates that child, restored when
+  // it was minimised; other commands take the frame's route.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The window list: the shown children of the current MDI client in the
+  // order they were made, at most `max`, each with its id (the command that
+  // activates it), its caption "&n title" and whether it is active.
+  struct WindowListEntry {
+    UINT id;
+    std::string caption;
+    bool active;
+  };
+  std::vector<WindowListEntry> GetWindowList(int max = 9) const;
 
   DECLARE_MESSAGE_MAP()
  protected:
+  // The frame's Window menu (GetWindowMenuPopup of its menu) ends with the
+  // window list, after a separator, each time it opens, after the update
+  // handlers ran; the list of the last opening goes first.
+  LRESULT OnInitWindowMenu(WPARAM menu, LPARAM lParam);
   void OnWindowCascade() { MDICascade(); }
   void OnWindowTileHorz() { MDITile(MDITILE_HORIZONTAL); }
   void OnWindowTileVert() { MDITile(MDITILE_VERTICAL); }

@@ -8,6 +8,7 @@
 // without a hook a QMenu is shown. The chosen command is returned with
 // TPM_RETURNCMD, otherwise sent to the owner as WM_COMMAND.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/rc.h"
@@ -73,3 +74,9 @@ class CMenu : public CObject {
 };
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
+namespace platform::mfc {
+// A text as a menu item shows it: every "&" doubled; a double-byte
+// character is copied whole (its trail byte may look like one).
+std::string MenuItemText(const char* text);
+}  // namespace platform::mfc

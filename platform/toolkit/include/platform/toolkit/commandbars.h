@@ -221,6 +221,20 @@ class CXTPControlRecentFileList : public CXTPControlButton {
   CXTPControl* Clone(BOOL recursive) const override;
 };
 
+// The MDI frame's window list (CMDIFrameWnd::GetWindowList, at most
+// nWindowListMax entries), built at the end of the control's bar (the
+// Window menu, after whatever else fills it) as the bar is about to show:
+// each entry a temporary button with its caption whose command is the
+// child's own id (the frame activates that child), the active one checked,
+// after a group separator. The control itself stays hidden.
+class CXTPControlWindowList : public CXTPControlButton {
+  DECLARE_DYNCREATE(CXTPControlWindowList)
+
+ public:
+  void OnCalcDynamicSize(DWORD mode) override;
+  CXTPControl* Clone(BOOL recursive) const override;
+};
+
 class CXTPControlComboBox : public CXTPControl {
   DECLARE_DYNCREATE(CXTPControlComboBox)
 
