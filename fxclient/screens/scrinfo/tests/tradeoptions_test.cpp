@@ -347,6 +347,19 @@ TEST_F(TradeOptions, TheDayAndPeriodRadiosAndThePatternSwitch) {
   EXPECT_EQ(Call("OnClickTradeOpt", Find("c")), 0);
 }
 
+// The fourth position radio names the same-day FIFO settlement as the
+// order screens name it, whole within its row.
+TEST_F(TradeOptions, TheSameDayFIFORadioIsNamedAsOnTheOrderScreens) {
+  for (const Variant& v : {kStandard, kOse}) {
+    ASSERT_TRUE(OpenVariant(v)) << v.name;
+    IUXControl* radio = Find("rbDFIFO");
+    ASSERT_NE(radio, nullptr) << v.name;
+    EXPECT_EQ(Text(radio), "日計りFIFO") << v.name;
+    const RECT r = Rect(radio), row = Rect(Find("grpPos"));
+    EXPECT_LE(r.right, row.right) << v.name;
+  }
+}
+
 // The three screens, each with the warning hidden and shown, for a look.
 TEST_F(TradeOptions, ThePictures) {
   for (const Variant& v : {kStandard, kQwt, kOse}) {
