@@ -203,8 +203,14 @@ TEST_F(ShellFrame, StatusBarClockAndButtons) {
   status.SetServerTime(static_cast<int>(now + 90));
   EXPECT_NEAR(status.ClockOffset(), 90, 2);
   status.SetServerTime(0);
+  const long long after = QDateTime::currentSecsSinceEpoch();
   EXPECT_EQ(status.ClockOffset(), 0) << "back on local time";
-  EXPECT_STREQ(CQNStatusBar::ClockText(now), CString(status.GetPaneText(4).c_str())) << "the local time shows";
+  // The pane shows the local time of some second from the first reading of
+  // the clock to the last: a second may turn between the two.
+  const CString shown(status.GetPaneText(4).c_str());
+  bool local = false;
+  for (long long t = now; t <= after && !local; ++t) local = CString(CQNStatusBar::ClockText(t)) == shown;
+  EXPECT_TRUE(local) << "the local time shows: " << static_cast<const char*>(shown);
   CQNFlashButton& alert = status.AlertButton();
   alert.StartFlash();
   EXPECT_TRUE(alert.IsFlashing());
