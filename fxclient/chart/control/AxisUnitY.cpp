@@ -409,6 +409,22 @@ void CAxisUnitY::InitDrawConfig(int count, int& useLog, int& useRev, int& hasLog
   m_nDecimals = std::max(decimals, 0);
 }
 
+// The linked objects' decimals suit their own values, not always the axis's
+// range: an indicator panel whose values stay within ±0.05 (MACD on a yen
+// pair) has objects of 0 decimals, and every step would round up to 1 and
+// every label to "0". The step is taken as the finest decimals would give
+// it, and the decimals become those that show that step, when more.
+void CAxisUnitY::FitDecimalsToStep(CWnd* wnd, double max, double min, const CSize& labelSize, int logHint) {
+  constexpr int kFinest = 6;
+  double unit = 1, step = 0, start = 0;
+  GetRullerDataEx(wnd, unit, max, min, step, start, kFinest, CRect(), labelSize, 1, logHint);
+  if (!(step > 0) || !std::isfinite(step)) return;
+  int needed = 0;
+  for (double scaled = step; needed < kFinest; ++needed, scaled *= 10)
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) break;
+  m_nDecimals = std::max(m_nDecimals, needed);
+}
+
 int CAxisUnitY::AnyObjUsesLog() {
   for (CDrawObj* obj : m_arrDO)
     if (UsesLog(obj)) return 1;
@@ -581,6 +597,7 @@ void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int g
   CPen boxPen(PS_SOLID, 1, cfg->m_clrBackground);
   CBrush boxBrush(cfg->m_clrBackground);
   double unit = 1, step = 0, s0 = 0;
+  FitDecimalsToStep(wnd, top, bottom, ch, hasLog);
   GetRullerDataEx(wnd, unit, top, bottom, step, s0, m_nDecimals, rect, ch, 1, hasLog);
 
   CPen* oldPen = dc->SelectObject(&ruller);
@@ -661,6 +678,7 @@ void CAxisUnitY::MakeLabel(CWnd* wnd, CDC*, const CRect& rect, int offsetY) {
   const double o = GetPixel2Data(wnd, offsetY, 0);
   double bottom = o + m_dDrawMin, top = o + m_dDrawMax;
   double unit = 1, step = 0, s0 = 0;
+  FitDecimalsToStep(wnd, top, bottom, gate->GetCharSize(), hasLog);
   GetRullerDataEx(wnd, unit, top, bottom, step, s0, m_nDecimals, rect, gate->GetCharSize(), 1, hasLog);
   if (m_dPxPerUnit == 0 || step == 0) return;
   const int m = static_cast<int>(static_cast<int>(step * m_dPxPerUnit) * 1.5);
@@ -686,6 +704,7 @@ int CAxisUnitY::DrawCross(_ST_DRAW_PARAM* d) {
   InitDrawPosNArea(cfg, *d->pRect, cfg->GetFCArea(), ch, d->nCrossOpt, clip, p1, p2, p3, p4, p5);
   int useLog = 0, useRev = 0, hasLog = 0, hasRev = 0;
   InitDrawConfig(GetDOCount(), useLog, useRev, hasLog, hasRev, 1);
+  FitDecimalsToStep(d->pWnd, m_dDrawMax, m_dDrawMin, ch, hasLog);
   std::string text = " ";
   SF_GetMsg("D-10501", text);
   text += Double2String(GetPos2Data(d), m_nDecimals);

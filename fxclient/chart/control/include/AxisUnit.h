@@ -204,6 +204,8 @@ class CAxisUnitY : public CAxisUnit {
 
  protected:
   void InitDrawConfig(int count, int& useLog, int& useRev, int& hasLog, int& hasRev, int useMax);
+  // Widens the shown decimals to what the tick step over (max, min) needs.
+  void FitDecimalsToStep(CWnd* wnd, double max, double min, const CSize& labelSize, int logHint);
   void InitDrawPosNArea(CCtrlCfg* cfg, const CRect& rect, const CRect& area, CSize charSize, int side, CRect& clip,
                         CPoint& p1, CPoint& p2, CPoint& p3, CPoint& p4, CPoint& p5);
   void GetRullerDataEx(CWnd* wnd, double& unit, double& max, double& min, double& step, double& start, int decimals,

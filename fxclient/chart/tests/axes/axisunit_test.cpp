@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "ChartFixture.h"
@@ -268,6 +270,43 @@ TEST_F(AxisWindowTest, LabelListRunsFromTopToBottom) {
     }
   }
   EXPECT_GT(majors, 0);
+}
+
+// A panel's labels tell its values apart whatever decimals its objects
+// carry: an indicator of 0 decimals within ±0.05 gets the decimals of its
+// step, and an axis whose decimals already show its step keeps them.
+TEST_F(AxisWindowTest, ValueLabelsShowTheDecimalsTheirStepNeeds) {
+  Layout();
+  const struct {
+    const char* what;
+    double max, min;
+    int objectDecimals, shownDecimals;
+  } cases[] = {
+      {"MACD on a yen pair", 0.05, -0.05, 0, 2},
+      {"MACD on a dollar pair", 0.0004, -0.0004, 0, 4},
+      {"RSI", 100, 0, 0, 0},
+      {"RSI of 2 decimals", 100, 0, 2, 2},
+      {"Momentum about 100", 101, 99, 2, 2},
+      {"Momentum of a dollar pair", 0.004, -0.004, 2, 3},
+      {"a yen pair's prices", 152.3, 150.1, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScaledObj obj(c.max, c.min);
+    obj.log = obj.rev = 0;
+    obj.SetPointVal(c.objectDecimals);
+    auto axis = AxisOver(obj, yStrip.Height());
+    axis->MakeLabel(&gate, nullptr, yStrip, 0);
+    std::set<std::string> texts;
+    for (INT_PTR i = 0; i < axis->m_arrLabel.GetSize(); ++i) {
+      const CAxisLabel& label = axis->m_arrLabel[i];
+      if (!label.bMajor || label.dValue > c.max || label.dValue < c.min) continue;
+      EXPECT_EQ(label.strText, Double2String(label.dValue, c.shownDecimals));
+      EXPECT_NEAR(std::atof(label.strText.c_str()), label.dValue, 1e-9) << label.strText << " shows its value";
+      texts.insert(label.strText);
+    }
+    EXPECT_GE(texts.size(), 3u) << "distinct labels within the range";
+  }
 }
 
 TEST_F(AxisWindowTest, StripsWithoutARangeOrBelowTheLogShiftDrawNothing) {
