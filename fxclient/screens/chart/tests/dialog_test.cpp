@@ -102,7 +102,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   ASSERT_EQ(rows.size(), 3u);
   for (const Row& r : rows) {
     EXPECT_FALSE(r.used) << "a new chart compares nothing";
-    EXPECT_EQ(r.priceType, 3) << "a sub-unit never set shows its second price type, 1";
+    EXPECT_EQ(r.priceType, 2) << "a sub-unit never set shows its second price type, 1";
   }
   std::string saved = SavedSetUp();
   EXPECT_EQ(saved.find("\"GBP/JPY\""), std::string::npos) << "Cancel applied nothing";

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartScreen.h"
@@ -624,8 +625,8 @@ class ChartToolBar : public charttest::ChartScreen {
   EXPECT_EQ(Text(symbol, true), "USD/JPY");
   EXPECT_EQ(type(), 0) << "price type 4";
   EXPECT_EQ(Text(gaps, true), "1");
-  types->put_Selected(2);
-  EXPECT_EQ(priceType(), 20) << "the third item";
+  types->put_Selected(1);
+  EXPECT_EQ(priceType(), 2) << "the second item, Ask";
   PutText(gaps, "5", true);
   EXPECT_EQ(main.timeGap[1], 5) << "five-minute bars";
   // A pair picked from the list goes to its owner, as the list's buttons
@@ -634,7 +635,7 @@ class ChartToolBar : public charttest::ChartScreen {
   EXPECT_EQ(main.symbolCode, "EUR/USD");
   EXPECT_EQ(Text(In(Find("codeData"), "code"), true), "EUR/USD") << "the code field shows the pair";
   // A record applied to the chart (a loaded or restored chart, the compare
-  // dialog's set-up): a day line chart of GBP/JPY, price type 2, in bars of
+  // dialog's set-up): a day line chart of GBP/JPY, price type 4, in bars of
   // three while the tool bar shows minute candles of EUR/USD.
   period->put_Selected(1);
   QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape0")));
@@ -644,7 +645,7 @@ class ChartToolBar : public charttest::ChartScreen {
   current.main.timeType = 3;
   current.main.chartShape = 1;
   current.main.symbolCode = "GBP/JPY";
-  (firstPriceType ? current.main.priceType1st : current.main.priceType2nd) = 2;
+  (firstPriceType ? current.main.priceType1st : current.main.priceType2nd) = 4;
   current.main.timeGap[1] = 3;
   const int before = HostOn("chart")->DataHandler()->Requests();
   ASSERT_EQ(reload(manager, &current), 1);
@@ -656,10 +657,10 @@ class ChartToolBar : public charttest::ChartScreen {
   EXPECT_FALSE(checked("rdoShape0"));
   EXPECT_EQ(Text(symbol, true), "GBP/JPY") << "the pair's list shows the record's pair";
   EXPECT_EQ(Text(symbol), "GBP/JPY");
-  EXPECT_EQ(type(), 1) << "and its price type";
+  EXPECT_EQ(type(), 0) << "and its price type";
   EXPECT_EQ(Text(gaps, true), "3") << "and its minute interval";
   EXPECT_EQ(main.symbolCode, "GBP/JPY");
-  EXPECT_EQ(priceType(), 2);
+  EXPECT_EQ(priceType(), 4);
   EXPECT_EQ(main.timeGap[1], 3) << "the followers wrote nothing back";
   EXPECT_EQ(HostOn("chart")->DataHandler()->Requests(), before + 1) << "one request: the record's";
   types->Release();
@@ -773,15 +774,26 @@ TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
 }
 
 // The price-type lists of the chart screens' tool bars and of the compare
-// dialog's rows name the sides their bars are drawn from: price type 4 the
-// bid, 2 the ask.
-TEST_F(ChartHost, ThePriceTypeListsNameTheBidAndTheAsk) {
-  // The screen, the gate of the list and the list.
+// dialog's rows offer the sides their bars and live rates are both drawn
+// from, by name: price type 4 the bid, 2 the ask. The rows keep price type
+// 1 as well, the type a sub-unit starts with.
+TEST_F(ChartHost, ThePriceTypeListsOfferTheBidAndTheAskByName) {
+  using Items = std::vector<std::pair<std::string, std::string>>;
+  const Items toolBar = {{"Bid", "4"}, {"Ask", "2"}};
+  const Items row = {{"Bid", "4"}, {"Ask", "2"}, {"価格種別 1", "1"}};
+  // The screen, the gate of the list, the list and what it offers.
   const struct {
     const char *screen, *gate, *combo;
-  } cases[] = {{"FXChart", "tbPType", "ptypes"},        {"FXChartEachTime", "tbPType", "ptypes"},
-               {"FXChartBelhav", "tbPType", "ptypes"},  {"FXChartVmtOtc", "tbPType", "ptypes"},
-               {"FXMultiChartUnits", "mcRow0", "ptype"}, {"FXMultiChartUnits", "mcRow2", "ptype"}};
+    const Items& offered;
+    const char* types;
+  } cases[] = {{"FXChart", "tbPType", "ptypes", toolBar, "4;2"},
+               {"FXChartEachTime", "tbPType", "ptypes", toolBar, "4;2"},
+               {"FXChartBelhav", "tbPType", "ptypes", toolBar, "4;2"},
+               {"FXChartVmtOtc", "tbPType", "ptypes", toolBar, "4;2"},
+               {"FXChartOtc", "tbPType", "ptypes", toolBar, "4;2"},
+               {"FXMultiChartUnits", "mcRow0", "ptype", row, "4;2;1"},
+               {"FXMultiChartUnits", "mcRow1", "ptype", row, "4;2;1"},
+               {"FXMultiChartUnits", "mcRow2", "ptype", row, "4;2;1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.gate);
     ASSERT_NE(OpenShipped(c.screen), nullptr);
@@ -789,21 +801,30 @@ TEST_F(ChartHost, ThePriceTypeListsNameTheBidAndTheAsk) {
     ASSERT_TRUE(GetControl<IUXCtlCombo>(Find(c.gate), c.combo, &types));
     LONG count = 0;
     types->GetItemCount(&count);
-    int named = 0;
+    Items items;
     for (LONG i = 0; i < count; ++i) {
       BSTR text = nullptr, value = nullptr;
       ASSERT_EQ(types->GetItem(i, &text, &value), S_OK);
-      const std::string type = Utf8Of(value).substr(0, Utf8Of(value).find('|'));
-      const char* side = type == "4" ? "Bid" : type == "2" ? "Ask" : nullptr;
-      if (side) {
-        EXPECT_EQ(Utf8Of(text), side) << "price type " << type;
-        ++named;
-      }
+      items.emplace_back(Utf8Of(text), Utf8Of(value).substr(0, Utf8Of(value).find('|')));
       SysFreeString(text);
       SysFreeString(value);
     }
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(items, c.offered);
     types->Release();
+    // The list that shows a loaded chart's price type in the combo holds
+    // the same types in the same order.
+    const char* shower = std::string(c.gate) == "tbPType" ? "alpPType" : "no3";
+    IUXControl* cell = nullptr;
+    ASSERT_TRUE(GetControl<IUXControl>(Find(c.gate), shower, &cell));
+    BSTR param = nullptr;
+    if (std::string(c.gate) == "tbPType")
+      cell->get_Param(&param);
+    else
+      cell->get_ExtraData(&param);
+    const std::string list = Utf8Of(param);
+    EXPECT_EQ(list.substr(list.rfind('|') + 1), c.types);
+    SysFreeString(param);
+    cell->Release();
     CloseScreen();
   }
 }
