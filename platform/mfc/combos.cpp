@@ -481,8 +481,13 @@ LRESULT ComboMessage(HWND h, QComboBox* c, UINT msg, WPARAM wp, LPARAM lp) {
       if (c->lineEdit()) c->lineEdit()->setMaxLength(wp ? static_cast<int>(wp) : 32767);
       return TRUE;
     case CB_SETEDITSEL:
-      if (c->lineEdit()) c->lineEdit()->setSelection(static_cast<SHORT>(LOWORD(lp)), HIWORD(lp) - LOWORD(lp));
+      if (c->lineEdit()) SelectInLine(c->lineEdit(), static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp)));
       return TRUE;
+    case EM_SETSEL:
+      // An editable combo answers as an edit does, so that the dialog's
+      // Tab into it selects its text.
+      if (c->lineEdit()) SelectInLine(c->lineEdit(), static_cast<int>(wp), static_cast<int>(lp));
+      return 0;
     case CB_SETITEMHEIGHT:
       // The list items' height; the selection field (-1) is a simple combo's
       // edit (a drop-down keeps the widget's).

@@ -33,6 +33,19 @@ W* WidgetOf(HWND h) {
   return p ? qobject_cast<W*>(p->widget.data()) : nullptr;
 }
 
+// A selection asked for in a one-line field (EM_SETSEL, CB_SETEDITSEL): a
+// start below 0 removes the selection; an end below 0 or past the text
+// runs to the end of the text.
+inline void SelectInLine(QLineEdit* line, int start, int end) {
+  if (start < 0) {
+    line->deselect();
+    return;
+  }
+  const int len = static_cast<int>(line->text().size());
+  if (end < 0 || end > len) end = len;
+  line->setSelection(start, end - start);
+}
+
 // Copies a text into a caller's buffer (GETTEXT-style); the length.
 inline LRESULT CopyOut(const std::string& text, LPARAM buffer, size_t room = std::string::npos) {
   if (!buffer) return static_cast<LRESULT>(text.size());

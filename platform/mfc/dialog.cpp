@@ -335,7 +335,9 @@ void FocusFromKeyboard(CWnd* control) {
 }  // namespace
 
 void platform::mfc::SelectForTyping(HWND control) {
-  if (!control || !::IsWindow(control) || ::GetFocus() != control) return;
+  // A combo hands its focus on to its edit: the focus inside counts.
+  const HWND focus = ::GetFocus();
+  if (!control || !::IsWindow(control) || !focus || (focus != control && !::IsChild(control, focus))) return;
   if (DlgCode(control, nullptr) & DLGC_HASSETSEL) ::SendMessage(control, EM_SETSEL, 0, -1);
 }
 

@@ -225,13 +225,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SETSEL: {
       int start = static_cast<int>(wp), end = static_cast<int>(lp);
       if (line) {
-        int len = static_cast<int>(line->text().size());
-        if (start < 0) {
-          line->deselect();
-          return 0;
-        }
-        if (end < 0 || end > len) end = len;
-        line->setSelection(start, end - start);
+        SelectInLine(line, start, end);
       } else if (multi) {
         QTextCursor c = multi->textCursor();
         int len = static_cast<int>(multi->toPlainText().size());

@@ -388,7 +388,9 @@ TEST_F(DialogTest, AnEditEnteredByTheKeyboardSelectsItsTextAClickPlacesTheCaret)
 // Outside a dialog, Tab moves the focus in the display's order; an edit it
 // enters has its text selected after its parent's own handling of the
 // entry, which may set the text (a quantity that drops its separators).
-TEST_F(DialogTest, AnEditTabEntersOutsideADialogSelectsTheTextItsParentSet) {
+// A screen's window that, as a quantity field (id 2) is entered, writes its
+// value without separators.
+void RegisterTabEntryParent() {
   WNDCLASSA cls{};
   cls.lpszClassName = "TabEntryParent";
   cls.lpfnWndProc = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
@@ -397,6 +399,10 @@ TEST_F(DialogTest, AnEditTabEntersOutsideADialogSelectsTheTextItsParentSet) {
     return DefWindowProcA(h, msg, w, l);
   };
   RegisterClassA(&cls);
+}
+
+TEST_F(DialogTest, AnEditTabEntersOutsideADialogSelectsTheTextItsParentSet) {
+  RegisterTabEntryParent();
   HWND parent = CreateWindowExA(0, "TabEntryParent", "screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100,
                                 nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(parent);
@@ -413,6 +419,53 @@ TEST_F(DialogTest, AnEditTabEntersOutsideADialogSelectsTheTextItsParentSet) {
   char text[32] = {};
   GetWindowTextA(lots, text, sizeof text);
   EXPECT_STREQ(text, "5") << "the typed quantity replaces the one the entry set";
+  DestroyWindow(parent);
+}
+
+// An editable combo entered by the keyboard has its whole text selected as
+// an edit has, so that a typed symbol replaces the one shown.
+TEST_F(DialogTest, AnEditableComboEnteredByTabSelectsItsText) {
+  RegisterTabEntryParent();
+  HWND parent = CreateWindowExA(0, "TabEntryParent", "screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(parent);
+  HWND before = CreateWindowExA(0, "Edit", "1", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 10, 10, 80, 24, parent,
+                                reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  HWND symbol = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 100, 10, 120,
+                                200, parent, reinterpret_cast<HMENU>(6), nullptr, nullptr);
+  HWND after = CreateWindowExA(0, "Edit", "2", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 230, 10, 80, 24, parent,
+                               reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  ASSERT_TRUE(before && symbol && after);
+  SendMessage(symbol, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("USD/JPY"));
+  mfctest::Pump();
+  auto tabFrom = [](HWND from, Qt::KeyboardModifiers mods) {
+    SetFocus(from);
+    QTest::keyClick(CWnd::FromHandle(from)->GetWidget(), Qt::Key_Tab, mods);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> enter;
+    const char* typed;
+  } cases[] = {{"Tab", [&] { tabFrom(before, Qt::NoModifier); }, "EUR"},
+               {"Shift+Tab", [&] { tabFrom(after, Qt::ShiftModifier); }, "GBP"},
+               // as a dialog's Tab, GotoDlgCtrl or a screen's tab stop enter it
+               {"a dialog's entry", [&] {
+                  SetFocus(symbol);
+                  platform::mfc::SelectForTyping(symbol);
+                }, "CHF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessage(symbol, CB_SETCURSEL, 0, 0);
+    c.enter();
+    ASSERT_TRUE(GetFocus() == symbol || IsChild(symbol, GetFocus())) << "the combo takes the focus";
+    auto* combo = qobject_cast<QComboBox*>(CWnd::FromHandle(symbol)->GetWidget());
+    ASSERT_TRUE(combo && combo->lineEdit());
+    EXPECT_EQ(combo->lineEdit()->selectedText(), QString("USD/JPY"));
+    QTest::keyClicks(CWnd::FromHandle(symbol)->GetWidget(), c.typed);
+    char text[32] = {};
+    GetWindowTextA(symbol, text, sizeof text);
+    EXPECT_STREQ(text, c.typed);
+  }
   DestroyWindow(parent);
 }
 
