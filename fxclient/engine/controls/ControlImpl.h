@@ -662,7 +662,14 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     SetObjectRects(RECT{left, top, left + width, top + height}, pClip);
     return S_OK;
   }
-  HRESULT PreTranslateMsg(MSG*) override { return S_FALSE; }
+  // "onpretransemsg" first; unless its handler took the message, every
+  // child in site order until one takes it (a default button inside a
+  // cell sees Enter so). Frames are left out: they see their own messages.
+  HRESULT PreTranslateMsg(MSG* pmsg) override {
+    if (!pmsg) return S_FALSE;
+    if (Fire(1115, {reinterpret_cast<intptr_t>(pmsg)})) return S_OK;
+    return OfferToChildren(pmsg, false);
+  }
   HRESULT UpdateAniTimer() override { return S_OK; }
   HRESULT GetCtrlRect(RECT* prc) override {
     if (!prc) return E_POINTER;
@@ -716,6 +723,21 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
   // Fires `dispid` with the sender first and then `args`: nothing while
   // the control's events are locked; the last library handler's result.
+  // The message to the children in site order, frames too or not; S_OK
+  // when one took it.
+  HRESULT OfferToChildren(MSG* pmsg, bool framesToo) {
+    for (const Child& c : Children()) {
+      IUXControl* child = c.node->Control();
+      if (!framesToo) {
+        if (IUnknown* frame = ux::Query<IUnknown>(child, IID_IUXFrameBase)) {
+          frame->Release();
+          continue;
+        }
+      }
+      if (child->PreTranslateMsg(pmsg) == S_OK) return S_OK;
+    }
+    return S_FALSE;
+  }
   int Fire(DISPID dispid, std::initializer_list<intptr_t> args) {
     if ((state_ & NST_LOCKEVENT) || !source_.Heard(events_, dispid)) return 0;
     std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};

@@ -65,11 +65,22 @@ HRESULT CUXCtlButton::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
 
 HRESULT CUXCtlButton::PreTranslateMsg(MSG* pmsg) {
   constexpr WPARAM kReturn = 0x0D;
-  if (pmsg && pmsg->message == 0x0101 /*WM_KEYUP*/ && pmsg->wParam == kReturn && (styleEx_ & NCE_DEFBTN)) {
+  if (pmsg && pmsg->message == 0x0101 /*WM_KEYUP*/ && pmsg->wParam == kReturn && (styleEx_ & NCE_DEFBTN) &&
+      ShownAndEnabled()) {
     OnClicked();
     return S_OK;
   }
   return CUXControlImpl<IUXCtlButton>::PreTranslateMsg(pmsg);
+}
+
+// Enter clicks a default button only where the user sees it: enabled, and
+// it and every control it sits in shown (a message box keeps the button
+// groups it does not use hidden, default buttons and all).
+bool CUXCtlButton::ShownAndEnabled() {
+  if (State() & NST_DISABLE) return false;
+  for (ux::ControlNode* node = this; node; node = node->Container())
+    if (node->Control()->IsState(NST_VISIBLE) != S_OK) return false;
+  return true;
 }
 
 void CUXCtlButton::OnClicked() {

@@ -29,6 +29,7 @@ class CUXCtlButton : public CUXControlImpl<IUXCtlButton> {
   bool InputCtl() const { return inputCtl_; }
 
  private:
+  bool ShownAndEnabled();
   CUXCtlButton() = default;
   LONG commandId_ = 0;
   bool inputCtl_ = false;

@@ -274,9 +274,12 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // the caption's controls.
   HRESULT PreTranslateMsg(MSG* pmsg) override {
     if (!pmsg) return S_FALSE;
-    if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000) &&
-        this->QueryFocus(1) == S_OK)
-      return S_OK;
+    if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000)) {
+      if (this->QueryFocus(1) == S_OK) return S_OK;
+      // Without a tab stop the frame itself hands Tab to its first field,
+      // never to a window outside the screen.
+      if (const HWND own = OwnWindow(); own && pmsg->hwnd == own && FocusFirstTabWindow()) return S_OK;
+    }
     if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_SPACE) {
       LRESULT result = 0;
       if (HWND own = OwnWindow();
@@ -285,6 +288,16 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     }
     if (Base::PreTranslateMsg(pmsg) == S_OK) return S_OK;
     return caption_ ? caption_->PreTranslateMsg(pmsg) : S_FALSE;
+  }
+
+  // The first window inside the frame that Tab reaches (an edit, its text
+  // selected) takes the focus; false without one.
+  bool FocusFirstTabWindow() {
+    const HWND first = platform::mfc::FirstTabWindow(OwnWindow());
+    if (!first) return false;
+    SetFocus(first);
+    platform::mfc::SelectForTyping(first);
+    return true;
   }
 
   // The frame's caption is drawn active.

@@ -93,9 +93,7 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
   HRESULT PreTranslateMsg(MSG* pmsg) override {
     if (!pmsg) return S_FALSE;
     if (this->Fire(1115, {reinterpret_cast<intptr_t>(pmsg)})) return S_OK;
-    for (const auto& c : this->Children())
-      if (c.node->Control()->PreTranslateMsg(pmsg) == S_OK) return S_OK;
-    return S_FALSE;
+    return this->OfferToChildren(pmsg, true);
   }
   bool IsGateway() const override { return true; }
 

@@ -271,10 +271,7 @@ void CUXWndDialog::FocusFirstTabStop() {
   const HWND focus = GetFocus();
   if (!self || FocusedControl() || (focus && focus != self && IsChild(self, focus))) return;
   if (QueryFocus(1) == S_OK) return;
-  if (HWND first = platform::mfc::FirstTabWindow(self)) {
-    SetFocus(first);
-    platform::mfc::SelectForTyping(first);
-  }
+  FocusFirstTabWindow();
 }
 
 bool CUXWndDialog::EndsModalLoop(const MSG& msg) const {

@@ -587,6 +587,87 @@ TEST_F(Screens, ADialogStartsAtItsFirstTabStopAndTabSelectsTheEditItEnters) {
   }
 }
 
+// Tab on a screen's own window: its first tab stop takes the focus or, in a
+// screen without tab stops, its first field, the text selected; the key
+// never goes on to a window outside the screen.
+TEST_F(Screens, TabOnTheFrameItselfEntersTheScreensFirstField) {
+  struct Case {
+    const char* file;
+    const char* first;
+  } cases[] = {{"scr\\fields.zsx", "lots"}, {"scr\\untabbed.zsx", "lots"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CUXWndDialog* dialog = Open(c.file);
+    ASSERT_NE(dialog, nullptr);
+    const HWND own = dialog->OwnWindow();
+    ASSERT_NE(own, nullptr);
+    ShowWindow(own, SW_SHOW);
+    SetFocus(own);
+    ASSERT_EQ(GetFocus(), own);
+    MSG tab{};
+    tab.hwnd = own;
+    tab.message = WM_KEYDOWN;
+    tab.wParam = VK_TAB;
+    EXPECT_EQ(dialog->PreTranslateMsg(&tab), S_OK) << "the screen takes the key";
+    IUXControl* first = Find(dialog, c.first);
+    ASSERT_NE(first, nullptr);
+    const HWND field = ux::NodeOf(first)->OwnWindow();
+    EXPECT_EQ(GetFocus(), field);
+    DWORD start = 1, end = 0;
+    SendMessage(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u) << "its text is selected";
+    first->Release();
+    platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+    LONG result = 0;
+    dialog->DoModal(&result);
+    platform::mfc::SetModalHook(nullptr);
+    dialog->Release();
+  }
+}
+
+// Enter pressed in a message box presses its default button although the
+// buttons sit inside cells; the button groups the box hides take no Enter,
+// and a disabled default button neither. Escape still cancels.
+TEST_F(Screens, EnterPressesTheDefaultButtonThatTheBoxShows) {
+  struct Case {
+    std::vector<const char*> hidden;  // the cells hidden, as the box does for the groups it does not use
+    const char* disabled;             // a button disabled (null: none)
+    int key;
+    LONG result;
+  } cases[] = {{{"MB_OKCANCEL", "MB_YESNO"}, nullptr, Qt::Key_Return, IDOK},
+               {{"MB_OK", "MB_OKCANCEL"}, nullptr, Qt::Key_Enter, IDYES},
+               {{"MB_OK", "MB_OKCANCEL"}, "btnYes", Qt::Key_Return, 0},
+               {{"MB_OKCANCEL", "MB_YESNO"}, nullptr, Qt::Key_Escape, IDCANCEL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hidden[0]) + " " + std::to_string(c.key));
+    CUXWndDialog* dialog = Open("scr\\lib\\MsgBox.zsx");
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : c.hidden) {
+      IUXControl* cell = Find(dialog, name);
+      ASSERT_NE(cell, nullptr);
+      cell->ShowControl(VARIANT_FALSE);
+      cell->Release();
+    }
+    if (c.disabled) {
+      IUXControl* button = Find(dialog, c.disabled);
+      ASSERT_NE(button, nullptr);
+      button->EnableControl(VARIANT_FALSE);
+      button->Release();
+    }
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      QTest::keyClick(CWnd::FromHandle(GetFocus() ? GetFocus() : dialog->OwnWindow())->GetWidget(),
+                      static_cast<Qt::Key>(c.key));
+      return 0;  // the answer when the key ended nothing
+    });
+    LONG result = -1;
+    dialog->DoModal(&result);
+    platform::mfc::SetModalHook(nullptr);
+    EXPECT_EQ(result, c.result);
+    dialog->Release();
+  }
+}
+
 // A gate nested in a dialog: its names are its own, it joins the gateway
 // tree, binds its export table and takes the focus after its gateway's own
 // tab stops; Import loads a screen into it.
