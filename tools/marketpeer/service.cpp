@@ -11,6 +11,7 @@
 
 #include "hvcomm/QueryKeyRows.h"
 #include "marketpeer.h"
+#include "peerrates/PeerRates.h"
 
 namespace marketpeer {
 
@@ -292,7 +293,7 @@ int BarSeconds(const std::string& type) {
 }
 
 // A deterministic random walk: the price of root at step i.
-double WalkPrice(const Root& r, unsigned seed, long step) {
+double Walk(const Root& r, unsigned seed, long step) {
   double p = r.price;
   uint32_t h = Mix(seed, static_cast<uint32_t>(r.code[0] * 31 + r.code[1]));
   // Move in steps of at most 0.2 % per bar, from a fixed origin.
@@ -301,6 +302,17 @@ double WalkPrice(const Root& r, unsigned seed, long step) {
     p *= 1.0 + ((static_cast<int>(h % 401) - 200) / 100000.0);
   }
   return p;
+}
+
+// The price of root at step i of a walk whose step `last` is now. The FX
+// pairs tradepeer streams as well end at its base rate, so that a chart of
+// the pair stands where the FX client's rates list does; the walk is only
+// scaled, its moves stay the same.
+double WalkPrice(const Root& r, unsigned seed, long step, long last) {
+  const double p = Walk(r, seed, step);
+  const peerrates::BaseRate* base = r.kind == 1 ? peerrates::BaseRateOf(r.code) : nullptr;
+  if (!base) return p;
+  return p * (static_cast<double>(base->bid) / std::pow(10.0, base->decimals)) / Walk(r, seed, last);
 }
 
 std::string FormatPrice(double p, int decimals) {
@@ -340,15 +352,16 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
   auto price = [&](double p) { return pseudo ? FormatPrice(p, r->decimals) : ScaledPrice(p, r->decimals); };
   // Bars lie on multiples of their length; at most 5000 rows per answer.
   std::time_t first = (start + step - 1) / step * step;
+  const long last = static_cast<long>(now / step);
   for (std::time_t t = first; t <= end && rows.size() < 5000; t += step) {
     long i = static_cast<long>(t / step);
-    double close = WalkPrice(*r, seed, i);
+    double close = WalkPrice(*r, seed, i, last);
     std::string d = JstDate(t), tm = JstTime(t);
     if (ticks) {
       std::string p = pseudo ? std::to_string(std::lround(close)) : ScaledPrice(close, r->decimals);
       rows.push_back(Join({d, tm, p, "-1", std::to_string(1 + i % 9)}, ','));
     } else {
-      double open = WalkPrice(*r, seed, i - 1);
+      double open = WalkPrice(*r, seed, i - 1, last);
       double high = std::max(open, close) * 1.001, low = std::min(open, close) * 0.999;
       std::string vol = std::to_string(100 + i % 900);
       rows.push_back(Join({d, tm, "0", "0", "0", "0", price(open), price(high), price(low), price(close), vol,
@@ -388,7 +401,8 @@ int32_t RootScaledPrice(const std::string& symbol) {
     seed = peer().sw.seed;
   }
   // Today's close of the daily history, so that a daily chart's last bar and its quotes agree.
-  const double price = WalkPrice(*r, seed, static_cast<long>(std::time(nullptr) / 86400));
+  const long today = static_cast<long>(std::time(nullptr) / 86400);
+  const double price = WalkPrice(*r, seed, today, today);
   return static_cast<int32_t>(std::lround(price * std::pow(10, r->decimals)));
 }
 

@@ -20,12 +20,18 @@ std::vector<Execution> g_bookExecutions;
 RateOf g_rates;
 int g_nextOrderNo = 1;
 int g_nextPositionNo = 1;
-std::map<std::string, std::string> g_bookedAt;  // order and position numbers
+// When each order and position was booked, by number: the stamp and the
+// trading day.
+struct Booked {
+  std::string at;
+  int32_t tradingDay = 0;
+};
+std::map<std::string, Booked> g_booked;
 
 std::string Numbered(char prefix, int n) {
   char text[16];
   std::snprintf(text, sizeof text, "%c%08d", prefix, n);
-  g_bookedAt[text] = Stamp();
+  g_booked[text] = {Stamp(), tradepeer::history::TradingDay()};
   return text;
 }
 
@@ -83,8 +89,8 @@ int32_t TodayNumber() {
 }
 
 std::string BookedAt(const std::string& number) {
-  const auto it = g_bookedAt.find(number);
-  return it == g_bookedAt.end() ? Stamp() : it->second;
+  const auto it = g_booked.find(number);
+  return it == g_booked.end() ? Stamp() : it->second.at;
 }
 
 std::string NextOrderNumber() { return Numbered('O', g_nextOrderNo++); }
@@ -228,16 +234,30 @@ bool FillAt(Order& o, const std::string& price) {
     }
   }
   // The other order of an OCO pair goes when one of them fills.
-  for (Order& other : g_bookOrders) {
-    if (other.status != "WORKING" && other.status != "WAITING") continue;
-    const bool paired = (!o.pairedWith.empty() && other.number == o.pairedWith) || other.pairedWith == o.number;
-    const bool legOfOco = o.method == "3" && ((!o.parent.empty() && other.number == o.parent) || other.parent == o.number);
-    if (paired || legOfOco) other.status = "CANCELLED";
-  }
+  for (Order& other : g_bookOrders)
+    if (Live(other) && OcoPair(o, other)) other.status = "CANCELLED";
   return true;
 }
 
 }  // namespace
+
+bool OcoPair(const Order& a, const Order& b) {
+  if (a.number == b.number) return false;
+  if ((!a.pairedWith.empty() && b.number == a.pairedWith) || (!b.pairedWith.empty() && a.number == b.pairedWith)) return true;
+  return a.method == "3" && ((!a.parent.empty() && b.number == a.parent) || (!b.parent.empty() && a.number == b.parent));
+}
+
+std::vector<std::string> Cancel(Order& o) {
+  if (!Live(o)) return {};
+  o.status = "CANCELLED";
+  std::vector<std::string> cancelled = {o.number};
+  for (Order& other : g_bookOrders) {
+    if (!Live(other) || !OcoPair(o, other)) continue;
+    other.status = "CANCELLED";
+    cancelled.push_back(other.number);
+  }
+  return cancelled;
+}
 
 bool GoodTillDate(const Order& o) {
   const std::string& d = o.expireDate;
@@ -245,10 +265,22 @@ bool GoodTillDate(const Order& o) {
          std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> Expire(int32_t today) {
+bool DayOrder(const Order& o) { return o.timeInForce == "1"; }
+
+int32_t LastTradingDay(const Order& o) {
+  if (GoodTillDate(o)) return static_cast<int32_t>(std::atol(o.expireDate.c_str()));
+  if (!DayOrder(o)) return 0;
+  // A leg that waited for its first leg works through the trading day on
+  // which it was booked with it.
+  const auto it = g_booked.find(o.number);
+  return it == g_booked.end() ? 0 : it->second.tradingDay;
+}
+
+std::vector<std::string> Expire(int32_t tradingDay) {
   std::vector<std::string> expired;
   for (Order& o : g_bookOrders) {
-    if (!Live(o) || !GoodTillDate(o) || std::atol(o.expireDate.c_str()) >= today) continue;
+    const int32_t last = LastTradingDay(o);
+    if (!Live(o) || last == 0 || last >= tradingDay) continue;
     o.status = "EXPIRED";
     expired.push_back(o.number);
   }
@@ -363,7 +395,7 @@ void Clear() {
   g_bookOrders.clear();
   g_bookPositions.clear();
   g_bookExecutions.clear();
-  g_bookedAt.clear();
+  g_booked.clear();
   g_nextOrderNo = g_nextPositionNo = 1;
 }
 

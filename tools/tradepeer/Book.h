@@ -104,14 +104,31 @@ void Settled(const Order& o, long qty, const std::string& price, const std::stri
 // of an OCO pair is cancelled. False when no working order has that number.
 bool Fill(const std::string& number);
 
+// True when `b` is the other order of `a`'s OCO pair: the two orders of
+// one OCO (the second names the first in `pairedWith`), or the two legs of
+// an OCO order of method "3" (the second names the first as its parent).
+bool OcoPair(const Order& a, const Order& b);
+
+// Cancels a working or waiting order together with the other order of its
+// OCO pair, as one cancel ends an OCO; what a settlement held is free once
+// both are gone. Answers the numbers cancelled (none when it was not live).
+std::vector<std::string> Cancel(Order& o);
+
 // A good-till-date order: time in force "3" (the order screens' "期限")
 // or "8" (GTD) with a full expiry date, "YYYYMMDD".
 bool GoodTillDate(const Order& o);
+// A day order: time in force "1" (当日).
+bool DayOrder(const Order& o);
 
-// Expires the working and waiting good-till-date orders whose date has
-// ended by `today` (YYYYMMDD of the peer's clock), and the legs that wait
-// for them: status "EXPIRED". Answers the numbers expired.
-std::vector<std::string> Expire(int32_t today);
+// The last trading day (YYYYMMDD) an order works through: a
+// good-till-date order's date, a day order's trading day when it was
+// booked; 0 for an order that does not expire.
+int32_t LastTradingDay(const Order& o);
+
+// Expires the working and waiting orders whose last trading day has ended
+// by `tradingDay` (the peer's, History.h TradingDay), and the legs that
+// wait for them: status "EXPIRED". Answers the numbers expired.
+std::vector<std::string> Expire(int32_t tradingDay);
 
 // An OCO order carried in one record (methods "11" and "13"): a limit
 // order with its stop price in the trigger.

@@ -55,8 +55,6 @@ std::vector<const Order*> LaterLegs(const Order& o) {
   return legs;
 }
 
-std::string Status(const Order& o) { return o.status == "WORKING" ? "1" : "2"; }
-
 // 8816: the order and its later legs in the three leg blocks.
 std::string AmendDetail(const std::string& request, const Order& o, const tradepeer_lists::Market& m) {
   std::string r(983, '\0');
@@ -79,7 +77,7 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
     PutAt(r, b + 135, 20, method);
     PutAt(r, b + 155, 20, l.price);
     if (i == 0) PutAt(r, b + 175, 10, Units(l.qty));
-    PutAt(r, b + 185, 20, Status(l));
+    PutAt(r, b + 185, 20, tradepeer_lists::StatusCode(l));
     PutAt(r, b + 205, 30, l.type);
     PutAt(r, b + 235, 40, l.trigger);
   }
@@ -106,7 +104,7 @@ std::string CancelCheckRecord(const Order& o) {
   PutAt(r, 43, 20, o.price);
   PutAt(r, 63, 20, o.trigger);
   PutAt(r, 83, 20, o.number);
-  PutAt(r, 103, 20, Status(o));
+  PutAt(r, 103, 20, tradepeer_lists::StatusCode(o));
   PutAt(r, 123, 3, o.method.empty() ? "1" : o.method);
   PutAt(r, 338, 10, o.symbol);
   return r;

@@ -1,13 +1,14 @@
 // tradepeer's quotes of the client's rates service (see DdeQuotes.h).
 #include "DdeQuotes.h"
 
+#include "Book.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -117,14 +118,8 @@ Quote* QuoteOf(const std::string& symbol, const RateOf& rateOf) {
   return &g_quotes.emplace(symbol, q).first->second;
 }
 
-std::string ClockText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+// The quotes' time of the peer's clock, as its orders are stamped.
+std::string ClockText() { return tradepeer_book::Stamp().substr(11); }
 
 std::string ValueOf(const std::string& name, const std::string& topic, const Quote& q) {
   const std::string symbol = topic.substr(1);

@@ -37,6 +37,10 @@ void PutAt(std::string& b, size_t at, T v) {
 using Seconds = std::chrono::sys_seconds;
 using std::chrono::days;
 
+// A Japanese broker's clock: Japan time (UTC+9, no summer time), whatever
+// the zone of the machine the peer runs on.
+constexpr std::chrono::hours kJapan{9};
+
 Seconds FromDateTime(int32_t date, int32_t time) {
   const std::chrono::year_month_day ymd{std::chrono::year(date / 10000), std::chrono::month(date / 100 % 100),
                                         std::chrono::day(date % 100)};
@@ -62,9 +66,7 @@ Seconds Now() {
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_clockDate > 0) return FromDateTime(g_clockDate, g_clockTime);
   }
-  // A Japanese broker's clock: Japan time (UTC+9, no summer time),
-  // whatever the zone of the machine the peer runs on.
-  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::hours(9);
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + kJapan;
 }
 
 // The request's symbol: the key's code after the exchange digit.
@@ -128,6 +130,13 @@ void Seed(unsigned seed) {
 }
 
 void NowDateTime(int32_t* date, int32_t* time) { ToDateTime(Now(), date, time); }
+
+int32_t TradingDay() {
+  const Seconds now = Now();
+  int32_t date = 0, time = 0;
+  ToDateTime(now - std::chrono::hours(7), &date, &time);
+  return date;
+}
 
 bool IsHistoryCode(int code, int* period) {
   int t = -1;

@@ -58,6 +58,12 @@ void Seed(unsigned seed);
 // every record of the peer is stamped with.
 void NowDateTime(int32_t* date, int32_t* time);
 
+// The trading day (YYYYMMDD) of the peer's now: the sessions start at
+// 07:00, so the hours before belong to the day before. Day orders work to
+// the end of their trading day and good-till-date orders to the end of
+// the trading day of their date.
+int32_t TradingDay();
+
 // True for a history code of the chart; its period type (0 tick, 1 minute,
 // 2 hour, 3 day, 4 week, 5 month) in `period`.
 bool IsHistoryCode(int code, int* period = nullptr);

@@ -23,6 +23,12 @@ std::string Quantity(const std::string& digits, bool grouped, size_t width) {
   return text.size() <= width ? text : digits;
 }
 
+std::string StatusCode(const tradepeer_book::Order& o) {
+  if (o.status == "WORKING") return "2";
+  if (o.status == "EXPIRED") return "10";
+  return "9";
+}
+
 namespace {
 
 using tradepeer_book::Order;
@@ -127,15 +133,16 @@ bool Live(const Order& o) { return o.status == "WORKING" || o.status == "WAITING
 // The order lists show the live orders and those that expired.
 bool Listed(const Order& o) { return Live(o) || o.status == "EXPIRED"; }
 
-// The status code and text of a listed order: working "1", waiting for
-// its first leg "2", expired "10" (失効).
+// The status text of a listed order, as the client's status table reads
+// its code (StatusCode).
 struct Status {
   std::string code, text;
 };
 Status StatusOf(const Order& o) {
-  if (o.status == "WORKING") return {"1", kWorking};
-  if (o.status == "EXPIRED") return {"10", kExpired};
-  return {"2", kWaiting};
+  const std::string code = StatusCode(o);
+  if (code == "2") return {code, kWorking};
+  if (code == "10") return {code, kExpired};
+  return {code, kWaiting};
 }
 
 // The second leg of an order; null when it has none.
@@ -296,10 +303,10 @@ std::string AmendInquiry(const std::string& request, const Order& o, const Marke
   r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(208, 3, o.timeInForce);
   r.Put(211, 23, o.expireDate);
   r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
-  r.Put(279, 20, o.price).Put(299, 20, o.status == "WORKING" ? "1" : "2").Put(319, 30, o.type).Put(349, 20, o.trigger);
+  r.Put(279, 20, o.price).Put(299, 20, StatusCode(o)).Put(319, 30, o.type).Put(349, 20, o.trigger);
   if (second) {
     r.Put(369, 5, second->side).Put(374, 20, second->openClose).Put(394, 20, second->number);
-    r.Put(414, 20, second->price).Put(434, 20, second->status == "WORKING" ? "1" : "2").Put(454, 30, second->type);
+    r.Put(414, 20, second->price).Put(434, 20, StatusCode(*second)).Put(454, 30, second->type);
     r.Put(484, 20, second->trigger).Put(524, 20, second->timeInForce);
   }
   return r.bytes;

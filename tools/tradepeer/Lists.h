@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 
+#include "Book.h"
 #include "Orders.h"
 
 namespace tradepeer_lists {
@@ -44,6 +45,11 @@ struct Market {
 // as plain digits (`grouped` false). A grouped text wider than its field
 // stays plain.
 std::string Quantity(const std::string& digits, bool grouped, size_t width);
+
+// The status code of a listed order, as the client's status table reads
+// it: working "2" (注文中), waiting for its first leg "9" (待機中), expired
+// "10" (失効).
+std::string StatusCode(const tradepeer_book::Order& o);
 
 // True when the code is one of the lists'; the request has been answered
 // (or dropped) then. The OTC brokers' lists (8603, 8604, 8802, 8601, and

@@ -1,9 +1,10 @@
 #include "News.h"
 
+#include "Book.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -20,14 +21,8 @@ std::map<const void*, std::map<int, int>> g_registered;  // client -> code -> ke
 
 constexpr int kFirstNotice = 7511, kLastNotice = 7518;
 
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
-  return text;
-}
+// News and notices are dated on the peer's clock, as its orders are.
+std::string Now() { return tradepeer_book::Stamp(); }
 
 // Words from `from` on, joined by blanks.
 std::string Rest(const std::vector<std::string>& words, size_t from) {

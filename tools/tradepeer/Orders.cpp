@@ -2,6 +2,7 @@
 #include "Orders.h"
 
 #include "Book.h"
+#include "History.h"
 #include "MarketTwo.h"
 #include "platform/sjis.h"
 
@@ -237,14 +238,14 @@ std::string StreamRefusal(const Layout& l, const std::string& r) {
   return "レートが変動しました（提示レート" + shown + "、現在レート" + tradepeer_book::MarketPrice(symbol, side) + "）";
 }
 
-// Why a good-till-date order cannot be taken: its date has ended on the
-// peer's clock (it would expire at once).
+// Why a good-till-date order cannot be taken: the trading day of its date
+// has ended on the peer's clock (it would expire at once).
 std::string ExpiryRefusal(const Layout& l, const std::string& r) {
   if (l.amend || !l.tif || !l.expireDate) return {};
   Order o;
   o.timeInForce = FieldAt(r, l.tif, 3);
   o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
-  if (!tradepeer_book::GoodTillDate(o) || std::atol(o.expireDate.c_str()) >= tradepeer_book::TodayNumber()) return {};
+  if (!tradepeer_book::GoodTillDate(o) || tradepeer_book::LastTradingDay(o) >= tradepeer::history::TradingDay()) return {};
   return "有効期限（" + o.expireDate.substr(0, 4) + "/" + o.expireDate.substr(4, 2) + "/" + o.expireDate.substr(6, 2) +
          "）を過ぎています";
 }
@@ -529,7 +530,7 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
       const std::string number = FieldAt(r, 154 + 20 * static_cast<size_t>(i), 20);
       for (Order& o : orders)
         if (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account))
-          o.status = "CANCELLED", Noted(note, number);
+          for (const std::string& cancelled : tradepeer_book::Cancel(o)) Noted(note, cancelled);
     }
     CancelWaitingLegs();
     return true;
@@ -724,7 +725,7 @@ void FillAtRates(const std::function<bool(const std::string&, double*, double*)>
 }
 
 void ExpireDue(const std::function<void(const std::string&)>& say) {
-  for (const std::string& number : tradepeer_book::Expire(tradepeer_book::TodayNumber()))
+  for (const std::string& number : tradepeer_book::Expire(tradepeer::history::TradingDay()))
     if (say) say("EXPIRED " + number);
 }
 

@@ -67,8 +67,8 @@ bool SetSwitch(const std::vector<std::string>& words);
 void FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate,
                  const std::function<void(const std::string&)>& say);
 
-// Expires the good-till-date orders whose date has ended on the peer's
-// clock (Book.h); one "EXPIRED <order>" line each through `say` (when
+// Expires the day and good-till-date orders whose last trading day has
+// ended on the peer's clock (Book.h); one "EXPIRED <order>" line each through `say` (when
 // set). The caller holds the book's lock. The desk, the lists and each
 // step of the rates run it first, so that nothing expired fills, is
 // amended or is listed as working.

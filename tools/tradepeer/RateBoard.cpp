@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "Book.h"
 #include "MarketTwo.h"
 
 namespace tradepeer::board {
@@ -20,12 +20,8 @@ void Put32(std::string& row, size_t at, int32_t value) { std::memcpy(&row[at], &
 
 std::atomic<int> g_rowsBeyond{0};  // swap_rows_beyond, set from the command thread
 
-int32_t Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+// The board and its swaps are dated on the peer's clock, as its orders are.
+int32_t Today() { return tradepeer_book::TodayNumber(); }
 
 // The month list: this month and the two before it.
 std::string Months() {

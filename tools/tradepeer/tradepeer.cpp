@@ -111,6 +111,7 @@
 #include "SignOn.h"
 #include "Update.h"
 #include "peerproxy/PeerProxy.h"
+#include "peerrates/PeerRates.h"
 #include "platform/sjis.h"
 #include "zb_enc/ZBEnc.h"
 
@@ -297,24 +298,22 @@ struct Rate {
 std::map<std::string, Rate> g_rates;
 
 void MakeMaster(unsigned seed) {
-  static const char* const kPairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "GBP/USD"};
-  static const int64_t kBase[] = {156123, 163456, 196789, 101234, 104321, 126543};
   std::mt19937 random(seed);
   g_master.clear();
   g_rates.clear();
-  for (size_t i = 0; i < 6; ++i) {
-    const bool yen = std::strstr(kPairs[i], "JPY") != nullptr;
+  for (const peerrates::BaseRate& base : peerrates::kBaseRates) {
     Rate rate;
-    rate.decimals = yen ? 3 : 5;
-    rate.bid = kBase[i] + static_cast<int64_t>(random() % 200) - 100;
+    rate.decimals = base.decimals;
+    rate.bid = base.bid + static_cast<int64_t>(random() % 200) - 100;
     rate.spread = 2 + static_cast<int>(random() % 4);
-    g_rates[kPairs[i]] = rate;
+    g_rates[std::string(base.pair)] = rate;
   }
   int number = 1;
-  for (const char* pair : kPairs) {
+  for (const peerrates::BaseRate& base : peerrates::kBaseRates) {
+    const std::string pair(base.pair);
     char record[128];
-    const bool yen = std::strstr(pair, "JPY") != nullptr;
-    std::snprintf(record, sizeof record, "3%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair, "FX",
+    const bool yen = base.decimals == 3;
+    std::snprintf(record, sizeof record, "3%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair.c_str(), "FX",
                   number++, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
                   "", "10000");
     g_master.append(record, 108);
@@ -411,21 +410,8 @@ std::string ChartRecord(int layout, const std::string& symbol) {
   return RateRecord(layout, symbol);
 }
 
-// The trading day of the peer's clock (the history clock when set): the
-// sessions start at 07:00, so the hours before belong to the day before.
-int32_t TradingDay() {
-  int32_t date = 0, time = 0;
-  tradepeer::history::NowDateTime(&date, &time);
-  if (time >= 70000) return date;
-  using namespace std::chrono;
-  const year_month_day day{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
-                           std::chrono::day{static_cast<unsigned>(date % 100)}};
-  const year_month_day before{sys_days{day} - days{1}};
-  return int(before.year()) * 10000 + int(unsigned(before.month())) * 100 + int(unsigned(before.day()));
-}
-
 std::string TimeInfo(int code) {
-  const int32_t date = TradingDay();
+  const int32_t date = tradepeer::history::TradingDay();
   std::string body;
   auto add = [&](int32_t v) { body.append(reinterpret_cast<const char*>(&v), 4); };
   if (code == 2913 || code == 2713) {
@@ -845,7 +831,7 @@ bool Push(const std::vector<std::string>& words) {
         Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
       std::string body(28, '\0');
-      const int32_t today = TradingDay();
+      const int32_t today = tradepeer::history::TradingDay();
       Put<int32_t>(body, 0, std::atoi(words[2].c_str()));
       Put<int32_t>(body, 8, today);
       Put<int32_t>(body, 12, today);

@@ -11,11 +11,13 @@
 
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hvcomm/Packets.h"
 #include "hvcomm/QueryKeyRows.h"
+#include "peerrates/PeerRates.h"
 #include "qntest/MarketPeer.h"
 
 namespace {
@@ -201,6 +203,29 @@ TEST_F(MarketPeerTest, HistoryInRangeAndCountMode) {
   std::string none = Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, unknown)).body;
   EXPECT_EQ(none.substr(0, 4), "HNF,");
   EXPECT_EQ(Fields(Lines(none)[0]), 5u);
+}
+
+// The FX pairs tradepeer streams too end their histories at its base
+// rates, whatever the bar length: the charts and the FX client's rates
+// list show the same market.
+TEST_F(MarketPeerTest, FxHistoriesEndAtTheRatesTradepeerStreams) {
+  struct Case {
+    const char* root;
+    const char* type;  // D daily, F minute bars
+  } cases[] = {{"USDJPY", "D"}, {"EURJPY", "D"}, {"EURUSD", "D"}, {"USDJPY", "F"}, {"EURJPY", "F"}, {"EURUSD", "F"}};
+  for (const Case& c : cases) {
+    const peerrates::BaseRate* base = peerrates::BaseRateOf(c.root);
+    ASSERT_NE(base, nullptr) << c.root;
+    const std::string newest = std::string("7,") + c.root + ",000000,0,0," + c.type +
+                               ",20240101,ZZZZZZ,00000000,000000,D,5,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+    const std::vector<std::string> bars = Lines(Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, newest)).body);
+    ASSERT_EQ(bars.size(), 6u) << c.root << " " << c.type;
+    std::vector<std::string> fields;
+    std::stringstream row(bars[1]);
+    for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+    ASSERT_GE(fields.size(), 10u) << bars[1];
+    EXPECT_EQ(fields[9], std::to_string(base->bid)) << c.root << " " << c.type << ": the newest close";
+  }
 }
 
 TEST_F(MarketPeerTest, SignUpRequestsMakeAnAccountThatCanQuery) {

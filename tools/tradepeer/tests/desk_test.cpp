@@ -4,6 +4,7 @@
 // records are stamped with Japan time, each order with the moment it was
 // taken.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -42,12 +43,13 @@ class Desk : public BookSession {
 };
 
 // A good-till-date order (time in force "3" or "8" with a full date) works
-// through its date on the peer's clock and is expired when the date has
-// ended: the order list and the VMOTC order history show it as 失効
-// (status 10) without cancel or amend, it no longer fills or can be
-// cancelled, and the leg waiting for it goes with it. Orders without a
-// date and day orders are not touched. An order whose date has already
-// ended is refused.
+// through the trading day of its date on the peer's clock, a day order
+// (time in force "1") through the trading day it was taken on; the trading
+// day rolls at 07:00 Japan time. Then it is expired: the order list and
+// the VMOTC order history show it as 失効 (status 10) without cancel or
+// amend, it no longer fills or can be cancelled, and the leg waiting for
+// it goes with it. Orders without a date are not touched. An order whose
+// date has already ended is refused.
 TEST_F(Desk, AGoodTillDateOrderExpiresWhenItsDateHasEnded) {
   Set("set history_clock 20270110 090000");
   struct Case {
@@ -62,7 +64,8 @@ TEST_F(Desk, AGoodTillDateOrderExpiresWhenItsDateHasEnded) {
                {"VMOTC single of a later date", 8171, "3", "20270111", false},
                {"VMOTC IFD with a date", 8181, "3", "20270110", true},
                {"standard order without a date", 8161, "3", nullptr, false},
-               {"VMOTC day order", 8171, "1", nullptr, false}};
+               {"standard day order", 8161, "1", nullptr, true},
+               {"VMOTC day order", 8171, "1", nullptr, true}};
   for (Case& c : cases) {
     std::string r;
     if (c.code == 8171) {
@@ -86,16 +89,17 @@ TEST_F(Desk, AGoodTillDateOrderExpiresWhenItsDateHasEnded) {
     }
   }
 
-  Set("set history_clock 20270110 235959");
-  for (const Case& c : cases) EXPECT_EQ(StatusOf(c.number), "WORKING") << c.what << ": its date has not ended";
+  // After midnight the hours before 07:00 still belong to the trading day.
+  Set("set history_clock 20270111 065959");
+  for (const Case& c : cases) EXPECT_EQ(StatusOf(c.number), "WORKING") << c.what << ": its trading day has not ended";
 
-  Set("set history_clock 20270111 000000");
+  Set("set history_clock 20270111 070000");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(StatusOf(c.number), c.expires ? "EXPIRED" : "WORKING");
     const std::string row = ListRow(c.number);
     ASSERT_FALSE(row.empty()) << "listed, expired or not";
-    EXPECT_EQ(Text(row, 104, 2), c.expires ? "10" : "1");
+    EXPECT_EQ(Text(row, 104, 2), c.expires ? "10" : "2");
     EXPECT_EQ(Text(row, 106, 20), c.expires ? "失効" : "注文中");
     EXPECT_EQ(row.substr(0, 2), c.expires ? std::string("00") : std::string("11")) << "cancel and amend allowed";
     if (!c.waiting.empty()) {
@@ -123,6 +127,161 @@ TEST_F(Desk, AGoodTillDateOrderExpiresWhenItsDateHasEnded) {
   const Packet refused = Ask(8171, late);
   EXPECT_EQ(refused.errNo(), 2001);
   EXPECT_EQ(RefusalText(refused), "有効期限（2027/01/10）を過ぎています");
+}
+
+// A day order works through the trading day it was taken on, which runs
+// from 07:00 Japan time to 07:00 the next morning: one taken in the small
+// hours belongs to the day before and expires at that morning's roll.
+TEST_F(Desk, ADayOrderExpiresWhenItsTradingDayEnds) {
+  struct Case {
+    const char* what;
+    const char* taken;      // the peer's clock when it is placed
+    const char* lastTick;   // the last moment it still works
+    const char* roll;       // the moment it expires
+  } cases[] = {{"taken in the day", "20270112 090000", "20270113 065959", "20270113 070000"},
+               {"taken before the morning's roll", "20270114 063000", "20270114 065959", "20270114 070000"},
+               {"taken at the roll", "20270115 070000", "20270116 065959", "20270116 070000"},
+               {"taken late at night", "20270116 235959", "20270117 065959", "20270117 070000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set(std::string("set history_clock ") + c.taken);
+    std::string r = Leg(268, "USD/JPY", "1", 1, "2", "1.000");
+    PutText(r, 214, "1");
+    const Packet placed = CheckAndExecute(8161, r);
+    ASSERT_EQ(placed.errNo(), 0) << RefusalText(placed);
+    const std::string number = Text(placed.body(), 0, 20);
+    Set(std::string("set history_clock ") + c.lastTick);
+    EXPECT_EQ(StatusOf(number), "WORKING");
+    Set(std::string("set history_clock ") + c.roll);
+    EXPECT_EQ(StatusOf(number), "EXPIRED");
+    EXPECT_EQ(Text(ListRow(number), 106, 20), "失効");
+  }
+}
+
+// One cancel ends an OCO: cancelling either order of the pair cancels the
+// other as well, and a settlement's held quantity is free again, once.
+TEST_F(Desk, CancellingOneOrderOfAnOcoCancelsBoth) {
+  struct Case {
+    const char* what;
+    bool settles;      // an OCO settlement (8179) or a new OCO order (8182)
+    bool cancelFirst;  // the limit (first) or the stop (second) is cancelled
+  } cases[] = {{"the limit of an OCO settlement", true, true},
+               {"the stop of an OCO settlement", true, false},
+               {"the limit of an OCO order", false, true},
+               {"the stop of an OCO order", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string position, first;
+    if (c.settles) {
+      Order("USD/JPY", "1", 5);
+      position = NewestPosition();
+      // A sell limit and a sell stop the bid reaches neither of.
+      first = Text(CheckAndExecute(8179, OcoSettlement(position, "3", "5", "999.000", "1.000")).body(), 0, 20);
+      EXPECT_EQ(Text(PositionRow(position), 48, 10), "0") << "the pair holds the whole position";
+    } else {
+      // A buy limit and a buy stop the ask reaches neither of.
+      std::string oco = Header(648);
+      QwtLeg(oco, 162, "11", "2", "1", "1", "10000", "1.000");
+      QwtLeg(oco, 324, "12", "3", "1", "1", "", "", "999.000");
+      first = Text(CheckAndExecute(8182, oco).body(), 0, 20);
+    }
+    std::vector<std::string> working;
+    for (const std::string& line : Dump("orders"))
+      if (line.find(" WORKING ") != std::string::npos) working.push_back(line.substr(6, 9));
+    ASSERT_EQ(working.size(), 2u) << "the two orders of the pair work";
+    ASSERT_EQ(working[0], first);
+    std::string cancel = Header(174);
+    PutText(cancel, 150, "0001");
+    PutText(cancel, 154, c.cancelFirst ? working[0] : working[1]);
+    ASSERT_EQ(Ask(8066, cancel).errNo(), 0);
+    EXPECT_EQ(StatusOf(working[0]), "CANCELLED");
+    EXPECT_EQ(StatusOf(working[1]), "CANCELLED") << "the other order of the pair";
+    EXPECT_TRUE(ListRow(working[0]).empty() && ListRow(working[1]).empty()) << "neither is listed";
+    if (!c.settles) continue;
+    EXPECT_EQ(Text(PositionRow(position), 48, 10), "5") << "the whole position is free again";
+    EXPECT_EQ(CheckAndExecute(8163, SettleRecord("USD/JPY", "2", 5, {position})).errNo(), 0);
+    EXPECT_TRUE(PositionRow(position).empty());
+  }
+}
+
+// The lists carry the status codes the FX client's status table reads:
+// 2 注文中 for a working order, 9 待機中 for a leg that waits for its first
+// leg, in the order list, its detail, the amend inquiry, the VMOTC amend
+// detail and the VMOTC cancel check.
+TEST_F(Desk, ListedOrdersCarryTheClientsStatusCodes) {
+  std::string ifd = Header(648);
+  QwtLeg(ifd, 162, "4", "2", "1", "1", "10000", "1.000");
+  QwtLeg(ifd, 324, "4", "2", "2", "2", "", "999.000");
+  const std::string first = Text(CheckAndExecute(8181, ifd).body(), 0, 20);
+  std::string amend = Header(158);
+  PutText(amend, 138, first);
+  const std::string legs = Ask(8816, amend).body();
+  std::string detail = Header(158);
+  PutText(detail, 138, first);
+  const std::string detailRecord = Ask(8362, detail).body();
+  std::string cancel = Header(163);
+  PutText(cancel, 138, "00001");
+  PutText(cancel, 143, first);
+  const std::string check = Ask(8817, cancel).body();
+  const std::string inquiry = Ask(8461, amend).body();
+  struct Case {
+    const char* where;
+    std::string code;
+    const char* expected;
+  } cases[] = {{"order list", Text(ListRow(first), 104, 2), "2"},
+               {"order list text", Text(ListRow(first), 106, 20), "注文中"},
+               {"order detail", Text(detailRecord, 181 + 122, 2), "2"},
+               {"amend detail, first leg", Text(legs, 158 + 185, 20), "2"},
+               {"amend detail, waiting leg", Text(legs, 158 + 275 + 185, 20), "9"},
+               {"cancel check", Text(check, 142 + 103, 20), "2"},
+               {"amend inquiry, first leg", Text(inquiry, 299, 20), "2"},
+               {"amend inquiry, waiting leg", Text(inquiry, 434, 20), "9"}};
+  for (const Case& c : cases) EXPECT_EQ(c.code, c.expected) << c.where;
+}
+
+// News, notices, the rate board's months and swaps and the quotes' times
+// are stamped on the peer's clock, as its orders are.
+TEST_F(Desk, EveryRecordIsStampedOnThePeersClock) {
+  Set("set history_clock 20270110 083015");
+  client_->Send(7516, 41, std::string(20, '\0'));
+  client_->Send(7511, 42, std::string(20, '\0'));
+  auto next = [&](int code) {
+    for (int i = 0; i < 8; ++i)
+      if (const Packet p = client_->Next(); p.code() == code) return p.body();
+    return std::string("(no ") + std::to_string(code) + ")";
+  };
+  // Requests are handled in order: the answer to this one shows the
+  // registrations are in before the notices are pushed.
+  client_->Send(6048, 43, std::string(20, '\0'));
+  const std::string months = next(6048);
+  Set("push notice alarm 4");
+  const std::string alarm = next(7516);
+  Set("push notice news 1 2 N9 A new headline");
+  const std::string news = next(7511);
+  std::string pairs(20, '\0');
+  PutText(pairs, 1, "USD/JPY");
+  client_->Send(6068, 44, pairs);
+  const std::string swaps = next(6068);
+  std::string topic(32, '\0');
+  PutText(topic, 0, "3USD/JPY");
+  client_->Send(2704, 45, topic);
+  const std::string quote = next(2704);
+  auto int32At = [](const std::string& b, size_t at) {
+    int32_t v = 0;
+    if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+    return std::to_string(v);
+  };
+  struct Case {
+    const char* what;
+    std::string stamped;
+    const char* expected;
+  } cases[] = {{"the alarm notice", Text(alarm, 26, 20), "2027/01/10 08:30:15"},
+               {"the news notice", Text(news, 135, 20), "2027/01/10 08:30:15"},
+               {"the swap months, this month first", int32At(months, 4), "20270101"},
+               {"the swap rows: one a day so far", int32At(swaps, 92), "10"},
+               {"the last swap row", int32At(swaps, 96 + 9 * 100), "20270110"},
+               {"the quote's time", Text(quote, 80, 8), "08:30:15"}};
+  for (const Case& c : cases) EXPECT_EQ(c.stamped, c.expected) << c.what;
 }
 
 // A resting limit or stop settlement holds the quantity it would close:
