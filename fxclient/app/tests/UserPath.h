@@ -470,6 +470,14 @@ class FxSession {
     for (const fs::path& file : files) all += ReadFile(file);
     return all;
   }
+  // Whether the program took in the server's packet `code` after the
+  // first `logged` bytes of its log (which tells of each packet it takes
+  // in, as it hands it on), within the wait. A list the server sent is
+  // drawn once the program settles after it.
+  bool Received(int code, size_t logged) const {
+    const std::string line = "[RECV] TR(" + std::to_string(code) + ")";
+    return WaitUntil([&] { return Log().find(line, logged) != std::string::npos; });
+  }
   std::string Output() const { return ReadFile(root_ / "output.txt"); }
 
   // A picture of the whole screen (on the X screen only).

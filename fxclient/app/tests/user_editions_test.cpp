@@ -133,9 +133,12 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
     // A click on the rates list's first row opens the broker's new order
     // screen for that pair, as the order bar's button does.
     std::set<uintptr_t> shown = user.Shown();
+    const size_t asked = user.Log().size();
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "vmotc_rate_list_row"));
     const uintptr_t list = user.Opened(shown, "レート一覧", "RECV 7436 ", "vmotc_rate_list_row");
     ASSERT_NE(list, 0u);
+    EXPECT_TRUE(user.Received(7436, asked)) << "the rates list comes";
+    ASSERT_TRUE(user.Settle());
     shown = user.Shown();
     ASSERT_TRUE(user.Click(list, kRateListRowX, kRateListRowY));
     const uintptr_t rowOrder = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_rate_list_order");
@@ -158,13 +161,13 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   const struct {
     const char* step;
     const char* push;
-    const char* received;
-  } informs[] = {{"vmotc_inform_customer", "push notice usrb 1 C9 年末のお取引報告書", "[RECV] TR(7517)"},
-                 {"vmotc_inform_system", "push notice sysb 1 S9 2 新年の取引開始時刻のお知らせ", "[RECV] TR(7518)"}};
+    int received;
+  } informs[] = {{"vmotc_inform_customer", "push notice usrb 1 C9 年末のお取引報告書", 7517},
+                 {"vmotc_inform_system", "push notice sysb 1 S9 2 新年の取引開始時刻のお知らせ", 7518}};
   for (const auto& n : informs) {
     const size_t logged = user.Log().size();
     user.server().Ask(n.push);
-    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(n.received, logged) != std::string::npos; })) << n.step;
+    EXPECT_TRUE(user.Received(n.received, logged)) << n.step;
     EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("inform.wav playing", logged) != std::string::npos; }))
         << n.step << ": the inform notice's sound";
     const PopupPlacement placed = WaitForPlacement(user, logged);
@@ -183,14 +186,15 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "vmotc_news"));
     const uintptr_t news = user.Opened(before, "ニュース", "RECV 7512 ", "vmotc_news");
     ASSERT_NE(news, 0u);
+    const size_t asked = user.Log().size();
     ASSERT_TRUE(user.Click(news, kBrokerNewsQueryX, kNewsQueryY));
     EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
+    EXPECT_TRUE(user.Received(5110, asked)) << "the news list comes";
     ASSERT_TRUE(user.Settle());
     user.Picture("vmotc_news_list");
     const size_t logged = user.Log().size();
     user.server().Ask("push notice newsb 1 2 N9 年末特別号");
-    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(7512)", logged) != std::string::npos; }))
-        << "the broker's news notice came";
+    EXPECT_TRUE(user.Received(7512, logged)) << "the broker's news notice came";
     ASSERT_TRUE(user.Settle());
     user.Picture("vmotc_news_pushed");
     ASSERT_TRUE(user.Close(news, "vmotc_news"));
@@ -200,8 +204,7 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "vmotc_ticker"));
     const uintptr_t ticker = user.Opened(before, "ニュースティッカー", "RECV 7512 ", "vmotc_ticker");
     ASSERT_NE(ticker, 0u);
-    EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(5110)", beforeTicker) != std::string::npos; }))
-        << "the ticker's list comes";
+    EXPECT_TRUE(user.Received(5110, beforeTicker)) << "the ticker's list comes";
     ASSERT_TRUE(user.Settle());
     user.Picture("vmotc_ticker_headlines");
     ASSERT_TRUE(user.Close(ticker, "vmotc_ticker"));

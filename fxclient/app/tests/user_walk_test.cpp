@@ -284,12 +284,16 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     const uintptr_t news = user.Opened(before, "ニュース", nullptr, "news");
     ASSERT_NE(news, 0u);
     EXPECT_NE(user.server().WaitFor("RECV 7511 "), "") << "the screen registers for pushed news";
+    const size_t asked = user.Log().size();
     ASSERT_TRUE(user.Click(news, kNewsQueryX, kNewsQueryY));
     EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
+    EXPECT_TRUE(user.Received(5110, asked)) << "the news list comes";
     ASSERT_TRUE(user.Settle());
     user.Picture("news_list");
     // A pushed news item joins the list.
+    const size_t pushed = user.Log().size();
     user.server().Ask("push notice news 1 2 N9 Year-end special edition");
+    EXPECT_TRUE(user.Received(7511, pushed)) << "the pushed news item came";
     ASSERT_TRUE(user.Settle());
     user.Picture("news_pushed");
     // A double click on the first item asks for its body, which comes in
@@ -313,17 +317,17 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       const char* title;
       const char* registration;  // of the pushed notices (the customer's are the alarm part's too)
       int queryX;
-      const char* list;
+      int list;  // the list's request and answer
       const char* push;
-      const char* received;  // the client's log line of its arrival
+      int received;  // the pushed notice's packet
     };
     const NoticeScreen notices[] = {
-        {"notices_customer", kInfoNotices, "お客様へのお知らせ", "RECV 7514 ", kNoticeQueryX, "RECV 5130 ",
-         "push notice usr 1 C9 年末のお取引報告書", "[RECV] TR(7514)"},
-        {"notices_system", kInfoSystem, "システム通知", "RECV 7513 ", kNoticeQueryX, "RECV 5120 ",
-         "push notice sys 1 S9 2 新年の取引開始時刻のお知らせ", "[RECV] TR(7513)"},
-        {"notices_market", kInfoMarket, "マーケット情報", "RECV 7515 ", kMarketQueryX, "RECV 5140 ",
-         "push notice mkt 1 K9 経済指標 来週の主要指標", "[RECV] TR(7515)"},
+        {"notices_customer", kInfoNotices, "お客様へのお知らせ", "RECV 7514 ", kNoticeQueryX, 5130,
+         "push notice usr 1 C9 年末のお取引報告書", 7514},
+        {"notices_system", kInfoSystem, "システム通知", "RECV 7513 ", kNoticeQueryX, 5120,
+         "push notice sys 1 S9 2 新年の取引開始時刻のお知らせ", 7513},
+        {"notices_market", kInfoMarket, "マーケット情報", "RECV 7515 ", kMarketQueryX, 5140,
+         "push notice mkt 1 K9 経済指標 来週の主要指標", 7515},
     };
     for (const NoticeScreen& n : notices) {
       before = user.Shown();
@@ -331,14 +335,15 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       const uintptr_t screen = user.Opened(before, n.title, nullptr, n.step);
       ASSERT_NE(screen, 0u) << n.step;
       EXPECT_TRUE(user.server().Seen(n.registration)) << n.step << ": the registration for pushed notices";
+      const size_t asked = user.Log().size();
       ASSERT_TRUE(user.Click(screen, n.queryX, kNoticeQueryY));
-      EXPECT_NE(user.server().WaitFor(n.list), "") << n.step << ": the list is asked for";
+      EXPECT_NE(user.server().WaitFor("RECV " + std::to_string(n.list) + " "), "") << n.step << ": the list is asked for";
+      EXPECT_TRUE(user.Received(n.list, asked)) << n.step << ": the list comes";
       ASSERT_TRUE(user.Settle());
       user.Picture(std::string(n.step) + "_list");
       const size_t logged = user.Log().size();
       user.server().Ask(n.push);
-      EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(n.received, logged) != std::string::npos; }))
-          << n.step << ": the pushed notice came";
+      EXPECT_TRUE(user.Received(n.received, logged)) << n.step << ": the pushed notice came";
       if (n.row == kInfoNotices) {
         // A new message to the customer is an inform notice as well: its
         // sound plays and its pop-up comes.
@@ -424,8 +429,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoTicker, "ticker"));
   const uintptr_t ticker = user.Opened(before, "ニュースティッカー", "RECV 5110 ", "ticker");
   ASSERT_NE(ticker, 0u);
-  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("[RECV] TR(5110)", beforeTicker) != std::string::npos; }))
-      << "the ticker's list comes";
+  EXPECT_TRUE(user.Received(5110, beforeTicker)) << "the ticker's list comes";
   ASSERT_TRUE(user.Settle());
   user.Picture("ticker_headlines");
   ASSERT_TRUE(user.Close(ticker, "ticker"));
