@@ -478,6 +478,24 @@ class FxSession {
     const std::string line = "[RECV] TR(" + std::to_string(code) + ")";
     return WaitUntil([&] { return Log().find(line, logged) != std::string::npos; });
   }
+  // A click on a screen's query button at (x, y) that asks the server for
+  // the list `code`: the request reaches the server, its answer comes back
+  // and the program settles, so that the list's rows are drawn before the
+  // next step clicks them.
+  bool Query(uintptr_t screen, int x, int y, int code, const std::string& step) {
+    const size_t asked = Log().size();
+    if (!Click(screen, x, y)) return false;
+    const std::string request = "RECV " + std::to_string(code) + " ";
+    if (server_->WaitFor(request).empty()) {
+      ADD_FAILURE() << step << ": the list is not asked for (" << request << ")";
+      return false;
+    }
+    if (!Received(code, asked)) {
+      ADD_FAILURE() << step << ": the list " << code << " does not come";
+      return false;
+    }
+    return Settle();
+  }
   std::string Output() const { return ReadFile(root_ / "output.txt"); }
 
   // A picture of the whole screen (on the X screen only).

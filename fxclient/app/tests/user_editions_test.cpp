@@ -186,11 +186,7 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "vmotc_news"));
     const uintptr_t news = user.Opened(before, "ニュース", "RECV 7512 ", "vmotc_news");
     ASSERT_NE(news, 0u);
-    const size_t asked = user.Log().size();
-    ASSERT_TRUE(user.Click(news, kBrokerNewsQueryX, kNewsQueryY));
-    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
-    EXPECT_TRUE(user.Received(5110, asked)) << "the news list comes";
-    ASSERT_TRUE(user.Settle());
+    ASSERT_TRUE(user.Query(news, kBrokerNewsQueryX, kNewsQueryY, 5110, "vmotc_news"));
     user.Picture("vmotc_news_list");
     const size_t logged = user.Log().size();
     user.server().Ask("push notice newsb 1 2 N9 年末特別号");

@@ -52,11 +52,7 @@ TEST_P(FxUserPath, PrintsTheActiveScreen) {
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, kInfoNews, "print_news"));
     const uintptr_t news = user.Opened(before, "ニュース", "RECV 7511 ", "print_news");
     ASSERT_NE(news, 0u);
-    const size_t asked = user.Log().size();
-    ASSERT_TRUE(user.Click(news, kNewsQueryX, kNewsQueryY));
-    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
-    EXPECT_TRUE(user.Received(5110, asked)) << "the news list comes";
-    ASSERT_TRUE(user.Settle());
+    ASSERT_TRUE(user.Query(news, kNewsQueryX, kNewsQueryY, 5110, "print_news"));
     ASSERT_TRUE(user.DoubleClick(news, kNewsRowX, kNewsFirstRowY));
     EXPECT_NE(user.server().WaitFor("RECV 5111 "), "") << "the first item's body is asked for";
     ASSERT_TRUE(user.Settle());

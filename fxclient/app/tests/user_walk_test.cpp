@@ -284,11 +284,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     const uintptr_t news = user.Opened(before, "ニュース", nullptr, "news");
     ASSERT_NE(news, 0u);
     EXPECT_NE(user.server().WaitFor("RECV 7511 "), "") << "the screen registers for pushed news";
-    const size_t asked = user.Log().size();
-    ASSERT_TRUE(user.Click(news, kNewsQueryX, kNewsQueryY));
-    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
-    EXPECT_TRUE(user.Received(5110, asked)) << "the news list comes";
-    ASSERT_TRUE(user.Settle());
+    ASSERT_TRUE(user.Query(news, kNewsQueryX, kNewsQueryY, 5110, "news"));
     user.Picture("news_list");
     // A pushed news item joins the list.
     const size_t pushed = user.Log().size();
@@ -335,11 +331,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
       const uintptr_t screen = user.Opened(before, n.title, nullptr, n.step);
       ASSERT_NE(screen, 0u) << n.step;
       EXPECT_TRUE(user.server().Seen(n.registration)) << n.step << ": the registration for pushed notices";
-      const size_t asked = user.Log().size();
-      ASSERT_TRUE(user.Click(screen, n.queryX, kNoticeQueryY));
-      EXPECT_NE(user.server().WaitFor("RECV " + std::to_string(n.list) + " "), "") << n.step << ": the list is asked for";
-      EXPECT_TRUE(user.Received(n.list, asked)) << n.step << ": the list comes";
-      ASSERT_TRUE(user.Settle());
+      ASSERT_TRUE(user.Query(screen, n.queryX, kNoticeQueryY, n.list, n.step));
       user.Picture(std::string(n.step) + "_list");
       const size_t logged = user.Log().size();
       user.server().Ask(n.push);
