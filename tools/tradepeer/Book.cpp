@@ -4,6 +4,7 @@
 #include "History.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,7 @@ std::vector<Execution> g_bookExecutions;
 RateOf g_rates;
 int g_nextOrderNo = 1;
 int g_nextPositionNo = 1;
+int g_nextExecutionNo = 1;
 // When each order and position was booked, by number: the stamp and the
 // trading day.
 struct Booked {
@@ -65,12 +67,14 @@ std::string MarketPrice(const std::string& pair, const std::string& side) {
 std::string Open(const Order& o, long qty, const std::string& price) {
   const std::string number = NextPositionNumber();
   g_bookPositions.push_back({number, o.account, o.market, o.symbol, o.side, qty, price, 0});
-  g_bookExecutions.push_back({number, o.account, o.market, o.symbol, o.side, false, qty, price, "", Stamp()});
+  g_bookExecutions.push_back(
+      {NextExecutionNumber(), o.account, o.market, o.symbol, o.side, false, qty, price, "", Stamp(), o.number, number});
   return number;
 }
 
 void Settled(const Order& o, long qty, const std::string& price, const std::string& ids) {
-  g_bookExecutions.push_back({o.number, o.account, o.market, o.symbol, o.side, true, qty, price, ids, Stamp()});
+  g_bookExecutions.push_back(
+      {NextExecutionNumber(), o.account, o.market, o.symbol, o.side, true, qty, price, ids, Stamp(), o.number, ""});
 }
 
 std::string Stamp() {
@@ -95,6 +99,7 @@ std::string BookedAt(const std::string& number) {
 
 std::string NextOrderNumber() { return Numbered('O', g_nextOrderNo++); }
 std::string NextPositionNumber() { return Numbered('P', g_nextPositionNo++); }
+std::string NextExecutionNumber() { return Numbered('E', g_nextExecutionNo++); }
 
 bool Owns(const std::string& user, const std::string& account) {
   return !user.empty() && (account == user || account == "AC" + user.substr(0, 10));
@@ -267,13 +272,26 @@ bool GoodTillDate(const Order& o) {
 
 bool DayOrder(const Order& o) { return o.timeInForce == "1"; }
 
+bool WeekOrder(const Order& o) { return o.timeInForce == "2"; }
+
+int32_t WeekEnd(int32_t tradingDay) {
+  using namespace std::chrono;
+  const sys_days date{year_month_day{year{tradingDay / 10000}, month{static_cast<unsigned>(tradingDay / 100 % 100)},
+                                     day{static_cast<unsigned>(tradingDay % 100)}}};
+  const int toFriday = (5 - static_cast<int>(weekday{date}.c_encoding()) + 7) % 7;
+  const year_month_day friday{date + days{toFriday}};
+  return static_cast<int32_t>(static_cast<int>(friday.year()) * 10000 + static_cast<unsigned>(friday.month()) * 100 +
+                              static_cast<unsigned>(friday.day()));
+}
+
 int32_t LastTradingDay(const Order& o) {
   if (GoodTillDate(o)) return static_cast<int32_t>(std::atol(o.expireDate.c_str()));
-  if (!DayOrder(o)) return 0;
-  // A leg that waited for its first leg works through the trading day on
-  // which it was booked with it.
+  if (!DayOrder(o) && !WeekOrder(o)) return 0;
+  // A leg that waited for its first leg works through the trading day (or
+  // week) on which it was booked with it.
   const auto it = g_booked.find(o.number);
-  return it == g_booked.end() ? 0 : it->second.tradingDay;
+  if (it == g_booked.end()) return 0;
+  return DayOrder(o) ? it->second.tradingDay : WeekEnd(it->second.tradingDay);
 }
 
 std::vector<std::string> Expire(int32_t tradingDay) {
@@ -371,7 +389,9 @@ void Seed(unsigned seed, const std::string& account, int orders, int positions, 
     const std::string at = price(below ? q.bid - away : q.bid + away, q.decimals);
     (o.type == "2" ? o.price : o.trigger) = at;
     if (o.type == "3") o.price = at;
-    o.timeInForce = "1";
+    // Without a date: the seeded book rests until it fills or is
+    // cancelled, whenever its session runs.
+    o.timeInForce = "3";
     o.status = "WORKING";
     g_bookOrders.push_back(o);
   }
@@ -396,7 +416,7 @@ void Clear() {
   g_bookPositions.clear();
   g_bookExecutions.clear();
   g_booked.clear();
-  g_nextOrderNo = g_nextPositionNo = 1;
+  g_nextOrderNo = g_nextPositionNo = g_nextExecutionNo = 1;
 }
 
 }  // namespace tradepeer_book

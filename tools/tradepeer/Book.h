@@ -29,17 +29,19 @@ struct Position {
   long swap = 0;      // accumulated swap in yen
 };
 
-// One fill: an order that opened a position (numbered as the position it
-// opened) or a settlement that closed positions (numbered as its order,
-// with the positions it named), at the price and quantity it filled.
+// One fill, under an execution number of its own ("E" and eight digits):
+// an order that opened a position or a settlement that closed positions,
+// at the price and quantity it filled.
 struct Execution {
   std::string number;
   std::string account, market, symbol, side;
   bool settles = false;
   long qty = 0;
   std::string price;
-  std::string ids;  // settlements: the positions closed, each followed by ","
-  std::string at;   // when it filled, as Stamp() gives it
+  std::string ids;       // settlements: the positions closed, each followed by ","
+  std::string at;        // when it filled, as Stamp() gives it
+  std::string order;     // the order that filled; empty for a position opened before the session
+  std::string position;  // an opening fill: the position it opened
 };
 
 std::mutex& Lock();
@@ -62,9 +64,11 @@ bool StreamedUnits(const std::string& pair, const std::string& side, int64_t* un
 std::string Stamp();
 int32_t TodayNumber();
 
-// A new order's or position's number; the moment it was taken is kept.
+// A new order's, position's or fill's number; the moment it was taken is
+// kept.
 std::string NextOrderNumber();
 std::string NextPositionNumber();
+std::string NextExecutionNumber();
 // When the order or position of that number was booked, as Stamp()
 // gives it; now for a number the book never gave.
 std::string BookedAt(const std::string& number);
@@ -119,10 +123,18 @@ std::vector<std::string> Cancel(Order& o);
 bool GoodTillDate(const Order& o);
 // A day order: time in force "1" (当日).
 bool DayOrder(const Order& o);
+// A week order: time in force "2" (WEEK).
+bool WeekOrder(const Order& o);
+
+// The last trading day of the week of `tradingDay` (YYYYMMDD): its
+// Friday. The FX week runs from Monday's 07:00 roll to Saturday's, so a
+// Saturday or Sunday belongs to the week that follows.
+int32_t WeekEnd(int32_t tradingDay);
 
 // The last trading day (YYYYMMDD) an order works through: a
 // good-till-date order's date, a day order's trading day when it was
-// booked; 0 for an order that does not expire.
+// booked, a week order's last trading day of that week; 0 for an order
+// that does not expire.
 int32_t LastTradingDay(const Order& o);
 
 // Expires the working and waiting orders whose last trading day has ended
@@ -153,7 +165,8 @@ struct Quote {
 // Puts `orders` working limit and stop orders and `positions` open
 // positions of the account into the book, drawn from `seed` around the
 // quotes: limits and stops far enough from the rates that the walk leaves
-// them working.
+// them working, without a date (time in force "3"), so that they never
+// expire.
 void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes,
           const std::string& positionMarket = "3");
 

@@ -251,7 +251,7 @@ std::string KindText(const Order& o) {
 
 // The FX chart's rows. An order, 389 bytes: 0 cancel flag (2), 2 amend
 // flag (2), 4 number (20), 24 date and time (50), 74 pair (30), 104 side
-// text (5), 109 state (20), 129 kind (25), 154 first condition (50), 204
+// text (5), 109 state (20, the text of the order lists' status), 129 kind (25), 154 first condition (50), 204
 // price (20), 224 second condition (50), 274 second price (20: the second
 // leg's, or the stop of an OCO carried in one record), 294 quantity (30),
 // 324 filled quantity.
@@ -261,7 +261,7 @@ std::string ChartOrderRow(const Order& o) {
   Record r(389);
   r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
   r.Put(24, 50, tradepeer_book::BookedAt(o.number)).Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
-  r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, KindText(o));  // 注文済
+  r.Put(109, 20, StatusOf(o).text).Put(129, 25, KindText(o));
   const std::string price2 = second ? second->price : tradepeer_book::OneRecordOco(o) ? o.trigger : "";
   r.Put(204, 20, o.price).Put(274, 20, price2).Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
   return r.bytes;
@@ -397,17 +397,23 @@ const Form* FormOf(const Form (&forms)[N], int code) {
 // 20 market (2), 22 pair (10), 32 side (1), 33 side text (4), 37 new or
 // settle text (7), 44 quantity (10), 54 price (20), 74 date (20), 94 the
 // positions a settlement closed, each followed by "," (40). Every fill of
-// the book, oldest first: an opening one numbered as the position it
-// opened (open, settled or closed since), a settlement as its order. An
-// execution number asked for gives its own fill and the settlements of the
-// position of that number. A fill of the OTC market (an amount of
-// currency) shows its quantity with thousands separators; the closed
-// positions' list ends without a separator.
+// the book, oldest first, under its own execution number. A number asked
+// for names a fill or a position (the position lists hand their position
+// numbers to the executions screen): a position, or the fill that opened
+// it, gives that opening fill and the settlements that closed the
+// position; a settlement's number gives that fill alone. A fill of the OTC
+// market (an amount of currency) shows its quantity with thousands
+// separators; the closed positions' list ends without a separator.
 std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId) {
+  std::string position = execId;
+  for (const tradepeer_book::Execution& e : tradepeer_book::Executions())
+    if (e.number == execId && !e.settles) position = e.position;
   std::vector<std::string> records;
   for (const tradepeer_book::Execution& e : tradepeer_book::Executions()) {
     if (!tradepeer_book::Owns(user, e.account)) continue;
-    if (!execId.empty() && e.number != execId && e.ids.find(execId + ",") == std::string::npos) continue;
+    const bool named = e.number == execId || (!e.settles && e.position == position) ||
+                       (e.settles && e.ids.find(position + ",") != std::string::npos);
+    if (!execId.empty() && !named) continue;
     Record r(200);
     r.Put(0, 20, e.number).Put(20, 2, e.market).Put(22, 10, e.symbol).Put(32, 1, e.side).Put(33, 4, SideText(e.side));
     r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, Quantity(std::to_string(e.qty), e.market == "2", 10));

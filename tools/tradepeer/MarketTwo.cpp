@@ -1,6 +1,8 @@
 // tradepeer's OTC market (see MarketTwo.h).
 #include "MarketTwo.h"
 
+#include "Book.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -51,7 +53,7 @@ std::string Record(const std::string& symbol, const RateOf& rateOf) {
   const tradepeer::DayFigures day = tradepeer::DayAround(bid);
   const int64_t change = bid - day.previous;
   int64_t buySwap = 0, sellSwap = 0;
-  SwapPoints(symbol, &buySwap, &sellSwap);
+  SwapPoints(symbol, tradepeer_book::TodayNumber(), &buySwap, &sellSwap);
   std::memcpy(&b[44], &change, 8);
   std::memcpy(&b[64], &day.open, 8);
   std::memcpy(&b[72], &day.high, 8);
@@ -92,11 +94,14 @@ bool Release(int code) { return code == 7932 || code == 7934 || code == 7936; }
 
 }  // namespace
 
-void SwapPoints(const std::string& symbol, int64_t* buy, int64_t* sell) {
+void SwapPoints(const std::string& symbol, int32_t date, int64_t* buy, int64_t* sell) {
   unsigned sum = 0;
   for (unsigned char c : symbol) sum += c;
-  *buy = 1500 + static_cast<int64_t>(sum % 7) * 250;
-  *sell = -(*buy + 250);
+  // Each pair its level, from 100 to 220 yen, moved by up to a yen from
+  // day to day.
+  const int64_t level = 100000 + static_cast<int64_t>(sum % 7) * 20000;
+  *buy = level + static_cast<int64_t>(date % 5) * 500 - 1000;
+  *sell = -(*buy + 3000);
 }
 
 std::string MasterRows(const std::vector<std::string>& symbols) {

@@ -21,9 +21,12 @@ namespace tradepeer_market2 {
 // symbol is not traded.
 using RateOf = std::function<bool(const std::string& symbol, int* decimals, int64_t* bid, int* spread)>;
 
-// A pair's swap points of the day, in thousandths: what a bought and a
-// sold position earns (the sold side pays a little more).
-void SwapPoints(const std::string& symbol, int64_t* buy, int64_t* sell);
+// A pair's swap of the day `date` (YYYYMMDD): what a bought and a sold
+// position of 10,000 currency units earns in yen, in thousandths of a yen
+// and always whole hundredths (the sold side pays a little more). The rate
+// lists show the day's figure and the swap list one figure a day, so the
+// two agree on every date.
+void SwapPoints(const std::string& symbol, int32_t date, int64_t* buy, int64_t* sell);
 
 // The master rows of market "2" (empty while the market is off); the VMOTC
 // edition's rows of the exchange (division "1") after them.

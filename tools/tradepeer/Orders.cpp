@@ -761,10 +761,14 @@ bool Command(const std::vector<std::string>& w, const std::function<void(const s
     return true;
   }
   if (w[1] == "positions") {
-    for (const Position& p : tradepeer_book::Positions())
-      if (p.qty > 0)
-        say("POSITION " + p.account + " " + p.symbol + " " + std::to_string(p.qty) + " " + dash(p.price) + " " + p.number +
-            " " + dash(p.side) + " " + dash(p.market) + " " + std::to_string(p.swap));
+    for (const Position& p : tradepeer_book::Positions()) {
+      if (p.qty <= 0) continue;
+      std::string opening;
+      for (const tradepeer_book::Execution& e : tradepeer_book::Executions())
+        if (!e.settles && e.position == p.number) opening = e.number;
+      say("POSITION " + p.account + " " + p.symbol + " " + std::to_string(p.qty) + " " + dash(p.price) + " " + p.number +
+          " " + dash(p.side) + " " + dash(p.market) + " " + std::to_string(p.swap) + " " + dash(opening));
+    }
     return true;
   }
   return false;

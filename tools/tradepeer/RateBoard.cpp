@@ -38,29 +38,34 @@ std::string Months() {
 }
 
 // A swap list of the pairs the request names (20 bytes each).
-std::string Swaps(int code, const std::string& request, const tradepeer::history::RateOf& rateOf) {
+std::string Swaps(const std::string& request, const tradepeer::history::RateOf& rateOf) {
   std::string body(96, '\0');
   struct Group {
+    std::string pair;  // empty: no pair of the request in this group
     int decimals = 0, spread = 0;
     int64_t bid = 0;
   } groups[4];
   for (size_t j = 0; j < 4 && 20 * (j + 1) <= request.size(); ++j) {
     std::string pair = request.substr(20 * j + 1, 7);
     pair = pair.substr(0, pair.find('\0'));
-    if (rateOf(pair, &groups[j].decimals, &groups[j].bid, &groups[j].spread))
-      body[29 + 20 * j] = static_cast<char>('0' + groups[j].decimals);
+    if (!rateOf(pair, &groups[j].decimals, &groups[j].bid, &groups[j].spread)) continue;
+    groups[j].pair = pair;
+    body[29 + 20 * j] = static_cast<char>('0' + groups[j].decimals);
   }
   const int32_t today = Today();
   const int days = today % 100;
   Put32(body, 92, days + g_rowsBeyond);
   for (int day = 1; day <= days; ++day) {
     std::string row(100, '\0');
-    Put32(row, 0, today / 100 * 100 + day);
+    const int32_t date = today / 100 * 100 + day;
+    Put32(row, 0, date);
     for (size_t j = 0; j < 4; ++j) {
-      // Each list its own figures: the code and the day move them.
-      const int64_t swap = (static_cast<int64_t>(j) + 1) * 1234500 + (code - 6068) * 10000 + day * 2500;
-      Put64(row, 4 + 24 * j, swap);
-      Put64(row, 12 + 24 * j, -swap - 5000);
+      // The pair's swap of that day, as the rate lists give it for today,
+      // from thousandths of a yen to the list's ten-thousandths.
+      int64_t buy = 0, sell = 0;
+      if (!groups[j].pair.empty()) tradepeer_market2::SwapPoints(groups[j].pair, date, &buy, &sell);
+      Put64(row, 4 + 24 * j, buy * 10);
+      Put64(row, 12 + 24 * j, sell * 10);
       Put64(row, 20 + 24 * j, groups[j].bid + day);
     }
     body += row;
@@ -81,13 +86,13 @@ bool Answer(int code, const std::string& body, const std::vector<std::string>& p
   if (code == kSwapMonths || code == 6068 || code == 6088 || code == 6108 || code == 6118) {
     PartReply reply;
     reply.code = code;
-    reply.body = code == kSwapMonths ? Months() : Swaps(code, body, rateOf);
+    reply.body = code == kSwapMonths ? Months() : Swaps(body, rateOf);
     replies.push_back(reply);
     return true;
   }
   if (code != kRateList) return false;
-  // The OTC market's list (division "2") also gives each pair's swap
-  // points, in thousandths, where the other market's rows keep zeros.
+  // The OTC market's list (division "2") also gives each pair's swap of
+  // the day (MarketTwo.h), where the other market's rows keep zeros.
   const bool otc = !body.empty() && body[0] == '2';
   std::string rows;
   int count = 0;
@@ -112,7 +117,7 @@ bool Answer(int code, const std::string& body, const std::vector<std::string>& p
     Put32(row, 80, count % 2 ? 0 : 7);
     if (otc) {
       int64_t buySwap = 0, sellSwap = 0;
-      tradepeer_market2::SwapPoints(pair, &buySwap, &sellSwap);
+      tradepeer_market2::SwapPoints(pair, Today(), &buySwap, &sellSwap);
       Put64(row, 84, buySwap);
       Put64(row, 92, sellSwap);
     }

@@ -13,7 +13,9 @@
 // 20-byte entry per pair (division, pair code): the decimals of the first
 // four pairs at byte 29 + 20 j, the row count at 92 and from byte 96 one
 // 100-byte row per day of the current month so far: the date, and per pair
-// two swap amounts scaled by 10,000 and its price. The switch
+// the day's swap of a bought and of a sold position of 10,000 units in yen
+// scaled by 10,000 (the figures the OTC rate list gives for today,
+// MarketTwo.h SwapPoints) and its price. The switch
 // "swap_rows_beyond <n>" announces n rows more than are sent.
 #include <functional>
 #include <string>

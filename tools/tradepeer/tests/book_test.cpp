@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,7 +49,11 @@ TEST_F(Book, MarketOrdersFillAtTheStreamedRateOfTheirMoment) {
   ASSERT_EQ(positions.count, 4);
   ASSERT_EQ(executions.count, 4);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(Text(executions.records[i], 0, 20), Text(positions.records[i], 10, 20));
+    std::string own = Paged(168, 1);
+    PutText(own, 138, Text(positions.records[i], 10, 20));
+    const Page opening = PageOf(Ask(8363, own), 200);
+    ASSERT_EQ(opening.count, 1) << i;
+    EXPECT_EQ(Text(opening.records[0], 0, 20), Text(executions.records[i], 0, 20)) << i << ": the position's fill";
     EXPECT_EQ(Text(executions.records[i], 54, 20), Text(positions.records[i], 58, 20));
     EXPECT_EQ(Text(executions.records[i], 37, 7), "新規");
   }
@@ -80,17 +85,14 @@ TEST_F(Book, SettlementsFillAtTheThenRateAndTheListKeepsEveryFill) {
   const Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
   ASSERT_EQ(executions.count, 4) << "two openings and two settlements, in the order they filled";
   struct Fill {
-    std::string number, side, settles, qty, price, ids;
-  } expected[] = {{bought, "1", "新規", "2", opening, ""},
-                  {sold, "2", "新規", "3", soldAt, ""},
-                  {"", "2", "決済", "2", closing, bought},
-                  {"", "1", "決済", "3", buyBack, sold}};
+    std::string side, settles, qty, price, ids;
+  } expected[] = {{"1", "新規", "2", opening, ""},
+                  {"2", "新規", "3", soldAt, ""},
+                  {"2", "決済", "2", closing, bought},
+                  {"1", "決済", "3", buyBack, sold}};
   for (int i = 0; i < 4; ++i) {
     const std::string& r = executions.records[i];
     const Fill& f = expected[i];
-    if (!f.number.empty()) {
-      EXPECT_EQ(Text(r, 0, 20), f.number) << i;
-    }
     EXPECT_FALSE(Text(r, 0, 20).empty()) << i;
     EXPECT_EQ(Text(r, 32, 1), f.side) << i;
     EXPECT_EQ(Text(r, 37, 7), f.settles) << i;
@@ -111,6 +113,55 @@ TEST_F(Book, SettlementsFillAtTheThenRateAndTheListKeepsEveryFill) {
   ASSERT_EQ(own.count, 2);
   EXPECT_EQ(Text(own.records[0], 54, 20), opening);
   EXPECT_EQ(Text(own.records[1], 54, 20), closing);
+}
+
+// Every fill is listed under an execution number of its own, neither its
+// order's nor its position's: the opening fills and the settlement of a
+// market order, of a limit order and of a settlement. The position lists
+// hand a position's number to the executions screen; that number and the
+// number of the fill that opened the position both give the opening and
+// the settlements of the position, a settlement's number that fill alone,
+// in the standard list and in the VMOTC broker's.
+TEST_F(Book, EveryFillHasAnExecutionNumberOfItsOwn) {
+  const std::string market = Order("USD/JPY", "1", 4);
+  const std::string limit = Order("EUR/JPY", "2", 2, "2", "1.000");
+  ASSERT_FALSE(limit.empty());
+  ASSERT_TRUE(peer_->Command("push fill " + limit));
+  ASSERT_TRUE(peer_->Expect("FILLED " + limit));
+  ASSERT_TRUE(peer_->Expect("OK push fill " + limit));
+  const Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 2);
+  const std::string bought = Text(positions.records[0], 10, 20);
+  ASSERT_EQ(CheckAndExecute(8163, SettleRecord("USD/JPY", "2", 1, {bought})).errNo(), 0);
+  const std::vector<std::string> fills = PageOf(Ask(8363, Paged(168, 1)), 200).records;
+  ASSERT_EQ(fills.size(), 3u);
+  std::set<std::string> numbers;
+  for (const std::string& f : fills) numbers.insert(Text(f, 0, 20));
+  EXPECT_EQ(numbers.size(), 3u) << "one number a fill";
+  const std::vector<std::string> others = {market, limit, bought, Text(positions.records[1], 10, 20)};
+  for (const std::string& n : numbers) {
+    EXPECT_EQ(n.size(), 9u) << n;
+    EXPECT_EQ(n[0], 'E') << n;
+    EXPECT_EQ(std::count(others.begin(), others.end(), n), 0) << n << " is an order's or a position's number";
+  }
+  const std::string opening = Text(fills[0], 0, 20), settlement = Text(fills[2], 0, 20);
+  struct Case {
+    const char* what;
+    std::string asked;
+    std::vector<std::string> listed;
+  } cases[] = {{"the position's number", bought, {opening, settlement}},
+               {"its opening fill's number", opening, {opening, settlement}},
+               {"the settlement's number", settlement, {settlement}},
+               {"another position's fill", Text(fills[1], 0, 20), {Text(fills[1], 0, 20)}}};
+  for (const Case& c : cases) {
+    std::string one = Paged(168, 1);
+    PutText(one, 138, c.asked);
+    for (const auto& [code, width] : {std::pair<int, size_t>{8363, 200}, {8364, 256}}) {
+      std::vector<std::string> listed;
+      for (const std::string& r : PageOf(Ask(code, one), width).records) listed.push_back(Text(r, 0, 20));
+      EXPECT_EQ(listed, c.listed) << c.what << " (" << code << ")";
+    }
+  }
 }
 
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
@@ -363,21 +414,19 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
 
   Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
   ASSERT_EQ(executions.count, 3) << "two opening executions and one settlement";
-  EXPECT_EQ(Text(executions.records[0], 0, 20), first);
   EXPECT_EQ(Text(executions.records[0], 44, 10), "5") << "the quantity it filled, though 3 are still open";
   EXPECT_EQ(Text(executions.records[2], 94, 40), first) << "the settlement names what it closed";
   EXPECT_EQ(Text(executions.records[2], 44, 10), "2");
   std::string one = Paged(168, 1);
   PutText(one, 138, first);
-  executions = PageOf(Ask(8363, one), 200);
-  ASSERT_EQ(executions.count, 2) << "the position's opening and its settlement";
+  ASSERT_EQ(PageOf(Ask(8363, one), 200).count, 2) << "the position's opening and its settlement";
 
   // The VMOTC broker's list holds the same executions in its own layout:
   // the pair at 34, the quantity at 46, the closed positions at 96, the
   // name left empty at 156 for the client.
   Page vmotc = PageOf(Ask(8364, Paged(168, 1)), 256);
   ASSERT_EQ(vmotc.count, 3);
-  EXPECT_EQ(Text(vmotc.records[0], 0, 20), first);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(vmotc.records[i], 0, 20), Text(executions.records[i], 0, 20)) << i;
   EXPECT_EQ(Text(vmotc.records[0], 34, 12), "USD/JPY");
   EXPECT_EQ(Text(vmotc.records[0], 46, 10), "5");
   EXPECT_EQ(Text(vmotc.records[2], 96, 40), first);

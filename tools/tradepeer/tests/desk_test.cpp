@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +33,19 @@ class Desk : public BookSession {
     for (const std::string& row : PageOf(Ask(8365, Paged(174, 1)), 266).records)
       if (Text(row, 10, 20) == number) return row;
     return "";
+  }
+  // Places the order of `record` (check `code`) at the peer's clock
+  // `taken`; it still works at `lastTick` and has expired (失効) at `roll`.
+  void ExpectLapse(int code, const std::string& record, const char* taken, const char* lastTick, const char* roll) {
+    Set(std::string("set history_clock ") + taken);
+    const Packet placed = CheckAndExecute(code, record);
+    ASSERT_EQ(placed.errNo(), 0) << RefusalText(placed);
+    const std::string number = Text(placed.body(), 0, 20);
+    Set(std::string("set history_clock ") + lastTick);
+    EXPECT_EQ(StatusOf(number), "WORKING");
+    Set(std::string("set history_clock ") + roll);
+    EXPECT_EQ(StatusOf(number), "EXPIRED");
+    EXPECT_EQ(Text(ListRow(number), 106, 20), "失効");
   }
   // The text of a refusal, between its markers.
   static std::string RefusalText(const Packet& p) {
@@ -144,17 +158,64 @@ TEST_F(Desk, ADayOrderExpiresWhenItsTradingDayEnds) {
                {"taken late at night", "20270116 235959", "20270117 065959", "20270117 070000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Set(std::string("set history_clock ") + c.taken);
     std::string r = Leg(268, "USD/JPY", "1", 1, "2", "1.000");
     PutText(r, 214, "1");
-    const Packet placed = CheckAndExecute(8161, r);
-    ASSERT_EQ(placed.errNo(), 0) << RefusalText(placed);
-    const std::string number = Text(placed.body(), 0, 20);
-    Set(std::string("set history_clock ") + c.lastTick);
-    EXPECT_EQ(StatusOf(number), "WORKING");
-    Set(std::string("set history_clock ") + c.roll);
-    EXPECT_EQ(StatusOf(number), "EXPIRED");
-    EXPECT_EQ(Text(ListRow(number), 106, 20), "失効");
+    ExpectLapse(8161, r, c.taken, c.lastTick, c.roll);
+  }
+}
+
+// A week order (time in force "2") works through the last trading day of
+// the week it was taken in, its Friday: it expires at Saturday's 07:00
+// roll. A Saturday or Sunday, and the hours of Monday before its roll,
+// belong to the trading week that follows.
+TEST_F(Desk, AWeekOrderExpiresWhenItsTradingWeekEnds) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* taken;     // the peer's clock when it is placed
+    const char* lastTick;  // the last moment it still works
+    const char* roll;      // the moment it expires
+  } cases[] = {{"taken on a Wednesday", 8161, "20270113 090000", "20270116 065959", "20270116 070000"},
+               {"taken on Monday before its roll", 8161, "20270111 063000", "20270116 065959", "20270116 070000"},
+               {"taken on Friday night", 8161, "20270115 235959", "20270116 065959", "20270116 070000"},
+               {"taken at Saturday's roll", 8161, "20270116 070000", "20270123 065959", "20270123 070000"},
+               {"taken on a Sunday", 8161, "20270117 120000", "20270123 065959", "20270123 070000"},
+               {"VMOTC single, taken on a Thursday", 8171, "20270121 100000", "20270123 065959", "20270123 070000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string r;
+    if (c.code == 8171) {
+      r = QwtSingle("1", "1", "10000", "1.000", "2");
+    } else {
+      r = Leg(268, "USD/JPY", "1", 1, "2", "1.000");
+      PutText(r, 214, "2");
+    }
+    ExpectLapse(c.code, r, c.taken, c.lastTick, c.roll);
+  }
+}
+
+// The seeded book ("--book") rests until it fills or is cancelled: its
+// orders carry no date and outlive every roll, so a session that runs
+// across 07:00 Japan time sees the same book.
+class SeededDesk : public Desk {
+ protected:
+  void SetUp() override {
+    Start({"--seed", "5", "--key-tail", "TAILtail", "--book", "6,0"});
+    client_ = std::make_unique<Client>(port_);
+    ASSERT_TRUE(client_->connected());
+    LogIn(*client_);
+  }
+};
+
+TEST_F(SeededDesk, TheSeededOrdersOutliveEveryRoll) {
+  for (const char* clock : {"20270102 070000", "20270109 070000", "20271231 235959"}) {
+    Set(std::string("set history_clock ") + clock);
+    const Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
+    ASSERT_EQ(list.count, 6) << clock;
+    for (const std::string& row : list.records) {
+      EXPECT_EQ(Text(row, 106, 20), "注文中") << clock << " " << Text(row, 2, 20);
+      EXPECT_EQ(Text(row, 101, 3), "3") << clock << " " << Text(row, 2, 20) << ": no date";
+    }
   }
 }
 
@@ -207,7 +268,8 @@ TEST_F(Desk, CancellingOneOrderOfAnOcoCancelsBoth) {
 // The lists carry the status codes the FX client's status table reads:
 // 2 注文中 for a working order, 9 待機中 for a leg that waits for its first
 // leg, in the order list, its detail, the amend inquiry, the VMOTC amend
-// detail and the VMOTC cancel check.
+// detail and the VMOTC cancel check; the OTC broker's order list, which
+// carries a text only, says what the table says for that code.
 TEST_F(Desk, ListedOrdersCarryTheClientsStatusCodes) {
   std::string ifd = Header(648);
   QwtLeg(ifd, 162, "4", "2", "1", "1", "10000", "1.000");
@@ -224,6 +286,9 @@ TEST_F(Desk, ListedOrdersCarryTheClientsStatusCodes) {
   PutText(cancel, 143, first);
   const std::string check = Ask(8817, cancel).body();
   const std::string inquiry = Ask(8461, amend).body();
+  // The OTC broker's order list (8603): 389-byte rows from 220.
+  const std::string otcList = Ask(8603, Paged(226, 1)).body();
+  const std::string otcRow = otcList.size() >= 220 + 389 ? otcList.substr(220, 389) : "";
   struct Case {
     const char* where;
     std::string code;
@@ -235,7 +300,9 @@ TEST_F(Desk, ListedOrdersCarryTheClientsStatusCodes) {
                {"amend detail, waiting leg", Text(legs, 158 + 275 + 185, 20), "9"},
                {"cancel check", Text(check, 142 + 103, 20), "2"},
                {"amend inquiry, first leg", Text(inquiry, 299, 20), "2"},
-               {"amend inquiry, waiting leg", Text(inquiry, 434, 20), "9"}};
+               {"amend inquiry, waiting leg", Text(inquiry, 434, 20), "9"},
+               {"OTC order list, its number", Text(otcRow, 4, 20), first.c_str()},
+               {"OTC order list text", Text(otcRow, 109, 20), "注文中"}};
   for (const Case& c : cases) EXPECT_EQ(c.code, c.expected) << c.where;
 }
 
@@ -282,6 +349,64 @@ TEST_F(Desk, EveryRecordIsStampedOnThePeersClock) {
                {"the last swap row", int32At(swaps, 96 + 9 * 100), "20270110"},
                {"the quote's time", Text(quote, 80, 8), "08:30:15"}};
   for (const Case& c : cases) EXPECT_EQ(c.stamped, c.expected) << c.what;
+}
+
+// The swap of a pair is one figure a day, per 10,000 currency units in
+// yen: the OTC rate list (2720, in thousandths) and its real-time record
+// (7432) give today's, the swap list (6068, in ten-thousandths) one a day,
+// and its row of today is the rate list's figure.
+TEST_F(Desk, TheRateListsAndTheSwapListGiveTheSameSwap) {
+  Set("set history_clock 20270110 083015");
+  Set("set market2 otc");
+  auto int64At = [](const std::string& b, size_t at) {
+    int64_t v = 0;
+    if (at + 8 <= b.size()) std::memcpy(&v, b.data() + at, 8);
+    return v;
+  };
+  auto next = [&](int code) {
+    for (int i = 0; i < 8; ++i)
+      if (const Packet p = client_->Next(); p.code() == code) return p.body();
+    return std::string();
+  };
+  std::string otc(20, '\0');
+  otc[0] = '2';
+  client_->Send(2720, 41, otc);
+  const std::string list = next(2720);
+  const char* pairs[] = {"USD/JPY", "EUR/JPY", "EUR/USD"};
+  std::string request;
+  for (const char* pair : pairs) {
+    std::string entry(20, '\0');
+    entry[0] = '2';
+    PutText(entry, 1, pair);
+    request += entry;
+  }
+  client_->Send(6068, 42, request);
+  const std::string swaps = next(6068);
+  ASSERT_GE(swaps.size(), 96u + 10 * 100) << "a row a day to the 10th";
+  const std::string today = swaps.substr(96 + 9 * 100, 100), before = swaps.substr(96 + 8 * 100, 100);
+  int32_t date = 0;
+  std::memcpy(&date, today.data(), 4);
+  ASSERT_EQ(date, 20270110);
+  for (size_t j = 0; j < 3; ++j) {
+    std::string row;
+    for (size_t at = 4; at + 100 <= list.size(); at += 100)
+      if (Text(list, at + 1, 10) == pairs[j]) row = list.substr(at, 100);
+    ASSERT_FALSE(row.empty()) << pairs[j];
+    const int64_t buy = int64At(row, 84), sell = int64At(row, 92);
+    EXPECT_GT(buy, 0) << pairs[j];
+    EXPECT_LT(sell, -buy) << pairs[j] << ": the sold side pays more than the bought side earns";
+    EXPECT_EQ(buy % 10, 0) << pairs[j] << ": whole hundredths of a yen, as the swap list shows them";
+    EXPECT_EQ(int64At(today, 4 + 24 * j), buy * 10) << pairs[j] << ": the swap list's bought swap of today";
+    EXPECT_EQ(int64At(today, 12 + 24 * j), sell * 10) << pairs[j] << ": the swap list's sold swap of today";
+    EXPECT_NE(int64At(before, 4 + 24 * j), buy * 10) << pairs[j] << ": the day before its own figure";
+    std::string key(20, '\0');
+    key[0] = '2';
+    PutText(key, 1, pairs[j]);
+    client_->Send(7432, 43 + static_cast<int>(j), key);
+    const std::string record = next(7432);
+    EXPECT_EQ(int64At(record, 108), buy) << pairs[j] << ": the real-time record's bought swap";
+    EXPECT_EQ(int64At(record, 116), sell) << pairs[j] << ": the real-time record's sold swap";
+  }
 }
 
 // A resting limit or stop settlement holds the quantity it would close:

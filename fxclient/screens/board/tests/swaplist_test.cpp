@@ -85,7 +85,7 @@ TEST(SwapList, OnlyTheRowsInsideTheReply) {
   std::vector<scrboard::SwapRow> rows;
   scrboard::SwapRows(reinterpret_cast<const unsigned char*>(data.data()), data.size(), &rows);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(Field(rows[1], 0, 12), "2026-12-02");
+  EXPECT_EQ(Field(rows[1], 0, 12), "2026/12/02") << "the installation's date separator";
   EXPECT_EQ(Field(rows[1], 12, 20), "123,450");
   EXPECT_EQ(Field(rows[1], 32, 20), "-123.46");
   // Each group with its decimals; one that is no digit counts as none.
@@ -159,7 +159,8 @@ TEST_F(SwapListScreen, PresetBarsMonthsAndTheRowsOfTheSwapList) {
   Months()->GetItem(0, nullptr, &first);
   const std::string month = SjisFromBSTR(first);
   SysFreeString(first);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(date), 10), month.substr(0, 4) + "-" + month.substr(4, 2) + "-01");
+  // Dated as the client's other screens date: year/month/day.
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(date), 10), month.substr(0, 4) + "/" + month.substr(4, 2) + "/01");
   Picture("FXF4130.png");
   // A second month list is appended and item 0 selected again.
   Months()->put_Selected(2);

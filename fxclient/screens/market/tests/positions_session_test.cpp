@@ -55,6 +55,7 @@ using Rate = ordersession::PeerRate;
 struct Position {
   std::string pair, price, side, market;
   long qty = 0, swap = 0;
+  std::string opening;  // the number of the execution that opened it
 };
 
 using ordersession::Amount;
@@ -146,7 +147,7 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
       std::istringstream words(line);
       std::string tag, account, number;
       Position p;
-      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> p.market >> p.swap;
+      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> p.market >> p.swap >> p.opening;
       book[number] = p;
     }
     return book;
@@ -320,7 +321,9 @@ TEST_P(BrokerPositions, TheNewOrderScreensSymbolBringsItsRatesIntoThePriceRecord
 TEST_P(BrokerPositions, TheVMOTCExecutionListNamesEachPair) {
   if (!GetParam().names) GTEST_SKIP() << "the OTC broker has no execution list of its own";
   OpenDialog("scr\\FXVMT02F2160.zsx");
-  const auto book = Positions();
+  // The book's positions by the execution that opened each.
+  std::map<std::string, Position> book;
+  for (const auto& [number, p] : Positions()) book[p.opening] = p;
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(book.size()) && !Cell("grid01", 0, 12).empty(); }, 20000));
   for (LONG row = 0; row < Count("grid01"); ++row) {
     const std::string number = Cell("grid01", row, 0), name = Cell("grid01", row, 12);
@@ -418,8 +421,9 @@ TEST_P(BrokerPositions, TheDetailButtonShowsTheSelectedPositionsExecutions) {
   EXPECT_EQ(Press("OnDlgSettleTarget", "btnDetail"), 1);
   ASSERT_EQ(screens, 1);
   EXPECT_EQ(asked, number) << "the selected position's execution";
-  EXPECT_EQ(shown, std::vector<std::string>{number}) << "an open position: the execution that opened it";
-  EXPECT_TRUE(book.count(number));
+  ASSERT_TRUE(book.count(number));
+  EXPECT_EQ(shown, std::vector<std::string>{book.at(number).opening})
+      << "an open position: the execution that opened it, under its own number";
 }
 
 // The summaries over a book whose symbols' sides take several pages.

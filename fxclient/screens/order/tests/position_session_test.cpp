@@ -43,6 +43,7 @@ using Rate = ordersession::PeerRate;
 struct Position {
   std::string pair, price, side;
   long qty = 0, swap = 0;
+  std::string opening;  // the number of the execution that opened it
 };
 
 using ordersession::Amount;
@@ -65,7 +66,7 @@ class PositionListScreen : public ordersession::Fixture {
       std::istringstream words(line);
       std::string tag, account, number, market;
       Position p;
-      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> market >> p.swap;
+      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> market >> p.swap >> p.opening;
       book[number] = p;
     }
     return book;
@@ -475,7 +476,9 @@ TEST_F(PositionListScreen, TheExecutionScreenShowsTheSelectedPositionsExecution)
   };
   ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"))(In(root_, "btnExec")), 1);
   const Position& p = book.at(number);
-  EXPECT_EQ(shown, (std::vector<std::string>{number, p.pair, std::to_string(p.qty), p.price}));
+  // The execution that opened it, under its own number.
+  EXPECT_EQ(shown, (std::vector<std::string>{p.opening, p.pair, std::to_string(p.qty), p.price}));
+  EXPECT_NE(p.opening, number);
 }
 
 TEST_F(PositionListScreen, TheExecutionListHoldsEveryExecution) {
@@ -486,7 +489,8 @@ TEST_F(PositionListScreen, TheExecutionListHoldsEveryExecution) {
   std::vector<std::string> numbers;
   for (LONG r = 0; r < Count("grid01"); ++r) numbers.push_back(Field(r, 0, 20));
   std::vector<std::string> book;
-  for (const auto& [number, p] : Positions()) book.push_back(number);
+  for (const auto& [number, p] : Positions()) book.push_back(p.opening);
+  std::sort(book.begin(), book.end());
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(numbers, book);
 }
@@ -582,7 +586,7 @@ TEST_F(PositionListScreen, TheExecutionFileOpensAsAScreenAndAsTheModalDialog) {
   ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"))(In(root_, "btnExec")), 1);
   EXPECT_EQ(asked_, 1) << "one modal loop";
   EXPECT_EQ(modal, 1) << "run as a modal dialog";
-  EXPECT_EQ(shown, number) << "the selected position's execution";
+  EXPECT_EQ(shown, Positions().at(number).opening) << "the selected position's execution";
   EXPECT_TRUE(ended) << "the close button ends the dialog";
 }
 

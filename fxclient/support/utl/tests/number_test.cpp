@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "UtlEngine.h"
+#include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
 namespace {
@@ -174,6 +176,8 @@ TEST(Dates, MonthsAndWeekdays) {
 }
 
 TEST(Dates, TextsWithTheDefaultSeparator) {
+  // The installation configures one; without it the default holds.
+  SetCfgValue("SystemValue", "DateSeperator", "");
   char out[11] = {};
   _IntToDate(20240305, out);
   EXPECT_STREQ(out, "2024-03-05");
@@ -184,6 +188,7 @@ TEST(Dates, TextsWithTheDefaultSeparator) {
   char text[] = "2024/03/05 10-11";
   _ConvertDateStr(text, 4);
   EXPECT_STREQ(text, "2024-03-05 10-11");
+  utltest::LoadedEngine::Reload();
 }
 
 TEST(CodePages, WholeTexts) {
