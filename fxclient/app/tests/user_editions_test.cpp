@@ -20,7 +20,8 @@ constexpr int kVmotcButtonsY = 43, kVmotcTickAllX = 286, kVmotcAmendX = 627, kVm
 }  // namespace
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
-// menus' order, inquiry and rate items open the broker's own screens, each
+// menus' order, inquiry and rate items open the broker's own screens (the
+// order menu's settlement item its position list), each
 // asking the broker's own transaction (the rates list registers all three
 // real-time rates, the board's panels ask the snapshot 2809).
 TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
@@ -29,6 +30,7 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
   FxSession user(std::string("otc_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"otc_settle", kMenuOrder, 1, "建玉照会", "RECV 8604 "},
                                           {"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
                                           {"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
                                           {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "},
@@ -124,6 +126,7 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   ASSERT_NE(order, 0u);
   ASSERT_TRUE(user.Close(order, "vmotc_new_order_bar"));
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"vmotc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"vmotc_settle", kMenuOrder, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8805 "},
                                           {"vmotc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8802 "},
                                           {"vmotc_rate_list", kMenuInfo, 0, "レート一覧", "RECV 7436 "},

@@ -267,12 +267,15 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(order, "new_order_bar"));
 
   // The menus' screens, each opened by its item and closed again: the
-  // order menu's new order screen, the inquiry menu's order, position and
-  // execution lists, each with the query of its list, and the tool menu's
+  // order menu's new order screen and its settlement item's position list
+  // (a settlement is made for the positions ticked there), the inquiry
+  // menu's order, position and execution lists, each with the query of its
+  // list, and the tool menu's
   // settings screen; the information menu's news screen (its body view is
   // a web page: not under the sanitizers, where the web engine does not
   // run).
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"new_order_menu", kMenuOrder, 0, "新規注文", "RECV 2704 "},
+                                          {"settle_menu", kMenuOrder, 1, "建玉照会", "RECV 8365 "},
                                           {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "},
                                           {"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "},
                                           {"execution_list", kMenuInquiry, 2, "約定照会", "RECV 8363 "},

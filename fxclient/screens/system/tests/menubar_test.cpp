@@ -381,7 +381,6 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
     const char* item;
     const char* text;
   } cases[] = {
-      {"itmOrderSettle", "「決済注文」の画面は、このバージョンではまだ使えません。"},
       {"itmHelpHelp", "「ヘルプ」の画面は、このバージョンではまだ使えません。"},
       {"itmHelpAbout", "「バージョン情報」の画面は、このバージョンではまだ使えません。"},
   };
@@ -410,7 +409,8 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
 
 // The built screens' items open them and name nothing as missing: the rate
 // list, the rates panel board, the swap list, the order list (also for
-// amending and cancelling an order), the position list, the execution list,
+// amending and cancelling an order), the position list (also for settling
+// positions, which are ticked there), the execution list,
 // the chart, the screen-group screens, the trade options, the settings,
 // the news ticker and the event list.
 TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
@@ -419,6 +419,7 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
     const char* screen;  // the screen's caption
   } cases[] = {{"itmInfoRates", "レート一覧"}, {"itmInfoPanel", "レートパネル"}, {"itmInfoSwap", "スワップ・価格一覧"},
                {"itmInquiryOrders", "注文照会"}, {"itmOrderAmend", "注文照会"}, {"itmInquiryPositions", "建玉照会"},
+               {"itmOrderSettle", "建玉照会"},
                {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"}, {"itmChartMulti", "マルチチャート"},
                {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"},
                {"itmToolTrade", "取引設定"}, {"itmToolExcel", "Excelリンク"}, {"itmToolSettings", "環境設定"},
@@ -445,6 +446,8 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   } cases[] = {
       {"2", "", "itmOrderNewOrder", "FXOTCF2110"},       {"2", "5", "itmInquiryOrders", "FXOTCF2130"},
       {"2", "", "itmOrderAmend", "FXOTCF2130"},          {"2", "", "itmInquiryPositions", "FXOTCF2170"},
+      {"2", "", "itmOrderSettle", "FXOTCF2170"},         {"2", "7", "itmOrderSettle", "FXVMT02F2170"},
+      {"3", "", "itmOrderSettle", "FXF2170"},
       {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"2", "7", "itmOrderAmend", "FXVMT02F2130"},
       {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},    {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
       {"3", "7", "itmInquiryPositions", "FXF2170"},      {"3", "", "itmOrderAmend", "FXF2130"},
