@@ -21,6 +21,39 @@ constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
 // main window, the whole list on the screen.
 constexpr int kAsideX = 200, kAsideY = 450;
 
+// My Menu floating in a window of its own once the window-mode switch
+// chose single-window mode; 0 when no such window came.
+uintptr_t FloatMyMenu(FxSession& user) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY) || !user.Settle()) return 0;
+  return user.NewWindow(before, nullptr);
+}
+
+// The screen a menu item opens (its title and request) moved aside, as it
+// opens over the floating bar, and the My Menu handle of its caption (at
+// `handleX`) dragged onto the bar's panel at `dropY`; the screen is closed
+// again.
+bool DragIntoMyMenu(FxSession& user, uintptr_t bar, int menu, int row, const char* title, const char* request,
+                    int handleX, int dropY, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(menu, row, step)) return false;
+  const uintptr_t screen = user.Opened(before, title, request, step);
+  if (screen == 0 || !user.MoveAside(title, kAsideX, kAsideY, step + "_aside")) return false;
+  user.Picture(step + "_aside");
+  if (!user.Drag(screen, handleX, kRatesMyMenuHandleY, bar, kFloatingPanelX, dropY) || !user.Settle()) return false;
+  user.Picture(step + "_dragged");
+  return user.Close(screen, step);
+}
+
+// A click on the floating bar's first button opens its screen (its title
+// and request), which is closed again.
+bool FirstButtonOpens(FxSession& user, uintptr_t bar, const char* title, const char* request, const std::string& step) {
+  const std::set<uintptr_t> shown = user.Shown();
+  if (!user.Click(bar, kFloatingPanelX, kFloatingPanelY)) return false;
+  const uintptr_t screen = user.Opened(shown, title, request, step);
+  return screen != 0 && user.Close(screen, step);
+}
+
 }  // namespace
 
 // My Menu on the main window's left: the rate list, the active screen,
@@ -71,43 +104,19 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   FxSession user(std::string("mymenu_drag_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kSdiX, kFrameModeY));
-  ASSERT_TRUE(user.Settle());
-  const uintptr_t bar = user.NewWindow(before, nullptr);
+  const uintptr_t bar = FloatMyMenu(user);
   ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
   user.Picture("mymenu_single_window");
-  before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
-  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
-  ASSERT_NE(rates, 0u);
-  // The screen opens over the bar: the user moves it aside first.
-  ASSERT_TRUE(user.MoveAside("レート一覧", kAsideX, kAsideY, "rate_list_aside"));
-  user.Picture("rate_list_aside");
-  ASSERT_TRUE(user.Drag(rates, kRatesMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX, kFloatingPanelY));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("mymenu_dragged");
-  ASSERT_TRUE(user.Close(rates, "rate_list"));
-  // A click on the bar's first button opens its screen (its title and
-  // request), which is closed again.
   const auto firstOpens = [&](const char* title, const char* request, const std::string& step) {
-    const std::set<uintptr_t> shown = user.Shown();
-    if (!user.Click(bar, kFloatingPanelX, kFloatingPanelY)) return false;
-    const uintptr_t screen = user.Opened(shown, title, request, step);
-    return screen != 0 && user.Close(screen, step);
+    return FirstButtonOpens(user, bar, title, request, step);
   };
+  ASSERT_TRUE(DragIntoMyMenu(user, bar, kMenuInfo, 0, "レート一覧", "RECV 2720 ", kRatesMyMenuHandleX, kFloatingPanelY,
+                             "rate_list"));
   ASSERT_TRUE(firstOpens("レート一覧", "RECV 2720 ", "mymenu_rate_list")) << "the dragged screen's button opens it";
   // A second screen's handle adds the second button; dragged onto the
   // first, the two change places.
-  before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
-  const uintptr_t orders = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
-  ASSERT_NE(orders, 0u);
-  ASSERT_TRUE(user.MoveAside("注文照会", kAsideX, kAsideY, "order_list_aside"));
-  ASSERT_TRUE(user.Drag(orders, kOrdersMyMenuHandleX, kRatesMyMenuHandleY, bar, kFloatingPanelX,
-                        kFloatingPanelY + 2 * kFloatingButtonPitch));
-  ASSERT_TRUE(user.Settle());
-  ASSERT_TRUE(user.Close(orders, "order_list"));
+  ASSERT_TRUE(DragIntoMyMenu(user, bar, kMenuInquiry, 0, "注文照会", "RECV 8361 ", kOrdersMyMenuHandleX,
+                             kFloatingPanelY + 2 * kFloatingButtonPitch, "order_list"));
   ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY + kFloatingButtonPitch, bar, kFloatingPanelX,
                         kFloatingPanelY));
   ASSERT_TRUE(user.Settle());
@@ -132,7 +141,7 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
       const uintptr_t left = user.Opened(ahead, "レート一覧", "RECV 2720 ", "mymenu_not_trashed");
       return left != 0 && user.Close(left, "mymenu_not_trashed");
     };
-    before = user.Shown();
+    const std::set<uintptr_t> before = user.Shown();
     ASSERT_TRUE(user.Drag(bar, kFloatingPanelX, kFloatingPanelY, bar, kFloatingTrashX, kFloatingTrashY));
     ASSERT_TRUE(user.Settle());
     user.Picture("mymenu_trashed");
@@ -153,6 +162,44 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   ASSERT_NO_FATAL_FAILURE(user.Quit());
   const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
   EXPECT_EQ(kept.find("GP01_00_FILE"), std::string::npos) << "no button is kept";
+}
+
+// Each edition's order list (the plain one, the OTC broker's, the VMOTC
+// broker's, each asking its own list) carries the My Menu handle at the
+// right end of its caption: dragged onto the floating bar it adds that
+// edition's screen, whose button opens it again once it was closed, and
+// the bar keeps the button with the edition's file in the user's
+// configuration. The offscreen display runs no drags, so this runs on the
+// X screen.
+TEST_P(FxUserPath, EachEditionsScreenDraggedByItsCaptionHandleIsAddedToMyMenu) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
+  const struct {
+    const char *edition, *market, *server, *site, *request, *file;
+  } editions[] = {{"plain", "", nullptr, "", "RECV 8361 ", "FXF2130.zsx"},
+                  {"otc", "2", "set market2 otc", "", "RECV 8603 ", "FXOTCF2130.zsx"},
+                  {"vmotc", "2", "set market2 vmotc", "7", "RECV 8805 ", "FXVMT02F2130.zsx"}};
+  for (const auto& e : editions) {
+    SCOPED_TRACE(e.edition);
+    FxSession user(std::string("mymenu_edition_") + e.edition + "_" + display.name, display.xscreen);
+    std::vector<std::string> switches;
+    if (e.server) switches.push_back(e.server);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, switches, e.site));
+    const uintptr_t bar = FloatMyMenu(user);
+    ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
+    ASSERT_TRUE(DragIntoMyMenu(user, bar, kMenuInquiry, 0, "注文照会", e.request, kOrdersMyMenuHandleX, kFloatingPanelY,
+                               "order_list"));
+    ASSERT_TRUE(FirstButtonOpens(user, bar, "注文照会", e.request, "mymenu_order_list"))
+        << "the dragged screen's button opens it";
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+    ASSERT_TRUE(user.Settle());
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+    const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+    EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
+    EXPECT_NE(kept.find(e.file), std::string::npos) << "the edition's own screen is kept";
+  }
 }
 
 }  // namespace fxuser

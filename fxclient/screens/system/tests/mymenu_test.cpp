@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -478,6 +480,64 @@ TEST_F(MyMenu, TheScreensWithTheCaptionHandleAreModeless) {
     EXPECT_EQ(modal, 0) << file;
     for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
   }
+}
+
+// A screen that carries the caption handle in one edition carries it in
+// every edition that has a file of its own of it (the plain screen, the
+// OTC and the VMOTC broker's, which each edition's menu opens in its
+// place): the same handle, with the icon of the screen's number, at the
+// right end of the caption.
+TEST_F(MyMenu, EachEditionsScreenCarriesTheCaptionHandleTheOtherEditionsDo) {
+  // The value of `key` in the element named `name`; "" when either is missing.
+  const auto attribute = [](const std::string& text, const std::string& name, const std::string& key) {
+    const size_t at = text.find("name=\"" + name + "\"");
+    if (at == std::string::npos) return std::string();
+    const size_t begin = text.rfind('<', at);
+    const std::string element = text.substr(begin, text.find('>', at) - begin);
+    const size_t found = element.find(" " + key + "=\"");
+    if (found == std::string::npos) return std::string();
+    const size_t value = found + key.size() + 3;
+    return element.substr(value, element.find('"', value) - value);
+  };
+  const auto number = [](const std::string& text) { return text.empty() ? -1 : std::atoi(text.c_str()); };
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> byScreen;  // number: file, text
+  for (const auto& entry : fs::directory_iterator(fs::path(QN_FX_HOME) / "scr")) {
+    const std::string file = entry.path().filename().string();
+    for (const std::string prefix : {"FXF", "FXOTCF", "FXVMT02F"}) {
+      const std::string screen = file.substr(std::min(file.size(), prefix.size()), 4);
+      if (file.rfind(prefix, 0) != 0 || file.size() != prefix.size() + 8 || !file.ends_with(".zsx") ||
+          screen.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      byScreen[screen].emplace_back(file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+  std::vector<std::string> carrying;
+  for (const auto& [screen, files] : byScreen) {
+    if (std::none_of(files.begin(), files.end(),
+                     [](const auto& f) { return f.second.find("\"gateMyMenuDrag\"") != std::string::npos; }))
+      continue;
+    for (const auto& [file, text] : files) {
+      const size_t handle = text.find("\"gateMyMenuDrag\"");
+      EXPECT_NE(handle, std::string::npos) << file << ": the caption handle the other editions' " << screen << " carry";
+      if (handle == std::string::npos) continue;
+      carrying.push_back(file);
+      const std::string inside = text.substr(handle, text.find("</export>", handle) - handle);
+      EXPECT_NE(inside.find("<data key=\"MYMENU\" control=\"cellMyMenuScr\" style=\"EXP_DRAGOUT\"/>"), std::string::npos)
+          << file << ": dragged out, it adds the screen";
+      EXPECT_EQ(attribute(text, "imgMyMenu", "image"), "res\\mmu\\" + screen + ".ico") << file;
+      EXPECT_TRUE(fs::exists(fs::path(QN_FX_HOME) / "res" / "mmu" / (screen + ".ico"))) << file << ": its icon ships";
+      EXPECT_EQ(attribute(text, "gateMyMenuDrag", "top"), "0") << file;
+      EXPECT_EQ(number(attribute(text, "gateMyMenuDrag", "left")) + number(attribute(text, "gateMyMenuDrag", "width")),
+                number(attribute(text, "capTitle", "width")) - 1)
+          << file << ": at the caption's right end";
+    }
+  }
+  // The VMOTC broker's new order screen, its order, execution and
+  // position lists and its news screen are among them.
+  for (const char* vmotc :
+       {"FXVMT02F2110.zsx", "FXVMT02F2130.zsx", "FXVMT02F2160.zsx", "FXVMT02F2170.zsx", "FXVMT02F5110.zsx"})
+    EXPECT_NE(std::find(carrying.begin(), carrying.end(), vmotc), carrying.end()) << vmotc;
 }
 
 // The installation's bar under the user's mouse: a screen's caption icon
