@@ -269,13 +269,13 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     return hr;
   }
 
-  // Tab (without the left Ctrl key) moves the focus to the next tab stop;
-  // Space is the frame's own window's first; then the gate's way, and last
-  // the caption's controls.
+  // Tab (without the left Ctrl key) moves the focus to the next tab stop,
+  // Shift+Tab to the one before; Space is the frame's own window's first;
+  // then the gate's way, and last the caption's controls.
   HRESULT PreTranslateMsg(MSG* pmsg) override {
     if (!pmsg) return S_FALSE;
     if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000)) {
-      if (this->QueryFocus(1) == S_OK) return S_OK;
+      if (GetKeyState(VK_SHIFT) & 0x8000 ? this->FocusPrevious() : this->QueryFocus(1) == S_OK) return S_OK;
       // Without a tab stop the frame itself hands Tab to its first field,
       // never to a window outside the screen.
       if (const HWND own = OwnWindow(); own && pmsg->hwnd == own && FocusFirstTabWindow()) return S_OK;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlImpl.h"
@@ -37,6 +38,15 @@ class GateLink {
   // The control that holds the focus in this gateway or, when the focus
   // lies in a child gateway, in that one; null for none.
   virtual IUXControl* FocusedControl() = 0;
+  // Shift+Tab: the stop before the focused one in the order Tab walks
+  // takes the focus; before the first comes the last. False without a
+  // stop that can take it.
+  virtual bool FocusPrevious() = 0;
+  // The stops that can take the focus now, in the order Tab walks them
+  // (this gateway's own, then its child gateways'), each with its gateway.
+  virtual void AppendTabOrder(std::vector<std::pair<GateLink*, IUXControl*>>* order) = 0;
+  // The stop of this gateway takes the focus, as Tab gives it.
+  virtual void FocusStop(IUXControl* control) = 0;
 
  protected:
   ~GateLink() = default;
@@ -209,8 +219,7 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
       while (nextTab_ < tabList_.size()) {
         IUXControl* candidate = tabList_[nextTab_++];
         if (!Focusable(candidate)) continue;
-        Activate(candidate);
-        SelectForTyping(candidate);
+        FocusStop(candidate);
         return S_OK;
       }
     }
@@ -279,6 +288,26 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     if (nextGate_ < 0 || static_cast<size_t>(nextGate_) >= childGates_.size()) return nullptr;
     ux::GateLink* child = ux::LinkOf(childGates_[nextGate_]);
     return child ? child->FocusedControl() : nullptr;
+  }
+  bool FocusPrevious() override {
+    std::vector<std::pair<ux::GateLink*, IUXControl*>> order;
+    AppendTabOrder(&order);
+    if (order.empty()) return false;
+    IUXControl* focused = FocusedControl();
+    auto at = std::find_if(order.begin(), order.end(), [&](const auto& stop) { return stop.second == focused; });
+    const auto& previous = at == order.end() || at == order.begin() ? order.back() : *(at - 1);
+    previous.first->FocusStop(previous.second);
+    return true;
+  }
+  void AppendTabOrder(std::vector<std::pair<ux::GateLink*, IUXControl*>>* order) override {
+    for (IUXControl* stop : tabList_)
+      if (Focusable(stop)) order->emplace_back(this, stop);
+    for (IUXGateWay* child : childGates_)
+      if (ux::GateLink* link = ux::LinkOf(child); link && Focusable(child)) link->AppendTabOrder(order);
+  }
+  void FocusStop(IUXControl* control) override {
+    Activate(control);
+    SelectForTyping(control);
   }
 
   const std::vector<ux::ExportEntry>& ExportTable() const { return exportTable_; }
@@ -488,12 +517,38 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     return S_OK;
   }
   // A control or gateway that can take the focus: visible, enabled, in a
-  // shown window.
+  // shown window, and shown by every control it sits in: not in a hidden
+  // one (a hidden row of a table, a hidden group of radio buttons) nor
+  // outside its rectangle (the fields below a screen's first height).
   static bool Focusable(IUXControl* control) {
     if (!control || control->IsState(NST_VISIBLE) != S_OK || control->IsState(NST_DISABLE) == S_OK) return false;
     ux::ControlNode* node = ux::NodeOf(control);
     HWND window = node ? node->HostWindow() : nullptr;
-    return !window || IsWindowVisible(window);
+    if (window && !IsWindowVisible(window)) return false;
+    if (!node) return true;
+    RECT shown = ScreenRect(node);
+    for (ux::ControlNode* up = node->Container(); up; up = up->Container()) {
+      if (up->Control()->IsState(NST_VISIBLE) != S_OK) return false;
+      const RECT around = ScreenRect(up);
+      shown = {std::max(shown.left, around.left), std::max(shown.top, around.top),
+               std::min(shown.right, around.right), std::min(shown.bottom, around.bottom)};
+      if (shown.left >= shown.right || shown.top >= shown.bottom) return false;
+    }
+    return true;
+  }
+  // A control's rectangle in screen coordinates: the client area of its
+  // own window, or its place in the window that draws it.
+  static RECT ScreenRect(ux::ControlNode* node) {
+    RECT r{};
+    HWND window = node->OwnWindow();
+    if (window) {
+      GetClientRect(window, &r);
+    } else {
+      r = node->HostRect();
+      window = node->HostWindow();
+    }
+    if (window) MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
   }
   // UI activation through the control's own site; one without a site is
   // only marked as the focused one.

@@ -308,6 +308,7 @@ int PresetSingleLike(IUXControl* control, const _TRADE_OPT& options) {
 }  // namespace
 
 SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control) {
+  scrorder::SelectTypeAgain(control, "cmbOdrTp");
   const _TRADE_OPT options = Options(control);
   if (!PresetSingleLike(control, options)) return 0;
   Ctl trail(control, "edtTrsPrc");
@@ -336,6 +337,7 @@ SCRORDER_EXPORT int OnCreateStrmOrder(IUXControl* control) {
 }
 
 SCRORDER_EXPORT int OnCreateIFDoneOrder(IUXControl* control) {
+  scrorder::SelectTypeAgain(control, "OdrTp2");
   const _TRADE_OPT options = Options(control);
   SetVisiblePricePattern(control, OptionText(options.szPattern).c_str());
   Ctl button(control, "btnOrder");

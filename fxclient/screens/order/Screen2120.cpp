@@ -112,6 +112,14 @@ SCRORDER_EXPORT int OnRcvExpIn2120(IUXControl* screen, intptr_t, intptr_t messag
   return 0;
 }
 
+// The single panel's rows follow its order type, whose combo comes before
+// them in the file.
+SCRORDER_EXPORT int OnCreateSingleSettle(IUXControl* panel) {
+  if (!panel) return 0;
+  scrorder::SelectTypeAgain(panel, "cmbOdrTp");
+  return 1;
+}
+
 SCRORDER_EXPORT int OnRcvExpInSinSettle(IUXControl* panel, intptr_t, intptr_t message, intptr_t) {
   if (!panel) return 0;
   {

@@ -74,6 +74,21 @@ inline void SetChecked(IUXControl* control) {
     radio->put_Checked(VARIANT_TRUE);
 }
 
+// An order type combo stands before the rows it lays out, so that Tab
+// reaches it before the prices; its selection at load time came before
+// those rows were created. Selecting the same item once more runs its
+// selection handler again, now that the rows are there.
+inline void SelectTypeAgain(IUXControl* from, const char* name) {
+  IUXControl* found = Named(from, name);
+  zb_ctl::Held<IUXCtlCombo> combo;
+  if (found && found->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)) == S_OK && combo) {
+    LONG index = -1;
+    combo->get_Selected(&index);
+    combo->put_Selected(index);
+  }
+  if (found) found->Release();
+}
+
 inline IUXControl* AsControl(IUnknown* object) {
   IUXControl* control = nullptr;
   if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));

@@ -7,6 +7,7 @@
 extern "C" {
 SCRORDER_EXPORT int OnRcvExpIn2120(IUXControl* screen, intptr_t flags, intptr_t message, intptr_t sender);
 SCRORDER_EXPORT int OnRcvExpInSinSettle(IUXControl* panel, intptr_t flags, intptr_t message, intptr_t sender);
+SCRORDER_EXPORT int OnCreateSingleSettle(IUXControl* panel);
 SCRORDER_EXPORT int OnOrder2120(IUXControl* button);
 SCRORDER_EXPORT int OnStreamOrder2120(IUXControl* button);
 // Panel 0 single, 1 OCO, 2 streaming; frees `side`.

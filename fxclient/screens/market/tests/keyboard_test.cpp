@@ -1,0 +1,223 @@
+// The order screens of the three editions filled in with the keyboard
+// alone: Tab walks the fields in the order a trader fills them (symbol,
+// quantity, side, new/settle, type, prices, expiry, the order button) and
+// wraps without leaving the screen, Shift+Tab walks back, and Enter
+// presses the order button.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GateWay.h"
+#include "MarketFixture.h"
+#include "platform/mfc/app.h"
+#include "platform/win.h"
+#include "zb_eng/IUXCtls.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+struct Walk {
+  const char* file;
+  LONG tab;                        // the tab shown (-1: a screen without tabs)
+  const char* gate;                // the tab's gate, where the names after "|" are found
+  std::vector<const char*> stops;  // the screen's own stops, then "|", then the tab's
+  bool enter = true;               // Enter presses btnOrder (a streaming tab has none)
+};
+
+// Counts the clicks a control reports to its event sinks.
+struct ClickCount : IDispatch {
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (iid != DIID__IUXControlEvents && iid != IID_IDispatch && iid != IID_IUnknown) return E_NOINTERFACE;
+    *object = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetIDsOfNames(const char*, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, WORD, DISPPARAMS*, VARIANT*) override {
+    if (id == -600) ++clicks;  // OnClick
+    return S_OK;
+  }
+  int clicks = 0;
+};
+
+class OrderKeys : public markettest::MarketScreen {
+ protected:
+  void SetUp() override {
+    MarketScreen::SetUp();
+    // The confirmation or the box an order button opens is cancelled: no
+    // order leaves.
+    previous_ = platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+    // The keys reach the screen as the client's message loop gives them,
+    // through the frame manager to the active frame (this screen, which no
+    // window manager activates here).
+    previousFilter_ = platform::SetThreadMessageFilter([this](MSG* msg) {
+      return frames_ && (frames_->TranslateAccelerator(msg) == S_OK || (dialog_ && dialog_->PreTranslateMsg(msg) == S_OK));
+    });
+  }
+  void TearDown() override {
+    platform::SetThreadMessageFilter(std::move(previousFilter_));
+    platform::mfc::SetModalHook(previous_);
+    MarketScreen::TearDown();
+  }
+  bool OpenScreen(const Walk& w) {
+    ordertest::Options options;
+    options.market = std::string(w.file).starts_with("scr\\FXF") ? "3" : "2";
+    options.side = "1";
+    ordertest::SetOptions(options);
+    if (!OpenShipped(w.file)) return false;
+    if (w.tab >= 0) SelectTab(w.tab);
+    Widget()->show();
+    QCoreApplication::processEvents();
+    return true;
+  }
+  // The expected stops as controls, in their order.
+  std::vector<IUXControl*> Stops(const Walk& w) {
+    std::vector<IUXControl*> out;
+    bool inTab = false;
+    for (const char* name : w.stops) {
+      if (std::string(name) == "|") {
+        inTab = true;
+        continue;
+      }
+      IUXControl* control = inTab ? In(w.gate, name) : Find(name);
+      EXPECT_NE(control, nullptr) << name;
+      out.push_back(control);
+    }
+    return out;
+  }
+  // The control the screen's gateways record as the focused one.
+  IUXControl* Focused() {
+    IUXGateWay* gate = nullptr;
+    dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+    if (!gate) return nullptr;
+    IUXControl* focused = ux::LinkOf(gate) ? ux::LinkOf(gate)->FocusedControl() : nullptr;
+    gate->Release();
+    return focused;
+  }
+  // A key pressed where the keyboard focus is, as the user presses it.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const HWND focus = GetFocus();
+    QTest::keyClick(focus ? WidgetOf(focus) : Widget(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  static HWND OwnWindowOf(IUXControl* control) {
+    ux::ControlNode* node = control ? ux::NodeOf(control) : nullptr;
+    return node ? node->OwnWindow() : nullptr;
+  }
+  // The control's connection point of its events, with a reference.
+  static IConnectionPoint* EventsOf(IUXControl* control) {
+    IConnectionPointContainer* container = nullptr;
+    control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+    IConnectionPoint* point = nullptr;
+    if (container) container->FindConnectionPoint(DIID__IUXControlEvents, &point);
+    if (container) container->Release();
+    return point;
+  }
+  std::string NameOf(IUXControl* control, const Walk& w, const std::vector<IUXControl*>& stops) {
+    std::vector<const char*> names;
+    for (const char* name : w.stops)
+      if (std::string(name) != "|") names.push_back(name);
+    for (size_t i = 0; i < stops.size(); ++i)
+      if (stops[i] == control) return names[i];
+    ux::ControlNode* node = control ? ux::NodeOf(control) : nullptr;
+    if (ux::ControlNode* up = node ? node->Container() : nullptr)
+      for (const auto& child : up->Children())
+        if (child.node == node) return "other: " + child.name;
+    return control ? "another control" : "none";
+  }
+  platform::mfc::ModalHook previous_;
+  platform::ThreadMessageFilter previousFilter_;
+};
+
+const Walk kWalks[] = {
+    {"scr\\FXF2110.zsx", 0, "odrSingle", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "cmbOdrTp", "edtPrc", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXF2110.zsx", 1, "odrIFD", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "OdrTp1", "edtPrc1", "rbDay", "rbGTD", "OdrTp2", "chkOCO", "edtPrc2", "rbDay2", "rbGTD2", "rbBuy2", "rbSell2", "btnOrder"}},
+    {"scr\\FXF2110.zsx", 2, "odrOCO", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXF2110.zsx", 3, "odrStrm", {"ctlCde", "edtQty", "|", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "btn_Sell", "btn_Buy"}, false},
+    {"scr\\FXOTCF2110.zsx", 0, "odrSingle", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "cmbOdrTp", "edtPrc", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXOTCF2110.zsx", 1, "odrIFD", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "OdrTp1", "edtPrc1", "rbDay", "rbGTD", "OdrTp2", "chkOCO", "edtPrc2", "rbDay2", "rbGTD2", "rbBuy2", "rbSell2", "btnOrder"}},
+    {"scr\\FXOTCF2110.zsx", 2, "odrOCO", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXOTCF2110.zsx", 3, "odrStrm", {"ctlCde", "edtQty", "|", "rbNew", "rbSettle", "rbFIFO", "rbDFIFO", "btn_Sell", "btn_Buy"}, false},
+    {"scr\\FXVMT02F2110.zsx", 0, "odrStrm", {"ctlCde", "edtQty", "|", "rbNew", "rbSettle", "rbFIFO", "btn_Sell", "btn_Buy", "edtSlippage", "chkConfirm", "chkIFD"}, false},
+    {"scr\\FXVMT02F2110.zsx", 1, "odrSingle", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "cmbOdrTp", "edtPrc", "rbDay", "rbGTC", "rbGtd", "gtdDate", "btnOrder"}},
+    {"scr\\FXVMT02F2110.zsx", 2, "odrIFD", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "OdrTp1", "edtPrc1", "rbDay", "rbGTC", "rbGtd", "gtdDate", "chkOCO", "rbBuy2", "rbSell2", "OdrTp2", "edtPrc2", "edtAdj2", "edtLmt2", "edtStp2", "rbDay2", "rbGTC2", "rbGtd2", "gtdDate2", "btnOrder"}},
+    {"scr\\FXVMT02F2110.zsx", 3, "odrOCO", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGTC", "rbGtd", "gtdDate", "btnOrder"}},
+    {"scr\\FXF2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "chkMarket", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "btnOrder"}},
+    {"scr\\FXOTCF2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "chkMarket", "btnOrder", "btnCancel"}},
+    {"scr\\FXVMT02F2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "rbDay", "rbGTC", "rbGTD", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "rbDay2", "rbGTC2", "rbGTD2", "chkMarket", "btnOrder", "btnCancel"}},
+    {"scr\\FXF2112.zsx", -1, nullptr, {"btnOrder", "btnClose"}},
+    {"scr\\FXOTCF2112.zsx", -1, nullptr, {"btnOrder", "btnClose"}},
+    {"scr\\FXVMT02F2112.zsx", -1, nullptr, {"btnOrder", "btnClose"}},
+    {"scr\\FXF2120.zsx", 0, "SinSettle", {"ctlCde", "edtQty", "|", "cmbOdrTp", "btnOrder"}},
+    {"scr\\FXF2120.zsx", 1, "OCOSettle", {"ctlCde", "edtQty", "|", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXF2120.zsx", 2, "StreamSettle", {"ctlCde", "edtQty", "|", "btn_Sell", "btn_Buy"}, false},
+    {"scr\\FXOTCF2120.zsx", 0, "SinSettle", {"ctlCde", "edtQty", "|", "cmbOdrTp", "btnOrder"}},
+    {"scr\\FXOTCF2120.zsx", 1, "OCOSettle", {"ctlCde", "edtQty", "|", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGtd", "btnOrder"}},
+    {"scr\\FXOTCF2120.zsx", 2, "StreamSettle", {"ctlCde", "edtQty", "|", "btn_Sell", "btn_Buy"}, false},
+    {"scr\\FXVMT02F2120.zsx", 0, "StreamSettle", {"ctlCde", "edtQty", "|", "btn_Sell", "btn_Buy", "edtSlippage", "chkConfirm"}, false},
+    {"scr\\FXVMT02F2120.zsx", 1, "SinSettle", {"ctlCde", "edtQty", "|", "cmbOdrTp", "btnOrder"}},
+    {"scr\\FXVMT02F2120.zsx", 2, "OCOSettle", {"ctlCde", "edtQty", "|", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGTC", "rbGtd", "btnOrder"}},
+    // The confirmations the order buttons open: Enter there presses the
+    // order button, Tab goes between it and the cancel button.
+    {"scr\\lib\\FXL_OCD.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXL_OCD_Amend.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXL_OCD_Clear.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXL_OCD_Settle.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXOTCL_OCD.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXOTCL_OCD_Amend.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXOTCL_OCD_Settle.zsx", -1, nullptr, {"btnOrder", "btnCancel"}},
+    {"scr\\lib\\FXVMT02L_OCD_Amend.zsx", -1, nullptr, {"btnOrder", "btnCancel"}}
+};
+
+// Tab from the first stop visits every stop of the screen and of its shown
+// tab in order and comes back to the first; Shift+Tab goes the same way
+// back. Enter in a field presses the order button (the screen's default
+// button), wherever its cells put it.
+TEST_F(OrderKeys, TabWalksTheFieldsInOrderAndEnterPressesTheOrderButton) {
+  for (const Walk& w : kWalks) {
+    SCOPED_TRACE(std::string(w.file) + " tab " + std::to_string(w.tab));
+    ASSERT_TRUE(OpenScreen(w));
+    std::string file = std::string(w.file).substr(4);
+    std::replace(file.begin(), file.end(), '\\', '_');
+    SavePicture(("keys_" + file.substr(0, file.size() - 4) + "_" + std::to_string(w.tab) + ".png").c_str());
+    const std::vector<IUXControl*> stops = Stops(w);
+    const size_t n = stops.size();
+    Press(Qt::Key_Tab);
+    const size_t at = std::find(stops.begin(), stops.end(), Focused()) - stops.begin();
+    EXPECT_LT(at, n) << "Tab reaches a stop, not " << NameOf(Focused(), w, stops);
+    for (size_t k = 1; at < n && k <= n; ++k) {
+      Press(Qt::Key_Tab);
+      EXPECT_EQ(NameOf(Focused(), w, stops), NameOf(stops[(at + k) % n], w, stops)) << "Tab " << k;
+    }
+    for (size_t k = 1; at < n && k <= n; ++k) {
+      Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      EXPECT_EQ(NameOf(Focused(), w, stops), NameOf(stops[(at + 2 * n - k) % n], w, stops)) << "Shift+Tab " << k;
+    }
+    if (w.enter) {
+      // Into the first field that is a window of its own (an edit), then Enter.
+      for (size_t k = 0; k < n && !OwnWindowOf(Focused()); ++k) Press(Qt::Key_Tab);
+      IUXControl* button = w.gate ? In(w.gate, "btnOrder") : Find("btnOrder");
+      ASSERT_NE(button, nullptr);
+      IConnectionPoint* events = EventsOf(button);
+      ASSERT_NE(events, nullptr);
+      ClickCount count;
+      DWORD cookie = 0;
+      events->Advise(&count, &cookie);
+      Press(Qt::Key_Return);
+      EXPECT_EQ(count.clicks, 1) << "Enter in " << NameOf(Focused(), w, stops) << " presses the order button";
+      events->Unadvise(cookie);
+      events->Release();
+    }
+    utltest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+}  // namespace
