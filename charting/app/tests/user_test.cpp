@@ -799,7 +799,8 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   }
   // A tool bar's button with its tool tip shown.
   ASSERT_TRUE(user.ShowToolTip(kChartSettings, "tool_tip"));
-  // The optimisation screen of the chart's strategy.
+  // The optimisation screen of the chart's strategy, from the main menu's
+  // ツール (システム最適化, the active chart's tool item).
   {
     const std::set<uintptr_t> before = user.Shown();
     ASSERT_TRUE(user.CommandChecked(kOptimization, "optimization"));

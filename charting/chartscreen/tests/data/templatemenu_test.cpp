@@ -1,7 +1,9 @@
 // The chart screen's template pop-up and its buttons, the template
 // commands, printing and the indicator queue driven tick by tick.
 #include <deque>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "ChartScreenFixture.h"
 #include "ChartTemplateIO.h"
@@ -219,12 +221,17 @@ TEST_F(TemplateMenu, TheToolMenuFillsFromItsResource) {
   CMenu menu;
   ASSERT_TRUE(menu.CreatePopupMenu());
   ASSERT_TRUE(screen->GetToolMenu(&menu));
-  ASSERT_EQ(menu.GetMenuItemCount(), 5u);
-  const UINT ids[] = {0, 34124, 0, 34148, 34139};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(menu.GetMenuItemID(i), ids[i]) << i;
-  CString text;
-  menu.GetMenuString(34139, text, MF_BYCOMMAND);
-  EXPECT_EQ(text.str(), platform::Utf8ToSjis("時系列データのエクスポート"));
+  // The strategy's report and its optimisation side by side: the main
+  // menu's Tools shows these items while a chart is active.
+  const UINT ids[] = {0, 34124, 34125, 0, 34148, 34139};
+  ASSERT_EQ(menu.GetMenuItemCount(), std::size(ids));
+  for (int i = 0; i < static_cast<int>(std::size(ids)); ++i) EXPECT_EQ(menu.GetMenuItemID(i), ids[i]) << i;
+  const std::pair<UINT, const char*> texts[] = {{34125, "システム最適化"}, {34139, "時系列データのエクスポート"}};
+  for (const auto& [id, shown] : texts) {
+    CString text;
+    menu.GetMenuString(id, text, MF_BYCOMMAND);
+    EXPECT_EQ(text.str(), platform::Utf8ToSjis(shown)) << id;
+  }
 }
 
 TEST_F(TemplateMenu, TheAddTemplatesCommandOpensTheManagerInAddMode) {
