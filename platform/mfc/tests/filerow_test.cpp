@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/mfc/app.h"
@@ -186,6 +192,39 @@ TEST_F(FileRow, QtsFileDialogHasTheSystemsTitleUnlessGivenOne) {
     std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(qt->windowTitle().toStdString(), c.shown);
+  }
+}
+
+// Qt's own parts of a file dialog (its buttons, labels and an edit's
+// right-button menu) read Japanese like the rest of the program.
+TEST_F(FileRow, QtsFileDialogReadsJapanese) {
+  struct Case {
+    BOOL open;
+    const char* accept;
+  } cases[] = {{FALSE, "保存(&S)"}, {TRUE, "開く(&O)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accept);
+    CFileDialog dialog(c.open, "csv", nullptr, OFN_HIDEREADONLY, "CSV(*.csv)|*.csv||");
+    std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+    ASSERT_NE(qt, nullptr);
+    auto* buttons = qt->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    std::vector<std::string> texts;
+    for (QAbstractButton* b : buttons->buttons()) texts.push_back(b->text().toStdString());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.accept), texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "キャンセル"), texts.end()) << ::testing::PrintToString(texts);
+    const std::pair<const char*, const char*> labels[] = {{"fileNameLabel", "ファイル名(&N):"},
+                                                          {"fileTypeLabel", "ファイルの種類:"}};
+    for (const auto& [name, text] : labels) {
+      auto* label = qt->findChild<QLabel*>(name);
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_EQ(label->text().toStdString(), text) << name;
+    }
+    auto* edit = qt->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "元に戻す(&U)\tCtrl+Z") << "the edit's menu";
   }
 }
 
