@@ -511,7 +511,10 @@ void RequestClose() {
   Client& s = State();
   s.closeRequested = true;
   if (s.mainWindow && IsWindow(s.mainWindow)) {
-    PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+    // As the quit command does: the strategy-charting program the client
+    // started is told first (8227), so that it ends with the client
+    // instead of finding the client's window gone up to ten seconds later.
+    CloseApp(Get_hSTWnd(), 0);
     return;
   }
   // Before the main screen (the login runs): its screens are closed, which

@@ -735,6 +735,29 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
 }
 
 
+// The client ended from outside (its session's end signal, as scripts/run
+// and a desktop's logout end it) tells the charting program it started, as
+// its quit command does: the program ends with it, logged out, and says in
+// its start log that it was told, not that it found the client gone.
+TEST_F(AutoTradeRoadWithTheChart, TheClientEndedBySignalEndsTheChartItStarted) {
+  ASSERT_NE(StartFromLauncher(), 0u) << "the launcher";
+  const std::string login = MarketLine("GET /login.php");
+  EXPECT_NE(login.find("flag=1"), std::string::npos) << login;
+  ASSERT_TRUE(WaitUntil([&] { return AppFrame() != nullptr; })) << "its main frame";
+  ASSERT_TRUE(WaitUntil([&] { return AppTakesOrders(); })) << "the program is ready";
+  // The client knows the program once its logon notice went through.
+  ASSERT_TRUE(WaitUntil([&] { return HomeLog().find("Send UM_LOGON to LirkZIZ\n") != std::string::npos; })) << HomeLog();
+  ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
+  ended_ = true;
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  const std::string logout = MarketLine("GET /login.php");
+  EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
+  EXPECT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
+  EXPECT_NE(HomeLog().find("Received UM_SHUTDOWN"), std::string::npos) << HomeLog();
+}
+
 // The proxy set on the connection screen (its user, and its password kept
 // sealed in the user's settings): the charting program the client starts
 // logs in, takes its history and its real-time connection through the
