@@ -59,7 +59,13 @@ constexpr UINT kFxShutdown = 0x2023;  // the FX client's shutdown request
 // The chart bar's lists: the symbol and the interval of the active chart.
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
 constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
-constexpr UINT kQuoteBoard = 33004, kOptimization = 34125;
+constexpr UINT kQuoteBoard = 33004;
+// The middle of the menu bar's ツール title, from the middle of the chart
+// bar's チャート設定 button two rows below it.
+constexpr int kToolsMenuDx = -236, kToolsMenuDy = -58;
+// ツール's enabled items while a chart with a strategy is active: Brevik,
+// インポート, エクスポート, パフォーマンスレポート, システム最適化.
+constexpr int kOptimizationRow = 5;
 constexpr UINT kChartSettings = 34136;  // the chart bar's "チャート設定" button
 // A tool tip's box: its colour (the tip base of the program's palette) and
 // the least of it a shown tip covers.
@@ -283,6 +289,13 @@ class UserSession {
     return windows;
   }
 
+  // The class a top-level window of the program registered.
+  static std::string ClassOf(uintptr_t window) {
+    std::string named = ReadFile(fs::path(platform::WinRuntimeFolder()) / ("w" + std::to_string(window)));
+    if (!named.empty() && named.back() == '\n') named.pop_back();
+    return named;
+  }
+
   // The top-level dialogs of the program now shown ("#32770").
   std::set<uintptr_t> Dialogs() const { return TopWindows("#32770"); }
 
@@ -477,6 +490,28 @@ class UserSession {
   bool CommandChecked(UINT id, const std::string& step, const char* expected = nullptr) {
     const std::set<uintptr_t> before = Dialogs();
     return Command(id) && AnswerBoxes(before, step, expected);
+  }
+
+  // An item of ツール, as a user chooses it: the press of the button on
+  // the menu's title opens it, the arrow down goes over its enabled items
+  // to the `row`-th (from 1) and Enter chooses it. Any box the item brings
+  // is answered as for a command.
+  bool ToolsMenuChecked(int row, const std::string& step) {
+    const std::set<uintptr_t> before = Dialogs();
+    const LPARAM button = ControlPoint(kChartSettings);
+    if (button == kNoPoint) {
+      ADD_FAILURE() << step << ": the chart bar is not shown";
+      return false;
+    }
+    const int x = static_cast<int16_t>(button & 0xFFFF) + kToolsMenuDx;
+    const int y = static_cast<int16_t>((button >> 16) & 0xFFFF) + kToolsMenuDy;
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(frame_);
+    if (!PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))}}))
+      return false;
+    std::vector<MSG> keys(static_cast<size_t>(row), MSG{nullptr, WM_KEYDOWN, kKeyDown, 0});
+    if (!PostAll(frame, keys)) return false;
+    Picture(step + "_menu");
+    return PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}) && AnswerBoxes(before, step);
   }
 
   // A command that opens a modal dialog: the dialog that came with it is
@@ -803,10 +838,13 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   // ツール (システム最適化, the active chart's tool item).
   {
     const std::set<uintptr_t> before = user.Shown();
-    ASSERT_TRUE(user.CommandChecked(kOptimization, "optimization"));
+    ASSERT_TRUE(user.ToolsMenuChecked(kOptimizationRow, "optimization"));
     std::set<uintptr_t> shown = user.Shown();
     for (uintptr_t w : before) shown.erase(w);
-    EXPECT_EQ(shown.size(), 1u) << "the optimisation screen is shown";
+    ASSERT_EQ(shown.size(), 1u) << "the optimisation screen is shown";
+    // The pop-up frame the chart opens the screen in, not another window
+    // (the data window, the item after it, is a "QNInfoWnd").
+    EXPECT_EQ(UserSession::ClassOf(*shown.begin()), "QNWindow") << UserSession::BoxText(*shown.begin());
     user.Picture("optimization");
     ASSERT_TRUE(user.CloseAdded(before, "optimization"));
   }
