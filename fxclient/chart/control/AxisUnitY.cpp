@@ -425,6 +425,15 @@ void CAxisUnitY::FitDecimalsToStep(CWnd* wnd, double max, double min, const CSiz
   m_nDecimals = std::max(m_nDecimals, needed);
 }
 
+int CAxisUnitY::ShownDecimals(CWnd* wnd) {
+  int useLog = 0, useRev = 0, hasLog = 0, hasRev = 0;
+  InitDrawConfig(GetDOCount(), useLog, useRev, hasLog, hasRev, 1);
+  CGateWnd* gate = GateOf(wnd);
+  if (m_bInvalid || !gate) return m_nDecimals;
+  FitDecimalsToStep(wnd, m_dDrawMax, m_dDrawMin, gate->GetCharSize(), hasLog);
+  return m_nDecimals;
+}
+
 int CAxisUnitY::AnyObjUsesLog() {
   for (CDrawObj* obj : m_arrDO)
     if (UsesLog(obj)) return 1;
@@ -702,12 +711,9 @@ int CAxisUnitY::DrawCross(_ST_DRAW_PARAM* d) {
   CRect clip;
   CPoint p1, p2, p3, p4, p5;
   InitDrawPosNArea(cfg, *d->pRect, cfg->GetFCArea(), ch, d->nCrossOpt, clip, p1, p2, p3, p4, p5);
-  int useLog = 0, useRev = 0, hasLog = 0, hasRev = 0;
-  InitDrawConfig(GetDOCount(), useLog, useRev, hasLog, hasRev, 1);
-  FitDecimalsToStep(d->pWnd, m_dDrawMax, m_dDrawMin, ch, hasLog);
   std::string text = " ";
   SF_GetMsg("D-10501", text);
-  text += Double2String(GetPos2Data(d), m_nDecimals);
+  text += Double2String(GetPos2Data(d), ShownDecimals(d->pWnd));
   ClipRect(dc->GetSafeHdc(), clip);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   CPen pen(cfg->m_penRuller.style, cfg->m_penRuller.weight, cfg->m_penRuller.clr);

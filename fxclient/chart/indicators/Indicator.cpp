@@ -91,7 +91,9 @@ int LoadDefinition(CDOSeries& s, void* data, int kind) {
   int index = s.GetDataIndex();
   GetTransData(index, node->GetParam("didx"));
   s.SetDataIndex(index);
-  int point = s.GetPointVal();
+  // A definition without "point" leaves the decimals unset: the series
+  // shows its values with its price's.
+  int point = s.GetOwnPointVal();
   GetTransData(point, node->GetParam("point"));
   s.SetPointVal(point);
   if (timeSeries) {
@@ -146,7 +148,7 @@ int LoadDefinition(CDOSeries& s, void* data, int kind) {
       }
       plot->SetDORef(&s);
       plot->SetDataIndex(s.GetDataIndex());
-      plot->SetPointVal(s.GetPointVal());
+      plot->SetPointVal(s.GetOwnPointVal());
       CXmlNode* prop = child->GetChildNode();
       if (prop && ::strcasecmp(prop->GetTagName().c_str(), "PROP") == 0 && plot->GetPropObj())
         plot->GetPropObj()->LoadUserData(prop);

@@ -204,9 +204,24 @@ DWORD CDOPlot::SingleColour() const {
 
 int CDOPlot::Decimals() { return GetPointVal(); }
 
-std::string CDOPlot::GroupedValue(double value) {
+// An indicator whose definition gives no decimals shows its price's, and
+// its values within ±0.005 (MACD on a yen pair) would read "0.001" and
+// "0.002" beside an axis that labels them 0.0045 and 0.0000; a value of 2
+// decimals (Momentum) on a dollar pair would read "0.00". The axis shows
+// the decimals its objects and its step need.
+int CDOPlot::ShownDecimals(CWnd* wnd, CAxisUnit* axis) {
+  const int own = Decimals();
+  auto* y = dynamic_cast<CAxisUnitY*>(axis);
+  return y ? std::max(own, y->ShownDecimals(wnd)) : own;
+}
+
+// The texts of a draw record's panel take the object's own axis: the
+// record's axis is that of whichever object drew last.
+int CDOPlot::ShownDecimals(_ST_DRAW_PARAM* param) { return ShownDecimals(param ? param->pWnd : nullptr, GetAxisY()); }
+
+std::string CDOPlot::GroupedValue(double value, int decimals) {
   std::string grouped;
-  EC_GetCommaStr(Double2String(value, Decimals()).c_str(), grouped);
+  EC_GetCommaStr(Double2String(value, decimals).c_str(), grouped);
   return grouped;
 }
 
@@ -295,10 +310,10 @@ double CDOPlotLine::GetLastData(int, int valid) {
   return 0;
 }
 
-std::string CDOPlotLine::ValueText(int index) {
+std::string CDOPlotLine::ValueText(int index, int decimals) {
   const std::optional<_ST_DODPL> entry = Entry(index);
   if (!entry || !(entry->nFlag & 1)) return {};
-  return kvc::FormatMessage("D-00029", "[ %s : %s ]", GetName().c_str(), GroupedValue(entry->dValue).c_str());
+  return kvc::FormatMessage("D-00029", "[ %s : %s ]", GetName().c_str(), GroupedValue(entry->dValue, decimals).c_str());
 }
 
 std::string CDOPlotLine::GetTipText(_ST_DRAW_PARAM* param, CDrawObj*, CPoint point) {
@@ -326,7 +341,7 @@ std::string CDOPlotLine::GetTipText(_ST_DRAW_PARAM* param, CDrawObj*, CPoint poi
       }
     }
   }
-  text += "\n" + kvc::FormatMessage("D-10400", "Data : %s", Double2String(entry->dValue, Decimals()).c_str());
+  text += "\n" + kvc::FormatMessage("D-10400", "Data : %s", Double2String(entry->dValue, ShownDecimals(param)).c_str());
   return text;
 }
 
@@ -334,7 +349,7 @@ CPoint CDOPlotLine::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD, int 
   const std::optional<_ST_DODPL> entry = Entry(bar);
   if (!param || !param->pDC || !entry || !(entry->nFlag & 1)) return point;
   std::string grouped;
-  const std::string buf = kvc::FormatNumber(entry->dValue, Decimals());
+  const std::string buf = kvc::FormatNumber(entry->dValue, ShownDecimals(param));
   EC_GetCommaStr(buf.c_str(), grouped);
   const std::string text = kvc::FormatMessage("D-00029", "[ %s : %s ]", GetName().c_str(), grouped.c_str());
   CDC* dc = param->pDC;
@@ -349,11 +364,11 @@ CPoint CDOPlotLine::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD, int 
 }
 
 CPoint CDOPlotLine::DrawPopup(_ST_DRAW_PARAM* param, CPoint point, int bar) {
-  return kvc::DrawPopupLine(param, point, ValueText(DataIndex(bar)), SingleColour());
+  return kvc::DrawPopupLine(param, point, ValueText(DataIndex(bar), ShownDecimals(param)), SingleColour());
 }
 
 int CDOPlotLine::GetDWData(_ST_DRAW_PARAM* param, int bar) {
-  const std::string text = ValueText(DataIndex(bar));
+  const std::string text = ValueText(DataIndex(bar), ShownDecimals(param));
   if (text.empty()) return 0;
   kvc::AddDWRow(param, text, SingleColour());
   return 1;
@@ -371,7 +386,7 @@ void CDOPlotLine::DrawLastData(_ST_DRAW_PARAM* param, int) {
   const int* log = GetUseLogFlag();
   const int* rev = GetUseRevFlag();
   // The label sits at the chart's right edge, where the value axis meets it.
-  axis->DrawLastValEx(param->pDC, kvc::AwayFromZero(m_arrData[size - 1].dValue), Decimals(),
+  axis->DrawLastValEx(param->pDC, kvc::AwayFromZero(m_arrData[size - 1].dValue), ShownDecimals(param->pWnd, axis),
                       gate ? gate->GetSysFont() : nullptr, colour, 0, *param->pRect, param->pWnd, log ? *log : 0,
                       rev ? *rev : 0);
 }
@@ -469,21 +484,22 @@ void CDOAccumVol::CalcMinMax(int, int, _ST_SCALEINFO* info, int) {
   info->dMin = info->dMin2 = 0;
 }
 
-std::string CDOAccumVol::BandText(int band) {
+std::string CDOAccumVol::BandText(int band, int d) {
   const _ST_DODACCUMVOL& b = m_arrData[band];
-  const int d = Decimals();
   return kvc::FormatMessage("D-10500", "%s ~ %s : %s", Double2String(b.dHigh, d).c_str(),
                             Double2String(b.dLow, d).c_str(), Double2String(b.dVolume, 0).c_str());
 }
 
 CPoint CDOAccumVol::DrawPopup(_ST_DRAW_PARAM* param, CPoint point, int) {
-  for (int i = 0; i < GetDataSize(); ++i) point = kvc::DrawPopupLine(param, point, BandText(i), 0);
+  const int d = ShownDecimals(param);
+  for (int i = 0; i < GetDataSize(); ++i) point = kvc::DrawPopupLine(param, point, BandText(i, d), 0);
   return point;
 }
 
 int CDOAccumVol::GetDWData(_ST_DRAW_PARAM* param, int) {
   if (GetDataSize() <= 0) return 0;
-  for (int i = 0; i < GetDataSize(); ++i) kvc::AddDWRow(param, BandText(i), 0);
+  const int d = ShownDecimals(param);
+  for (int i = 0; i < GetDataSize(); ++i) kvc::AddDWRow(param, BandText(i, d), 0);
   return 1;
 }
 

@@ -193,6 +193,11 @@ class CAxisUnitY : public CAxisUnit {
                    int offsetY);
   // The value as the labels show it (divided by the ruler unit above 1).
   double TransDispVal(CWnd* wnd, const CRect& r, double v);
+  // The decimals the labels show for the range drawn: the most of the
+  // linked objects', or more where the tick step needs them. The values
+  // of the axis's objects are shown with them, so that a value reads as
+  // finely as the labels beside it.
+  int ShownDecimals(CWnd* wnd);
 
   double m_dLogMax = -1.0;
   double m_dLogMin = DBL_MAX;

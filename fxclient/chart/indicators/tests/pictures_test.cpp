@@ -1,8 +1,9 @@
 // Every shipped indicator added to a real chart with bars: its lines are
-// drawn in its panel. The pictures are kept when QN_KVE_PICTURES names a
-// folder.
+// drawn in its panel, and its values shown beside the chart read as finely
+// as their axis. The pictures are kept when QN_KVE_PICTURES names a folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "AxisUnit.h"
 #include "ControlFixture.h"
 #include "CtrlBuffer.h"
 #include "CtrlLayout.h"
+#include "DataWnd.h"
+#include "DrawParam.h"
 #include "GateWnd.h"
 #include "ObjKinds.h"
 #include "Plot.h"
@@ -125,6 +129,151 @@ TEST_F(KvePictures, VolumeByPriceShowsItsBandsBesideTheChart) {
   double volume = 0;
   for (const _ST_DODACCUMVOL& band : side->m_arrData) volume += band.dVolume;
   EXPECT_GT(volume, 0);
+}
+
+// Decimals of a number text: the digits after its point.
+int DecimalsOf(const std::string& number) {
+  const size_t point = number.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+// A value axis that keeps what it was asked to label last.
+class LastValueAxis : public CAxisUnitY {
+ public:
+  void DrawLastValEx(CDC*, double v, int d, CFont*, DWORD, int, const CRect&, CWnd*, int, int) override {
+    value = v;
+    decimals = d;
+  }
+  double value = 0;
+  int decimals = -1;
+};
+
+// The values of an indicator shown beside the chart, in its data-window
+// rows and its last-value box, read as finely as its value axis and never
+// more coarsely than its price, on a yen pair of 3 decimals and a dollar
+// pair of 5.
+class KveShownDecimals : public KvePictures {
+ protected:
+  void TearDown() override {
+    if (ctrl) SEF_HideDataWnd(ctrl);
+    KvePictures::TearDown();
+  }
+  // Day bars of the fixture's walk about `level`, its moves scaled by
+  // `scale`, with the pair's decimals.
+  int FeedPair(double level, double scale, int decimals) {
+    _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 0, 200, 0, 0, 0);
+    if (!info) return 0;
+    info->nTimeType = 3;
+    info->nTimeGap = 1;
+    info->nDecimals = decimals;
+    WriteBars(info, 0, 200);
+    for (int i = 0; i < 200; ++i)
+      for (int code : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) {
+        double& v = info->arrBars[i].dValue[code];
+        v = std::round((level + (v - 150) * scale) * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+      }
+    return SEF_DrawPrice(ctrl);
+  }
+  // The data window's rows of the series titled `title`: the value texts
+  // of its lines.
+  static std::vector<std::string> ValuesOf(const std::string& title) {
+    std::vector<std::string> values;
+    CDataWnd* wnd = kvc::DataWnd();
+    if (!wnd) return values;
+    bool inside = false;
+    for (int i = 0; i < wnd->GetRowCount(); ++i) {
+      const std::string row = wnd->Row(i).m_strText;
+      if (row.rfind("< ", 0) == 0) inside = row == "< " + title + " >";
+      const size_t colon = row.rfind(" : "), end = row.rfind(" ]");
+      if (inside && row.rfind("[ ", 0) == 0 && colon != std::string::npos && end > colon)
+        values.push_back(row.substr(colon + 3, end - colon - 3));
+    }
+    return values;
+  }
+};
+
+TEST_F(KveShownDecimals, DataWindowAndLastValueShowTheDecimalsOfTheAxisAndThePrice) {
+  const struct {
+    const char* pair;
+    double level, scale;
+    int priceDecimals;
+    const char* indicator;
+    int code;
+    int shown;
+  } cases[] = {
+      // No decimals in the definition: the price's.
+      {"USD/JPY", 150, 1, 3, "Moving Average", 0x10029, 3},
+      {"USD/JPY", 150, 1, 3, "MACD", 0x1000D, 3},
+      {"USD/JPY", 150, 1, 3, "RSI", 0x1001C, 3},
+      // Two in the definition, and the axis needs no more.
+      {"USD/JPY", 150, 1, 3, "Momentum", 0x10011, 2},
+      {"EUR/USD", 1.08, 0.001, 5, "Moving Average", 0x10029, 5},
+      {"EUR/USD", 1.08, 0.001, 5, "MACD", 0x1000D, 5},
+      {"EUR/USD", 1.08, 0.001, 5, "RSI", 0x1001C, 5},
+      // Two in the definition, but the axis labels its range in three.
+      {"EUR/USD", 1.08, 0.001, 5, "Momentum", 0x10011, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.indicator) + " on " + c.pair);
+    ASSERT_EQ(Create(), 1);
+    ASSERT_EQ(FeedPair(c.level, c.scale, c.priceDecimals), 1);
+    SEF_AddSeries(ctrl, 0, c.code, nullptr);
+    ASSERT_EQ(gate->GetBuffer()->GetSeriesCount(), 1);
+    auto* series = dynamic_cast<CDOSeries*>(gate->GetBuffer()->GetSeries(0));
+    ASSERT_NE(series, nullptr);
+    ASSERT_FALSE(series->m_arrPlot[0].IsEmpty());
+    gate->PaintNow(0);
+    auto* axis = dynamic_cast<CAxisUnitY*>(series->GetAxisY());
+    ASSERT_NE(axis, nullptr);
+
+    // The rows at the last bars: every value in the shown decimals, and
+    // each one a value of the series' lines.
+    ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
+    const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
+    gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 12, chart.top + 40));
+    const std::vector<std::string> values = ValuesOf(series->GetName());
+    ASSERT_FALSE(values.empty()) << "rows of the series";
+    for (const std::string& text : values) {
+      EXPECT_EQ(DecimalsOf(text), c.shown) << text;
+      const double shown = std::atof(text.c_str());
+      double nearest = 1e300;
+      for (CDrawObj* plot : series->m_arrPlot[0])
+        for (const _ST_DODPL& p : dynamic_cast<CDOPlotLine*>(plot)->m_arrData)
+          if (p.nFlag & 1) nearest = std::min(nearest, std::fabs(p.dValue - shown));
+      EXPECT_LE(nearest, 0.5 * std::pow(10.0, -c.shown) + 1e-12) << text << " is a value of the lines";
+    }
+
+    // The last-value boxes of the lines that show one: their last values
+    // in the same decimals, laid out against the axis they are drawn
+    // against.
+    LastValueAxis boxes;
+    boxes.m_arrDO.Copy(axis->m_arrDO);
+    boxes.m_dDrawMax = axis->m_dDrawMax;
+    boxes.m_dDrawMin = axis->m_dDrawMin;
+    boxes.m_dPxPerUnit = axis->m_dPxPerUnit;
+    boxes.m_nDiffSize = axis->m_nDiffSize;
+    _ST_DRAW_PARAM param;
+    param.pWnd = gate;
+    param.pDC = Layout()->GetMemDC();
+    CRect rect = chart;
+    param.pRect = &rect;
+    param.pAxisY = &boxes;
+    int drawn = 0;
+    for (CDrawObj* line : series->m_arrPlot[0]) {
+      boxes.decimals = -1;
+      line->DrawLastData(&param, 0);
+      if (boxes.decimals < 0) continue;
+      ++drawn;
+      EXPECT_EQ(boxes.decimals, c.shown) << "the last-value box of " << line->GetName();
+    }
+    EXPECT_GT(drawn, 0) << "a line with a last-value box";
+    boxes.m_arrDO.RemoveAll();
+
+    SEF_HideDataWnd(ctrl);
+    ::DestroyWindow(ctrl);
+    ctrl = nullptr;
+    gate = nullptr;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ class CDrawObj {
   virtual CAxisUnit* GetFitAxisY() { return nullptr; }
   virtual int GetPointVal();
   virtual int SetPointVal(int decimals) { return m_nDecimals = decimals; }
+  // The object's own decimals as set, -1 when it takes its reference's.
+  int GetOwnPointVal() const { return m_nDecimals; }
   virtual int GetDataSize() { return 0; }
   virtual void SetSize(int size) { (void)size; }
   virtual int GetPriceInfo(_ST_DODPRICE** info) { return (void)info, 0; }

@@ -568,10 +568,16 @@ class CDOPlot : public CDrawObj {
   int IsHidden() const;
   // The single style's colour, 0 without one.
   DWORD SingleColour() const;
-  // The decimals the values are shown with.
+  // The decimals of the object's values (exports, reports).
   int Decimals();
-  // `value` at the object's decimals, grouped with commas.
-  std::string GroupedValue(double value);
+  // The decimals the values are shown with beside the chart (data window,
+  // pop-up, title, tip, last-value box): the object's, or those of the
+  // value axis it is drawn against where the axis shows more.
+  int ShownDecimals(CWnd* wnd, CAxisUnit* axis);
+  // The same against the object's own value axis.
+  int ShownDecimals(_ST_DRAW_PARAM* param);
+  // `value` at `decimals`, grouped with commas.
+  static std::string GroupedValue(double value, int decimals);
 };
 
 class CDOPlotLine : public CDOPlot {
@@ -610,7 +616,7 @@ class CDOPlotLine : public CDOPlot {
   // The entry index of a screen bar under the object's shift.
   int DataIndex(int bar) const;
   // "[ name : value ]" for a valid entry, empty otherwise.
-  std::string ValueText(int index);
+  std::string ValueText(int index, int decimals);
 
   int m_nWord = 0;
   PlotPoints m_arrData;
@@ -670,7 +676,7 @@ class CDOAccumVol : public CDOPlot {
   virtual CDOAccumVol& operator=(const CDOAccumVol& other);
 
   // "upper ~ lower : volume" of a band.
-  std::string BandText(int band);
+  std::string BandText(int band, int decimals);
 
   int m_nWord = 0;
   CArray<_ST_DODACCUMVOL, const _ST_DODACCUMVOL&> m_arrData;
