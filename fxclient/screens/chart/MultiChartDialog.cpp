@@ -177,6 +177,25 @@ SCR_EXPORT int OnMCUnitsInit(IUXControl* sender) {
   return 1;
 }
 
+namespace {
+
+// A pair not compared yet has no price type of its own: it starts from the
+// chart's (a new sub-unit holds the reset type 1, the ask's codes, even on
+// a bid chart), so that a pair put to use compares the same side unless
+// the user picks another.
+void TakeMainPriceTypes(CMultiChartManager& manager, _ST_CRT_CF& pair) {
+  UnitInfoQuery query;
+  query.copy = 1;
+  query.index = -1;
+  if (!manager.GetUnitInfo(&query) || !query.info) return;
+  pair.priceTypeUse = query.info->priceTypeUse;
+  pair.priceType1st = query.info->priceType1st;
+  pair.priceType2nd = query.info->priceType2nd;
+  pair.symbolExtra = query.info->symbolExtra;
+}
+
+}  // namespace
+
 SCR_EXPORT int OnMCUnitInit(IUXControl* sender) {
   if (!sender) return 0;
   const std::string value = ControlText(sender, &IUXControl::get_Value);
@@ -221,6 +240,7 @@ SCR_EXPORT int OnMCUnitInit(IUXControl* sender) {
     case 4: {
       Held<IUXCtlCombo> combo;
       if (!GetControl<IUXCtlCombo>(sender, controlName.c_str(), &combo) || !combo) return 0;
+      if (!entry->use) TakeMainPriceTypes(*manager, entry->condition);
       const int wanted = kind == 3 ? entry->condition.priceType1st : entry->condition.priceType2nd;
       const std::vector<std::string> choices = PositionalFields(list, ";");
       for (size_t i = 0; i < choices.size(); ++i)

@@ -77,6 +77,19 @@ class CompareDialog : public charttest::HandlerScreen {
     Run("RedirectValue", Find("btnSaveTabs"));
     return ReadNative(UserFolder() + "mchart\\FXMultiChart.sav");
   }
+  // The saved element of sub-unit `index`, empty when there is none.
+  static std::string SavedPair(const std::string& saved, int index) {
+    const size_t call = saved.find("save-key\t=\"" + std::to_string(index) + "\"");
+    return call == std::string::npos ? std::string() : saved.substr(call, saved.find("/>", call) - call);
+  }
+  // Ticks the use box of the dialog's row as the user does.
+  void Use(IUXControl* row) {
+    IUXCtlCheck* check = nullptr;
+    ASSERT_EQ(In(row, "use")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)), S_OK);
+    check->put_Checked(VARIANT_TRUE);
+    check->Release();
+    Run("OnMCUseCheck", In(row, "use"));
+  }
   IUXControl* page_ = nullptr;
 };
 
@@ -84,11 +97,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   // Row 1 made to compare GBP/JPY on the second price type of its list.
   auto compareGbpJpy = [&](IUXControl* dialog) {
     IUXControl* row = In(dialog, "mcRow1");
-    IUXCtlCheck* check = nullptr;
-    ASSERT_EQ(In(row, "use")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)), S_OK);
-    check->put_Checked(VARIANT_TRUE);
-    check->Release();
-    Run("OnMCUseCheck", In(row, "use"));
+    Use(row);
     PutText(In(row, "sym"), "GBP/JPY", true);
     IUXCtlCombo* combo = nullptr;
     ASSERT_EQ(In(row, "ptype")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)), S_OK);
@@ -102,7 +111,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   ASSERT_EQ(rows.size(), 3u);
   for (const Row& r : rows) {
     EXPECT_FALSE(r.used) << "a new chart compares nothing";
-    EXPECT_EQ(r.priceType, 2) << "a sub-unit never set shows its second price type, 1";
+    EXPECT_EQ(r.priceType, 0) << "a pair not compared shows the chart's price type, Bid";
   }
   std::string saved = SavedSetUp();
   EXPECT_EQ(saved.find("\"GBP/JPY\""), std::string::npos) << "Cancel applied nothing";
@@ -111,21 +120,54 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   ASSERT_EQ(dialogs, 2);
   EXPECT_FALSE(rows[1].used) << "the cancelled choice is not shown again";
   saved = SavedSetUp();
-  const size_t call = saved.find("save-key\t=\"1\"");
-  ASSERT_NE(call, std::string::npos);
-  const std::string entry = saved.substr(call, saved.find("/>", call) - call);
+  const std::string entry = SavedPair(saved, 1);
   EXPECT_NE(entry.find("use\t=\"-1\""), std::string::npos) << entry;
   EXPECT_NE(entry.find("price-type-2nd\t=\"2\""), std::string::npos) << entry;
   EXPECT_NE(entry.find("symbol-code\t=\"GBP/JPY\""), std::string::npos) << entry;
-  const size_t first = saved.find("save-key\t=\"0\"");
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(saved.substr(first, saved.find("/>", first) - first).find("symbol-code\t=\"EUR/USD\""), std::string::npos)
+  EXPECT_NE(SavedPair(saved, 0).find("symbol-code\t=\"EUR/USD\""), std::string::npos)
       << "a row without a pair took the default";
   // Opened again, the dialog shows what the chart now compares.
   rows = RunDialog(IDCANCEL, nullptr, &dialogs);
   EXPECT_TRUE(rows[1].used);
   EXPECT_EQ(rows[1].pair, "GBP/JPY");
   EXPECT_EQ(rows[1].priceType, 1) << "the price type chosen";
+}
+
+// A pair put to use compares the side the chart shows unless the user
+// picks another: its row shows the chart's price type, and OK keeps it. A
+// pair already compared keeps its own when the chart's changes.
+TEST_F(CompareDialog, APairPutToUseComparesTheChartsPriceType) {
+  const struct {
+    const char* chartType;
+    int row;
+    LONG shown;
+    const char* saved;
+  } cases[] = {{"4", 0, 0, "4"}, {"2", 1, 1, "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("a chart of price type ") + c.chartType);
+    IUXControl* data = In(page_, "codeData");
+    PutText(In(data, "side"), c.chartType, true);
+    Run("OnDataChange", In(data, "code"));
+    const std::string row = "mcRow" + std::to_string(c.row);
+    auto use = [&](IUXControl* dialog) { Use(In(dialog, row.c_str())); };
+    int dialogs = 0;
+    const std::vector<Row> rows = RunDialog(IDOK, use, &dialogs);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row& r : rows) {
+      if (r.used) continue;
+      EXPECT_EQ(r.priceType, c.shown) << "a row not in use shows the chart's price type";
+    }
+    const std::string entry = SavedPair(SavedSetUp(), c.row);
+    EXPECT_NE(entry.find("use\t=\"-1\""), std::string::npos) << entry;
+    EXPECT_NE(entry.find(std::string("price-type-2nd\t=\"") + c.saved + "\""), std::string::npos) << entry;
+  }
+  // The first pair, compared on the bid, stays on the bid on the ask chart.
+  int dialogs = 0;
+  const std::vector<Row> rows = RunDialog(IDCANCEL, nullptr, &dialogs);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].used);
+  EXPECT_EQ(rows[0].priceType, 0);
+  EXPECT_EQ(rows[2].priceType, 1);
 }
 
 TEST_F(CompareDialog, ATickChartComparesOnlyWhatItAlreadyCompares) {

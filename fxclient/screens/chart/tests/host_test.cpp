@@ -775,12 +775,10 @@ TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
 
 // The price-type lists of the chart screens' tool bars and of the compare
 // dialog's rows offer the sides their bars and live rates are both drawn
-// from, by name: price type 4 the bid, 2 the ask. The rows keep price type
-// 1 as well, the type a sub-unit starts with.
+// from, by name: price type 4 the bid, 2 the ask.
 TEST_F(ChartHost, ThePriceTypeListsOfferTheBidAndTheAskByName) {
   using Items = std::vector<std::pair<std::string, std::string>>;
   const Items toolBar = {{"Bid", "4"}, {"Ask", "2"}};
-  const Items row = {{"Bid", "4"}, {"Ask", "2"}, {"価格種別 1", "1"}};
   // The screen, the gate of the list, the list and what it offers.
   const struct {
     const char *screen, *gate, *combo;
@@ -791,9 +789,9 @@ TEST_F(ChartHost, ThePriceTypeListsOfferTheBidAndTheAskByName) {
                {"FXChartBelhav", "tbPType", "ptypes", toolBar, "4;2"},
                {"FXChartVmtOtc", "tbPType", "ptypes", toolBar, "4;2"},
                {"FXChartOtc", "tbPType", "ptypes", toolBar, "4;2"},
-               {"FXMultiChartUnits", "mcRow0", "ptype", row, "4;2;1"},
-               {"FXMultiChartUnits", "mcRow1", "ptype", row, "4;2;1"},
-               {"FXMultiChartUnits", "mcRow2", "ptype", row, "4;2;1"}};
+               {"FXMultiChartUnits", "mcRow0", "ptype", toolBar, "4;2"},
+               {"FXMultiChartUnits", "mcRow1", "ptype", toolBar, "4;2"},
+               {"FXMultiChartUnits", "mcRow2", "ptype", toolBar, "4;2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.gate);
     ASSERT_NE(OpenShipped(c.screen), nullptr);
