@@ -143,6 +143,44 @@ int PassToManager(IUXControl* sender, int (*pass)(IUXControl*, const char*)) {
 }  // namespace
 
 SCR_EXPORT int OnAddIndicator(IUXControl* sender) { return PassToManager(sender, &ChartManagerAddIndicator); }
+
+// The indicator list of a chart that compares no pair (its manager, named
+// by the list's Param as for OnAddIndicator, keeps no sub-units) offers
+// none of the indicators drawn against a compared pair's series, which
+// the list's ExtraData names by series id ("|"-separated): the spread
+// would find no second series there and draw its base line alone.
+SCR_EXPORT int OnCreateIndicatorList(IUXControl* sender) {
+  if (!sender) return 1;
+  Fields fields(ControlText(sender, &IUXControl::get_Param));
+  std::string mode, name;
+  if (!fields.Next(&mode) || !fields.Next(&name)) return 1;
+  IUXControl* target = Named(sender, name);
+  if (!target) return 1;
+  const CMultiChartManager* manager = scrchart::ManagerOf(target);
+  const bool comparesNoPair = manager && manager->GetSubUnitCount() == 0;
+  target->Release();
+  if (!comparesNoPair) return 1;
+  std::set<int> pairOnly;
+  Fields ids(ControlText(sender, &IUXControl::get_ExtraData));
+  for (std::string id; ids.Next(&id);) pairOnly.insert(std::atoi(id.c_str()));
+  IUXCtlCombo* combo = nullptr;
+  if (sender->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)) != S_OK || !combo) return 1;
+  LONG count = 0;
+  combo->GetItemCount(&count);
+  // An item's value is "kind|series id|name".
+  for (LONG i = count - 1; i >= 0; --i) {
+    BSTR text = nullptr, value = nullptr;
+    if (combo->GetItem(i, &text, &value) == S_OK) {
+      Fields item(scrchart::TextOf(value));
+      std::string kind, id;
+      if (item.Next(&kind) && item.Next(&id) && pairOnly.count(std::atoi(id.c_str()))) combo->DelItem(i);
+    }
+    SysFreeString(text);
+    SysFreeString(value);
+  }
+  combo->Release();
+  return 1;
+}
 SCR_EXPORT int OnChangeShape(IUXControl* sender) { return PassToManager(sender, &ChartManagerChangeShape); }
 
 SCR_EXPORT int OnExchangeChange(IUXControl* sender) {

@@ -170,6 +170,28 @@ TEST_F(CompareDialog, APairPutToUseComparesTheChartsPriceType) {
   EXPECT_EQ(rows[2].priceType, 1);
 }
 
+// The page that compares pairs offers the spread, which is drawn against
+// a compared pair; the charts of one pair leave it out (the shipped chart
+// screens' lists).
+TEST_F(CompareDialog, ThePageOffersTheSpreadAgainstAComparedPair) {
+  IUXCtlCombo* list = nullptr;
+  ASSERT_EQ(In(In(page_, "tbIndicator"), "indicator")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&list)),
+            S_OK);
+  LONG count = 0;
+  list->GetItemCount(&count);
+  bool spread = false;
+  for (LONG i = 0; i < count; ++i) {
+    BSTR text = nullptr, value = nullptr;
+    list->GetItem(i, &text, &value);
+    spread |= SjisFromBSTR(value) == "0|65600|Spread Chart";
+    SysFreeString(text);
+    SysFreeString(value);
+  }
+  list->Release();
+  EXPECT_GT(count, 50);
+  EXPECT_TRUE(spread);
+}
+
 TEST_F(CompareDialog, ATickChartComparesOnlyWhatItAlreadyCompares) {
   IUXControl* period = In(In(page_, "codeData"), "period");
   PutText(period, "0", true);

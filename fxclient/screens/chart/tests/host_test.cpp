@@ -480,12 +480,13 @@ void FeedBars(CChartWrap* host, int count) {
 struct ShippedChart {
   const char* screen;
   const char* chartFile;
+  bool comparesPairs;  // its manager keeps sub-units
 };
 constexpr ShippedChart kShippedCharts[] = {
-    {"FXChart", "chart/FXChart.xml"},
-    {"FXChartEachTime", "chart/FXChartEachTime.xml"},
-    {"FXChartBelhav", "chart/FXChartBroker.xml"},
-    {"FXChartVmtOtc", "chart/FXChartBroker.xml"},
+    {"FXChart", "chart/FXChart.xml", false},
+    {"FXChartEachTime", "chart/FXChartEachTime.xml", true},
+    {"FXChartBelhav", "chart/FXChartBroker.xml", false},
+    {"FXChartVmtOtc", "chart/FXChartBroker.xml", false},
 };
 
 // A shipped chart screen opened on its environment and shown, its chart
@@ -732,14 +733,18 @@ std::string Utf8Of(BSTR text) { return platform::SjisToUtf8(SjisFromBSTR(text));
 // Every chart screen, plain and the brokers', offers the chart library's
 // indicators by the library's names; a pick hands the indicator's text to
 // the manager, which adds that series to the chart, and picking it again
-// adds a second copy.
+// adds a second copy. A chart that compares no pair leaves out the
+// spread, which is drawn against a compared pair's series.
 TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
   uxtest::ModuleLinks engines;
   engines.Add({"KVE.so"});
-  const std::vector<LibraryIndicator> library = LibraryIndicators();
-  ASSERT_GT(library.size(), 50u);
+  constexpr int kSpread = 0x10040;
   for (const ShippedChart& c : kShippedCharts) {
     SCOPED_TRACE(c.screen);
+    std::vector<LibraryIndicator> library = LibraryIndicators();
+    ASSERT_GT(library.size(), 50u);
+    if (!c.comparesPairs)
+      std::erase_if(library, [](const LibraryIndicator& i) { return i.id == kSpread; });
     CChartWrapWnd* host = ShowWithBars(c);
     ASSERT_NE(host, nullptr);
     IUXCtlCombo* list = nullptr;
