@@ -95,11 +95,11 @@ bool Release(int code) { return code == 7932 || code == 7934 || code == 7936; }
 }  // namespace
 
 void SwapPoints(const std::string& symbol, int32_t date, int64_t* buy, int64_t* sell) {
-  unsigned sum = 0;
-  for (unsigned char c : symbol) sum += c;
-  // Each pair its level, from 100 to 220 yen, moved by up to a yen from
-  // day to day.
-  const int64_t level = 100000 + static_cast<int64_t>(sum % 7) * 20000;
+  uint32_t hash = 0;
+  for (unsigned char c : symbol) hash = hash * 31 + c;
+  // Each pair its level, from 80 to 230 yen (the traded pairs each their
+  // own), moved by up to a yen from day to day.
+  const int64_t level = 80000 + static_cast<int64_t>(hash % 11) * 15000;
   *buy = level + static_cast<int64_t>(date % 5) * 500 - 1000;
   *sell = -(*buy + 3000);
 }

@@ -2,6 +2,9 @@
 //
 // The list holds one line per file: flag, date, time, path, size and the
 // SHA-256 of the contents, each closed by "|", below a few comment lines.
+// A file's date and time are its modification time as the machine's local
+// clock reads it: the client compares them with its own files' times in
+// its local zone (on a Japanese PC that is Japan time, the peer's clock).
 // With --update-dir the files are that folder's (its "usr" and "logs"
 // folders left out, as the client's user data are never part of an
 // update), read once at start; otherwise three files made from the seed.
@@ -118,13 +121,14 @@ void ReadFolder(const fs::path& root) {
 }
 
 void MakeSeedFiles(unsigned seed) {
+  // Made at 10:00 on 1 December 2026 on the broker's clock, Japan time
+  // (UTC+9), as every stamp of the peer is.
   std::tm t{};
   t.tm_year = 2026 - 1900;
   t.tm_mon = 11;
   t.tm_mday = 1;
   t.tm_hour = 10;
-  t.tm_isdst = -1;
-  const std::time_t when = std::mktime(&t);
+  const std::time_t when = timegm(&t) - 9 * 3600;
   g_files.push_back({"update/readme.txt", "tradepeer update, seed " + std::to_string(seed) + "\r\n", when});
   std::string table = "symbol,digits\r\n";
   for (unsigned i = 0; i < 40; ++i) table += "S" + std::to_string(seed + i) + "," + std::to_string(i % 6) + "\r\n";

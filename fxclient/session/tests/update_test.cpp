@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,24 @@ int64_t Local(int y, int mo, int d, int h, int mi, int s) {
   std::tm t{};
   t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi, t.tm_sec = s, t.tm_isdst = -1;
   return static_cast<int64_t>(std::mktime(&t));
+}
+
+// tradepeer's seed files: made at 10:00 on 1 December 2026, Japan time.
+const int64_t kSeedFilesMade = static_cast<int64_t>([] {
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 1, t.tm_hour = 10;
+  return timegm(&t) - 9 * 3600;
+}());
+
+// An instant as a version list line writes it: the local date and time.
+std::string ListedAt(int64_t at) {
+  const std::time_t when = static_cast<std::time_t>(at);
+  std::tm t{};
+  localtime_r(&when, &t);
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d%02d%02d | %02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec);
+  return text;
 }
 
 TEST(VersionList, CommentsShortLinesFlagsAndTheDigestField) {
@@ -201,10 +220,10 @@ TEST_F(Update, EveryDifferingFileIsFetchedPageByPageAndTheLoginGoesOn) {
   EXPECT_EQ(fs::file_size(client_ / "update/empty.dat"), 0u) << "a file of no bytes completes";
   struct stat st {};
   ASSERT_EQ(::stat((client_ / "update/data/table.csv").c_str(), &st), 0);
-  EXPECT_EQ(static_cast<int64_t>(st.st_mtime), Local(2026, 12, 1, 10, 0, 0)) << "the list's time, set after the last page";
+  EXPECT_EQ(static_cast<int64_t>(st.st_mtime), kSeedFilesMade) << "the list's time, set after the last page";
   EXPECT_FALSE(fs::exists(client_ / "update/data/table.csv.part"));
   const std::string down = ReadAll(client_ / "VerDownList.txt");
-  EXPECT_NE(down.find("F | 20261201 | 100000 | update\\readme.txt | 26 |\r\n"), std::string::npos) << down;
+  EXPECT_NE(down.find("F | " + ListedAt(kSeedFilesMade) + " | update\\readme.txt | 26 |\r\n"), std::string::npos) << down;
   EXPECT_NE(ReadAll(client_ / "VerFileList.txt").find("// tradepeer version list"), std::string::npos);
   EXPECT_EQ(ReadAll(client_ / "VerUpdaterList.txt"), "");
   bool shown = false;
@@ -283,7 +302,7 @@ TEST_F(Update, StagedFilesStartTheUpdaterWithThePasswordOnItsStandardInput) {
   EXPECT_EQ(ReadAll(record / "stdin"), "fxdemo01");
   EXPECT_EQ(ReadAll(client_ / "Download/update/readme.txt"), "tradepeer update, seed 7\r\n");
   EXPECT_FALSE(fs::exists(client_ / "update/readme.txt")) << "a staged file waits for the updater";
-  EXPECT_EQ(ReadAll(client_ / "VerUpdaterList.txt"), "T | 20261201 | 100000 | update\\readme.txt | 26 |\r\n");
+  EXPECT_EQ(ReadAll(client_ / "VerUpdaterList.txt"), "T | " + ListedAt(kSeedFilesMade) + " | update\\readme.txt | 26 |\r\n");
   // The next start installs a staged updater and removes the download folder.
   std::ofstream(client_ / "Download/Upmover", std::ios::binary) << "new updater";
   zb_cim::steps::CheckNewUpmover();
