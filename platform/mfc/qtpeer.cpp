@@ -331,6 +331,10 @@ void WidgetPeer::ActivateOnDisplay() {
   top->activateWindow();
 }
 
+bool DisplayActivationToCome(const QWidget* top) {
+  return top && t_displayAsked == top && top->isVisible() && !top->isActiveWindow();
+}
+
 void WidgetPeer::PeerInvalidate(const RECT* r, bool eraseBackground) {
   if (!client) return;
   QRect area = r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) : client->rect();

@@ -131,6 +131,11 @@ WidgetPeer* PeerOf(HWND hwnd);
 // eats the click.
 bool MouseActivate(HWND clicked, UINT msg);
 
+// The display was asked to activate the top-level widget and has not done
+// so yet (its answer comes as one of the display's events, after any input
+// posted meanwhile).
+bool DisplayActivationToCome(const QWidget* top);
+
 // The MK_* flags of mouse buttons and modifier keys.
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 

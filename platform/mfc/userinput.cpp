@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "internal.h"
 #include "qtpeer.h"
@@ -20,7 +21,47 @@ namespace platform::mfc {
 
 namespace {
 
+// The pointer resting on a widget of a window that the display has still
+// to activate (the window active again as a dialog goes): Qt closes a shown
+// tip on every activation and focus change it sees, and the display's
+// activation, asked for before the rest, comes after it. The tip is asked
+// for once that activation and the focus it brings are in, as the display's
+// own pointer would rest only after them.
+class TipOnActivation : public QObject {
+ public:
+  TipOnActivation(QWidget* target, const QPoint& local, const QPoint& global)
+      : QObject(target->window()), target_(target), local_(local), global_(global) {
+    target->window()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != parent() || e->type() != QEvent::WindowActivate) return false;
+    watched->removeEventFilter(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (target_) {
+            QHelpEvent rest(QEvent::ToolTip, local_, global_);
+            QApplication::sendEvent(target_, &rest);
+          }
+          deleteLater();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> target_;
+  QPoint local_, global_;
+};
+
+// The rest still waiting for its window's activation; the pointer's next
+// move or click ends it.
+thread_local QPointer<TipOnActivation> t_restingTip;
+
 void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
+  delete t_restingTip.data();
   // The window's client point on the screen, as the window tree places it.
   POINT at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
   ::ClientToScreen(hwnd, &at);
@@ -47,6 +88,10 @@ void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
                      held ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     if (held) return;
+    if (DisplayActivationToCome(target->window())) {
+      t_restingTip = new TipOnActivation(target, local, global);
+      return;
+    }
     QHelpEvent rest(QEvent::ToolTip, local, global);
     QApplication::sendEvent(target, &rest);
     return;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -356,6 +357,51 @@ TEST_F(FocusActivation, AnActivationNewerThanTheOneAskedForIsTakenAnOlderOneIsNo
       Type("8");
       EXPECT_EQ(TextOf(quantity_), "8") << "the keys typed reach the quantity field";
     }
+  }
+}
+
+// A dialog shown with the focus goes (hidden, or destroyed as a modal one
+// ends), and the pointer, posted from outside at once, comes to rest on a
+// button of the window active again: the button's tool tip shows and stays,
+// though the display gives that window its activation back only after the
+// move came (a tip closes on any activation it sees).
+TEST_F(FocusActivation, ATipShownAsADialogGoesStaysOnceTheDisplayActivatesItsWindow) {
+  struct Case {
+    const char* name;
+    bool destroyed;  // else hidden
+  } cases[] = {{"a dialog hidden", false}, {"a dialog destroyed", true}};
+  HWND button = CreateWindowExA(0, "Button", "tip", WS_CHILD | WS_VISIBLE, 10, 40, 80, 24, other_, nullptr, nullptr,
+                                nullptr);
+  ASSERT_TRUE(button);
+  CWnd::FromHandle(button)->GetWidget()->setToolTip("Opens the chart settings");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    WorkInOther();
+    CDialog dialog(IDD_ORDER);
+    ASSERT_TRUE(dialog.Create(IDD_ORDER));
+    dialog.SetWindowPos(nullptr, 20, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_SYMBOL));
+    dialog.ShowWindow(SW_SHOW);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), dialog.m_hWnd);
+
+    if (c.destroyed)
+      dialog.DestroyWindow();
+    else
+      dialog.ShowWindow(SW_HIDE);
+    ASSERT_EQ(GetActiveWindow(), other_);
+    RECT r{};
+    GetWindowRect(button, &r);
+    POINT at{r.left + 5, r.top + 5};
+    ScreenToClient(other_, &at);
+    replay_(other_, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    Settle();
+
+    EXPECT_TRUE(QToolTip::isVisible()) << "the tip shows once the display has activated the window";
+    EXPECT_EQ(QToolTip::text().toStdString(), "Opens the chart settings");
+    QToolTip::hideText();
+    if (!c.destroyed) dialog.DestroyWindow();
+    Settle();
   }
 }
 
