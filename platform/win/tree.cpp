@@ -914,6 +914,24 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 // ---- visibility and state
 
+namespace {
+
+// A window that took the focus or the activation while it was hidden (a
+// dialog screen focuses its frame as it is made, before it is shown) had
+// the display's focus asked for while the display could not give it. Now
+// that the window shows, the display is asked again: without a window
+// manager nothing else gives the new window the keys.
+void ShowFocusOnDisplay(HWND shown) {
+  const HWND focus = t_focus;
+  if (focus && (focus == shown || IsChild(shown, focus)) && IsWindowVisible(focus)) {
+    if (std::shared_ptr<Window> f = TreeWindow(focus); f && f->peer) f->peer->PeerFocus();
+    return;
+  }
+  if (t_active == shown && IsWindowVisible(shown))
+    if (std::shared_ptr<Window> w = TreeWindow(shown); w && w->peer) w->peer->PeerActivate();
+}
+
+}  // namespace
 
 BOOL ShowWindow(HWND hwnd, int command) {
   std::shared_ptr<Window> w = TreeWindow(hwnd);
@@ -955,6 +973,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   const bool topLevel = !(w->style & WS_TREE_CHILD);
   if (show && !minimizeInactive && !platform::ShowsWithoutActivation(command) && topLevel) Activate(hwnd);
   if ((!show || minimizeInactive) && was && t_active == hwnd && topLevel) HandOnActivation(*w);
+  if (show && !was) ShowFocusOnDisplay(hwnd);
   return was ? TRUE : FALSE;
 }
 

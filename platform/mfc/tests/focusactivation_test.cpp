@@ -360,6 +360,59 @@ TEST_F(FocusActivation, AnActivationNewerThanTheOneAskedForIsTakenAnOlderOneIsNo
   }
 }
 
+// A window given the focus while it is still hidden (a dialog whose
+// initialisation focuses its first field, a screen's frame that takes the
+// focus as it is made) has the display's focus once it is shown: the keys
+// typed next reach it without a click (Escape cancels the dialog), with no
+// window manager to activate a window as it shows.
+TEST_F(FocusActivation, AWindowFocusedWhileHiddenTakesTheKeysOnceShown) {
+  struct Case {
+    const char* name;
+    bool dialog;  // else a frame inside the active window
+  } cases[] = {{"a dialog focusing its first field", true}, {"a frame inside the active window", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    WorkInQuantity();
+    WorkInOther();
+    CDialog dialog(IDD_ORDER);
+    HWND frame = nullptr, field = nullptr;
+    if (c.dialog) {
+      ASSERT_TRUE(dialog.Create(IDD_ORDER));
+      dialog.SetWindowPos(nullptr, 20, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      frame = dialog.m_hWnd;
+      field = ::GetDlgItem(frame, IDC_SYMBOL);
+    } else {
+      frame = CreateWindowExA(0, "FocusActivationWindow", "frame", WS_CHILD, 80, 10, 200, 120, other_, nullptr,
+                              nullptr, nullptr);
+      field = frame ? CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 24, frame,
+                                      nullptr, nullptr, nullptr)
+                    : nullptr;
+    }
+    ASSERT_TRUE(frame && field);
+    SetWindowTextA(field, "");
+    ::SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
+    Settle();
+
+    ShowWindow(frame, SW_SHOW);
+    Settle();
+
+    EXPECT_EQ(GetFocus(), field) << "the focus is " << NameOf(GetFocus());
+    Type("5");
+    EXPECT_EQ(TextOf(field), "5") << "the keys typed reach the field";
+    if (c.dialog) {
+      // Escape, pressed at once, cancels the dialog.
+      QWindow* focus = QGuiApplication::focusWindow();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, Qt::Key_Escape);
+      Settle();
+      EXPECT_EQ(dialog.m_nModalResult, IDCANCEL) << "Escape cancels the dialog just shown";
+    } else {
+      DestroyWindow(frame);
+    }
+  }
+}
+
 // A dialog shown with the focus goes (hidden, or destroyed as a modal one
 // ends), and the pointer, posted from outside at once, comes to rest on a
 // button of the window active again: the button's tool tip shows and stays,
