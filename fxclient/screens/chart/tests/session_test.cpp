@@ -1094,6 +1094,69 @@ TEST_F(MultiChartSession, RestoredChartsDrawTheSameScaledPricesAsTheFirstStart) 
   platform::FreeModule(chart);
 }
 
+// A pair compared through the page's compare dialog is asked with its own
+// price requests and drawn on its own prices beside the chart's pair: the
+// sub-units take the request packs after the chart's own, and the orders
+// and positions keep theirs.
+TEST_F(MultiChartSession, AComparedPairIsDrawnOnItsOwnPricesBesideTheChartsPair) {
+  platform::ModuleHandle chart = platform::LoadModule("scrchart.dll");
+  ASSERT_NE(chart, nullptr) << platform::LastLoadError();
+  auto handler = [&](const char* name) {
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(chart, name));
+  };
+  OpenDialog("scr\\FXMultiChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(DrawnChart(0), nullptr);
+  CChartWrap* host = HostOfTab(0);
+  ASSERT_NE(host, nullptr);
+  const int draws = host->DataHandler()->Draws();
+  // The dialog's first row made to compare EUR/JPY, then OK.
+  int dialogs = 0;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (!screen) return IDOK;
+    ++dialogs;
+    IUXControl* row = In(screen, "mcRow0");
+    IUXCtlCheck* check = nullptr;
+    if (IUXControl* use = row ? In(row, "use") : nullptr;
+        use && use->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)) == S_OK) {
+      check->put_Checked(VARIANT_TRUE);
+      check->Release();
+      handler("OnMCUseCheck")(use);
+    }
+    if (IUXControl* pair = row ? In(row, "sym") : nullptr) {
+      BSTR code = SysAllocStringSjis("EUR/JPY");
+      pair->put_Value(code);
+      SysFreeString(code);
+    }
+    screen->Release();
+    return IDOK;
+  });
+  IUXControl* page = nullptr;
+  IUXCtlTab* tab = nullptr;
+  ASSERT_EQ(In(root_, "kvc_tabctrl")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)), S_OK);
+  tab->GetItem(0, &page);
+  tab->Release();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(handler("OnOpenMultiCtrl")(In(page, "btnCompare")), 1);
+  page->Release();
+  platform::mfc::SetModalHook(nullptr);
+  ASSERT_EQ(dialogs, 1);
+  CCvtDataHandler* data = host->DataHandler();
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > draws && data->DrawPending() == 0; }));
+  CCvtScrBase* compared = data->ScreenHandler(1);
+  ASSERT_NE(compared, nullptr);
+  EXPECT_EQ(compared->GetChartCond()->symbolCode.substr(0, 7), "EUR/JPY");
+  const _ST_DODPRICE* pair = compared->PriceBuffer();
+  ASSERT_TRUE(pair && pair->nLastIndex >= 0) << "the compared pair's bars";
+  EXPECT_NEAR(pair->arrBars[pair->nLastIndex].dValue[PRICE_CLOSE], 163.5, 2.0) << "EUR/JPY's own prices";
+  const _ST_DODPRICE* main = data->ScreenHandler(0)->PriceBuffer();
+  ASSERT_TRUE(main && main->nLastIndex >= 0) << "the chart's pair keeps its bars";
+  EXPECT_NEAR(main->arrBars[main->nLastIndex].dValue[PRICE_CLOSE], 156.0, 1.0);
+  Picture("scrchart_multichart_compared.png");
+  platform::FreeModule(chart);
+}
+
 }  // namespace
 
 namespace {
