@@ -1,15 +1,15 @@
 // The calculators over sliding windows (RSI's up and down averages, the
 // stochastic and Williams %R ranges, the directional indexes and ADX, the
 // Bollinger bands' deviation, moving highest and lowest, bars since the
-// highest, CCI, the linear-regression slope and the mass index) over
-// 10,000,000 bars for the periods 14 and 200 (the Bollinger bands also
-// 1000), each beside a plain rescan of every window: the calculator's time
-// should not grow with the period, the rescan's does. RSI, stochastics and
-// the directional ones also stand beside a plain O(n) loop of their
-// definition, the way a C indicator library runs them; the Bollinger bands
-// beside such a loop of plain running sums over the close alone and over
-// the typical price, and beside the floor memory sets: three prices read
-// and three lines written.
+// highest, CCI, the linear-regression slope and the mass index, then every
+// other calculator with a period) over 10,000,000 bars for the periods 14,
+// 200 and 1000, each beside a plain rescan of every window (for 14 and
+// 200): the calculator's time should not grow with the period, the
+// rescan's does. RSI, stochastics and the directional ones also stand
+// beside a plain O(n) loop of their definition, the way a C indicator
+// library runs them; the Bollinger bands beside such a loop of plain
+// running sums over the close alone and over the typical price, and
+// beside the floor memory sets: three prices read and three lines written.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -396,45 +396,46 @@ void RescanMassIndex(benchmark::State& state) {
 
 }  // namespace
 
-#define QN_PERIODS(bench) bench->Arg(14)->Arg(200)->Unit(benchmark::kMillisecond)
-// The Bollinger bands and their plain loops also over windows of 1000 bars,
-// where a whole-unit window's sums and the halving of a stretch meet their
-// limits (the rescan would take seconds a run there).
-#define QN_BAND_PERIODS(bench) QN_PERIODS(bench)->Arg(1000)
+// The calculators and their plain loops over windows of 14, 200 and 1000
+// bars (for the Bollinger bands 1000 is where a whole-unit window's sums and
+// the halving of a stretch meet their limits); the rescans over 14 and 200
+// only, as at 1000 one would take seconds a run.
+#define QN_RESCAN_PERIODS(bench) bench->Arg(14)->Arg(200)->Unit(benchmark::kMillisecond)
+#define QN_PERIODS(bench) QN_RESCAN_PERIODS(bench)->Arg(1000)
 // Work series of a calculator object are kept from run to run, as a chart
 // keeps its indicator's.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RSI, [](int n, Series& out) {
   static QN2::QN2Func::RSI rsi;
   rsi.Calc(Bars(), out, n);
 }));
-QN_PERIODS(BENCHMARK(RescanRSI));
+QN_RESCAN_PERIODS(BENCHMARK(RescanRSI));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, RSI, PlainRSI));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Stochastic,
                              [](int n, Series& out) { QN2::QN2Func::StochasticK().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, WilliamsR,
                              [](int n, Series& out) { QN2::QN2Func::WilliamsR().Calc(Bars(), out, n); }));
-QN_PERIODS(BENCHMARK(RescanStochastic));
+QN_RESCAN_PERIODS(BENCHMARK(RescanStochastic));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, PlainStochastic));
 // All three lines are kept from run to run, as the plain loop's are made
 // before its timing.
-QN_BAND_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
   static Series mid, upper, lower;
   static QN2::QN2Func::BollingerBands bands;
   bands.Calc(Bars(), mid, upper, lower, n, 2);
   benchmark::DoNotOptimize(upper.data());
 }));
-QN_PERIODS(BENCHMARK(RescanBollinger));
-QN_BAND_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));
-QN_BAND_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Typical, true));
+QN_RESCAN_PERIODS(BENCHMARK(RescanBollinger));
+QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Close, false));
+QN_PERIODS(BENCHMARK_CAPTURE(PlainBollinger, Typical, true));
 BENCHMARK(CopyThreePricesToThreeLines)->Unit(benchmark::kMillisecond);
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingHighest,
                              [](int n, Series& out) { QN2::QN2Func::MovingHighest().Calc(Closes(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingLowest,
                              [](int n, Series& out) { QN2::QN2Func::MovingLowest().Calc(Closes(), out, n); }));
-QN_PERIODS(BENCHMARK(RescanMovingHighest));
+QN_RESCAN_PERIODS(BENCHMARK(RescanMovingHighest));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceHighest,
                              [](int n, Series& out) { QN2::QN2Func::BarsSinceHighest().Calc(Closes(), out, n); }));
-QN_PERIODS(BENCHMARK(RescanBarsSinceHighest));
+QN_RESCAN_PERIODS(BENCHMARK(RescanBarsSinceHighest));
 // The engine's ADX of the bars: both directional indexes and their
 // average in the ADX's one pass, the figure that stands beside a C
 // indicator library's ADX. Beside it the same three series by three calls
@@ -466,18 +467,74 @@ QN_PERIODS(BENCHMARK_CAPTURE(Plain, PlusDI, [](int n, Series& out) { PlainDirect
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, CCI, [](int n, Series& out) {
   static QN2::QN2Func::CCI cci;
   cci.Calc(Bars(), out, n);
-})->Arg(64)->Arg(65)->Arg(1000));
+})->Arg(64)->Arg(65));
 // The slope also beside the switch from a scan of each window to running
 // sums (16, 17) and over a long window.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope, [](int n, Series& out) {
   QN2::QN2Func::LinearRegressionSlope().Calc(Closes(), out, n);
-})->Arg(16)->Arg(17)->Arg(1000));
-QN_PERIODS(BENCHMARK(RescanLinearRegressionSlope));
+})->Arg(16)->Arg(17));
+QN_RESCAN_PERIODS(BENCHMARK(RescanLinearRegressionSlope));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MassIndex, [](int n, Series& out) {
   static QN2::QN2Func::MassIndex mass;
   mass.Calc(Bars(), out, n);
 }));
-QN_PERIODS(BENCHMARK(RescanMassIndex));
+QN_RESCAN_PERIODS(BENCHMARK(RescanMassIndex));
+
+// The other calculators of the engine with a period, each as a chart
+// calls it, over the same bars: the moving averages and sums, the
+// deviation about the average, the momentum and rate of change, the
+// triple average's rate, the true range's average, the bands of the
+// envelope, the disparity, the oscillator of two averages (p against 2p),
+// the up and down averages, the share of rising bars, the bars since the
+// lowest (Aroon's parts) and the marks of peaks and troughs.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, SMA, [](int n, Series& out) { QN2::QN2Func::SMA().Calc(Closes(), out, n, 0); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, EMA, [](int n, Series& out) { QN2::QN2Func::EMA().Calc(Closes(), out, n, 0); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingSum,
+                             [](int n, Series& out) { QN2::QN2Func::MovingSum().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, StdDeviation, [](int n, Series& out) {
+  static Series mean;
+  QN2::QN2Func::SMA().Calc(Closes(), mean, n, 0);
+  QN2::QN2Func::StdDeviation().Calc(Closes(), mean, out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, EMAMomentum, [](int n, Series& out) {
+  static QN2::QN2Func::EMAMomentum momentum;
+  momentum.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RateOfChange,
+                             [](int n, Series& out) { QN2::QN2Func::RateOfChange().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, TRIX, [](int n, Series& out) {
+  static QN2::QN2Func::TRIX trix;
+  trix.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, AverageTrueRange, [](int n, Series& out) {
+  static QN2::QN2Func::AverageTrueRange atr;
+  atr.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Envelope, [](int n, Series& out) {
+  static Series upper, lower;
+  QN2::QN2Func::Envelope().Calc(Bars(), out, upper, lower, n, 2.5, QN2::OHLCData::CLOSE);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Disparity, [](int n, Series& out) {
+  static QN2::QN2Func::Disparity disparity;
+  disparity.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PriceOscillator, [](int n, Series& out) {
+  static QN2::QN2Func::PriceOscillator oscillator;
+  oscillator.Calc(Bars(), out, n, 2 * n, QN2::OHLCData::CLOSE);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, UpDownAverage, [](int n, Series& out) {
+  static Series down;
+  QN2::QN2Func::UpDownAverage().Calc(Closes(), out, down, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PercentPositive, [](int n, Series& out) {
+  static Series changes;
+  QN2::QN2Func::Difference().Calc(Closes(), changes);
+  QN2::QN2Func::PercentPositive().Calc(Closes(), changes, out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceLowest,
+                             [](int n, Series& out) { QN2::QN2Func::BarsSinceLowest().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PeakMarks,
+                             [](int n, Series& out) { QN2::QN2Func::PeakMarks().Calc(Highs(), out, n); }));
 
 // The calculators without a window: MACD (12, 26) alone, with its
 // nine-bar signal average in the MACD's pass (the figure beside a C
