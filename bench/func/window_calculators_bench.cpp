@@ -461,13 +461,12 @@ QN_PERIODS(BENCHMARK(BuiltinADXOfTheIndexes));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, ADX, PlainADX));
 QN_PERIODS(BENCHMARK_CAPTURE(Plain, PlusDI, [](int n, Series& out) { PlainDirectionalIndex(n, true, out); }));
 
-// CCI also over the periods beside the switch from a direct sum to its
-// index of values (64, 65) and a long one, where only the index's depth
-// grows.
+// CCI also over the periods beside the switch from a direct sum of each
+// window to the sorted blocks (224, 225).
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, CCI, [](int n, Series& out) {
   static QN2::QN2Func::CCI cci;
   cci.Calc(Bars(), out, n);
-})->Arg(64)->Arg(65));
+})->Arg(224)->Arg(225));
 // The slope also beside the switch from a scan of each window to running
 // sums (16, 17) and over a long window.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope, [](int n, Series& out) {
