@@ -14,6 +14,36 @@
 namespace QN2 {
 namespace test {
 
+// The tests' random numbers: a linear congruential step, its upper 24 bits.
+inline uint32_t NextRandom(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return seed >> 8;
+}
+
+// got against want bar by bar: the no-value mark, zeros and infinities
+// exactly, NaN where want is NaN, other values within `relative` of want;
+// the first five bars that differ are reported.
+inline void ExpectClose(const std::vector<double>& want, const std::vector<double>& got, double relative,
+                        const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  int reported = 0;
+  for (std::size_t i = 0; i < want.size() && reported < 5; ++i) {
+    const double w = want[i];
+    const double g = got[i];
+    bool same;
+    if (w != w) {
+      same = g != g;
+    } else if (w == NO_VALUE || g == NO_VALUE || w == 0 || std::isinf(w)) {
+      same = g == w;
+    } else {
+      same = std::fabs(g - w) <= relative * std::fabs(w);
+    }
+    if (same) continue;
+    ++reported;
+    ADD_FAILURE() << what << " at bar " << i << ": want " << w << ", got " << g << " (difference " << g - w << ")";
+  }
+}
+
 struct BarRow {
   double open, high, low, close;
   double volume = 0;

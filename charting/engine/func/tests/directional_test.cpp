@@ -18,10 +18,7 @@ namespace {
 
 using QN2Func::Series;
 
-uint32_t NextRandom(uint32_t& seed) {
-  seed = seed * 1664525u + 1013904223u;
-  return seed >> 8;
-}
+using test::NextRandom;
 
 // Bars around `base` in steps of `tick`, about 3% of each price missing
 // and, for 120 bars from `flatFrom`, a stretch that does not move and

@@ -28,10 +28,7 @@ namespace {
 
 using QN2Func::Series;
 
-uint32_t Next(uint32_t& seed) {
-  seed = seed * 1664525u + 1013904223u;
-  return seed >> 8;
-}
+uint32_t Next(uint32_t& seed) { return test::NextRandom(seed); }
 
 // A step of -4 ... 4 ticks.
 double Step(uint32_t& seed, double tick) { return tick * (static_cast<int>(Next(seed) % 9) - 4); }
@@ -51,24 +48,7 @@ Series LongDoubleDeviation(const Series& v, const Series& centre, int p) {
 
 // Within 1e-10 of the long-double sum, zeros exact, NaN where it is NaN.
 void ExpectDeviation(const Series& want, const Series& got, const std::string& what) {
-  ASSERT_EQ(want.size(), got.size()) << what;
-  int reported = 0;
-  for (std::size_t i = 0; i < want.size() && reported < 5; ++i) {
-    const double w = want[i];
-    const double g = got[i];
-    bool same;
-    if (w != w) {
-      same = g != g;
-    } else if (w == 0 || std::isinf(w)) {
-      same = g == w;
-    } else {
-      same = std::fabs(g - w) <= 1e-10 * std::fabs(w);
-    }
-    if (same) continue;
-    ++reported;
-    ADD_FAILURE() << what << " at bar " << i << ": long double " << w << ", got " << g << " (relative "
-                  << (g - w) / w << ")";
-  }
+  test::ExpectClose(want, got, 1e-10, what);
 }
 
 // The series of the table, each of 6000 values.

@@ -28,10 +28,7 @@ using QN2Func::Series;
 constexpr int kBars = 1500;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-uint32_t Next(uint32_t& seed) {
-  seed = seed * 1664525u + 1013904223u;
-  return seed >> 8;
-}
+uint32_t Next(uint32_t& seed) { return test::NextRandom(seed); }
 
 // A walk with about 3% missing values and, from bar 600 on, 250 bars that
 // do not move.
@@ -85,22 +82,7 @@ struct Kind {
 };
 
 void ExpectSame(const Series& want, const Series& got, const std::string& what) {
-  ASSERT_EQ(want.size(), got.size()) << what;
-  int reported = 0;
-  for (std::size_t i = 0; i < want.size() && reported < 5; ++i) {
-    const double w = want[i];
-    const double g = got[i];
-    bool same;
-    if (w == NO_VALUE || g == NO_VALUE || w == 0) {
-      same = g == w;  // marks and zeros exactly
-    } else {
-      same = std::fabs(g - w) <= 1e-12 * std::fabs(w);
-    }
-    if (same) continue;
-    ++reported;
-    ADD_FAILURE() << what << " at bar " << i << ": rescan " << w << ", got " << g << " (difference " << g - w
-                  << ")";
-  }
+  test::ExpectClose(want, got, 1e-12, what);
 }
 
 // The same doubles bar for bar (NaN where the other is NaN): for the
