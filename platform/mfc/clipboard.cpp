@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QPointer>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -257,6 +259,18 @@ CFileDialog::~CFileDialog() = default;
 
 namespace {
 
+// The kind Qt's own dialog lists beside each name, worded as the Japanese
+// system words it: Debian's translation of Qt has no text for these.
+class FileKinds : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot()) return QString::fromUtf8("ドライブ");
+    if (info.isDir()) return QString::fromUtf8("ファイル フォルダー");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QString::fromUtf8("ファイル") : suffix.toUpper() + QString::fromUtf8(" ファイル");
+  }
+};
+
 // The extra row of a file dialog: its controls' commands go to the dialog.
 class FileDialogRow : public CDialog {
  public:
@@ -325,6 +339,8 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
                         : m_bOpenFileDialog ? QString::fromUtf8("開く")
                                             : QString::fromUtf8("名前を付けて保存");
   auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
+  static FileKinds kinds;
+  dialog->setIconProvider(&kinds);
   dialog->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(!m_bOpenFileDialog                       ? QFileDialog::AnyFile
                       : (m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

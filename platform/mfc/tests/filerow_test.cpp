@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -220,6 +222,14 @@ TEST_F(FileRow, QtsFileDialogReadsJapanese) {
       ASSERT_NE(label, nullptr) << name;
       EXPECT_EQ(label->text().toStdString(), text) << name;
     }
+    // The kind listed beside each name (Qt's translation has none).
+    ASSERT_NE(qt->iconProvider(), nullptr);
+    QTemporaryDir dir;
+    for (const char* file : {"bars.csv", "notes"}) std::ofstream(dir.filePath(file).toStdString()) << "x";
+    const std::pair<QString, const char*> kinds[] = {
+        {dir.path(), "ファイル フォルダー"}, {dir.filePath("bars.csv"), "CSV ファイル"}, {dir.filePath("notes"), "ファイル"}};
+    for (const auto& [path, kind] : kinds)
+      EXPECT_EQ(qt->iconProvider()->type(QFileInfo(path)).toStdString(), kind) << path.toStdString();
     auto* edit = qt->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
