@@ -532,8 +532,11 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PercentPositive, [](int n, Series& out) {
 }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceLowest,
                              [](int n, Series& out) { QN2::QN2Func::BarsSinceLowest().Calc(Closes(), out, n); }));
-QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PeakMarks,
-                             [](int n, Series& out) { QN2::QN2Func::PeakMarks().Calc(Highs(), out, n); }));
+// The marks also over the windows of the zigzag (3) and beside the switch
+// from a scan of each window to the sliding window.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PeakMarks, [](int n, Series& out) {
+  QN2::QN2Func::PeakMarks().Calc(Highs(), out, n);
+})->Arg(3)->Arg(8)->Arg(9));
 
 // The calculators without a window: MACD (12, 26) alone, with its
 // nine-bar signal average in the MACD's pass (the figure beside a C

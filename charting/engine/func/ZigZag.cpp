@@ -2,33 +2,84 @@
 #include <algorithm>
 
 #include "FuncCommon.h"
+#include "SlidingWindow.h"
 
 namespace QN2 {
 namespace QN2Func {
 
 namespace {
 
+// The highest (peaks) or lowest inner value of a window and its bar, ties
+// to the later bar; the marks, NO_VALUE and NaN take no part. `at` is -1
+// while no value counts.
+template <bool Peaks>
+struct InnerExtremeRule {
+  using Input = double;
+  struct Value {
+    double v = 0;
+    int at = -1;
+  };
+  static bool Skipped(double x) { return x == kHighMark || x == kNoMark || x == NO_VALUE || x != x; }
+  static bool AtLeast(double x, double y) { return Peaks ? x >= y : x <= y; }
+  static bool Beyond(double x, double y) { return Peaks ? x > y : x < y; }
+  static Value Empty() { return {}; }
+  static Value Left(Value acc, double x, int at) {
+    return !Skipped(x) && (acc.at < 0 || AtLeast(x, acc.v)) ? Value{x, at} : acc;
+  }
+  static Value Right(Value acc, double x, int at) {
+    return !Skipped(x) && (acc.at < 0 || Beyond(x, acc.v)) ? Value{x, at} : acc;
+  }
+  static Value Join(Value tail, Value head) {
+    if (head.at < 0) return tail;
+    if (tail.at < 0) return head;
+    return AtLeast(head.v, tail.v) ? head : tail;
+  }
+};
+
+// Windows of up to this many values are scanned: faster there than the
+// sliding window (measured: the zigzag's 3 in half its time, 8 about the
+// same, 10 a tenth slower).
+constexpr int kScannedMarkWindow = 8;
+
 // Marks the extreme inside every window of w values that lies between its
 // two ends; among equal values the later bar wins. A NO_VALUE (the zigzag's
 // empty tail) takes no part: being below every price it would otherwise hide
-// the last trough while the last peak still counts.
-void MarkExtremes(const Series& in, Series& out, int w, bool peaks) {
+// the last trough while the last peak still counts. The scan of a window's
+// inner values from the ends' better one on, taking every value at least
+// as far out, ends at the last bar of the inner extreme where that reaches
+// the ends: for longer windows the inner extreme comes from a sliding
+// window.
+template <bool Peaks>
+void MarkExtremes(const Series& in, Series& out, int w) {
   const int n = Size(in);
   // Marks are sparse: a reused vector must not keep earlier marks.
   out.assign(n, kNoMark);
   if (n < 3 || w < 3 || n < w) return;
-  for (int i = w; i < n; ++i) {
-    double a = in[i - w + 1];
-    if (a == NO_VALUE || (in[i] != NO_VALUE && (peaks ? in[i] > a : in[i] < a))) a = in[i];
-    int candidate = -1;
-    for (int j = i - w + 2; j <= i - 1; ++j) {
-      const bool better = peaks ? in[j] >= a : in[j] <= a;
-      if (better && in[j] != kHighMark && in[j] != kNoMark && in[j] != NO_VALUE) {
-        a = in[j];
-        candidate = j;
+  using Rule = InnerExtremeRule<Peaks>;
+  // The better of the two ends of the window ending at bar i.
+  auto ends = [&in, w](int i) {
+    const double a = in[i - w + 1];
+    return a == NO_VALUE || (in[i] != NO_VALUE && Rule::Beyond(in[i], a)) ? in[i] : a;
+  };
+  if (w <= kScannedMarkWindow) {
+    for (int i = w; i < n; ++i) {
+      double a = ends(i);
+      int candidate = -1;
+      for (int j = i - w + 2; j <= i - 1; ++j) {
+        if (Rule::AtLeast(in[j], a) && !Rule::Skipped(in[j])) {
+          a = in[j];
+          candidate = j;
+        }
       }
+      if (candidate >= 0) out[candidate] = a;
     }
-    if (candidate >= 0) out[candidate] = a;
+    return;
+  }
+  SlidingWindow<Rule> inner(w - 2);
+  for (int j = 2; j < w - 1; ++j) inner.Push(in[j], j);
+  for (int i = w; i < n; ++i) {
+    const typename Rule::Value extreme = inner.Push(in[i - 1], i - 1);
+    if (extreme.at >= 0 && Rule::AtLeast(extreme.v, ends(i))) out[extreme.at] = extreme.v;
   }
 }
 
@@ -70,9 +121,9 @@ void ZigZagLine(Series& out, int a, double va, int b, double vb) {
   for (int k = first; k <= last; ++k) out[k] = vb + (k - b) * e;
 }
 
-void PeakMarks::Calc(const Series& in, Series& out, int w) { MarkExtremes(in, out, w, true); }
+void PeakMarks::Calc(const Series& in, Series& out, int w) { MarkExtremes<true>(in, out, w); }
 
-void TroughMarks::Calc(const Series& in, Series& out, int w) { MarkExtremes(in, out, w, false); }
+void TroughMarks::Calc(const Series& in, Series& out, int w) { MarkExtremes<false>(in, out, w); }
 
 void ZigZag::Calc(const Series& high, const Series& low, Series& out, double pct) {
   const int n = Size(high);

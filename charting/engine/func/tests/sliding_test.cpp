@@ -313,6 +313,40 @@ Series RescanCCI(const OHLCData& s, int p) {
   return out;
 }
 
+// Peak (or trough) marks as a scan of each window of w values: from the
+// better of its two ends, every inner value at least as far out that is
+// neither a mark nor NO_VALUE takes over; the last one taken is marked.
+Series RescanMarks(const Series& in, int w, bool peaks) {
+  const int n = static_cast<int>(in.size());
+  Series out(n, -1e38);
+  if (n < 3 || w < 3 || n < w) return out;
+  for (int i = w; i < n; ++i) {
+    double a = in[i - w + 1];
+    if (a == NO_VALUE || (in[i] != NO_VALUE && (peaks ? in[i] > a : in[i] < a))) a = in[i];
+    int candidate = -1;
+    for (int j = i - w + 2; j <= i - 1; ++j) {
+      const bool better = peaks ? in[j] >= a : in[j] <= a;
+      if (better && in[j] != 1e38 && in[j] != -1e38 && in[j] != NO_VALUE) {
+        a = in[j];
+        candidate = j;
+      }
+    }
+    if (candidate >= 0) out[candidate] = a;
+  }
+  return out;
+}
+
+// The walk with some of its values the two marks, NaN or an infinity,
+// and a run of equal values, for the marks' calculators.
+Series WithMarks(const Series& walk) {
+  Series v = walk;
+  const double odd[] = {1e38, -1e38, std::nan(""), std::numeric_limits<double>::infinity(), -0.0, 0.0};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i % 29 == 5) v[i] = odd[(i / 29) % 6];
+  }
+  return v;
+}
+
 // A directional index as the definition steps through it: every bar's
 // true range and movement of one side, their sums over bars 2 .. p + 1,
 // then Wilder's smoothing.
@@ -501,6 +535,22 @@ const Case kCases[] = {
        want = RescanMassIndex(in.bars, n);
        QN2Func::MassIndex().Calc(in.bars, got, n);
      }},
+    {"PeakMarks", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMarks(WithMarks(in.walk), n, true);
+       QN2Func::PeakMarks().Calc(WithMarks(in.walk), got, n);
+     }},
+    {"TroughMarks", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMarks(WithMarks(in.walk), n, false);
+       QN2Func::TroughMarks().Calc(WithMarks(in.walk), got, n);
+     }},
+    {"PeakMarks of signed changes", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMarks(in.changes, n, true);
+       QN2Func::PeakMarks().Calc(in.changes, got, n);
+     }},
+    {"TroughMarks of signed changes", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMarks(in.changes, n, false);
+       QN2Func::TroughMarks().Calc(in.changes, got, n);
+     }},
     {"PercentPositive", [](const Inputs& in, int n, Series& want, Series& got) {
        want = RescanPercentPositive(in.walk, in.changes, n);
        QN2Func::PercentPositive().Calc(in.walk, in.changes, got, n);
@@ -522,6 +572,29 @@ TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
         Series want, got;
         c.run(in, n, want, got);
         ExpectSame(want, got, std::string(c.name) + " period " + std::to_string(n) + " seed " + std::to_string(seed));
+      }
+    }
+  }
+}
+
+// Peak and trough marks to the bit against the scan of every window, on
+// walks with missing values, a flat stretch, marks, NaN, infinities and
+// signed zeros among them, for windows from below the least (3), about
+// the switch from a scan of each window to the sliding window, to the
+// series' length and past it.
+TEST(SlidingWindowCalculators, PeakAndTroughMarksAreTheScansBits) {
+  for (uint32_t seed : {1u, 20261227u}) {
+    const Series walk = Walk(seed);
+    const std::pair<const char*, Series> rows[] = {{"walk", walk}, {"walk with marks", WithMarks(walk)}};
+    for (const auto& [name, series] : rows) {
+      for (int w : {1, 2, 3, 4, 5, 8, 9, 14, 200, 1499, 1500, 1501}) {
+        const std::string what = std::string(" of the ") + name + " window " + std::to_string(w) + " seed " +
+                                 std::to_string(seed);
+        Series peaks(7, 5.0), troughs(7, 5.0);
+        QN2Func::PeakMarks().Calc(series, peaks, w);
+        QN2Func::TroughMarks().Calc(series, troughs, w);
+        ExpectSameBits(RescanMarks(series, w, true), peaks, "peaks" + what);
+        ExpectSameBits(RescanMarks(series, w, false), troughs, "troughs" + what);
       }
     }
   }
