@@ -13,6 +13,7 @@
 
 #include "listitems.h"
 #include "controlhelpers.h"
+#include "platform/mfc/combokeys.h"
 #include "internal.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/dc.h"
@@ -253,6 +254,61 @@ class KeepEditPlaced : public QObject {
 
 }  // namespace
 
+namespace {
+
+// The user chose the combo's current item (by the mouse or the keys).
+void NoteChoice(HWND h, QComboBox* c) {
+  platform::NoteWindowText(h, ToSjis(c->currentText()));
+  Notify(h, CBN_SELCHANGE);
+  Notify(h, CBN_SELENDOK);
+}
+
+// A drop-down list combo's keys, closed or with its list down: the
+// selection steps and the list drops and closes as the keys say. The
+// list's own keys while it is down are Qt's; these are the keys that reach
+// the combo's window. True when the key was the combo's.
+bool DropDownListKey(HWND h, QComboBox* c, UINT msg, WPARAM key) {
+  QAbstractItemView* view = c->view();
+  const bool open = view && view->isVisible();
+  const int current = open && view->currentIndex().isValid() ? view->currentIndex().row() : c->currentIndex();
+  std::vector<std::string> texts;
+  for (int i = 0; i < c->count(); ++i) texts.push_back(ToSjis(c->itemText(i)));
+  const ComboKeyAction action = ComboKey(msg, key, open, current, texts, c->maxVisibleItems());
+  switch (action.kind) {
+    case ComboKeyAction::kSelect:
+      if (open) {
+        view->setCurrentIndex(c->model()->index(action.index, 0));
+        return true;
+      }
+      {
+        QSignalBlocker block(c);
+        c->setCurrentIndex(action.index);
+      }
+      NoteChoice(h, c);
+      return true;
+    case ComboKeyAction::kOpenList: c->showPopup(); return true;
+    case ComboKeyAction::kTake:
+      if (current != c->currentIndex()) {
+        {
+          QSignalBlocker block(c);
+          c->setCurrentIndex(current);
+        }
+        c->hidePopup();
+        NoteChoice(h, c);
+        return true;
+      }
+      c->hidePopup();
+      return true;
+    case ComboKeyAction::kCancel: c->hidePopup(); return true;
+    case ComboKeyAction::kNone: break;
+  }
+  // A combo key that moves nothing (Up on the first item) is still the
+  // combo's: nothing else acts on it.
+  return IsComboKey(msg, key);
+}
+
+}  // namespace
+
 QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   auto* c = MakeBridged<ComboWidget>(h, parent, peer);
   DWORD type = static_cast<DWORD>(cs.style) & 3;
@@ -293,11 +349,7 @@ QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer*
   (*peer)->onText = [c](const std::string& t) {
     if (c->isEditable()) c->setEditText(FromSjis(t));
   };
-  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [h, c](int) {
-    platform::NoteWindowText(h, ToSjis(c->currentText()));
-    Notify(h, CBN_SELCHANGE);
-    Notify(h, CBN_SELENDOK);
-  });
+  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [h, c](int) { NoteChoice(h, c); });
   QObject::connect(c, &QComboBox::currentTextChanged, c, [h](const QString& t) { platform::NoteWindowText(h, ToSjis(t)); });
   if (c->isEditable())
     QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [h](const QString&) {
@@ -401,6 +453,11 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
       if (combo) combo->NoteFocus(false);
       return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (!c->isEditable() && DropDownListKey(h, c, msg, wp)) return 0;
+      return LayerDefault(h, msg, wp, lp);
     default: break;
   }
   const LRESULT result = ComboMessage(h, c, msg, wp, lp);

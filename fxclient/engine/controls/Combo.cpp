@@ -5,6 +5,7 @@
 #include "ComboList.h"
 #include "ControlServices.h"
 #include "platform/com/connpoint.h"
+#include "platform/mfc/combokeys.h"
 
 template <>
 const IID& CUXControlImpl<IUXCtlCombo>::InterfaceId() {
@@ -12,6 +13,9 @@ const IID& CUXControlImpl<IUXCtlCombo>::InterfaceId() {
 }
 
 namespace {
+
+// The items Page Up and Page Down step over in the closed box.
+constexpr int kPageRows = 8;
 
 std::string Narrow(BSTR text) { return SjisFromBSTR(text); }
 
@@ -218,4 +222,37 @@ void CUXCtlCombo::OpenList() {
   if (list->Open(this)) list_ = std::move(list);
 }
 
+void CUXCtlCombo::TakeFocusBack() {
+  if (HWND window = m_bCellMode ? nullptr : WindowOf(m_pSubCtl)) {
+    ::SetFocus(window);
+    return;
+  }
+  // The list's focus made the screen above give up its active control,
+  // while the combo still counts itself active: it joins again.
+  UIDeactivate();
+  UIActivate();
+}
+
 HWND CUXCtlCombo::ListWindow() const { return list_ && list_->IsOpen() ? list_->m_hWnd : nullptr; }
+
+std::vector<std::string> CUXCtlCombo::ItemTexts() const {
+  std::vector<std::string> texts;
+  for (const st_combo_item& item : m_arrItems) texts.push_back(item.strText);
+  return texts;
+}
+
+LRESULT CUXCtlCombo::OnKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT fired = Base::OnKeyMessage(hwnd, msg, wParam, lParam);
+  const platform::mfc::ComboKeyAction action =
+      platform::mfc::ComboKey(msg, wParam, false, m_nSelected, ItemTexts(), kPageRows);
+  switch (action.kind) {
+    case platform::mfc::ComboKeyAction::kSelect:
+      put_Selected(action.index);
+      return 1;
+    case platform::mfc::ComboKeyAction::kOpenList:
+      OpenList();
+      return 1;
+    default:
+      return fired || platform::mfc::IsComboKey(msg, wParam) ? 1 : 0;
+  }
+}

@@ -39,9 +39,13 @@ class CUXCtlCombo : public CUXControlImpl<IUXCtlCombo> {
 
   // Opens the drop-down list under the combo (its button was released).
   void OpenList();
+  // The keys come to the combo again (its edit part's window, or the combo
+  // itself): its list closed by a choice or by Escape.
+  void TakeFocusBack();
   // The list while it is open, else null.
   HWND ListWindow() const;
   const std::vector<st_combo_item>& Items() const { return m_arrItems; }
+  std::vector<std::string> ItemTexts() const;
   bool AutoResize() const { return m_bAutoResize != 0; }
   bool CellMode() const { return m_bCellMode != 0; }
   IUXControl* TextPart() const { return m_pSubCtl; }
@@ -50,6 +54,9 @@ class CUXCtlCombo : public CUXControlImpl<IUXCtlCombo> {
 
  protected:
   HRESULT OnLoadComplete(CComNode* node) override;
+  // The closed combo's keys (those of every drop-down list combo box): they
+  // step the selection as a mouse choice does, or drop the list.
+  LRESULT OnKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // The parts' events: a button release on a part opens the list.

@@ -4,6 +4,7 @@
 
 #include "Combo.h"
 #include "ControlServices.h"
+#include "platform/mfc/combokeys.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 
@@ -70,6 +71,46 @@ bool CCmbListWnd::Open(CUXCtlCombo* combo) {
   return true;
 }
 
+bool CCmbListWnd::TakeHighlighted() {
+  const LRESULT index = SendMessage(LB_GETCURSEL);
+  CUXCtlCombo* combo = m_pCombo;
+  if (index < 0 || !combo) return false;
+  DestroyWindow();
+  combo->TakeFocusBack();
+  combo->put_Selected(static_cast<LONG>(index));
+  return true;
+}
+
+void CCmbListWnd::Close() {
+  CUXCtlCombo* combo = m_pCombo;
+  DestroyWindow();
+  if (combo) combo->TakeFocusBack();
+}
+
+bool CCmbListWnd::OnListKey(UINT message, WPARAM key) {
+  if (!m_pCombo) return false;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const LONG row = std::max<LONG>(1, static_cast<LONG>(SendMessage(LB_GETITEMHEIGHT)));
+  const int page = static_cast<int>((client.bottom - client.top) / row);
+  const platform::mfc::ComboKeyAction action = platform::mfc::ComboKey(
+      message, key, true, static_cast<int>(SendMessage(LB_GETCURSEL)), m_pCombo->ItemTexts(), page);
+  switch (action.kind) {
+    case platform::mfc::ComboKeyAction::kSelect:
+      SendMessage(LB_SETCURSEL, static_cast<WPARAM>(action.index));
+      return true;
+    case platform::mfc::ComboKeyAction::kTake:
+      // Enter with nothing highlighted closes the list all the same.
+      if (!TakeHighlighted()) Close();
+      return true;
+    case platform::mfc::ComboKeyAction::kCancel:
+      Close();
+      return true;
+    default:
+      return platform::mfc::IsComboKey(message, key);
+  }
+}
+
 LRESULT CCmbListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEMOVE: {
@@ -84,19 +125,13 @@ LRESULT CCmbListWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_LBUTTONUP: {
-      const LRESULT index = SendMessage(LB_GETCURSEL);
-      CUXCtlCombo* combo = m_pCombo;
-      if (index < 0 || !combo) return 0;
-      DestroyWindow();
-      combo->put_Selected(static_cast<LONG>(index));
+    case WM_LBUTTONUP:
+      TakeHighlighted();
       return 0;
-    }
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) {
-        DestroyWindow();
-        return 0;
-      }
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (OnListKey(message, wParam)) return 0;
       break;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:

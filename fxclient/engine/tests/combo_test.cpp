@@ -2,6 +2,9 @@
 // list that opens under it.
 #include <QAbstractScrollArea>
 
+#include <utility>
+#include <vector>
+
 #include "Combo.h"
 #include "ControlScreens.h"
 #include "ControlServices.h"
@@ -218,6 +221,100 @@ TEST_F(Combos, ListHeightEmptyListsAndDisabledCombos) {
   off->ButtonPart()->EnableControl(VARIANT_TRUE);
   QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre(off->ButtonPart()));
   EXPECT_EQ(off->ListWindow(), nullptr) << "a disabled combo does not open";
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of a closed combo, pressed as the user presses them in the
+// screen with the combo focused: they step the selection as a mouse choice
+// does (onselchange with the old and the new index) or drop the list.
+TEST_F(Combos, TheClosedComboStepsItsSelectionByTheKeys) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* pairs = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pairs", IID_IUXCtlCombo));
+  Activate(pairs);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    LONG selected;
+    const char* calls;
+  } cases[] = {
+      {Qt::Key_Down, Qt::NoModifier, 2, "OnArgs2(1,2);"},   {Qt::Key_Down, Qt::NoModifier, 2, ""},
+      {Qt::Key_Up, Qt::NoModifier, 1, "OnArgs2(2,1);"},     {Qt::Key_Home, Qt::NoModifier, 0, "OnArgs2(1,0);"},
+      {Qt::Key_Up, Qt::NoModifier, 0, ""},                  {Qt::Key_End, Qt::NoModifier, 2, "OnArgs2(0,2);"},
+      {Qt::Key_Left, Qt::NoModifier, 1, "OnArgs2(2,1);"},   {Qt::Key_Right, Qt::NoModifier, 2, "OnArgs2(1,2);"},
+      {Qt::Key_PageUp, Qt::NoModifier, 0, "OnArgs2(2,0);"}, {Qt::Key_PageDown, Qt::NoModifier, 2, "OnArgs2(0,2);"},
+      {Qt::Key_E, Qt::NoModifier, 1, "OnArgs2(2,1);"},      {Qt::Key_U, Qt::ShiftModifier, 0, "OnArgs2(1,0);"},
+      {Qt::Key_X, Qt::NoModifier, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+    ResetCalls();
+    QTest::keyClick(Widget(), c.key, c.modifiers);
+    LONG selected = -1;
+    pairs->get_Selected(&selected);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(Text(pairs->TextPart()), Item(pairs, c.selected)) << "the box shows the new item";
+    EXPECT_EQ(pairs->ListWindow(), nullptr);
+  }
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+    SCOPED_TRACE(QTest::toString(QKeySequence(key | modifiers)));
+    ResetCalls();
+    QTest::keyClick(Widget(), key, modifiers);
+    HWND list = pairs->ListWindow();
+    ASSERT_NE(list, nullptr) << "the key drops the list";
+    EXPECT_EQ(Calls(), "OnArgs1(1);") << "ondroplist, and no change of the selection";
+    SendMessage(list, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  auto* off = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("off", IID_IUXCtlCombo));
+  Activate(off);
+  QTest::keyClick(Widget(), Qt::Key_F4);
+  QTest::keyClick(Widget(), Qt::Key_Up);
+  EXPECT_EQ(off->ListWindow(), nullptr) << "a disabled combo takes no keys";
+  LONG selected = -1;
+  off->get_Selected(&selected);
+  EXPECT_EQ(selected, -1);
+}
+
+// The open list: the arrows move its highlight and leave the selection,
+// Enter takes the highlighted item as a click does, Escape keeps the old.
+TEST_F(Combos, TheOpenListMovesByTheArrowsTakesEnterAndKeepsTheOldOnEscape) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* pairs = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pairs", IID_IUXCtlCombo));
+  struct Case {
+    std::vector<Qt::Key> moves;
+    LRESULT highlighted;
+    Qt::Key close;
+    LONG selected;
+    const char* calls;
+  } cases[] = {
+      {{Qt::Key_Down}, 2, Qt::Key_Return, 2, "OnArgs2(1,2);"},
+      {{Qt::Key_Up, Qt::Key_Up}, 0, Qt::Key_Escape, 2, ""},
+      {{Qt::Key_Home, Qt::Key_Down}, 1, Qt::Key_Enter, 1, "OnArgs2(2,1);"},
+      {{Qt::Key_End}, 2, Qt::Key_F4, 2, "OnArgs2(1,2);"},
+      {{Qt::Key_G}, 2, Qt::Key_Return, 2, "OnArgs2(2,2);"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highlighted);
+    pairs->OpenList();
+    HWND list = pairs->ListWindow();
+    ASSERT_NE(list, nullptr);
+    QWidget* view = CWnd::FromHandle(list)->GetWidget();
+    ResetCalls();
+    for (Qt::Key key : c.moves) QTest::keyClick(view, key);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.highlighted);
+    EXPECT_EQ(Calls(), "") << "moving in the list changes no selection";
+    QTest::keyClick(view, c.close);
+    platform::PumpThreadMessages();
+    EXPECT_FALSE(IsWindow(list)) << "the key closes the list";
+    LONG selected = -1;
+    pairs->get_Selected(&selected);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(ux::ActiveFrameLock(), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // quantity, side, new/settle, type, prices, expiry, the order button) and
 // wraps without leaving the screen, Shift+Tab walks back, and Enter
 // presses the order button.
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -217,6 +218,97 @@ TEST_F(OrderKeys, TabWalksTheFieldsInOrderAndEnterPressesTheOrderButton) {
     utltest::EndScreen(dialog_);
     dialog_->Release();
     dialog_ = nullptr;
+  }
+}
+
+// The order type combos, each of the tab it lays out.
+struct TypeCombo {
+  const char* file;
+  LONG tab;
+  const char* gate;
+  const char* combo;
+};
+
+const TypeCombo kTypeCombos[] = {
+    {"scr\\FXF2110.zsx", 0, "odrSingle", "cmbOdrTp"},    {"scr\\FXF2110.zsx", 1, "odrIFD", "OdrTp1"},
+    {"scr\\FXOTCF2110.zsx", 0, "odrSingle", "cmbOdrTp"}, {"scr\\FXVMT02F2110.zsx", 1, "odrSingle", "cmbOdrTp"},
+    {"scr\\FXF2120.zsx", 0, "SinSettle", "cmbOdrTp"},    {"scr\\FXOTCF2120.zsx", 0, "SinSettle", "cmbOdrTp"},
+};
+
+// The type combo focused by Tab from the keyboard: Down chooses the next
+// type and the screen lays out that type's rows exactly as a mouse choice
+// of it does; Up brings the first layout back; Alt+Down drops the list,
+// where Down and Enter take the type after.
+TEST_F(OrderKeys, TheTypeComboChangesByTheArrowsAndLaysOutTheRowsAsAMouseChoice) {
+  for (const TypeCombo& t : kTypeCombos) {
+    SCOPED_TRACE(std::string(t.file) + " " + t.combo);
+    auto open = [&]() -> IUXCtlCombo* {
+      if (!OpenScreen(Walk{t.file, t.tab, t.gate, {}})) return nullptr;
+      IUXCtlCombo* combo = In<IUXCtlCombo>(t.gate, t.combo, IID_IUXCtlCombo);
+      for (int k = 0; combo && k < 40 && Focused() != combo; ++k) Press(Qt::Key_Tab);
+      EXPECT_EQ(Focused(), combo) << "Tab reaches the type combo";
+      return combo;
+    };
+    auto close = [&] {
+      utltest::EndScreen(dialog_);
+      dialog_->Release();
+      dialog_ = nullptr;
+    };
+    auto selected = [](IUXCtlCombo* combo) {
+      LONG index = -9;
+      combo->get_Selected(&index);
+      return index;
+    };
+    auto shot = [&] {
+      QCoreApplication::processEvents();
+      return Widget()->grab().toImage();
+    };
+    IUXCtlCombo* combo = open();
+    ASSERT_NE(combo, nullptr);
+    LONG count = 0;
+    combo->GetItemCount(&count);
+    ASSERT_GE(count, 3);
+    Press(Qt::Key_Home);
+    const LONG first = 0;
+    ASSERT_EQ(selected(combo), first) << "Home chooses the first type";
+    const QImage before = shot();
+    Press(Qt::Key_Down);
+    EXPECT_EQ(selected(combo), first + 1) << "Down chooses the next type";
+    const QImage keyed = shot();
+    EXPECT_NE(keyed, before) << "the rows of the new type are laid out";
+    Press(Qt::Key_Up);
+    EXPECT_EQ(selected(combo), first);
+    EXPECT_EQ(shot(), before) << "Up lays out the first type's rows again";
+    close();
+
+    // The same type chosen by the mouse: its button, then its row.
+    combo = open();
+    ASSERT_NE(combo, nullptr);
+    Press(Qt::Key_Home);
+    RECT r{};
+    combo->GetCtrlRect(&r);
+    QTest::mouseClick(WidgetOf(ux::NodeOf(combo)->HostWindow()), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(r.right - 6, (r.top + r.bottom) / 2));
+    const HWND list = GetFocus();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), count) << "the button dropped the list";
+    auto* view = qobject_cast<QAbstractScrollArea*>(WidgetOf(list));
+    ASSERT_NE(view, nullptr);
+    RECT row{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(first + 1), reinterpret_cast<LPARAM>(&row));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    EXPECT_EQ(selected(combo), first + 1);
+    EXPECT_EQ(shot(), keyed) << "the keys lay out the rows as the mouse does";
+
+    // The list dropped by the keys.
+    Press(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(SendMessage(GetFocus(), LB_GETCOUNT, 0, 0), count) << "Alt+Down drops the list";
+    Press(Qt::Key_Down);
+    EXPECT_EQ(selected(combo), first + 1) << "moving in the list chooses nothing yet";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(selected(combo), first + 2) << "Enter takes the highlighted type";
+    close();
   }
 }
 
