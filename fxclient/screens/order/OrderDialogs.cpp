@@ -28,6 +28,20 @@ constexpr char kLots[] = "\x96\x87";
 
 const char* Or(const char* text) { return text ? text : ""; }
 
+// The kind of an order method as one character: the method table names
+// 11 OCO as it names 3, and 13 IFD-OCO as it names 5, and the new order
+// screen sends 11 and 13, so a method is classified by what it names and
+// not by its first character (which would make an OCO a plain limit order
+// and show the pair without its stop price).
+char MethodKind(const char* method) {
+  if (!method || !*method) return '\0';
+  switch (std::atoi(method)) {
+    case 11: return '3';
+    case 13: return '5';
+    default: return method[0];
+  }
+}
+
 // The leg's expiry: the time in force, and for a dated order its date and time.
 void PutExpiry(IUXCtlTable* table, int row, const char* tif, const char* date, const char* hour, const char* minute) {
   BSTR shown = GetOrdText(ORD_EXPIRE, Or(tif));
@@ -169,8 +183,9 @@ SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG()) {
     PutTblCellValue(ORD_OPENCLOSE, table, 16, 1, Or(openClose));
   };
   auto expiry = [&] { PutExpiry(table, 18, timeInForce, expireDate, expireHour, expireMinute); };
-  auto is = [&](const char* pattern) { return VerifyOrdType(marketDivision, orderMethod, orderType, pattern) == 1; };
-  if (is("111") || is("110") || (orderMethod && orderMethod[0] == '2')) {
+  const char method[] = {MethodKind(orderMethod), '\0'};
+  auto is = [&](const char* pattern) { return VerifyOrdType(marketDivision, method, orderType, pattern) == 1; };
+  if (is("111") || is("110") || method[0] == '2') {
     common();
     ShowOnly(table, 21, "abopqr");
   } else if (is("112") || is("113")) {
@@ -207,7 +222,7 @@ SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG()) {
     expiry();
     LabelFromParam(table, 2);
     ShowOnly(table, 21, "abcdijopqrs");
-  } else if (orderMethod && orderMethod[0] == '3') {
+  } else if (method[0] == '3') {
     PutTblCellValue(ORD_PRICE, table, 10, 1, Or(price));
     PutTblCellValue(ORD_PRICE, table, 12, 1, Or(triggerPrice));
     PutTblCellValue(ORD_SIDE, table, 14, 1, Or(side));
@@ -244,7 +259,7 @@ SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCt
     PutTblCellValue(ORD_SIDE, first, 6, 1, Or(side));
     SetRows(first, "abcdgh", "ef");
   }
-  if (orderMethod_2 && orderMethod_2[0] == '5') {
+  if (MethodKind(orderMethod_2) == '5') {
     PutTblCellValue(ORD_PRICE, second, 4, 1, Or(price_2));
     PutTblCellValue(ORD_PRICE, second, 6, 1, Or(triggerPrice_2));
     PutTblCellValue(ORD_SIDE, second, 10, 1, Or(side_2));

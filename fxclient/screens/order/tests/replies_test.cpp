@@ -4,14 +4,17 @@
 // the buttons enabled again whenever nothing more will come.
 #include <QCoreApplication>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ModalScreen.h"
 #include "Screen2110Fixture.h"
 #include "platform/mfc/app.h"
 #include "scrorder/OrderSubmit.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXCtlInput.h"
 
@@ -80,6 +83,12 @@ class OrderReplies : public ordertest::Screen2110 {
     host_->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
     previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       ++asked_;
+      if (look_) {
+        if (IUXControl* dialog = ordertest::ScreenOfLoop(loop)) {
+          look_(dialog);
+          dialog->Release();
+        }
+      }
       if (!picture_.empty() && loop.window) {
         namespace fs = std::filesystem;
         const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
@@ -103,8 +112,8 @@ class OrderReplies : public ordertest::Screen2110 {
   IUXControl* OrderButton() { return In("odrSingle", "btnOrder"); }
   bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
   // A check reply of `code` for a kept record of the order method, with
-  // the soft-limit flag.
-  int Check(int code, const char* method, bool softLimit) {
+  // the soft-limit flag; `stop`, when given, is each leg's trigger price.
+  int Check(int code, const char* method, bool softLimit, const char* stop = nullptr) {
     std::vector<char> record(zb_xctl::kKeepSize, '\0');
     std::memcpy(record.data() + 162, method, std::strlen(method));
     std::memcpy(record.data() + 165, "3", 1);
@@ -115,6 +124,7 @@ class OrderReplies : public ordertest::Screen2110 {
     std::memcpy(record.data() + 192, "1", 1);
     std::memcpy(record.data() + 194, "110.075", 7);
     std::memcpy(record.data() + 214, "1", 1);
+    if (stop) std::memcpy(record.data() + 246, stop, std::strlen(stop));
     record[266] = softLimit ? '1' : '0';
     if (code == 8162) {
       std::memcpy(record.data() + 292, method, std::strlen(method));
@@ -122,6 +132,7 @@ class OrderReplies : public ordertest::Screen2110 {
       std::memcpy(record.data() + 320, "2", 1);
       std::memcpy(record.data() + 324, "110.125", 7);
       std::memcpy(record.data() + 344, "1", 1);
+      if (stop) std::memcpy(record.data() + 376, stop, std::strlen(stop));
     }
     zb_xctl::ReplyNotice notice{code, 0};
     return SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
@@ -134,6 +145,27 @@ class OrderReplies : public ordertest::Screen2110 {
     button->EnableControl(VARIANT_TRUE);
     ASSERT_EQ(SCR(OnOrder2110)(button), 1);
   }
+  // A table's rows 0 to count-1 as '#' shown and '.' hidden, and a cell's text.
+  static std::string RowsOf(IUXCtlTable* table, int count) {
+    std::string rows;
+    for (int row = 0; row < count; ++row) {
+      IUnknown* object = nullptr;
+      table->GetCell(row, 0, &object);
+      IUXControl* cell = ordertest::AsCellControl(object);
+      rows += cell && cell->IsState(NST_VISIBLE) == S_OK ? '#' : '.';
+      if (cell) cell->Release();
+    }
+    return rows;
+  }
+
+  static std::string CellOf(IUXCtlTable* table, int row) {
+    IUnknown* object = nullptr;
+    table->GetCell(row, 1, &object);
+    IUXControl* cell = ordertest::AsCellControl(object);
+    const std::string text = cell ? Text(cell, true) : "<no cell>";
+    if (cell) cell->Release();
+    return text;
+  }
   FakeOrder fake_;
   IUXControl* host_ = nullptr;
   void* real_ = nullptr;
@@ -141,7 +173,10 @@ class OrderReplies : public ordertest::Screen2110 {
   std::vector<INT_PTR> answers_;
   int asked_ = 0;
   std::string picture_;
+  std::function<void(IUXControl*)> look_;  // sees each dialog the hook runs
 };
+
+
 
 TEST_F(OrderReplies, TheOrderButtonHandsTheSingleOrderOverOnce) {
   Open("1");
@@ -256,6 +291,53 @@ TEST_F(OrderReplies, TheConfirmationDialogsToPicture) {
   answers_ = {1};
   EXPECT_EQ(Check(8162, "4", false), 1);
   EXPECT_EQ(fake_.Count("SendOrder"), 2);
+}
+
+// The pairs as the new order screen sends them, an OCO (method 11) and an
+// IFD whose second leg is an OCO (13), and as the method table also names
+// them (3 and 5), are confirmed with both prices of the pair, the limit
+// and the stop, in the rows of a pair.
+TEST_F(OrderReplies, AnOCOPairIsConfirmedWithItsLimitAndItsStop) {
+  struct Case {
+    int code;
+    const char* method;
+    const char* table;
+    int limitRow, stopRow;
+    const char* limit;
+    const char* rows;  // the table's rows shown, from row 0
+  } cases[] = {
+      {8161, "11", "tbl_single", 10, 12, "110.075", "..........#########.."},
+      {8161, "3", "tbl_single", 10, 12, "110.075", "..........#########.."},
+      {8162, "13", "tbl_multi2", 4, 6, "110.125", "....####..##"},
+      {8162, "5", "tbl_multi2", 4, 6, "110.125", "....####..##"},
+  };
+  Open("1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("method ") + c.method);
+    Press();
+    bool seen = false;
+    look_ = [&](IUXControl* dialog) {
+      IUXCtlTable* table = nullptr;
+      ASSERT_TRUE(GetControl(dialog, c.table, &table) && table);
+      const int count = c.code == 8161 ? 21 : 13;
+      EXPECT_EQ(RowsOf(table, count).substr(0, std::strlen(c.rows)), c.rows);
+      EXPECT_EQ(CellOf(table, c.limitRow), c.limit) << "the limit";
+      EXPECT_EQ(CellOf(table, c.stopRow), "109.500") << "the stop";
+      table->Release();
+      IUXControl* oco = nullptr;
+      GetControl(dialog, "chkOCO", &oco);
+      if (c.code == 8162) {
+        EXPECT_TRUE(oco && oco->IsState(NST_VISIBLE) == S_OK) << "the OCO mark";
+      }
+      if (oco) oco->Release();
+      seen = true;
+    };
+    answers_ = {IDCANCEL};
+    EXPECT_EQ(Check(c.code, c.method, false, "109.500"), 1);
+    look_ = nullptr;
+    EXPECT_TRUE(seen) << "no confirmation";
+  }
+  EXPECT_EQ(fake_.Count("SendOrder"), 0) << "every pair was cancelled";
 }
 
 TEST_F(OrderReplies, ADialogThatCannotBeShownConfirmsNothing) {
