@@ -368,6 +368,7 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
         EXPECT_EQ(Cell(right, 16, 1), "売");
         EXPECT_EQ(Text(In(dialog, "cellQty"), true), "10000");
         EXPECT_TRUE(Visible(In(dialog, "tblRight")));
+        EXPECT_EQ(Cell(Table(dialog, "tblMain"), 0, 1), "店頭FX") << "the market by its name, as the amend screen";
         ordertest::SavePictureOf(loop.window->GetWidget(), "FXL_OCD_Amend.png");
         return 1;
       };
