@@ -328,6 +328,11 @@ TEST_F(OrderReplies, AnOCOPairIsConfirmedWithItsLimitAndItsStop) {
       GetControl(dialog, "chkOCO", &oco);
       if (c.code == 8162) {
         EXPECT_TRUE(oco && oco->IsState(NST_VISIBLE) == S_OK) << "the OCO mark";
+        IUXCtlCheck* check = nullptr;
+        if (oco) oco->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+        VARIANT_BOOL ticked = VARIANT_FALSE;
+        if (check) check->get_Checked(&ticked), check->Release();
+        EXPECT_EQ(ticked, VARIANT_TRUE) << "the OCO mark ticked";
       }
       if (oco) oco->Release();
       seen = true;
