@@ -28,18 +28,10 @@ constexpr char kLots[] = "\x96\x87";
 
 const char* Or(const char* text) { return text ? text : ""; }
 
-// The kind of an order method as one character: the method table names
-// 11 OCO as it names 3, and 13 IFD-OCO as it names 5, and the new order
-// screen sends 11 and 13, so a method is classified by what it names and
-// not by its first character (which would make an OCO a plain limit order
-// and show the pair without its stop price).
+// The method as the one character the order-kind patterns compare.
 char MethodKind(const char* method) {
-  if (!method || !*method) return '\0';
-  switch (std::atoi(method)) {
-    case 11: return '3';
-    case 13: return '5';
-    default: return method[0];
-  }
+  const int number = scrorder::MethodNumber(method);
+  return number >= 1 && number <= 9 ? static_cast<char>('0' + number) : Or(method)[0];
 }
 
 // The leg's expiry: the time in force, and for a dated order its date and time.
@@ -465,7 +457,8 @@ SCRORDER_EXPORT int ShowOCD_AMDOrd(char* method, char* market, char* symbol, cha
         IUXCtlTable* l = left.p;
         IUXCtlTable* r = right.p;
         SetAmdTable(l, r, nullptr, market, method, type, openClose, status2, type2);
-        const char m = method ? method[0] : '\0';
+        const char m = MethodKind(method);
+        const char kind[] = {m, '\0'};
         PutCell(root, "cellMK", ORD_MARKET, market);
         PutCell(root, "cellMT", ORD_METHOD, method);
         PutCell(root, "cellCde", ORD_FREE, symbol);
@@ -486,7 +479,7 @@ SCRORDER_EXPORT int ShowOCD_AMDOrd(char* method, char* market, char* symbol, cha
         }
         // A pattern of two characters names the method alone, any type.
         auto is = [&](const char* pattern) {
-          return pattern[2] ? VerifyOrdType(market, method, type, pattern) == 1 : m == pattern[1];
+          return pattern[2] ? VerifyOrdType(market, kind, type, pattern) == 1 : m == pattern[1];
         };
         const char t1 = type ? type[0] : '\0', t2 = type2 ? type2[0] : '\0';
         if (is("112") || is("113") || is("116") || is("117") || is("119") || (is("14") && t1 != '1'))

@@ -69,7 +69,7 @@ std::string PriceText(const std::string& text) {
 
 bool Above0(const std::string& text) { return !text.empty() && std::atof(text.c_str()) > 0; }
 bool StopType(const std::string& type) { return type == "3" || type == "9"; }
-int MethodOf(const std::string& method) { return std::atoi(method.c_str()); }
+int MethodOf(const std::string& method) { return scrorder::MethodNumber(method.c_str()); }
 
 // The new price of the opener and the leg it belongs to.
 struct AmendTarget {
@@ -297,6 +297,7 @@ SCRORDER_EXPORT int OnRcvExpIn2111(IUXControl* screen, intptr_t, intptr_t messag
   const auto* msg = reinterpret_cast<const ExportMsg*>(message);
   if (!msg) return 0;
   std::string method, type, openClose, type2;
+  auto kind = [&] { return MethodOf(method); };
   if (msg->key == "SETTING") {
     std::vector<std::string> v;
     for (size_t start = 0; v.size() < 8;) {
@@ -310,12 +311,12 @@ SCRORDER_EXPORT int OnRcvExpIn2111(IUXControl* screen, intptr_t, intptr_t messag
     method = v[1], type = v[2], openClose = v[3], type2 = v[5];
     SetAmdTable(left.get(), right.get(), market.p, v[0].c_str(), method.c_str(), type.c_str(), openClose.c_str(),
                 v[7].c_str(), type2.c_str());
-    if ((method == "4" || method == "5") && openClose == "2") {
+    if ((kind() == 4 || kind() == 5) && openClose == "2") {
       PutTblCellValue(ORD_FREE, left.get(), 0, 0, kSecondSettleLabel);
       PutTblCellValue(ORD_FREE, left.get(), 2, 0, kConditionLabel);
     }
   }
-  const bool oco = method == "3" || (method == "5" && openClose == "2");
+  const bool oco = kind() == 3 || (kind() == 5 && openClose == "2");
   for (const auto& [name, value] : msg->pairs) {
     const char* text = value.c_str();
     if (name == "MK") {
@@ -338,14 +339,14 @@ SCRORDER_EXPORT int OnRcvExpIn2111(IUXControl* screen, intptr_t, intptr_t messag
     } else if (name == "STAT" || name == "STAT_2") {
       PutTblCellValue(ORD_STATUS, name == "STAT" ? left.get() : right.get(), name == "STAT" ? 22 : 20, 1, text);
     } else if (name == "TYPE") {
-      if (method == "5" && openClose == "2") PutTblCellValue(ORD_FREE, left.get(), 2, 1, "OCO");
+      if (kind() == 5 && openClose == "2") PutTblCellValue(ORD_FREE, left.get(), 2, 1, "OCO");
       else PutTblCellValue(ORD_TYPE, left.get(), 2, 1, text);
     } else if (name == "TYPE_2") {
       PutTblCellValue(ORD_TYPE, right.get(), 2, 1, text);
     } else if (name == "EXP_TYPE" || name == "EXP_TYPE2") {
       PutTblCellValue(ORD_EXPIRE, name == "EXP_TYPE" ? left.get() : right.get(), name == "EXP_TYPE" ? 24 : 22, 1, text);
     } else if (name == "ADJ_PRC") {
-      const bool first = method == "1" || ((method == "4" || method == "5") && openClose == "2");
+      const bool first = kind() == 1 || ((kind() == 4 || kind() == 5) && openClose == "2");
       PutValue(screen, first ? "edtAdjustment1" : "edtAdjustment2", value);
     } else if (name == "PRC") {
       PutValue(screen, oco ? "edtSpecified1" : type == "4" ? "edtLimit1" : "edtPrice1", value);
@@ -353,10 +354,10 @@ SCRORDER_EXPORT int OnRcvExpIn2111(IUXControl* screen, intptr_t, intptr_t messag
       if (oco) PutValue(screen, "edtReverse1", value);
       else if (type == "4") PutValue(screen, "edtStop1", value);
     } else if (name == "PRC_2") {
-      const bool pair = method == "3" || method == "5";
+      const bool pair = kind() == 3 || kind() == 5;
       PutValue(screen, pair ? "edtSpecified2" : type2 == "4" ? "edtLimit2" : "edtPrice2", value);
     } else if (name == "TRGP_2") {
-      if (method == "3" || method == "5") PutValue(screen, "edtReverse2", value);
+      if (kind() == 3 || kind() == 5) PutValue(screen, "edtReverse2", value);
       else if (type2 == "4") PutValue(screen, "edtStop2", value);
     } else if (name == "TRG_TIME") {
       if (value != "0") SetAmdTableByTrgTime(left.get(), type.c_str());

@@ -188,6 +188,13 @@ TEST_F(AmendScreen, TheSettingFillsTheLegTablesByMethodAndType) {
        {{14, 25}},
        std::nullopt,
        {}},
+      {"OCO as the new order screen sends it (11): its limit and its stop",
+       {{158, "11"}, {319, "2"}, {279, "151.000"}, {349, "149.000"}},
+       nullptr,
+       {{"edtSpecified1", "151.000"}, {"edtReverse1", "149.000"}},
+       {{14, 25}},
+       std::nullopt,
+       {}},
       {"IFD, second leg dragged: only its price changes",
        {{158, "4"}, {319, "2"}, {279, "150.000"}, {369, "2"}, {374, "2"}, {394, "O0002"}, {414, "151.000"},
         {434, "1"}, {454, "2"}},
@@ -247,23 +254,28 @@ TEST_F(AmendScreen, TheSettingFillsTheLegTablesByMethodAndType) {
 }
 
 TEST_F(AmendScreen, ASettlingSecondLegIsShownAsItsOCOAndANullRecordOpensNothing) {
-  const auto record = OrderRecord({{158, "5"}, {239, "2"}, {319, "2"}, {279, "151.000"}, {349, "149.000"},
-                                   {394, "O0002"}, {414, "152.000"}, {434, "1"}, {454, "2"}});
-  EXPECT_EQ(OpenFor(record, nullptr,
-                    [&](IUXControl* screen, platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-                      IUXCtlTable* left = Table(screen, "tblLeft");
-                      EXPECT_EQ(Cell(left, 0, 0), "2次注文（決済）");
-                      EXPECT_EQ(Cell(left, 2, 0), "執行条件");
-                      EXPECT_EQ(Cell(left, 2, 1), "OCO");
-                      EXPECT_EQ(RowsOf(left, 27), Shown({{0, 3}, {14, 19}, {22, 25}}, 27));
-                      EXPECT_EQ(Text(In(screen, "edtSpecified1"), true), "151.000");
-                      EXPECT_EQ(Text(In(screen, "edtReverse1"), true), "149.000");
-                      EXPECT_EQ(Text(In(screen, "edtSpecified2"), true), "152.000");
-                      EXPECT_EQ(Text(In(screen, "cellMT"), true), "IFD-OCO");
-                      ordertest::SavePictureOf(loop.window->GetWidget(), "FXF2111_ifdoco.png");
-                      return IDCANCEL;
-                    }),
-            0);
+  // IFD-OCO as the method table names it (5) and as the new order screen
+  // sends it (13).
+  for (const char* method : {"5", "13"}) {
+    SCOPED_TRACE(std::string("method ") + method);
+    const auto record = OrderRecord({{158, method}, {239, "2"}, {319, "2"}, {279, "151.000"}, {349, "149.000"},
+                                     {394, "O0002"}, {414, "152.000"}, {434, "1"}, {454, "2"}});
+    EXPECT_EQ(OpenFor(record, nullptr,
+                      [&](IUXControl* screen, platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+                        IUXCtlTable* left = Table(screen, "tblLeft");
+                        EXPECT_EQ(Cell(left, 0, 0), "2次注文（決済）");
+                        EXPECT_EQ(Cell(left, 2, 0), "執行条件");
+                        EXPECT_EQ(Cell(left, 2, 1), "OCO");
+                        EXPECT_EQ(RowsOf(left, 27), Shown({{0, 3}, {14, 19}, {22, 25}}, 27));
+                        EXPECT_EQ(Text(In(screen, "edtSpecified1"), true), "151.000");
+                        EXPECT_EQ(Text(In(screen, "edtReverse1"), true), "149.000");
+                        EXPECT_EQ(Text(In(screen, "edtSpecified2"), true), "152.000");
+                        EXPECT_EQ(Text(In(screen, "cellMT"), true), "IFD-OCO");
+                        ordertest::SavePictureOf(loop.window->GetWidget(), "FXF2111_ifdoco.png");
+                        return IDCANCEL;
+                      }),
+              0);
+  }
   unsigned char* none = nullptr;
   asked_ = 0;
   EXPECT_EQ(SCR(OpenDlgOnRecvMsg4CheckAmend)(nullptr, "scr\\FXF2111.zsx", nullptr, &none), 0);
@@ -384,6 +396,45 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
     dialog_->Release();
     dialog_ = nullptr;
   }
+}
+
+// The amend confirmation of an OCO as the new order screen sends it
+// (method 11) shows the pair's limit and stop, as that of method 3 does.
+TEST_F(AmendScreen, TheAmendConfirmationOfAnOCOShowsItsLimitAndItsStop) {
+  ordertest::Options options;
+  options.cfm = "1";
+  ordertest::SetOptions(options);
+  ASSERT_NE(OpenShipped(), nullptr);
+  IUXControl* host = Find("ZBFXOrder");
+  void* real = nullptr;
+  host->get_UsrData(&real);
+  markettest::FakeOrder fake;
+  host->put_UsrData(static_cast<IZBFXOrder*>(&fake));
+  for (const char* method : {"3", "11"}) {
+    SCOPED_TRACE(std::string("method ") + method);
+    // The kept amend record of an OCO: its limit at 151, its stop at 149.
+    std::vector<char> record(zb_xctl::kKeepSize, '\0');
+    auto put = [&](size_t at, const char* text) { std::memcpy(record.data() + at, text, std::strlen(text)); };
+    put(150, method), put(153, "3"), put(155, "USD/JPY"), put(165, "10000"), put(175, "2"), put(178, "1");
+    put(180, "1"), put(182, "O0001"), put(202, "151.000"), put(242, "1"), put(246, "149.000");
+    bool seen = false;
+    onScreen_ = [&](IUXControl* dialog, platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      IUXCtlTable* left = Table(dialog, "tblLeft");
+      EXPECT_EQ(Cell(left, 14, 1), "151.000") << "the limit";
+      EXPECT_EQ(Cell(left, 16, 1), "149.000") << "the stop";
+      EXPECT_EQ(Text(In(dialog, "cellMT"), true), "OCO");
+      seen = true;
+      return IDCANCEL;
+    };
+    zb_xctl::ReplyNotice notice{8165, 0};
+    EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
+                                       reinterpret_cast<intptr_t>(record.data())),
+              1);
+    onScreen_ = nullptr;
+    EXPECT_TRUE(seen);
+  }
+  EXPECT_EQ(fake.executions, 0);
+  host->put_UsrData(real);
 }
 
 }  // namespace

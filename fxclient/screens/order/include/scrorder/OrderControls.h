@@ -6,6 +6,7 @@
 // confirmation mode. The two functions that are not inline are exported.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -22,6 +23,16 @@ using zb_ctl::TextSetter;
 
 inline constexpr auto& TextOf = zb_ctl::ControlText;
 inline constexpr auto& SetText = zb_ctl::SetControlText;
+
+// The number of an order method as the method table names it: 11 is an
+// OCO as 3 is, and 13 an IFD-OCO as 5 is. The new order screen sends 11 and
+// 13, so the confirmation and amend screens classify a method by this
+// number and not by its first character, which would take an OCO for a
+// plain order and lose the stop price of its pair.
+inline int MethodNumber(const char* method) {
+  const int number = method ? std::atoi(method) : 0;
+  return number == 11 ? 3 : number == 13 ? 5 : number;
+}
 
 // The named control of the screen that holds `from`, held by the caller.
 inline IUXControl* Named(IUXControl* from, const char* name) {
