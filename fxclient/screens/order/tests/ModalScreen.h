@@ -19,8 +19,10 @@
 #include "platform/sjis.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXControl.h"
+#include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
+#include "zb_eng/UXKeywords.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ordertest {
@@ -58,6 +60,33 @@ inline IUXControl* AsCellControl(IUnknown* object) {
   if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
   if (object) object->Release();
   return control;
+}
+
+// A table's rows 0 to count-1 as '#' shown and '.' hidden.
+inline std::string RowsOf(IUXCtlTable* table, int count) {
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    IUnknown* object = nullptr;
+    table->GetCell(row, 0, &object);
+    IUXControl* cell = AsCellControl(object);
+    rows += cell && cell->IsState(NST_VISIBLE) == S_OK ? '#' : '.';
+    if (cell) cell->Release();
+  }
+  return rows;
+}
+
+// The value of a table cell as UTF-8; "<no cell>" where there is none.
+inline std::string CellValue(IUXCtlTable* table, int row, int column) {
+  IUnknown* object = nullptr;
+  table->GetCell(row, column, &object);
+  IUXControl* cell = AsCellControl(object);
+  if (!cell) return "<no cell>";
+  BSTR text = nullptr;
+  cell->get_Value(&text);
+  const std::string value = platform::SjisToUtf8(SjisFromBSTR(text));
+  SysFreeString(text);
+  cell->Release();
+  return value;
 }
 
 // A window shown and saved as build/pictures/<name>.

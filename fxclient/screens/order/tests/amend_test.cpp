@@ -90,25 +90,9 @@ class AmendScreen : public ordertest::Screen2110 {
     if (table) table->Release();
     return table;
   }
-  // The rows of a table as '#' shown and '.' hidden.
-  static std::string RowsOf(IUXCtlTable* table, int count) {
-    std::string rows;
-    for (int row = 0; row < count; ++row) {
-      IUnknown* object = nullptr;
-      table->GetCell(row, 0, &object);
-      IUXControl* cell = ordertest::AsCellControl(object);
-      rows += cell && cell->IsState(NST_VISIBLE) == S_OK ? '#' : '.';
-      if (cell) cell->Release();
-    }
-    return rows;
-  }
+  static std::string RowsOf(IUXCtlTable* table, int count) { return ordertest::RowsOf(table, count); }
   static std::string Cell(IUXCtlTable* table, int row, int column) {
-    IUnknown* object = nullptr;
-    table->GetCell(row, column, &object);
-    IUXControl* cell = ordertest::AsCellControl(object);
-    const std::string text = cell ? Text(cell, true) : "<no cell>";
-    if (cell) cell->Release();
-    return text;
+    return ordertest::CellValue(table, row, column);
   }
   static bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
   static bool Enabled(IUXControl* control) { return control && control->IsState(NST_DISABLE) != S_OK; }
@@ -122,6 +106,28 @@ class AmendScreen : public ordertest::Screen2110 {
     onScreen_ = nullptr;
     EXPECT_EQ(record, nullptr) << "the opener frees the record";
     return result;
+  }
+  // The new order screen under the confirmation mode, its order object
+  // replaced by `fake` (the real one into `real`); its order host or null.
+  IUXControl* OpenWithOrder(const char* cfm, markettest::FakeOrder& fake, void** real) {
+    ordertest::Options options;
+    options.cfm = cfm;
+    ordertest::SetOptions(options);
+    if (!OpenShipped()) return nullptr;
+    IUXControl* host = Find("ZBFXOrder");
+    if (!host) return nullptr;
+    host->get_UsrData(real);
+    host->put_UsrData(static_cast<IZBFXOrder*>(&fake));
+    return host;
+  }
+  // An amend check reply (8165) of the kept record, given as fields at
+  // their offsets, reaching the order host.
+  static int AmendCheck(IUXControl* host, const Fields& fields) {
+    std::vector<char> record(zb_xctl::kKeepSize, '\0');
+    for (const auto& [at, text] : fields) std::memcpy(record.data() + at, text, std::strlen(text));
+    zb_xctl::ReplyNotice notice{8165, 0};
+    return SCR(OnRecvUserMSG_Order)(host, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
+                                    reinterpret_cast<intptr_t>(record.data()));
   }
   platform::mfc::ModalHook previous_;
   std::function<std::optional<INT_PTR>(IUXControl*, platform::mfc::ModalLoop&)> onScreen_;
@@ -351,25 +357,12 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
   } cases[] = {{"3", {}, 0, 1},          {"2", {IDOK}, 1, 1}, {"2", {IDCANCEL}, 1, 0},
                {"1", {1}, 1, 1},         {"1", {IDCANCEL}, 1, 0}, {"", {IDCANCEL}, 1, 0}};
   for (const Case& c : cases) {
-    ordertest::Options options;
-    options.cfm = c.cfm;
-    ordertest::SetOptions(options);
-    ASSERT_NE(OpenShipped(), nullptr);
-    IUXControl* host = Find("ZBFXOrder");
-    void* real = nullptr;
-    host->get_UsrData(&real);
     markettest::FakeOrder fake;
-    host->put_UsrData(static_cast<IZBFXOrder*>(&fake));
-    // The kept amend record of an IFD order (leg 1 at 150, leg 2 at 269).
-    std::vector<char> record(zb_xctl::kKeepSize, '\0');
-    auto put = [&](size_t at, const char* text) { std::memcpy(record.data() + at, text, std::strlen(text)); };
-    put(150, "4"), put(153, "3"), put(155, "USD/JPY"), put(165, "10000"), put(175, "3"), put(178, "1");
-    put(180, "1"), put(182, "O0001"), put(202, "150.000"), put(242, "1"), put(246, "149.500"), put(266, "1");
-    put(269, "4"), put(272, "3"), put(274, "USD/JPY"), put(284, "10000"), put(294, "2"), put(297, "2");
-    put(299, "2"), put(301, "O0002"), put(321, "151.000"), put(361, "1"), put(385, "2");
+    void* real = nullptr;
+    IUXControl* host = OpenWithOrder(c.cfm, fake, &real);
+    ASSERT_NE(host, nullptr);
     asked_ = 0;
     answers_ = c.answers;
-    zb_xctl::ReplyNotice notice{8165, 0};
     if (std::string(c.cfm) == "1" && c.answers.front() == 1) {
       onScreen_ = [&](IUXControl* dialog, platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
         IUXCtlTable* left = Table(dialog, "tblLeft");
@@ -385,8 +378,11 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
         return 1;
       };
     }
-    EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
-                                       reinterpret_cast<intptr_t>(record.data())),
+    // The kept amend record of an IFD order (leg 1 at 150, leg 2 at 269).
+    EXPECT_EQ(AmendCheck(host, {{150, "4"}, {153, "3"}, {155, "USD/JPY"}, {165, "10000"}, {175, "3"}, {178, "1"},
+                                {180, "1"}, {182, "O0001"}, {202, "150.000"}, {242, "1"}, {246, "149.500"},
+                                {266, "1"}, {269, "4"}, {272, "3"}, {274, "USD/JPY"}, {284, "10000"}, {294, "2"},
+                                {297, "2"}, {299, "2"}, {301, "O0002"}, {321, "151.000"}, {361, "1"}, {385, "2"}}),
               1);
     onScreen_ = nullptr;
     EXPECT_EQ(asked_, c.asked) << "CFM '" << c.cfm << "'";
@@ -401,22 +397,12 @@ TEST_F(AmendScreen, TheAmendCheckIsConfirmedByTheModeAndExecutedOnceOrNot) {
 // The amend confirmation of an OCO as the new order screen sends it
 // (method 11) shows the pair's limit and stop, as that of method 3 does.
 TEST_F(AmendScreen, TheAmendConfirmationOfAnOCOShowsItsLimitAndItsStop) {
-  ordertest::Options options;
-  options.cfm = "1";
-  ordertest::SetOptions(options);
-  ASSERT_NE(OpenShipped(), nullptr);
-  IUXControl* host = Find("ZBFXOrder");
-  void* real = nullptr;
-  host->get_UsrData(&real);
   markettest::FakeOrder fake;
-  host->put_UsrData(static_cast<IZBFXOrder*>(&fake));
+  void* real = nullptr;
+  IUXControl* host = OpenWithOrder("1", fake, &real);
+  ASSERT_NE(host, nullptr);
   for (const char* method : {"3", "11"}) {
     SCOPED_TRACE(std::string("method ") + method);
-    // The kept amend record of an OCO: its limit at 151, its stop at 149.
-    std::vector<char> record(zb_xctl::kKeepSize, '\0');
-    auto put = [&](size_t at, const char* text) { std::memcpy(record.data() + at, text, std::strlen(text)); };
-    put(150, method), put(153, "3"), put(155, "USD/JPY"), put(165, "10000"), put(175, "2"), put(178, "1");
-    put(180, "1"), put(182, "O0001"), put(202, "151.000"), put(242, "1"), put(246, "149.000");
     bool seen = false;
     onScreen_ = [&](IUXControl* dialog, platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
       IUXCtlTable* left = Table(dialog, "tblLeft");
@@ -426,9 +412,9 @@ TEST_F(AmendScreen, TheAmendConfirmationOfAnOCOShowsItsLimitAndItsStop) {
       seen = true;
       return IDCANCEL;
     };
-    zb_xctl::ReplyNotice notice{8165, 0};
-    EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
-                                       reinterpret_cast<intptr_t>(record.data())),
+    // The kept amend record of an OCO: its limit at 151, its stop at 149.
+    EXPECT_EQ(AmendCheck(host, {{150, method}, {153, "3"}, {155, "USD/JPY"}, {165, "10000"}, {175, "2"}, {178, "1"},
+                                {180, "1"}, {182, "O0001"}, {202, "151.000"}, {242, "1"}, {246, "149.000"}}),
               1);
     onScreen_ = nullptr;
     EXPECT_TRUE(seen);

@@ -145,27 +145,6 @@ class OrderReplies : public ordertest::Screen2110 {
     button->EnableControl(VARIANT_TRUE);
     ASSERT_EQ(SCR(OnOrder2110)(button), 1);
   }
-  // A table's rows 0 to count-1 as '#' shown and '.' hidden, and a cell's text.
-  static std::string RowsOf(IUXCtlTable* table, int count) {
-    std::string rows;
-    for (int row = 0; row < count; ++row) {
-      IUnknown* object = nullptr;
-      table->GetCell(row, 0, &object);
-      IUXControl* cell = ordertest::AsCellControl(object);
-      rows += cell && cell->IsState(NST_VISIBLE) == S_OK ? '#' : '.';
-      if (cell) cell->Release();
-    }
-    return rows;
-  }
-
-  static std::string CellOf(IUXCtlTable* table, int row) {
-    IUnknown* object = nullptr;
-    table->GetCell(row, 1, &object);
-    IUXControl* cell = ordertest::AsCellControl(object);
-    const std::string text = cell ? Text(cell, true) : "<no cell>";
-    if (cell) cell->Release();
-    return text;
-  }
   FakeOrder fake_;
   IUXControl* host_ = nullptr;
   void* real_ = nullptr;
@@ -320,9 +299,9 @@ TEST_F(OrderReplies, AnOCOPairIsConfirmedWithItsLimitAndItsStop) {
       IUXCtlTable* table = nullptr;
       ASSERT_TRUE(GetControl(dialog, c.table, &table) && table);
       const int count = c.code == 8161 ? 21 : 13;
-      EXPECT_EQ(RowsOf(table, count).substr(0, std::strlen(c.rows)), c.rows);
-      EXPECT_EQ(CellOf(table, c.limitRow), c.limit) << "the limit";
-      EXPECT_EQ(CellOf(table, c.stopRow), "109.500") << "the stop";
+      EXPECT_EQ(ordertest::RowsOf(table, count).substr(0, std::strlen(c.rows)), c.rows);
+      EXPECT_EQ(ordertest::CellValue(table, c.limitRow, 1), c.limit) << "the limit";
+      EXPECT_EQ(ordertest::CellValue(table, c.stopRow, 1), "109.500") << "the stop";
       table->Release();
       IUXControl* oco = nullptr;
       GetControl(dialog, "chkOCO", &oco);
