@@ -319,12 +319,15 @@ bool OneRecordOco(const Order& o) {
          !o.price.empty();
 }
 
+std::string WorkingPrice(const Order& o) {
+  const bool stop = !o.type.empty() && (o.type[0] == '3' || o.type[0] == '9');
+  return (o.price.empty() || stop) && !o.trigger.empty() ? o.trigger : o.price;
+}
+
 bool Fill(const std::string& number) {
   for (Order& o : g_bookOrders) {
     if (o.number != number || o.status != "WORKING") continue;
-    const bool stop = !o.type.empty() && (o.type[0] == '3' || o.type[0] == '9');
-    const std::string price = (o.price.empty() || stop) && !o.trigger.empty() ? o.trigger : o.price;
-    FillAt(o, price);
+    FillAt(o, WorkingPrice(o));
     return true;
   }
   return false;
@@ -347,7 +350,7 @@ std::vector<std::string> FillAtRates(const std::function<bool(const std::string&
       if (limitReached(o.price)) due.emplace_back(o.number, o.price);
       else if (stopReached(o.trigger)) due.emplace_back(o.number, o.trigger);
     } else if (o.type[0] == '3') {
-      const std::string& at = !o.trigger.empty() ? o.trigger : o.price;
+      const std::string at = WorkingPrice(o);
       if (stopReached(at)) due.emplace_back(o.number, at);
     } else if (limitReached(o.price)) {
       due.emplace_back(o.number, o.price);

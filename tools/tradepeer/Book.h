@@ -101,6 +101,12 @@ std::string Open(const Order& o, long qty, const std::string& price);
 // Journals the fill of a settlement that closed `ids`.
 void Settled(const Order& o, long qty, const std::string& price, const std::string& ids);
 
+// The price an order works at: the trigger of a stop or trailing stop
+// (type "3" or "9", whose price travels in the trigger slot) and of an
+// order without a price, else its price. The lists that show one price
+// per order show this one.
+std::string WorkingPrice(const Order& o);
+
 // Fills a working order at its price: opens a position, or settles the
 // ones it names (a settlement whose positions are gone by then is
 // cancelled). The further legs of an IFD order start working when its

@@ -262,8 +262,11 @@ std::string ChartOrderRow(const Order& o) {
   r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
   r.Put(24, 50, tradepeer_book::BookedAt(o.number)).Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
   r.Put(109, 20, StatusOf(o).text).Put(129, 25, KindText(o));
-  const std::string price2 = second ? second->price : tradepeer_book::OneRecordOco(o) ? o.trigger : "";
-  r.Put(204, 20, o.price).Put(274, 20, price2).Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
+  // A stop's price is its trigger: the row's prices are the ones the
+  // orders work at.
+  const std::string price2 =
+      second ? tradepeer_book::WorkingPrice(*second) : tradepeer_book::OneRecordOco(o) ? o.trigger : "";
+  r.Put(204, 20, tradepeer_book::WorkingPrice(o)).Put(274, 20, price2).Put(294, 30, Quantity(o.qty, true, 30)).Put(324, 30, "0");
   return r.bytes;
 }
 

@@ -304,12 +304,29 @@ long LimitOf(const std::string& account) {
   return it == g_sw.limits.end() ? kSoftLimit : it->second;
 }
 
+// Where a record's (first) leg carries its trigger price: 20 bytes after
+// its price in the three-leg records, 44 in the amendments, 52 in the
+// others; 0: none.
+size_t TriggerAt(const Layout& l) {
+  if (!l.price) return 0;
+  return l.price + (l.amend ? 44 : l.code >= 8181 && l.code <= 8183 ? 20 : 52);
+}
+
+// A stop or trailing stop (type "3" or "9") whose price travels in the
+// trigger slot, its price slot left empty.
+bool PricedByTrigger(const Layout& l, const std::string& r) {
+  const std::string type = FieldAt(r, l.type, 3);
+  return !type.empty() && (type[0] == '3' || type[0] == '9') && !FieldAt(r, TriggerAt(l), 20).empty();
+}
+
 // The desk's answer to a sound check: the record with its own values.
 std::string CheckReply(const Layout& l, const std::string& r, const Login& login, std::string* price) {
   std::string reply = r;
   if (l.price) {
     *price = FieldAt(r, l.price, 20);
-    if (price->empty()) {
+    // A stop has its price, in its trigger: quoting the rate into its price
+    // slot would book and list the stop at the rate of its check.
+    if (price->empty() && !PricedByTrigger(l, r)) {
       // An order without a price is quoted at the rate the pair streams
       // now; the desk's own quote serves a pair without a rate.
       *price = tradepeer_book::MarketPrice(FieldAt(r, l.symbol, 10), FieldAt(r, l.side, 1));
@@ -354,7 +371,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
       for (Order& w : orders) {
         if (leg.empty() || w.number != leg || (w.status != "WORKING" && w.status != "WAITING")) continue;
         if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
-        if (const std::string t = FieldAt(r, l.price + offset + 44, 20); !t.empty()) w.trigger = t;
+        if (const std::string t = FieldAt(r, TriggerAt(l) + offset, 20); !t.empty()) w.trigger = t;
         // A new expire type (13 wide in the QWT amend leg) and expiry date,
         // when given, replace the leg's time in force and expiry date.
         if (const std::string e = l.tif ? FieldAt(r, l.tif + offset, 13) : ""; !e.empty()) w.timeInForce = e;
@@ -385,8 +402,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   o.method = FieldAt(r, l.symbol - 5, 3);
   const bool closesUnnamed = ClosesUnnamed(l, r);
   o.openClose = l.settle || closesUnnamed ? "2" : "1";
-  const bool threeLegs = l.code >= 8181 && l.code <= 8183;
-  o.trigger = l.price ? FieldAt(r, l.price + (threeLegs ? 20 : 52), 20) : "";
+  o.trigger = FieldAt(r, TriggerAt(l), 20);
   o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
   // Market orders (type "1", "0" or none) fill at once at the rate the
   // pair streams at this moment (the ask for a buy, the bid for a sell),

@@ -729,6 +729,77 @@ TEST_F(Book, TheChartsListsCarryTheChartsRows) {
   }
 }
 
+// A stop carries its price in its trigger slot and leaves its price slot
+// empty (the standard records and the QWT single order alike, the trigger
+// at 246). The desk books it at that price, not at the rate of its check,
+// so every list shows it there: the list of one price per order (8603, the
+// OTC order list and the chart's) in its price, the second leg's too; the
+// lists and inquiries with a price and a trigger (8361, 8601, 8461, 8362,
+// 8561, 8816) in the trigger, with no price beside it.
+TEST_F(Book, AStopIsListedAtItsStopPriceInEveryList) {
+  std::string standard = Leg(268, "USD/JPY", "1", 2, "3");
+  PutText(standard, 246, "160.000");
+  std::string qwt = QwtSingle("1", "1", "20000", "", "3");
+  PutText(qwt, 187, "3");
+  PutText(qwt, 246, "161.000");
+  std::string ifd = Leg(398, "USD/JPY", "1", 2, "2", "150.000");
+  SecondLeg(ifd, "4", "USD/JPY", "2", "3", "");
+  PutText(ifd, 268 + 108, "149.000");
+  struct Case {
+    const char* what;
+    int code;
+    std::string record;
+    std::string price, trigger;  // what the lists with both columns show
+    std::string shown, second;   // the one-price list's price and second price
+  } cases[] = {
+      {"stop", 8161, standard, "", "160.000", "160.000", ""},
+      {"VMOTC stop", 8171, qwt, "", "161.000", "161.000", ""},
+      {"limit", 8161, Leg(268, "USD/JPY", "1", 2, "2", "152.000"), "152.000", "", "152.000", ""},
+      {"IFD with a stop", 8162, ifd, "150.000", "", "150.000", "149.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Packet checked = Ask(c.code, c.record);
+    ASSERT_EQ(checked.errNo(), 0);
+    EXPECT_EQ(Text(checked.body(), 246, 20), c.trigger) << "the confirmation's stop price";
+    const Packet placed = Ask(c.code - 100, c.record);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    ASSERT_FALSE(number.empty());
+    // The record of the order in a list reply, or empty.
+    auto rowOf = [&](int code, const std::string& request, size_t at, size_t width, size_t numberAt) {
+      const std::string b = Ask(code, request).body();
+      for (; at + width <= b.size(); at += width)
+        if (Text(b, at + numberAt, 20) == number) return b.substr(at, width);
+      return std::string();
+    };
+    std::string one = Header(158);
+    PutText(one, 138, number);
+    std::string cancel = Header(163);
+    PutText(cancel, 138, "00001");
+    PutText(cancel, 143, number);
+    struct List {
+      int code;
+      std::string request;
+      size_t at, width, numberAt, priceAt, triggerAt;
+    } lists[] = {
+        {8361, Paged(164, 1), 192, 318, 2, 61, 81},   {8601, Paged(168, 1), 192, 299, 0, 76, 96},
+        {8362, one, 181, 421, 0, 59, 79},             {8561, cancel, 142, 318, 83, 43, 63},
+        {8461, one, 0, 544, 259, 279, 349},           {8816, one, 0, 983, 158 + 115, 158 + 155, 158 + 235},
+    };
+    for (const List& l : lists) {
+      const std::string row = rowOf(l.code, l.request, l.at, l.width, l.numberAt);
+      ASSERT_FALSE(row.empty()) << l.code;
+      EXPECT_EQ(Text(row, l.priceAt, 20), c.price) << l.code;
+      EXPECT_EQ(Text(row, l.triggerAt, 20), c.trigger) << l.code;
+    }
+    const std::string row = rowOf(8603, ChartOrderList(), 220, 389, 4);
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(Text(row, 204, 20), c.shown);
+    EXPECT_EQ(Text(row, 274, 20), c.second);
+  }
+}
+
 // The OTC brokers' lists write their quantities, amounts of currency, with
 // thousands separators, as the client shows them; the exchange lists keep
 // their lots as plain digits.
