@@ -132,11 +132,19 @@ HRESULT CUXCtlCombo::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
   return S_FALSE;
 }
 
-// The "item" children, in document order.
+// The "item" children, in document order. The selected item's value is the
+// combo's value from here on, before any control of the screen is created:
+// a data linker placed before the combo that queries at its creation sends
+// that value ("onselchange" still fires only at the combo's own creation).
 HRESULT CUXCtlCombo::OnLoadComplete(CComNode* node) {
   for (CComNode* child = node ? node->getChildNode() : nullptr; child; child = child->getNextNode()) {
     if (child->getTagName().compNoCase("item") != 0) continue;
     m_arrItems.push_back(st_combo_item{child->getParam("text")(), child->getParam("value")()});
+  }
+  if (m_nSelected >= 0 && m_nSelected < static_cast<LONG>(m_arrItems.size())) {
+    BSTR itemValue = SysAllocStringSjis(m_arrItems[m_nSelected].strValue);
+    Base::put_Value(itemValue);
+    SysFreeString(itemValue);
   }
   return S_OK;
 }

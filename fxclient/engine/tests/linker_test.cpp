@@ -257,6 +257,19 @@ TEST_F(LinkerTest, RealTimeRatesUpdateTheirKeyedRowAndCloseOnClear) {
   EXPECT_EQ(Board(), "EURUSD:12") << "a real-time clear leaves the records";
 }
 
+// A linker that queries at its creation takes a combo's selected value even
+// when the combo comes after it in the screen (a list's market combo).
+TEST_F(LinkerTest, AQueryAtCreationTakesTheSelectedValueOfALaterCombo) {
+  Open(R"(<datalink name="rt" data-spec="rates" query-auto="true">
+            <request><item field="sym" control="pairs"/></request>
+          </datalink>
+          <combobox name="pairs" left="0" top="0" width="90" height="22" select="1">
+            <item text="EUR/USD" value="EURUSD"/><item text="GBP/USD" value="GBPUSD"/>
+          </combobox>)");
+  EXPECT_EQ(server_.Journal(), (std::vector<std::string>{"7452 1001 474250555344"})) << "GBPUSD";
+  Find<IUXDataLinker>("rt", IID_IUXDataLinker)->ClearLinker();
+}
+
 TEST_F(LinkerTest, AChainThatLeadsBackIsNotEnteredAgain) {
   Open(R"(<datalink name="a" data-spec="quote" query-relay="b"><request><item field="sym" value="AAAAAA"/></request>
           </datalink>

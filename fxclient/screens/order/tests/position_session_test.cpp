@@ -639,6 +639,37 @@ TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
 // the export message, closed by a market settlement after the user's
 // confirmation - exactly once in tradepeer's book; a declined confirmation,
 // or a quantity above the position's, books nothing.
+// A book of the over-the-counter market "2" only (positions counted in
+// currency, as automatic trading opens them): the list asks for its own
+// market, the combo's "3", from its first page on, so none of those
+// positions is read as a count of trading units and valued ten thousand
+// times over.
+class PositionListOfAnotherMarket : public PositionListScreen {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,6,2"}; }
+};
+
+TEST_F(PositionListOfAnotherMarket, ListsNoPositionOfTheOverTheCounterMarket) {
+  ASSERT_EQ(Positions().size(), 6u);
+  OpenList();
+  // The page arrives: the navigator's last page is written again.
+  auto put = [&](const char* text) {
+    BSTR value = SysAllocStringSjis(text);
+    In(root_, "ctl_LastPage")->put_Value(value);
+    SysFreeString(value);
+  };
+  put("");
+  ASSERT_TRUE(PumpUntil([&] {
+    BSTR value = nullptr;
+    In(root_, "ctl_LastPage")->get_Value(&value);
+    const std::string text = SjisFromBSTR(value);
+    SysFreeString(value);
+    return !text.empty();
+  }, 20000));
+  EXPECT_EQ(Count("grid01"), 0) << Field(0, 32, 7) << " " << Field(0, 87, 10);
+  EXPECT_EQ(Count("rs_price"), 0);
+}
+
 class SettlementScreen : public PositionListScreen {
  protected:
   std::string Text(IUXControl* scope, const char* name) {
