@@ -386,6 +386,13 @@ struct SummaryForm {
 };
 constexpr SummaryForm kSummaryForms[] = {{8366, 512, 192}, {8384, 512, 192}, {8803, 800, 257}};
 
+// An open position of the user in the market a list asks for (any market
+// when the request names none; a position of no market is in every one).
+bool OpenOfMarket(const Position& p, const std::string& user, const std::string& division) {
+  return p.qty > 0 && tradepeer_book::Owns(user, p.account) &&
+         (division.empty() || p.market.empty() || p.market == division);
+}
+
 template <class Form, size_t N>
 const Form* FormOf(const Form (&forms)[N], int code) {
   for (const Form& f : forms)
@@ -573,16 +580,17 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       const std::string pair = Field(body, 152, 10), side = Field(body, 162, 2);
       std::vector<std::string> records;
       for (const Position& p : tradepeer_book::Positions())
-        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account) &&
-            (division.empty() || p.market.empty() || p.market == division) && (pair.empty() || p.symbol == pair) &&
+        if (OpenOfMarket(p, login.user, division) && (pair.empty() || p.symbol == pair) &&
             (side.empty() || p.side == side))
           records.push_back(PositionRecord(p, market, form->code != 8365));
       reply = PagedReply(body, records, PagingOf(body, form->pageAt), form->countAt, form->recordsAt, form->pagingAt);
     } else if (const SummaryForm* form = FormOf(kSummaryForms, code)) {
-      // One record per market and pair: the buy and the sell totals.
+      // One record per market and pair: the buy and the sell totals, of
+      // the market the request names (a market's quantities are in its own
+      // units: trading units, or currency on the OTC market "2").
       std::map<std::pair<std::string, std::string>, std::pair<long, long>> sums;
       for (const Position& p : tradepeer_book::Positions())
-        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account)) {
+        if (OpenOfMarket(p, login.user, division)) {
           auto& s = sums[{p.market, p.symbol}];
           (p.side == "1" ? s.first : s.second) += p.qty;
         }

@@ -1,6 +1,7 @@
 // tradepeer's automatic-trading session: the trading screen's login and
 // logout, the orders placed under the session it gives, the ORDERREQ
 // lines that tell them, and the switches of their replies.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -236,6 +237,58 @@ TEST_F(AutoTradeSession, AnErrorReplyCarriesItsNumberAndMessage) {
   EXPECT_EQ(p.errNo(), 150);
   const std::string body = p.body();
   EXPECT_NE(body.find("<MESSAGE>Market closed</MESSAGE>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A strategy's order goes to the over-the-counter market "2" in currency
+// (the session header's market division and the record's own both "2", as
+// the order object writes them). Its position belongs to the lists of that
+// market only: the position list and the summary of market "3" (the plain
+// edition's), whose quantities count trading units, do not carry it; those
+// of market "2" do, in currency.
+TEST_F(AutoTradeSession, AnAutomaticOrdersPositionIsListedOnlyInItsOwnMarket) {
+  const std::string trading = TradingSession();
+  ASSERT_FALSE(trading.empty());
+  std::string order = MarketOrder(trading, "USD/JPY", "1", "1", "100000");
+  PutText(order, 41, "2");
+  ASSERT_EQ(Ask(8171, order).errNo(), 0);
+  ASSERT_EQ(Ask(8071, order).errNo(), 0);
+  ASSERT_EQ(OpenPositions(), std::vector<std::string>{"USD/JPY 1 100000"});
+  struct Case {
+    const char* market;
+    int count;
+  } cases[] = {{"3", 0}, {"2", 1}, {"1", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("market ") + c.market);
+    std::string list = Prefix(174, session_);
+    PutText(list, 41, c.market);
+    PutText(list, 150, c.market);
+    PutText(list, 164, "00001");
+    PutText(list, 169, "00050");
+    const std::string b = Ask(8365, list).body();
+    ASSERT_GE(b.size(), 161u);
+    EXPECT_EQ(std::atoi(Text(b, 156, 5).c_str()), c.count);
+    if (c.count == 1) {
+      ASSERT_GE(b.size(), 192u + 266u);
+      EXPECT_EQ(Text(b, 192 + 30, 2), "2");
+      EXPECT_EQ(Text(b, 192 + 38, 10), "100000");
+    }
+    std::string summary = Prefix(164, session_);
+    PutText(summary, 41, c.market);
+    PutText(summary, 154, "00001");
+    PutText(summary, 159, "00050");
+    const std::string sums = Ask(8366, summary).body();
+    ASSERT_GE(sums.size(), 161u);
+    EXPECT_EQ(std::atoi(Text(sums, 156, 5).c_str()), c.count) << "summary";
+    if (c.count == 1) {
+      ASSERT_GE(sums.size(), 192u + 512u);
+      EXPECT_EQ(Text(sums, 192, 10), "2");
+      EXPECT_EQ(Text(sums, 192 + 40, 20), "100000");
+    }
+  }
 }
 
 }  // namespace
