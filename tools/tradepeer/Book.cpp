@@ -376,16 +376,22 @@ void Seed(unsigned seed, const std::string& account, int orders, int positions, 
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return std::string(text);
   };
+  // The OTC market counts its quantities in currency, 10000 to a unit.
+  const long unit = positionMarket == "2" ? 10000 : 1;
+  // A book of the OTC market keeps its orders there too, where the broker
+  // editions' lists ask for them; other books keep their orders on the
+  // plain edition's market "3".
+  const std::string orderMarket = positionMarket == "2" ? "2" : "3";
   for (int i = 0; i < orders; ++i) {
     const Quote& q = quotes[random() % quotes.size()];
     Order o;
     o.number = NextOrderNumber();
     o.code = 8061;
-    o.account = account, o.market = "3", o.method = "1", o.symbol = q.pair;
+    o.account = account, o.market = orderMarket, o.method = "1", o.symbol = q.pair;
     o.side = random() % 2 ? "1" : "2";
     o.openClose = "1";
     o.type = random() % 2 ? "2" : "3";
-    o.qty = std::to_string(1 + random() % 20);
+    o.qty = std::to_string((1 + static_cast<long>(random() % 20)) * unit);
     // A buy limit and a sell stop lie below the rate, the others above it.
     const bool below = (o.side == "1") == (o.type == "2");
     const double away = q.bid * (0.01 + 0.001 * static_cast<double>(random() % 30));
@@ -398,8 +404,6 @@ void Seed(unsigned seed, const std::string& account, int orders, int positions, 
     o.status = "WORKING";
     g_bookOrders.push_back(o);
   }
-  // The OTC market counts its quantities in currency, 10000 to a unit.
-  const long unit = positionMarket == "2" ? 10000 : 1;
   for (int i = 0; i < positions; ++i) {
     const Quote& q = quotes[random() % quotes.size()];
     const double off = q.bid * 0.002 * (static_cast<double>(random() % 21) - 10.0) / 10.0;

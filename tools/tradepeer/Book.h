@@ -169,7 +169,9 @@ struct Quote {
 };
 
 // Puts `orders` working limit and stop orders and `positions` open
-// positions of the account into the book, drawn from `seed` around the
+// positions of the account into the book (the positions in the market
+// `positionMarket`, the orders on "3", or on "2" with an OTC book;
+// quantities in currency on the OTC market "2"), drawn from `seed` around the
 // quotes: limits and stops far enough from the rates that the walk leaves
 // them working, without a date (time in force "3"), so that they never
 // expire.

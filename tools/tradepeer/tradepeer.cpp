@@ -12,7 +12,8 @@
 // --client-config <file> (writes the "DataSvr" and "HTTPS" sections naming
 // this server into that configuration file, keeping its other sections),
 // --book <orders>,<positions>[,<market>] (a book of the demo user drawn from
-// the seed, its positions in that market division, "3" when not given),
+// the seed, its positions in that market division, "3" when not given, its
+// orders on market "3", on "2" with an OTC book),
 // --tls-ca-out <file> (the sign-on service's test authority, PEM),
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
