@@ -2,6 +2,7 @@
 #include "Book.h"
 
 #include "History.h"
+#include "MarketTwo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,19 @@ std::string Numbered(char prefix, int n) {
   return text;
 }
 
+// A date YYYYMMDD as a day of the calendar, and back.
+std::chrono::sys_days DayOf(int32_t date) {
+  using namespace std::chrono;
+  return year_month_day{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
+                        day{static_cast<unsigned>(date % 100)}};
+}
+
+int32_t DateNumber(std::chrono::sys_days day) {
+  const std::chrono::year_month_day d{day};
+  return static_cast<int32_t>(static_cast<int>(d.year()) * 10000 + static_cast<unsigned>(d.month()) * 100 +
+                              static_cast<unsigned>(d.day()));
+}
+
 }  // namespace
 
 std::mutex& Lock() { return g_bookLock; }
@@ -66,7 +80,8 @@ std::string MarketPrice(const std::string& pair, const std::string& side) {
 
 std::string Open(const Order& o, long qty, const std::string& price) {
   const std::string number = NextPositionNumber();
-  g_bookPositions.push_back({number, o.account, o.market, o.symbol, o.side, qty, price, 0});
+  g_bookPositions.push_back({number, o.account, o.market, o.symbol, o.side, qty, price, 0,
+                             tradepeer::history::TradingDay(), 0});
   g_bookExecutions.push_back(
       {NextExecutionNumber(), o.account, o.market, o.symbol, o.side, false, qty, price, "", Stamp(), o.number, number});
   return number;
@@ -275,13 +290,9 @@ bool DayOrder(const Order& o) { return o.timeInForce == "1"; }
 bool WeekOrder(const Order& o) { return o.timeInForce == "2"; }
 
 int32_t WeekEnd(int32_t tradingDay) {
-  using namespace std::chrono;
-  const sys_days date{year_month_day{year{tradingDay / 10000}, month{static_cast<unsigned>(tradingDay / 100 % 100)},
-                                     day{static_cast<unsigned>(tradingDay % 100)}}};
-  const int toFriday = (5 - static_cast<int>(weekday{date}.c_encoding()) + 7) % 7;
-  const year_month_day friday{date + days{toFriday}};
-  return static_cast<int32_t>(static_cast<int>(friday.year()) * 10000 + static_cast<unsigned>(friday.month()) * 100 +
-                              static_cast<unsigned>(friday.day()));
+  const std::chrono::sys_days date = DayOf(tradingDay);
+  const int toFriday = (5 - static_cast<int>(std::chrono::weekday{date}.c_encoding()) + 7) % 7;
+  return DateNumber(date + std::chrono::days{toFriday});
 }
 
 int32_t LastTradingDay(const Order& o) {
@@ -312,6 +323,21 @@ std::vector<std::string> Expire(int32_t tradingDay) {
       }
   }
   return expired;
+}
+
+void Roll(int32_t tradingDay) {
+  for (Position& p : g_bookPositions) {
+    if (p.qty <= 0 || p.swapDay == 0) continue;
+    const int64_t units = p.market == "2" ? p.qty : p.qty * int64_t{10000};
+    while (p.swapDay < tradingDay) {
+      int64_t buy = 0, sell = 0;
+      tradepeer_market2::SwapPoints(p.symbol, p.swapDay, &buy, &sell);
+      const int64_t thousandths = (p.side == "1" ? buy : sell) * units / 10000 + p.swapRest;
+      p.swap += static_cast<long>(thousandths / 1000);
+      p.swapRest = static_cast<long>(thousandths % 1000);
+      p.swapDay = DateNumber(DayOf(p.swapDay) + std::chrono::days{1});
+    }
+  }
 }
 
 bool OneRecordOco(const Order& o) {

@@ -26,7 +26,11 @@ struct Position {
   std::string account, market, symbol, side;  // side "1" buy, "2" sell
   long qty = 0;
   std::string price;  // the contract price
-  long swap = 0;      // accumulated swap in yen
+  long swap = 0;      // accumulated swap in whole yen
+  // The trading day (YYYYMMDD) whose 07:00 roll adds the next day swap,
+  // and the thousandths of a yen the rolls added beyond `swap`.
+  int32_t swapDay = 0;
+  long swapRest = 0;
 };
 
 // One fill, under an execution number of its own ("E" and eight digits):
@@ -147,6 +151,13 @@ int32_t LastTradingDay(const Order& o);
 // by `tradingDay` (the peer's, History.h TradingDay), and the legs that
 // wait for them: status "EXPIRED". Answers the numbers expired.
 std::vector<std::string> Expire(int32_t tradingDay);
+
+// Adds each open position's day swap for every roll its trading day has
+// passed by `tradingDay`: the pair's figure of the day held
+// (tradepeer_market2::SwapPoints, per 10,000 currency units; a position of
+// market "3" counts 10,000 to a unit), bought or sold, to its swap in whole
+// yen, the fraction kept for the rolls after. A clock set back adds nothing.
+void Roll(int32_t tradingDay);
 
 // An OCO order carried in one record (methods "11" and "13"): a limit
 // order with its stop price in the trigger.

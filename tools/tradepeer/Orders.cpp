@@ -741,7 +741,9 @@ void FillAtRates(const std::function<bool(const std::string&, double*, double*)>
 }
 
 void ExpireDue(const std::function<void(const std::string&)>& say) {
-  for (const std::string& number : tradepeer_book::Expire(tradepeer::history::TradingDay()))
+  const int32_t tradingDay = tradepeer::history::TradingDay();
+  tradepeer_book::Roll(tradingDay);
+  for (const std::string& number : tradepeer_book::Expire(tradingDay))
     if (say) say("EXPIRED " + number);
 }
 

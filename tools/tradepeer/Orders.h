@@ -69,9 +69,10 @@ void FillAtRates(const std::function<bool(const std::string& pair, double* bid, 
 
 // Expires the day and good-till-date orders whose last trading day has
 // ended on the peer's clock (Book.h); one "EXPIRED <order>" line each through `say` (when
-// set). The caller holds the book's lock. The desk, the lists and each
-// step of the rates run it first, so that nothing expired fills, is
-// amended or is listed as working.
+// set). The open positions take the day swaps of the rolls passed first
+// (Book.h Roll). The caller holds the book's lock. The desk, the lists and
+// each step of the rates run it first, so that nothing expired fills, is
+// amended or is listed as working, and every list shows the swaps due.
 void ExpireDue(const std::function<void(const std::string&)>& say);
 
 // What an account may still order of a symbol: its soft limit less the

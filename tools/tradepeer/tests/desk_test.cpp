@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <string>
@@ -46,6 +47,30 @@ class Desk : public BookSession {
     Set(std::string("set history_clock ") + roll);
     EXPECT_EQ(StatusOf(number), "EXPIRED");
     EXPECT_EQ(Text(ListRow(number), 106, 20), "失効");
+  }
+  // The body of the next packet of `code` among the following few.
+  std::string NextOf(int code) {
+    for (int i = 0; i < 8; ++i)
+      if (const Packet p = client_->Next(); p.code() == code) return p.body();
+    return std::string();
+  }
+  // The swap list (6068) of the OTC market's pairs in this month of the
+  // peer's clock.
+  std::string SwapList(std::initializer_list<const char*> pairs) {
+    std::string request;
+    for (const char* pair : pairs) {
+      std::string entry(20, '\0');
+      entry[0] = '2';
+      PutText(entry, 1, pair);
+      request += entry;
+    }
+    client_->Send(6068, 42, request);
+    return NextOf(6068);
+  }
+  static int64_t Int64At(const std::string& b, size_t at) {
+    int64_t v = 0;
+    if (at + 8 <= b.size()) std::memcpy(&v, b.data() + at, 8);
+    return v;
   }
   // The text of a refusal, between its markers.
   static std::string RefusalText(const Packet& p) {
@@ -358,30 +383,12 @@ TEST_F(Desk, EveryRecordIsStampedOnThePeersClock) {
 TEST_F(Desk, TheRateListsAndTheSwapListGiveTheSameSwap) {
   Set("set history_clock 20270110 083015");
   Set("set market2 otc");
-  auto int64At = [](const std::string& b, size_t at) {
-    int64_t v = 0;
-    if (at + 8 <= b.size()) std::memcpy(&v, b.data() + at, 8);
-    return v;
-  };
-  auto next = [&](int code) {
-    for (int i = 0; i < 8; ++i)
-      if (const Packet p = client_->Next(); p.code() == code) return p.body();
-    return std::string();
-  };
   std::string otc(20, '\0');
   otc[0] = '2';
   client_->Send(2720, 41, otc);
-  const std::string list = next(2720);
+  const std::string list = NextOf(2720);
   const char* pairs[] = {"USD/JPY", "EUR/JPY", "EUR/USD"};
-  std::string request;
-  for (const char* pair : pairs) {
-    std::string entry(20, '\0');
-    entry[0] = '2';
-    PutText(entry, 1, pair);
-    request += entry;
-  }
-  client_->Send(6068, 42, request);
-  const std::string swaps = next(6068);
+  const std::string swaps = SwapList({pairs[0], pairs[1], pairs[2]});
   ASSERT_GE(swaps.size(), 96u + 10 * 100) << "a row a day to the 10th";
   const std::string today = swaps.substr(96 + 9 * 100, 100), before = swaps.substr(96 + 8 * 100, 100);
   int32_t date = 0;
@@ -392,21 +399,66 @@ TEST_F(Desk, TheRateListsAndTheSwapListGiveTheSameSwap) {
     for (size_t at = 4; at + 100 <= list.size(); at += 100)
       if (Text(list, at + 1, 10) == pairs[j]) row = list.substr(at, 100);
     ASSERT_FALSE(row.empty()) << pairs[j];
-    const int64_t buy = int64At(row, 84), sell = int64At(row, 92);
+    const int64_t buy = Int64At(row, 84), sell = Int64At(row, 92);
     EXPECT_GT(buy, 0) << pairs[j];
     EXPECT_LT(sell, -buy) << pairs[j] << ": the sold side pays more than the bought side earns";
     EXPECT_EQ(buy % 10, 0) << pairs[j] << ": whole hundredths of a yen, as the swap list shows them";
-    EXPECT_EQ(int64At(today, 4 + 24 * j), buy * 10) << pairs[j] << ": the swap list's bought swap of today";
-    EXPECT_EQ(int64At(today, 12 + 24 * j), sell * 10) << pairs[j] << ": the swap list's sold swap of today";
-    EXPECT_NE(int64At(before, 4 + 24 * j), buy * 10) << pairs[j] << ": the day before its own figure";
+    EXPECT_EQ(Int64At(today, 4 + 24 * j), buy * 10) << pairs[j] << ": the swap list's bought swap of today";
+    EXPECT_EQ(Int64At(today, 12 + 24 * j), sell * 10) << pairs[j] << ": the swap list's sold swap of today";
+    EXPECT_NE(Int64At(before, 4 + 24 * j), buy * 10) << pairs[j] << ": the day before its own figure";
     std::string key(20, '\0');
     key[0] = '2';
     PutText(key, 1, pairs[j]);
     client_->Send(7432, 43 + static_cast<int>(j), key);
-    const std::string record = next(7432);
-    EXPECT_EQ(int64At(record, 108), buy) << pairs[j] << ": the real-time record's bought swap";
-    EXPECT_EQ(int64At(record, 116), sell) << pairs[j] << ": the real-time record's sold swap";
+    const std::string record = NextOf(7432);
+    EXPECT_EQ(Int64At(record, 108), buy) << pairs[j] << ": the real-time record's bought swap";
+    EXPECT_EQ(Int64At(record, 116), sell) << pairs[j] << ": the real-time record's sold swap";
   }
+}
+
+// A position held over the 07:00 Japan-time roll takes the day swap of its
+// pair for the trading day that ended (the swap list's figure of that day,
+// per 10,000 currency units, bought or sold), in whole yen with the
+// fraction kept for later rolls; the position list shows it. Setting the
+// clock back adds nothing, and a roll is added once.
+TEST_F(Desk, APositionHeldOverTheRollTakesItsDaySwap) {
+  Set("set market2 otc");
+  Set("set history_clock 20270131 120000");
+  const std::string swaps = SwapList({"USD/JPY", "EUR/USD"});
+  ASSERT_GE(swaps.size(), 96u + 31 * 100) << "a row a day of January";
+  // The swap list's figure (ten-thousandths of a yen) of pair j on day d.
+  auto figure = [&](size_t j, int day, bool bought) {
+    return Int64At(swaps, 96 + static_cast<size_t>(day - 1) * 100 + (bought ? 4 : 12) + 24 * j);
+  };
+  Set("set history_clock 20270112 090000");
+  Order("USD/JPY", "1", 3);
+  const std::string bought = NewestPosition();
+  Order("EUR/USD", "2", 2);
+  const std::string sold = NewestPosition();
+  auto listedSwap = [&](const std::string& number) {
+    for (const std::string& row : PageOf(Ask(8365, Paged(174, 1)), 266).records)
+      if (Text(row, 10, 20) == number) return Text(row, 78, 15);
+    return std::string("(not listed)");
+  };
+  // The whole yen of `units` ten-thousands over the days 12 to 11 + days.
+  auto due = [&](size_t j, bool side, long units, int days) {
+    int64_t sum = 0;
+    for (int day = 12; day < 12 + days; ++day) sum += figure(j, day, side);
+    return std::to_string(sum * units / 10000);
+  };
+  struct Case {
+    const char* clock;
+    int days;  // the rolls passed since the positions opened
+  } cases[] = {{"20270113 065959", 0}, {"20270113 070000", 1}, {"20270115 070000", 3},
+               {"20270114 120000", 3}, {"20270115 235959", 3}, {"20270116 070001", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    Set(std::string("set history_clock ") + c.clock);
+    EXPECT_EQ(listedSwap(bought), due(0, true, 3, c.days)) << "bought USD/JPY, 30,000";
+    EXPECT_EQ(listedSwap(sold), due(1, false, 2, c.days)) << "sold EUR/USD, 20,000";
+  }
+  EXPECT_GT(std::atol(listedSwap(bought).c_str()), 0);
+  EXPECT_LT(std::atol(listedSwap(sold).c_str()), 0);
 }
 
 // A resting limit or stop settlement holds the quantity it would close:
