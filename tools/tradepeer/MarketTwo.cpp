@@ -127,6 +127,11 @@ std::string MasterRows(const std::vector<std::string>& symbols) {
   return rows;
 }
 
+bool ChartsOnTheExchange() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_edition == Edition::kVMOTC;
+}
+
 bool Answer(const void* client, int code, const std::string& body, const RateOf& rateOf,
             std::vector<tradepeer::PartReply>& replies) {
   if (code != 2809 && code != 2807 && !RealTime(code) && !Release(code)) return false;

@@ -32,6 +32,10 @@ void SwapPoints(const std::string& symbol, int32_t date, int64_t* buy, int64_t* 
 // edition's rows of the exchange (division "1") after them.
 std::string MasterRows(const std::vector<std::string>& symbols);
 
+// True for the VMOTC edition, whose chart draws the exchange's pairs
+// (division "1"): its logins on the OTC market get those rows too.
+bool ChartsOnTheExchange();
+
 // Answers the market's rate requests of one connection; false for another
 // code or while the market is off.
 bool Answer(const void* client, int code, const std::string& body, const RateOf& rateOf,

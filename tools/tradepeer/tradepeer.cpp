@@ -39,7 +39,9 @@
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
 // (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
-// shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>,
+// shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>
+// (the issue-code list 301 answers the rows of the market class its byte
+// asks for, see MasterOf),
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent; the order desk's order_twice <code>, order_drop_before
 // <code>, order_drop_after <code>, order_short <code> <n>, order_count
@@ -330,6 +332,14 @@ std::vector<std::string> Pairs() {
   return pairs;
 }
 
+// The traded pairs in the order of the master (USD/JPY first), which the
+// OTC market's rows keep too.
+std::vector<std::string> MasterPairs() {
+  std::vector<std::string> pairs;
+  for (const peerrates::BaseRate& base : peerrates::kBaseRates) pairs.emplace_back(base.pair);
+  return pairs;
+}
+
 bool MarketRate(const std::string& symbol, int* decimals, int64_t* bid, int* spread) {
   std::lock_guard<std::mutex> guard(g_lock);
   auto it = g_rates.find(symbol);
@@ -448,13 +458,33 @@ std::string SjisFieldsToUtf8(const std::string& record) {
   return out;
 }
 
+// The master rows a login's issue-code request gets: those of the market
+// division of its market class (32 the exchange "1", 128 the OTC market
+// "2", 64 "3", 16 "4"), so that each pair is listed once; the VMOTC
+// edition's class 128 gets its exchange rows too, which its chart draws.
+// Without a class (0), or for a market the peer has no rows of (the OTC
+// market while it is off), every market's rows, so that such a login still
+// gets a master.
+std::string MasterOf(int marketClass) {
+  const std::string all = g_master + tradepeer_market2::MasterRows(MasterPairs());
+  const char division = marketClass == 32 ? '1' : marketClass == 128 ? '2' : marketClass == 64 ? '3'
+                        : marketClass == 16 ? '4' : '\0';
+  if (division == '\0') return all;
+  const bool exchangeToo = division == '2' && tradepeer_market2::ChartsOnTheExchange();
+  std::string rows;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && (line[0] == division || (exchangeToo && line[0] == '1'))) rows += line + '\n';
+  return rows.empty() ? all : rows;
+}
+
 // The master and the rates as the list queries see them.
 tradepeer_lists::Market ListMarket() {
   tradepeer_lists::Market m;
   m.symbolNumber = [](const std::string& market, const std::string& pair) {
     // A master line: market, pair (7), kind (5), number (4), ...; the OTC
     // market's rows follow the exchange's.
-    std::istringstream lines(g_master + tradepeer_market2::MasterRows(Pairs()));
+    std::istringstream lines(g_master + tradepeer_market2::MasterRows(MasterPairs()));
     for (std::string line; std::getline(lines, line);) {
       if (line.size() < 17 || (!market.empty() && line[0] != market[0])) continue;
       std::string name = line.substr(1, 7);
@@ -602,7 +632,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       return;
     }
     case 301: {
-      std::string list = g_master + tradepeer_market2::MasterRows(Pairs());
+      std::string list = MasterOf(body.empty() ? 0 : static_cast<unsigned char>(body[0]));
       if (sw.longIssue) while (list.size() <= 49152) list += g_master;
       const int pages = std::max(1, sw.pages301);
       const size_t step = (list.size() + static_cast<size_t>(pages) - 1) / static_cast<size_t>(pages);

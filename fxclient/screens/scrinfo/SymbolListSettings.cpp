@@ -169,16 +169,25 @@ int LoadInto(IUXControl* control, const std::vector<_ST_FXCODE>* codes) {
 
 using namespace scrinfo;
 
+// The grids list a pair by its code (a second row of it would be refused
+// as already shown), so each pair once, though the master may list it
+// under two markets.
+int LoadEachOnce(IUXControl* control, const std::vector<_ST_FXCODE>* codes) {
+  std::vector<_ST_FXCODE> once;
+  if (codes) once = zb_shm::EachCodeOnce(*codes);
+  return LoadInto(control, codes ? &once : nullptr);
+}
+
 SCR_EXPORT int CodeCFG_LoadCode(IUXControl* control) {
   std::vector<_ST_FXCODE>* codes = nullptr;
   Get_VxCodePtr(&codes);
-  return LoadInto(control, codes);
+  return LoadEachOnce(control, codes);
 }
 
 SCR_EXPORT int CodeCFG_LoadSelCode(IUXControl* control) {
   std::vector<_ST_FXCODE>* codes = nullptr;
   Get_VxCodePtrEx(&codes);
-  return LoadInto(control, codes);
+  return LoadEachOnce(control, codes);
 }
 
 SCR_EXPORT int CodeCFG_Insert(IUXControl* control) {

@@ -234,7 +234,8 @@ int OnCreateExcelSymbolLink(IUXControl* control) {
   std::vector<_ST_FXCODE>* symbols = nullptr;
   Get_VxCodePtr(&symbols);
   if (!symbols) return 1;
-  for (const _ST_FXCODE& s : *symbols)
+  // A link names a pair by its code on the edition's market: each pair once.
+  for (const _ST_FXCODE& s : zb_shm::EachCodeOnce(*symbols))
     AddPadded(rows.p, {{std::string(s.szCode, strnlen(s.szCode, sizeof s.szCode)), kSymbolCode},
                        {std::string(s.szDisplayName, strnlen(s.szDisplayName, sizeof s.szDisplayName)), kSymbolName}});
   return 1;

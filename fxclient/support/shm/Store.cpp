@@ -287,6 +287,15 @@ int Get_VxCodePtrEx(std::vector<_ST_FXCODE>** out) {
   return 1;
 }
 
+std::vector<_ST_FXCODE> zb_shm::EachCodeOnce(const std::vector<_ST_FXCODE>& codes) {
+  std::vector<_ST_FXCODE> once;
+  for (const _ST_FXCODE& code : codes) {
+    const auto same = [&](const _ST_FXCODE& c) { return std::strncmp(c.szCode, code.szCode, sizeof code.szCode) == 0; };
+    if (std::none_of(once.begin(), once.end(), same)) once.push_back(code);
+  }
+  return once;
+}
+
 std::string zb_shm::OtherCodeList(const std::string& list) {
   const std::vector<std::string> named = zb_shm::SplitText(list, ';');
   std::string others;

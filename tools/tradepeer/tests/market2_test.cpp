@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "PeerClient.h"
@@ -70,6 +72,46 @@ TEST_F(TradePeer, TheOTCMarketAnswersItsRatesOnceAnEditionIsChosen) {
     ASSERT_NE(exchange, std::string::npos) << pair;
     ASSERT_NE(otc, std::string::npos) << pair;
     EXPECT_EQ(master.substr(exchange + 18, 91), master.substr(otc + 18, 91)) << pair;
+  }
+}
+
+// The issue-code list (301) holds the rows of the market whose class the
+// request's byte names, so that the client lists each pair once: the plain
+// edition's class 64 gets market "3", the OTC editions' class 128 the OTC
+// market "2", the VMOTC edition's with the exchange's rows (division "1")
+// its chart draws. A request without a class, or for a market the peer
+// has no rows of, gets every market's rows.
+TEST_F(TradePeer, TheIssueCodeListHoldsTheRowsOfTheMarketAsked) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  struct Case {
+    const char* edition;
+    int marketClass;
+    std::string divisions;
+  } cases[] = {{"off", 64, "3"},  {"otc", 64, "3"},   {"otc", 128, "2"},   {"vmotc", 128, "12"},
+               {"vmotc", 64, "3"}, {"otc", 0, "23"}, {"vmotc", 0, "123"}, {"off", 128, "3"},
+               {"otc", 32, "23"},  {"vmotc", 32, "1"}, {"otc", 16, "23"}};
+  int key = 20;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.edition) + " class " + std::to_string(k.marketClass));
+    Set(std::string("set market2 ") + k.edition);
+    c.Send(301, key++, std::string(1, static_cast<char>(k.marketClass)));
+    std::string master;
+    for (int page = 0; page < 2; ++page) master += c.Next().body();
+    std::map<char, std::set<std::string>> pairs;  // division -> its pairs
+    size_t rows = 0;
+    for (size_t at = 0; at + 109 <= master.size(); at += 109, ++rows)
+      pairs[master[at]].insert(master.substr(at + 1, 7));
+    ASSERT_EQ(rows * 109, master.size()) << "whole 108-byte rows";
+    std::string divisions;
+    for (const auto& [division, names] : pairs) divisions += division;
+    EXPECT_EQ(divisions, k.divisions);
+    EXPECT_EQ(rows, pairs.size() * pairs.begin()->second.size()) << "each pair once in each market";
+    for (const auto& [division, names] : pairs) {
+      EXPECT_EQ(names, pairs.begin()->second) << division << ": the same pairs";
+      EXPECT_TRUE(names.count("USD/JPY")) << division;
+    }
   }
 }
 

@@ -1169,7 +1169,7 @@ class VmtOtcEditionChart : public ChartSession {
  protected:
   void BeforeLogIn() override {
     ChartSession::BeforeLogIn();
-    Peer("set market2 vmotc");
+    PeerEdition("set market2 vmotc");
   }
 };
 

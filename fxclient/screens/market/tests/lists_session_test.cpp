@@ -80,7 +80,7 @@ class EditionScreens : public ordersession::Fixture {
   }
   // The edition's master and market 2, logged in again.
   void Edition(const std::string& command) {
-    Peer(command);
+    PeerEdition(command);
     zb_cim::CManager& m = zb_cim::CManager::Get();
     m.Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));

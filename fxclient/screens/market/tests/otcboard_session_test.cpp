@@ -55,7 +55,7 @@ class OtcBoards : public ordersession::Fixture {
     market_ = platform::LoadModule("scrmarket.dll");
     ASSERT_NE(market_, nullptr) << platform::LastLoadError();
   }
-  void BeforeLogIn() override { Peer("set market2 otc"); }
+  void BeforeLogIn() override { PeerEdition("set market2 otc"); }
 
   // The shown list's symbols, once each, in its order.
   std::vector<std::string> Symbols() {
@@ -159,10 +159,20 @@ class OtcBoards : public ordersession::Fixture {
 };
 
 TEST_F(OtcBoards, ThePanelsShowTheServersRatesInEveryLayout) {
+  // A master that lists its pairs for the OTC market and again for the
+  // exchange (as the VMOTC edition's does, for its chart): each pair has
+  // one panel, in the list's order, and the panels past the last pair stay
+  // empty.
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  ASSERT_TRUE(master && !master->empty());
+  const std::vector<_ST_FXCODE> otc = *master;
+  for (_ST_FXCODE code : otc) {
+    code.szMarketDivision[0] = '1';
+    master->push_back(code);
+  }
+  Set_VxCodePtrEx();
   OpenDialog("scr\\FXOTCF4110.zsx");
-  // The server lists its pairs for the exchange and again for the OTC
-  // market: each pair has one panel, in the list's order, and the panels
-  // past the last pair stay empty.
   std::vector<_ST_FXCODE>* shown = nullptr;
   Get_VxCodePtrEx(&shown);
   const std::vector<std::string> symbols = Symbols();

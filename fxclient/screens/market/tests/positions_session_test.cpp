@@ -122,7 +122,7 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
  protected:
   // Twelve positions of the demo user in the OTC market.
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12,2"}; }
-  void BeforeLogIn() override { Peer(GetParam().command); }
+  void BeforeLogIn() override { PeerEdition(GetParam().command); }
 
   std::string Cell(const char* set, LONG row, LONG column) {
     unsigned char* data = nullptr;
@@ -336,6 +336,24 @@ TEST_P(BrokerPositions, TheVMOTCExecutionListNamesEachPair) {
     EXPECT_EQ(Cell("grid01", row, 5), name.substr(0, 12)) << number << ": the name's head over the pair";
   }
   Picture("executions2160_VMOTC.png");
+}
+
+// The VMOTC execution list's number box takes what the position lists hand
+// over, a position's number, and is labelled so (建玉番号, as the plain
+// edition's list): asked with one, it lists the fill that opened it.
+TEST_P(BrokerPositions, TheVMOTCExecutionListAsksByThePositionNumberItsBoxNames) {
+  if (!GetParam().names) GTEST_SKIP() << "the OTC broker has no execution list of its own";
+  OpenDialog("scr\\FXVMT02F2160.zsx");
+  EXPECT_EQ(platform::SjisToUtf8(TextOf(In(root_, "lblExec"), &IUXControl::get_Text)), "建玉番号");
+  const auto book = Positions();
+  ASSERT_FALSE(book.empty());
+  const auto& [number, position] = *book.begin();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(book.size()); }, 20000));
+  BSTR asked = SysAllocStringSjis(number.c_str());
+  In(root_, "ctlExecID")->put_Value(asked);
+  SysFreeString(asked);
+  EXPECT_TRUE(PumpUntil([&] { return Count("grid01") == 1 && Cell("grid01", 0, 0) == position.opening; }, 20000))
+      << number << " opened by " << position.opening;
 }
 
 // The VMOTC broker's order history over a book of working orders: every
@@ -796,7 +814,7 @@ class AccountScreen : public MarketSession {
       return IDOK;
     };
   }
-  void BeforeLogIn() override { Peer("set market2 vmotc"); }
+  void BeforeLogIn() override { PeerEdition("set market2 vmotc"); }
   std::string Shown(const char* name) { return ValueOf(In(root_, name)); }
   void Enter(const std::string& amount) {
     BSTR text = SysAllocStringSjis(amount);

@@ -157,6 +157,7 @@ class Fixture : public ::testing::Test {
     m.SetDataManager(nullptr);
     if (data_) data_->Release();
     peer_.reset();
+    SetCfgValue("PRODUCT", "MARKET", "3");
   }
   template <class F>
   F Export(const char* name) {
@@ -332,6 +333,14 @@ class Fixture : public ::testing::Test {
   void Peer(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
     ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
+  }
+  // Chooses tradepeer's broker edition ("set market2 otc|vmotc|off") and
+  // the client's market to match, as the edition's installation sets it:
+  // the OTC editions log in on the FX market 2, the plain one on 3, and
+  // each gets its own market's master.
+  void PeerEdition(const std::string& command) {
+    Peer(command);
+    SetCfgValue("PRODUCT", "MARKET", command == "set market2 otc" || command == "set market2 vmotc" ? "2" : "3");
   }
 
   platform::ModuleHandle module_ = nullptr;

@@ -215,6 +215,31 @@ TEST_F(SymbolListSettings, GridsOpenWithTheMasterAndTheShownList) {
     EXPECT_FALSE(GetString(key).IsEmpty()) << key << " comes with the installation";
 }
 
+// A master listing its pairs under two markets (the VMOTC edition's OTC
+// market and, for its chart, the exchange): the all-pairs grid offers each
+// pair once, as the OTC market's, in the master's order, and so does the
+// shown grid over the shown list the store makes without a saved one.
+TEST_F(SymbolListSettings, APairListedUnderTwoMarketsIsOfferedOnce) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  master->clear();
+  for (char division : {'2', '1'})
+    for (const std::string& c : Pairs(1, 4)) {
+      _ST_FXCODE code = Code(c);
+      code.szMarketDivision[0] = division;
+      master->push_back(code);
+    }
+  Set_VxCodePtrEx();
+  ASSERT_NE(OpenFile("scr\\FXCodeCfg.zsx"), nullptr);
+  EXPECT_EQ(Join(Codes("grdAll")), Join(Pairs(1, 4)));
+  EXPECT_EQ(Shown(), Join(Pairs(1, 4)));
+  unsigned char* data = nullptr;
+  LONG length = 0;
+  Records("grdAll")->GetRecord(3, &data, &length);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data[0], '2') << "the OTC market's row";
+}
+
 TEST_F(SymbolListSettings, InsertPlacesThePairBelowTheSelectedRowAndKeepsItInView) {
   struct Case {
     const char* what;

@@ -155,6 +155,29 @@ TEST_F(ExcelLinkScreen, TheGridsHoldTheMastersSymbolsAndTheSixLinkedFields) {
   Picture("fx1140_choice.png");
 }
 
+// A master listing its pairs under two markets (the VMOTC edition's OTC
+// market and, for its chart, the exchange): the symbol grid lists each
+// pair once, in the master's order.
+TEST_F(ExcelLinkScreen, APairListedUnderTwoMarketsIsListedOnce) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  ASSERT_TRUE(master && !master->empty());
+  const std::vector<_ST_FXCODE> once = *master;
+  for (_ST_FXCODE code : once) {
+    code.szMarketDivision[0] = code.szMarketDivision[0] == '1' ? '2' : '1';
+    master->push_back(code);
+  }
+  utltest::EndScreen(dialog_);
+  dialog_->Release();
+  dialog_ = nullptr;
+  OpenDialog("scr\\FXF1140.zsx");
+  LONG symbols = 0;
+  ASSERT_NE(Rows("Excel1"), nullptr);
+  Rows("Excel1")->get_RecordCount(&symbols);
+  ASSERT_EQ(symbols, static_cast<LONG>(once.size()));
+  for (LONG i = 0; i < symbols; ++i) EXPECT_EQ(Column("Excel1", i, 0), once[static_cast<size_t>(i)].szCode) << i;
+}
+
 TEST_F(ExcelLinkScreen, AChoiceBecomesAWorkbookOfLinksThatTheSpreadsheetFollows) {
   Select("Excel1", {0, 1});  // the master's first two symbols
   Select("Excel2", {1, 2});  // BID, ASK

@@ -271,6 +271,11 @@ namespace zb_shm {
 // The same entries joined by ';' without a length limit (the shown-pair
 // settings store the hidden list whole, however many pairs the master has).
 std::string OtherCodeList(const std::string& list);
+// The records with each pair code once, the first of each in their order:
+// a master may list a pair under two market divisions (the VMOTC edition's
+// OTC market and the exchange its chart draws), and a list of pairs names
+// each pair once.
+std::vector<_ST_FXCODE> EachCodeOnce(const std::vector<_ST_FXCODE>& codes);
 }  // namespace zb_shm
 int isExistCode(const std::vector<std::string>& array, const char* text);
 
