@@ -438,6 +438,16 @@ class FxSession {
     return gone && Settle();
   }
 
+  // A click at (x, y) of the screen that closes it, as its close button
+  // does: its window goes.
+  bool ClickCloses(uintptr_t screen, int x, int y, const std::string& step) {
+    const HWND window = reinterpret_cast<HWND>(screen);
+    if (!Click(screen, x, y)) return false;
+    const bool gone = WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+    EXPECT_TRUE(gone) << step << ": the screen stayed after the click on its close button";
+    return gone && Settle();
+  }
+
   Server& server() { return *server_; }
 
   // File > Quit: the program ends, with 0, and leaves no crash report.

@@ -16,6 +16,23 @@ constexpr int kSingleGtcX = 185, kSingleGtcY = 244;
 // its buttons: tick all, amend, cancel.
 constexpr int kVmotcFirstOrderX = 94, kVmotcFirstOrderY = 99;
 constexpr int kVmotcButtonsY = 43, kVmotcTickAllX = 286, kVmotcAmendX = 627, kVmotcCancelX = 721;
+// A cell of the order lists' first row beyond the order number.
+constexpr int kOrderPairX = 180;
+
+// The order list of each edition with three working orders of the book:
+// its first row, a cell of it beyond the order number (where a double click
+// opens the order's detail), the amend button; the amend screen's and the
+// detail's close buttons.
+struct OrderListPath {
+  const char* name;
+  const char* market;
+  std::vector<std::string> switches;
+  const char* site;
+  const char* list;     // the list's request, as the server takes it
+  const char* inquiry;  // the amend inquiry
+  const char* detail;   // the detail's request
+  int amendCloseX, amendCloseY, detailCloseX, detailCloseY;
+};
 
 }  // namespace
 
@@ -106,6 +123,51 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   EXPECT_EQ(BookedOrders(user.server()).size(), 3u) << "nothing was amended or cancelled";
   ASSERT_TRUE(user.Close(list, "vmotc_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Each edition's order list: the amend screen of its first order closes by
+// its close button as a cancel (nothing amended, the list not asked again),
+// and a double click on the order's row opens its detail, which closes by
+// its own close button.
+TEST_P(FxUserPath, EachEditionsAmendScreenClosesByItsButtonAndAnOrdersDoubleClickOpensItsDetail) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const OrderListPath paths[] = {
+      {"plain", "", {}, "", "RECV 8361 ", "RECV 8461 ", "RECV 8362 ", 582, 474, 615, 330},
+      {"otc", "2", {"set market2 otc", "set book_market 2"}, "", "RECV 8603 ", "RECV 8661 ", "RECV 8382 ", 455, 522, 741, 339},
+      {"vmotc", "2", {"set market2 vmotc", "set book_market 2"}, "7", "RECV 8805 ", "RECV 8816 ", "RECV 8813 ", 455, 522,
+       619, 191},
+  };
+  for (const OrderListPath& p : paths) {
+    SCOPED_TRACE(p.name);
+    const std::string step = std::string(p.name) + "_orders_" + display.name;
+    FxSession user(step, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(p.market, p.switches, p.site, "3,0"));
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, step));
+    const uintptr_t list = user.Opened(before, "注文照会", p.list, step);
+    ASSERT_NE(list, 0u);
+    const size_t listed = user.server().Transcript().size();
+    const std::vector<std::string> booked = BookedOrders(user.server());
+    ASSERT_EQ(booked.size(), 3u);
+    ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
+    const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, p.inquiry, "注文訂正", step + "_amend");
+    ASSERT_NE(amend, 0u);
+    ASSERT_TRUE(user.ClickCloses(amend, p.amendCloseX, p.amendCloseY, step + "_amend"));
+    before = user.Shown();
+    ASSERT_TRUE(user.DoubleClick(list, kOrderPairX, kVmotcFirstOrderY));
+    const uintptr_t detail = user.Opened(before, "注文詳細", p.detail, step + "_detail");
+    ASSERT_NE(detail, 0u) << "the double click opened no detail";
+    ASSERT_TRUE(user.ClickCloses(detail, p.detailCloseX, p.detailCloseY, step + "_detail"));
+    EXPECT_EQ(BookedOrders(user.server()), booked) << "nothing was amended";
+    // The detail's request came after the amend screen's close: a list
+    // asked again at that close came before it.
+    const std::string transcript = user.server().Transcript();
+    EXPECT_EQ(transcript.find(p.list, listed), std::string::npos)
+        << "the list was asked again after the amend screen's close:\n" << transcript;
+    ASSERT_TRUE(user.Close(list, step));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 // The VMOTC broker's edition (the FX market 2, site code 7, tradepeer's

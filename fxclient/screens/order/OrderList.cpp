@@ -218,7 +218,10 @@ SCRORDER_EXPORT int OnGridDblClickIn2130(IUXControl* control) {
   if (row < 0 || column < 2) return 1;
   const std::string number = list.Text(row, 2);
   if (number.empty()) return 1;
-  IUXWndDialog* dialog = CreateDialog(control, "scr\\FXF2140.zsx");
+  // A broker's list names its own detail screen in the grid's extra data.
+  std::string file = control ? TextOf(control, &IUXControl::get_ExtraData) : std::string();
+  if (file.empty()) file = "scr\\FXF2140.zsx";
+  IUXWndDialog* dialog = CreateDialog(control, file.c_str());
   if (!dialog) return 1;
   zb_ctl::Held<IUXGateWay> gate;
   if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {

@@ -2,7 +2,8 @@
 // alone: Tab walks the fields in the order a trader fills them (symbol,
 // quantity, side, new/settle, type, prices, expiry, the order button) and
 // wraps without leaving the screen, Shift+Tab walks back, and Enter
-// presses the order button.
+// presses the order button. The amend and settlement screens close by
+// their close button, as a mouse user leaves them, as a cancel.
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QTest>
@@ -149,7 +150,7 @@ const Walk kWalks[] = {
     {"scr\\FXVMT02F2110.zsx", 1, "odrSingle", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "cmbOdrTp", "edtPrc", "rbDay", "rbGTC", "rbGtd", "gtdDate", "btnOrder"}},
     {"scr\\FXVMT02F2110.zsx", 2, "odrIFD", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "OdrTp1", "edtPrc1", "rbDay", "rbGTC", "rbGtd", "gtdDate", "chkOCO", "rbBuy2", "rbSell2", "OdrTp2", "edtPrc2", "edtAdj2", "edtLmt2", "edtStp2", "rbDay2", "rbGTC2", "rbGtd2", "gtdDate2", "btnOrder"}},
     {"scr\\FXVMT02F2110.zsx", 3, "odrOCO", {"ctlCde", "edtQty", "|", "rbBuy", "rbSell", "rbNew", "rbSettle", "rbFIFO", "edtPrcLmt", "edtPrcStp", "rbDay", "rbGTC", "rbGtd", "gtdDate", "btnOrder"}},
-    {"scr\\FXF2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "chkMarket", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "btnOrder"}},
+    {"scr\\FXF2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "chkMarket", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "btnOrder", "btnCancel"}},
     {"scr\\FXOTCF2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "chkMarket", "btnOrder", "btnCancel"}},
     {"scr\\FXVMT02F2111.zsx", -1, nullptr, {"edtQty", "edtPrice1", "edtStop1", "edtLimit1", "edtAdjustment1", "edtSpecified1", "edtReverse1", "rbDay", "rbGTC", "rbGTD", "edtPrice2", "edtStop2", "edtLimit2", "edtAdjustment2", "edtSpecified2", "edtReverse2", "rbDay2", "rbGTC2", "rbGTD2", "chkMarket", "btnOrder", "btnCancel"}},
     {"scr\\FXF2112.zsx", -1, nullptr, {"btnOrder", "btnClose"}},
@@ -309,6 +310,43 @@ TEST_F(OrderKeys, TheTypeComboChangesByTheArrowsAndLaysOutTheRowsAsAMouseChoice)
     Press(Qt::Key_Return);
     EXPECT_EQ(selected(combo), first + 2) << "Enter takes the highlighted type";
     close();
+  }
+}
+
+// The amend and settlement screens of each edition, run modally as their
+// openers run them: a click on the close button ends the screen as a
+// cancel (not 1, which the openers take as done and ask their list again
+// for). A screen that the click does not end is answered 99 here.
+TEST_F(OrderKeys, TheAmendAndSettlementScreensCloseByTheirCloseButtonAsACancel) {
+  constexpr INT_PTR kNotClosed = 99;
+  const struct {
+    const char* file;
+    const char* button;
+  } screens[] = {{"scr\\FXF2111.zsx", "btnCancel"},    {"scr\\FXOTCF2111.zsx", "btnCancel"},
+                 {"scr\\FXVMT02F2111.zsx", "btnCancel"}, {"scr\\FXF2120.zsx", "btnClose"},
+                 {"scr\\FXOTCF2120.zsx", "btnClose"},   {"scr\\FXVMT02F2120.zsx", "btnClose"}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.file);
+    ASSERT_TRUE(OpenScreen(Walk{s.file, -1, nullptr, {}}));
+    IUXControl* button = Find(s.button);
+    ASSERT_NE(button, nullptr) << "the close button";
+    EXPECT_EQ(Text(button), "閉じる");
+    IUXWndDialog* dialog = nullptr;
+    dialog_->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    ASSERT_NE(dialog, nullptr);
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre(button));
+      QCoreApplication::processEvents();
+      return kNotClosed;
+    });
+    LONG result = 0;
+    dialog->DoModal(&result);
+    platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+    EXPECT_EQ(result, IDCANCEL);
+    dialog->Release();
+    utltest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
   }
 }
 
