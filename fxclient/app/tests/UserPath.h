@@ -71,6 +71,10 @@ constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152;
 // button; in the confirmation, the order button.
 constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
 constexpr int kOrderX = 135, kOrderY = 532;
+// The new order screens' pair field; in the list of pairs it drops, the
+// middle of a pair's row (rows of 20 pixels, the first at the top).
+constexpr int kPairFieldX = 320, kPairFieldY = 43, kPairRowX = 60;
+constexpr int PairRowY(int row) { return 10 + 20 * row; }
 // The OK button of the engine's message box, which keeps its size for a
 // text of one line.
 constexpr int kBoxOkX = 190, kBoxOkY = 150;

@@ -241,6 +241,23 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order_bar");
   ASSERT_NE(order, 0u);
 
+  // The pair chosen in the screen: a click on the pair field drops the
+  // list of pairs, a click on EUR/JPY (the second row) there takes it and
+  // closes the list, and the screen asks for the rate of that pair.
+  ASSERT_TRUE(user.Settle(order));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(order, kPairFieldX, kPairFieldY));
+  const uintptr_t pairs = user.NewWindow(before, nullptr);
+  ASSERT_NE(pairs, 0u) << "the pair field drops the list of pairs";
+  ASSERT_TRUE(user.Settle(order));
+  user.Picture("pairs_dropped");
+  ASSERT_TRUE(user.Click(pairs, kPairRowX, PairRowY(1)));
+  EXPECT_TRUE(FxSession::WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(pairs)); }))
+      << "the chosen pair closes the list";
+  EXPECT_NE(user.server().WaitFor("RECV 2704 "), "") << "the screen asks for the chosen pair's rate";
+  ASSERT_TRUE(user.Settle(order));
+  user.Picture("pair_chosen");
+
   // A limit order typed in and confirmed: the server checks it, the
   // confirmation shows it, its order button sends it, and the completion
   // box says it was taken.
@@ -262,7 +279,7 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const std::vector<std::string> booked = BookedOrders(user.server());
   ASSERT_EQ(booked.size(), 1u) << "the book holds the order once:\n" << user.server().Transcript();
   EXPECT_EQ(booked[0].rfind("ORDER ", 0), 0u) << booked[0];
-  EXPECT_NE(booked[0].find(" USD/JPY 1 "), std::string::npos) << booked[0];
+  EXPECT_NE(booked[0].find(" EUR/JPY 1 "), std::string::npos) << "the order is for the chosen pair: " << booked[0];
   EXPECT_NE(booked[0].find(" 150.00 WORKING "), std::string::npos) << booked[0];
   ASSERT_TRUE(user.Close(order, "new_order_bar"));
 
