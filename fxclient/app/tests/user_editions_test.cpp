@@ -12,6 +12,9 @@ constexpr int kBrokerNewsQueryX = 619;
 // The single tab's 無期限 radio of the OTC new order screen (a limit order's
 // expiry row follows its price row).
 constexpr int kSingleGtcX = 185, kSingleGtcY = 244;
+// The OTC new order screen's type combo: its button, and the 逆指値 row of
+// its dropped list.
+constexpr int kTypeButtonX = 273, kTypeButtonY = 131, kTypeItemX = 30, kStopItemY = 43;
 // The VMOTC order list: its first row (order number column) and the row of
 // its buttons: tick all, amend, cancel.
 constexpr int kVmotcFirstOrderX = 94, kVmotcFirstOrderY = 99;
@@ -94,6 +97,51 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "otc_chart");
   ASSERT_NE(chart, 0u);
   ASSERT_TRUE(user.Close(chart, "otc_chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The OTC broker's edition: a stop order chosen in the type combo and given
+// its stop price is booked at that price (the trigger it travels in), not
+// at the rate of its check, and the order list shows it there.
+TEST_P(FxUserPath, TheOTCEditionsStopOrderIsBookedAtItsStopPrice) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("otc_stop_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "otc_stop_new_order");
+  ASSERT_NE(order, 0u);
+  std::set<uintptr_t> lists = user.Shown("ListBox");
+  ASSERT_TRUE(user.Click(order, kTypeButtonX, kTypeButtonY));
+  const uintptr_t types = user.NewWindow(lists, "ListBox");
+  ASSERT_NE(types, 0u) << "the type list drops down";
+  ASSERT_TRUE(user.Click(types, kTypeItemX, kStopItemY));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(types)); })) << "the list closes";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "160.000"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_stop_new_order_stop");
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_stop_confirmation");
+  ASSERT_NE(confirm, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "");
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_stop_done"), "注文を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_EQ(booked.size(), 1u) << user.server().Transcript();
+  EXPECT_NE(booked[0].find(" USD/JPY 1 10000 - WORKING 3 160.000 "), std::string::npos)
+      << "no price beside its stop price: " << booked[0];
+  ASSERT_TRUE(user.Close(order, "otc_stop_new_order"));
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "otc_stop_orders"));
+  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8603 ", "otc_stop_orders");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_stop_orders_listed");
+  ASSERT_TRUE(user.Close(list, "otc_stop_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
