@@ -37,6 +37,14 @@ struct OrderListPath {
   int amendCloseX, amendCloseY, detailCloseX, detailCloseY;
 };
 
+// The new order screen, opened by the bar's button as a user opens it; 0
+// when it did not open.
+uintptr_t OpenTheNewOrderScreen(FxSession& user, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY)) return 0;
+  return user.Opened(before, "新規注文", "RECV 2807 ", step);
+}
+
 }  // namespace
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
@@ -71,11 +79,9 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("otc_order_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "otc_new_order");
+  const uintptr_t order = OpenTheNewOrderScreen(user, "otc_new_order");
   ASSERT_NE(order, 0u);
+  std::set<uintptr_t> before;
   ASSERT_TRUE(user.Click(order, kSingleGtcX, kSingleGtcY));
   ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
   ASSERT_TRUE(user.Type(order, "155.50"));
@@ -108,11 +114,9 @@ TEST_P(FxUserPath, TheOTCEditionsStopOrderIsBookedAtItsStopPrice) {
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("otc_stop_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "otc_stop_new_order");
+  const uintptr_t order = OpenTheNewOrderScreen(user, "otc_stop_new_order");
   ASSERT_NE(order, 0u);
+  std::set<uintptr_t> before;
   std::set<uintptr_t> lists = user.Shown("ListBox");
   ASSERT_TRUE(user.Click(order, kTypeButtonX, kTypeButtonY));
   const uintptr_t types = user.NewWindow(lists, "ListBox");
@@ -230,9 +234,7 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   user.Picture("vmotc_main");
   // The order bar's button opens the broker's new order screen, as the
   // menu's item does: the screen asks for the broker's rate of its pair.
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2807 ", "vmotc_new_order_bar");
+  const uintptr_t order = OpenTheNewOrderScreen(user, "vmotc_new_order_bar");
   ASSERT_NE(order, 0u);
   ASSERT_TRUE(user.Close(order, "vmotc_new_order_bar"));
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"vmotc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
