@@ -4,6 +4,7 @@
 
 #include "Combo.h"
 #include "ControlServices.h"
+#include "Controls.h"
 #include "platform/mfc/combokeys.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
@@ -100,7 +101,9 @@ bool CCmbListWnd::OnListKey(UINT message, WPARAM key) {
       SendMessage(LB_SETCURSEL, static_cast<WPARAM>(action.index));
       return true;
     case platform::mfc::ComboKeyAction::kTake:
-      // Enter with nothing highlighted closes the list all the same.
+      // Enter with nothing highlighted closes the list all the same; its
+      // release, which the screen gets once the list is gone, is the list's.
+      CUXCtlButton::EnterTakenElsewhere();
       if (!TakeHighlighted()) Close();
       return true;
     case platform::mfc::ComboKeyAction::kCancel:

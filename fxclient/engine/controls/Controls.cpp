@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <utility>
+
 template <>
 const IID& CUXControlImpl<IUXCtlCell>::InterfaceId() {
   return IID_IUXCtlCell;
@@ -63,10 +65,21 @@ HRESULT CUXCtlButton::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
   return S_FALSE;
 }
 
+namespace {
+// Whether the Enter key now held went down in a screen (its press was
+// offered to the screens' buttons): an Enter pressed in a dropped-down
+// list takes the list's item there, and its release, which comes to the
+// screen once the list is gone, must not press the default button too.
+bool g_returnWentDownInScreen = false;
+}  // namespace
+
+void CUXCtlButton::EnterTakenElsewhere() { g_returnWentDownInScreen = false; }
+
 HRESULT CUXCtlButton::PreTranslateMsg(MSG* pmsg) {
   constexpr WPARAM kReturn = 0x0D;
-  if (pmsg && pmsg->message == 0x0101 /*WM_KEYUP*/ && pmsg->wParam == kReturn && (styleEx_ & NCE_DEFBTN) &&
-      ShownAndEnabled()) {
+  if (pmsg && pmsg->wParam == kReturn && pmsg->message == WM_KEYDOWN) g_returnWentDownInScreen = true;
+  if (pmsg && pmsg->message == WM_KEYUP && pmsg->wParam == kReturn && (styleEx_ & NCE_DEFBTN) && ShownAndEnabled() &&
+      std::exchange(g_returnWentDownInScreen, false)) {
     OnClicked();
     return S_OK;
   }

@@ -27,6 +27,9 @@ class CUXCtlButton : public CUXControlImpl<IUXCtlButton> {
   void OnClickedCommon() override { OnClicked(); }
   LONG CommandId() const { return commandId_; }
   bool InputCtl() const { return inputCtl_; }
+  // An Enter that went down outside the screens (in a dropped-down list,
+  // which took it) presses no default button when it is let go.
+  static void EnterTakenElsewhere();
 
  private:
   bool ShownAndEnabled();

@@ -302,13 +302,31 @@ TEST_F(OrderKeys, TheTypeComboChangesByTheArrowsAndLaysOutTheRowsAsAMouseChoice)
     EXPECT_EQ(selected(combo), first + 1);
     EXPECT_EQ(shot(), keyed) << "the keys lay out the rows as the mouse does";
 
-    // The list dropped by the keys.
+    // The list dropped by the keys. Enter goes down in the list, which
+    // takes the type and goes; the key's release then comes to the screen,
+    // where it presses no order button.
     Press(Qt::Key_Down, Qt::AltModifier);
     ASSERT_EQ(SendMessage(GetFocus(), LB_GETCOUNT, 0, 0), count) << "Alt+Down drops the list";
     Press(Qt::Key_Down);
     EXPECT_EQ(selected(combo), first + 1) << "moving in the list chooses nothing yet";
-    Press(Qt::Key_Return);
+    IUXControl* button = In(t.gate, "btnOrder");
+    ASSERT_NE(button, nullptr);
+    IConnectionPoint* events = EventsOf(button);
+    ASSERT_NE(events, nullptr);
+    ClickCount clicks;
+    DWORD cookie = 0;
+    events->Advise(&clicks, &cookie);
+    QTest::keyPress(WidgetOf(GetFocus()), Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(selected(combo), first + 2) << "Enter takes the highlighted type";
+    const HWND after = GetFocus();
+    QTest::keyRelease(after ? WidgetOf(after) : Widget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks.clicks, 0) << "the release of the list's Enter presses no order button";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(clicks.clicks, 1) << "an Enter pressed in the screen presses it";
+    events->Unadvise(cookie);
+    events->Release();
     close();
   }
 }
