@@ -31,23 +31,6 @@ struct Walk {
   bool enter = true;               // Enter presses btnOrder (a streaming tab has none)
 };
 
-// Counts the clicks a control reports to its event sinks.
-struct ClickCount : IDispatch {
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    if (iid != DIID__IUXControlEvents && iid != IID_IDispatch && iid != IID_IUnknown) return E_NOINTERFACE;
-    *object = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetIDsOfNames(const char*, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, WORD, DISPPARAMS*, VARIANT*) override {
-    if (id == -600) ++clicks;  // OnClick
-    return S_OK;
-  }
-  int clicks = 0;
-};
-
 class OrderKeys : public markettest::MarketScreen {
  protected:
   void SetUp() override {
@@ -121,6 +104,32 @@ class OrderKeys : public markettest::MarketScreen {
     if (container) container->Release();
     return point;
   }
+  // Counts the clicks a control reports to its event sinks while it lives.
+  struct ClickCount : IDispatch {
+    explicit ClickCount(IUXControl* control) : events(control ? EventsOf(control) : nullptr) {
+      if (events) events->Advise(this, &cookie);
+    }
+    ~ClickCount() {
+      if (!events) return;
+      events->Unadvise(cookie);
+      events->Release();
+    }
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+      if (iid != DIID__IUXControlEvents && iid != IID_IDispatch && iid != IID_IUnknown) return E_NOINTERFACE;
+      *object = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetIDsOfNames(const char*, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, WORD, DISPPARAMS*, VARIANT*) override {
+      if (id == -600) ++clicks;  // OnClick
+      return S_OK;
+    }
+    IConnectionPoint* events;
+    DWORD cookie = 0;
+    int clicks = 0;
+  };
   std::string NameOf(IUXControl* control, const Walk& w, const std::vector<IUXControl*>& stops) {
     std::vector<const char*> names;
     for (const char* name : w.stops)
@@ -206,15 +215,10 @@ TEST_F(OrderKeys, TabWalksTheFieldsInOrderAndEnterPressesTheOrderButton) {
       for (size_t k = 0; k < n && !OwnWindowOf(Focused()); ++k) Press(Qt::Key_Tab);
       IUXControl* button = w.gate ? In(w.gate, "btnOrder") : Find("btnOrder");
       ASSERT_NE(button, nullptr);
-      IConnectionPoint* events = EventsOf(button);
-      ASSERT_NE(events, nullptr);
-      ClickCount count;
-      DWORD cookie = 0;
-      events->Advise(&count, &cookie);
+      ClickCount count(button);
+      ASSERT_NE(count.events, nullptr);
       Press(Qt::Key_Return);
       EXPECT_EQ(count.clicks, 1) << "Enter in " << NameOf(Focused(), w, stops) << " presses the order button";
-      events->Unadvise(cookie);
-      events->Release();
     }
     utltest::EndScreen(dialog_);
     dialog_->Release();
@@ -311,11 +315,9 @@ TEST_F(OrderKeys, TheTypeComboChangesByTheArrowsAndLaysOutTheRowsAsAMouseChoice)
     EXPECT_EQ(selected(combo), first + 1) << "moving in the list chooses nothing yet";
     IUXControl* button = In(t.gate, "btnOrder");
     ASSERT_NE(button, nullptr);
-    IConnectionPoint* events = EventsOf(button);
-    ASSERT_NE(events, nullptr);
-    ClickCount clicks;
-    DWORD cookie = 0;
-    events->Advise(&clicks, &cookie);
+    std::optional<ClickCount> watch(std::in_place, button);
+    ASSERT_NE(watch->events, nullptr);
+    const ClickCount& clicks = *watch;
     QTest::keyPress(WidgetOf(GetFocus()), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(selected(combo), first + 2) << "Enter takes the highlighted type";
@@ -325,8 +327,7 @@ TEST_F(OrderKeys, TheTypeComboChangesByTheArrowsAndLaysOutTheRowsAsAMouseChoice)
     EXPECT_EQ(clicks.clicks, 0) << "the release of the list's Enter presses no order button";
     Press(Qt::Key_Return);
     EXPECT_EQ(clicks.clicks, 1) << "an Enter pressed in the screen presses it";
-    events->Unadvise(cookie);
-    events->Release();
+    watch.reset();
     close();
   }
 }
