@@ -54,6 +54,46 @@ std::string Upper(std::string_view s) {
 
 thread_local Translating* t_translating = nullptr;
 
+// A key that the window it went to left to Qt, which hands it on to the
+// window's parents: the message loop has offered it once already (and the
+// offer walked the parents), so they are not offered it again. Qt's key
+// event is the same object along its way up from `from`.
+struct PassedKey {
+  const QEvent* event = nullptr;
+  QEvent::Type type = QEvent::None;
+  int key = 0;
+  quint64 time = 0;
+  QPointer<QWidget> from;
+};
+thread_local PassedKey t_passedKey;
+
+// The top-level window each virtual key's last press went to. A key's
+// release goes to that window's side only: where the press opened or
+// closed a window (Enter on a menu item opening a screen), the release
+// that comes to the new focus is not the user's key there (it would press
+// that screen's default button).
+thread_local HWND t_pressedIn[256] = {};
+
+bool ReleaseOfAnotherWindowsPress(UINT vk, HWND h, bool press) {
+  const HWND root = ::GetAncestor(h, GA_ROOT);
+  HWND& pressedIn = t_pressedIn[vk & 0xFF];
+  if (press) {
+    pressedIn = root;
+    return false;
+  }
+  const bool other = pressedIn && pressedIn != root;
+  pressedIn = nullptr;
+  return other;
+}
+
+// Whether the key event, coming to `widget`, is the one a child of it
+// passed on.
+bool PassedOn(const QKeyEvent* e, QWidget* widget) {
+  const PassedKey& p = t_passedKey;
+  return p.event == e && p.type == e->type() && p.key == e->key() && p.time == e->timestamp() && p.from && widget &&
+         widget->isAncestorOf(p.from);
+}
+
 // Qt keys and the virtual keys they are, beside the letters, digits and
 // function keys; the first of two keys of one virtual key is the one a
 // virtual key stands for.
@@ -938,10 +978,20 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       bool alt = ke->modifiers() & Qt::AltModifier;
       UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       LPARAM l = 1 | (press ? 0 : (LPARAM{3} << 30));
+      const bool offered = PassedOn(ke, widget.data());
+      t_passedKey = PassedKey{};
       bool wantDefault = true;
+      // Left unaccepted, Qt gives the key to the parent widgets next.
+      auto passOn = [&] {
+        const bool handled = qtDefault(e);
+        if (!e->isAccepted() && widget && !widget->isWindow())
+          t_passedKey = PassedKey{e, e->type(), ke->key(), ke->timestamp(), widget};
+        return handled;
+      };
+      if (vk && !offered && ReleaseOfAnotherWindowsPress(vk, h, press)) return passOn();
       if (vk) {
         MSG m{h, msg, vk, l};
-        if (CWnd::WalkPreTranslateTree(nullptr, &m)) {
+        if (!offered && CWnd::WalkPreTranslateTree(nullptr, &m)) {
           e->accept();
           return true;
         }
@@ -949,13 +999,18 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       }
       if (press && !ke->text().isEmpty() && ke->text()[0].isPrint() && ::IsWindow(h)) {
         std::string bytes = ToWindowBytes(h, ke->text());
-        for (unsigned char c : bytes) wantDefault = dispatch(alt ? WM_SYSCHAR : WM_CHAR, c, l, true) && wantDefault;
+        for (unsigned char c : bytes) wantDefault = dispatch(alt ? WM_SYSCHAR : WM_CHAR, c, l, !offered) && wantDefault;
       }
-      if (!wantDefault || !::IsWindow(h)) {
+      // A character typed with Alt (and without Ctrl) is a system
+      // character: it goes to the window as such and is never typed into
+      // an edit.
+      const bool systemCharacter = press && alt && !(ke->modifiers() & Qt::ControlModifier) && !ke->text().isEmpty() &&
+                                   ke->text()[0].isPrint();
+      if (!wantDefault || !::IsWindow(h) || systemCharacter) {
         e->accept();
         return true;
       }
-      return qtDefault(e);
+      return passOn();
     }
     case QEvent::WindowStateChange: {
       bool r = qtDefault(e);

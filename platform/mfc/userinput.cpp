@@ -138,7 +138,14 @@ void Key(QWidget* area, UINT msg, WPARAM wParam) {
   if (key == Qt::Key_Space) text = " ";
   if (key == Qt::Key_Return) text = "\r";
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) text = QChar(key).toLower();
-  QKeyEvent event(msg == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
+  // A system key is the key pressed with Alt held.
+  const bool alt = msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+  const bool up = msg == WM_KEYUP || msg == WM_SYSKEYUP;
+  QKeyEvent event(up ? QEvent::KeyRelease : QEvent::KeyPress, key, alt ? Qt::AltModifier : Qt::NoModifier, text);
+  // Each key is an event of its own, as the display's are, also where it
+  // lies where the one before lay.
+  static thread_local quint64 pressed = 0;
+  event.setTimestamp(++pressed);
   QApplication::sendEvent(target, &event);
 }
 
@@ -155,7 +162,7 @@ void ReplayUserInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ::SendMessage(hwnd, msg, wParam, lParam);
     return;
   }
-  if (msg >= WM_KEYDOWN && msg <= WM_CHAR) {
+  if ((msg >= WM_KEYDOWN && msg <= WM_CHAR) || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
     Key(area, msg, wParam);
   } else {
     Click(hwnd, area, msg, wParam, lParam);

@@ -28,7 +28,8 @@ platform::UserInputHandler& Handler() {
 }  // namespace
 
 bool IsUserInput(UINT msg) {
-  return (msg >= WM_KEYDOWN && msg <= WM_CHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP);
+  return (msg >= WM_KEYDOWN && msg <= WM_CHAR) || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP ||
+         (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP);
 }
 
 BOOL PostUserInput(HWND h, UINT msg, WPARAM w, LPARAM l) {

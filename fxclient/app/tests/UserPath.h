@@ -355,6 +355,12 @@ class FxSession {
     const HWND target = reinterpret_cast<HWND>(window);
     return PostMessage(target, WM_KEYDOWN, key, 0) && PostMessage(target, WM_KEYUP, key, 0);
   }
+  // The key pressed with Alt held, at the window's focus: the system key
+  // messages a window is given for it.
+  bool AltKey(uintptr_t window, WPARAM key) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    return PostMessage(target, WM_SYSKEYDOWN, key, 0) && PostMessage(target, WM_SYSKEYUP, key, 0);
+  }
   // Characters typed at the window's focus.
   bool Type(uintptr_t window, const std::string& text) { return fxtest::Type(window, text); }
 

@@ -333,7 +333,10 @@ HRESULT CUXMngFrame::TranslateAccelerator(MSG* pmsg) {
   if (FrameEntry* active = FindFrame(activeWindow_); active && active->object &&
                                                      active->object->TranslateAccelerator(pmsg) == S_OK)
     return S_OK;
-  if (pmsg->hwnd && (GetWindowLong(pmsg->hwnd, GWL_STYLE) & 0x80)) return S_FALSE;
+  // A window of style bit 0x80 (an edit that scrolls its text) keeps its
+  // keys from the main frame, all but Alt and a letter: the main menu's
+  // keys open the menu from every field.
+  if (pmsg->hwnd && (GetWindowLong(pmsg->hwnd, GWL_STYLE) & 0x80) && m != WM_SYSKEYDOWN) return S_FALSE;
   if (mainObject_ && mainObject_->TranslateAccelerator(pmsg) == S_OK) return S_OK;
   return S_FALSE;
 }

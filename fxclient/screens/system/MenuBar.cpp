@@ -294,6 +294,11 @@ SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
   const std::string param = Property(item, &IUXControl::get_Param);
   switch (key) {
     case VK_RETURN: {
+      // The choice ends the menu mode, as a mouse choice does: the next
+      // click on the bar opens a menu (a modal screen the item opens keeps
+      // the main window from being activated until it ends).
+      Held<IUXControl> bar;
+      if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
       Held<IUXEventHandler> events;
       if (As(item, IID_IUXEventHandler, events)) events->OnClick();
       FocusMainWindow();

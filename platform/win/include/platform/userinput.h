@@ -3,7 +3,7 @@
 // one: a program driven from outside (by a user-path test) has no keyboard
 // or mouse of its own display to be given them. A post from another process
 // of a key (WM_KEYDOWN, WM_KEYUP, WM_CHAR: wParam the virtual key or the
-// character), a mouse move (WM_MOUSEMOVE, no button held) or a mouse
+// character; WM_SYSKEYDOWN, WM_SYSKEYUP: the key with Alt held), a mouse move (WM_MOUSEMOVE, no button held) or a mouse
 // button (WM_LBUTTONDOWN to WM_MBUTTONUP), lParam the point in the window's
 // client coordinates (x in the low and y in the high 16 bits), is the
 // user's input. It is queued behind the window's other
