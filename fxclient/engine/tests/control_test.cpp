@@ -167,12 +167,22 @@ TEST_F(ControlEvents, EnterReleasedOnADefaultButtonClicksIt) {
   auto* plain = Load<CUXCtlButton>(&CUXCtlButton::Create, R"(<button onclick="fxtesthandlers::OnFirst"/>)");
   auto* def = Load<CUXCtlButton>(&CUXCtlButton::Create,
                                  R"(<button style-ext="NCE_DEFBTN" onclick="fxtesthandlers::OnSecond"/>)");
-  MSG up{};
-  up.message = 0x0101;
-  up.wParam = 0x0D;
+  MSG down{}, up{};
+  down.message = WM_KEYDOWN;
+  up.message = WM_KEYUP;
+  down.wParam = up.wParam = VK_RETURN;
+  // Pressed in the screen, the key is offered to both buttons; its release
+  // clicks the default one.
+  EXPECT_EQ(plain->PreTranslateMsg(&down), S_FALSE);
+  EXPECT_EQ(def->PreTranslateMsg(&down), S_FALSE);
   EXPECT_EQ(plain->PreTranslateMsg(&up), S_FALSE);
   EXPECT_EQ(def->PreTranslateMsg(&up), S_OK);
   const std::string sender = std::to_string(reinterpret_cast<intptr_t>(static_cast<IUXControl*>(def)));
+  EXPECT_EQ(Calls(), "OnSecond(" + sender + ");");
+  // A release whose press a dropped-down list took clicks nothing.
+  EXPECT_EQ(def->PreTranslateMsg(&down), S_FALSE);
+  CUXCtlButton::EnterTakenElsewhere();
+  EXPECT_EQ(def->PreTranslateMsg(&up), S_FALSE);
   EXPECT_EQ(Calls(), "OnSecond(" + sender + ");");
   plain->Release();
   def->Release();
