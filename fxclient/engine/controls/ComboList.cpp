@@ -76,8 +76,7 @@ bool CCmbListWnd::TakeHighlighted() {
   const LRESULT index = SendMessage(LB_GETCURSEL);
   CUXCtlCombo* combo = m_pCombo;
   if (index < 0 || !combo) return false;
-  DestroyWindow();
-  combo->TakeFocusBack();
+  Close();
   combo->put_Selected(static_cast<LONG>(index));
   return true;
 }

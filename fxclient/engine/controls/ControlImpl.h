@@ -721,8 +721,6 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   }
   HRESULT RunAnimate(VARIANT_BOOL) override { return S_OK; }
 
-  // Fires `dispid` with the sender first and then `args`: nothing while
-  // the control's events are locked; the last library handler's result.
   // The message to the children in site order, frames too or not; S_OK
   // when one took it.
   HRESULT OfferToChildren(MSG* pmsg, bool framesToo) {
@@ -738,6 +736,8 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     }
     return S_FALSE;
   }
+  // Fires `dispid` with the sender first and then `args`: nothing while
+  // the control's events are locked; the last library handler's result.
   int Fire(DISPID dispid, std::initializer_list<intptr_t> args) {
     if ((state_ & NST_LOCKEVENT) || !source_.Heard(events_, dispid)) return 0;
     std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};
