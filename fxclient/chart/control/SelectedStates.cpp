@@ -65,9 +65,19 @@ int CCtrlLayout::DeleteSelLS(CSelParam* sel) {
   CCLChartUnit* unit = sel->pSubUnit;
   CDrawObj* study = unit->GetObj();
   const int sub = study->GetType() & 0xFFFF;
-  // Order and position lines live with their markers.
-  if (sub == 0x901 || sub == 0x902) return 0;
-  CDrawObj* owner = study->GetDORef();
+  // Only the drawn line studies go; order and position lines (0x901, 0x902)
+  // live with their markers.
+  if (sub > 32) return 0;
+  // The study must be one of the selected price data's or series' own; one
+  // of the groups the system keeps is refused.
+  CDrawObj* owner = sel->pUnit ? sel->pUnit->GetObj() : nullptr;
+  if (!owner || ObjKindOf(owner) > 1) return 0;
+  int group = 0;
+  if (!owner->BeLSObj(study, group)) return 0;
+  if (group != 0) {
+    LayoutRefuse(m_pWnd, "W-00011", "This line-study is reserved at system.");
+    return 0;
+  }
   study->SetSelRawData(nullptr, 0.0);
   m_sel.pSubUnit = nullptr;
   m_sel.pUnit = nullptr;
@@ -75,7 +85,7 @@ int CCtrlLayout::DeleteSelLS(CSelParam* sel) {
   if (sel != &m_sel) sel->Reset();
   unit->Detach();
   delete unit;
-  if (owner) owner->RemLS(0, study);
+  owner->RemLS(0, study);
   delete study;
   return 1;
 }

@@ -10,6 +10,7 @@
 // child elements) or the drawing. Containment, sites and gateways come
 // with the container classes; until a control is placed in one it has no
 // parent and its name lookups find nothing.
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "ControlConsumer.h"
 #include "ControlContract.h"
+#include "ControlServices.h"
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "EventBinding.h"
@@ -85,6 +87,7 @@ enum : DISPID {
   kEventRBtnDown = 1106,
   kEventLBtnUp = 1107,
   kEventRBtnUp = 1108,
+  kEventSysNotify = 1110,
   kEventUpdateValue = 1112,
   kEventUpdateText = 1113,
   kEventExtraData = 1114,
@@ -552,7 +555,23 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
   HRESULT OnUpdateScroll(LONG nflag, LONG nPos) override { return UpdateScroll(nflag, nPos); }
   HRESULT OnModifyCtrl(LONG nflag, LONG wp, LONG lp) override { return ModifyTree(nflag, wp, lp); }
-  HRESULT OnSysNotify(LONG, LONG, LONG) override { return S_OK; }
+  // System notices sent down the tree by the frames: 100 the style sheet
+  // was reloaded (the style, the state and the image are resolved again),
+  // 101 passed on as it is, 102 stops the animations; "onsysnotic" fires
+  // for every notice.
+  HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override {
+    if (nflag == 100) {
+      delete image_;
+      image_ = nullptr;
+      put_GDI(gdi_.Get());
+      if (!imageName_.empty()) LoadImageObject(imageName_, imageSize_[0], imageSize_[1]);
+    }
+    if (nflag == 102 && (styleEx_ & NCE_ANIMATE)) Modify_StyleEx(NCE_ANIMATE, 0);
+    if (nflag == 100 || nflag == 101 || nflag == 102)
+      for (const Child& c : Children()) c.node->Control()->OnSysNotify(nflag, wp, lp);
+    Fire(ux::kEventSysNotify, {nflag, wp, lp});
+    return S_OK;
+  }
 
   // ---- bit words ----
   HRESULT Modify_State(LONG nRemove, LONG nAdd) override {
@@ -590,7 +609,26 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   }
   HRESULT Modify_StyleEx(LONG nRemove, LONG nAdd) override {
     styleEx_ = nAdd | (styleEx_ & ~nRemove);
+    // An animated control is ticked by the outermost gateway of its screen.
+    if ((nAdd | nRemove) & NCE_ANIMATE) {
+      if (IUXGateWay* root = RootGate()) {
+        if (nAdd & NCE_ANIMATE) root->RegistAnimateCtrl(static_cast<IUXControl*>(this));
+        if (nRemove & NCE_ANIMATE) root->RemoveAnimateCtrl(static_cast<IUXControl*>(this));
+        root->Release();
+      }
+    }
     return S_OK;
+  }
+  // The nearest gateway's outermost parent gateway, with a reference; null
+  // for a control outside any screen.
+  IUXGateWay* RootGate() {
+    IUXGateWay* gate = nullptr;
+    if (GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
+    for (IUXGateWay* up = nullptr; gate->GetParentGate(&up) == S_OK && up; up = nullptr) {
+      gate->Release();
+      gate = up;
+    }
+    return gate;
   }
   HRESULT IsState(LONG nflg) override { return (state_ & nflg) ? S_OK : S_FALSE; }
   HRESULT IsStyle(LONG nflg) override { return (style_ & nflg) ? S_OK : S_FALSE; }
@@ -670,7 +708,19 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (Fire(1115, {reinterpret_cast<intptr_t>(pmsg)})) return S_OK;
     return OfferToChildren(pmsg, false);
   }
-  HRESULT UpdateAniTimer() override { return S_OK; }
+  // One tick of the blinking of a changed value: the highlight on at the
+  // even ticks, off at the odd ones, "AnimateCount" ticks in all.
+  HRESULT UpdateAniTimer() override {
+    if (aniCount_ >= ux::GetSystemValue(5)) return S_OK;
+    if (aniCount_ % 2 == 0)
+      Modify_State(0, NST_ANIMATE);
+    else
+      Modify_State(NST_ANIMATE, 0);
+    UpdateGDIState();
+    Repaint();
+    ++aniCount_;
+    return S_OK;
+  }
   HRESULT GetCtrlRect(RECT* prc) override {
     if (!prc) return E_POINTER;
     *prc = rect_;
@@ -719,7 +769,19 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     *ppstate = gdiState_;
     return S_OK;
   }
-  HRESULT RunAnimate(VARIANT_BOOL) override { return S_OK; }
+  // Starts the blinking again from its first tick, unless the animation is
+  // suppressed (state 0x2000, an initial value); stopping ends it with the
+  // highlight off.
+  HRESULT RunAnimate(VARIANT_BOOL bRun) override {
+    if (bRun && !(state_ & 0x2000)) {
+      aniCount_ = 0;
+      return S_OK;
+    }
+    Modify_State(NST_ANIMATE, 0);
+    aniCount_ = ux::GetSystemValue(5);
+    UpdateGDIState();
+    return S_OK;
+  }
 
   // The message to the children in site order, frames too or not; S_OK
   // when one took it.
@@ -777,9 +839,15 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
  protected:
   CUXControlImpl() = default;
-  // The last reference went (its site took it down): "ondestroy" while the
-  // control is still whole, so its handlers free what they hung on it.
-  void FinalRelease() override { Fire(ux::kEventDestroy, {}); }
+  // The last reference went (its site took it down): the control leaves its
+  // screen's tab order (and its animation list, which holds no reference),
+  // then "ondestroy" while the control is still whole, so its handlers free
+  // what they hung on it.
+  void FinalRelease() override {
+    if (!(styleEx_ & NCE_COMPOSITE)) Modify_State(NST_TABSTOP, 0);
+    if (styleEx_ & NCE_ANIMATE) Modify_StyleEx(NCE_ANIMATE, 0);
+    Fire(ux::kEventDestroy, {});
+  }
   ~CUXControlImpl() override {
     DropScrollBars();
     ux::ForgetInput(static_cast<IUXControl*>(this), OleObject());
@@ -1031,6 +1099,8 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   LONG styleEx_ = 0;
   void* userData_ = nullptr;
   LONG uiIndex_ = 0;
+  // Ticks of the blinking done; a control starts with none to do.
+  int aniCount_ = INT_MAX;
   std::string sortIdx_;
   std::vector<std::pair<LONG, LONG>> hash_;
 

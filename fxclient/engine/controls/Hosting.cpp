@@ -256,6 +256,16 @@ HRESULT CUXSiteObj::GetViewObject(IViewObject** ppView) {
 
 HRESULT CUXSiteObj::DestroyChild() {
   AddRef();  // the child's release may let the last reference to this site go
+  // The control leaves the lists of its gateways, which hold no reference,
+  // while it can still find them: its tab order (a composite's parts were
+  // never in it) and the animated controls.
+  if (control_ && control_->IsStyleEx(NCE_COMPOSITE) != S_OK) {
+    IUXGateWay* gate = nullptr;
+    if (control_->GetGateCtrl(&gate) == S_OK && gate) {
+      gate->RemoveUICtrl(control_);
+      gate->Release();
+    }
+  }
   if (control_ && control_->IsStyleEx(NCE_ANIMATE) == S_OK) control_->Modify_StyleEx(NCE_ANIMATE, 0);
   LeaveContainer();
   if (IUXWindow* window = object_ ? Query<IUXWindow>(object_, IID_IUXWindow) : nullptr) {

@@ -264,7 +264,16 @@ IUnknown* CreateEngineObject(const CLSID& clsid) {
     if (SUCCEEDED(entry.create(&object)) && object) return object;
     break;
   }
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
+  const HRESULT created =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (FAILED(created) || !object) {
+    // The line names the class in the eleven parts of its CLSID, as the
+    // engine's log has always written it (no closing parenthesis).
+    const uint8_t* b = clsid.Data4;
+    LogError("create com object fail. (CLSID:%x,%x,%x,%x,%x,%x,%x,%x,%x,%x,%x", static_cast<unsigned>(clsid.Data1),
+             static_cast<unsigned>(clsid.Data2), static_cast<unsigned>(clsid.Data3), b[0], b[1], b[2], b[3], b[4], b[5],
+             b[6], b[7]);
+  }
   return object;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "EngineHelpers.h"
 #include "platform/registry.h"
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/IUXMngMenu.h"
@@ -199,6 +200,18 @@ TEST(EngineModule, EveryClassOfTheTableIsAvailableAndNoOther) {
   EXPECT_TRUE(FAILED(CoCreateInstance(ux::MakeGuid("{00000000-1111-2222-3333-444444444444}"), nullptr,
                                       CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object))));
   EXPECT_EQ(object, nullptr);
+}
+
+// A control class that cannot be made leaves an error line naming its
+// CLSID, so that a screen missing a control can be traced in the log.
+TEST(EngineModule, AClassThatCannotBeMadeIsLoggedWithItsClsid) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  uxtest::Lines().clear();
+  ux::BindTraceFunction(&uxtest::CaptureLog);
+  EXPECT_EQ(ux::CreateEngineObject(ux::MakeGuid("{0A0B0C0D-1111-2222-3344-556677889900}")), nullptr);
+  ux::BindTraceFunction(nullptr);
+  ASSERT_EQ(uxtest::Lines().size(), 1u);
+  EXPECT_EQ(uxtest::Lines()[0], "3 create com object fail. (CLSID:a0b0c0d,1111,2222,33,44,55,66,77,88,99,0");
 }
 
 // A process that loads the engine, changes a setting and ends without

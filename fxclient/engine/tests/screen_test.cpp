@@ -80,6 +80,14 @@ class ScreenFolder : public ::testing::Environment {
                    "<cell name=\"second\" left=\"150\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<button name=\"ok\" left=\"200\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\" "
                    "style-ext=\"NCE_DEFBTN\" command-id=\"IDOK\"/></dialog>");
+    // A changed value that blinks, and a system notice's handlers: on the
+    // dialog and on a cell inside an export gateway.
+    folder_->Write("scr/notices.zsx",
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"80\" onsysnotic=\"fxtesthandlers::OnArgs2\">"
+                   "<cell name=\"rate\" left=\"0\" top=\"0\" width=\"80\" height=\"20\" style-ext=\"NCE_ANIMATE\"/>"
+                   "<export name=\"inner\" left=\"0\" top=\"30\" width=\"300\" height=\"40\">"
+                   "<cell name=\"deep\" left=\"0\" top=\"0\" width=\"80\" height=\"20\" style-ext=\"NCE_ANIMATE\" "
+                   "onsysnotic=\"fxtesthandlers::OnArgs2\"/></export></dialog>");
     folder_->Write("scr/gates.zsx",
                    "<dialog frame-size=\"0\" width=\"300\" height=\"120\">"
                    "<button name=\"a\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
@@ -182,6 +190,12 @@ class Screens : public ::testing::Test {
     return control;
   }
   static QWidget* Widget(CUXWndDialog* dialog) { return CWnd::FromHandle(dialog->HostWindow())->GetWidget(); }
+  // The name of the dialog's child that has the focus.
+  static std::string FocusName(CUXWndDialog* dialog) {
+    for (const auto& c : dialog->Children())
+      if (c.node->Control() == dialog->FocusedControl()) return c.name;
+    return "<none>";
+  }
   static QPoint Centre(IUXControl* control) {
     RECT r{};
     control->GetCtrlRect(&r);
@@ -499,15 +513,10 @@ TEST_F(Screens, TabFollowsTheTabOrder) {
   CUXWndDialog* dialog = Open("scr\\tabs.zsx");
   ASSERT_NE(dialog, nullptr);
   QWidget* widget = Widget(dialog);
-  auto focusName = [&]() -> std::string {
-    for (const auto& c : dialog->Children())
-      if (c.node->Control() == dialog->FocusedControl()) return c.name;
-    return "<none>";
-  };
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(widget, Qt::Key_Tab);
-    seen.push_back(focusName());
+    seen.push_back(FocusName(dialog));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "ok", "first"}));
   platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
@@ -517,6 +526,92 @@ TEST_F(Screens, TabFollowsTheTabOrder) {
   LONG result = 0;
   dialog->DoModal(&result);
   EXPECT_EQ(result, IDOK);
+  dialog->Release();
+}
+
+// A control taken out of its screen while the screen stays leaves the tab
+// order: Tab never lands on it again.
+TEST_F(Screens, AControlTakenOutOfItsScreenLeavesTheTabOrder) {
+  CUXWndDialog* dialog = Open("scr\\tabs.zsx");
+  ASSERT_NE(dialog, nullptr);
+  for (const auto& c : dialog->Children())
+    if (c.name == "second") c.node->Site()->DestroyChild();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(Widget(dialog), Qt::Key_Tab);
+    seen.push_back(FocusName(dialog));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "ok", "first"}));
+  dialog->Release();
+}
+
+// A changed value blinks: the highlight on at the even ticks of the
+// screen's animation timer, off at the odd ones, "AnimateCount" (6) ticks
+// in all; the same text again starts nothing, and suppressing the
+// animation (state 0x2000) ends a running one with the highlight off.
+TEST_F(Screens, AChangedValueBlinksForTheAnimationCountThenStops) {
+  CUXWndDialog* dialog = Open("scr\\notices.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* rate = Find(dialog, "rate");
+  IUXControl* inner = Find(dialog, "inner");
+  ASSERT_NE(inner, nullptr);
+  IUXControl* deep = Find(inner, "deep");
+  inner->Release();
+  ASSERT_NE(rate, nullptr);
+  ASSERT_NE(deep, nullptr);
+  const HWND window = dialog->HostWindow();
+  auto ticks = [&](IUXControl* control, int count) {
+    std::string seen;
+    for (int i = 0; i < count; ++i) {
+      SendMessage(window, WM_TIMER, 100, 0);
+      seen += control->IsState(NST_ANIMATE) == S_OK ? '1' : '0';
+    }
+    return seen;
+  };
+  auto put = [](IUXControl* control, const char* text) {
+    BSTR value = SysAllocStringSjis(text);
+    control->put_Text(value);
+    SysFreeString(value);
+  };
+  EXPECT_EQ(ticks(rate, 2), "00") << "nothing blinks before a change";
+  put(rate, "151.20");
+  put(deep, "151.30");
+  EXPECT_EQ(ticks(deep, 1), "1") << "the cell inside the export gateway ticks with the screen";
+  EXPECT_EQ(ticks(rate, 7), "0101000");
+  EXPECT_EQ(deep->IsState(NST_ANIMATE), S_FALSE);
+  put(rate, "151.20");
+  EXPECT_EQ(ticks(rate, 2), "00") << "the same text again";
+  put(rate, "151.21");
+  EXPECT_EQ(ticks(rate, 1), "1");
+  rate->Modify_State(0, 0x2000);
+  EXPECT_EQ(rate->IsState(NST_ANIMATE), S_FALSE);
+  EXPECT_EQ(ticks(rate, 2), "00");
+  rate->Release();
+  deep->Release();
+  dialog->Release();
+}
+
+// System notices go down the whole tree and fire "onsysnotic" with the
+// notice and its argument on every control that binds it; 102 stops the
+// animations, so a change no longer blinks.
+TEST_F(Screens, SystemNoticesReachEveryControlAndStopTheAnimations) {
+  CUXWndDialog* dialog = Open("scr\\notices.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* rate = Find(dialog, "rate");
+  ASSERT_NE(rate, nullptr);
+  Handler<void (*)()>("FxTestHandlerReset")();
+  dialog->OnSysNotify(101, 7, 0);
+  EXPECT_EQ(Calls(), "OnArgs2(101,7);OnArgs2(101,7);");
+  Handler<void (*)()>("FxTestHandlerReset")();
+  dialog->OnSysNotify(102, 0, 0);
+  EXPECT_EQ(Calls(), "OnArgs2(102,0);OnArgs2(102,0);");
+  EXPECT_EQ(rate->IsStyleEx(NCE_ANIMATE), S_FALSE);
+  BSTR value = SysAllocStringSjis("151.22");
+  rate->put_Text(value);
+  SysFreeString(value);
+  SendMessage(dialog->HostWindow(), WM_TIMER, 100, 0);
+  EXPECT_EQ(rate->IsState(NST_ANIMATE), S_FALSE);
+  rate->Release();
   dialog->Release();
 }
 

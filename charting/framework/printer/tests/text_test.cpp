@@ -1,5 +1,7 @@
 // Text documents: pagination, word wrap, tables and their widths, the
 // document's errors, and the printed pages.
+#include <cmath>
+
 #include "PrinterText.h"
 #include "platform/mfc/commctrl.h"
 #include "printer_fixture.h"
@@ -134,8 +136,20 @@ TEST_F(Tables, WidthsShrinkToTheLine) {
   }
 }
 
+// The printer's own face ("Times New Roman") is whatever serif face the
+// machine's fonts map it to, and the wrapping of a row follows its widths:
+// the measuring test prints with one installed face.
+class DejaVuPrinterText : public CPrinterText {
+ public:
+  void InitFont(CFont* font, CDC* dc, int points, int weight) override {
+    font->DeleteObject();
+    font->CreateFont(-static_cast<int>(std::lround(points * dc->GetDeviceCaps(LOGPIXELSX) / 72.0)), 0, 0, 0, weight, 0,
+                     0, 0, 0, 0, 0, 0, 0, "DejaVu Serif");
+  }
+};
+
 TEST_F(Tables, RowsAreAsHighAsTheirTallestCell) {
-  CPrinterText printer;
+  DejaVuPrinterText printer;
   CTextTable* table = printer.CreateTable(3);
   for (int i = 0; i < 3; ++i) table->SetColumn(i, 10, i == 1 ? 2 : 0, "title");
   CStringArray row;

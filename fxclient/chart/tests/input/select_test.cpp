@@ -131,6 +131,27 @@ TEST_F(Select, DeleteRemovesTheSelectedLineStudy) {
   gate->RequestRedraw(0);
 }
 
+// A line study the system keeps (one of the price data's reserved groups)
+// is refused with its message and stays where it is.
+TEST_F(Select, DeleteRefusesALineStudyTheSystemKeeps) {
+  CDrawObj* line = Line(0.95);
+  ASSERT_NE(line, nullptr);
+  CDrawObj* price = line->GetDORef();
+  ASSERT_NE(price, nullptr);
+  ASSERT_EQ(price->RemLS(0, line), 1);
+  price->AddLS(1, line);
+  Click(At(0.5, 0.95));
+  ASSERT_EQ(Selected(), line);
+  boxes.clear();
+  gate->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Selected(), line);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "This line-study is reserved at system.");
+  int group = -1;
+  EXPECT_EQ(price->BeLSObj(line, group), 1);
+  EXPECT_EQ(group, 1);
+}
+
 TEST_F(Select, AnExplicitSwitchEndsADrag) {
   gate->GetCtrlCfg()->m_sys.cmsbmove = 1;
   const CPoint top(Chart().CenterPoint().x, Chart().top + 2);
