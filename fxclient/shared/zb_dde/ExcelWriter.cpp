@@ -143,6 +143,8 @@ int SCR1140_OnLoadExcelCombo(IUXControl* control) {
   return 1;
 }
 
-int TestExcelMethod() { return 1; }
+// The probe walks the running spreadsheet programs' workbooks; there is no
+// table of running programs to walk here, so the walk fails.
+int TestExcelMethod() { return 0; }
 
 }  // extern "C"

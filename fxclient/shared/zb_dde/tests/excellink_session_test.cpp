@@ -269,6 +269,19 @@ TEST_F(ExcelLinkScreen, AChoiceTheSheetCannotTakeShowsItsMessageAndWritesNothing
   EXPECT_EQ(zb_dde::LastWorkbookPath(), before) << "no workbook was written";
 }
 
+// No running spreadsheet program can be driven here: the choice of an open
+// workbook is offered disabled, with its reason as its tip.
+TEST_F(ExcelLinkScreen, TheOpenWorkbookChoiceIsDisabledWithItsReason) {
+  IUXControl* opened = In(root_, "rdoOpenedFile");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->IsState(NST_DISABLE), S_OK);
+  BSTR tip = nullptr;
+  opened->get_Tooltip(&tip);
+  EXPECT_NE(platform::SjisToUtf8(SjisFromBSTR(tip)).find("開いているファイルには書き込めません"), std::string::npos);
+  SysFreeString(tip);
+  EXPECT_EQ(In(root_, "rdoNewFile")->IsState(NST_DISABLE), S_FALSE);
+}
+
 TEST_F(ExcelLinkScreen, HandlersWithoutTheirControlsDoNothing) {
   // A control of another screen: none of the named controls is there.
   IUXControl* title = In(root_, "capTitle");
@@ -279,7 +292,7 @@ TEST_F(ExcelLinkScreen, HandlersWithoutTheirControlsDoNothing) {
   EXPECT_EQ(OnCreateExcelSymbolLink(nullptr), 0);
   EXPECT_EQ(OnCreateExcelDataLink(nullptr), 0);
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(TestExcelMethod(), 1);
+  EXPECT_EQ(TestExcelMethod(), 0) << "no running spreadsheet program can be walked here";
   EXPECT_EQ(SCR1140_OnLoadExcelCombo(In(root_, "cmbFileName")), 1);
   LONG entries = -1;
   IUXCtlCombo* combo = nullptr;
