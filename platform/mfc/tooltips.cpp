@@ -15,6 +15,7 @@
 
 #include "internal.h"
 #include "platform/mfc/commctrl.h"
+#include "platform/mfc/cursor.h"
 #include "qtpeer.h"
 
 namespace platform::mfc {

@@ -16,6 +16,7 @@
 #include "GateWay.h"
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
 #include "platform/win.h"
 #include "zb_eng/IUXCtls.h"
 
