@@ -2,12 +2,17 @@
 // added and saved as one file of every chart's state, and the same tabs,
 // pairs and periods rebuilt when the screen opens again; saved files that
 // are damaged or foreign; saves that stop or are refused.
+#include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 #include "HandlerScreen.h"
 #include "Persist.h"
 #include "qntest/LayoutFaults.h"
 #include "platform/mfc/app.h"
+#include "platform/sjis.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -312,6 +317,24 @@ TEST_F(SaveHandlers, AStoppedSaveKeepsTheOldFileAndTheTestSwitchShowsTheText) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].text.find("save-count"), std::string::npos);
   EXPECT_EQ(Saved("mchart\\tabs.sav"), old) << "the test switch writes nothing";
+}
+
+// Each radio of the page's line-study bar sends the code of the tool its
+// label names, as the chart library numbers its line studies: the trend
+// line 4, the horizontal line 2, the vertical line 0x1003; the cursor 0.
+TEST(MultiChartPage, EachLineStudyRadioSendsTheCodeOfItsTool) {
+  const std::map<std::string, int> toolOf = {
+      {"カーソル", 0}, {"トレンド線", 4}, {"水平線", 2}, {"垂直線", 0x1003}};
+  std::ifstream in(std::string(QN_FX_HOME) + "/scr/FXMultiChartPage.zsx", std::ios::binary);
+  ASSERT_TRUE(in) << "the page's screen file";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string page = platform::SjisToUtf8(text.str());
+  const std::regex radio(R"re(<radio[^>]*text="([^"]*)" value="\|\|(\d+)"[^>]*onclick="scrchart::OnLSChanged")re");
+  std::map<std::string, int> sent;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), radio); it != std::sregex_iterator(); ++it)
+    sent[(*it)[1]] = std::stoi((*it)[2]);
+  EXPECT_EQ(sent, toolOf);
 }
 
 }  // namespace
