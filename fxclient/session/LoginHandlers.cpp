@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/com/activeobject.h"
+#include "platform/sjis_bytes.h"
 #include "platform/window.h"
 #include "zb_cim/Manager.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -91,7 +92,7 @@ void TypeKey(const std::string& caption) {
       while (at < text.size()) {
         last = at;
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        at += ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && at + 1 < text.size() ? 2 : 1;
+        at += platform::IsSjisLeadByte(c) && at + 1 < text.size() ? 2 : 1;
       }
       text.resize(last);
     }

@@ -106,13 +106,7 @@ void CQNNumEdit::Step(int delta) {
   SetValue(next);
 }
 
-BOOL CQNNumEdit::Accepts(UINT ch) const {
-  CString text;
-  GetWindowText(text);
-  int start = 0, end = 0;
-  GetSel(start, end);
-  return FNumEditAcceptsChar(ch, text.str(), start, m_bAllowNegative, m_dDecimals);
-}
+BOOL CQNNumEdit::Accepts(UINT ch) const { return FNumEditAccepts(*this, ch, m_bAllowNegative, m_dDecimals); }
 
 void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
   if (Accepts(ch)) CEdit::OnChar(ch, repeat, flags);

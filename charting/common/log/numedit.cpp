@@ -24,6 +24,14 @@ bool FNumEditAcceptsChar(UINT ch, const std::string& text, int start, bool allow
   return true;
 }
 
+bool FNumEditAccepts(const CEdit& edit, UINT ch, bool allowNegative, double decimals) {
+  CString text;
+  edit.GetWindowText(text);
+  int start = 0, end = 0;
+  edit.GetSel(start, end);
+  return FNumEditAcceptsChar(ch, text.str(), start, allowNegative, decimals);
+}
+
 std::string FNumEditWriteValue(double value, double decimals) {
   char format[16];
   std::snprintf(format, sizeof format, "%%0.%df", static_cast<int>(decimals));
@@ -69,6 +77,12 @@ double FNumEditLeadingWeight(double value) {
 
 bool FNumEditBelow(double value, double bound) { return bound - value > kNumEditTolerance; }
 bool FNumEditAbove(double value, double bound) { return value - bound > kNumEditTolerance; }
+
+std::optional<double> FNumEditClamp(double value, double minimum, double maximum) {
+  if (FNumEditBelow(value, minimum)) return minimum;
+  if (FNumEditAbove(value, maximum)) return maximum;
+  return std::nullopt;
+}
 
 bool FNumEditIsBlank(const CString& text, const char* blanks) {
   const char* s = text.GetString();

@@ -21,6 +21,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// What an emptied text may hold and still count as empty.
+constexpr char kBlanks[] = " \t\r\n";
+
 // The decimal number at the start of the text (blanks before it); the
 // length read, 0 when there is none.
 size_t ReadNumber(const std::string& text, double& value) {
@@ -142,13 +145,7 @@ void CQNNumEdit::StepValue(int direction) {
   SetValue(next);
 }
 
-bool CQNNumEdit::IsValidChar(UINT c) {
-  CString text;
-  GetWindowText(text);
-  int start = 0, end = 0;
-  GetSel(start, end);
-  return FNumEditAcceptsChar(c, text.str(), start, m_bAllowNegative, m_dDecimals);
-}
+bool CQNNumEdit::IsValidChar(UINT c) { return FNumEditAccepts(*this, c, m_bAllowNegative, m_dDecimals); }
 
 void CQNNumEdit::CaretTo(int position) {
   CString text;
@@ -172,16 +169,12 @@ void CQNNumEdit::OnChar(UINT ch, UINT, UINT) {
     GetWindowText(text);
     double value = 0;
     ReadNumber(text.GetString(), value);
-    if (FNumEditBelow(value, m_dMin)) {
-      SetValue(m_dMin);
-    } else if (FNumEditAbove(value, m_dMax)) {
-      SetValue(m_dMax);
-    }
+    if (const auto bound = FNumEditClamp(value, m_dMin, m_dMax)) SetValue(*bound);
     CaretTo(text.GetLength());
   }
   CString now;
   GetWindowText(now);
-  if (FNumEditIsBlank(now, " \t\r\n")) {
+  if (FNumEditIsBlank(now, kBlanks)) {
     WriteValue(m_dEmpty);
     GetWindowText(now);
     CaretTo(now.GetLength());
@@ -189,23 +182,14 @@ void CQNNumEdit::OnChar(UINT ch, UINT, UINT) {
 }
 
 void CQNNumEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-  // Backspace reaches the field as its character, as typed characters do.
-  if (ch == VK_BACK) {
-    OnChar('\b', repeat, flags);
-    return;
-  }
-  if (ch != VK_DELETE) {
-    CEdit::OnKeyDown(ch, repeat, flags);
-    return;
-  }
-  FNumEditDeleteForward(*this);
-  CString text;
-  GetWindowText(text);
-  if (FNumEditIsBlank(text, " \t\r\n")) {
+  const auto typed = [&](UINT c) { OnChar(c, repeat, flags); };
+  const auto blank = [&] {
     WriteValue(m_dEmpty);
+    CString text;
     GetWindowText(text);
     CaretTo(text.GetLength());
-  }
+  };
+  if (!FNumEditKeyDown(*this, ch, kBlanks, typed, blank)) CEdit::OnKeyDown(ch, repeat, flags);
 }
 
 void CQNNumEdit::OnKillFocus(CWnd* next) {
@@ -220,9 +204,5 @@ void CQNNumEdit::OnKillFocus(CWnd* next) {
   // 0.0 of GetValue), so a text above the maximum becomes the maximum.
   double value = 0.0;
   if (Validate(text) != 2) ReadNumber(text.GetString(), value);
-  if (FNumEditBelow(value, m_dMin)) {
-    SetValue(m_dMin);
-  } else if (FNumEditAbove(value, m_dMax)) {
-    SetValue(m_dMax);
-  }
+  if (const auto bound = FNumEditClamp(value, m_dMin, m_dMax)) SetValue(*bound);
 }

@@ -70,13 +70,7 @@ void CQNNumEdit::SelectAll() {
   SendMessage(EM_SCROLLCARET);
 }
 
-BOOL CQNNumEdit::Accepts(UINT ch) const {
-  CString text;
-  GetWindowText(text);
-  int start = 0, end = 0;
-  GetSel(start, end);
-  return FNumEditAcceptsChar(ch, text.str(), start, m_bAllowNegative, m_dDecimals);
-}
+BOOL CQNNumEdit::Accepts(UINT ch) const { return FNumEditAccepts(*this, ch, m_bAllowNegative, m_dDecimals); }
 
 // The edit's own part of an accepted character: insert it over the
 // selection, or for backspace remove the selection or the character
@@ -102,10 +96,8 @@ void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
     const bool number = ReadNumber(t.c_str(), value);
     if (ch == '0' && t.find('.') == std::string::npos && number && value == 0) {
       SetValue(0);
-    } else if (number && FNumEditBelow(value, m_dMinValue)) {
-      SetValue(m_dMinValue);
-    } else if (number && FNumEditAbove(value, m_dMaxValue)) {
-      SetValue(m_dMaxValue);
+    } else if (const auto bound = number ? FNumEditClamp(value, m_dMinValue, m_dMaxValue) : std::nullopt) {
+      SetValue(*bound);
     }
     SetSel(text.GetLength(), text.GetLength());
     SendMessage(EM_SCROLLCARET);
@@ -119,22 +111,12 @@ void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
 }
 
 void CQNNumEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
-  // Backspace reaches the field as its character, as typed characters do.
-  if (ch == VK_BACK) {
-    OnChar(kBackspace, repeat, flags);
-    return;
-  }
-  if (ch != VK_DELETE) {
-    CEdit::OnKeyDown(ch, repeat, flags);
-    return;
-  }
-  FNumEditDeleteForward(*this);
-  CString text;
-  GetWindowText(text);
-  if (FNumEditIsBlank(text, " ")) {
+  const auto typed = [&](UINT c) { OnChar(c, repeat, flags); };
+  const auto blank = [&] {
     SetValue(m_dDefaultValue);
     SelectAll();
-  }
+  };
+  if (!FNumEditKeyDown(*this, ch, " ", typed, blank)) CEdit::OnKeyDown(ch, repeat, flags);
 }
 
 void CQNNumEdit::OnLButtonDown(UINT flags, CPoint point) {
@@ -156,9 +138,5 @@ void CQNNumEdit::OnKillFocus(CWnd* next) {
   // reads it as 0), so a text above the maximum becomes the maximum.
   double value = 0;
   if (ValidateText(text) != 2) ReadNumber(text.GetString(), value);
-  if (FNumEditBelow(value, m_dMinValue)) {
-    SetValue(m_dMinValue);
-  } else if (FNumEditAbove(value, m_dMaxValue)) {
-    SetValue(m_dMaxValue);
-  }
+  if (const auto bound = FNumEditClamp(value, m_dMinValue, m_dMaxValue)) SetValue(*bound);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sjis_bytes.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ComXML.h"
 #include "zb_utl/ZBConfig.h"
@@ -41,8 +42,7 @@ std::string Escaped(const std::string& value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (lead && i + 1 < value.size()) {
+    if (platform::IsSjisLeadByte(c) && i + 1 < value.size()) {
       out += value[i];
       out += value[++i];
       continue;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBNumber.h"
 #include "zb_xctl/ZBFXOrder.h"
 
 namespace zb_xctl {
@@ -17,17 +18,10 @@ enum Kind { kText, kNoCommas, kOneChar };
 
 bool Given(const char* text) { return text && *text; }
 
-void RemoveCommas(char* text) {
-  char* out = text;
-  for (char* in = text; *in; ++in)
-    if (*in != ',') *out++ = *in;
-  *out = '\0';
-}
-
 // One field: nothing for a null or empty text.
 void Put(unsigned char* record, int at, int width, char* text, Kind kind = kText) {
   if (!Given(text)) return;
-  if (kind == kNoCommas) RemoveCommas(text);
+  if (kind == kNoCommas) RemoveComma(text);
   const size_t length = kind == kOneChar ? 1 : std::min(std::strlen(text), static_cast<size_t>(width));
   std::memcpy(record + at, text, length);
 }

@@ -6,6 +6,7 @@
 // a value gives, and the edit operations their own typing handlers perform.
 // Each edit keeps its own choices (its blanks, its tolerance, what happens
 // after a key) and calls these for the common part.
+#include <optional>
 #include <string>
 
 #include "platform/mfc/controls.h"
@@ -17,6 +18,8 @@
 // anywhere but the front, and every character but backspace when the
 // selection starts more than `decimals` places after the point.
 bool FNumEditAcceptsChar(UINT ch, const std::string& text, int start, bool allowNegative, double decimals);
+// The same test against the edit's own text and selection start.
+bool FNumEditAccepts(const CEdit& edit, UINT ch, bool allowNegative, double decimals);
 
 // The value in fixed notation with `decimals` (truncated) fraction digits,
 // trimmed by FNumEditTrimZeros: 2.5 with 2 decimals gives "2.5".
@@ -45,6 +48,10 @@ double FNumEditLeadingWeight(double value);
 constexpr double kNumEditTolerance = 1.4901161193847656e-08;
 bool FNumEditBelow(double value, double bound);
 bool FNumEditAbove(double value, double bound);
+// The bound a value is brought back to: the minimum for a value below it,
+// the maximum for one above it (by the tolerance above); none for a value
+// inside the range.
+std::optional<double> FNumEditClamp(double value, double minimum, double maximum);
 
 // True when the text holds nothing but characters of `blanks`.
 bool FNumEditIsBlank(const CString& text, const char* blanks);
@@ -55,3 +62,22 @@ bool FNumEditIsBlank(const CString& text, const char* blanks);
 void FNumEditTypeChar(CEdit& edit, UINT ch);
 // The Delete key: removes the selection or the character after the caret.
 void FNumEditDeleteForward(CEdit& edit);
+
+// The key-down handling of the edits that handle their own typing: the
+// backspace key goes to `typed` as its character (8), as typed characters
+// do; the Delete key removes forward and calls `blank` when the text left
+// holds nothing but characters of `blanks`. False for any other key, which
+// is the edit's own.
+template <class Typed, class Blank>
+bool FNumEditKeyDown(CEdit& edit, UINT key, const char* blanks, Typed&& typed, Blank&& blank) {
+  if (key == VK_BACK) {
+    typed(UINT{8});
+    return true;
+  }
+  if (key != VK_DELETE) return false;
+  FNumEditDeleteForward(edit);
+  CString text;
+  edit.GetWindowText(text);
+  if (FNumEditIsBlank(text, blanks)) blank();
+  return true;
+}
