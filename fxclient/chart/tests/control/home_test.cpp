@@ -2,7 +2,9 @@
 // environment file and style file gets a working chart.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "ControlFixture.h"
 #include "CtrlLayout.h"
 #include "platform/mfc/app.h"
+#include "platform/sjis.h"
 #include "platform/win.h"
 #include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
@@ -62,6 +65,13 @@ class ShippedHomeMenus : public kvctest::ControlTest {
       shown.clear();
       qntest::DescribeMenu(loop.menu, "", shown);
       ++menus;
+      // The menu as the installation shows it, for its picture.
+      if (const char* folder = std::getenv("QN_KVC_PICTURES")) {
+        QMenu q;
+        qntest::FillQMenu(&q, loop.menu);
+        q.adjustSize();
+        q.grab().save(QString::fromStdString(std::string(folder) + "/shipped-menu-" + std::to_string(menus) + ".png"));
+      }
       return 0;
     });
   }
@@ -114,6 +124,8 @@ TEST_F(ShippedHomeMenus, ARightClickInThePricePanelOpensTheChartMenus) {
   ASSERT_TRUE(CreateShipped());
   std::string title;
   gate->GetPriceObj()->GetTitle(title);
+  // The installation's message file names the items in Japanese.
+  const auto sjis = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
   struct Row {
     const char* where;
     bool onBars;
@@ -121,8 +133,9 @@ TEST_F(ShippedHomeMenus, ARightClickInThePricePanelOpensTheChartMenus) {
   } rows[] = {
       {"an empty spot",
        false,
-       {"Chart Config 25000", "-", "New Panel 25001", "Del Panel 25002", "-", "New Chart 25003", "Del Chart 25004"}},
-      {"the bars", true, {title + " 19999", "-", "Prop 25006"}},
+       {sjis("チャートの設定 25000"), "-", sjis("パネルを追加 25001"), sjis("パネルを削除 25002"), "-",
+        sjis("チャートを追加 25003"), sjis("チャートを削除 25004")}},
+      {"the bars", true, {title + " 19999", "-", sjis("プロパティ 25006")}},
   };
   for (const Row& row : rows) {
     const std::optional<CPoint> at = PointOn(row.onBars);
