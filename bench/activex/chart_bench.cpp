@@ -204,4 +204,3 @@ BENCHMARK(BM_ReadoutPaints)->Arg(kTradePoints)->Arg(kCumulativeLines)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();

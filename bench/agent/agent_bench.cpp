@@ -161,4 +161,3 @@ BENCHMARK(BM_TradesToPorts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 
 }  // namespace
 
-BENCHMARK_MAIN();

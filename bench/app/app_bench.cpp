@@ -1,7 +1,9 @@
 // The start of OskavinPRO up to its shown main frame (the past-data switch
 // file is written right after the first show), in a home folder of its own,
 // with the FX peer and the market-data server running. The program is closed
-// by the FX client's shutdown request after each start (not measured).
+// by the FX client's shutdown request after each start (not measured); a
+// start that shows no frame within a minute, or does not end within 30
+// seconds of the request, fails the run.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +64,20 @@ std::string ReadLine(int fd, const std::string& prefix) {
   return {};
 }
 
+// Whether the process ends within `limit`.
+bool EndsWithin(pid_t pid, std::chrono::seconds limit) {
+  for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void EndNow(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
 void StartToShownFrame(benchmark::State& state) {
   BenchHome home;
   qntest::MarketPeer market;
@@ -81,17 +97,28 @@ void StartToShownFrame(benchmark::State& state) {
       state.SkipWithError("cannot start OskavinPRO");
       break;
     }
-    while (!fs::exists(shown)) {
+    const auto showDeadline = start + std::chrono::seconds(60);
+    while (!fs::exists(shown) && std::chrono::steady_clock::now() < showDeadline) {
       if (::waitpid(pid, nullptr, WNOHANG) == pid) {
         state.SkipWithError("OskavinPRO ended before its frame showed");
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (!fs::exists(shown)) {
+      EndNow(pid);
+      state.SkipWithError("OskavinPRO showed no frame within a minute");
+      break;
+    }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const std::string shutdown = "send 0x2023 0 0 5000\n";
     if (::write(fx.toPeer, shutdown.data(), shutdown.size()) < 0) break;
-    ::waitpid(pid, nullptr, 0);
+    // A start that does not end at the request would hold the run for ever.
+    if (!EndsWithin(pid, std::chrono::seconds(30))) {
+      EndNow(pid);
+      state.SkipWithError("OskavinPRO did not end at the FX client's shutdown request");
+      break;
+    }
   }
   const std::string quit = "quit\n";
   if (::write(fx.toPeer, quit.data(), quit.size()) < 0) ::kill(fx.pid, SIGKILL);
@@ -102,4 +129,3 @@ void StartToShownFrame(benchmark::State& state) {
 
 BENCHMARK(StartToShownFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK_MAIN();

@@ -175,4 +175,3 @@ BENCHMARK(BM_RealtimeTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

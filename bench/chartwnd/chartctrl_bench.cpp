@@ -197,4 +197,3 @@ BENCHMARK(BM_MouseMove)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -91,4 +91,3 @@ BENCHMARK(BM_CandlesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -99,4 +99,3 @@ BENCHMARK(BM_PointAndFigureData)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

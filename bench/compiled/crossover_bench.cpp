@@ -156,4 +156,3 @@ BENCHMARK(BM_PlainLoopCrossover)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -138,4 +138,3 @@ void CompileLargeSourcePerKiB(benchmark::State& state) {
 BENCHMARK(CompileStrategyToMachineCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileLargeSourcePerKiB)->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

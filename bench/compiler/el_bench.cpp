@@ -93,4 +93,3 @@ void TranslateELStrategy(benchmark::State& state) {
 
 BENCHMARK(TranslateELStrategy)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

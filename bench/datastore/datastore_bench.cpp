@@ -123,4 +123,3 @@ BENCHMARK(BM_CacheMergeIntoDayEntry)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();

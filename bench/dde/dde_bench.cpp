@@ -56,7 +56,17 @@ void BM_PushesToOneClient(benchmark::State& state) {
   FnSetCommonData(OVPATH_HOME, QN_HOME);
   FInitMsgDb(std::string(QN_HOME) + "/data");
   FDdeStart();
-  DdeInitializeA(&g_client, ClientCallback, APPCMD_CLIENTONLY, 0);
+  // A run of its own: a new client instance (a non-zero id would ask to
+  // change the ended one) and no deliveries of an earlier run.
+  g_client = 0;
+  g_sent.clear();
+  g_latencies.clear();
+  g_received = 0;
+  if (DdeInitializeA(&g_client, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+    state.SkipWithError("the client did not start");
+    FDdeEnd();
+    return;
+  }
   CStringArray defaults;
   FGetDefaultItems(defaults);
   std::vector<CString> display;
@@ -89,6 +99,7 @@ void BM_PushesToOneClient(benchmark::State& state) {
     while (g_received < expected && Clock::now() < deadline) platform::PumpThreadMessages();
     if (g_received < expected) ++late;
   }
+  if (g_latencies.empty()) state.SkipWithError("no value reached the client");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(links));
   state.counters["p50_ms"] = Percentile(g_latencies, 0.50);
   state.counters["p99_ms"] = Percentile(g_latencies, 0.99);
@@ -101,4 +112,3 @@ BENCHMARK(BM_PushesToOneClient)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -73,4 +73,3 @@ BENCHMARK(BuiltinSMA)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSMA)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuiltinEMA)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainEMA)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -169,4 +169,3 @@ BENCHMARK(BM_RealtimeUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -14,7 +14,10 @@
 // with it) and the bids still on their way at the middle and at the end of
 // the run (no backlog growth: the end is not above the middle), and those
 // that never came.
-// Run: build/bin/zb_dde_bench (temporary registry store and program folder).
+// A run whose spreadsheet did not link every item, or to which no bid came,
+// fails.
+// Run: build/bin/zb_dde_bench (temporary registry store, program folder and
+// runtime folder).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -169,6 +172,7 @@ void BM_RatesToOneSpreadsheet(benchmark::State& state) {
   std::vector<std::string> formulas;
   for (int i = 0; i < kTopics; ++i)
     for (const char* item : kItems) formulas.push_back("=LXSED|'" + Topic(i) + "'!" + item);
+  std::string failure;
   for (auto _ : state) {
     Sheet sheet(formulas);
     // The spreadsheet links every formula: its conversations ask the quotes.
@@ -250,8 +254,18 @@ void BM_RatesToOneSpreadsheet(benchmark::State& state) {
     state.counters["backlog_middle"] = static_cast<double>(backlogMiddle);
     state.counters["backlog_end"] = static_cast<double>(backlogEnd);
     state.counters["bids_lost"] = static_cast<double>(sent.size());
+    // A run that linked less or delivered nothing measured nothing.
+    if (linked < kTopics * kItemsPerTopic)
+      failure = "the spreadsheet linked " + std::to_string(linked) + " of " + std::to_string(kTopics * kItemsPerTopic) +
+                " items";
+    else if (sequence == 0)
+      failure = "no real-time registration to hand the records to";
+    else if (latencies.empty())
+      failure = "no bid reached the spreadsheet";
+    if (!failure.empty()) break;
   }
   StopDDEService();
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
 }
 BENCHMARK(BM_RatesToOneSpreadsheet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchMain.h"
 #include "platform/loader.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
@@ -71,9 +72,7 @@ int main(int argc, char** argv) {
   if (DllRegisterServer() == S_OK &&
       CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                        reinterpret_cast<void**>(&g_frames)) == S_OK) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    status = qnbench::RunBenchmarks(argc, argv);
     g_frames->Release();
   } else {
     status = 1;

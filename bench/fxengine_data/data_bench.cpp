@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScreens.h"
 #include "CtlGate.h"
 #include "DataLinker.h"
 #include "MngData.h"
@@ -105,6 +106,9 @@ void BM_RealTimeRates(benchmark::State& state) {
   // The replies, prepared before the clock runs.
   std::vector<std::vector<unsigned char>> replies(kSymbols, std::vector<unsigned char>(28, 0));
   for (int s = 0; s < kSymbols; ++s) std::snprintf(reinterpret_cast<char*>(replies[s].data()), 8, "SYM%03d", s);
+  // The key of this run's registration: the data manager's keys go on from
+  // run to run in one process, so it is the one the server took last.
+  const LONG key = benchscreens::LastKeyOf("7452");
   unsigned char header[76] = {};
   BSTR code = SysAllocStringSjis("7452");
   char text[] = "";
@@ -114,7 +118,7 @@ void BM_RealTimeRates(benchmark::State& state) {
       const double bid = 150.0 + i * 0.001, ask = bid + 0.02;
       std::memcpy(reply.data() + 8, &bid, 8);
       std::memcpy(reply.data() + 16, &ask, 8);
-      manager->OnResponseData(code, header, reply.data(), 28, 1001, 1, 0, text);
+      manager->OnResponseData(code, header, reply.data(), 28, key, 1, 0, text);
     }
   }
   state.SetItemsProcessed(state.iterations() * kReplies);
@@ -126,6 +130,7 @@ void BM_RealTimeRates(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
   if (watcher.notices == 0) state.SkipWithError("no reply reached the record set");
+  else if (rows != kSymbols) state.SkipWithError("the record set does not hold a row per symbol");
 
   SysFreeString(code);
   board->RemoveConsumer(&watcher);
@@ -143,4 +148,3 @@ BENCHMARK(BM_RealTimeRates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchMain.h"
 #include "CtlGrid.h"
 #include "DataRecordset.h"
 #include "MngData.h"
@@ -161,8 +162,6 @@ BENCHMARK(BM_RateBoardUpdates)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const int result = qnbench::RunBenchmarks(argc, argv);
+  return result;
 }

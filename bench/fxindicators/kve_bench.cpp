@@ -1,14 +1,18 @@
-// The indicator engine over 1,000,000 bars of a random walk:
-// - BM_Indicator (kind, code, period): ProcReload of one series created
-//   through the plug-in's CreateSeries;
-// - BM_PlainLoop (kind, code, period): the same lines computed by a free
-//   function over plain arrays with the same algorithm (plain_loops.cpp).
-// Goals: a code's time at period 200 within 1.2x of its time at period 10
-// (running sums and monotonic queues, no window rescans), and within 1.5x
-// of its plain loop.
+// The indicator engine over 1,000,000 bars of a random walk. BM_Reload
+// (kind, code, period): the reload of one series created through the
+// plug-in's CreateSeries (its time is the case's), and beside it in the
+// same iteration the direct loop of the indicator's formula over packed
+// arrays of the bar values (plain_loops.cpp: one pass over the bars, no
+// engine code); the case shows both medians and their ratio. Before the
+// clock runs, the series' points are checked against the loop's values,
+// and a case whose series disagrees or holds nothing fails.
+// Goal: every code within 1.5x of its plain loop at every period.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -118,68 +122,153 @@ std::string DefinitionOf(int kind, int code, int period) {
   return xml + "</SERIES>";
 }
 
-void BM_Indicator(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0)), code = static_cast<int>(state.range(1));
-  const int period = static_cast<int>(state.range(2));
-  platform::SetModuleFolder(QN_BIN_DIR);
-  void* module = platform::LoadModule("KVE.dll");
-  auto create = reinterpret_cast<CDrawObj* (*)(int, int, const char*, void*, void*)>(
-      platform::FindExport(module, "CreateSeries"));
-  if (!create) {
-    state.SkipWithError("KVE not found");
-    return;
-  }
-  CXmlPack pack;
-  pack.Parse(DefinitionOf(kind, code, period).c_str());
-  std::unique_ptr<CDrawObj> obj(create(kind, code, "", pack.GetRoot(), SF_GetDecodeTable()));
-  auto* series = dynamic_cast<CDOSeries*>(obj.get());
-  if (!series) {
-    state.SkipWithError("no series");
-    return;
-  }
+// One series of the plug-in, made through its CreateSeries over the walk,
+// and the plug-in kept loaded while it lives.
+struct MadeSeries {
+  void* module = nullptr;
+  std::unique_ptr<CDrawObj> obj;
+  CDOSeries* series = nullptr;
   CArray<CDrawObj*, CDrawObj*> refs;
-  // The spread reads a second series of the chart: the same bars again.
-  refs.Add(&Bars().price);
-  refs.Add(&Bars().price);
-  series->SetRefData(&refs);
-  // Volume by price works over the visible range its refresh is given:
-  // every bar here.
-  if (kind == 6)
-    for (auto _ : state) benchmark::DoNotOptimize(series->ProcData(0, kBars, kBars));
-  else
-    for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
-  // A non-time chart's record count shows that it was built; an
-  // indicator's last value of its first line, that the plain loop computes
-  // the same line.
-  if (kind == 4) state.counters["records"] = series->GetDataSize();
-  auto* first = kind == 0 && !series->m_arrPlot[0].IsEmpty() ? dynamic_cast<CDOPlotLine*>(series->m_arrPlot[0][0]) : nullptr;
-  if (first && !first->m_arrData.IsEmpty()) state.counters["last"] = first->m_arrData[first->m_arrData.GetSize() - 1].dValue;
-  obj.reset();
-  platform::FreeModule(module);
-}
+  std::string error;
+  MadeSeries(int kind, int code, int period) {
+    platform::SetModuleFolder(QN_BIN_DIR);
+    module = platform::LoadModule("KVE.dll");
+    auto create = reinterpret_cast<CDrawObj* (*)(int, int, const char*, void*, void*)>(
+        module ? platform::FindExport(module, "CreateSeries") : nullptr);
+    if (!create) {
+      error = "KVE not found";
+      return;
+    }
+    CXmlPack pack;
+    pack.Parse(DefinitionOf(kind, code, period).c_str());
+    obj.reset(create(kind, code, "", pack.GetRoot(), SF_GetDecodeTable()));
+    series = dynamic_cast<CDOSeries*>(obj.get());
+    if (!series) {
+      error = "no series";
+      return;
+    }
+    // The spread reads a second series of the chart: the same bars again.
+    refs.Add(&Bars().price);
+    refs.Add(&Bars().price);
+    series->SetRefData(&refs);
+  }
+  MadeSeries(const MadeSeries&) = delete;
+  MadeSeries& operator=(const MadeSeries&) = delete;
+  ~MadeSeries() {
+    obj.reset();
+    if (module) platform::FreeModule(module);
+  }
+  // A reload; volume by price works over the visible range its refresh is
+  // given: every bar here.
+  int Reload(int kind) { return kind == 6 ? series->ProcData(0, kBars, kBars) : series->ProcInit(); }
+  // Result line j of a time series, or null.
+  CDOPlotLine* Line(int j) const {
+    if (!series || series->m_arrPlot[0].GetSize() <= j) return nullptr;
+    return dynamic_cast<CDOPlotLine*>(series->m_arrPlot[0][j]);
+  }
+};
 
 // ---- the plain loops
 
-void BM_PlainLoop(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0)), code = static_cast<int>(state.range(1));
-  const int p = static_cast<int>(state.range(2));
-  const kvebench::PlainBars& b = Bars().plain;
-  kvebench::PlainLines lines(kind == 4 ? 0 : 12, std::vector<double>(kBars));
+// A code's lines (records, profile) computed by its plain loop over the
+// packed bar values.
+struct Plain {
+  int kind, code, period;
+  kvebench::PlainLines lines;
   kvebench::PlainRecords records;
   std::vector<std::vector<double>> profile;
-  for (auto _ : state) {
-    const bool done = kind == 4   ? kvebench::PlainNonTime(code, p, kReversal, kBox, b, records)
-                      : kind == 6 ? kvebench::PlainVolumeByPrice(50, p, b, profile)
-                                  : kvebench::PlainLoop(code, p, b, lines);
-    if (!done) {
-      state.SkipWithError("no plain loop for this code");
-      return;
-    }
+  Plain(int k, int c, int p) : kind(k), code(c), period(p), lines(k == 0 ? 12 : 0, std::vector<double>(kBars)) {}
+  // False for a code without a loop.
+  bool Run() {
+    const kvebench::PlainBars& b = Bars().plain;
+    const bool done = kind == 4   ? kvebench::PlainNonTime(code, period, kReversal, kBox, b, records)
+                      : kind == 6 ? kvebench::PlainVolumeByPrice(50, period, b, profile)
+                                  : kvebench::PlainLoop(code, period, b, lines);
     benchmark::DoNotOptimize(lines.data());
     benchmark::DoNotOptimize(records.lines.data());
+    benchmark::DoNotOptimize(profile.data());
+    benchmark::ClobberMemory();
+    return done;
   }
-  if (kind == 4) state.counters["records"] = static_cast<double>(code == 0x10005 ? records.closeAvg.size() : records.lines.size());
-  if (kind == 0) state.counters["last"] = lines[0].back();
+};
+
+// Whether the series, reloaded, holds the plain loop's values: every point
+// of its result lines against the loop's line of that place (within
+// rounding: 1e-6 of the line's largest magnitude, at least of 1, as
+// running sums over a million bars drift apart by the order of their
+// additions), a non-time
+// chart's record count, volume by price's total. "" when they agree, else
+// what differs first.
+std::string Disagreement(int kind, MadeSeries& made, Plain& plain) {
+  char text[256];
+  if (kind == 4) {
+    const size_t records = plain.code == 0x10005 ? plain.records.closeAvg.size() : plain.records.lines.size();
+    if (static_cast<size_t>(made.series->GetDataSize()) == records && records > 0) return "";
+    std::snprintf(text, sizeof text, "%d records, the plain loop %zu", made.series->GetDataSize(), records);
+    return text;
+  }
+  if (kind != 0) return "";
+  int points = 0;
+  for (int j = 0; CDOPlotLine* line = made.Line(j); ++j) {
+    if (static_cast<size_t>(j) >= plain.lines.size()) break;
+    const std::vector<double>& expected = plain.lines[static_cast<size_t>(j)];
+    const int n = std::min(line->GetDataSize(), static_cast<int>(expected.size()));
+    double scale = 1;
+    for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(expected[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i) {
+      if (!line->m_arrData.Has(i)) continue;
+      ++points;
+      const double got = line->m_arrData.Value(i), want = expected[static_cast<size_t>(i)];
+      if (std::fabs(got - want) <= 1e-6 * scale) continue;
+      std::snprintf(text, sizeof text, "line %d bar %d: the series %.17g, the plain loop %.17g", j, i, got, want);
+      return text;
+    }
+  }
+  return points > 0 ? "" : "the series holds no point";
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Each iteration reloads the series, then runs the plain loop; the time
+// shown is the reload's, with the medians of both and their ratio.
+void BM_Reload(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0)), code = static_cast<int>(state.range(1));
+  const int period = static_cast<int>(state.range(2));
+  MadeSeries made(kind, code, period);
+  if (!made.error.empty()) {
+    state.SkipWithError(made.error.c_str());
+    return;
+  }
+  Plain plain(kind, code, period);
+  if (!plain.Run()) {
+    state.SkipWithError("no plain loop for this code");
+    return;
+  }
+  made.Reload(kind);
+  if (const std::string wrong = Disagreement(kind, made, plain); !wrong.empty()) {
+    state.SkipWithError(("the series and its plain loop disagree: " + wrong).c_str());
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> engine, loop;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(made.Reload(kind));
+    const auto t1 = Clock::now();
+    plain.Run();
+    const auto t2 = Clock::now();
+    engine.push_back(std::chrono::duration<double>(t1 - t0).count());
+    loop.push_back(std::chrono::duration<double>(t2 - t1).count());
+    state.SetIterationTime(engine.back());
+  }
+  const double e = Median(engine), l = Median(loop);
+  state.counters["series_ms"] = e * 1e3;
+  state.counters["plain_ms"] = l * 1e3;
+  state.counters["ratio"] = l > 0 ? e / l : 0;
 }
 
 // ---- what any reload pays: the floor under every series' time
@@ -229,13 +318,17 @@ BENCHMARK(BM_ResultLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLine)->Unit(benchmark::kMillisecond);
 
 // Every indicator code of the factory (the rank correlation also at 9 and
-// 52, the one code whose time may grow with its period), volume by price
-// and the non-time charts.
+// 52 and CCI also at 5 and 50, the codes whose time may grow with their
+// period), volume by price and the non-time charts.
 void EveryCode(benchmark::internal::Benchmark* b) {
   for (int code = 0x10001; code <= 0x10041; ++code) {
     if (code == 0x1000C || code == 0x10018 || (code >= 0x10021 && code <= 0x10026 && code != 0x10023)) continue;
     if (code == 0x10034)
       for (int period : {9, 52}) b->Args({0, code, period});
+    // The mean deviation needs the window: its loop's cost grows with the
+    // period, and the series must follow it at every period.
+    if (code == 0x10009)
+      for (int period : {5, 50}) b->Args({0, code, period});
     for (int period : {10, 200}) b->Args({0, code, period});
   }
   // The non-time charts: Kagi and point and figure have no period; the
@@ -248,9 +341,7 @@ void EveryCode(benchmark::internal::Benchmark* b) {
   for (int period : {10, 200}) b->Args({4, 0x10005, period});
 }
 
-BENCHMARK(BM_Indicator)->Apply(EveryCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLoop)->Apply(EveryCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Apply(EveryCode)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

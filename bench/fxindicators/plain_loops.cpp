@@ -10,7 +10,34 @@ namespace kvebench {
 
 namespace {
 
-using V = std::vector<double>;
+// A line of values read and written through its plain pointer: the
+// loops index their arrays with no bounds check, as a C loop does (the
+// build may check the standard containers' indexing).
+struct V {
+  double* p = nullptr;
+  size_t n = 0;
+  V() = default;
+  explicit V(const std::vector<double>& v) : p(const_cast<double*>(v.data())), n(v.size()) {}
+  double& operator[](size_t i) const { return p[i]; }
+  size_t size() const { return n; }
+  double* begin() const { return p; }
+  double* end() const { return p + n; }
+};
+
+// The bars and the result lines as such lines.
+struct Bars {
+  V open, high, low, close, volume, amount, credit1, credit2;
+  explicit Bars(const PlainBars& b)
+      : open(b.open), high(b.high), low(b.low), close(b.close), volume(b.volume), amount(b.amount),
+        credit1(b.credit1), credit2(b.credit2) {}
+};
+struct Lines {
+  std::vector<V> lines;
+  explicit Lines(PlainLines& l) {
+    for (auto& line : l) lines.emplace_back(line);
+  }
+  const V& operator[](size_t i) const { return lines.data()[i]; }
+};
 
 size_t U(int i) { return static_cast<size_t>(i); }
 int Count(const V& v) { return static_cast<int>(v.size()); }
@@ -18,7 +45,7 @@ int Count(const V& v) { return static_cast<int>(v.size()); }
 // ---- the shared procedures
 
 // The simple average of the p values ending at each bar, from bar first on.
-void Sma(const V& v, int p, V& out, int first = 0) {
+void Sma(const V& v, int p, const V& out, int first = 0) {
   double sum = 0;
   for (int i = first; i < Count(v); ++i) {
     sum += v[U(i)];
@@ -27,7 +54,7 @@ void Sma(const V& v, int p, V& out, int first = 0) {
   }
 }
 // The window sum of p values.
-void Sum(const V& v, int p, V& out, int first = 0) {
+void Sum(const V& v, int p, const V& out, int first = 0) {
   double sum = 0;
   for (int i = first; i < Count(v); ++i) {
     sum += v[U(i)];
@@ -37,7 +64,7 @@ void Sum(const V& v, int p, V& out, int first = 0) {
 }
 // The exponential average seeded with the simple average of the first p
 // values; its first bar is first + p.
-void Ema(const V& v, int p, V& out, int first = 0) {
+void Ema(const V& v, int p, const V& out, int first = 0) {
   const double k = 2.0 / (p + 1);
   double e = 0;
   for (int i = first; i < first + p && i < Count(v); ++i) e += v[U(i)];
@@ -45,14 +72,14 @@ void Ema(const V& v, int p, V& out, int first = 0) {
   for (int i = first + p; i < Count(v); ++i) out[U(i)] = e = (1 - k) * e + k * v[U(i)];
 }
 // Wilder's average: (previous x (p - 1) + value) / p after a simple seed.
-void Wilder(const V& v, int p, V& out, int first = 0) {
+void Wilder(const V& v, int p, const V& out, int first = 0) {
   double e = 0;
   for (int i = first; i < first + p && i < Count(v); ++i) e += v[U(i)];
   e /= p;
   if (first + p - 1 < Count(v)) out[U(first + p - 1)] = e;
   for (int i = first + p; i < Count(v); ++i) out[U(i)] = e = (e * (p - 1) + v[U(i)]) / p;
 }
-void Wma(const V& v, int p, V& out, int first = 0) {
+void Wma(const V& v, int p, const V& out, int first = 0) {
   double weighted = 0, plain = 0;
   const double w = p * (p + 1) / 2.0;
   for (int i = first; i < Count(v); ++i) {
@@ -67,21 +94,13 @@ void Wma(const V& v, int p, V& out, int first = 0) {
     out[U(i)] = i - first >= p - 1 ? weighted / w : 0;
   }
 }
-// By the series' method codes: 1 weighted, 4 exponential, 6 Wilder, any
-// other simple.
-void Average(const V& v, int p, int method, V& out, int first = 0) {
-  if (method == 1) Wma(v, p, out, first);
-  else if (method == 4) Ema(v, p, out, first);
-  else if (method == 6) Wilder(v, p, out, first);
-  else Sma(v, p, out, first);
-}
-
 // Highest high and lowest low of the p bars ending at each bar (monotonic
 // queues, the latest of equal values kept, or the earliest); their bars
 // when asked.
-void HighLow(const V& high, const V& low, int p, V& hh, V& ll, V* hiBar = nullptr, V* loBar = nullptr,
+void HighLow(const V& high, const V& low, int p, const V& hh, const V& ll, const V* hiBar = nullptr, const V* loBar = nullptr,
              bool earliest = false) {
-  std::vector<int> hi(high.size()), lo(high.size());
+  std::vector<int> hiQueue(high.size()), loQueue(high.size());
+  int *hi = hiQueue.data(), *lo = loQueue.data();
   size_t hiHead = 0, hiTail = 0, loHead = 0, loTail = 0;
   for (int i = 0; i < Count(high); ++i) {
     while (hiTail > hiHead && (earliest ? high[U(hi[hiTail - 1])] < high[U(i)] : high[U(hi[hiTail - 1])] <= high[U(i)]))
@@ -99,17 +118,17 @@ void HighLow(const V& high, const V& low, int p, V& hh, V& ll, V* hiBar = nullpt
   }
 }
 
-double TrueRange(const PlainBars& b, int i) {
+double TrueRange(const Bars& b, int i) {
   const double pc = b.close[U(i - 1)], h = b.high[U(i)], l = b.low[U(i)];
   return std::max({std::fabs(pc - l), std::fabs(h - pc), std::fabs(h - l)});
 }
 
-double MoneyFlowVolume(const PlainBars& b, int i) {
+double MoneyFlowVolume(const Bars& b, int i) {
   const double h = b.high[U(i)], l = b.low[U(i)], c = b.close[U(i)];
   return h - l == 0 ? 0 : ((c - l) - (h - c)) / (h - l) * b.volume[U(i)];
 }
 
-double SwingIndex(const PlainBars& b, int t, double limit) {
+double SwingIndex(const Bars& b, int t, double limit) {
   const double o = b.open[U(t)], h = b.high[U(t)], l = b.low[U(t)], c = b.close[U(t)];
   const double po = b.open[U(t - 1)], pc = b.close[U(t - 1)];
   const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
@@ -121,63 +140,8 @@ double SwingIndex(const PlainBars& b, int t, double limit) {
   return r == 0 ? 0 : 50 * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po)) / r * k / limit;
 }
 
-// The directional movement of each bar, its true range, their averages,
-// the indicators, DX, ADX and ADXR.
-void Directional(const PlainBars& b, int p, int method, PlainLines& l) {
-  V &pdm = l[0], &mdm = l[1], &tr = l[2], &pdi = l[3], &mdi = l[4], &dx = l[5], &adx = l[6], &adxr = l[7];
-  for (int i = 1; i < Count(b.close); ++i) {
-    const double up = b.high[U(i)] - b.high[U(i - 1)], dn = b.low[U(i - 1)] - b.low[U(i)];
-    pdm[U(i)] = up > dn && up > 0 ? up : 0;
-    mdm[U(i)] = dn > up && dn > 0 ? dn : 0;
-    tr[U(i)] = TrueRange(b, i);
-  }
-  V &ap = l[8], &am = l[9], &at = l[10];
-  Average(pdm, p, method, ap, 1);
-  Average(mdm, p, method, am, 1);
-  Average(tr, p, method, at, 1);
-  for (int i = p; i < Count(b.close); ++i) {
-    pdi[U(i)] = at[U(i)] == 0 ? 0 : 100 * ap[U(i)] / at[U(i)];
-    mdi[U(i)] = at[U(i)] == 0 ? 0 : 100 * am[U(i)] / at[U(i)];
-    const double s = pdi[U(i)] + mdi[U(i)];
-    dx[U(i)] = s == 0 ? 0 : 100 * std::fabs(pdi[U(i)] - mdi[U(i)]) / s;
-  }
-  Average(dx, p, method, adx, p);
-  for (int i = 3 * p; i < Count(b.close); ++i) adxr[U(i)] = (adx[U(i)] + adx[U(i - p)]) / 2;
-}
-
-// The least-squares line through the p closes ending at each bar, from
-// running sums (x counted from the window's first bar).
-void Regression(const V& v, int p, V& forecast) {
-  double sy = 0, sxy = 0;
-  const double sx = p * (p - 1) / 2.0, sxx = (p - 1.0) * p * (2 * p - 1) / 6.0, den = p * sxx - sx * sx;
-  for (int i = 0; i < Count(v); ++i) {
-    const double y = v[U(i)];
-    if (i < p) {
-      sxy += i * y;
-      sy += y;
-    } else {
-      sxy += (p - 1) * y - (sy - v[U(i - p)]);
-      sy += y - v[U(i - p)];
-    }
-    if (i < p - 1) continue;
-    const double slope = den == 0 ? 0 : (p * sxy - sx * sy) / den;
-    forecast[U(i)] = (sy - slope * sx) / p + slope * (p - 1);
-  }
-}
-
-void Stochastic(const PlainBars& b, int k, int d, PlainLines& l) {
-  V &pk = l[0], &pd = l[1], &slow = l[2], &hh = l[3], &ll = l[4];
-  HighLow(b.high, b.low, k, hh, ll);
-  for (int t = k - 1; t < Count(b.close); ++t) {
-    const double r = hh[U(t)] - ll[U(t)];
-    pk[U(t)] = r == 0 ? 0 : 100 * (b.close[U(t)] - ll[U(t)]) / r;
-  }
-  Sma(pk, d, pd, k - 1);
-  Sma(pd, d, slow, k + d - 2);
-}
-
 // The window kept ordered by price, each bar one insertion and one removal.
-void Rci(const V& close, int p, V& out) {
+void Rci(const V& close, int p, const V& out) {
   std::vector<std::pair<double, int>> window;
   const auto higher = [](const std::pair<double, int>& x, double v) { return x.first > v; };
   for (int t = 0; t < Count(close); ++t) {
@@ -202,66 +166,9 @@ void Rci(const V& close, int p, V& out) {
   }
 }
 
-// The mean deviation through counts and sums over the values' ranks (a
-// Fenwick tree).
-void Cci(const PlainBars& b, int p, V& typical, V& avg, V& out) {
-  for (int i = 0; i < Count(b.close); ++i) typical[U(i)] = (b.high[U(i)] + b.low[U(i)] + b.close[U(i)]) / 3;
-  Sma(typical, p, avg);
-  std::vector<double> sorted(typical);
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  std::vector<long> count(sorted.size() + 1, 0);
-  std::vector<double> sum(sorted.size() + 1, 0.0);
-  double total = 0;
-  const auto add = [&](double v, int sign) {
-    for (size_t r = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin()) + 1;
-         r < count.size(); r += r & (~r + 1))
-      count[r] += sign, sum[r] += sign * v;
-    total += sign * v;
-  };
-  for (int a = 0; a < Count(b.close); ++a) {
-    add(typical[U(a)], 1);
-    if (a >= p) add(typical[U(a - p)], -1);
-    if (a < p - 1) continue;
-    const double m = avg[U(a)];
-    long below = 0;
-    double sumBelow = 0;
-    for (size_t r = static_cast<size_t>(std::upper_bound(sorted.begin(), sorted.end(), m) - sorted.begin()); r > 0;
-         r -= r & (~r + 1))
-      below += count[r], sumBelow += sum[r];
-    const double md = ((m * below - sumBelow) + (total - sumBelow - m * (p - below))) / p;
-    out[U(a)] = md == 0 ? 0 : (typical[U(a)] - m) / (md * 0.015);
-  }
-}
-
-void ParabolicSar(const PlainBars& b, double step, double most, V& out) {
-  if (b.close.size() < 2) return;
-  bool rising = b.close[1] >= b.close[0];
-  double sar = rising ? b.low[0] : b.high[0], extreme = rising ? b.high[1] : b.low[1], af = step;
-  for (int i = 1; i < Count(b.close); ++i) {
-    sar += af * (extreme - sar);
-    if (rising) {
-      sar = std::min({sar, b.low[U(i - 1)], i > 1 ? b.low[U(i - 2)] : b.low[U(i - 1)]});
-      if (b.low[U(i)] < sar) {
-        rising = false, sar = extreme, extreme = b.low[U(i)], af = step;
-      } else if (b.high[U(i)] > extreme) {
-        extreme = b.high[U(i)], af = std::min(most, af + step);
-      }
-    } else {
-      sar = std::max({sar, b.high[U(i - 1)], i > 1 ? b.high[U(i - 2)] : b.high[U(i - 1)]});
-      if (b.high[U(i)] > sar) {
-        rising = true, sar = extreme, extreme = b.high[U(i)], af = step;
-      } else if (b.low[U(i)] < extreme) {
-        extreme = b.low[U(i)], af = std::min(most, af + step);
-      }
-    }
-    out[U(i)] = sar;
-  }
-}
-
 // Every close with its mark: 1 a swing point confirmed by a reversal of
 // minPercent from it, 2 a bar the line steps over.
-void Zigzag(const V& close, double minPercent, V& out, V& mark) {
+void Zigzag(const V& close, double minPercent, const V& out, const V& mark) {
   int dir = 0, pivot = 0;
   for (int i = 0; i < Count(close); ++i) {
     const double c = out[U(i)] = close[U(i)];
@@ -282,19 +189,301 @@ void Zigzag(const V& close, double minPercent, V& out, V& mark) {
   }
 }
 
-void Ichimoku(const PlainBars& b, int p, PlainLines& l) {
-  V &conv = l[0], &base = l[1], &spanB = l[2], &lag = l[3], &spanA = l[4], &cloud = l[5], &hh = l[6], &ll = l[7];
-  for (V* line : {&conv, &base, &spanB}) {
+void Ichimoku(const Bars& b, int p, const Lines& l) {
+  const V &conv = l[0], &base = l[1], &spanB = l[2], &lag = l[3], &spanA = l[4], &cloud = l[5], &hh = l[6], &ll = l[7];
+  for (const V* line : {&conv, &base, &spanB}) {
     HighLow(b.high, b.low, p, hh, ll);
     for (int i = p - 1; i < Count(b.close); ++i) (*line)[U(i)] = (hh[U(i)] + ll[U(i)]) * 0.5;
   }
-  for (int i = 0; i + p < Count(b.close); ++i) lag[U(i)] = b.close[U(i + p)];
+  // The lagging line is the close, drawn shifted back.
+  for (int i = 0; i < Count(b.close); ++i) lag[U(i)] = b.close[U(i)];
   for (int i = p - 1; i < Count(b.close); ++i) spanA[U(i)] = (conv[U(i)] + base[U(i)]) * 0.5, cloud[U(i)] = spanB[U(i)];
+}
+
+// ---- the direct loops: each indicator's lines in one pass over the bars
+
+// The highest (lowest) value of the p values ending at bar t, as a C loop
+// keeps it: the bar of the window's extreme is kept and a new value
+// compared with it; the window is scanned again only when that bar leaves
+// it. Bars must come in ascending order.
+template <bool kHighest>
+struct Trailing {
+  const double* v;
+  int p;
+  int at = -1;
+  static bool Beats(double x, double y) { return kHighest ? x >= y : x <= y; }
+  double At(int t) {
+    const int from = t - p + 1 > 0 ? t - p + 1 : 0;
+    if (at < from) {
+      at = from;
+      for (int k = from + 1; k <= t; ++k)
+        if (Beats(v[k], v[at])) at = k;
+    } else if (Beats(v[t], v[at])) {
+      at = t;
+    }
+    return v[at];
+  }
+};
+using Highest = Trailing<true>;
+using Lowest = Trailing<false>;
+
+bool Zero(double x) { return std::fabs(x) < 1e-9; }
+
+// CCI: the typical price, its simple average over p bars and the mean
+// deviation from that average over the same p bars (the window summed
+// again at each bar: the deviation is about the current mean).
+void DirectCci(const Bars& b, int p, const Lines& l) {
+  const int n = Count(b.close);
+  const double *h = b.high.p, *lo = b.low.p, *c = b.close.p;
+  double *avg = l[0].p, *cci = l[1].p, *tp = l[2].p;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = tp[i] = (h[i] + lo[i] + c[i]) / 3;
+    sum += x;
+    if (i >= p) sum -= tp[i - p];
+    if (i < p - 1) continue;
+    const double m = avg[i] = sum / p;
+    double deviation = 0;
+    for (int k = i - p + 1; k <= i; ++k) deviation += std::fabs(tp[k] - m);
+    const double md = deviation / p;
+    cci[i] = Zero(md) ? 0 : (x - m) / (md * 0.015);
+  }
+}
+
+// Stochastics: %K over kp bars, %D its simple average over dp bars, the
+// slow line %D's over sp bars.
+void DirectStochastic(const Bars& b, int kp, int dp, int sp, const Lines& l) {
+  const int n = Count(b.close), k0 = kp - 1, d0 = k0 + dp - 1, s0 = d0 + sp - 1;
+  const double* c = b.close.p;
+  double *pk = l[0].p, *pd = l[1].p, *slow = l[2].p;
+  Highest hi{b.high.p, kp};
+  Lowest lw{b.low.p, kp};
+  double sk = 0, sd = 0;
+  for (int t = 0; t < n; ++t) {
+    const double hh = hi.At(t), ll = lw.At(t);
+    if (t < k0) continue;
+    const double r = hh - ll;
+    sk += pk[t] = Zero(r) ? 0 : 100 * (c[t] - ll) / r;
+    if (t - dp >= k0) sk -= pk[t - dp];
+    if (t < d0) continue;
+    sd += pd[t] = sk / dp;
+    if (t - sp >= d0) sd -= pd[t - sp];
+    if (t >= s0) slow[t] = sd / sp;
+  }
+}
+
+// Stochastics by sums: %K, its numerator and range, %D as the ratio of
+// their sums over s bars, the slow line %D's average over s bars.
+void DirectStochasticSums(const Bars& b, int kp, int s, const Lines& l) {
+  const int n = Count(b.close), k0 = kp - 1, d0 = k0 + s - 1, s0 = k0 + 2 * s - 2;
+  const double* c = b.close.p;
+  double *pk = l[0].p, *num = l[1].p, *range = l[2].p, *pd = l[3].p, *slow = l[4].p;
+  Highest hi{b.high.p, kp};
+  Lowest lw{b.low.p, kp};
+  double sn = 0, sr = 0, sd = 0;
+  for (int t = 0; t < n; ++t) {
+    const double hh = hi.At(t), ll = lw.At(t);
+    if (t < k0) continue;
+    const double x = num[t] = c[t] - ll, r = range[t] = hh - ll;
+    pk[t] = Zero(r) ? 0 : 100 * x / r;
+    sn += x, sr += r;
+    if (t - s >= k0) sn -= num[t - s], sr -= range[t - s];
+    if (t < d0) continue;
+    sd += pd[t] = Zero(sr) ? 0 : 100 * sn / sr;
+    if (t - s >= d0) sd -= pd[t - s];
+    if (t >= s0) slow[t] = sd / s;
+  }
+}
+
+void DirectWilliams(const Bars& b, int p, const Lines& l) {
+  const int n = Count(b.close);
+  const double* c = b.close.p;
+  double* r = l[0].p;
+  Highest hi{b.high.p, p};
+  Lowest lw{b.low.p, p};
+  for (int t = 0; t < n; ++t) {
+    const double hh = hi.At(t), ll = lw.At(t);
+    if (t >= p - 1) r[t] = Zero(hh - ll) ? 0 : -100 * (hh - c[t]) / (hh - ll);
+  }
+}
+
+// Bollinger bands: the mean and the standard deviation of the p closes
+// from running sums of the closes and their squares, both less the first
+// full window's last close (so a flat window sums to exactly 0).
+void DirectBollinger(const Bars& b, int p, const Lines& l) {
+  const int n = Count(b.close);
+  if (n < p) return;
+  const double* c = b.close.p;
+  double *mid = l[0].p, *up = l[1].p, *dn = l[2].p;
+  const double k = c[p - 1];
+  double s = 0, q = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = c[i] - k;
+    s += x, q += x * x;
+    if (i >= p) {
+      const double o = c[i - p] - k;
+      s -= o, q -= o * o;
+    }
+    if (i < p - 1) continue;
+    const double m = k + s / p, sd = std::sqrt(std::max(0.0, (q - s * s / p) / p));
+    mid[i] = m, up[i] = m + 2 * sd, dn[i] = m - 2 * sd;
+  }
+}
+
+// The parabolic SAR (step 0.02, at most 0.2): the first move decides the
+// first trend; the stop is written, then moved toward the extreme point,
+// kept beyond the last two bars' range and turned when a bar reaches it.
+void DirectSar(const Bars& b, const Lines& l) {
+  const int n = Count(b.close);
+  if (n < 2) return;
+  const double *h = b.high.p, *lo = b.low.p;
+  double* out = l[0].p;
+  const double step = 0.02, most = 0.2;
+  bool up = !(h[1] - h[0] < lo[0] - lo[1] && lo[0] - lo[1] > 0);
+  double ep = up ? h[1] : lo[1], sar = up ? lo[0] : h[0], af = step;
+  double highPrev = h[1], high = h[1], lowPrev = lo[1], low = lo[1];
+  for (int a = 1; a < n; ++a) {
+    if (a > 1) highPrev = high, high = h[a], lowPrev = low, low = lo[a];
+    if (up) {
+      if (sar >= low) {
+        up = false;
+        sar = std::max({ep, highPrev, high});
+        out[a] = sar;
+        af = step, ep = low;
+        sar = std::max({sar + af * (ep - sar), highPrev, high});
+      } else {
+        out[a] = sar;
+        if (ep < high) ep = high, af = std::min(af + step, most);
+        sar = std::min({sar + (ep - sar) * af, lowPrev, low});
+      }
+    } else {
+      if (sar <= high) {
+        up = true;
+        sar = std::min({ep, lowPrev, low});
+        out[a] = sar;
+        af = step, ep = high;
+        sar = std::min({sar + af * (ep - sar), lowPrev, low});
+      } else {
+        out[a] = sar;
+        if (ep > low) ep = low, af = std::min(af + step, most);
+        sar = std::max({sar + (ep - sar) * af, highPrev, high});
+      }
+    }
+  }
+}
+
+// A bar's directional movements against the bar before and its true range
+// (with `plain`, the largest of the bar's range and its high and low
+// against the close before, unsigned).
+struct Move {
+  double plus, minus, range;
+};
+Move MoveAt(const double* h, const double* lo, const double* c, int t, bool plain) {
+  const double up = h[t] - h[t - 1], down = lo[t - 1] - lo[t];
+  const bool none = (up < 0 && down < 0) || up == down;
+  const double pc = c[t - 1];
+  const double range = plain ? std::max({h[t] - lo[t], h[t] - pc, pc - lo[t]})
+                             : std::max({std::fabs(h[t] - lo[t]), std::fabs(h[t] - pc), std::fabs(pc - lo[t])});
+  return {!none && up > down ? up : 0, !none && up <= down ? down : 0, range};
+}
+
+// The directional movement system by exponential averages (2 / (p + 1),
+// each seeded with the simple average of its first p values): the
+// movements and range, +DI, -DI, DX, ADX and ADXR.
+void DirectDms(const Bars& b, int p, const Lines& l) {
+  const int n = Count(b.close), fDi = 1 + p, fAdx = fDi + p, fAdxr = fAdx + p;
+  const double *h = b.high.p, *lo = b.low.p, *c = b.close.p;
+  double *pdm = l[0].p, *mdm = l[1].p, *tr = l[2].p, *pdi = l[3].p, *mdi = l[4].p, *dx = l[5].p, *adx = l[6].p,
+         *adxr = l[7].p;
+  const double k = 2.0 / (p + 1);
+  double a0 = 0, a1 = 0, a2 = 0, sdx = 0, x = 0;
+  for (int t = 1; t < n; ++t) {
+    const Move m = MoveAt(h, lo, c, t, false);
+    pdm[t] = m.plus, mdm[t] = m.minus, tr[t] = m.range;
+    if (t < fDi) {
+      a0 += m.plus, a1 += m.minus, a2 += m.range;
+      continue;
+    }
+    if (t == fDi) a0 /= p, a1 /= p, a2 /= p;
+    a0 = (1 - k) * a0 + k * m.plus, a1 = (1 - k) * a1 + k * m.minus, a2 = (1 - k) * a2 + k * m.range;
+    const double plus = pdi[t] = Zero(a2) ? 0 : a0 / a2 * 100, minus = mdi[t] = Zero(a2) ? 0 : a1 / a2 * 100;
+    const double d = dx[t] = Zero(plus + minus) ? 0 : std::fabs(plus - minus) / (plus + minus) * 100;
+    if (t < fAdx) {
+      sdx += d;
+      continue;
+    }
+    x = adx[t] = (1 - k) * (t == fAdx ? sdx / p : x) + k * d;
+    if (t >= fAdxr) adxr[t] = (adx[t - p] + x) / 2;
+  }
+}
+
+// Wilder's system: the running totals (each bar's value plus the last
+// total less its p-th part, the first the sum of the p values before),
+// +DI, -DI and DX of them, ADX by Wilder's average seeded with the simple
+// average of the first p DX values, ADXR.
+void DirectDmsWilder(const Bars& b, int p, const Lines& l) {
+  const int n = Count(b.close), s = 1 + p, fAdx = s + p, fAdxr = fAdx + p;
+  const double *h = b.high.p, *lo = b.low.p, *c = b.close.p;
+  double *pdm = l[0].p, *mdm = l[1].p, *tr = l[2].p, *t0 = l[3].p, *t1 = l[4].p, *t2 = l[5].p, *pdi = l[6].p,
+         *mdi = l[7].p, *dx = l[8].p, *adx = l[9].p, *adxr = l[10].p;
+  double a0 = 0, a1 = 0, a2 = 0, sdx = 0, x = 0;
+  for (int t = 1; t < n; ++t) {
+    const Move m = MoveAt(h, lo, c, t, false);
+    pdm[t] = m.plus, mdm[t] = m.minus, tr[t] = m.range;
+    if (t < s) {
+      a0 += m.plus, a1 += m.minus, a2 += m.range;
+      continue;
+    }
+    t0[t] = a0 = m.plus + a0 - a0 / p, t1[t] = a1 = m.minus + a1 - a1 / p, t2[t] = a2 = m.range + a2 - a2 / p;
+    const double plus = pdi[t] = Zero(a2) ? 0 : a0 / a2 * 100, minus = mdi[t] = Zero(a2) ? 0 : a1 / a2 * 100;
+    const double d = dx[t] = Zero(plus + minus) ? 0 : std::fabs(plus - minus) / (plus + minus) * 100;
+    if (t < fAdx) {
+      sdx += d;
+      continue;
+    }
+    x = adx[t] = ((t == fAdx ? sdx / p : x) * (p - 1) + d) / p;
+    if (t >= fAdxr) adxr[t] = (adx[t - p] + x) / 2;
+  }
+}
+
+// The system by window sums: +DI, -DI and DX of the movements' and the
+// range's sums over p bars; ADX the mean of the p DX values of the window
+// and the next `ahead` values of their least-squares line; ADXR over g.
+void DirectDmsSums(const Bars& b, int p, int ahead, int g, const Lines& l) {
+  const int n = Count(b.close), fDi = p, fAdx = fDi + p - 1, fAdxr = fAdx + g;
+  const double *h = b.high.p, *lo = b.low.p, *c = b.close.p;
+  double *pdm = l[0].p, *mdm = l[1].p, *tr = l[2].p, *pdi = l[3].p, *mdi = l[4].p, *dx = l[5].p, *adx = l[6].p,
+         *adxr = l[7].p;
+  const double sx = p * (p - 1.0) / 2, sxx = (p - 1.0) * p * (2.0 * p - 1) / 6.0, den = p * sxx - sx * sx;
+  double s0 = 0, s1 = 0, s2 = 0, sy = 0, sxy = 0;
+  for (int t = 1; t < n; ++t) {
+    const Move m = MoveAt(h, lo, c, t, true);
+    pdm[t] = m.plus, mdm[t] = m.minus, tr[t] = m.range;
+    s0 += m.plus, s1 += m.minus, s2 += m.range;
+    if (t > p) s0 -= pdm[t - p], s1 -= mdm[t - p], s2 -= tr[t - p];
+    if (t < fDi) continue;
+    const double plus = pdi[t] = Zero(s2) ? 0 : s0 / s2 * 100, minus = mdi[t] = Zero(s2) ? 0 : s1 / s2 * 100;
+    const double y = dx[t] = Zero(plus + minus) ? 0 : std::fabs((plus - minus) / (plus + minus)) * 100;
+    // The fit's sums over positions 0 .. p - 1 of the window.
+    if (t - fDi < p) {
+      sxy += (t - fDi) * y, sy += y;
+    } else {
+      sxy += (p - 1) * y - (sy - dx[t - p]);
+      sy += y - dx[t - p];
+    }
+    if (t < fAdx) continue;
+    const double slope = Zero(den) ? 0 : (p * sxy - sx * sy) / den, a = (sy - slope * sx) / p;
+    const double projected = ahead * a + slope * (static_cast<double>(ahead) * (p - 1) + ahead * (ahead + 1.0) / 2);
+    adx[t] = (projected + sy) / (ahead + p);
+    if (t >= fAdxr) adxr[t] = (adx[t - g] + adx[t]) / 2;
+  }
 }
 
 }  // namespace
 
-bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
+bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines) {
+  const Bars b(bars);
+  const Lines l(lines);
   const int n = Count(b.close), half = std::max(1, p / 2);
   const auto each = [n](auto f) {
     for (int i = 0; i < n; ++i) f(i);
@@ -324,23 +513,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       for (int i = 1; i < n; ++i) l[0][U(i)] = TrueRange(b, i);
       Sma(l[0], p, l[1], 1);
       return true;
-    case 0x10005:  // Bollinger bands
-    {
-      double s = 0, q = 0;
-      const double k = b.close[0];
-      for (int i = 0; i < n; ++i) {
-        const double x = b.close[U(i)] - k;
-        s += x, q += x * x;
-        if (i >= p) {
-          const double o = b.close[U(i - p)] - k;
-          s -= o, q -= o * o;
-        }
-        if (i < p - 1) continue;
-        const double sd = std::sqrt(std::max(0.0, (q - s * s / p) / p));
-        l[0][U(i)] = k + s / p, l[1][U(i)] = l[0][U(i)] + 2 * sd, l[2][U(i)] = l[0][U(i)] - 2 * sd;
-      }
-      return true;
-    }
+    case 0x10005: DirectBollinger(b, p, l); return true;
     case 0x10006:  // Chaikin oscillator: two averages of each bar's money flow
       each([&](int i) {
         const double r = b.high[U(i)] - b.low[U(i)];
@@ -350,12 +523,17 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       Ema(l[0], half, l[2]);
       each([&](int i) { l[3][U(i)] = l[2][U(i)] - l[1][U(i)]; });
       return true;
-    case 0x10007:  // Chaikin money flow
-      each([&](int i) { l[0][U(i)] = MoneyFlowVolume(b, i); });
-      Sum(l[0], p, l[3]);
-      Sum(b.volume, p, l[1]);
-      each([&](int i) { l[2][U(i)] = l[1][U(i)] == 0 ? 0 : l[3][U(i)] / l[1][U(i)]; });
+    case 0x10007:  // Chaikin money flow: each bar's flow and volume, the ratio of their window sums
+    {
+      double flow = 0, volume = 0;
+      for (int i = 0; i < n; ++i) {
+        flow += l[0][U(i)] = MoneyFlowVolume(b, i);
+        volume += l[1][U(i)] = b.volume[U(i)];
+        if (i >= p) flow -= l[0][U(i - p)], volume -= l[1][U(i - p)];
+        if (i >= p - 1) l[2][U(i)] = Zero(volume) ? 0 : flow / volume;
+      }
       return true;
+    }
     case 0x10008:  // Chande momentum oscillator
     {
       double up = 0, dn = 0;
@@ -370,23 +548,14 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       }
       return true;
     }
-    case 0x10009: Cci(b, p, l[2], l[0], l[1]); return true;
+    case 0x10009: DirectCci(b, p, l); return true;
     case 0x1000A:  // detrended price oscillator
       Sma(b.close, p, l[0]);
       for (int i = p - 1 + p / 2 + 1; i < n; ++i) l[1][U(i)] = b.close[U(i)] - l[0][U(i - p / 2 - 1)];
       return true;
-    case 0x1000B: Directional(b, p, 6, l); return true;
-    case 0x1003A:  // the regression ADX: DX's least-squares line
-      Directional(b, p, 5, l);
-      Regression(l[5], p, l[6]);
-      Ema(l[6], half, l[7], p);
-      return true;
-    case 0x1002B:  // Wilder's totals in their own lines
-      Directional(b, p, 6, l);
-      Sum(l[0], p, l[8], 1);
-      Sum(l[1], p, l[9], 1);
-      Sum(l[2], p, l[10], 1);
-      return true;
+    case 0x1000B: DirectDms(b, p, l); return true;
+    case 0x1003A: DirectDmsSums(b, p, p, half, l); return true;
+    case 0x1002B: DirectDmsWilder(b, p, l); return true;
     case 0x1000D:
     case 0x1000E:  // MACD
       Ema(b.close, p, l[0]);
@@ -399,26 +568,25 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       each([&](int i) { l[3][U(i)] = b.high[U(i)] - b.low[U(i)]; });
       Ema(l[3], p, l[0]);
       Ema(l[0], p, l[1], p);
-      for (int i = 2 * p; i < n; ++i) l[4][U(i)] = l[1][U(i)] == 0 ? 0 : l[0][U(i)] / l[1][U(i)];
+      for (int i = 2 * p; i < n; ++i) l[4][U(i)] = l[1][U(i)] == 0 ? 0 : l[0][U(i)] * 100 / l[1][U(i)];
       Sum(l[4], p, l[2], 2 * p);
       return true;
     case 0x10010: each([&](int i) { l[0][U(i)] = (b.high[U(i)] + b.low[U(i)]) / 2; }); return true;
     case 0x10011:
       for (int i = p; i < n; ++i) l[0][U(i)] = b.close[U(i)] - b.close[U(i - p)];
       return true;
-    case 0x10012:  // money flow index
+    case 0x10012:  // money flow index: the window's money flow taken as the positive
+                   // flow on a rising bar, as the negative on a falling one
     {
-      double pos = 0, neg = 0;
-      each([&](int i) { l[0][U(i)] = (b.high[U(i)] + b.low[U(i)] + b.close[U(i)]) / 3; });
-      for (int i = 1; i < n; ++i) {
-        const double mf = l[1][U(i)] = l[0][U(i)] * b.volume[U(i)];
-        const double d = l[0][U(i)] - l[0][U(i - 1)];
-        (d > 0 ? pos : neg) += d != 0 ? mf : 0;
-        if (i > p) {
-          const double od = l[0][U(i - p)] - l[0][U(i - p - 1)];
-          (od > 0 ? pos : neg) -= od != 0 ? l[1][U(i - p)] : 0;
-        }
-        if (i >= p) l[2][U(i)] = pos + neg == 0 ? 0 : 100 * pos / (pos + neg);
+      double sum = 0, pos = 0, neg = 0;
+      for (int i = 0; i < n; ++i) {
+        const double tp = l[0][U(i)] = (b.high[U(i)] + b.low[U(i)] + b.close[U(i)]) / 3;
+        sum += l[1][U(i)] = tp * b.volume[U(i)];
+        if (i >= p) sum -= l[1][U(i - p)];
+        if (i < p) continue;
+        if (tp > l[0][U(i - 1)]) pos = sum;
+        else if (tp < l[0][U(i - 1)]) neg = sum;
+        l[2][U(i)] = 100 - 100 / (1 + (Zero(neg) ? 0 : pos / neg));
       }
       return true;
     }
@@ -449,7 +617,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       }
       return true;
     }
-    case 0x10017: ParabolicSar(b, 0.02, 0.2, l[0]); return true;
+    case 0x10017: DirectSar(b, l); return true;
     case 0x10019:  // price channel
       HighLow(b.high, b.low, p, l[0], l[1]);
       each([&](int i) { l[2][U(i)] = (l[0][U(i)] + l[1][U(i)]) / 2; });
@@ -459,7 +627,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       Sma(b.close, half, l[1]);
       for (int i = p - 1; i < n; ++i) {
         l[2][U(i)] = l[1][U(i)] - l[0][U(i)];
-        l[3][U(i)] = l[0][U(i)] == 0 ? 0 : 100 * l[2][U(i)] / l[0][U(i)];
+        l[3][U(i)] = Zero(l[1][U(i)]) ? 0 : l[2][U(i)] / l[1][U(i)];
       }
       return true;
     case 0x1001B:  // rate of change against the window's first close
@@ -488,21 +656,8 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       }
       return true;
     }
-    case 0x1001D: Stochastic(b, p, half, l); return true;
-    case 0x1003B:  // stochastics by sums
-    {
-      HighLow(b.high, b.low, p, l[5], l[6]);
-      for (int t = p - 1; t < n; ++t) {
-        l[1][U(t)] = b.close[U(t)] - l[6][U(t)];
-        l[2][U(t)] = l[5][U(t)] - l[6][U(t)];
-        l[0][U(t)] = l[2][U(t)] == 0 ? 0 : 100 * l[1][U(t)] / l[2][U(t)];
-      }
-      Sum(l[1], half, l[7], p - 1);
-      Sum(l[2], half, l[8], p - 1);
-      for (int t = p + half - 2; t < n; ++t) l[3][U(t)] = l[8][U(t)] == 0 ? 0 : 100 * l[7][U(t)] / l[8][U(t)];
-      Sma(l[3], half, l[4], p + half - 2);
-      return true;
-    }
+    case 0x1001D: DirectStochastic(b, p, half, half, l); return true;
+    case 0x1003B: DirectStochasticSums(b, p, half, l); return true;
     case 0x1001E:
       for (int i = 1; i < n; ++i) l[0][U(i)] = SwingIndex(b, i, 100);
       return true;
@@ -550,13 +705,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       for (int k = 1; k < 4; ++k) Sma(data, p, l[U(k)]);
       return true;
     }
-    case 0x1002D:  // Williams %R
-      HighLow(b.high, b.low, p, l[1], l[2]);
-      for (int t = p - 1; t < n; ++t) {
-        const double r = l[1][U(t)] - l[2][U(t)];
-        l[0][U(t)] = r == 0 ? 0 : -100 * (l[1][U(t)] - b.close[U(t)]) / r;
-      }
-      return true;
+    case 0x1002D: DirectWilliams(b, p, l); return true;
     case 0x1002E:  // psychological line: rising closes in the window
     {
       int ups = 0;
@@ -604,43 +753,40 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       Sma(b.close, p, l[0]);
       for (int i = p - 1; i < n; ++i) l[1][U(i)] = l[0][U(i)] == 0 ? 0 : 100 * b.close[U(i)] / l[0][U(i)];
       return true;
-    case 0x10033:  // A and B ratios
+    case 0x10033:  // A ratio (highs and lows against the open) and B ratio (against the close before)
     {
       double ha = 0, al = 0, hb = 0, bl = 0;
-      for (int i = 1; i < n; ++i) {
-        const auto add = [&](int j, double sign) {
-          ha += sign * (b.high[U(j)] - b.open[U(j)]), al += sign * (b.open[U(j)] - b.low[U(j)]);
-          hb += sign * std::max(0.0, b.high[U(j)] - b.close[U(j - 1)]);
-          bl += sign * std::max(0.0, b.close[U(j - 1)] - b.low[U(j)]);
-        };
-        add(i, 1);
-        if (i > p) add(i - p, -1);
-        if (i < p) continue;
-        l[0][U(i)] = al == 0 ? 0 : 100 * ha / al;
-        l[1][U(i)] = bl == 0 ? 0 : 100 * hb / bl;
+      const double *o = b.open.p, *h = b.high.p, *lo = b.low.p, *c = b.close.p;
+      for (int i = 0; i < n; ++i) {
+        ha += h[i] - o[i], al += o[i] - lo[i];
+        if (i >= p) ha -= h[i - p] - o[i - p], al -= o[i - p] - lo[i - p];
+        if (i >= p - 1) l[0][U(i)] = Zero(al) ? 0 : ha / al * 100;
+        if (i < 1) continue;
+        hb += h[i] - c[i - 1], bl += c[i - 1] - lo[i];
+        if (i > p) hb -= h[i - p] - c[i - p - 1], bl -= c[i - p - 1] - lo[i - p];
+        if (i >= p) l[1][U(i)] = Zero(bl) ? 0 : hb / bl * 100;
       }
       return true;
     }
     case 0x10034: Rci(b.close, p, l[0]); return true;
-    case 0x10035:  // Sonar: the regression line's mean over the window and the next p bars,
-                   // its rate of change and the rate's average
+    case 0x10035:  // Sonar: the mean of the window's least-squares line over the window and
+                   // the next p bars (the window's sums taken at each bar), its rate of
+                   // change and the rate's average over p bars
     {
       const double r = p, sx = r * (r - 1) / 2, sxx = (r - 1) * r * (2 * r - 1) / 6, den = r * sxx - sx * sx;
-      double sy = 0, t = 0;
-      for (int i = 0; i < n; ++i) {
-        const double y = b.close[U(i)];
-        if (i < p) {
-          t += i * y, sy += y;
-        } else {
-          sy += y - b.close[U(i - p)];
-          t += r * y - sy;
-        }
-        if (i < p - 1) continue;
-        const double slope = den == 0 ? 0 : (r * t - sx * sy) / den;
-        l[0][U(i)] = (slope * r * (r + r) / 2 + r * sy / r + sy) / (r + r);
+      const double* c = b.close.p;
+      double *line = l[0].p, *rate = l[1].p, *avg = l[2].p;
+      double sum = 0;
+      for (int i = p - 1; i < n; ++i) {
+        double sy = 0, t = 0;
+        for (int k = 0; k < p; ++k) sy += c[i - p + 1 + k], t += k * c[i - p + 1 + k];
+        const double slope = Zero(den) ? 0 : (r * t - sx * sy) / den;
+        line[i] = (slope * r * (r + r) / 2 + r * sy / r + sy) / (r + r);
+        if (i < p) continue;
+        sum += rate[i] = Zero(line[i - 1]) ? 0 : 100 * (line[i] / line[i - 1] - 1);
+        if (i >= 2 * p) sum -= rate[i - p];
+        if (i >= 2 * p - 1) avg[i] = sum / p;
       }
-      for (int i = p; i < n; ++i) l[1][U(i)] = l[0][U(i - 1)] == 0 ? 0 : 100 * (l[0][U(i)] / l[0][U(i - 1)] - 1);
-      Sma(l[1], p, l[2], p);
       return true;
     }
     case 0x10036: Ichimoku(b, p, l); return true;
@@ -657,7 +803,8 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
   }
 }
 
-bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars& b, PlainRecords& out) {
+bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars& bars, PlainRecords& out) {
+  const Bars b(bars);
   using Line = PlainRecords::Line;
   out.lines.clear();
   const int n = Count(b.close);
@@ -792,7 +939,8 @@ bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars&
   }
 }
 
-bool PlainVolumeByPrice(int bands, int slices, const PlainBars& b, std::vector<std::vector<double>>& profile) {
+bool PlainVolumeByPrice(int bands, int slices, const PlainBars& bars, std::vector<std::vector<double>>& profile) {
+  const Bars b(bars);
   const int n = Count(b.close);
   profile.assign(U(bands), std::vector<double>(U(slices) + 1, 0.0));
   if (n == 0 || bands < 1 || slices < 1) return true;

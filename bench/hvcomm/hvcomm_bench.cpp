@@ -63,4 +63,3 @@ BENCHMARK(BM_FrameAndReadPackets)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -76,4 +76,3 @@ BENCHMARK(BM_JpegLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "BenchMain.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
@@ -149,8 +150,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   AfxWinInit();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const int result = qnbench::RunBenchmarks(argc, argv);
+  return result;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchMain.h"
 #include "OHLCData.h"
 
 namespace {
@@ -95,8 +96,6 @@ BENCHMARK(BM_TicksToDailyBars)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("TZ", "JST-9", 1);
   tzset();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const int result = qnbench::RunBenchmarks(argc, argv);
+  return result;
 }

@@ -89,4 +89,3 @@ BENCHMARK(BM_OptimisationRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();

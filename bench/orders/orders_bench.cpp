@@ -234,4 +234,3 @@ BENCHMARK(BM_CheckAndReply)->Arg(kOrders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -195,9 +195,13 @@ void BM_OtcBoardsAtAThousandRatesASecond(benchmark::State& state) {
             manager->OnResponseData(snapshotWide, snapshotHeader, reinterpret_cast<unsigned char*>(body.data()),
                                     static_cast<LONG>(body.size()), key, 1, 0, answered);
           }
-      keys = KeysOf("7432", before);
       // A symbol's rates are registered once for its list row and its
-      // panel: the data manager hands each record to both linkers.
+      // panel: the data manager hands each record to both linkers. The
+      // registration outlives the screens of a run (the data manager keeps
+      // it for the next screens of the symbol), so a later run's screens
+      // are served under the key an earlier run's took: every key the
+      // server took for the symbol counts.
+      keys = KeysOf("7432");
       if (keys.size() >= static_cast<size_t>(kSymbols) && (!withBoard || snapshots.size() >= static_cast<size_t>(kSymbols)))
         break;
       usleep(1000);
@@ -211,7 +215,11 @@ void BM_OtcBoardsAtAThousandRatesASecond(benchmark::State& state) {
     for (int i = 0; i < kSymbols; ++i) registered += !keys[SymbolName(i)].empty();
     if ((withList && (!list.widget || !records)) || (withBoard && (!board.widget || !buy)) ||
         registered < static_cast<size_t>(kSymbols)) {
-      state.SkipWithError("the board and the list did not open with their registrations");
+      const std::string why = std::string("the board and the list did not open with their registrations (list ") +
+                              (list.widget ? "shown" : "not shown") + (records ? ", rows" : ", no rows") + "; board " +
+                              (board.widget ? "shown" : "not shown") + (buy ? ", panel" : ", no panel") + "; " +
+                              std::to_string(registered) + " of " + std::to_string(kSymbols) + " symbols registered)";
+      state.SkipWithError(why.c_str());
     } else {
       unsigned char header[76] = {};
       const int32_t rateCode = 7432;

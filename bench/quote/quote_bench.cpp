@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "QNLog.h"
 #include "QNMainFrame.h"
 #include "QNMaster.h"
@@ -170,11 +171,9 @@ int main(int argc, char** argv) {
   char name[] = "QTQuote_bench";
   char* qtArgv[] = {name, nullptr};
   auto* application = new QApplication(qtArgc, qtArgv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = qnbench::RunBenchmarks(argc, argv);
   // The board goes before the application that shows it.
   g_bench.reset();
   delete application;
-  return 0;
+  return result;
 }

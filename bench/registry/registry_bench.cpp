@@ -49,4 +49,3 @@ BENCHMARK(BM_QueryInLargeKey)->Arg(1000)->Arg(5000)->Arg(20000)->Complexity(benc
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchMain.h"
 #include "ReportInput.h"
 #include "ReportModel.h"
 #include "ReportStatistics.h"
@@ -127,8 +128,6 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   // No message database here: its boxes are dropped.
   platform::SetMessageBoxHook([](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  const int result = qnbench::RunBenchmarks(argc, argv);
+  return result;
 }

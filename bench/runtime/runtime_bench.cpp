@@ -63,4 +63,3 @@ void BM_CompiledModuleBars(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CompiledModuleBars)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -75,4 +75,3 @@ BENCHMARK(BM_ReceiveAndDispatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -128,4 +128,3 @@ BENCHMARK(BM_CrossoverBackTest)->ArgName("report")->Arg(0)->Arg(1)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -151,4 +151,3 @@ BENCHMARK(BM_PostThenDrainOwnWindows)->Arg(kBatch)->Arg(30000);
 
 }  // namespace
 
-BENCHMARK_MAIN();

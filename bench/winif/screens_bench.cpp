@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchMain.h"
 #include "QNMainFrame.h"
 #include "QNWinIF.h"
 #include "platform/mfc/app.h"
@@ -45,10 +46,8 @@ int main(int argc, char** argv) {
   if (!g_main->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 768))) return 1;
   app->m_pMainWnd = g_main;
   g_main->ShowWindow(SW_SHOW);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = qnbench::RunBenchmarks(argc, argv);
   g_main->DestroyWindow();
   app->m_pMainWnd = nullptr;
-  return 0;
+  return result;
 }
