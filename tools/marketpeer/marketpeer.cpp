@@ -55,6 +55,11 @@ std::string JstFormat(std::time_t t, const char* format) {
 }
 }  // namespace
 
+std::time_t Now() {
+  const long long driven = peer().clock;
+  return driven ? static_cast<std::time_t>(driven) : std::time(nullptr);
+}
+
 std::string JstDate(std::time_t t) { return JstFormat(t, "%Y%m%d"); }
 std::string JstTime(std::time_t t) { return JstFormat(t, "%H%M%S"); }
 
@@ -154,6 +159,7 @@ bool SetSwitch(const std::string& name, const std::string& value) {
   else if (name == "signup-fail") s.signupFail = value == "-" ? "" : value;
   else if (name == "max-symbols") s.maxSymbols = n;
   else if (name == "seed") s.seed = static_cast<unsigned>(n);
+  else if (name == "clock") peer().clock = value == "-" ? 0 : FromJst(value.substr(0, 8), value.size() > 8 ? value.substr(8) : "");
   else return false;
   return true;
 }

@@ -51,6 +51,8 @@ struct Peer {
   std::string serverInfoText;  // the "ServerInfo.ini" naming the ports
   // Accounts made by the sign-up requests: id -> password ("" until set).
   std::map<std::string, std::string> accounts;
+  // Non-zero: the server's clock stands at this moment ("set clock").
+  std::atomic<long long> clock{0};
 };
 
 Peer& peer();
@@ -58,6 +60,10 @@ Peer& peer();
 // One output line (whole, flushed).
 void Say(const std::string& line);
 
+// The server's clock: the real one, or the moment "set clock" put it at
+// (a Japan date and time "YYYYMMDDHHMMSS"; "-" lets it run again), which
+// stands until it is set again. Every stamp, history end and rate uses it.
+std::time_t Now();
 // The server's clock in Japan time: "YYYYMMDD" and "HHMMSS".
 std::string JstDate(std::time_t t);
 std::string JstTime(std::time_t t);

@@ -42,7 +42,7 @@ std::string Trim(const char* field, size_t width) {
 }
 
 std::string Packet(char cls, const char* code, const std::string& body) {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = Now();
   std::string p(sizeof(pk::PacketHeader), '\0');
   auto* h = reinterpret_cast<pk::PacketHeader*>(p.data());
   h->length = static_cast<int32_t>(p.size() + body.size());
@@ -100,7 +100,7 @@ int32_t ScaledPrice(const std::string& symbol, const std::string& given) {
 
 std::string TickBody(const std::string& symbol, int32_t price) {
   pk::RealTickData r{};
-  std::time_t now = std::time(nullptr);
+  std::time_t now = Now();
   pk::PutField(r.code, sizeof r.code, symbol, ' ');
   std::memcpy(r.date, JstDate(now).data(), 8);
   std::memcpy(r.time, JstTime(now).data(), 6);
@@ -121,7 +121,7 @@ std::string TickBody(const std::string& symbol, int32_t price) {
 
 std::string SnapshotBody(const std::string& symbol, int32_t price) {
   pk::SnapshotData s{};
-  std::time_t now = std::time(nullptr);
+  std::time_t now = Now();
   pk::PutField(s.code, sizeof s.code, symbol, ' ');
   std::memcpy(s.date, JstDate(now).data(), 8);
   std::memcpy(s.time, JstTime(now).data(), 6);
@@ -162,7 +162,7 @@ std::string LoginReply(const std::string& result) {
   for (int i = 0; i < count; ++i) {
     pk::SymbolDateEntry e{};
     std::memcpy(e.code, codes[i], 6);
-    e.date = std::atoi(JstDate(std::time(nullptr)).c_str());
+    e.date = std::atoi(JstDate(Now()).c_str());
     body.append(reinterpret_cast<const char*>(&e), sizeof e);
   }
   return Packet('C', "CNR", body);

@@ -401,14 +401,14 @@ int32_t RootScaledPrice(const std::string& symbol) {
     seed = peer().sw.seed;
   }
   // Today's close of the daily history, so that a daily chart's last bar and its quotes agree.
-  const long today = static_cast<long>(std::time(nullptr) / 86400);
+  const long today = static_cast<long>(Now() / 86400);
   const double price = WalkPrice(*r, seed, today, today);
   return static_cast<int32_t>(std::lround(price * std::pow(10, r->decimals)));
 }
 
 std::string AnswerQuery(const std::string& gkey) {
   std::vector<std::string> f = Split(gkey, ',');
-  std::time_t now = std::time(nullptr);
+  std::time_t now = Now();
   const std::string cmd = f[0];
   std::string key = f.size() > 3 ? f[3] : "";
   Switches sw;

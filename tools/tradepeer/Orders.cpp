@@ -263,6 +263,13 @@ std::vector<std::string> UnnamedClosed(const Layout& l, const std::string& r, co
   return tradepeer_book::PositionsClosedBy(login.user, FieldAt(r, l.symbol, 10), FieldAt(r, l.side, 1));
 }
 
+// The automatic trading's single order (8171) under a trading session of
+// the connection: the desk takes it whatever edition the lists are, as
+// the automatic trading places every strategy's order so.
+bool AutomaticOrder(int code, const std::string& r, const Login& login) {
+  return code == 8171 && r.size() >= kHeader && login.tradingSession && login.tradingSession(HeaderField(r, 53, 85));
+}
+
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
   if (r.size() < kHeader) return "注文の内容が短すぎます";
@@ -647,7 +654,8 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
     ExpireDue(io.say);
     if (check) {
       const Layout& l = *LayoutOf(code);
-      refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "この注文はお取り扱いしていません";
+      refusal = tradepeer_market2::Offered(code) || AutomaticOrder(code, body, login) ? Validate(l, body, cSession, login)
+                                                                                     : "この注文はお取り扱いしていません";
       if (refusal.empty()) {
         Check c{code, body, "", false};
         reply = CheckReply(l, body, login, &c.price);

@@ -216,6 +216,58 @@ class AutoTradeRoad : public ::testing::Test {
     return LinkSaid("OK " + command);
   }
 
+  // The day's automatic-trading log (every "_ST.log" of the logs folder),
+  // in UTF-8.
+  std::string TradingLog() const {
+    std::string all;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Fx() / "logs", ignored))
+      if (entry.path().filename().string().ends_with("_ST.log")) all += ReadFile(entry.path());
+    return platform::SjisToUtf8(all);
+  }
+  // Whether a line of the trading log holds `text` (UTF-8), waiting for it.
+  bool TradingLogSays(const std::string& text) {
+    return WaitUntil([&] { return TradingLog().find(text) != std::string::npos; });
+  }
+  // The shown windows titled `title` (UTF-8).
+  size_t ShownTitled(const char* title) const {
+    size_t n = 0;
+    for (uintptr_t w : Shown()) {
+      char text[512] = {};
+      GetWindowTextA(reinterpret_cast<HWND>(w), text, sizeof text);
+      if (platform::SjisToUtf8(text) == title) ++n;
+    }
+    return n;
+  }
+  // The box the program shows after `before` with the caption (UTF-8),
+  // closed as its close box closes it (its one button's answer); its text
+  // as the log tells it, "" when no box came.
+  std::string AnswerBox(const std::set<uintptr_t>& before, const char* caption) {
+    uintptr_t box = 0;
+    if (!WaitUntil([&] {
+          for (uintptr_t w : Shown())
+            if (!before.count(w)) box = w;
+          return box != 0;
+        }))
+      return "";
+    // The logged text runs to the next line of the log (its own line breaks
+    // are kept).
+    const std::string mark = platform::Utf8ToSjis(std::string("[MSGBOX] ") + caption + ", ");
+    const std::string log = Log();
+    const size_t at = log.rfind(mark);
+    std::string text = at == std::string::npos ? "?" : log.substr(at + mark.size(), log.find("\n[", at) - at - mark.size());
+    if (!PostMessage(reinterpret_cast<HWND>(box), WM_SYSCOMMAND, SC_CLOSE, 0) ||
+        !WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); }) || !Settle())
+      return "";
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return platform::SjisToUtf8(text);
+  }
+  static size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+  }
+
   std::string Log() const {
     std::string all;
     std::error_code ignored;
@@ -325,13 +377,38 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
       << "its argument names the main window:\n" << output;
   EXPECT_NE(output.find("|demo0001|;;;\n"), std::string::npos) << output;
   ASSERT_TRUE(LinkDone("list GC"));
-  ASSERT_TRUE(LinkDone("logon 1"));
 
-  // The launcher's first button opens the trading screen, which logs its
-  // own session in; its switch starts automatic ordering, told to the
-  // application.
+  // A second press of the start button while the application runs starts
+  // nothing and says that it runs; 自動売買 from the menu again shows the
+  // open launcher. The trading screen's switch, pressed before the
+  // application has logged on, says what is missing.
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+  ASSERT_TRUE(TradingLogSays("チャートソフトは起動中です。")) << TradingLog();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Occurrences(Log(), "strategy application started (process "), 1u) << "one application";
+  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(ShownTitled("自動売買"), 1u) << "one launcher";
   const uintptr_t trading = OpenTradingScreen(launcher);
   ASSERT_NE(trading, 0u) << "the trading screen";
+  std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  EXPECT_NE(AnswerBox(before, "全自動取引画面").find("チャートソフトは起動していますが、まだ接続していません。"),
+            std::string::npos);
+  ASSERT_TRUE(TradingLogSays("発注開始できません: チャートソフトが起動していないか、応答がありません。 "
+                             "チャートソフトは起動していますが、まだ接続していません。"))
+      << TradingLog();
+  ASSERT_TRUE(LinkDone("logon 1"));
+  // A second press after the logon changes nothing either (the menu brings
+  // the launcher forward over the trading screen).
+  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(TradingLog(), "チャートソフトは起動中です。") == 2; })) << TradingLog();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Occurrences(Log(), "strategy application started (process "), 1u) << "one application";
+
+  // The switch starts automatic ordering, told to the application.
   ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
   // (The switch's state the client sent at the logon came before this.)
   ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
@@ -351,6 +428,11 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
                                                "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
   ASSERT_NE(ServerLine("SEND 8071 "), "");
+  // A close of a position the account does not hold is checked and
+  // refused; the refusal is in the log.
+  ASSERT_TRUE(LinkDone("signal GC SX 2EUR/JPY Cover At Market - Cover #5000"));
+  EXPECT_EQ(ServerLine("ORDERREQ 8171 "), "ORDERREQ 8171 EUR/JPY 1 2 5000 trading");
+  ASSERT_TRUE(TradingLogSays("GC 注文結果 決済する建玉がありません")) << TradingLog();
 
   // Stopped by the switch: a later signal sends nothing; the screen's
   // close logs the session out, and no order came before it.
@@ -361,7 +443,19 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(trading), WM_SYSCOMMAND, SC_CLOSE, 0));
   ASSERT_EQ(ServerLine("ATLOGOUT "), "ATLOGOUT known");
-  EXPECT_EQ(orders_.size(), 2u) << transcript_;
+  EXPECT_EQ(orders_.size(), 3u) << transcript_;
+  // The day's log holds every step, in order.
+  const std::string log = TradingLog();
+  size_t at = 0;
+  for (const char* step : {"チャートソフトを起動しました。", "チャートソフトは起動中です。", "発注開始できません: ",
+                           "チャートソフトは起動中です。", "****** 発注開始 ******", "]  GC.",
+                           "[SIGNAL] GC シグナル Buy ", " 10,000 ", "[ORDER] GC 注文発注 ", " 成行 新規 買 10,000",
+                           "[ORDER_R] GC 注文結果 注文を受け付けました", "[ORDER] GC 注文発注 ", " 成行 決済 買 5,000",
+                           "[ORDER_R] GC 注文結果 決済する建玉がありません", "****** 発注停止 ******"}) {
+    const size_t found = log.find(step, at);
+    EXPECT_NE(found, std::string::npos) << step << " after " << at << " in\n" << log;
+    if (found != std::string::npos) at = found + 1;
+  }
 
   // File > Quit ends the client, which tells the application to shut down.
   ASSERT_NO_FATAL_FAILURE(Quit());

@@ -162,6 +162,8 @@ class CMFrmWndPrc : public CSubclassWnd {
         Set_hSTWnd(nullptr);
         WriteLog(2, __FILE__, __func__, __LINE__, "strategy application (process %d) ended; link forgotten",
                  static_cast<int>(wParam));
+        // The trading screen logs the lost link (and stops ordering).
+        if (HWND screen = Get_OpenATWnd()) PostMessage(screen, kUserMessage, wParam, kStrategyAppEndedNotice);
         return 0;
       case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);

@@ -165,25 +165,47 @@ std::string MessageText(const std::string& text) {
   return text.substr(from, std::min<size_t>(511, (close == std::string::npos ? text.size() : close) - from));
 }
 
+void BringForward(HWND window) {
+  ShowWindow(window, SW_SHOW);
+  SetFocus(window);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// The launcher while it is open (one per client): its window and its
+// screen, not held (its destruction forgets both).
+struct Launcher {
+  HWND window = nullptr;
+  IUXGateWay* gate = nullptr;
+} g_launcher;
+
+bool FrameManager(Held<IUXMngFrame>& frames) {
+  return CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                          reinterpret_cast<void**>(&frames)) == S_OK &&
+         frames;
+}
+
 bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// A start refused by its checks: the box shows the key's text and what is
+// missing (UTF-8), and the trading log keeps both.
+void RefuseStart(const char* key, const char* why) {
+  const std::string text = scrtrader::Text(key), reason = Sjis(why);
+  WriteATLog(Sjis("発注開始できません: ") + text + " " + reason, 0);
+  scrtrader::Show(nullptr, text + "\n" + reason, kCaption, 16);
+}
 
 }  // namespace
 
 SCR_EXPORT int OnOpenAutoTradeScr(IUXControl* control) {
   if (!control) return 0;
   Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK ||
-      !frames)
-    return 0;
+  if (!FrameManager(frames)) return 0;
   LONG screen = 0;
   frames->get_VirScreen(&screen);
   if (Get_ATVirScrNo() == 0) Set_ATVirScrNo(screen);
   if (S().open) {
     if (Get_ATVirScrNo() == screen) {
-      ShowWindow(S().window, SW_SHOW);
-      SetFocus(S().window);
-      SetWindowPos(S().window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      BringForward(S().window);
     } else {
       scrtrader::Show(nullptr, scrtrader::Text("ERR_1050"), kCaption, 48);
     }
@@ -196,6 +218,46 @@ SCR_EXPORT int OnOpenAutoTradeScr(IUXControl* control) {
   S().open = true;
   if (!ObjectWindow(opened.p)) return 0;
   PostMessage(Get_hSTWnd(), kStrategyListRequest, 0, 0);
+  return 1;
+}
+
+// The automatic-trading launcher, from the menu: the open one comes
+// forward, moved to the virtual screen shown; else the screen file of the
+// item's extra data opens.
+SCR_EXPORT int OnOpenAutoTradeLauncher(IUXControl* item) {
+  if (!item) return 0;
+  Held<IUXMngFrame> frames;
+  if (!FrameManager(frames)) return 0;
+  if (g_launcher.window) {
+    LONG screen = 0;
+    frames->get_VirScreen(&screen);
+    g_launcher.gate->put_Virtual(screen);
+    BringForward(g_launcher.window);
+    frames->ActiveFrame(g_launcher.window);
+    return 1;
+  }
+  BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) +
+                                 Property(item, &IUXControl::get_ExtraData));
+  Held<IUnknown> opened;
+  frames->CreateFrame(item, path, &opened);
+  SysFreeString(path);
+  return 1;
+}
+
+// The launcher's creation and destruction keep its window.
+SCR_EXPORT int OnLauncherCreate(IUXControl* control) {
+  Held<IUXGateWay> gate;
+  if (!control || (control->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK &&
+                   control->GetGateCtrl(&gate) != S_OK) || !gate)
+    return 0;
+  const HWND window = ObjectWindow(gate.p);
+  if (!window) return 0;
+  g_launcher = {window, gate.p};
+  return 1;
+}
+
+SCR_EXPORT int OnLauncherDestroy(IUXControl* control) {
+  if (GateWindow(control) == g_launcher.window) g_launcher = {};
   return 1;
 }
 
@@ -217,6 +279,14 @@ SCR_EXPORT int OnCreateLogFile(IUXControl* control) {
     PutProperty(user.p, &IUXControl::put_Value, id);
     user->LockEvent(VARIANT_FALSE);
   }
+  // The orders go to market 2 whatever the edition; the lists of an
+  // edition of another market do not show them.
+  Held<IUXControl> note;
+  if (GetControl(control, "marketnote", &note) && note)
+    PutProperty(note.p, &IUXControl::put_Text,
+                Sjis(GetCfgInt("PRODUCT", "MARKET", 0) == 2
+                         ? "自動売買の注文は市場区分2（店頭）に発注され、注文照会・建玉照会に表示されます。"
+                         : "自動売買の注文は市場区分2（店頭）に発注されます。この版の注文照会・建玉照会には表示されません。結果は全自動取引ログ（ログ表示）で確認してください。"));
   auto* hook = new CAutoTradeWndPrc;
   const BOOL hooked = hook->HookWindow(window);
   if (!hooked) delete hook;
@@ -525,12 +595,19 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
   if (!Get_ATOperation()) {
     uintptr_t owner = 0;
     const HWND link = Get_hSTWnd();
-    if (!link || !SendMessageTimeout(link, kQueryOwner, 0, 0, SMTO_ABORTIFHUNG, kOwnerWaitMs, &owner)) {
-      scrtrader::Show(nullptr, scrtrader::Text("ERR_1051"), kCaption, 16);
+    if (!link) {
+      // Started and not yet logged on, or never started by this client.
+      RefuseStart("ERR_1051", Get_STProcess() > 0
+                                  ? "チャートソフトは起動していますが、まだ接続していません。ログインが終わるまでお待ちください。"
+                                  : "チャートソフトが起動されていません。[チャートソフトを起動]ボタンで起動してください。");
+      return 0;
+    }
+    if (!SendMessageTimeout(link, kQueryOwner, 0, 0, SMTO_ABORTIFHUNG, kOwnerWaitMs, &owner)) {
+      RefuseStart("ERR_1051", "チャートソフトが応答しません。");
       return 0;
     }
     if (owner == 0) {
-      scrtrader::Show(nullptr, scrtrader::Text("ERR_1052"), kCaption, 16);
+      RefuseStart("ERR_1052", "チャートソフトはチャートやストラテジーの準備中です。しばらくしてから押してください。");
       return 0;
     }
     std::string missing;
@@ -543,6 +620,7 @@ SCR_EXPORT int OnPlay_Pause(IUXControl* button) {
     if (!missing.empty()) {
       char text[4096];
       std::snprintf(text, sizeof text, "%s\n%s   \n", scrtrader::Text("ERR_1049").c_str(), missing.c_str());
+      WriteATLog(Sjis("発注開始できません: ") + scrtrader::Text("ERR_1049") + " " + missing, 0);
       scrtrader::Show(nullptr, text, kCaption, 16);
       return 0;
     }

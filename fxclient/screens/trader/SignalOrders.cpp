@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXWindow.h"
+#include "zb_eng/ReplyTexts.h"
 #include "zb_utl/ZBNumber.h"
 #include "zb_xctl/ZBFXOrder.h"
 
@@ -222,6 +223,16 @@ void List(intptr_t code, const char* text) {
   }
 }
 
+// Ordering stops for a notice: logged, nothing more sent, the screen shows
+// it stopped.
+void Stop(IUXControl* screen) {
+  WriteATLog(Sjis("****** 発注停止 ******"), 0);
+  Set_ATOperation(0);
+  Set_PlayMode(0);
+  scrtrader::autotrade::StopOrdering();
+  scrtrader::autotrade::ShowStopped(screen);
+}
+
 }  // namespace
 
 namespace scrtrader::autotrade {
@@ -266,12 +277,18 @@ SCR_EXPORT int OnRecvSTMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wPar
   switch (lParam) {
     case kStopNotice:
       if (wParam != kStopNotice) return 0;
-      WriteATLog(Sjis("****** 発注停止 ******"), 0);
-      Set_ATOperation(0);
-      Set_PlayMode(0);
-      scrtrader::autotrade::StopOrdering();
-      scrtrader::autotrade::ShowStopped(sender);
+      if (Get_ATOperation()) WriteATLog(Sjis("サーバーとの接続が切れたため、発注を停止します。"), 0);
+      Stop(sender);
       return 0;
+    case kStrategyAppEndedNotice: {
+      // The application went away: nothing more can signal.
+      char text[160];
+      std::snprintf(text, sizeof text, "%s%d%s", Sjis("チャートソフトが終了しました（プロセス ").c_str(),
+                    static_cast<int>(wParam), Sjis("）。チャートソフトとの接続が切れました。").c_str());
+      WriteATLog(text, 0);
+      if (Get_ATOperation()) Stop(sender);
+      return 0;
+    }
     case 403:
       Signal(sender);
       return 0;
@@ -304,7 +321,11 @@ SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wP
     return 0;
   }
   if (reply[1] > 99) {
-    WriteATLog(S().current + " " + Sjis("注文結果") + " " + MessageOf(reinterpret_cast<const char*>(lParam)), 4);
+    // A refusal without the server's text says its number's.
+    std::string message = MessageOf(reinterpret_cast<const char*>(lParam));
+    if (message.empty()) message = MessageOf(ux::reply::NumberedErrorText(reply[1]).c_str());
+    if (message.empty()) message = Sjis("エラー番号 ") + std::to_string(reply[1]);
+    WriteATLog(S().current + " " + Sjis("注文結果") + " " + message, 4);
   } else if (reply[0] == kCheckCode) {
     if (!Get_ATOperation() || S().idle) {
       // Stopped since the check went out: the order is not executed.

@@ -3,13 +3,18 @@
 // its one argument, and the proxy password on a pipe it inherits (the
 // variable QN_PROXY_PASSWORD_FD names it), never on its command line. The
 // process started is the only one whose link the main window's hook hears;
-// its end is told to that window.
+// its end is told to that window. While it runs no second one is started:
+// the application runs once per user, so a second process would only bring
+// the first forward and end, and its end would cut the first one's link.
+// The running one comes forward instead.
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "AutoTradeLog.h"
+#include "AutoTradeState.h"
 #include "Trader.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -27,6 +32,30 @@ namespace {
 using zb_ctl::Held;
 
 constexpr char kPasswordVariable[] = "QN_PROXY_PASSWORD_FD";
+// The application's main window class.
+constexpr char kAppFrameClass[] = "Pelmorin_Mainframe_Window";
+
+// The main window of the application process `pid`; null while it has
+// none (it is still logging in) or another process has it.
+HWND AppFrame(int pid) {
+  const HWND frame = FindWindowA(kAppFrameClass, nullptr);
+  DWORD owner = 0;
+  if (frame) GetWindowThreadProcessId(frame, &owner);
+  return frame && static_cast<int>(owner) == pid ? frame : nullptr;
+}
+
+// The application this client started runs: its main window comes
+// forward (restored when it is minimised), and the trading log says so.
+void ShowRunningApp(int pid) {
+  using scrtrader::autotrade::Sjis;
+  if (const HWND frame = AppFrame(pid)) {
+    PostMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    scrtrader::WriteATLog(Sjis("チャートソフトは起動しています。画面を前面に表示しました。"), 0);
+  } else {
+    scrtrader::WriteATLog(Sjis("チャートソフトは起動中です。ログインが終わるまでお待ちください。"), 0);
+  }
+  WriteLog(2, __FILE__, __func__, __LINE__, "strategy application runs (process %d): not started again", pid);
+}
 
 // The argument the application reads: "<window>|<session>|<user>|" and the
 // proxy's "address;port;user;" (its password field always empty), or ";;;"
@@ -53,6 +82,10 @@ SCR_EXPORT int OnDoSystemTrading(IUXControl* control) {
   if (!Get_hSTWnd() && Get_PlayMode()) {
     scrtrader::Show(nullptr, scrtrader::Text("ERR_1053"), "ロンベル", 16);
     return 0;
+  }
+  if (const int running = Get_STProcess(); running > 0) {
+    ShowRunningApp(running);
+    return 1;
   }
   Held<IOleWindow> ole;
   HWND own = nullptr;
@@ -86,11 +119,13 @@ SCR_EXPORT int OnDoSystemTrading(IUXControl* control) {
   // The secret is gone from this copy once the pipe holds it.
   std::fill(start.secret.begin(), start.secret.end(), '\0');
   if (pid <= 0) {
+    scrtrader::WriteATLog(scrtrader::autotrade::Sjis("チャートソフトを起動できませんでした。"), 0);
     MessageBoxA(nullptr, "Unable to Launch the S/T Trading Application", "OSProExe", MB_OK);
     return 1;
   }
   Set_STProcess(pid);
   WriteLog(2, __FILE__, __func__, __LINE__, "strategy application started (process %d)", static_cast<int>(pid));
+  scrtrader::WriteATLog(scrtrader::autotrade::Sjis("チャートソフトを起動しました。"), 0);
   platform::NotifyProcessEnd(pid, [main](pid_t ended, int) {
     PostMessage(main, kStrategyAppEndedMessage, static_cast<WPARAM>(ended), 0);
   });

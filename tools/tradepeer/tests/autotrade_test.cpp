@@ -292,3 +292,32 @@ TEST_F(AutoTradeSession, AnAutomaticOrdersPositionIsListedOnlyInItsOwnMarket) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace peertest;
+
+// The OTC edition's desk takes no QWT order of its screens, but the
+// automatic trading's market order (8171 then 8071, the only orders it
+// places) under its trading session is taken whatever the edition; under
+// the connection's own login session it is still the edition's refusal.
+TEST_F(AutoTradeSession, TheOTCDeskTakesTheAutomaticOrderUnderTheTradingSessionOnly) {
+  Set("set market2 otc");
+  const std::string trading = TradingSession();
+  ASSERT_FALSE(trading.empty());
+  std::string order = MarketOrder(trading, "EUR/JPY", "1", "1", "10000");
+  PutText(order, 41, "2");
+  EXPECT_EQ(Ask(8171, order).errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ORDERREQ 8171 EUR/JPY 1 1 10000 trading"));
+  EXPECT_EQ(Ask(8071, order).errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ORDERREQ 8071 EUR/JPY 1 1 10000 trading"));
+  EXPECT_EQ(OpenPositions(), std::vector<std::string>{"EUR/JPY 1 10000"});
+
+  std::string own = MarketOrder(session_, "EUR/JPY", "1", "1", "10000");
+  PutText(own, 41, "2");
+  EXPECT_NE(Ask(8171, own).errNo(), 0);
+  EXPECT_TRUE(peer_->Expect("ORDERREQ 8171 EUR/JPY 1 1 10000 login"));
+  EXPECT_TRUE(peer_->Expect("REFUSED 8171 " + std::string("この注文はお取り扱いしていません")));
+}
+
+}  // namespace

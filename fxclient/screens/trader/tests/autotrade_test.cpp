@@ -402,6 +402,78 @@ TEST_F(AutoTradeStops, TheScreenGoingAwayWhileRunningCancelsEachPendingSignal) {
       << "newest first";
 }
 
+// Each failure of automatic trading is a line of today's log, shown on the
+// log screen as it comes: a start refused (no application, one started
+// and not yet linked, one that takes no orders, a strategy it lacks), an
+// order refused (with the server's text, or its number's without one),
+// and the link lost while running, which stops ordering.
+TEST_F(AutoTradeStops, EachFailureIsALineOfTodaysLog) {
+  auto newest = [&] {
+    const std::vector<std::string> shown = LogRows(rows_);
+    return shown.empty() ? std::string() : shown.front().substr(shown.front().find('|') + 1);
+  };
+  HWND refusing = CreateMessageWindow("QnLinkRefusing", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  struct Refusal {
+    const char* what;
+    HWND link;
+    int process;
+    const char* application;  // the application's strategy list
+    const char* line;
+  } refusals[] = {
+      {"no application", nullptr, 0, "GC",
+       "発注開始できません: チャートソフトが起動していないか、応答がありません。 チャートソフトが起動されていません。"
+       "[チャートソフトを起動]ボタンで起動してください。"},
+      {"started, not yet linked", nullptr, static_cast<int>(::getpid()), "GC",
+       "発注開始できません: チャートソフトが起動していないか、応答がありません。 チャートソフトは起動していますが、"
+       "まだ接続していません。ログインが終わるまでお待ちください。"},
+      {"takes no orders", refusing, static_cast<int>(::getpid()), "GC",
+       "発注開始できません: チャートソフトは現在、自動発注を受け付けられません。 チャートソフトはチャートやストラテジーの"
+       "準備中です。しばらくしてから押してください。"},
+      {"lacks the strategy", link_, static_cast<int>(::getpid()), "DC",
+       "発注開始できません: 次のストラテジーはチャートソフトにありません。 GC"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    Set_hSTWnd(r.link);
+    Set_STProcess(r.process);
+    List(404, r.application);
+    boxes_->shown.clear();
+    EXPECT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 0);
+    EXPECT_EQ(Get_ATOperation(), 0);
+    EXPECT_EQ(newest(), r.line);
+    ASSERT_EQ(boxes_->shown.size(), 1u) << "and the box says it";
+  }
+  Set_STProcess(0);
+  DestroyWindow(refusing);
+  Set_hSTWnd(link_);
+  List(404, "GC");
+
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started";
+  struct OrderRefusal {
+    const char* text;
+    int32_t error;
+    const char* line;
+  } orders[] = {{"<MESSAGE>決済する建玉がありません</MESSAGE>", 2001, "GC 注文結果 決済する建玉がありません"},
+                {nullptr, 150, "GC 注文結果 エラーが発生しました。(150)"}};
+  for (const OrderRefusal& o : orders) {
+    SCOPED_TRACE(o.line);
+    Signal(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3"));
+    const std::string text = o.text ? platform::Utf8ToSjis(o.text) : std::string();
+    Reply(8171, o.error, o.text ? text.c_str() : nullptr);
+    EXPECT_EQ(newest(), o.line);
+  }
+
+  // The application's process ends while ordering runs.
+  Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 4321, kStrategyAppEndedNotice);
+  EXPECT_EQ(Get_ATOperation(), 0) << "stopped";
+  const std::vector<std::string> shown = LogRows(rows_);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[1].substr(shown[1].find('|') + 1),
+            "チャートソフトが終了しました（プロセス 4321）。チャートソフトとの接続が切れました。");
+  EXPECT_EQ(newest(), "****** 発注停止 ******");
+  EXPECT_EQ(TextOf(screen_, "btnplay"), "発注開始") << "the screen shows the stop";
+}
+
 TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
   ASSERT_NE(OpenTrading({"GC", "BO"}), nullptr);
   List(404, "GC||BO|");
@@ -866,6 +938,37 @@ TEST_F(StrategyAppStart, ADriveLetterPathIsStartedAsItIsAndAnyOtherBelowTheModul
     EXPECT_TRUE(boxes_->shown.empty());
     Set_STProcess(0);
   }
+}
+
+// While the application the client started runs, the start button starts
+// no second one (a second would find the first, bring it forward and end,
+// and its end would cut the first one's link): the trading log says it
+// runs, and the process the hook hears stays the first.
+TEST_F(StrategyAppStart, WhileTheStartedApplicationRunsNoSecondOneStarts) {
+  const fs::path logs = fs::path(TraderFolder::Folder().Root()) / "logs";
+  fs::create_directories(logs);
+  ASSERT_EQ(ReInitSTLog((logs / "2026-12-31_ST.log").c_str(), 0), 1);
+  EXPECT_EQ(Call("OnDoSystemTrading", Launcher("OskavinPRO")), 1);
+  const int started = Get_STProcess();
+  ASSERT_GT(started, 0);
+  // (The stand-in main window keeps the process known after its end, as
+  // the hook does until it hears of that end.)
+  ASSERT_NE(Report().find("ARGS "), std::string::npos);
+  fs::remove(report_);
+  EXPECT_EQ(Call("OnDoSystemTrading", Launcher("OskavinPRO")), 1);
+  EXPECT_EQ(Get_STProcess(), started) << "still the first";
+  Pump();
+  EXPECT_FALSE(fs::exists(report_)) << "nothing else was started";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto file = [&] { return TraderFolder::Folder().Read("logs/2026-12-31_ST.log"); };
+  const std::string running = platform::Utf8ToSjis("チャートソフトは起動中です。ログインが終わるまでお待ちください。");
+  while (file().find(running) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_NE(file().find("[09:30:05]  " + platform::Utf8ToSjis("チャートソフトを起動しました。") + "\r\n[09:30:05]  " +
+                        running + "\r\n"),
+            std::string::npos)
+      << file();
+  Set_STProcess(0);
 }
 
 TEST_F(StrategyAppStart, FailuresAreToldAndPlayModeWithoutALinkStartsNothing) {

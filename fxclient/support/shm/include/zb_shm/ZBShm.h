@@ -225,6 +225,9 @@ int Get_STProcess();
 // Posted (in-process only) to the main window when that application's
 // process has ended; wParam its process id.
 constexpr UINT kStrategyAppEndedMessage = 0x2079;
+// The main window hands that end on to the open trading screen: its
+// message 9145 with this lParam, wParam the process id.
+constexpr intptr_t kStrategyAppEndedNotice = 9998;
 void Set_OpenATWnd(HWND hwnd);
 HWND Get_OpenATWnd();
 void Set_ATOperation(int on);
