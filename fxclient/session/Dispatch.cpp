@@ -1,6 +1,7 @@
 // Requests framed, classified and enciphered; received packets deciphered,
 // converted and dispatched to the session's steps or the data manager.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,17 @@ namespace {
 
 constexpr int kLoginPrefix = 138;
 constexpr int kSessionIdAt = 53, kSessionIdSize = 85;
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long an order request waits for its reply ("DataSvr" "ReplyTimeout",
+// seconds, at least 1).
+int64_t ReplyTimeoutMs() {
+  return int64_t{std::max(1, GetCfgInt("DataSvr", "ReplyTimeout", kDefaultReplyTimeoutSec))} * 1000;
+}
 
 void StampLoginFields(unsigned char* record) {
   char field[128];
@@ -108,7 +120,11 @@ int CManager::RequestData(const char* code, int key, const unsigned char* data, 
   }
   if (!socket_) return 0;
   if (SendPacket(buffer.data(), total) <= 0) return 0;
-  if (cls.orderClass() && key != 0) waitingOrders_[key] = value;
+  if (cls.orderClass() && key != 0) {
+    if (waitingOrders_.empty()) SetTimer(window_, kReplyTimer, kReplyTickMs, nullptr);
+    waitingOrders_[key] = {value, SteadyMs() + ReplyTimeoutMs()};
+    abandonedOrders_.erase(key);
+  }
   return 1;
 }
 
@@ -130,17 +146,26 @@ void CManager::DispatchPacket(char* packet, int length) {
   auto* h = reinterpret_cast<TRHeader*>(packet);
   CIM_LOG(1, "[RECV] TR(%d), Len(%d)(%d), err(%d)", h->nTRCode, h->nDataLen, kLoginPrefix, h->nErrNo);
   const int bodyRoom = length - kHeaderSize;
+  // A reply that cannot be read still answers its order request: the user
+  // learns that the order's state is unknown instead of waiting on in silence.
+  auto unreadable = [&] {
+    const auto waiting = waitingOrders_.find(h->nKey);
+    if (waiting != waitingOrders_.end() && waiting->second.code == h->nTRCode)
+      FailWaitingOrder(h->nKey, kUnconfirmedReplyError, "ERR_0013");
+  };
   // A body length the packet does not hold is not taken as it stands.
   if (h->nDataLen < 0 || h->nDataLen > kReplyBodyBuffer ||
       (h->cEncrypt == 2 && h->nDataLen > 0 ? (h->nEncLen < h->nDataLen || h->nEncLen > bodyRoom || h->nEncLen % 16)
                                             : h->nDataLen > bodyRoom)) {
     CIM_LOG(3, "invalid packet body. TR(%d), Len(%d)", h->nTRCode, h->nDataLen);
+    unreadable();
     return;
   }
   char* body = packet + kHeaderSize;
   if (h->cEncrypt == 2 && h->nDataLen > 0) {
     if (AES_Decrypt(sessionKey_, 16, body, h->nEncLen) <= 0) {
       CIM_LOG(3, "AES Decrypting fail !!!");
+      unreadable();
       return;
     }
     SetLength(*h, h->nDataLen + kMinLength);
@@ -200,6 +225,7 @@ void CManager::DispatchPacket(char* packet, int length) {
 }
 
 void CManager::Deliver(TRHeader* h, unsigned char* body) {
+  if (DropsAbandonedReply(*h)) return;
   char message[49152 + 64];
   int length = h->nDataLen;
   if (h->nErrNo > 2000) {
@@ -226,7 +252,11 @@ void CManager::Deliver(TRHeader* h, unsigned char* body) {
   }
   h->nDataLen = length;
   const int last = h->nCurPage == h->nTotPage ? 1 : 0;
-  if (last) waitingOrders_.erase(h->nKey);
+  if (last) {
+    waitingOrders_.erase(h->nKey);
+  } else if (auto waiting = waitingOrders_.find(h->nKey); waiting != waitingOrders_.end()) {
+    waiting->second.deadlineMs = SteadyMs() + ReplyTimeoutMs();  // a paged reply is still coming
+  }
   Hand(h, body, length, last, message);
 }
 
@@ -245,23 +275,64 @@ void CManager::Hand(TRHeader* h, unsigned char* body, int length, int last, cons
   SysFreeString(wide);
 }
 
+bool CManager::DropsAbandonedReply(const TRHeader& h) {
+  const auto abandoned = abandonedOrders_.find(h.nKey);
+  if (abandoned == abandonedOrders_.end() || waitingOrders_.count(h.nKey)) return false;
+  CIM_LOG(3, "reply after the order was reported unconfirmed. TR(%d), key(%d)", h.nTRCode, h.nKey);
+  if (h.nCurPage == h.nTotPage) abandonedOrders_.erase(abandoned);
+  return true;
+}
+
+void CManager::HandFailure(int code, int key, int errNo, const char* textKey) {
+  if (!dataManager_ && !sink_) return;
+  TRHeader h{};
+  h.nTRCode = code;
+  h.nCurPage = 1;
+  h.nTotPage = 1;
+  h.nErrNo = errNo;
+  h.nKey = key;
+  std::string text = static_cast<const char*>(GetString(textKey));
+  std::vector<char> message(text.begin(), text.end());
+  message.push_back('\0');
+  Hand(&h, nullptr, 0, 1, message.data());
+}
+
+bool CManager::FailWaitingOrder(int key, int errNo, const char* textKey) {
+  const auto waiting = waitingOrders_.find(key);
+  if (waiting == waitingOrders_.end()) return false;
+  const int code = waiting->second.code;
+  waitingOrders_.erase(waiting);
+  abandonedOrders_.insert(key);
+  if (waitingOrders_.empty()) KillTimer(window_, kReplyTimer);
+  CIM_LOG(3, "order reply unreadable or overdue. TR(%d), key(%d)", code, key);
+  HandFailure(code, key, errNo, textKey);
+  return true;
+}
+
+void CManager::FailOverdueOrders() {
+  const int64_t now = SteadyMs();
+  std::vector<int> overdue;
+  for (const auto& [key, waiting] : waitingOrders_)
+    if (waiting.deadlineMs <= now) overdue.push_back(key);
+  // Each is looked up anew: a handler may have been answered or sent meanwhile.
+  for (int key : overdue) {
+    const auto waiting = waitingOrders_.find(key);
+    if (waiting != waitingOrders_.end() && waiting->second.deadlineMs <= now)
+      FailWaitingOrder(key, kUnconfirmedReplyError, "ERR_0013");
+  }
+  if (waitingOrders_.empty()) KillTimer(window_, kReplyTimer);
+}
+
 void CManager::FailWaitingOrders() {
   // Taken first: a handler may send a new request meanwhile.
-  std::map<int, int> waiting;
+  std::map<int, WaitingOrder> waiting;
   waiting.swap(waitingOrders_);
-  if (waiting.empty() || (!dataManager_ && !sink_)) return;
-  std::string text = static_cast<const char*>(GetString("ERR_0006"));
-  for (const auto& [key, code] : waiting) {
-    CIM_LOG(3, "connection lost before the reply. TR(%d), key(%d)", code, key);
-    TRHeader h{};
-    h.nTRCode = code;
-    h.nCurPage = 1;
-    h.nTotPage = 1;
-    h.nErrNo = kLostReplyError;
-    h.nKey = key;
-    std::vector<char> message(text.begin(), text.end());
-    message.push_back('\0');
-    Hand(&h, nullptr, 0, 1, message.data());
+  // Nothing of the closed connection can come any more.
+  abandonedOrders_.clear();
+  if (waitingOrders_.empty()) KillTimer(window_, kReplyTimer);
+  for (const auto& [key, order] : waiting) {
+    CIM_LOG(3, "connection lost before the reply. TR(%d), key(%d)", order.code, key);
+    HandFailure(order.code, key, kLostReplyError, "ERR_0006");
   }
 }
 

@@ -123,6 +123,8 @@ LRESULT CManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kTunnelTimer) {
         KillTimer(window_, kTunnelTimer);
         if (awaitingTunnel_) OnProxyReply("", 0);
+      } else if (wParam == kReplyTimer) {
+        FailOverdueOrders();
       }
       break;
     case kTooLongMessage:

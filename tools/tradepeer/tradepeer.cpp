@@ -39,7 +39,8 @@
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
 // (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
-// shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>
+// shortkey, garble prefix|body|long|off, late <ms> (the next enciphered reply,
+// an order's, sent that late; 0 off), split <n>, notice, pages301 <n>
 // (the issue-code list 301 answers the rows of the market class its byte
 // asks for, see MasterOf),
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
@@ -138,6 +139,7 @@ struct Switches {
   std::string refuseText;
   bool shortKey = false;
   std::string garble;  // "prefix", "body": the next reply
+  int lateMs = 0;      // the next enciphered reply (an order's) is sent this late
   int split = 0;       // each packet in pieces of this many bytes
   bool notice = false;
   int pages301 = 2;
@@ -234,6 +236,8 @@ bool Send(const std::shared_ptr<Client>& client, std::string packet) {
     sw = g_sw;
     if (!g_sw.garble.empty()) g_sw.garble.clear();
     if (g_sw.dropAfter > 0) --g_sw.dropAfter;
+    if (packet.size() > kHeader && packet[12] == 2) g_sw.lateMs = 0;
+    else sw.lateMs = 0;
   }
   const int code = Get<int32_t>(packet.data(), 8);
   Say("SEND " + std::to_string(code) + " " + std::to_string(Get<int32_t>(packet.data(), 20)) + " " +
@@ -246,6 +250,7 @@ bool Send(const std::shared_ptr<Client>& client, std::string packet) {
     Put<int32_t>(packet, 32, static_cast<int32_t>(packet.size() - kHeader) | 1);
   }
   if (sw.slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sw.slowMs));
+  if (sw.lateMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sw.lateMs));
   std::lock_guard<std::mutex> guard(client->sendLock);
   bool ok = true;
   if (sw.split > 0) {
@@ -913,6 +918,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
     for (size_t i = 2; i < w.size(); ++i) g_sw.refuseText += (i > 2 ? " " : "") + w[i];
   } else if (name == "shortkey") g_sw.shortKey = n != 0;
   else if (name == "garble") g_sw.garble = value == "off" ? "" : value;
+  else if (name == "late") g_sw.lateMs = n > 0 ? n : 0;
   else if (name == "split") g_sw.split = n;
   else if (name == "notice") g_sw.notice = n != 0;
   else if (name == "pages301") g_sw.pages301 = n;

@@ -545,7 +545,9 @@ TEST_F(Session, ALossDuringTheLoginResetsTheScreenAndTheClientGoesOn) {
   EXPECT_EQ(Disconnect_DataSvr(), 1) << "also without a socket";
 }
 
-TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
+// An order reply that cannot be deciphered is not taken as it stands: its
+// request is answered as unconfirmed, once, and the session goes on.
+TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyFailsItsRequest) {
   LogIn();
   // The echo may be told before the command's "OK": only the echo is awaited.
   ASSERT_TRUE(peer_->Command("push keepalive"));
@@ -555,9 +557,12 @@ TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
   std::vector<unsigned char> record(200, 0);
   m.RequestData("8100", 1, record.data(), 200);
   m.RequestData("7100", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
-  ASSERT_TRUE(PumpUntil([&] { return !replies_.empty(); }));
-  ASSERT_EQ(replies_.size(), 1u);
-  EXPECT_EQ(replies_[0].key, 2);
+  ASSERT_TRUE(PumpUntil([&] { return replies_.size() >= 2; }));
+  ASSERT_EQ(replies_.size(), 2u);
+  EXPECT_EQ(replies_[0].key, 1);
+  EXPECT_EQ(replies_[0].errNo, zb_cim::kUnconfirmedReplyError);
+  EXPECT_EQ(replies_[1].key, 2);
+  EXPECT_EQ(replies_[1].errNo, 0);
   EXPECT_TRUE(m.HasSocket());
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ using ResponseSink = std::function<void(const Response&)>;
 // The error number of the reply that stands in for one the lost connection
 // never brought (an order request's failure; its text is ERR_0006's).
 constexpr int kLostReplyError = 9006;
+// The error number of the reply that stands in for one that came unreadable
+// or not within the reply time-out (its text is ERR_0013's: the order's
+// state is to be checked in the order inquiry).
+constexpr int kUnconfirmedReplyError = 9013;
+// The reply time-out of order requests when "DataSvr" "ReplyTimeout" (seconds)
+// is not set: the time the feed also gives its server to answer a login.
+constexpr int kDefaultReplyTimeoutSec = 20;
 
 // A message box: the key of its text in "STR_CODE" (empty for a text of the
 // server's), the text shown, the caption, the icon (16 stop, 64 information)
@@ -101,6 +109,10 @@ class CManager {
   // CONNECT within kTunnelWaitMs is taken as refusing the tunnel.
   static constexpr uintptr_t kTunnelTimer = 1;
   static constexpr UINT kTunnelWaitMs = 15000;
+  // WM_TIMER of the manager's window while order replies are awaited: each
+  // tick fails the requests whose reply time-out has passed.
+  static constexpr uintptr_t kReplyTimer = 2;
+  static constexpr UINT kReplyTickMs = 250;
 
   static CManager& Get();
   ~CManager();
@@ -177,6 +189,17 @@ class CManager {
   // Order requests whose reply the lost connection will never bring are
   // answered as failed, each once, with the connection-lost text.
   void FailWaitingOrders();
+  // The order request of `key` is answered as failed with `errNo` and the
+  // text of `textKey`, once: it leaves the waiting requests, and whatever
+  // reply of it still comes is dropped. False when no request of `key` waits.
+  bool FailWaitingOrder(int key, int errNo, const char* textKey);
+  // Hands the failure of the request of `code` and `key` on, as its reply.
+  void HandFailure(int code, int key, int errNo, const char* textKey);
+  // The requests whose reply time-out has passed fail as unconfirmed.
+  void FailOverdueOrders();
+  // A reply of an order request given up on: dropped (true) and forgotten
+  // after its last page.
+  bool DropsAbandonedReply(const TRHeader& header);
   int SendPacket(const void* bytes, int length);
   // Logs the line, enables the button, closes the socket quietly and shows
   // ERR_0011.
@@ -244,8 +267,15 @@ class CManager {
   HWND window_ = nullptr;
   ResponseSink sink_;
   // Order requests sent on the current connection and not yet answered
-  // whole: data key -> transaction code.
-  std::map<int, int> waitingOrders_;
+  // whole: data key -> transaction code and when the wait ends.
+  struct WaitingOrder {
+    int code;
+    int64_t deadlineMs;  // on the steady clock; each page received moves it on
+  };
+  std::map<int, WaitingOrder> waitingOrders_;
+  // Keys of order requests failed as unconfirmed on this connection whose
+  // reply may still come: it is dropped, never shown as a second answer.
+  std::set<int> abandonedOrders_;
   BoxHook boxHook_;
   int64_t freeSpaceForTest_ = -1;
   std::vector<char> issueCodes_;

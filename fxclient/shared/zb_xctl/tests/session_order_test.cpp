@@ -29,7 +29,8 @@ using namespace zb_xctl;
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
     utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
-        utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."}}),
+        utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."},
+                                        {"ERR_0013", "Not confirmed: see the order inquiry."}}),
     QN_FX_HOME));
 
 using sessiontest::PumpUntil;
@@ -114,6 +115,24 @@ class SessionOrder : public ::testing::Test {
     EXPECT_EQ(lost.errNo, zb_cim::kLostReplyError);
     EXPECT_EQ(lost.text, std::string(GetString("ERR_0006")));
     EXPECT_FALSE(lost.text.empty());
+  }
+
+  // The request at `at` failed once as unconfirmed, with its text.
+  void ExpectUnconfirmed(size_t at, int code) {
+    ASSERT_GT(Seen(), at);
+    const auto& notice = host_.seen()[at];
+    EXPECT_EQ(notice.code, code);
+    EXPECT_EQ(notice.errNo, zb_cim::kUnconfirmedReplyError);
+    EXPECT_EQ(notice.text, std::string(GetString("ERR_0013")));
+    EXPECT_FALSE(notice.text.empty());
+  }
+
+  // A request whose reply comes after every earlier one; true when it came
+  // as the last notice seen.
+  bool RoundTrip() {
+    std::string market = "2";
+    if (order_->SendAllCancel(market.data(), 8078) != S_OK) return false;
+    return PumpUntil([&] { return !host_.Pump().empty() && host_.seen().back().code == 8078; });
   }
 
   size_t Seen() { return host_.Pump().size(); }
@@ -302,6 +321,73 @@ TEST_F(SessionOrder, ACheckLostWithTheConnectionFailsOnceAndIsNeverExecuted) {
   LogIn();
   EXPECT_TRUE(Dump("orders").empty());
   EXPECT_EQ(Seen(), 3u) << "nothing sent again by itself after the next login";
+}
+
+}  // namespace
+
+namespace {
+
+// Replies that come unreadable or late: the order fails once as
+// unconfirmed, what still comes of it is dropped, and nothing is resent.
+class SessionOrderFault : public SessionOrder {
+ protected:
+  void TearDown() override {
+    SetCfgInt("DataSvr", "ReplyTimeout", zb_cim::kDefaultReplyTimeoutSec);
+    SessionOrder::TearDown();
+  }
+};
+
+TEST_F(SessionOrderFault, AGarbledExecutionReplyFailsOnceAndTheLaterLossAddsNothing) {
+  ASSERT_EQ(Normal(), S_OK);
+  ASSERT_TRUE(WaitSeen(1));
+  ASSERT_EQ(host_.seen()[0].errNo, 0) << host_.seen()[0].text;
+  Peer("set garble body");  // the cipher flag set, an enciphered length no multiple of 16
+  ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
+  ASSERT_TRUE(WaitSeen(2));
+  ExpectUnconfirmed(1, 8061);
+  ASSERT_TRUE(RoundTrip());
+  EXPECT_EQ(Seen(), 3u);
+  Peer("drop");
+  CManager& m = CManager::Get();
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  EXPECT_EQ(Seen(), 3u) << "no second notice for the order at the connection's loss";
+  LogIn();
+  EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "never sent again";
+  EXPECT_EQ(Dump("orders").size(), 1u) << "booked once";
+}
+
+TEST_F(SessionOrderFault, LateRepliesFailOnceAtTheTimeOutAndAreDroppedWhenTheyCome) {
+  SetCfgInt("DataSvr", "ReplyTimeout", 1);
+  struct Case {
+    const char* what;
+    bool execute;  // the execution's reply comes late, else the check's
+    int code;
+    size_t booked;
+  };
+  const Case cases[] = {{"a late check", false, 8161, 0}, {"a late execution", true, 8061, 1}};
+  size_t at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.execute) Peer("set late 2500");
+    ASSERT_EQ(Normal(), S_OK);
+    if (c.execute) {
+      ASSERT_TRUE(WaitSeen(at + 1));
+      ASSERT_EQ(host_.seen()[at].errNo, 0) << host_.seen()[at].text;
+      ++at;
+      Peer("set late 2500");
+      ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
+    }
+    ASSERT_TRUE(WaitSeen(at + 1));
+    ExpectUnconfirmed(at, c.code);
+    ++at;
+    // The late reply comes before the next request's: it adds nothing.
+    ASSERT_TRUE(RoundTrip());
+    ASSERT_EQ(Seen(), at + 1) << "the late reply was dropped";
+    ++at;
+    EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "nothing executed or sent again";
+    EXPECT_EQ(Seen(), ++at);
+    EXPECT_EQ(Dump("orders").size(), c.booked);
+  }
 }
 
 }  // namespace
