@@ -389,23 +389,16 @@ int CManager::WriteListFile() {
   const std::string client = ClientFolder();
   const std::string names[3] = {client + Setting("VerFileList"), client + Setting("VerDownList"),
                                 client + Setting("VerUpdaterList")};
-  std::ofstream files[3];
-  for (int i = 0; i < 3; ++i) {
-    files[i].open(Native(names[i]), std::ios::binary | std::ios::trunc);
-    if (!files[i]) {
-      CIM_LOG(3, "File Open fail !!! : File( %s )", names[i].c_str());
-      return 1;
-    }
-  }
-  files[0] << listText_;
+  std::string texts[3] = {listText_, {}, {}};
   for (const VerRecord& r : downList_) {
     const std::string line = update::ListFileLine(r);
-    files[1] << line;
-    if (r.install == 1) files[2] << line;
+    texts[1] += line;
+    if (r.install == 1) texts[2] += line;
   }
-  for (std::ofstream& f : files) {
-    f.close();
-    if (!f) {
+  // Each list is replaced whole: a crash leaves the old list or the new one.
+  for (int i = 0; i < 3; ++i) {
+    if (!platform::ReplaceFileContents(Native(names[i]), texts[i], 0644)) {
+      CIM_LOG(3, "File Open fail !!! : File( %s )", names[i].c_str());
       ShowBox("", SystemErrorText(errno).c_str(), "", 16, true);
       break;
     }

@@ -69,8 +69,6 @@ BOOL SpreadGrid::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, con
   };
   const auto [r1, r2] = range(row, row2, maxRows_);
   const auto [c1, c2] = range(col, col2, maxCols_);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(path).c_str(), "wb"), &std::fclose);
-  if (!file) return FALSE;
   std::string out;
   for (LONG r = r1; r <= r2; ++r) {
     for (LONG c = c1; c <= c2; ++c) {
@@ -79,8 +77,7 @@ BOOL SpreadGrid::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, con
     }
     out += "\r\n";
   }
-  if (std::fwrite(out.data(), 1, out.size(), file.get()) != out.size()) return FALSE;
-  return std::fclose(file.release()) == 0 ? TRUE : FALSE;
+  return platform::ReplaceFileContents(NativePath(path), out, 0644) ? TRUE : FALSE;
 }
 
 namespace {

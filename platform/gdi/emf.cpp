@@ -152,10 +152,8 @@ HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE handle, const char* path) {
   Metafile* metafile = Find<Metafile>(handle);
   if (!metafile) return nullptr;
   if (path && *path) {
-    std::FILE* file = std::fopen(platform::NativePath(path).c_str(), "wb");
-    if (!file) return nullptr;
-    const bool written = std::fwrite(metafile->bytes.data(), 1, metafile->bytes.size(), file) == metafile->bytes.size();
-    if (std::fclose(file) != 0 || !written) return nullptr;
+    const std::string bytes(metafile->bytes.begin(), metafile->bytes.end());
+    if (!platform::ReplaceFileContents(platform::NativePath(path), bytes, 0644)) return nullptr;
   }
   auto* copy = new Metafile;
   copy->bytes = metafile->bytes;

@@ -1,6 +1,7 @@
 #include "platform/mfc/doc.h"
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/archivefile.h"
 #include "platform/mfc/dc.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -140,17 +141,13 @@ BOOL CDocument::OnOpenDocument(const char* path) {
 }
 
 BOOL CDocument::OnSaveDocument(const char* path) {
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
-  try {
-    CArchive ar(&file, CArchive::store);
+  // Written whole beside the old file and renamed over it: a crash while
+  // saving leaves the old document or the new one.
+  const BOOL saved = WriteArchiveFile(path, [this](CArchive& ar) {
     ar.m_pDocument = this;
     Serialize(ar);
-    ar.Close();
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
+  }, 0644);
+  if (!saved) return FALSE;
   SetModifiedFlag(FALSE);
   return TRUE;
 }

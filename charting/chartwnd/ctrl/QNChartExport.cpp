@@ -72,16 +72,13 @@ int CQuorvChartWnd::ExportToFile(int kind, CString path, int, int) {
   const std::string native = platform::NativePath(path.str());
   if (kind == 0) {
     // Text mode: each line feed is written as CR LF.
-    std::FILE* file = std::fopen(native.c_str(), "wb");
-    if (!file) return 0;
     std::string text = m_objProp.GetDataText().str(), out;
     out.reserve(text.size() + text.size() / 16);
     for (char c : text) {
       if (c == '\n') out += '\r';
       out += c;
     }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written ? 1 : 0;
+    return platform::ReplaceFileContents(native, out, 0644) ? 1 : 0;
   }
   if (kind == 2) {
     // Closing the metafile writes the file; null when it cannot be written.

@@ -22,6 +22,7 @@
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/styles.h"
+#include "platform/path.h"
 
 CQNInfoWnd* gpinfowndDataView = nullptr;
 
@@ -403,14 +404,8 @@ void CQNInfoWnd::OnSaveData() {
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
   // A file that cannot be written is reported and not handed to the shell.
-  FILE* file = std::fopen(path.GetString(), "w");
-  bool written = false;
-  if (file) {
-    const CString text = m_pCurrentProp->GetDataText();
-    written = std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), file) ==
-              static_cast<size_t>(text.GetLength());
-    written = std::fclose(file) == 0 && written;
-  }
+  const bool written = platform::ReplaceFileContents(platform::NativePath(path.GetString()),
+                                                    m_pCurrentProp->GetDataText().str(), 0644);
   if (!written) {
     CString message;
     message.Format("%s", path.GetString());

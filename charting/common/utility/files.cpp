@@ -8,6 +8,7 @@
 
 #include "QNUtility.h"
 #include "platform/path.h"
+#include "platform/replacement.h"
 
 namespace {
 
@@ -63,12 +64,20 @@ std::string file_read(const std::string& path) {
 }
 
 void file_write(const std::string& path, const std::string& data) {
-  FILE* f = std::fopen(platform::NativePath(path).c_str(), "wb");
-  if (!f) throw QN2::QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
-  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  written = std::fclose(f) == 0 && written;
+  // Replaced whole: a crash leaves the old file or the new one.
+  const std::string native = platform::NativePath(path);
+  struct stat target {};
+  const bool folder = native.empty() || native.back() == '/' ||
+                      (::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
+  if (folder) throw QN2::QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
+  platform::ReplacementFile file(native);
+  if (file.failed()) throw QN2::QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
+  FILE* f = std::fopen(file.temporary().c_str(), "wb");
+  bool written = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  if (f) written = std::fclose(f) == 0 && written;
   // A short write (a full disk) must not pass as success.
-  if (!written) throw QN2::QN2Error("file_write: [%s] write failed", MessageHead(path).c_str());
+  if (!written || !file.Commit(0644))
+    throw QN2::QN2Error("file_write: [%s] write failed", MessageHead(path).c_str());
 }
 
 bool FileExists(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "SFService.h"
 #include "TextParse.h"
@@ -184,12 +185,16 @@ DWORD GetColor(DWORD colour) { return (colour & 0x80000000u) ? 0 : colour; }
 
 int WriteFile(const char* path, const std::string& text, int append) {
   if (!path) return 0;
-  std::ofstream out(platform::NativePath(path), append ? std::ios::binary | std::ios::app
-                                                       : std::ios::binary | std::ios::trunc);
-  if (!out) return 0;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return out.fail() ? 0 : 1;
+  const std::string native = platform::NativePath(path);
+  // The file is replaced whole (an appended text with what it held), so a
+  // crash while saving leaves the old file or the new one, never a torn one.
+  std::string whole;
+  if (append) {
+    std::ifstream in(native, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  whole += text;
+  return platform::ReplaceFileContents(native, whole, 0644) ? 1 : 0;
 }
 
 int WriteFileEx(const char* folder, const char* path, const std::string& text, int append) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/replacement.h"
 #include "zb_utl/ZBZip.h"
 
 namespace {
@@ -251,8 +252,13 @@ bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
   const size_t slash = native.find_last_of('/');
   if (slash != std::string::npos) platform::MakeFolders(native.substr(0, slash), 0755);
   if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
-  // A link planted where the entry goes is not followed.
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A link planted where the entry goes is neither followed nor replaced.
+  struct stat planted {};
+  if (::lstat(native.c_str(), &planted) == 0 && S_ISLNK(planted.st_mode)) return false;
+  // The entry is written beside its place and renamed over it when whole,
+  // so a crash leaves the old file or the new one.
+  platform::ReplacementFile replacement(native);
+  const int fd = replacement.failed() ? -1 : ::open(replacement.temporary().c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   bool ok = fd >= 0;
   char chunk[kChunk];
   int n = 0;
@@ -265,8 +271,8 @@ bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
   }
   if (n < 0) ok = false;
   if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
-  if (fd >= 0) ::close(fd);
-  if (!ok) return false;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok || !replacement.Commit(0644)) return false;
   std::tm local{};
   local.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
   local.tm_min = static_cast<int>(info.tmu_date.tm_min);

@@ -4,6 +4,7 @@
 // module's entry points (missing, answering, throwing).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "DrawObj.h"
@@ -14,6 +15,7 @@
 #include "CtrlCfg.h"
 #include "TestModule.h"
 #include "platform/loader.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace {
 
@@ -222,6 +224,35 @@ TEST(ModuleManager, UserLineStudyFiles) {
   ASSERT_NE(made, nullptr) << "the factory's trend line";
   EXPECT_EQ(made->GetType(), 0x30004);
   delete made;
+}
+
+// A user's line-study defaults saved again and again and killed at random
+// moments: the file holds the last whole save or the one before it, never
+// an empty or torn file that would silently bring the defaults back.
+TEST(ModuleManager, UserLineStudyFilesSurviveAKillWhileSaving) {
+  kvctest::TempFolder dir;
+  CKVCAM am;
+  am.LoadLSEx(dir.Path().append("none.crt").c_str(), (dir.Path() + "user/ls/").c_str(), ".ulf");
+  const std::string path = am.GetULFPath(4);
+  // Large enough that a kill often lands inside the write.
+  const std::string padding(128 * 1024, ' ');
+  auto text = [&](int version) {
+    return "<LSOBJ id=\"4\" version=\"" + std::to_string(version) + "\">\n" + padding + "<PROP/>\n</LSOBJ>\n";
+  };
+  am.SetULFData(4, text(0).c_str());
+  qntest::KillWhileSaving(
+      {.kills = 120},
+      [&](int version) {
+        am.SetULFData(4, text(version).c_str());
+        return true;
+      },
+      [&] {
+        const std::string held = kvctest::TempFolder::Read(path);
+        const size_t at = held.find("version=\"");
+        if (at == std::string::npos) return -1;
+        const int version = std::atoi(held.c_str() + at + 9);
+        return held == text(version) ? version : -1;
+      });
 }
 
 TEST(ModuleManager, PropertyModuleEntryPoints) {
