@@ -460,6 +460,15 @@ class FxSession {
 
   Server& server() { return *server_; }
 
+  // The program and what it started end at once, as by kill -9: nothing of
+  // theirs runs on to save.
+  void Kill() {
+    ASSERT_GT(pid_, 0);
+    ::kill(-pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ended_ = true;
+  }
+
   // File > Quit: the program ends, with 0, and leaves no crash report.
   void Quit() {
     ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5, "quit"));

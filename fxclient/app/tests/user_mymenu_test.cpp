@@ -54,6 +54,19 @@ bool FirstButtonOpens(FxSession& user, uintptr_t bar, const char* title, const c
   return screen != 0 && user.Close(screen, step);
 }
 
+// The rate list opened from the menu and added, as the active screen, to
+// My Menu's shown group by the bar's add command; the rate list's window,
+// 0 when it did not open. `step` names the pictures.
+uintptr_t AddRateListToMyMenu(FxSession& user, const std::string& step) {
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(kMenuInfo, 0, "rate_list")) return 0;
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  if (rates == 0 || !user.Click(frame, kMyMenuAddX, kMyMenuAddY) || !user.Settle()) return 0;
+  user.Picture(step);
+  return rates;
+}
+
 }  // namespace
 
 // My Menu on the main window's left: the rate list, the active screen,
@@ -67,16 +80,11 @@ TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   user.Picture("mymenu_start");
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
-  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  const uintptr_t rates = AddRateListToMyMenu(user, "mymenu_added");
   ASSERT_NE(rates, 0u);
-  ASSERT_TRUE(user.Click(frame, kMyMenuAddX, kMyMenuAddY));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("mymenu_added");
   ASSERT_TRUE(user.Close(rates, "rate_list"));
   user.Picture("mymenu_button");
-  before = user.Shown();
+  const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(frame, kMyMenuFirstX, kMyMenuFirstY));
   const uintptr_t again = user.Opened(before, "レート一覧", "RECV 2720 ", "mymenu_rate_list");
   ASSERT_NE(again, 0u);
@@ -85,6 +93,23 @@ TEST_P(FxUserPath, MyMenuAddsTheActiveScreenAndOpensIt) {
   const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
   EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
   EXPECT_NE(kept.find("FXF4120.zsx"), std::string::npos);
+}
+
+// A button added to My Menu is in the user's configuration file soon after,
+// without the program ending: a kill -9 then loses nothing of it.
+TEST_P(FxUserPath, MyMenuKeepsAnAddedButtonThroughAKill) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("mymenu_kill_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NE(AddRateListToMyMenu(user, "mymenu_kill_added"), 0u);
+  const fs::path settings = user.Installation() / "usr" / "usrcfg.cfg";
+  const bool kept = FxSession::WaitUntil([&] { return ReadFile(settings).find("FXF4120.zsx") != std::string::npos; });
+  ASSERT_NO_FATAL_FAILURE(user.Kill());
+  ASSERT_TRUE(kept) << "the added button reached the user's configuration while the program ran";
+  const std::string text = ReadFile(settings);
+  EXPECT_NE(text.find("GP01_00_FILE"), std::string::npos) << text;
+  EXPECT_NE(text.find("FXF4120.zsx"), std::string::npos) << text;
 }
 
 // In single-window mode My Menu floats in a window of its own below the

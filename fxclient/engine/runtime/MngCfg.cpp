@@ -6,6 +6,7 @@
 #include "EncModule.h"
 #include "EngineHelpers.h"
 #include "platform/path.h"
+#include "platform/win.h"
 #include "platform/sjis_bytes.h"
 #include "zb_utl/ComXML.h"
 
@@ -50,6 +51,23 @@ HRESULT CUXMngCfg::Create(IUnknown** object) {
   manager->Load();
   *object = manager;
   return S_OK;
+}
+
+CUXMngCfg::~CUXMngCfg() {
+  if (writer_) DestroyWindow(writer_);
+}
+
+void CUXMngCfg::Changed() {
+  dirty_ = true;
+  if (!writer_)
+    writer_ = CreateMessageWindow("UXMngCfgWriter", "", [this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg != WM_TIMER) return 0;
+      KillTimer(writer_, 1);
+      writeDue_ = false;
+      if (dirty_) WriteConfig();
+      return 0;
+    });
+  if (writer_ && !writeDue_) writeDue_ = SetTimer(writer_, 1, kWriteDelayMs, nullptr) != 0;
 }
 
 HRESULT CUXMngCfg::QueryInterface(const IID& iid, void** object) {
@@ -161,12 +179,17 @@ CUXMngCfg::Item* CUXMngCfg::UserItem(const char* section, const char* key) {
 }
 
 HRESULT CUXMngCfg::SetCfgValue(char* szSec, char* szKey, LONG nVal) {
-  UserItem(szSec, szKey)->value = std::to_string(nVal);
-  return S_OK;
+  return SetCfgString(szSec, szKey, std::to_string(nVal).data());
 }
 
 HRESULT CUXMngCfg::SetCfgString(char* szSec, char* szKey, char* szVal) {
-  UserItem(szSec, szKey)->value = szVal ? szVal : "";
+  const std::string value = szVal ? szVal : "";
+  // Setting a value the user list already holds changes nothing to write.
+  if (const Section* section = FindSection(user_, szSec))
+    for (const Item& item : section->items)
+      if (Same(item.key, szKey) && item.value == value) return S_OK;
+  UserItem(szSec, szKey)->value = value;
+  Changed();
   return S_OK;
 }
 
@@ -175,6 +198,7 @@ HRESULT CUXMngCfg::DeleteSection(char* szSec) {
     for (auto it = list->begin(); it != list->end(); ++it) {
       if (!Same(it->name, szSec)) continue;
       list->erase(it);
+      if (list == &user_) Changed();
       break;
     }
   }
@@ -193,6 +217,7 @@ std::string CUXMngCfg::Format(const List& list) {
 }
 
 HRESULT CUXMngCfg::WriteConfig() {
+  dirty_ = false;
   const std::string path = ux::GetModulePath() + kUserCfg;
   std::string bytes = Format(user_);
   const bool ciphered = !enciphered_ || ux::EncipherText(std::string(bytes), &bytes);

@@ -80,13 +80,7 @@ class CMyMenuStore {
       }
     Sort();
   }
-  ~CMyMenuStore() {
-    DeleteSection(section_.c_str());
-    for (const st_mymenu& item : items_) {
-      SetCfgValue(section_.c_str(), Key(item.group, item.index, "TITLE").c_str(), item.title);
-      SetCfgValue(section_.c_str(), Key(item.group, item.index, "FILE").c_str(), item.file);
-    }
-  }
+  ~CMyMenuStore() { Keep(); }
   CMyMenuStore(const CMyMenuStore&) = delete;
   CMyMenuStore& operator=(const CMyMenuStore&) = delete;
 
@@ -99,6 +93,7 @@ class CMyMenuStore {
     if (Contains(item)) return 0;
     items_.push_back(item);
     Sort();
+    Keep();
     return 1;
   }
   int Remove(const st_mymenu& item) {
@@ -110,6 +105,7 @@ class CMyMenuStore {
     int32_t next = 0;
     for (st_mymenu& i : items_)
       if (i.group == item.group) i.index = next++;
+    Keep();
     return 1;
   }
   std::vector<st_mymenu> Group(int group) const {
@@ -125,9 +121,20 @@ class CMyMenuStore {
     if (a) a->index = i2;
     if (b) b->index = i1;
     Sort();
+    Keep();
   }
 
  private:
+  // The items into the user's configuration at each change, which the
+  // configuration writes to its file soon after: a killed program keeps
+  // the bar as the user left it.
+  void Keep() const {
+    DeleteSection(section_.c_str());
+    for (const st_mymenu& item : items_) {
+      SetCfgValue(section_.c_str(), Key(item.group, item.index, "TITLE").c_str(), item.title);
+      SetCfgValue(section_.c_str(), Key(item.group, item.index, "FILE").c_str(), item.file);
+    }
+  }
   st_mymenu* Find(int group, int index) {
     for (st_mymenu& i : items_)
       if (i.group == group && i.index == index) return &i;

@@ -163,10 +163,13 @@ TEST(VersionList, TheDownloadDecisionComparesSizeAndTimeWithinTenSeconds) {
 }
 
 // Every file and folder below `root` with its contents, for a before and after.
+// The user's settings are left out: a login attempt keeps its saved id in
+// them as soon as it is set, whatever the update does.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> all;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = fs::relative(it->path(), root).generic_string();
+    if (name == "usr/usrcfg.cfg") continue;
     all[name] = it->is_directory() ? "<folder>" : ReadAll(it->path());
   }
   return all;
