@@ -103,11 +103,21 @@ bool PacketCutter::DeliverBuffered() {
   bool ok = true;
   if (StartsWithHttp(buffer_.data(), static_cast<int>(buffer_.size()))) {
     // A proxy reply that came in pieces: whole once its header has ended.
+    // Each byte is searched once, and a header that never ends is refused
+    // at the packet limit instead of growing without bound.
     static const char kEnd[] = "\r\n\r\n";
-    auto end = std::search(buffer_.begin(), buffer_.end(), kEnd, kEnd + 4);
+    const size_t from = scanned_ > 3 ? scanned_ - 3 : 0;
+    auto end = std::search(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), kEnd, kEnd + 4);
     if (end != buffer_.end()) {
       deliver_(buffer_.data(), static_cast<int>(buffer_.size()));
       buffer_.clear();
+      scanned_ = 0;
+      return true;
+    }
+    scanned_ = buffer_.size();
+    if (buffer_.size() > static_cast<size_t>(kMaxPacket)) {
+      fault_ = kTooLong;
+      return false;
     }
     return true;
   }

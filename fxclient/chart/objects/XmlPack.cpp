@@ -131,7 +131,7 @@ void CXmlPack::RemoveAll() {
   m_pCurrent = nullptr;
   m_pLast = nullptr;
   m_chQuote = 0;
-  m_nCursor = 0;
+  m_nCursor = m_nFloor = 0;
   m_buffer.clear();
   m_nState = Start;
   m_nSavedState = Start;
@@ -175,7 +175,7 @@ int CXmlPack::LoadXML(const std::string& path) {
 
 int CXmlPack::Parse(const char* text) {
   m_buffer = text ? text : "";
-  m_nCursor = 0;
+  m_nCursor = m_nFloor = 0;
   m_strReport.clear();
   while (m_nCursor < static_cast<std::ptrdiff_t>(m_buffer.size())) {
     if (m_nError) {
@@ -201,12 +201,12 @@ int CXmlPack::Parse(const char* text) {
 }
 
 char CXmlPack::At(std::ptrdiff_t i) const {
-  return i >= 0 && i < static_cast<std::ptrdiff_t>(m_buffer.size()) ? m_buffer[i] : '\0';
+  return i >= m_nFloor && i < static_cast<std::ptrdiff_t>(m_buffer.size()) ? m_buffer[i] : '\0';
 }
 
 std::string CXmlPack::RestOfLine() const {
   if (m_nCursor >= static_cast<std::ptrdiff_t>(m_buffer.size())) return {};
-  const size_t from = m_nCursor < 0 ? 0 : m_nCursor;
+  const size_t from = m_nCursor < m_nFloor ? m_nFloor : m_nCursor;
   const size_t end = m_buffer.find('\n', from);
   return m_buffer.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
@@ -230,8 +230,8 @@ void CXmlPack::MakeToken(char ch) {
     // A value may begin with further references: each is expanded in turn.
     while (ch == '$' && ReplaceMacro(m_nCursor)) {
       if (m_nError) return;
-      m_nCursor = 0;
-      ch = At(0);
+      m_nCursor = m_nFloor;
+      ch = At(m_nFloor);
     }
     if (m_nCursor >= static_cast<std::ptrdiff_t>(m_buffer.size())) return;
     if (ch == m_chQuote) {
@@ -261,7 +261,7 @@ void CXmlPack::MakeToken(char ch) {
       return;
     case '$':
       if (ReplaceMacro(m_nCursor)) {
-        m_nCursor = -1;
+        m_nCursor = m_nFloor - 1;
         return;
       }
       SetToken(ch);
@@ -457,9 +457,26 @@ bool CXmlPack::SpliceBuffer(std::ptrdiff_t from, const std::string& head, std::p
     SetError(ErrSyntax, nullptr);
     return false;
   }
-  std::string rest = m_buffer.substr(tailAt);
-  m_arrExpandTail.push_back(rest.size());
-  m_buffer = head + rest;
+  m_arrExpandTail.push_back(m_buffer.size() - static_cast<size_t>(tailAt));
+  // The new text goes just before the tail, over text already read, so an
+  // expansion costs its own length, not the length of all that follows it.
+  // Only when the room before the tail is too small is the buffer made anew,
+  // with room in front of it as large as the text: a file of many
+  // references reads in linear time.
+  const auto length = static_cast<std::ptrdiff_t>(head.size());
+  if (tailAt >= length) {
+    m_nFloor = tailAt - length;
+    m_buffer.replace(static_cast<size_t>(m_nFloor), head.size(), head);
+    return true;
+  }
+  const size_t room = m_buffer.size() - static_cast<size_t>(tailAt) + head.size() + 64;
+  std::string fresh;
+  fresh.reserve(room + m_buffer.size());
+  fresh.assign(room, ' ');
+  fresh += head;
+  fresh.append(m_buffer, static_cast<size_t>(tailAt), std::string::npos);
+  m_buffer.swap(fresh);
+  m_nFloor = static_cast<std::ptrdiff_t>(room);
   return true;
 }
 
@@ -483,13 +500,13 @@ void CXmlPack::LoadLib(CXmlNode* node) {
   m_strPendingName = name;
   std::string text;
   if (!kvc::IsPathInside(path) || !LoadFile(GetModuleFilePath() + path, text)) return;
-  if (SpliceBuffer(m_nCursor, text, m_nCursor + 1)) m_nCursor = -1;
+  if (SpliceBuffer(m_nCursor, text, m_nCursor + 1)) m_nCursor = m_nFloor - 1;
 }
 
 char CXmlPack::CheckEscapeChar(char ch) {
   if (ch != '\\') return ch;
   const char next = At(m_nCursor + 1);
-  if (m_nCursor > 0 && At(m_nCursor - 1) == '\\') {
+  if (m_nCursor > m_nFloor && At(m_nCursor - 1) == '\\') {
     // After a backslash only a dollar sign is escaped; any other
     // backslash stands for itself.
     if (next != '$') return ch;

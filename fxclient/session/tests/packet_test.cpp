@@ -74,6 +74,29 @@ TEST(PacketCutter, ProxyRepliesAreDeliveredWhole) {
     ASSERT_TRUE(d.cutter.Push(piece.data(), static_cast<int>(piece.size())));
   ASSERT_EQ(d.packets.size(), 1u);
   EXPECT_EQ(d.packets[0], "HTTP/1.0 407 Proxy Auth\r\n\r\n");
+  // Its end split over pieces is found all the same.
+  Cut e;
+  for (const std::string& piece : {std::string("HTT"), std::string("P/1.0 200 OK\r"), std::string("\n\r"),
+                                   std::string("\n")})
+    ASSERT_TRUE(e.cutter.Push(piece.data(), static_cast<int>(piece.size())));
+  ASSERT_EQ(e.packets.size(), 1u);
+  EXPECT_EQ(e.packets[0], "HTTP/1.0 200 OK\r\n\r\n");
+}
+
+TEST(PacketCutter, AProxyHeaderThatNeverEndsIsRefusedAtThePacketLimit) {
+  Cut c;
+  // Its first piece too short to tell: the rest is buffered as it comes.
+  const std::string start = "HTT", status = "P/1.0 200 ";
+  ASSERT_TRUE(c.cutter.Push(start.data(), 3));
+  ASSERT_TRUE(c.cutter.Push(status.data(), static_cast<int>(status.size())));
+  const std::string filler(4096, 'x');
+  int pushed = static_cast<int>(start.size() + status.size());
+  while (pushed <= zb_cim::kMaxPacket && c.cutter.Push(filler.data(), static_cast<int>(filler.size())))
+    pushed += static_cast<int>(filler.size());
+  EXPECT_GT(pushed, zb_cim::kMaxPacket - static_cast<int>(filler.size()));
+  EXPECT_LE(pushed, zb_cim::kMaxPacket + 2 * static_cast<int>(filler.size())) << "refused, not held without bound";
+  EXPECT_EQ(c.cutter.LastFault(), PacketCutter::kTooLong);
+  EXPECT_TRUE(c.packets.empty());
 }
 
 TEST(PacketCutter, BadLengthPrefixesEndTheStream) {

@@ -117,7 +117,7 @@ void CComXML::removeAll() {
   root_ = pending_ = last_ = nullptr;
   tokens_.removeAll();
   openNodes_.removeAll();
-  token_.empty();
+  token_.clear();
   errorContext_.empty();
   quote_ = 0;
   start_ = pos_ = nullptr;
@@ -221,7 +221,7 @@ void CComXML::step(const char* at) {
         return;
       }
       setDataKey();
-      token_.empty();
+      token_.clear();
       state_ = 1;
       createNode();
       return;
@@ -294,7 +294,7 @@ void CComXML::handleQuoted(const char* at) {
 }
 
 void CComXML::appendToken(char c) {
-  if (token_.isEmpty()) {
+  if (token_.empty()) {
     if (state_ == 1) {
       state_ = 3;
     } else if (state_ == 5) {
@@ -317,7 +317,7 @@ void CComXML::setToken() {
       state_ = 6;
       break;
     case 4:
-      if (!token_.isEmpty()) tokens_.add(token_);
+      if (!token_.empty()) tokens_.add(token_);
       break;
     case 8: {
       if (tokens_.getSize() == 0) {
@@ -336,7 +336,7 @@ void CComXML::setToken() {
     default:
       break;
   }
-  token_.empty();
+  token_.clear();
 }
 
 void CComXML::setRemainKey() {

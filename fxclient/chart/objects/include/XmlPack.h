@@ -186,11 +186,15 @@ class CXmlPack {
   char At(std::ptrdiff_t i) const;
   std::string RestOfLine() const;
   // Replaces the text from `from` on by `head` + the text after `tailAt`;
-  // false when the nesting is already at its limit (error set).
+  // the new text starts at m_nFloor. False when the nesting is already at
+  // its limit (error set).
   bool SpliceBuffer(std::ptrdiff_t from, const std::string& head, std::ptrdiff_t tailAt);
 
   char m_chQuote = 0;
   std::ptrdiff_t m_nCursor = 0;
+  // Where the text still to read starts in m_buffer: what lies before it
+  // was read or replaced by an expansion and counts as absent.
+  std::ptrdiff_t m_nFloor = 0;
   std::string m_buffer;
   uint16_t m_nState = Start;
   uint16_t m_nSavedState = Start;

@@ -142,6 +142,32 @@ TEST(XmlPackMacro, ScopesDefinitionsToTheirBlock) {
   EXPECT_EQ(Tree(pack), "a[f] w=5 x=[5]\nb[f] w=\n");
 }
 
+// Each reference is expanded where it stands, whether its value is shorter
+// or longer than the reference, and however many follow one another.
+TEST(XmlPackMacro, ManyReferencesInARowEachExpandInPlace) {
+  const struct {
+    const char* value;
+    const char* between;
+  } cases[] = {{"5", ""}, {"#FF0000FF", ""}, {"", ""}, {"ab", "-"}};
+  for (const auto& c : cases) {
+    std::string refs, expanded;
+    for (int i = 0; i < 3000; ++i) {
+      refs += std::string("$W$") + c.between;
+      expanded += std::string(c.value) + c.between;
+    }
+    CXmlPack pack;
+    ASSERT_EQ(pack.Parse(("<macro><define Key=\"W\" Value=\"" + std::string(c.value) + "\"/><a w=\"" + refs +
+                          "\"/><b/></macro>")
+                             .c_str()),
+              1)
+        << c.value << ": " << pack.GetErrorReport();
+    ASSERT_NE(pack.GetRoot(), nullptr) << c.value;
+    CXmlPack expected;
+    ASSERT_EQ(expected.Parse(("<a w=\"" + expanded + "\"/><b/>").c_str()), 1) << c.value;
+    EXPECT_EQ(Tree(pack), Tree(expected)) << c.value;
+  }
+}
+
 TEST(XmlPackMacro, ExpandsOutsideQuotesAsMarkup) {
   CXmlPack pack;
   ASSERT_EQ(pack.Parse("<macro><define Key=\"E\" Value=\"<c k='1'/>\"/><r>$E$</r></macro>"), 1)

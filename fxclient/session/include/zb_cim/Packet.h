@@ -82,6 +82,8 @@ class PacketCutter {
   int PacketSize(const char* prefix);
   Deliver deliver_;
   std::vector<char> buffer_;
+  // Bytes of a buffered proxy reply already searched for its header's end.
+  size_t scanned_ = 0;
   Fault fault_ = kNoFault;
 };
 

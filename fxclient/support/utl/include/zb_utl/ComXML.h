@@ -146,7 +146,7 @@ class CComXML {
   int error_ = 0;
   int line_ = 1;
   int column_ = 1;
-  CComStr token_;
+  std::string token_;  // grows in place: a long value reads in linear time
   CComStr fileName_;
   CComStr errorContext_;
   CComNode* root_ = nullptr;
