@@ -216,9 +216,15 @@ class BrowserApplication final : public platform::com::DispatchObject<IDispatch>
   BrowserControl* control;
 };
 
-// Hands an address to the desktop's browser (the shell's "open").
+// Hands a web address to the desktop's browser (the shell's "open"). A page
+// a server wrote may link anything; only http and https addresses with a
+// host leave the control: a local file, a data text, another program's
+// scheme or a link relative to the page would have the desktop run or show
+// what the server chose, so nothing is opened for them.
 void OpenOutside(const QUrl& url) {
-  const std::string address = url.toString().toStdString();
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) return;
+  const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
   if (!address.empty()) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
 }
 

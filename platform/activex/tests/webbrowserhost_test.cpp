@@ -3,6 +3,7 @@
 // its sinks when the page is complete, sends a clicked link to the
 // desktop's browser instead of opening it inside, runs no script, and
 // draws its page into a device context for printing.
+#include <algorithm>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
@@ -187,6 +188,54 @@ TEST_F(HostedBrowser, ALinkGoesToTheDesktopsBrowserAndThePageStays) {
   browser_->get_LocationURL(&after);
   EXPECT_EQ(SjisFromBSTR(after), page) << "the body page is still shown";
   SysFreeString(after);
+}
+
+// Only web addresses leave the page: a link of any other scheme, or one
+// relative to the page, opens nothing, in the page's window or a new one.
+TEST_F(HostedBrowser, OnlyWebLinksGoToTheDesktopsBrowser) {
+  const struct {
+    const char* href;
+    const char* opened;  // what the shell is asked to open, "" for nothing
+  } cases[] = {
+      {"https://www.example.com/a", "open https://www.example.com/a"},
+      {"http://www.example.com/b?x=1", "open http://www.example.com/b?x=1"},
+      {"HTTPS://www.example.com/c", "open https://www.example.com/c"},
+      {"file:///etc/passwd", ""},
+      {"file:///usr/bin/xterm", ""},
+      {"data:text/html,<script>alert(1)</script>", ""},
+      {"ssh://host.example.com/", ""},
+      {"javascript:alert(1)", ""},
+      {"mailto:someone@example.com", ""},
+      {"other.html", ""},
+      {"/etc/passwd", ""},
+  };
+  std::string links;
+  int n = 0;
+  for (const auto& c : cases)
+    for (const char* target : {"", "_blank"}) {
+      links += "<a id=\"l" + std::to_string(n++) + "\" target=\"" + target + "\" href=\"" + c.href + "\">x</a>";
+    }
+  // A web link of the same target after each case shows that the click
+  // before it was handled.
+  links += "<a id=\"mark\" href=\"https://www.example.com/mark\">m</a>";
+  links += "<a id=\"mark_blank\" target=\"_blank\" href=\"https://www.example.com/mark\">m</a>";
+  ASSERT_TRUE(Show("<html><body>" + links + "</body></html>"));
+  n = 0;
+  for (const auto& c : cases)
+    for (const std::string target : {"", "_blank"}) {
+      SCOPED_TRACE(std::string(c.href) + " target " + (target.empty() ? "none" : target));
+      opened_.clear();
+      RunInPage(("document.getElementById('l" + std::to_string(n++) + "').click(); 1").c_str());
+      RunInPage(("document.getElementById('mark" + (target.empty() ? std::string() : "_" + target.substr(1)) + "').click(); 1")
+                    .c_str());
+      const std::string mark = "open https://www.example.com/mark";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(opened_.begin(), opened_.end(), mark) == 1; }, kPageWait));
+      std::vector<std::string> expected{mark};
+      if (*c.opened) expected.push_back(c.opened);
+      std::sort(expected.begin(), expected.end());
+      std::sort(opened_.begin(), opened_.end());
+      EXPECT_EQ(opened_, expected);
+    }
 }
 
 // At the page's completion its document hands out the page's element

@@ -84,8 +84,9 @@ class CWebBrowser2 : public CWnd {
   void SetScriptsEnabled(BOOL on);
   // For pages a server wrote: no script runs, the page reaches no other
   // local file and no remote address on its own, and a link (clicked, or
-  // one that asks for a window of its own) never opens inside the control
-  // but goes to the desktop's browser through the shell's "open".
+  // one that asks for a window of its own) never opens inside the control;
+  // a web address (http, https) goes to the desktop's browser through the
+  // shell's "open", any other link is refused and opens nothing.
   void SetServerPageMode(BOOL on);
   // The page as it shows now (empty without a control).
   QImage Grab() const;
