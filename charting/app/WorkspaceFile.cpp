@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "OrvaneApp.h"
 #include "QNLog.h"
@@ -129,6 +130,11 @@ int ValidateWorkspaceFile(const char* path, int report) {
     CWorkspaceFile file;
     file.Read(path, TRUE);
     if (file.version < 1.5) throw new CWorkspaceException(kBadVersionText);
+    // The whole file is read once before it is opened: damage anywhere in
+    // it is refused here with the damaged-file message, before a screen of
+    // it is made.
+    CWorkspaceFile whole;
+    whole.Read(path, FALSE);
   } catch (CWorkspaceException* e) {
     if (report) e->ReportError(MB_OK);
     e->Delete();
@@ -138,8 +144,12 @@ int ValidateWorkspaceFile(const char* path, int report) {
     e->Delete();
     return 0;
   } catch (CException* e) {
-    // A header cut short: the file is damaged.
+    // Cut short or damaged.
     e->Delete();
+    if (report) ReportDamagedFile(path);
+    return 0;
+  } catch (const std::exception&) {
+    // A length in the file beyond any memory.
     if (report) ReportDamagedFile(path);
     return 0;
   }

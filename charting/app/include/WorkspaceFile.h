@@ -57,9 +57,10 @@ class CWorkspaceException : public CException {
   mutable BOOL hasMessage_ = FALSE;
 };
 
-// 1 when the file's header is that of a file this program can open; with
-// report, a wrong version or a header cut short is said in a message box (a
-// file that cannot be opened always is).
+// 1 when the file is one this program can open: its header's version is
+// current and the whole file reads without damage. With report, a wrong
+// version or a damaged file is said in a message box (a file that cannot be
+// opened always is); no exception leaves it.
 int ValidateWorkspaceFile(const char* path, int report);
 
 // The open workspace files and the current one, written when the main

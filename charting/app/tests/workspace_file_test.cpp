@@ -113,6 +113,59 @@ TEST_F(WorkspaceFiles, EncodingsOfTheArchive) {
   EXPECT_EQ(Bytes(folder / "map"), std::string("\x01\x00\x01K\x01V\xFF\xFF\x45\x23\x01\x00", 12));
 }
 
+// A workspace file damaged anywhere past its header is refused by the
+// validation with the damaged-file message, before anything of it is
+// opened, and no exception leaves it.
+TEST_F(WorkspaceFiles, DamagedFilesAreRefusedBeforeTheyAreRead) {
+  WorkspaceWindowRecord chart, board;
+  chart.screenCode = "3100";
+  chart.workspaceData.SetAt("SYMBOL", "7203");
+  chart.placement.showCmd = 1;
+  board.screenCode = "2100";
+  const fs::path good = folder / "good.qws";
+  Write(good, "morning", {&chart, &board}, RECT{0, 0, 1000, 600});
+  const std::string bytes = Bytes(good);
+  ASSERT_EQ(ValidateWorkspaceFile(good.c_str(), 1), 1);
+  // Offsets: the header's 8 bytes, the name's length byte and 7 bytes, the
+  // record count at 16, the first record's code (a length byte at 20 and
+  // "3100") and its map's count at 25.
+  auto with = [&](size_t at, const std::string& put) {
+    std::string damaged = bytes;
+    damaged.replace(at, put.size(), put);
+    return damaged;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut in the name", bytes.substr(0, 12)},
+      {"cut after the name", bytes.substr(0, 18)},
+      {"cut in a record", bytes.substr(0, bytes.size() / 2)},
+      {"cut in the rectangle", bytes.substr(0, bytes.size() - 5)},
+      {"a record count beyond the file", with(16, std::string("\x40\x00\x00\x00", 4))},
+      {"a negative record count", with(16, std::string("\xFF\xFF\xFF\xFF", 4))},
+      {"a string length beyond the file", with(20, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7))},
+      {"a map count beyond the file", with(25, std::string("\xFE\xFF", 2))},
+      {"bytes after the last field", bytes + "trailing"},
+      {"zeros after the header", bytes.substr(0, 8) + std::string(bytes.size() - 8, '\0')},
+      {"ones after the header", bytes.substr(0, 8) + std::string(bytes.size() - 8, '\xFF')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    const fs::path path = folder / "damaged.qws";
+    WriteBytes(path, c.bytes);
+    int result = -1;
+    EXPECT_NO_THROW(result = ValidateWorkspaceFile(path.c_str(), 1));
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+    boxes.clear();
+    EXPECT_EQ(ValidateWorkspaceFile(path.c_str(), 0), 0);
+    EXPECT_TRUE(boxes.empty()) << "quiet when not asked to report";
+  }
+}
+
 TEST_F(WorkspaceFiles, ValidationOfHeaders) {
   struct Case {
     const char* name;
@@ -121,7 +174,9 @@ TEST_F(WorkspaceFiles, ValidationOfHeaders) {
     int result;
     size_t boxes;
   } cases[] = {
-      {"current", std::string("\x03" "1.5\0\0\0\0", 8), 1, 1, 0},
+      // The header, an empty name, no records, the client rectangle.
+      {"current", std::string("\x03" "1.5\0\0\0\0" "\0" "\0\0\0\0", 13) + std::string(16, '\0'), 1, 1, 0},
+      {"header only", std::string("\x03" "1.5\0\0\0\0", 8), 1, 0, 1},
       {"old version", std::string("\x03" "1.0\0\0\0\0", 8), 1, 0, 1},
       {"old version, quiet", std::string("\x03" "1.0\0\0\0\0", 8), 0, 0, 0},
       {"no number", std::string("\x03" "abc\0\0\0\0", 8), 1, 0, 1},
