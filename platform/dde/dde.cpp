@@ -7,17 +7,23 @@
 // answers to the client's instance window.
 #include "platform/dde.h"
 
+#include <signal.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +45,13 @@ enum Op : uintptr_t {
 
 constexpr DWORD kConnectTimeoutMs = 10000;
 constexpr UINT kTextFormat = 1;  // the clipboard's text format
+// The conversations one client process may hold with a server instance: a
+// client that opens more (and may leave them all behind) is refused beyond
+// them, so no one client can make the server's rounds long.
+constexpr size_t kMaxConversationsPerClient = 256;
+// How long a server waits for a client to take an answer it asked for; a
+// client that does not take it (stopped, hung) loses its conversations.
+constexpr DWORD kAnswerMs = 1000;
 
 struct StringEntry {
   std::string text;
@@ -66,6 +79,7 @@ struct Conversation {
   bool server = false;
   HWND peer = nullptr;   // the partner's window: its instance window or its service window
   uint32_t peerId = 0;   // the partner's number of this conversation
+  int peerPid = 0;       // a server's client in another process: that process (0: this one)
   std::string service, topic;
   std::vector<AdviseLink> links;  // server side
   bool noticePosted = false;
@@ -104,6 +118,104 @@ UINT AdviseNotice() {
 UINT TerminateNotice() {
   static const UINT msg = RegisterWindowMessageA("QNDDE_TERMINATE");
   return msg;
+}
+// To a server instance's own window: a client in another process did not
+// take a post or an answer (wParam the conversation, lParam the process).
+UINT ClientLostNotice() {
+  static const UINT msg = [] {
+    const UINT registered = RegisterWindowMessageA("QNDDE_CLIENTLOST");
+    platform::MarkMessageInProcessOnly(registered);
+    return registered;
+  }();
+  return msg;
+}
+
+bool ProcessGone(int pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Posts to clients in other processes go out on a thread for each client
+// process, so that a client that is stopped or slow holds up its own posts
+// only, never the thread that serves every conversation. When a post to a
+// process fails, the server instance hears of it (ClientLostNotice) and so
+// does every post still queued for that process.
+class RemotePoster {
+ public:
+  // Never destroyed: its threads are detached and may run during exit.
+  static RemotePoster& Get() {
+    static RemotePoster* poster = new RemotePoster;
+    return *poster;
+  }
+  // `lost`, when given, is told of a failure with `convId`.
+  void Post(int pid, HWND to, UINT msg, WPARAM wParam, LPARAM lParam, HWND lost, uint32_t convId) {
+    std::unique_lock lock(mutex_);
+    Peer& peer = peers_[pid];
+    peer.queue.push_back({to, msg, wParam, lParam, lost, convId});
+    if (peer.running) return;
+    peer.running = true;
+    try {
+      std::thread([this, pid] { Run(pid); }).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had: the posts go out here, as they did before.
+      peer.running = false;
+      lock.unlock();
+      Run(pid);
+    }
+  }
+
+ private:
+  struct Item {
+    HWND to;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    HWND lost;
+    uint32_t convId;
+  };
+  struct Peer {
+    std::deque<Item> queue;
+    bool running = false;
+  };
+  void Run(int pid) {
+    for (;;) {
+      Item item{};
+      {
+        std::lock_guard lock(mutex_);
+        auto peer = peers_.find(pid);
+        if (peer == peers_.end()) return;
+        if (peer->second.queue.empty()) {
+          peers_.erase(peer);
+          return;
+        }
+        item = peer->second.queue.front();
+        peer->second.queue.pop_front();
+      }
+      if (PostMessage(item.to, item.msg, item.wParam, item.lParam)) continue;
+      std::deque<Item> failed{item};
+      {
+        std::lock_guard lock(mutex_);
+        auto peer = peers_.find(pid);
+        if (peer != peers_.end()) failed.insert(failed.end(), peer->second.queue.begin(), peer->second.queue.end());
+        if (peer != peers_.end()) peer->second.queue.clear();
+      }
+      for (const Item& f : failed)
+        if (f.lost) PostMessage(f.lost, ClientLostNotice(), f.convId, static_cast<LPARAM>(pid));
+    }
+  }
+  std::mutex mutex_;
+  std::map<int, Peer> peers_;
+};
+
+// A post to a conversation's partner: a client in another process is posted
+// to from its own thread (`lost` hears of a failure), anyone else at once.
+BOOL PostToPartner(const Conversation& conv, UINT msg, WPARAM wParam, HWND lost, uint32_t convId) {
+  if (!conv.peerPid) return PostMessage(conv.peer, msg, wParam, 0);
+  RemotePoster::Get().Post(conv.peerPid, conv.peer, msg, wParam, 0, lost, convId);
+  return TRUE;
+}
+
+// Whether a server's client has certainly gone: its process ended, or (in
+// this process) its window. Asks no other process, so it never waits.
+bool ClientGone(const Conversation& conv) {
+  return conv.peerPid ? ProcessGone(conv.peerPid) : !IsWindow(conv.peer);
 }
 
 Instance* FindInstance(DWORD id) {
@@ -329,10 +441,23 @@ bool Send(Instance* inst, HWND to, Op op, const Writer& w, DWORD timeoutMs, LRES
   return ok;
 }
 
+// The answer to what a partner asks: within kAnswerMs for a partner in
+// another thread or process; one that does not take it in time is lost to
+// the server (its conversations end once this request is done).
 void Answer(Instance* inst, HWND to, const std::vector<BYTE>& bytes) {
   COPYDATASTRUCT cds{kReply, static_cast<DWORD>(bytes.size()), const_cast<BYTE*>(bytes.data())};
   HWND via = inst->serving ? inst->serving : inst->window;
-  SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds));
+  if (GetWindowThreadId(to) == GetCurrentThreadId()) {
+    SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds));
+    return;
+  }
+  uintptr_t result = 0;
+  if (SendMessageTimeout(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                         kAnswerMs, &result))
+    return;
+  const DWORD pid = GetMessageSenderProcessId();
+  if (pid != static_cast<DWORD>(::getpid()))
+    PostMessage(inst->window, ClientLostNotice(), 0, static_cast<LPARAM>(pid));
 }
 
 HDDEDATA Call(Instance* inst, UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
@@ -349,31 +474,48 @@ void EndConversation(DWORD instanceId, uint32_t id, bool tellPartner, bool tellC
   if (!conv) return;
   const HWND peer = conv->peer;
   const uint32_t peerId = conv->peerId;
+  Conversation told;  // who to tell, once the conversation is gone
+  told.peer = peer;
+  told.peerPid = conv->peerPid;
   // Gone before the post, which serves what is sent while it waits.
   inst->convs.erase(id);
-  if (tellPartner && peer) PostMessage(peer, TerminateNotice(), peerId, 0);
+  if (tellPartner && peer) PostToPartner(told, TerminateNotice(), peerId, nullptr, 0);
   if (tellCallback && (inst = FindInstance(instanceId)))
     Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
 }
 
-// Ends the server conversations whose client's window is gone (a client
-// that ended without disconnecting), or whose client does not answer at
-// all: each distinct client window is asked once.
+// Ends the server conversations whose client has gone (a client that ended
+// without disconnecting): its process ended or, in this process, its
+// window. No client is asked, so a stopped one holds nobody up.
 void DropVanishedClients(DWORD instanceId) {
   Instance* inst = FindInstance(instanceId);
   if (!inst) return;
-  std::vector<HWND> peers;
-  for (const auto& [id, conv] : inst->convs)
-    if (conv->server && conv->peer && std::find(peers.begin(), peers.end(), conv->peer) == peers.end())
-      peers.push_back(conv->peer);
-  for (HWND peer : peers) {
-    // The question may serve what other partners send meanwhile.
-    if (IsWindow(peer) || !(inst = FindInstance(instanceId))) continue;
-    std::vector<uint32_t> ids;
-    for (const auto& [id, conv] : inst->convs)
-      if (conv->server && conv->peer == peer) ids.push_back(id);
-    for (uint32_t id : ids) EndConversation(instanceId, id, false, true);
+  std::vector<uint32_t> ids;
+  std::map<int, bool> processGone;  // each process looked at once
+  for (const auto& [id, conv] : inst->convs) {
+    if (!conv->server || !conv->peer) continue;
+    bool gone;
+    if (conv->peerPid) {
+      auto known = processGone.find(conv->peerPid);
+      if (known == processGone.end()) known = processGone.emplace(conv->peerPid, ProcessGone(conv->peerPid)).first;
+      gone = known->second;
+    } else {
+      gone = !IsWindow(conv->peer);
+    }
+    if (gone) ids.push_back(id);
   }
+  for (uint32_t id : ids) EndConversation(instanceId, id, false, true);
+}
+
+// Ends a lost client's conversations: the one named and, for a client in
+// another process, every one of that process.
+void DropLostClient(DWORD instanceId, uint32_t convId, int pid) {
+  Instance* inst = FindInstance(instanceId);
+  if (!inst) return;
+  std::vector<uint32_t> ids;
+  for (const auto& [id, conv] : inst->convs)
+    if (conv->server && ((convId && id == convId) || (pid && conv->peerPid == pid))) ids.push_back(id);
+  for (uint32_t id : ids) EndConversation(instanceId, id, false, true);
 }
 
 LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
@@ -387,6 +529,12 @@ LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
   // so they never pile up on a server that many clients come and go to.
   DropVanishedClients(id);
   if (!(inst = FindInstance(id))) return 0;
+  const int sender = static_cast<int>(GetMessageSenderProcessId());
+  const int pid = sender == ::getpid() ? 0 : sender;
+  size_t held = 0;
+  for (const auto& [convId, conv] : inst->convs)
+    if (conv->server && (pid ? conv->peerPid == pid : conv->peer == from)) ++held;
+  if (held >= kMaxConversationsPerClient) return 0;
   TempStrings hsz(inst);
   HSZ hszTopic = hsz(topic), hszService = hsz(service);
   HDDEDATA ok = Call(inst, XTYP_CONNECT, 0, nullptr, hszTopic, hszService, nullptr,
@@ -397,6 +545,7 @@ LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
   conv->server = true;
   conv->peer = from;
   conv->peerId = clientId;
+  conv->peerPid = pid;
   conv->service = service;
   conv->topic = topic;
   uint32_t convId = conv->id;
@@ -546,6 +695,10 @@ LRESULT InstanceProc(DWORD id, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (conv) EndConversation(id, conv->id, false, true);
     return 0;
   }
+  if (msg == ClientLostNotice()) {
+    DropLostClient(id, static_cast<uint32_t>(wParam), static_cast<int>(lParam));
+    return 0;
+  }
   if (msg != WM_COPYDATA || !lParam) return 0;
   const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
   HWND from = reinterpret_cast<HWND>(wParam);
@@ -623,7 +776,7 @@ BOOL DdeUninitialize(DWORD instance) {
   }
   for (DataEntry* entry : data) delete entry;
   for (auto& [id, conv] : gone->convs)
-    if (conv->peer) PostMessage(conv->peer, TerminateNotice(), conv->peerId, 0);
+    if (conv->peer) PostToPartner(*conv, TerminateNotice(), conv->peerId, nullptr, 0);
   for (auto& [name, window] : gone->services) DestroyWindow(window);
   DestroyWindow(gone->window);
   for (auto& [text, entry] : gone->strings) DeleteEntry(entry);
@@ -754,9 +907,9 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
   for (auto& [id, conv] : inst->convs)
     if (conv->server && ::strcasecmp(conv->topic.c_str(), topicText.c_str()) == 0) ids.push_back(id);
   std::vector<uint32_t> gone;
-  // A client whose notice could not be posted (its process is gone, or
-  // stopped past the window layer's short time-out) is not asked again in
-  // this round: it holds the server at most once.
+  // A client in this process whose notice could not be posted is not
+  // posted to again in this round. Clients in other processes are posted
+  // to from threads of their own and never hold the round up.
   std::vector<HWND> stalled;
   for (uint32_t id : ids) {
     Conversation* conv = (inst = FindInstance(instance)) ? FindConv(inst, id) : nullptr;
@@ -779,12 +932,17 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
     // if its window is gone meanwhile (its process ended before it
     // fetched), the conversation ends here, as a failed post ends it.
     if (conv->noticePosted) {
-      if (!IsWindow(conv->peer)) gone.push_back(id);
+      if (ClientGone(*conv)) gone.push_back(id);
       continue;
     }
     bool waiting = false;
     for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
     if (!waiting) continue;
+    // A client whose process has ended is not posted to at all.
+    if (conv->peerPid && ProcessGone(conv->peerPid)) {
+      gone.push_back(id);
+      continue;
+    }
     const HWND peer = conv->peer;
     if (std::find(stalled.begin(), stalled.end(), peer) != stalled.end()) {
       gone.push_back(id);
@@ -792,7 +950,7 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
     }
     // Marked first: the client may fetch while the post waits for its answer.
     conv->noticePosted = true;
-    const bool posted = PostMessage(peer, AdviseNotice(), conv->peerId, 0);
+    const bool posted = PostToPartner(*conv, AdviseNotice(), conv->peerId, inst->window, id);
     if (!(inst = FindInstance(instance))) return TRUE;
     if (!posted) {
       gone.push_back(id);

@@ -362,6 +362,19 @@ TEST_F(DdeTest, DataHandlesHoldTheirBytes) {
 // The server pumps its own messages while it waits for the client's lines.
 using qntest::PumpUntilReadable;
 
+// Serves this thread's messages until the condition holds or the wait ends.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    ::poll(nullptr, 0, 5);
+  }
+  return true;
+}
+
 TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
   RenderValues();
   std::vector<std::string> topics;
@@ -448,10 +461,13 @@ TEST_F(DdeTest, AClientThatDiesBeforeFetchingItsNoticeEndsAtTheNextAdvise) {
   EXPECT_EQ(disconnects, 1);
 }
 
-// A stopped client holds an advise round once: its notice is not taken,
-// its conversations end, and the round posts no more to it.
-TEST_F(DdeTest, AStoppedClientsConversationsEndAtTheFirstNoticeItDoesNotTake) {
+// A stopped client holds nobody up: the advise round goes on at once (a
+// client in this process gets its data), a new conversation is made while
+// it stands still, and its conversations end once its notice was not
+// taken; later rounds post nothing more to it.
+TEST_F(DdeTest, AStoppedClientHoldsNoRoundAndItsConversationsEnd) {
   RenderValues();
+  RecordClientData();
   int disconnects = 0;
   handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
     ++disconnects;
@@ -465,12 +481,38 @@ TEST_F(DdeTest, AStoppedClientsConversationsEndAtTheFirstNoticeItDoesNotTake) {
     peer.Command("advise Close");
     ASSERT_EQ(peer.NextLine(), "advise ok");
   }
+  HCONV local = Connect("7203");
+  ASSERT_NE(local, nullptr);
+  ASSERT_NE(Transact(local, "Close", XTYP_ADVSTART), nullptr);
   ::kill(peer.pid(), SIGSTOP);
   Advise("7203", "Close");
-  EXPECT_EQ(disconnects, 3);
+  EXPECT_EQ(disconnects, 0) << "the round did not wait for the stopped client";
+  EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); })) << "the client here got its data";
+  EXPECT_NE(Connect("9984"), nullptr) << "a new conversation while the client stands still";
+  EXPECT_TRUE(PumpUntil([&] { return disconnects == 3; })) << "the stopped client's conversations end";
   Advise("7203", "Close");
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(disconnects, 3) << "nothing left to post to";
   ::kill(peer.pid(), SIGCONT);
+  peer.Kill();
+}
+
+// One client process holds at most 256 conversations with a server: a
+// client that opens more is refused, others are not.
+TEST_F(DdeTest, AClientIsRefusedBeyondItsShareOfConversations) {
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(60), PumpUntilReadable);
+  ASSERT_TRUE(peer.Expect("ready"));
+  int connected = 0;
+  std::string last;
+  for (int i = 0; i < 260; ++i) {
+    peer.Command("connect " + Service() + " 7203");
+    last = peer.NextLine();
+    if (last != "connected") break;
+    ++connected;
+  }
+  EXPECT_EQ(connected, 256);
+  EXPECT_EQ(last, "refused");
+  EXPECT_NE(Connect("7203"), nullptr) << "another client is still served";
   peer.Kill();
 }
 
