@@ -1,0 +1,44 @@
+// An order whose execution reply comes unreadable, as a user meets it: the
+// new order screen says that the order's state is to be checked in the
+// order inquiry, no completion is claimed, and the order is booked once.
+#include "UserPath.h"
+
+namespace fxuser {
+
+TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInquiry) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("order_unreadable_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Settle(order));
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "150.00"));
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
+  ASSERT_NE(confirm, 0u);
+  // The execution's reply claims a cipher its length cannot have.
+  user.server().Ask("set garble body");
+  const size_t logged = user.Log().size();
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_TRUE(FxSession::WaitUntil([&] {
+    return user.Log().find("order reply unreadable or overdue. TR(8061)", logged) != std::string::npos;
+  })) << "the unreadable reply answered the order";
+  ASSERT_TRUE(user.Settle(order));
+  user.Picture("order_unconfirmed");
+  std::set<uintptr_t> shown = user.Shown();
+  shown.erase(confirm);
+  for (uintptr_t w : shown)
+    EXPECT_TRUE(before.count(w)) << "no completion box claims the order was taken: " << TitleOf(w);
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  EXPECT_EQ(booked.size(), 1u) << "booked once:\n" << user.server().Transcript();
+  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
