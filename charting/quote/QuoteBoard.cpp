@@ -148,7 +148,7 @@ BOOL CQuoteContainDlg::OnInitDialog() {
   const CString saved = GetParam("QUOTE_TAB_LIST");
   if (!saved.IsEmpty())
     RestoreTabs(saved);
-  else
+  else if (!ReopenClosedPages())
     AddNewPage();
   if (m_pTabs) m_pTabs->SetCurSel(0);
   StartQuoteTimer(this, kShowTimer, 500);
@@ -447,9 +447,39 @@ void CQuoteContainDlg::OnSize(UINT type, int cx, int cy) {
     ::SetWindowPos(measureGrid.m_hWnd, HWND_BOTTOM, 0, kTabStripHeight, 1, 1, SWP_HIDEWINDOW);
 }
 
+namespace {
+// The pages of the board closed last in this run, in tab order: a board
+// opened again without a workspace's tab list opens them from their files.
+std::vector<CString>& ClosedBoardPages() {
+  static std::vector<CString> names;
+  return names;
+}
+}  // namespace
+
+bool CQuoteContainDlg::ReopenClosedPages() {
+  // One page comes back as a new board's first page does (from the page
+  // file saved last); more are opened one a tab, as their files hold them.
+  std::vector<CString> names = ClosedBoardPages();
+  if (names.size() < 2) return false;
+  CStringArray stored;
+  ListQuotePages("PAGE", stored);
+  std::erase_if(names, [&](const CString& name) {
+    for (int i = 0; i < stored.GetSize(); ++i)
+      if (stored[i].CompareNoCase(name) == 0) return false;
+    return true;
+  });
+  if (names.empty()) return false;
+  for (const CString& name : names) OpenPageInNewTab(name);
+  SelectPage(0);
+  return true;
+}
+
 void CQuoteContainDlg::OnDestroy() {
   CQNBaseDlg::OnDestroy();
   StopQuoteTimer(this, kShowTimer);
+  ClosedBoardPages().clear();
+  for (CQuoteDlg* page : pages)
+    if (!page->pageFileName.IsEmpty()) ClosedBoardPages().push_back(page->pageFileName);
   // Each page goes into its page file as it is, so that the codes typed
   // into it come back when the board opens that page again (a new board's
   // first page reopens its file, a restart too).

@@ -73,6 +73,13 @@ std::vector<QuoteMenuItem> CQuoteDlg::ContextMenuItems(LONG column, LONG row) co
   return items;
 }
 
+BOOL CQuoteDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+  if (CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (nCode != CN_COMMAND || nID < 35005 || nID > 35031) return FALSE;
+  CWnd* board = GetParent();
+  return board && board->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CQuoteDlg::OnGridRightButtonUp(LONG x, LONG y) {
   if (!grid.m_hWnd) return;
   LONG column = -1, row = -1;

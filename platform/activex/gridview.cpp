@@ -659,14 +659,17 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
   grid_->Fire(e);
 }
 
-QPoint GridView::ToHost(const QPoint& viewportPoint) const { return viewport()->mapTo(parentWidget(), viewportPoint); }
+// A point of the main or the frozen part (a viewport or a header of either)
+// in the host's coordinates: mapped up from the widget it is in, which both
+// parts have the host as an ancestor of.
+QPoint GridView::ToHost(const QWidget* from, const QPoint& point) const { return from->mapTo(parentWidget(), point); }
 
-void GridView::MouseEvent(QMouseEvent* e, LONG id) {
+void GridView::MouseEvent(const QWidget* from, QMouseEvent* e, LONG id) {
   GridEvent ev;
   ev.id = id;
   ev.button = ButtonCode(id == kEvMouseMove ? e->buttons() : e->button());
   ev.shift = ShiftState();
-  const QPoint hp = ToHost(e->position().toPoint());
+  const QPoint hp = ToHost(from, e->position().toPoint());
   ev.x = hp.x();
   ev.y = hp.y();
   grid_->Fire(ev);
@@ -685,7 +688,7 @@ bool GridView::HeaderMouseEvent(QWidget* header, QEvent* e) {
   ev.id = id;
   ev.button = ButtonCode(id == kEvMouseMove ? me->buttons() : me->button());
   ev.shift = ShiftState();
-  const QPoint hp = header->mapTo(parentWidget(), me->position().toPoint());
+  const QPoint hp = ToHost(header, me->position().toPoint());
   ev.x = hp.x();
   ev.y = hp.y();
   grid_->Fire(ev);
@@ -708,11 +711,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
     *col = i.isValid() ? i.column() + 1 : -1;
     *row = i.isValid() ? i.row() + 1 : -1;
   };
-  auto toOwnViewport = [&](QPoint p) { return vp == viewport() ? p : viewport()->mapFrom(vp, p); };
   switch (e->type()) {
     case QEvent::MouseButtonPress: {
       auto* me = static_cast<QMouseEvent*>(e);
-      MouseEvent(me, kEvMouseDown);
+      MouseEvent(vp, me, kEvMouseDown);
       LONG col, row;
       cellOf(me->position().toPoint(), &col, &row);
       pressCol_ = col;
@@ -723,7 +725,7 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
       ev.row = row;
       if (me->button() == Qt::RightButton) {
         ev.id = kEvRightClick;
-        const QPoint hp = ToHost(toOwnViewport(me->position().toPoint()));
+        const QPoint hp = ToHost(vp, me->position().toPoint());
         ev.x = hp.x();
         ev.y = hp.y();
         grid_->Fire(ev);
@@ -733,10 +735,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
       }
       break;
     }
-    case QEvent::MouseMove: MouseEvent(static_cast<QMouseEvent*>(e), kEvMouseMove); break;
+    case QEvent::MouseMove: MouseEvent(vp, static_cast<QMouseEvent*>(e), kEvMouseMove); break;
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(e);
-      MouseEvent(me, kEvMouseUp);
+      MouseEvent(vp, me, kEvMouseUp);
       LONG col, row;
       cellOf(me->position().toPoint(), &col, &row);
       if (me->button() == Qt::LeftButton && col >= 1 && col == pressCol_ && row == pressRow_ &&
@@ -826,22 +828,26 @@ void GridView::ClientArea(LONG* width, LONG* height) const {
 
 void GridView::CellAt(LONG x, LONG y, LONG* col, LONG* row) const {
   const QPoint host(static_cast<int>(x), static_cast<int>(y));
-  const QPoint vp = viewport()->mapFrom(parentWidget(), host);
-  const QPoint hp = horizontalHeader()->mapFrom(parentWidget(), host);
-  const QPoint rp = verticalHeader()->mapFrom(parentWidget(), host);
-  if (horizontalHeader()->rect().contains(hp)) {
-    const int s = horizontalHeader()->logicalIndexAt(hp.x());
+  // The frozen columns lie over the main part's left edge: a point there is
+  // a cell of the frozen part, whatever the main part is scrolled to.
+  const QTableView* part = this;
+  if (frozen_->isVisible() && frozen_->rect().contains(frozen_->mapFrom(parentWidget(), host))) part = frozen_;
+  const QPoint vp = part->viewport()->mapFrom(parentWidget(), host);
+  const QPoint hp = part->horizontalHeader()->mapFrom(parentWidget(), host);
+  const QPoint rp = part->verticalHeader()->mapFrom(parentWidget(), host);
+  if (part->horizontalHeader()->rect().contains(hp)) {
+    const int s = part->horizontalHeader()->logicalIndexAt(hp.x());
     *col = s < 0 ? -1 : s + 1;
     *row = 0;
     return;
   }
-  if (verticalHeader()->isVisible() && verticalHeader()->rect().contains(rp)) {
-    const int s = verticalHeader()->logicalIndexAt(rp.y());
+  if (part->verticalHeader()->isVisible() && part->verticalHeader()->rect().contains(rp)) {
+    const int s = part->verticalHeader()->logicalIndexAt(rp.y());
     *col = 0;
     *row = s < 0 ? -1 : s + 1;
     return;
   }
-  const QModelIndex i = indexAt(vp);
+  const QModelIndex i = part->indexAt(vp);
   *col = i.isValid() ? i.column() + 1 : -1;
   *row = i.isValid() ? i.row() + 1 : -1;
 }

@@ -101,8 +101,8 @@ class GridView : public QTableView {
 
  private:
   void PlaceFrozen();
-  QPoint ToHost(const QPoint& viewportPoint) const;
-  void MouseEvent(QMouseEvent* e, LONG id);
+  QPoint ToHost(const QWidget* from, const QPoint& point) const;
+  void MouseEvent(const QWidget* from, QMouseEvent* e, LONG id);
   // A press, move or release on a header (or the frozen view's): reported as
   // the grid's mouse events at the point in the host's coordinates.
   bool HeaderMouseEvent(QWidget* header, QEvent* e);

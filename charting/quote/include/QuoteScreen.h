@@ -111,6 +111,10 @@ class CQuoteDlg : public CDialog {
   // Creates the page from dialog 2003 as a child of its board.
   BOOL Create(CQuoteContainDlg* board);
   BOOL OnInitDialog() override;
+  // A page command of the board's range (35005 to 35031) that the page's own
+  // map does not handle travels on to the board, which gives it to the
+  // current page's ExecuteCommand: the context menu's settings and row items.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
   // ---- life cycle
   void OpenPage(const CString& name);
@@ -431,6 +435,9 @@ class CQuoteContainDlg : public CQNBaseDlg {
   int MeasureHeaderHeight(CSpreadSheet& pageGrid);
   void AddNewPage();
   void OpenPageInNewTab(const CString& name);
+  // Opens the pages of the board closed last in this run; false when
+  // there were fewer than two (a new board's first page serves then).
+  bool ReopenClosedPages();
   void RestoreTabs(const CString& text);
   CString MakeNewPageName() const;
   bool PageLimitCheck();

@@ -250,8 +250,8 @@ TEST_F(Board, TheShowTimerAfterTheFirstKeysLeavesTheActiveCell) {
 }
 
 // The codes typed into the pages are in the pages' files when the board
-// closes: the next board opens its first page with them, and a page opened
-// by its name has its own.
+// closes: the next board opens the same two pages from their files, each
+// with its own codes.
 TEST_F(Board, TypedCodesComeBackWhenTheBoardOpensAgain) {
   AddSymbol("USDJPY", "USDJPY_B");
   AddSymbol("EURJPY", "EURJPY_S");
@@ -273,13 +273,12 @@ TEST_F(Board, TypedCodesComeBackWhenTheBoardOpensAgain) {
 
   CQuoteContainDlg* again = OpenBoard();
   ASSERT_NE(again, nullptr);
-  ASSERT_EQ(again->pages.size(), 1u);
+  ASSERT_EQ(again->pages.size(), 2u) << "both pages come back";
   EXPECT_EQ(Codes(again->pages[0]), first) << "the first page from its file";
   EXPECT_EQ(again->pages[0]->CellText(1, 1), CString("USDJPY"));
   EXPECT_EQ(again->pages[0]->rows[0].invalidSymbol, 0) << "bound again";
-  again->OpenPageInNewTab(PageName(1).c_str());
-  ASSERT_EQ(again->pages.size(), 2u);
-  EXPECT_EQ(Codes(again->pages[1]), second);
+  EXPECT_EQ(Codes(again->pages[1]), second) << "the second page from its file";
+  EXPECT_EQ(again->pages[1]->pageFileName, CString(PageName(1).c_str()));
   EXPECT_TRUE(boxes.empty());
 }
 

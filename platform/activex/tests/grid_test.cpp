@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -463,6 +464,43 @@ TEST_F(Grid, SelectionBlocks) {
   EXPECT_FALSE(View()->selectionModel()->hasSelection());
 }
 
+// A right click in a frozen column or in a column of the scrolled main part
+// reports that cell, and the point the mouse events carry finds the same
+// cell again (a context menu is built from it).
+TEST_F(Grid, ARightClickInTheFrozenOrTheMainPartNamesItsCell) {
+  sheet.SetMaxCols(30);
+  sheet.SetMaxRows(8);
+  sheet.SetColsFrozen(3);
+  Show();
+  QTableView* v = View();
+  QTableView* frozen = v->findChild<QTableView*>();
+  ASSERT_NE(frozen, nullptr);
+  v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+  struct Case {
+    const char* name;
+    QTableView* part;
+    int column;  // from 0
+  };
+  const Case cases[] = {{"frozen first", frozen, 0}, {"frozen last", frozen, 2}, {"scrolled main", v, 27}};
+  for (const Case& c : cases) {
+    events.clear();
+    const QPoint at = c.part->visualRect(c.part->model()->index(3, c.column)).center();
+    QTest::mouseClick(c.part->viewport(), Qt::RightButton, {}, at);
+    auto right = std::find_if(events.begin(), events.end(), [](const GridEvent& e) { return e.id == kEvRightClick; });
+    auto up = std::find_if(events.begin(), events.end(), [](const GridEvent& e) { return e.id == kEvMouseUp; });
+    ASSERT_NE(right, events.end()) << c.name;
+    ASSERT_NE(up, events.end()) << c.name;
+    EXPECT_EQ(right->col, c.column + 1) << c.name;
+    EXPECT_EQ(right->row, 4) << c.name;
+    for (const GridEvent& e : {*right, *up}) {
+      LONG col = 0, row = 0;
+      sheet.GetCellFromScreenCoord(&col, &row, e.x, e.y);
+      EXPECT_EQ(col, c.column + 1) << c.name << ": the cell at the event's point (" << e.id << ")";
+      EXPECT_EQ(row, 4) << c.name << ": the cell at the event's point (" << e.id << ")";
+    }
+  }
+}
+
 TEST_F(Grid, MouseAndKeysFireTheGridEvents) {
   sheet.SetMaxCols(4);
   sheet.SetMaxRows(8);
@@ -779,7 +817,19 @@ TEST_F(Grid, RangeExportsAsDelimitedText) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), "12,13\r\n22,23\r\n");
+  EXPECT_EQ(ss.str(), "12,13\r\n22,23\r\n") << "no header texts, no header line";
+  // The header flag writes the columns' header texts first: the lower
+  // header row's, or the upper one's where the lower is empty.
+  VARIANT upper = Bstr("Net"), lower = Bstr("Period");
+  sheet.SetText(2, kHeaderRow2, lower);
+  sheet.SetText(3, kHeaderRow, upper);
+  VariantClear(&upper);
+  VariantClear(&lower);
+  ASSERT_TRUE(sheet.ExportRangeToText(2, 1, 3, 2, path.c_str(), "", ",", "", 1, ""));
+  std::ifstream again(path, std::ios::binary);
+  std::stringstream withHeaders;
+  withHeaders << again.rdbuf();
+  EXPECT_EQ(withHeaders.str(), "Period,Net\r\n12,13\r\n22,23\r\n");
   std::filesystem::remove(path);
   EXPECT_FALSE(sheet.ExportRangeToText(1, 1, 1, 1, "/nonexistent-folder/x.txt", "", ",", "", 1, ""));
 }
