@@ -24,6 +24,7 @@
 #include "QnCommLirk.h"
 #include "QnCommonData.h"
 #include "WorkspaceFile.h"
+#include "WorkspaceMDIClient.h"
 #include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
@@ -780,6 +781,15 @@ void CMainFrame::OnFeedCommand(UINT id) {
   if (!port_) return;
   static const char* const kVerbs[] = {"RefreshMaster", "SetupFeeder", "DisplayUserInfo"};
   port_->QueryData(kVerbs[id - 33158], nullptr, nullptr);
+  // The master's refresh shows nothing of its own: the status bar says it
+  // was asked for.
+  if (id == 33158) statusBar_.SetPaneText(0, FGetIdMsg("RAZU_STATUS_MASTER_REFRESHED"));
+}
+
+void CMainFrame::OnSaveWorkspace() {
+  CWorkspaceMDIClient* workspace = tabs_.Current();
+  if (!workspace || !tabs_.SaveCurrent()) return;
+  statusBar_.SetPaneText(0, qnlog::FillMessageText(FGetIdMsg("RAZU_STATUS_WORKSPACE_SAVED"), {workspace->GetName().str()}));
 }
 
 void CMainFrame::OnMdiCommand(UINT id) {

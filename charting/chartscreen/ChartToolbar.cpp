@@ -132,17 +132,21 @@ void SelectPeriodBoxEntry(const CString& caption) {
 }
 
 void FillSymbolComboFromMaster(CXTPControlComboBox* combo) {
-  if (!combo || combo->GetCount() > 0) return;
+  if (!combo) return;
   const CString codes(FGetRefcodes());
   if (codes.IsEmpty()) return;
+  // The list the combo was made with holds only the symbols of its history:
+  // every pair of the master joins it, so that after a restart the list
+  // still offers them all and shows the chart's own.
+  bool added = false;
   CString rest = codes;
   while (!rest.IsEmpty()) {
     const CString field = SplitFirstToken(rest, ",");
     if (field.IsEmpty()) continue;
     const CString pair = field.Left(field.GetLength() > 2 ? field.GetLength() - 2 : 0);
-    if (FindComboItem(combo, pair) < 0) combo->AddString(pair.str());
+    if (FindComboItem(combo, pair) < 0 && combo->AddString(pair.str()) >= 0) added = true;
   }
-  WriteChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS", codes);
+  if (added) WriteChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS", codes);
 }
 
 void ShowSymbolInCombos(CXTPControlComboBox* symbols, CXTPControlComboBox* sides, const CString& name) {

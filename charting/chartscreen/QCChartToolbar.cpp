@@ -72,7 +72,7 @@ void CQCChartDlg::UpdateToolbarControls() {
   CXTPControlComboBox* intervals = qcchart::GetIntervalCombo();
   if (!base || !symbols || !intervals) return;
   CXTPControlComboBox* sides = qcchart::GetPriceSideCombo();
-  if (symbols->GetCount() == 0) qcchart::FillSymbolComboFromMaster(symbols);
+  qcchart::FillSymbolComboFromMaster(symbols);
   qcchart::ShowSymbolInCombos(symbols, sides, CString(base->GetSymbolName().c_str()));
   const int id = base->GetId();
   qcchart::ShowIntervalInCombo(intervals, m_pChart->GetSeriesLabel(id));

@@ -8,7 +8,8 @@
 
 void CQuoteDlg::ExportToExcelFile() {
   if (pageFileName.IsEmpty() || !grid.m_hWnd) return;
-  CFileDialog dialog(FALSE, "xls", pageFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xls)|*.xls||");
+  // The export writes an Excel 2007 workbook: the name and the filter say so.
+  CFileDialog dialog(FALSE, "xlsx", pageFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xlsx)|*.xlsx||");
   if (dialog.DoModal() != IDOK) return;
   // A file that could not be written is told (the grid gives no message).
   if (!grid.ExportToExcel(dialog.GetPathName(), "Sheet1", ""))

@@ -722,7 +722,9 @@ void CQ2SystemRptDlg::OnPrint() {
   CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                       this);
   if (dialog.DoModal() != IDOK || !dialog.GetPrinterDC()) return;
-  m_pPage->PrintSheet(reinterpret_cast<LONG_PTR>(dialog.GetPrinterDC()));
+  // A printer that refused the job is told, with the cause.
+  if (!m_pPage->PrintSheet(reinterpret_cast<LONG_PTR>(dialog.GetPrinterDC())))
+    AfxMessageBox(platform::print::FailureText(dialog.GetPrinter().get()).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CQ2SystemRptDlg::OnSave() {
@@ -732,7 +734,8 @@ void CQ2SystemRptDlg::OnSave() {
     return;
   }
   if (m_strViewKind != "Sheet" || !m_pPage) return;
-  CFileDialog dialog(FALSE, "xls", m_strPageName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xls)|*.xls||");
+  // The export writes an Excel 2007 workbook: the name and the filter say so.
+  CFileDialog dialog(FALSE, "xlsx", m_strPageName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xlsx)|*.xlsx||");
   if (dialog.DoModal() != IDOK) return;
   m_pPage->SaveSheet(dialog.GetPathName(), m_strPageName);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/activex/chart.h"
+#include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
@@ -227,29 +228,36 @@ void CTChartPrinter::SetTitle(const char* title) {
 
 void CTChartPrinter::Print() {
   if (!control_) return;
-  std::shared_ptr<platform::print::Printer> printer = platform::print::DefaultPrinter();
-  if (!printer) return;
+  // The job goes where the user says in the print dialog, over the window
+  // the chart is in: never unasked into the file of an earlier job.
+  CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_NOSELECTION,
+                      CWnd::GetActiveWindow());
+  if (dialog.DoModal() != IDOK || !dialog.GetPrinter()) return;
+  std::shared_ptr<platform::print::Printer> printer = dialog.GetPrinter();
   const platform::print::PageMetrics metrics = printer->Metrics();
   // The picture at the size shown last.
   const QImage picture = control_->Render(control_->Width(), control_->Height());
-  if (!printer->StartDoc(control_->printTitle)) return;
-  if (!printer->StartPage()) {
+  bool printed = printer->StartDoc(control_->printTitle);
+  if (printed && !printer->StartPage()) {
     printer->AbortDoc();
-    return;
+    printed = false;
   }
-  // The picture across the page's width, at the top of the page.
-  QImage page(metrics.width, metrics.height, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter p(&page);
-    const double scale = static_cast<double>(metrics.width) / picture.width();
-    p.drawImage(QRectF(0, 0, metrics.width, picture.height() * scale), picture);
+  if (printed) {
+    // The picture across the page's width, at the top of the page.
+    QImage page(metrics.width, metrics.height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter p(&page);
+      const double scale = static_cast<double>(metrics.width) / picture.width();
+      p.drawImage(QRectF(0, 0, metrics.width, picture.height() * scale), picture);
+    }
+    printed = printer->EndPage(page);
+    if (printed)
+      printed = printer->EndDoc();
+    else
+      printer->AbortDoc();
   }
-  if (!printer->EndPage(page)) {
-    printer->AbortDoc();
-    return;
-  }
-  printer->EndDoc();
+  if (!printed) AfxMessageBox(platform::print::FailureText(printer.get()).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void CTChartExport::ShowExport() {

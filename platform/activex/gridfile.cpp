@@ -60,7 +60,7 @@ BOOL SpreadGrid::ExportToExcel(const std::string& path, const std::string& sheet
 }
 
 BOOL SpreadGrid::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, const std::string& path,
-                                   const std::string& colDelimiter) {
+                                   const std::string& colDelimiter, LONG flags) {
   if (path.empty()) return FALSE;
   auto range = [](LONG a, LONG b, LONG max) -> std::pair<LONG, LONG> {
     if (a == -1 || b == -1) return {1, max};
@@ -70,6 +70,21 @@ BOOL SpreadGrid::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, con
   const auto [r1, r2] = range(row, row2, maxRows_);
   const auto [c1, c2] = range(col, col2, maxCols_);
   std::string out;
+  // With the header flag the columns' names come first, one line: each
+  // column's lower header text, or the upper one where a header spans both
+  // rows; a range whose columns have no header text has no such line.
+  if (flags & kExportColHeaders) {
+    std::string names;
+    bool any = false;
+    for (LONG c = c1; c <= c2; ++c) {
+      std::string name = CellText(c, kHeaderRow2);
+      if (name.empty()) name = CellText(c, kHeaderRow);
+      any = any || !name.empty();
+      if (c > c1) names += colDelimiter;
+      names += name;
+    }
+    if (any) out += names + "\r\n";
+  }
   for (LONG r = r1; r <= r2; ++r) {
     for (LONG c = c1; c <= c2; ++c) {
       if (c > c1) out += colDelimiter;

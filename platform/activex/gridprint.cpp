@@ -220,8 +220,12 @@ static PrintLayout LayoutFor(const SpreadGrid& g, int width, int height, int off
   };
   auto colPx = [&](LONG c) { return std::lround(ColPixels(g.GetColWidth(c)) * dpiX / 96.0) * 1.0; };
   auto rowPx = [&](LONG r) { return std::lround(RowPixels(g.GetRowHeight(r)) * dpiY / 96.0) * 1.0; };
+  // Column headers print the sheet's own header texts: a sheet whose
+  // header row holds none prints no header row (never the column letters).
+  bool named = false;
+  for (LONG c = 1; c <= g.GetMaxCols() && !named; ++c) named = !g.IsColumnHidden(c) && !g.CellText(c, kHeaderRow).empty();
   return Layout(g, ps, width, height, offX, offY, dpiX, dpiY, colPx, rowPx, g.GetMaxCols(), g.LastPrintedRow(),
-                opt(79), opt(80));
+                opt(79) && named, opt(80));
 }
 
 LONG SpreadGrid::GetPrintPageCount() const {
@@ -317,8 +321,7 @@ BOOL SpreadGrid::PrintSheet() {
       if (l.colHeaderHeight > 0) {
         int x = l.content.left() + l.rowHeaderWidth;
         for (LONG c : band) {
-          std::string t = CellText(c, kHeaderRow);
-          if (t.empty()) t = ColumnLetters(c);
+          const std::string t = CellText(c, kHeaderRow);
           drawCell(QRect(x, y, colPx(c), l.colHeaderHeight), c, kHeaderRow, t, true);
           x += colPx(c);
         }

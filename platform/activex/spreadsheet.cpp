@@ -420,9 +420,9 @@ BOOL CSpreadSheet::SaveExcelFile(const char* fileName, BOOL, const char*) {
   return g->ExportToExcel(fileName ? fileName : "", "Sheet1");
 }
 BOOL CSpreadSheet::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, const char* fileName, const char*,
-                                     const char* colDelimiter, const char*, LONG, const char*) {
+                                     const char* colDelimiter, const char*, LONG flags, const char*) {
   QN_GRID_OR(FALSE);
-  return g->ExportRangeToText(col, row, col2, row2, fileName ? fileName : "", colDelimiter ? colDelimiter : "");
+  return g->ExportRangeToText(col, row, col2, row2, fileName ? fileName : "", colDelimiter ? colDelimiter : "", flags);
 }
 void CSpreadSheet::ClipboardCopy() { QN_GRID_OR(); g->ClipboardCopy(); }
 void CSpreadSheet::ClipboardCut() { QN_GRID_OR(); g->ClipboardCut(); }

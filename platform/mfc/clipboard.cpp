@@ -1,6 +1,7 @@
 #include "platform/mfc/clipboard.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -331,7 +333,17 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   // The program names its folders the Windows way ("...\\User\\Workspace");
   // Qt only knows the folder as it is on disk, and starts elsewhere otherwise.
   QString start = platform::FromSjis(platform::NativePath(m_strInitialDir.str()));
-  if (!m_strFileName.IsEmpty()) start = start.isEmpty() ? platform::FromSjis(m_strFileName.str()) : start + "/" + platform::FromSjis(m_strFileName.str());
+  // A dialog that names no folder starts in the user's documents, as the
+  // system's own does the first time, never in the folder the program was
+  // started from.
+  if (start.isEmpty()) {
+    start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+  }
+  if (!m_strFileName.IsEmpty()) {
+    const QString name = platform::FromSjis(m_strFileName.str());
+    start = QFileInfo(name).isAbsolute() ? name : start + "/" + name;
+  }
   QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
   // Without a title of the caller's the dialog has the system's own, that of
   // the Japanese system the program was made for, not Qt's "Save As".

@@ -4,7 +4,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -15,12 +14,23 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/modalstate.h"
 #include "platform/sjis.h"
+#include "printchoice.h"
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
 IMPLEMENT_DYNAMIC(CPageSetupDialog, CDialog)
 
 namespace platform::print {
+
+std::string Printer::Cause() const {
+  return platform::Utf8ToSjis("プリンタ「") + Name() + platform::Utf8ToSjis("」が印刷を受け付けませんでした。");
+}
+
+std::string FailureText(const Printer* printer) {
+  std::string text = platform::Utf8ToSjis("印刷できませんでした。");
+  if (printer) text += "\n" + printer->Cause();
+  return text;
+}
 
 // ---- the picture printer
 
@@ -163,6 +173,15 @@ void QtPrinter::AbortDoc() {
   printer_->abort();
   job_->painter.end();
   job_.reset();
+}
+
+std::string QtPrinter::Cause() const {
+  if (printer_->outputFormat() != QPrinter::PdfFormat)
+    return platform::Utf8ToSjis("プリンタ「") + platform::ToSjis(printer_->printerName()) +
+           platform::Utf8ToSjis("」が印刷を受け付けませんでした。");
+  const QString file = printer_->outputFileName();
+  if (file.isEmpty()) return platform::Utf8ToSjis("印刷先のファイルが指定されていません。");
+  return platform::Utf8ToSjis("ファイル「") + platform::ToSjis(file) + platform::Utf8ToSjis("」に書き込めません。");
 }
 
 bool QtPrinter::SetLandscape(bool landscape) {
@@ -326,7 +345,7 @@ INT_PTR CPrintDialog::DoModal() {
     platform::mfc::ModalStateScope parent(m_pParentWnd);
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PrintDialog, this, nullptr, {0, 0}, nullptr, this};
     std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
-    result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
+    result = answer ? *answer : (RunDialog() ? IDOK : IDCANCEL);
   }
   if (result != IDOK) return IDCANCEL;
   if (!(m_pd.Flags & PD_PAGENUMS)) {
@@ -340,28 +359,16 @@ INT_PTR CPrintDialog::DoModal() {
   return IDOK;
 }
 
-bool CPrintDialog::RunQtDialog() {
-  auto qt = std::dynamic_pointer_cast<platform::print::QtPrinter>(printer_);
-  if (!qt) qt = platform::print::QtPrinter::System();
-  QPrintDialog dialog(&qt->Device());
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, !(m_pd.Flags & PD_NOSELECTION));
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, !(m_pd.Flags & PD_NOPAGENUMS));
-  dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
-  if ((m_pd.Flags & PD_PAGENUMS) && m_pd.nFromPage && m_pd.nToPage) {
-    qt->Device().setFromTo(m_pd.nFromPage, m_pd.nToPage);
-    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
-  }
-  if (dialog.exec() != QDialog::Accepted) return false;
+bool CPrintDialog::RunDialog() {
+  // The program's own dialog: each OK makes a fresh printer, so a job that
+  // failed leaves nothing behind for the next, and a file is printed into
+  // only when the user named it in this dialog.
+  platform::print::PrintChoice chosen;
+  const bool landscape = devMode_ && (devMode_->dmFields & DM_ORIENTATION) && devMode_->dmOrientation == DMORIENT_LANDSCAPE;
+  if (!platform::print::AskPrintChoice(m_pParentWnd, printer_.get(), landscape, &chosen)) return false;
+  printer_ = chosen.printer;
   devMode_->dmFields |= DM_ORIENTATION;
-  devMode_->dmOrientation = qt->Landscape() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
-    m_pd.Flags |= PD_PAGENUMS;
-    m_pd.nFromPage = static_cast<WORD>(qt->Device().fromPage());
-    m_pd.nToPage = static_cast<WORD>(qt->Device().toPage());
-  } else {
-    m_pd.Flags &= ~PD_PAGENUMS;
-  }
-  printer_ = qt;
+  devMode_->dmOrientation = chosen.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   return true;
 }
 

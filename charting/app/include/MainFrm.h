@@ -176,7 +176,8 @@ class CMainFrame : public CQNMainFrame {
   void OnCloseWorkspace() { tabs_.CloseCurrent(); }
   void OnSaveAllWorkspaces() { tabs_.SaveAll(); }
   void OnSaveWorkspaceAs() { tabs_.SaveCurrentAs(); }
-  void OnSaveWorkspace() { tabs_.SaveCurrent(); }
+  // A saved workspace is told in the status bar.
+  void OnSaveWorkspace();
   void OnTileOneAboveTheOther() { tabs_.TileCurrentHorizontally(); }
   void OnTileSideBySide() { tabs_.TileCurrentVertically(); }
   void OnAbout();

@@ -1217,8 +1217,8 @@ TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
 // The new chart's settings dialog: its pair list offers the master's
 // pairs, its side list the three price sides. A pair and side the master
 // has opens the chart of that symbol; a side the service has no symbol of
-// for the pair is refused with a message that names the pair as not found,
-// and the dialog, cancelled, closes the chart again.
+// for the pair is refused with a message that names the pair and the side
+// it lacks, and the dialog, cancelled, closes the chart again.
 TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
@@ -1235,12 +1235,13 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
     const char* name;
     int pairDowns, sideUps;  // from the last pair and "仲値(MID)"
     const char* symbol;      // the chart's, or none for the message
+    const char* refused = nullptr;  // what the message names
   };
   const Case cases[] = {
       {"last_pair_mid", 0, 0, "EURJPY"},
       {"next_pair_mid", 1, 0, "EURUSD"},
-      {"last_pair_bid", 0, 1, nullptr},
-      {"last_pair_ask", 0, 2, nullptr},
+      {"last_pair_bid", 0, 1, nullptr, "には売(BID)のレートがありません。"},
+      {"last_pair_ask", 0, 2, nullptr, "には買(ASK)のレートがありません。"},
   };
   for (const Case& c : cases) {
     const std::set<uintptr_t> before = user.Dialogs();
@@ -1267,7 +1268,7 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
     }
     std::set<uintptr_t> withDialog = before;
     withDialog.insert(dialog);
-    ASSERT_TRUE(user.AnswerBoxes(withDialog, c.name, "指定された通貨ペアが見つかりません。")) << c.name;
+    ASSERT_TRUE(user.AnswerBoxes(withDialog, c.name, c.refused)) << c.name;
     ASSERT_TRUE(IsWindow(reinterpret_cast<HWND>(dialog))) << c.name << ": the dialog stays for another choice";
     ASSERT_TRUE(user.PostAll(dialog, {MSG{nullptr, WM_COMMAND, IDCANCEL, 0}})) << c.name;
     ASSERT_TRUE(user.AnswerBoxes(before, c.name, nullptr, IDCANCEL, {dialog})) << c.name;
@@ -1475,3 +1476,122 @@ TEST_P(UserPath, TheSymbolPickerAddsTheChosenPairToTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
+
+
+// The quote board's page in the frame's client coordinates (the work area),
+// the board opened alone at the top left: the middle of row 1 and of each
+// column's cell in it, the three frozen columns first, then the row's
+// header, the column header row and the page tabs.
+constexpr int kBoardRow1 = 43, kBoardHeaderRow = 30, kBoardRowHeader = 24, kBoardTabsY = 438;
+constexpr int kBoardColumns[] = {82, 161, 233, 297, 374, 461, 543, 613, 677};
+constexpr int kBoardSecondTabX = 118;
+constexpr WPARAM kKeyEscape = 0x1B;
+
+// A right click anywhere on the board (each column of a row, the frozen
+// ones included, the row's header and the column headers) opens the page's
+// menu, closed again with Escape, and the program goes on. The menu's
+// settings items open what their tool-bar twins open; the symbol item of
+// the code column opens the symbol picker. A second page added with
+// 新規ページ comes back when the board is closed and opened again.
+TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_menu", display.xscreen,
+                   std::string(display.name) + "_board_menu");
+  user.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  ASSERT_TRUE(user.Type("usdjpy"));
+  const auto rightClick = [&](int x, int y) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return user.PostAll(frame, {MSG{nullptr, WM_RBUTTONDOWN, 2, at}, MSG{nullptr, WM_RBUTTONUP, 0, at}});
+  };
+  std::vector<std::pair<int, int>> points;
+  for (int x : kBoardColumns) points.emplace_back(x, kBoardRow1);
+  points.emplace_back(kBoardRowHeader, kBoardRow1);
+  for (int x : {kBoardColumns[0], kBoardColumns[1], kBoardColumns[4]}) points.emplace_back(x, kBoardHeaderRow);
+  for (const auto& [x, y] : points) {
+    const std::string step = "right_click_" + std::to_string(x) + "_" + std::to_string(y);
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(rightClick(x, y)) << step << ": the program took the click";
+    user.Picture(step);
+    ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyEscape, 0}})) << step;
+    ASSERT_TRUE(user.AnswerBoxes(before, step)) << step;
+    ASSERT_TRUE(IsWindow(user.Frame())) << step << ": the program is still there";
+  }
+  // An item of the menu of a cell of row 1 (the arrow down `downs` times
+  // over its enabled items, Enter): the caption of the dialog it opened,
+  // which is then cancelled.
+  const auto menuItem = [&](int x, int downs, const std::string& step) -> std::string {
+    const std::set<uintptr_t> before = user.Dialogs();
+    if (!rightClick(x, kBoardRow1)) return "(no click)";
+    std::vector<MSG> keys(static_cast<size_t>(downs), MSG{nullptr, WM_KEYDOWN, kKeyDown, 0});
+    if (!user.PostAll(frame, keys)) return "(no keys)";
+    user.Picture(step + "_menu");
+    if (!user.PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}})) return "(no Enter)";
+    const std::vector<uintptr_t> added = user.Added(before);
+    if (added.size() != 1) return "(" + std::to_string(added.size()) + " dialogs)";
+    const std::string text = UserSession::BoxText(added.front());
+    user.Picture(step);
+    EXPECT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << step;
+    EXPECT_TRUE(user.AnswerBoxes(before, step)) << step;
+    return text;
+  };
+  // The tool bar's twin of a menu item: the caption of what it opens.
+  const auto toolBar = [&](UINT command, const std::string& step) -> std::string {
+    const std::set<uintptr_t> before = user.Dialogs();
+    if (!user.Command(command)) return "(no command)";
+    const std::vector<uintptr_t> added = user.Added(before);
+    if (added.size() != 1) return "(" + std::to_string(added.size()) + " dialogs)";
+    const std::string text = UserSession::BoxText(added.front());
+    EXPECT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << step;
+    EXPECT_TRUE(user.AnswerBoxes(before, step)) << step;
+    return text;
+  };
+  struct Item {
+    const char* name;
+    int column;  // of kBoardColumns
+    int downs;   // ページ設定, セル設定 (not in the code column), 列設定, then the symbol items
+    UINT twin;   // the tool bar's command, 0 for none
+    const char* caption;
+  };
+  const Item items[] = {
+      {"page_settings", 2, 1, 35006, nullptr},
+      {"cell_settings", 1, 2, 35010, nullptr},
+      {"column_settings", 4, 3, 35011, nullptr},
+      {"symbol_picker", 0, 3, 0, "通貨ペア選択"},
+  };
+  for (const Item& i : items) {
+    const std::string opened = menuItem(kBoardColumns[i.column], i.downs, i.name);
+    EXPECT_EQ(opened.rfind("[", 0), 0u) << i.name << ": the item opened " << opened;
+    if (i.twin) {
+      EXPECT_EQ(opened, toolBar(i.twin, std::string(i.name) + "_tool_bar")) << i.name;
+    } else {
+      EXPECT_NE(opened.find(i.caption), std::string::npos) << i.name << ": " << opened;
+    }
+  }
+  // A second page, a code typed into it; the board closed and opened
+  // again has its two pages: the second tab's delete question names it.
+  ASSERT_TRUE(user.CommandChecked(35005, "new_page"));
+  ASSERT_TRUE(user.Type("eurusd"));
+  user.Picture("two_pages");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "board_again"));
+  user.Picture("board_again");
+  ASSERT_TRUE(user.ClickAt(frame, kBoardSecondTabX, kBoardTabsY));
+  user.Picture("second_tab");
+  {
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.Command(35032));
+    const std::vector<uintptr_t> asked = user.Added(before);
+    ASSERT_EQ(asked.size(), 1u) << "the delete question";
+    EXPECT_NE(UserSession::BoxText(asked.front()).find("ページ1"), std::string::npos)
+        << "the second page came back: " << UserSession::BoxText(asked.front());
+    ASSERT_TRUE(user.PostUntilGone(asked.front(), MSG{nullptr, WM_COMMAND, IDNO, 0}));
+  }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}

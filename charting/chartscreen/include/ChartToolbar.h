@@ -48,8 +48,8 @@ void DisableToolbarControl(UINT id);
 // has it.
 void SelectPeriodBoxEntry(const CString& caption);
 
-// Fills an empty symbol combo from the master's reference codes (the price
-// side cut off, each name once) and keeps the codes in the chart profile.
+// Adds the master's reference codes the symbol combo lacks (the price side
+// cut off, each name once) and keeps the codes in the chart profile.
 void FillSymbolComboFromMaster(CXTPControlComboBox* combo);
 // Shows a full symbol name in the symbol and price-side combos.
 void ShowSymbolInCombos(CXTPControlComboBox* symbols, CXTPControlComboBox* sides, const CString& name);

@@ -211,8 +211,11 @@ void CPrinterBase::Print() {
     throw;
   }
   OnEndPrinting(dc, &info);
-  if (good) dc->EndDoc();
+  if (good) good = dc->EndDoc() > 0;
   else dc->AbortDoc();
+  // A printer that refused the job is told, with the cause; the next job
+  // gets a printer of its own from the dialog.
+  if (!good) AfxMessageBox(platform::print::FailureText(dc->GetPrinter()).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 int CPrinterBase::PrepareOnePage(CPrintInfo* info) {

@@ -55,13 +55,13 @@ class Export : public quotetest::SymbolsPageTest {
 };
 
 TEST_F(Export, ThePageIsSavedAsAWorkbook) {
-  const std::string path = (home_ / "majors.xls").string();
+  const std::string path = (home_ / "majors.xlsx").string();
   Answer(IDCANCEL, path);
   page->ExecuteCommand(35008, "", 0);
   EXPECT_EQ(fileDialogs, 1);
   EXPECT_FALSE(std::filesystem::exists(path)) << "cancelled";
   EXPECT_EQ(suggested, "Majors");
-  EXPECT_EQ(filter, "Excel(*.xls)|*.xls||");
+  EXPECT_EQ(filter, "Excel(*.xlsx)|*.xlsx||");
 
   Answer(IDOK, path);
   page->ExecuteCommand(35008, "", 0);
@@ -72,10 +72,10 @@ TEST_F(Export, ThePageIsSavedAsAWorkbook) {
   EXPECT_TRUE(boxes.empty());
 
   // A folder that does not exist: the failure is told.
-  Answer(IDOK, (home_ / "missing" / "x.xls").string());
+  Answer(IDOK, (home_ / "missing" / "x.xlsx").string());
   page->ExecuteCommand(35008, "", 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("x.xls"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("x.xlsx"), std::string::npos) << boxes[0];
 
   // Without a page name nothing is asked.
   fileDialogs = 0;

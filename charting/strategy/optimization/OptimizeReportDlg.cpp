@@ -5,6 +5,7 @@
 #include "OptimizeReportDlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "OptimizeGraphDlg.h"
@@ -157,6 +158,19 @@ void COptimizeReportDlg::FillValues() {
     for (int k = 0; k < 9; ++k) m_grid.SetFloat(P + 1 + k, row, figures[k]);
     m_grid.SetFloat(P + 10, row, static_cast<double>(i));
   }
+  // A parameter whose every value is whole (a period, a count) shows as
+  // an integer; one with fractions keeps its two places.
+  for (int j = 0; j < P; ++j) {
+    const bool whole = std::all_of(results.begin(), results.end(), [j](const sysopt::OptimizeResult& r) {
+      if (static_cast<std::size_t>(j) >= r.values.size()) return true;
+      const double v = std::strtod(r.values[static_cast<std::size_t>(j)].c_str(), nullptr);
+      return v == std::floor(v);
+    });
+    m_grid.SetCol(j + 1);
+    m_grid.SetRow(-1);
+    m_grid.SetTypeNumberDecPlaces(static_cast<SHORT>(whole ? 0 : 2));
+  }
+  m_nSortColumn = 0;
 }
 
 void COptimizeReportDlg::Refresh() { FillValues(); }
@@ -174,6 +188,22 @@ void COptimizeReportDlg::OnOK() { ApplyActiveRow(); }
 
 void COptimizeReportDlg::OnGridEvent(GridEvent& e) {
   if (e.id == platform::activex::kEvDblClick && e.row > 0) ApplyActiveRow();
+  // A click on a column's header (row 0) sorts the results by it.
+  if (e.id == platform::activex::kEvClick && e.row == 0 && e.col >= 1 && e.col <= m_nParams + 9) SortByColumn(e.col);
+}
+
+void COptimizeReportDlg::SortByColumn(long column) {
+  const LONG rows = m_grid.GetMaxRows();
+  if (rows < 2) return;
+  m_bSortDescending = column == m_nSortColumn && !m_bSortDescending;
+  m_nSortColumn = column;
+  m_grid.SetSortKey(1, column);
+  m_grid.SetSortKeyOrder(1, m_bSortDescending ? 2 : 1);
+  for (SHORT k = 2; k <= 8; ++k) m_grid.SetSortKeyOrder(k, 0);
+  // Whole rows move, the hidden result index with them: a sorted row
+  // still applies its own result.
+  m_grid.Sort(-1, 1, -1, rows, 0, nullptr, nullptr);
+  m_grid.SetActiveCell(column, 1);
 }
 
 bool COptimizeReportDlg::SaveCsvTo(const std::string& path) {

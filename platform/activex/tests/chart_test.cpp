@@ -134,6 +134,7 @@ TEST_F(ChartTest, SurfacesWireFramesPointsAndContoursPaint) {
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/print.h"
+#include "platform/win.h"
 
 namespace {
 
@@ -497,8 +498,35 @@ TEST_F(FlatChartTest, PrintSendsOnePageTitledAndExportSavesThePicture) {
   auto printer = std::make_shared<platform::print::PicturePrinter>(metrics);
   auto previous = platform::print::DefaultPrinter();
   platform::print::SetDefaultPrinter(printer);
+  // The print dialog is asked each time: cancelled, nothing is printed; a
+  // printer that refuses is told in a box; chosen, the page is printed.
+  std::vector<std::string> boxes;
+  auto oldBox = platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  int asked = 0;
+  INT_PTR answer = IDCANCEL;
+  auto oldModal = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind != platform::mfc::ModalLoop::PrintDialog) return std::nullopt;
+    ++asked;
+    return answer;
+  });
   chart_.GetPrinter().SetTitle("Monthly");
   chart_.GetPrinter().Print();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(printer->jobs, 0) << "a cancelled dialog prints nothing";
+  answer = IDOK;
+  printer->FailAt(platform::print::PicturePrinter::AtStartDoc);
+  chart_.GetPrinter().Print();
+  ASSERT_EQ(boxes.size(), 1u) << "the refused job is told";
+  EXPECT_NE(boxes[0].find("Picture printer"), std::string::npos) << boxes[0];
+  printer->FailAt(platform::print::PicturePrinter::Never);
+  chart_.GetPrinter().Print();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(boxes.size(), 1u) << "a printed job tells nothing";
+  platform::mfc::SetModalHook(oldModal);
+  platform::SetMessageBoxHook(oldBox);
   platform::print::SetDefaultPrinter(previous);
   ASSERT_EQ(printer->pages.size(), 1u);
   EXPECT_EQ(printer->docName, "Monthly");

@@ -195,4 +195,6 @@ insert into message values
   ('RAZU_NEWWINDOW_LABEL_CAPTION', '開く画面を選択してください'),
   ('RAZU_NEWWINDOW_LISTVIEW_NAME', '名前'),
   ('RAZU_NEWWINDOW_LISTVIEW_TYPE', '種類'),
-  ('RAZU_PICTURESAVE_SAVEAS', '画面イメージを名前を付けて保存');
+  ('RAZU_PICTURESAVE_SAVEAS', '画面イメージを名前を付けて保存'),
+  ('RAZU_STATUS_WORKSPACE_SAVED', 'ワークスペース「%s」を保存しました。'),
+  ('RAZU_STATUS_MASTER_REFRESHED', '通貨ペアのマスターの更新を要求しました。');

@@ -647,10 +647,13 @@ int CSymbolSettingPage::Validate() {
   } else {
     if (m_strSymbolText.IsEmpty()) {
       // A pair is chosen, but the master has no symbol for it on the chosen
-      // price side: the pair is not found, rather than not given.
+      // price side: the message names the pair and the side it lacks.
       const CString chosen = qcchart::CurrencyPairName(m_cbPair, m_cbSide);
       if (!chosen.IsEmpty() && FGetSCodeWithName(chosen.str(), "").empty()) {
-        FShowIdMsg("", kWarning, "MCTW_NOTFOUNDSYMBOL");
+        CString pair, side;
+        m_cbPair.GetLBText(m_cbPair.GetCurSel(), pair);
+        if (m_cbSide.GetCurSel() >= 0) m_cbSide.GetLBText(m_cbSide.GetCurSel(), side);
+        FShowIdMsg("", kWarning, "MCTW_NOSIDESYMBOL", pair.str(), side.str());
         return 0;
       }
       FShowIdMsg("", kInformation, "MCTW_SYMPROP_EMPTYSYMBOL");

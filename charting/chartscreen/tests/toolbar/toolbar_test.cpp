@@ -159,13 +159,20 @@ class SymbolCombo : public Toolbar {
   std::unique_ptr<QN2::QnPortWin> port_;
 };
 
-TEST_F(SymbolCombo, FilledOnceFromTheMaster) {
+TEST_F(SymbolCombo, FilledFromTheMasterBesideItsHistory) {
+  // A combo made from a history of two symbols (one of the master's) gets
+  // the master's other pairs after them, each once.
+  symbols_.AddString("EURUSD");
+  symbols_.AddString("typed");
   qcchart::FillSymbolComboFromMaster(&symbols_);
-  EXPECT_EQ(ItemsOf(symbols_), (Items{"USDJPY", "EURUSD", "GBPJPY"}));
+  EXPECT_EQ(ItemsOf(symbols_), (Items{"EURUSD", "typed", "USDJPY", "GBPJPY"}));
   EXPECT_EQ(qcchart::GetChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS").str(),
             "USDJPY_S,USDJPY_B,,EURUSD_S,GBPJPY_M");
+  symbols_.ResetContent();
   qcchart::FillSymbolComboFromMaster(&symbols_);
-  EXPECT_EQ(symbols_.GetCount(), 3) << "a filled combo is left alone";
+  EXPECT_EQ(ItemsOf(symbols_), (Items{"USDJPY", "EURUSD", "GBPJPY"}));
+  qcchart::FillSymbolComboFromMaster(&symbols_);
+  EXPECT_EQ(symbols_.GetCount(), 3) << "a full combo is left as it is";
 
   for (const char* side : {"ask", "bid", "mid"}) sides_.AddString(side);
   struct Case {

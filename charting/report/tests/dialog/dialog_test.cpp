@@ -585,7 +585,7 @@ TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {
   m.paperWidth = m.width = 827;
   m.paperHeight = m.height = 1169;
   auto printer = std::make_shared<platform::print::PicturePrinter>(m);
-  const std::string path = Folder() + "/report.xls";
+  const std::string path = Folder() + "/report.xlsx";
   std::string suggested, filter;
   bool answer = false;
   ASSERT_TRUE(Shows(*dialog, Text("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY")));
@@ -613,7 +613,7 @@ TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {
     EXPECT_EQ(!printer->pages.empty(), c.printed) << c.ok;
     dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_SAVE);
     EXPECT_EQ(suggested, Text("MSRD_REPORTMSG_1006")) << "the page name is the file name";
-    EXPECT_EQ(filter, "Excel(*.xls)|*.xls||");
+    EXPECT_EQ(filter, "Excel(*.xlsx)|*.xlsx||");
     EXPECT_EQ(std::filesystem::exists(path), c.saved) << c.ok;
   }
   platform::mfc::SetModalHook(previous);
@@ -678,12 +678,18 @@ TEST_F(ReportDialog, TheChartViewShowsEachGraphOnItsControl) {
   dialog->GraphList().GetWindowRect(&list);
   cumulative.GetWindowRect(&chartRect);
   EXPECT_LT(chartRect.top - list.top, 60);
-  // Print and save in the chart view: the chart's own printer and export.
+  // Print and save in the chart view: the chart's own printer, asked for
+  // through the print dialog, and export.
   auto printer = std::make_shared<platform::print::PicturePrinter>();
   auto previousPrinter = platform::print::DefaultPrinter();
   platform::print::SetDefaultPrinter(printer);
   const std::string path = Folder() + "/graph.png";
+  int printDialogs = 0;
   auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind == platform::mfc::ModalLoop::PrintDialog) {
+      ++printDialogs;
+      return IDOK;
+    }
     if (loop.kind != platform::mfc::ModalLoop::FileDialog) return std::nullopt;
     loop.fileDialog->SetPathName(path.c_str());
     return IDOK;
@@ -692,6 +698,7 @@ TEST_F(ReportDialog, TheChartViewShowsEachGraphOnItsControl) {
   dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_SAVE);
   platform::mfc::SetModalHook(previous);
   platform::print::SetDefaultPrinter(previousPrinter);
+  EXPECT_EQ(printDialogs, 1) << "the graph's print asks where to print";
   EXPECT_EQ(printer->pages.size(), 1u);
   EXPECT_EQ(printer->docName, Text("MSRD_REPORTMSG_1122"));
   EXPECT_TRUE(std::filesystem::exists(path));

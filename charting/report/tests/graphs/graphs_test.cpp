@@ -507,7 +507,13 @@ TEST_F(ReportGraphTest, PrintTitlesTheJobWithTheHeaderAndMoveChartsPlacesAll) {
   auto printer = std::make_shared<platform::print::PicturePrinter>();
   auto previous = platform::print::DefaultPrinter();
   platform::print::SetDefaultPrinter(printer);
+  // The print dialog, answered OK, keeps the application's printer.
+  auto hook = platform::mfc::SetModalHook([](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind == platform::mfc::ModalLoop::PrintDialog) return IDOK;
+    return std::nullopt;
+  });
   graphs_->PrintGraph();
+  platform::mfc::SetModalHook(hook);
   platform::print::SetDefaultPrinter(previous);
   EXPECT_EQ(printer->docName, Text("MSRD_REPORTMSG_1126"));
   EXPECT_EQ(printer->pages.size(), 1u);

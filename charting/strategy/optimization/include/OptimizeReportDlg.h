@@ -31,6 +31,10 @@ class COptimizeReportDlg : public CDialog {
   void OnSaveCsv();
   void OnGraph();
   void OnGridEvent(platform::activex::GridEvent& e);
+  // Sorts the results by the column (a parameter or a figure): a click on
+  // the header of another column sorts ascending, on the same one again
+  // turns the order.
+  void SortByColumn(long column);
 
   CSpreadSheet& Grid() { return m_grid; }
   int ParamCount() const { return m_nParams; }
@@ -49,4 +53,6 @@ class COptimizeReportDlg : public CDialog {
   bool m_bMeasured = false;
   int m_nGridBottom = 0, m_nOkRight = 0, m_nOkBottom = 0, m_nCloseRight = 0, m_nCloseBottom = 0;
   int m_nGraphBottom = 0, m_nSaveBottom = 0;
+  long m_nSortColumn = 0;
+  bool m_bSortDescending = false;
 };

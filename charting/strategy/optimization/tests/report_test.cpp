@@ -4,7 +4,10 @@
 // second run refilling the report; pictures of the screen and the report.
 #include "OptimizeFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -81,8 +84,56 @@ TEST_F(ReportTest, HeadersGroupTheParametersAndHideTheIndex) {
     grid.GetFloat(5, row, &trades);
     EXPECT_EQ(trades, screen.Results()[row - 1].trades);
   }
-  EXPECT_EQ(grid.Grid()->CellText(1, 2), "2.00");
-  EXPECT_EQ(grid.Grid()->CellText(3, 2), "7.00");
+  // Whole parameters show as integers.
+  EXPECT_EQ(grid.Grid()->CellText(1, 2), "2");
+  EXPECT_EQ(grid.Grid()->CellText(3, 2), "7");
+}
+
+// A click on a column's header sorts the results by it, ascending, and a
+// second click on the same header descending; the apply then still takes
+// each row's own result.
+TEST_F(ReportTest, AHeaderClickSortsTheResultsByItsColumn) {
+  CSysOptimizationDlg& screen = Ran();
+  CSpreadSheet& grid = Report().Grid();
+  ASSERT_EQ(grid.GetMaxRows(), 4);
+  const auto column = [&](LONG col) {
+    std::vector<double> values;
+    for (LONG row = 1; row <= 4; ++row) {
+      double v = 0;
+      grid.GetFloat(col, row, &v);
+      values.push_back(v);
+    }
+    return values;
+  };
+  const auto click = [&](LONG col) {
+    platform::activex::GridEvent e;
+    e.id = platform::activex::kEvClick;
+    e.col = col;
+    e.row = 0;
+    Report().OnGridEvent(e);
+  };
+  struct Case {
+    const char* name;
+    LONG col;
+    bool descending;
+  };
+  const Case cases[] = {{"net profit", 4, false}, {"net profit again", 4, true}, {"LEN2", 2, false}};
+  for (const Case& c : cases) {
+    click(c.col);
+    std::vector<double> shown = column(c.col), sorted = shown;
+    if (c.descending)
+      std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    else
+      std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(shown, sorted) << c.name;
+  }
+  // The rows moved whole: each row's index still names its own result.
+  for (LONG row = 1; row <= 4; ++row) {
+    double index = -1, len2 = 0;
+    grid.GetFloat(13, row, &index);
+    grid.GetFloat(2, row, &len2);
+    EXPECT_EQ(len2, std::strtod(screen.Results()[static_cast<size_t>(index)].values[1].c_str(), nullptr)) << row;
+  }
 }
 
 TEST_F(ReportTest, ApplySetsTheRowsResultOnTheChartStrategyAfterSorting) {
@@ -144,15 +195,24 @@ TEST_F(ReportTest, TheCsvHoldsTheDataRowsWithoutTheIndex) {
   std::vector<std::string> lines;
   std::string line;
   for (std::istringstream rows(text.str()); std::getline(rows, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 4u) << text.str();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  ASSERT_EQ(lines.size(), 5u) << "a header row and the four results: " << text.str();
+  const auto cellsOf = [](const std::string& line) {
     std::vector<std::string> cells;
     std::string cell;
-    for (std::istringstream cols(lines[i].substr(0, lines[i].find('\r'))); std::getline(cols, cell, ',');)
-      cells.push_back(cell);
-    ASSERT_EQ(cells.size(), 12u) << lines[i];
-    EXPECT_EQ(cells[0], screen.Results()[i].values[0]);
-    EXPECT_EQ(cells[1], screen.Results()[i].values[1]);
+    for (std::istringstream cols(line.substr(0, line.find('\r'))); std::getline(cols, cell, ',');) cells.push_back(cell);
+    return cells;
+  };
+  const std::vector<std::string> header = cellsOf(lines[0]);
+  ASSERT_EQ(header.size(), 12u) << lines[0];
+  EXPECT_EQ(header[0], "LEN1");
+  EXPECT_EQ(header[2], "K");
+  EXPECT_EQ(header[3], Text("MSBU_SO_NETPROFIT"));
+  EXPECT_EQ(header[11], Text("MSBU_SO_CONTLOSS"));
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::vector<std::string> cells = cellsOf(lines[i + 1]);
+    ASSERT_EQ(cells.size(), 12u) << lines[i + 1];
+    for (std::size_t j = 0; j < 2; ++j)
+      EXPECT_EQ(std::strtod(cells[j].c_str(), nullptr), std::strtod(screen.Results()[i].values[j].c_str(), nullptr));
     EXPECT_EQ(cells[4], std::to_string(screen.Results()[i].trades)) << "trades without decimals";
   }
   boxes_.clear();

@@ -20,9 +20,11 @@
 // runs OnInitDialog (where a derived dialog may preset the device mode),
 // then asks the modal hook (ModalLoop::PrintDialog with the dialog): the
 // hook may choose the printer (SetPrinter), change the device mode, set the
-// page range in m_pd and answer IDOK or IDCANCEL. Without a hook Qt's print
-// dialog runs, showing and returning the orientation. After IDOK the
-// chosen printer prints in the device mode's orientation. While either
+// page range in m_pd and answer IDOK or IDCANCEL. Without a hook the
+// program's print dialog runs (a dialog window, "印刷"): a printer of the
+// system or a PDF file (asked before an existing file is overwritten) and
+// the orientation. After IDOK the chosen printer, a fresh one for each
+// job, prints in the device mode's orientation. While either
 // dialog runs, its parent window is in its modal state (modalstate.h).
 // Everything runs on the user-interface thread.
 #include <memory>
@@ -62,7 +64,12 @@ class Printer {
   // prints portrait only.
   virtual bool SetLandscape(bool landscape) { return !landscape; }
   virtual bool Landscape() const { return false; }
+  // Why the printer refused (Shift-JIS, one sentence for the user).
+  virtual std::string Cause() const;
 };
+
+// What tells the user that a job on the printer failed, and why.
+std::string FailureText(const Printer* printer);
 
 // Keeps the pages of its jobs as pictures; can be told to refuse a step.
 class PicturePrinter : public Printer {
@@ -119,6 +126,7 @@ class QtPrinter : public Printer {
   void AbortDoc() override;
   bool SetLandscape(bool landscape) override;
   bool Landscape() const override;
+  std::string Cause() const override;
   QPrinter& Device() { return *printer_; }
 
  private:
@@ -233,7 +241,7 @@ class CPrintDialog : public CDialog {
   BOOL m_bPrintSetupOnly;
 
  private:
-  bool RunQtDialog();
+  bool RunDialog();
   void MakeDevMode();
   void MakeDC();
   std::shared_ptr<platform::print::Printer> printer_;

@@ -39,6 +39,7 @@ insert into message values
   ('MCTT_SYMBOL_TOI', '建玉'),
   ('MCTW_SYMPROP_EMPTYSYMBOL', '通貨ペアを選択してください。'),
   ('MCTW_NOTFOUNDSYMBOL', '指定された通貨ペアが見つかりません。'),
+  ('MCTW_NOSIDESYMBOL', '通貨ペア「%s」には%sのレートがありません。別の価格を選んでください。'),
   ('MCTT_PASTDATA_TITLE', '過去データの受信'),
   ('MCTT_PASTDATA_RECEIV1', '次の通貨ペアの過去データを受信しました。'),
   ('MCTT_PASTDATA_RECEIV2', '受信した過去データはチャートに反映されています。表示期間を変更すると、さらに古いデータを表示できます。'),

@@ -440,8 +440,8 @@ class CTChartPrinter {
  public:
   explicit CTChartPrinter(ChartControl* control = nullptr) : control_(control) {}
   void SetTitle(const char* title);
-  // Prints the chart on one page of the application's printer
-  // (platform::print::DefaultPrinter), the job named by the title.
+  // Prints the chart on one page of the printer the print dialog chose,
+  // the job named by the title; a refusing printer is told in a box.
   void Print();
 
  private:

@@ -376,8 +376,11 @@ class SpreadGrid {
 
   // ---- files and clipboard
   BOOL ExportToExcel(const std::string& path, const std::string& sheetName);
+  // The range's shown texts as delimited lines; with kExportColHeaders in
+  // `flags` a line of the columns' header texts first.
+  static constexpr LONG kExportColHeaders = 1;
   BOOL ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, const std::string& path,
-                         const std::string& colDelimiter);
+                         const std::string& colDelimiter, LONG flags = 0);
   // Copy: the first selected block's shown texts as tab-separated lines
   // ending in "\r\n" (all rows or columns for a -1 side).
   void ClipboardCopy() const;
