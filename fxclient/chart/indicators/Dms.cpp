@@ -26,7 +26,7 @@ namespace {
 // A bar's plus (or minus) movement against the bar before: the larger of
 // the rise of the high and the fall of the low, none when both are below
 // zero or they are equal; chosen by masks, not branches.
-double Movement1(const double* h, const double* l, int t, bool plus) {
+[[gnu::always_inline]] inline double Movement1(const double* h, const double* l, int t, bool plus) {
   const double up = h[t] - h[t - 1], down = l[t - 1] - l[t];
   const bool none = ((up < 0) & (down < 0)) | (up == down), rises = up > down;
   return plus ? kve::OrZero(!none & rises, up) : kve::OrZero(!none & !rises, down);
@@ -71,15 +71,16 @@ int CDOSDmsBase::Movement(int start, int end, bool plainRange) {
   // a time in one plain pass.
   const kve::BarColumns b(*bars);
   const double *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW), *c = b.Column(PRICE_CLOSE);
-  for (int f = from; f < end; f += kve::kBlock) {
-    const int to = std::min(end, f + kve::kBlock);
-    kve::PutPoints(pdm, f, to, [&](int t) { return Movement1(h, l, t, true); });
-    kve::PutPoints(mdm, f, to, [&](int t) { return Movement1(h, l, t, false); });
-    kve::PutPoints(tr, f, to, [&](int t) {
-      const double ht = h[t], lt = l[t], pc = c[t - 1];
-      return plainRange ? std::max({ht - lt, ht - pc, pc - lt})
-                        : std::max({std::fabs(ht - lt), std::fabs(ht - pc), std::fabs(pc - lt)});
-    });
+  // The three lines in one plain loop through their packed values (indexed
+  // by bar), each bar's prices read once.
+  double *plus = pdm->m_arrData.PutRunValues(from, end), *minus = mdm->m_arrData.PutRunValues(from, end);
+  double* range = tr->m_arrData.PutRunValues(from, end);
+  for (int t = from; t < end; ++t) {
+    plus[t] = Movement1(h, l, t, true);
+    minus[t] = Movement1(h, l, t, false);
+    const double ht = h[t], lt = l[t], pc = c[t - 1];
+    range[t] = plainRange ? std::max({ht - lt, ht - pc, pc - lt})
+                          : std::max({std::fabs(ht - lt), std::fabs(ht - pc), std::fabs(pc - lt)});
   }
   return first;
 }
@@ -127,7 +128,8 @@ CDOSDMS::CDOSDMS() {
 
 void CDOSDMS::Clean() {
   CDOSDmsBase::Clean();
-  for (auto& v : m_vAverage) v.clear();
+  // The kept averages stay allocated: the computation after a clean writes
+  // them from the line's first bar on before any is read.
 }
 
 int CDOSDMS::Calculate(int, int start, int end, int full) {
@@ -160,18 +162,22 @@ int CDOSDMS::Calculate(int, int start, int end, int full) {
     for (auto& av : m_vAverage)
       if (static_cast<int>(av.size()) < end) av.resize(static_cast<size_t>(end), 0.0);
     const double k = 2.0 / (p + 1);
-    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
-      for (int j = 0; j < 3; ++j) {
-        double prev = 0;
-        if (t == fDi) {
-          for (int b = t - p; b < t; ++b) prev += v[j][b];
-          prev /= p;
-        } else {
-          prev = m_vAverage[j][static_cast<size_t>(t - 1)];
-        }
-        a[j] = (1 - k) * prev + k * v[j][t];
-        m_vAverage[j][static_cast<size_t>(t)] = a[j];
+    // Each average goes on from the one before the first bar (at the first
+    // bar of the line, from the simple average of the p values before it),
+    // carried in a register; each bar's is kept for a later refresh.
+    double* kept[3] = {m_vAverage[0].data(), m_vAverage[1].data(), m_vAverage[2].data()};
+    double last[3];
+    for (int j = 0; j < 3; ++j) {
+      if (from == fDi) {
+        double sum = 0;
+        for (int b = from - p; b < from; ++b) sum += v[j][b];
+        last[j] = sum / p;
+      } else {
+        last[j] = kept[j][from - 1];
       }
+    }
+    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
+      for (int j = 0; j < 3; ++j) a[j] = kept[j][t] = last[j] = (1 - k) * last[j] + k * v[j][t];
     });
   }
   const int fDx = Index(pdi, mdi, dx, start, fDi, end, false);
@@ -271,33 +277,44 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
   CDOPlotLine *pdi = Line(6), *mdi = Line(7), *dx = Line(8), *adx = Line(9), *adxr = Line(10);
   const int s = f1 + p;
   for (CDOPlotLine* l : {total[0], total[1], total[2], pdi, mdi}) kve::ClearPoints(l, start, std::min(s, end));
-  kve::Carry carries[3] = {kve::Carry(total[0]), kve::Carry(total[1]), kve::Carry(total[2])};
   const double* v[3] = {in[0]->m_arrData.Values(), in[1]->m_arrData.Values(), in[2]->m_arrData.Values()};
-  DirectionalLines(pdi, mdi, std::max(start, s), end, [&](int t, double* a) {
+  const int from = std::max(start, s);
+  if (from < end) {
+    // Each total goes on from the one before the first bar (at the line's
+    // first bar, from the sum of the p values before it), carried in a
+    // register and written through the line's packed values.
+    double* kept[3];
+    double last[3];
     for (int k = 0; k < 3; ++k) {
-      double prev = 0;
-      if (t == s) {
-        for (int b = t - p; b < t; ++b) prev += v[k][b];
+      if (from == s) {
+        last[k] = 0;
+        for (int b = from - p; b < from; ++b) last[k] += v[k][b];
       } else {
-        prev = carries[k].Before(t);
+        last[k] = kve::PointOf(total[k], from - 1);
       }
-      a[k] = carries[k].Keep(t, v[k][t] + prev - prev / p);
-      kve::PutPoint(total[k], t, a[k]);
+      kept[k] = total[k]->m_arrData.PutRunValues(from, end);
     }
-  });
+    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
+      for (int k = 0; k < 3; ++k) a[k] = kept[k][t] = last[k] = v[k][t] + last[k] - last[k] / p;
+    });
+  }
   const int fDx = Index(pdi, mdi, dx, start, s, end, false);
   const int fAdx = fDx + p;
   kve::ClearPoints(adx, start, std::min(fAdx, end));
-  kve::Carry carry(adx);
-  for (int t = std::max(start, fAdx); t < end; ++t) {
-    double prev = 0;
-    if (t == fAdx) {
-      for (int b = t - p; b < t; ++b) prev += kve::PointOf(dx, b);
-      prev /= p;
+  const int first = std::max(start, fAdx);
+  if (first < end) {
+    // Wilder's average of DX in one plain loop, seeded at its first bar
+    // with the simple average of the p values before it.
+    const double* y = dx->m_arrData.Values();
+    double last = 0;
+    if (first == fAdx) {
+      for (int b = first - p; b < first; ++b) last += y[b];
+      last /= p;
     } else {
-      prev = carry.Before(t);
+      last = kve::PointOf(adx, first - 1);
     }
-    kve::PutPoint(adx, t, carry.Keep(t, (prev * (p - 1) + kve::PointOf(dx, t)) / p));
+    double* out = adx->m_arrData.PutRunValues(first, end);
+    for (int t = first; t < end; ++t) out[t] = last = (last * (p - 1) + y[t]) / p;
   }
   return Rating(adx, adxr, start, fAdx, end, p);
 }

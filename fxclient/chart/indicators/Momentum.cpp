@@ -35,47 +35,20 @@ void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* l
 
 namespace {
 
-// Sums and counts of the values of a sliding window ordered by value (a
-// Fenwick tree over the values' ranks), so the sum of distances from any
-// point costs O(log n) whatever the window's length.
-class OrderedWindow {
- public:
-  explicit OrderedWindow(std::vector<double> values) : m_values(std::move(values)) {
-    std::sort(m_values.begin(), m_values.end());
-    m_values.erase(std::unique(m_values.begin(), m_values.end()), m_values.end());
-    m_count.assign(m_values.size() + 1, 0);
-    m_sum.assign(m_values.size() + 1, 0.0);
+// The sum of |v - m| over the p values from w: four sums at a time, so
+// the additions do not wait on each other.
+double Deviation(const double* w, int p, double m) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  int k = 0;
+  for (; k + 4 <= p; k += 4) {
+    s0 += std::fabs(w[k] - m);
+    s1 += std::fabs(w[k + 1] - m);
+    s2 += std::fabs(w[k + 2] - m);
+    s3 += std::fabs(w[k + 3] - m);
   }
-  void Add(double v, int sign) {
-    const size_t rank = static_cast<size_t>(std::lower_bound(m_values.begin(), m_values.end(), v) - m_values.begin());
-    for (size_t i = rank + 1; i < m_count.size(); i += i & (~i + 1)) {
-      m_count[i] += sign;
-      m_sum[i] += sign * v;
-    }
-    m_nTotal += sign;
-    m_dTotal += sign * v;
-  }
-  // The sum of |v - m| over the window.
-  double Distance(double m) const {
-    size_t upto = static_cast<size_t>(std::upper_bound(m_values.begin(), m_values.end(), m) - m_values.begin());
-    long below = 0;
-    double sumBelow = 0;
-    for (; upto > 0; upto -= upto & (~upto + 1)) {
-      below += m_count[upto];
-      sumBelow += m_sum[upto];
-    }
-    const double d = (m * static_cast<double>(below) - sumBelow) +
-                     ((m_dTotal - sumBelow) - m * static_cast<double>(m_nTotal - below));
-    return std::max(0.0, d);
-  }
-
- private:
-  std::vector<double> m_values;
-  std::vector<long> m_count;
-  std::vector<double> m_sum;
-  long m_nTotal = 0;
-  double m_dTotal = 0;
-};
+  for (; k < p; ++k) s0 += std::fabs(w[k] - m);
+  return (s0 + s1) + (s2 + s3);
+}
 
 }  // namespace
 }  // namespace kve
@@ -243,19 +216,23 @@ int CDOSCCI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(cci, start, std::min(first, end));
   const int from = std::max(start, first);
   if (from >= end) return 1;
-  std::vector<double> values;
-  values.reserve(static_cast<size_t>(end - (from - p + 1)));
-  for (int b = from - p + 1; b < end; ++b) values.push_back(prices[b]);
-  const auto v = [&](int b) { return values[static_cast<size_t>(b - (from - p + 1))]; };
-  kve::OrderedWindow window(values);
-  for (int b = from - p + 1; b < from; ++b) window.Add(v(b), 1);
-  for (int a = from; a < end; ++a) {
-    window.Add(v(a), 1);
-    if (a - p >= from - p + 1) window.Add(v(a - p), -1);
-    const double m = kve::PointOf(avg, a);
-    const double md = window.Distance(m) / p, d = v(a) - m;
-    kve::PutOrClearPoint(cci, a, [&](bool& keep) { return kve::HasDivisor(d, md, keep) ? d / (md * m_dFactor) : 0.0; });
+  // The prices of the windows of bars [from, end) as one plain array. The
+  // mean deviation is about each window's own mean, so each bar sums its
+  // window again: a bar costs the period, as the formula does.
+  const int base = from - p + 1;
+  std::vector<double> copy;
+  const double* w = prices.View().Span(base, end);
+  if (!w) {
+    copy.reserve(static_cast<size_t>(end - base));
+    for (int b = base; b < end; ++b) copy.push_back(prices[b]);
+    w = copy.data();
   }
+  const double* mean = avg->m_arrData.Values();
+  const double factor = m_dFactor;
+  kve::PutOrClearPoints(cci, from, end, [&](int a, bool& keep) {
+    const double m = mean[a], md = kve::Deviation(w + (a - from), p, m) / p, d = w[a - base] - m;
+    return kve::HasDivisor(d, md, keep) ? d / (md * factor) : 0.0;
+  });
   return 1;
 }
 

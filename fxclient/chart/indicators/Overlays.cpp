@@ -280,11 +280,6 @@ int CDOSPSar::Reload() {
   return 1;
 }
 
-void CDOSPSar::Save() {
-  m_saved = {m_dLowPrev, m_dHighPrev, m_dLow, m_dHigh, m_dEP, m_dSAR, m_dAF, m_bUp};
-  m_bSaved = 1;
-}
-
 void CDOSPSar::PrepareLastBar(int) {
   if (!m_bSaved) return;
   m_dLowPrev = m_saved.lowPrev;
@@ -318,69 +313,90 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
     m_bStarted = 1;
   }
   kve::ClearPoints(sar, start, first);
-  for (int a = std::max(start, first); a < end; ++a) {
+  const int from = std::max(start, first);
+  if (from >= end) return 1;
+  // The state in locals through the pass (the members are written back at
+  // its end), the bars as plain columns: bars [from - 1, end) lie inside
+  // them, from being at least 1 and end at most the bars.
+  const double *hv = columns.Column(PRICE_HIGH), *lv = columns.Column(PRICE_LOW);
+  double lowPrev = m_dLowPrev, highPrev = m_dHighPrev, low = m_dLow, high = m_dHigh, ep = m_dEP, stop = m_dSAR;
+  double af = m_dAF;
+  int up = m_bUp;
+  const double step = m_dStep, most = m_dMaxAF;
+  // Each bar's point is the stop as it stands (after a turn, the turned
+  // one); then the stop moves for the next bar. The points are written
+  // through the line's packed values (indexed by bar) in one plain loop,
+  // the state in registers (no lambda takes it, so none needs its address).
+  double* out = sar->m_arrData.PutRunValues(from, end);
+  for (int a = from; a < end; ++a) {
     if (a == first) {
-      m_dLow = L(a - 1);
-      m_dHigh = H(a - 1);
-      if (m_bUp) {
-        m_dEP = H(a);
-        m_dSAR = L(a - 1);
+      if (up) {
+        ep = hv[a];
+        stop = lv[a - 1];
       } else {
-        m_dEP = L(a);
-        m_dSAR = H(a - 1);
+        ep = lv[a];
+        stop = hv[a - 1];
       }
-      m_dHighPrev = m_dHigh = H(a);
-      m_dLowPrev = m_dLow = L(a);
-      Save();
+      highPrev = high = hv[a];
+      lowPrev = low = lv[a];
+      // The state the first bar starts from, and below the one before the
+      // last bar: a refresh computes that bar again from it.
+      m_saved = {lowPrev, highPrev, low, high, ep, stop, af, up};
+      m_bSaved = 1;
     } else {
-      if (a == end - 1) Save();
-      m_dHighPrev = m_dHigh;
-      m_dHigh = H(a);
-      m_dLowPrev = m_dLow;
-      m_dLow = L(a);
+      if (a == end - 1) {
+        m_saved = {lowPrev, highPrev, low, high, ep, stop, af, up};
+        m_bSaved = 1;
+      }
+      highPrev = high;
+      high = hv[a];
+      lowPrev = low;
+      low = lv[a];
     }
-    const auto raise = [&] { m_dSAR = std::max({m_dSAR, m_dHighPrev, m_dHigh}); };
-    const auto lower = [&] { m_dSAR = std::min({m_dSAR, m_dLowPrev, m_dLow}); };
-    if (m_bUp) {
-      if (m_dSAR >= m_dLow) {
-        m_bUp = 0;
-        m_dSAR = m_dEP;
-        raise();
-        kve::PutPoint(sar, a, m_dSAR);
-        m_dAF = m_dStep;
-        m_dEP = m_dLow;
-        m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
-        raise();
+    double shown = 0;
+    if (up) {
+      if (stop >= low) {
+        up = 0;
+        stop = std::max({ep, highPrev, high});
+        shown = stop;
+        af = step;
+        ep = low;
+        stop = std::max({stop + af * (ep - stop), highPrev, high});
       } else {
-        kve::PutPoint(sar, a, m_dSAR);
-        if (m_dEP < m_dHigh) {
-          m_dEP = m_dHigh;
-          m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
+        shown = stop;
+        if (ep < high) {
+          ep = high;
+          af = std::min(af + step, most);
         }
-        m_dSAR = m_dSAR + (m_dEP - m_dSAR) * m_dAF;
-        lower();
+        stop = std::min({stop + (ep - stop) * af, lowPrev, low});
       }
     } else {
-      if (m_dSAR <= m_dHigh) {
-        m_bUp = 1;
-        m_dSAR = m_dEP;
-        lower();
-        kve::PutPoint(sar, a, m_dSAR);
-        m_dAF = m_dStep;
-        m_dEP = m_dHigh;
-        m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
-        lower();
+      if (stop <= high) {
+        up = 1;
+        stop = std::min({ep, lowPrev, low});
+        shown = stop;
+        af = step;
+        ep = high;
+        stop = std::min({stop + af * (ep - stop), lowPrev, low});
       } else {
-        kve::PutPoint(sar, a, m_dSAR);
-        if (m_dEP > m_dLow) {
-          m_dEP = m_dLow;
-          m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
+        shown = stop;
+        if (ep > low) {
+          ep = low;
+          af = std::min(af + step, most);
         }
-        m_dSAR = m_dSAR + (m_dEP - m_dSAR) * m_dAF;
-        raise();
+        stop = std::max({stop + (ep - stop) * af, highPrev, high});
       }
     }
+    out[a] = shown;
   }
+  m_dLowPrev = lowPrev;
+  m_dHighPrev = highPrev;
+  m_dLow = low;
+  m_dHigh = high;
+  m_dEP = ep;
+  m_dSAR = stop;
+  m_dAF = af;
+  m_bUp = up;
   return 1;
 }
 

@@ -55,7 +55,6 @@ class CDOSPSar : public CDOSIndicator {
     double lowPrev = 0, highPrev = 0, low = 0, high = 0, ep = 0, sar = 0, af = 0;
     int up = 0;
   } m_saved;
-  void Save();
 };
 
 class CDOSZigZag : public CDOSIndicator {
