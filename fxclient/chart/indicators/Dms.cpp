@@ -128,8 +128,7 @@ CDOSDMS::CDOSDMS() {
 
 void CDOSDMS::Clean() {
   CDOSDmsBase::Clean();
-  // The kept averages stay allocated: the computation after a clean writes
-  // them from the line's first bar on before any is read.
+  m_nKeptFrom = m_nKeptEnd = 0;
 }
 
 int CDOSDMS::Calculate(int, int start, int end, int full) {
@@ -159,26 +158,35 @@ int CDOSDMS::Calculate(int, int start, int end, int full) {
       for (int k = 0; k < 3; ++k) a[k] = s[k].At(t, p, [&](int b) { return v[k][b]; }) / p;
     });
   } else if (from < end) {
-    for (auto& av : m_vAverage)
-      if (static_cast<int>(av.size()) < end) av.resize(static_cast<size_t>(end), 0.0);
     const double k = 2.0 / (p + 1);
-    // Each average goes on from the one before the first bar (at the first
-    // bar of the line, from the simple average of the p values before it),
-    // carried in a register; each bar's is kept for a later refresh.
-    double* kept[3] = {m_vAverage[0].data(), m_vAverage[1].data(), m_vAverage[2].data()};
+    // Each average goes on from the one before the first bar, carried in a
+    // register: at the line's first bar from the simple average of the p
+    // values before it, at a later bar from the kept one. A refresh from
+    // further back than the kept bars starts again at the line's first bar,
+    // which gives the bars before it their same values.
+    const bool kept = from > fDi && from - 1 >= m_nKeptFrom && from - 1 < m_nKeptEnd;
+    const int run = from > fDi && !kept ? fDi : from;
     double last[3];
     for (int j = 0; j < 3; ++j) {
-      if (from == fDi) {
+      if (run == fDi) {
         double sum = 0;
-        for (int b = from - p; b < from; ++b) sum += v[j][b];
+        for (int b = run - p; b < run; ++b) sum += v[j][b];
         last[j] = sum / p;
       } else {
-        last[j] = kept[j][from - 1];
+        last[j] = m_vAverage[j][static_cast<size_t>(run - 1 - m_nKeptFrom)];
       }
     }
-    DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
-      for (int j = 0; j < 3; ++j) a[j] = kept[j][t] = last[j] = (1 - k) * last[j] + k * v[j][t];
+    // The averages of the last bars are kept for the next refresh.
+    const int keepFrom = std::max(run, end - kKept);
+    for (auto& av : m_vAverage) av.resize(static_cast<size_t>(end - keepFrom));
+    double* keep[3] = {m_vAverage[0].data(), m_vAverage[1].data(), m_vAverage[2].data()};
+    DirectionalLines(pdi, mdi, run, end, [&](int t, double* a) {
+      for (int j = 0; j < 3; ++j) a[j] = last[j] = (1 - k) * last[j] + k * v[j][t];
+      if (t >= keepFrom)
+        for (int j = 0; j < 3; ++j) keep[j][t - keepFrom] = a[j];
     });
+    m_nKeptFrom = keepFrom;
+    m_nKeptEnd = end;
   }
   const int fDx = Index(pdi, mdi, dx, start, fDi, end, false);
   const int fAdx = kve::AverageLine(dx, fDx, adx, p, windowed ? 5 : 4, start, end);
@@ -294,8 +302,11 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
       }
       kept[k] = total[k]->m_arrData.PutRunValues(from, end);
     }
+    // The p-th part taken by a product with 1 / p: no division waits in
+    // the chain from bar to bar.
+    const double part = 1.0 / p;
     DirectionalLines(pdi, mdi, from, end, [&](int t, double* a) {
-      for (int k = 0; k < 3; ++k) a[k] = kept[k][t] = last[k] = v[k][t] + last[k] - last[k] / p;
+      for (int k = 0; k < 3; ++k) a[k] = kept[k][t] = last[k] = v[k][t] + last[k] - last[k] * part;
     });
   }
   const int fDx = Index(pdi, mdi, dx, start, s, end, false);
@@ -314,7 +325,8 @@ int CDOSDMSW::Calculate(int, int start, int end, int full) {
       last = kve::PointOf(adx, first - 1);
     }
     double* out = adx->m_arrData.PutRunValues(first, end);
-    for (int t = first; t < end; ++t) out[t] = last = (last * (p - 1) + y[t]) / p;
+    const double part = 1.0 / p;
+    for (int t = first; t < end; ++t) out[t] = last = (last * (p - 1) + y[t]) * part;
   }
   return Rating(adx, adxr, start, fAdx, end, p);
 }

@@ -31,9 +31,12 @@ class CDOSDMS : public CDOSDmsBase {
   int Calculate(int line, int start, int end, int full) override;
 
  private:
-  // The exponential averages of +DM, -DM and TR after each bar, so a
-  // computation from a later bar goes on from them as a full one would.
+  // The exponential averages of +DM, -DM and TR after each of the last
+  // bars of the last computation, bars [m_nKeptFrom, m_nKeptEnd), so a
+  // refresh from one of them goes on from them as a full computation would.
+  static constexpr int kKept = 4096;
   std::vector<double> m_vAverage[3];
+  int m_nKeptFrom = 0, m_nKeptEnd = 0;
 };
 
 class CDOSDMSJp : public CDOSDmsBase {

@@ -328,31 +328,17 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
   // through the line's packed values (indexed by bar) in one plain loop,
   // the state in registers (no lambda takes it, so none needs its address).
   double* out = sar->m_arrData.PutRunValues(from, end);
-  for (int a = from; a < end; ++a) {
-    if (a == first) {
-      if (up) {
-        ep = hv[a];
-        stop = lv[a - 1];
-      } else {
-        ep = lv[a];
-        stop = hv[a - 1];
-      }
-      highPrev = high = hv[a];
-      lowPrev = low = lv[a];
-      // The state the first bar starts from, and below the one before the
-      // last bar: a refresh computes that bar again from it.
-      m_saved = {lowPrev, highPrev, low, high, ep, stop, af, up};
-      m_bSaved = 1;
-    } else {
-      if (a == end - 1) {
-        m_saved = {lowPrev, highPrev, low, high, ep, stop, af, up};
-        m_bSaved = 1;
-      }
-      highPrev = high;
-      high = hv[a];
-      lowPrev = low;
-      low = lv[a];
-    }
+  const auto save = [&]() __attribute__((always_inline)) {
+    m_saved = {lowPrev, highPrev, low, high, ep, stop, af, up};
+    m_bSaved = 1;
+  };
+  const auto next = [&](int a) __attribute__((always_inline)) {
+    highPrev = high;
+    high = hv[a];
+    lowPrev = low;
+    low = lv[a];
+  };
+  const auto turn = [&](int a) __attribute__((always_inline)) {
     double shown = 0;
     if (up) {
       if (stop >= low) {
@@ -388,6 +374,32 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
       }
     }
     out[a] = shown;
+  };
+  int a = from;
+  if (a == first) {
+    // The first bar: the trend's first extreme and stop from the first two
+    // bars; the state it starts from is kept for a refresh.
+    if (up) {
+      ep = hv[a];
+      stop = lv[a - 1];
+    } else {
+      ep = lv[a];
+      stop = hv[a - 1];
+    }
+    highPrev = high = hv[a];
+    lowPrev = low = lv[a];
+    save();
+    turn(a++);
+  }
+  for (; a < end - 1; ++a) {
+    next(a);
+    turn(a);
+  }
+  if (a == end - 1) {
+    // The state before the last bar, for a refresh that computes it again.
+    save();
+    next(a);
+    turn(a);
   }
   m_dLowPrev = lowPrev;
   m_dHighPrev = highPrev;
