@@ -51,9 +51,7 @@ class DirectionSums {
   const double *m_close, *m_volume;
 };
 // a / b in percent; a present 0 when both are zero, nothing when only b is.
-void PercentOf(CDOPlotLine* line, int t, double a, double b) {
-  kve::PutOrClearPoint(line, t, [&](bool& keep) { return kve::HasDivisor(a, b, keep) ? a / b * 100 : 0.0; });
-}
+double Percent(double a, double b, bool& keep) { return kve::HasDivisor(a, b, keep) ? a / b * 100 : 0.0; }
 }  // namespace
 
 // ---- volume
@@ -246,17 +244,49 @@ int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {a, b});
   const int p = m_nPeriod, f = m_nFirstValid;
   const kve::BarColumns cols(*bars);
-  const auto v = [&](int j, int code) { return cols.At(code, j); };
   kve::ClearPoints(a, start, std::min(f + p - 1, end));
-  kve::RunningSum aUp, aDown;
-  for (int t = std::max(start, f + p - 1); t < end; ++t)
-    PercentOf(a, t, aUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - v(j, PRICE_OPEN); }),
-              aDown.At(t, p, [&](int j) { return v(j, PRICE_OPEN) - v(j, PRICE_LOW); }));
   kve::ClearPoints(b, start, std::min(f + p, end));
-  kve::RunningSum bUp, bDown;
-  for (int t = std::max(start, f + p); t < end; ++t)
-    PercentOf(b, t, bUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - Close(cols, j - 1); }),
-              bDown.At(t, p, [&](int j) { return Close(cols, j - 1) - v(j, PRICE_LOW); }));
+  if (p < 1 || end > cols.Count()) return f + p;
+  // Every bar the sums read lies in [f, end), inside the columns: each
+  // ratio in one plain pass over them.
+  const double *o = cols.Column(PRICE_OPEN), *h = cols.Column(PRICE_HIGH), *l = cols.Column(PRICE_LOW);
+  const double* c = cols.Column(PRICE_CLOSE);
+  // Both ratios in one plain loop through the lines' packed values, the
+  // four window sums in registers, each moved on by the difference of its
+  // newest and leaving terms; a point whose divisor is zero is emptied after
+  // the loop.
+  const auto aUp = [&](int j) { return h[j] - o[j]; };
+  const auto aDown = [&](int j) { return o[j] - l[j]; };
+  const auto bUp = [&](int j) { return h[j] - c[j - 1]; };
+  const auto bDown = [&](int j) { return c[j - 1] - l[j]; };
+  const int fromA = std::max(start, f + p - 1), fromB = std::max(start, f + p);
+  if (fromA >= end) return f + p;
+  double au = 0, ad = 0, bu = 0, bd = 0;
+  for (int j = fromA - p + 1; j <= fromA; ++j) au += aUp(j), ad += aDown(j);
+  if (fromB < end)
+    for (int j = fromB - p + 1; j <= fromB; ++j) bu += bUp(j), bd += bDown(j);
+  double* outA = a->m_arrData.PutRunValues(fromA, end);
+  double* outB = fromB < end ? b->m_arrData.PutRunValues(fromB, end) : nullptr;
+  std::vector<int> emptyA, emptyB;
+  for (int t = fromA; t < end; ++t) {
+    if (t > fromA) {
+      au += aUp(t) - aUp(t - p);
+      ad += aDown(t) - aDown(t - p);
+    }
+    bool keep = true;
+    outA[t] = Percent(au, ad, keep);
+    if (!keep) emptyA.push_back(t);
+    if (t < fromB) continue;
+    if (t > fromB) {
+      bu += bUp(t) - bUp(t - p);
+      bd += bDown(t) - bDown(t - p);
+    }
+    keep = true;
+    outB[t] = Percent(bu, bd, keep);
+    if (!keep) emptyB.push_back(t);
+  }
+  for (int t : emptyA) kve::ClearPoint(a, t);
+  for (int t : emptyB) kve::ClearPoint(b, t);
   return f + p;
 }
 
