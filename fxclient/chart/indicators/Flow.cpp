@@ -120,32 +120,40 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(flow, start, std::min(f, end));
   kve::ClearPoints(volume, start, std::min(f, end));
   const kve::BarColumns b(*bars);
-  for (int i = std::max(start, f); i < end; ++i) {
-    const double v = b.Volume(i);
-    kve::PutPoint(flow, i, v * RangeShare(b.Close(i) - b.Open(i), b.High(i), b.Low(i)));
-    kve::PutPoint(volume, i, v);
+  const int from = std::max(start, f);
+  if (from < end) {
+    // Both lines in one plain loop over the price columns (bars [from, end)
+    // lie inside them: end is at most the bars).
+    const double *o = b.Column(PRICE_OPEN), *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW);
+    const double *c = b.Column(PRICE_CLOSE), *v = b.Column(PRICE_VOLUME);
+    double *fl = flow->m_arrData.PutRunValues(from, end), *vo = volume->m_arrData.PutRunValues(from, end);
+    for (int i = from; i < end; ++i) {
+      vo[i] = v[i];
+      fl[i] = v[i] * RangeShare(c[i] - o[i], h[i], l[i]);
+    }
   }
   const int first = f + p - 1;
   kve::ClearPoints(ratio, start, std::min(first, end));
+  const int at = std::max(start, first);
+  if (at >= end || p < 1) {
+    kve::ClearPoints(ratio, at, end);
+    return 1;
+  }
   // CalcMAEx's running simple average written out (no call per bar, the
   // sums in registers): the window's values added in order at the first
-  // bar, then the newest added; the mean read; the leaving value taken off.
+  // bar, then each sum moved on by its newest less its leaving value; the
+  // ratio of the means, in one plain loop over the lines' packed values.
+  const double *fv = flow->m_arrData.Values(), *vv = volume->m_arrData.Values();
   double sumA = 0, sumB = 0;
-  for (int i = std::max(start, first); i < end; ++i) {
-    if (i == std::max(start, first)) {
-      for (int k = i - p + 1; k <= i; ++k) {
-        sumA += kve::PointOf(flow, k);
-        sumB += kve::PointOf(volume, k);
-      }
-    } else {
-      sumA += kve::PointOf(flow, i);
-      sumB += kve::PointOf(volume, i);
+  for (int k = at - p + 1; k <= at; ++k) sumA += fv[k], sumB += vv[k];
+  kve::PutOrClearPoints(ratio, at, end, [&](int i, bool& keep) {
+    if (i > at) {
+      sumA += fv[i] - fv[i - p];
+      sumB += vv[i] - vv[i - p];
     }
-    const double a = p >= 1 ? sumA / p : 0.0, b = p >= 1 ? sumB / p : 0.0;
-    sumA -= kve::PointOf(flow, i - p + 1);
-    sumB -= kve::PointOf(volume, i - p + 1);
-    kve::PutOrClearPoint(ratio, i, [&](bool& keep) { return kve::HasDivisor(a, b, keep) ? a / b : 0.0; });
-  }
+    const double a = sumA / p, m = sumB / p;
+    return kve::HasDivisor(a, m, keep) ? a / m : 0.0;
+  });
   return 1;
 }
 
