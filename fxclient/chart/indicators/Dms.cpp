@@ -23,14 +23,6 @@ int CDOSDmsBase::End(int end) {
 }
 
 namespace {
-// A bar's plus (or minus) movement against the bar before: the larger of
-// the rise of the high and the fall of the low, none when both are below
-// zero or they are equal; chosen by masks, not branches.
-[[gnu::always_inline]] inline double Movement1(const double* h, const double* l, int t, bool plus) {
-  const double up = h[t] - h[t - 1], down = l[t - 1] - l[t];
-  const bool none = ((up < 0) & (down < 0)) | (up == down), rises = up > down;
-  return plus ? kve::OrZero(!none & rises, up) : kve::OrZero(!none & !rises, down);
-}
 
 // A directional indicator from an average (or sum) of movement and of the
 // range: in percent of the range; with no range 0 when the movement is
@@ -75,12 +67,20 @@ int CDOSDmsBase::Movement(int start, int end, bool plainRange) {
   // by bar), each bar's prices read once.
   double *plus = pdm->m_arrData.PutRunValues(from, end), *minus = mdm->m_arrData.PutRunValues(from, end);
   double* range = tr->m_arrData.PutRunValues(from, end);
+  // The bar's prices are read before any point is written (a written point
+  // could otherwise be taken to change them).
   for (int t = from; t < end; ++t) {
-    plus[t] = Movement1(h, l, t, true);
-    minus[t] = Movement1(h, l, t, false);
-    const double ht = h[t], lt = l[t], pc = c[t - 1];
-    range[t] = plainRange ? std::max({ht - lt, ht - pc, pc - lt})
-                          : std::max({std::fabs(ht - lt), std::fabs(ht - pc), std::fabs(pc - lt)});
+    const double ht = h[t], lt = l[t], hp = h[t - 1], lp = l[t - 1], pc = c[t - 1];
+    // The plus (minus) movement: the larger of the rise of the high and the
+    // fall of the low, none when both are below zero or they are equal;
+    // chosen by masks, not branches.
+    const double up = ht - hp, down = lp - lt;
+    const bool none = ((up < 0) & (down < 0)) | (up == down), rises = up > down;
+    const double r = plainRange ? std::max({ht - lt, ht - pc, pc - lt})
+                                : std::max({std::fabs(ht - lt), std::fabs(ht - pc), std::fabs(pc - lt)});
+    plus[t] = kve::OrZero(!none & rises, up);
+    minus[t] = kve::OrZero(!none & !rises, down);
+    range[t] = r;
   }
   return first;
 }
