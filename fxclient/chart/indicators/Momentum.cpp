@@ -20,17 +20,29 @@ int PriceAverage(const BarValues& values, CDOPlotLine* line, int period, int sta
   return base + period - 1;
 }
 
-void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* line) {
-  const double o = bars.Open(t), h = bars.High(t), l = bars.Low(t), c = bars.Close(t);
-  const double po = bars.Open(t - 1), pc = bars.Close(t - 1);
-  const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
-  const double k = std::max(ah, bl);
-  double r = 0;
-  if (ah >= std::max(bl, w)) r = ah - 0.5 * bl + 0.25 * d;
-  else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
-  else r = w + 0.25 * d;
-  const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
-  PutOrClearPoint(line, t, [&](bool& keep) { return HasDivisor(x, r, keep) ? std::clamp(x / (r * limit), -100.0, 100.0) : 0.0; });
+void SwingIndexPoints(const BarColumns& bars, int from, int end, double limit, CDOPlotLine* line) {
+  if (from >= end) return;
+  if (from < 1 || end > bars.Count()) AfxThrowInvalidArgException();
+  const double *open = bars.Column(PRICE_OPEN), *high = bars.Column(PRICE_HIGH), *low = bars.Column(PRICE_LOW);
+  const double* close = bars.Column(PRICE_CLOSE);
+  // One plain loop through the line's packed values; a point without a
+  // range and with a move is emptied after it.
+  std::vector<int> empty;
+  double* out = line->m_arrData.PutRunValues(from, end);
+  for (int t = from; t < end; ++t) {
+    const double o = open[t], h = high[t], l = low[t], c = close[t], po = open[t - 1], pc = close[t - 1];
+    const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
+    const double k = std::max(ah, bl);
+    double r = 0;
+    if (ah >= std::max(bl, w)) r = ah - 0.5 * bl + 0.25 * d;
+    else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
+    else r = w + 0.25 * d;
+    const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
+    bool keep = true;
+    out[t] = HasDivisor(x, r, keep) ? std::clamp(x / (r * limit), -100.0, 100.0) : 0.0;
+    if (!keep) empty.push_back(t);
+  }
+  for (int t : empty) ClearPoint(line, t);
 }
 
 namespace {
@@ -306,11 +318,14 @@ int CDOSASI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(si, start, std::min(f + 1, end));
   kve::ClearPoints(asi, start, std::min(f + 1, end));
   const kve::BarColumns cols(*bars);
-  kve::Carry carry(asi);
-  for (int a = std::max(start, f + 1); a < end; ++a) {
-    kve::SwingIndexPoint(cols, a, m_dLimit, si);
-    kve::PutPoint(asi, a, carry.Keep(a, (a == f + 1 ? 0.0 : carry.Before(a)) + kve::PointOf(si, a)));
-  }
+  const int from = std::max(start, f + 1);
+  if (from >= end) return 1;
+  kve::SwingIndexPoints(cols, from, end, m_dLimit, si);
+  // The running total in one plain loop over the index's packed values (an
+  // empty point's value is 0).
+  const double* v = si->m_arrData.Values();
+  double total = from == f + 1 ? 0.0 : kve::PointOf(asi, from - 1);
+  kve::PutPoints(asi, from, end, [&](int a) { return total += v[a]; });
   return 1;
 }
 

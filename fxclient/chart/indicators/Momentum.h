@@ -67,7 +67,8 @@ class BarValues;
 // The simple average of the gathered prices into `line` with its first bar
 // at base + period - 1; returns that bar.
 int PriceAverage(const BarValues& values, CDOPlotLine* line, int period, int start, int end, int base);
-// Wilder's swing index of bar t against the one before it into point t,
-// limited to -100..100; a present 0 or an empty point without a range.
-void SwingIndexPoint(const BarColumns& bars, int t, double limit, CDOPlotLine* line);
+// Wilder's swing index of each bar of [from, end) against the one before
+// it into its point, limited to -100..100; a present 0 or an empty point
+// without a range. Bars from - 1 .. end - 1 must lie inside the bars.
+void SwingIndexPoints(const BarColumns& bars, int from, int end, double limit, CDOPlotLine* line);
 }  // namespace kve

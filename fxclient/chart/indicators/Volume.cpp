@@ -323,8 +323,7 @@ int CDOSSwingIndex::Calculate(int, int start, int end, int full) {
   const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
-  for (int t = std::max(start, first); t < end; ++t)
-    kve::SwingIndexPoint(cols, t, m_dLimit, line);
+  kve::SwingIndexPoints(cols, std::max(start, first), end, m_dLimit, line);
   return first;
 }
 
