@@ -350,6 +350,24 @@ int CDC::SelectClipRgn(CRgn* region) {
   return region ? SIMPLEREGION : NULLREGION;
 }
 
+int CDC::ExtSelectClipRgn(CRgn* region, int mode) {
+  if (mode == RGN_COPY || !region) return SelectClipRgn(region);
+  directKnown_ = false;
+  QPainter* p = Active();
+  if (!p) return RGN_ERROR;
+  const QRegion added = region->m_impl->region.translated(-origin_.x, -origin_.y);
+  QRegion current = p->hasClipping() ? p->clipRegion() : QRegion(QRect(-origin_.x, -origin_.y, image_->width(), image_->height()));
+  switch (mode) {
+    case RGN_AND: current &= added; break;
+    case RGN_OR: current |= added; break;
+    case RGN_XOR: current ^= added; break;
+    case RGN_DIFF: current -= added; break;
+    default: return RGN_ERROR;
+  }
+  p->setClipRegion(current);
+  return current.isEmpty() ? NULLREGION : COMPLEXREGION;
+}
+
 int CDC::GetClipBox(RECT* rect) const {
   QRect b = painter_ && painter_->hasClipping() ? painter_->clipBoundingRect().toRect()
                                                  : (image_ ? QRect(-origin_.x, -origin_.y, image_->width(), image_->height()) : QRect());

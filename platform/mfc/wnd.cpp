@@ -15,6 +15,7 @@
 #include "platform/mfc/frame.h"
 #include "platform/mfc/menu.h"
 #include "platform/win_qt.h"
+#include "dchelpers.h"
 #include "internal.h"
 #include "qtpeer.h"
 
@@ -733,6 +734,17 @@ LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // ---- geometry
+
+int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw) {
+  QWidget* widget = GetWidget();
+  if (!widget) return 0;
+  if (region && region->m_impl)
+    widget->setMask(region->m_impl->region);
+  else
+    widget->clearMask();
+  if (redraw) widget->update();
+  return 1;
+}
 
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
   HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(insertAfter));

@@ -111,6 +111,9 @@ class WindowPaintScope {
   WindowPaintScope(const WindowPaintScope&) = delete;
   WindowPaintScope& operator=(const WindowPaintScope&) = delete;
 };
+// Whether the controls are being drawn for a picture taken from outside
+// (the print preview's picture of a screen), not by their windows.
+bool DrawnFromOutside();
 
 // The engine side of a control inside its screen: the container of its
 // children, each hosted through its own site (creation order is drawing
@@ -184,6 +187,7 @@ class ControlNode {
   // (0, 0, width, height); true when the handler drew the control itself
   // (a non-zero result), so the engine draws nothing of its own.
   bool DrawnByPreviewHandler(HDC dc, const RECT& bounds);
+  void ClipToOutline(CDC* target, const RECT& bounds);
   // What the host draws of a control that owns a window (nothing, unless
   // the control's face shows around its window).
   virtual void DrawUnderWindow(HDC) {}

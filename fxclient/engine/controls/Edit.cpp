@@ -16,6 +16,31 @@ namespace {
 constexpr UINT kReflect = 0x2000;
 constexpr UINT EC_LEFTMARGIN = 1;
 
+// The window's region for the clip (shrunk as the window is): none when
+// the whole window shows, the visible part in window coordinates, or
+// nothing at all when the clip misses the window.
+void ClipWindow(HWND own, const RECT& inside, const RECT* clip) {
+  CWnd* window = CWnd::FromHandle(own);
+  if (!window) return;
+  if (!clip) {
+    window->SetWindowRgn(nullptr, TRUE);
+    return;
+  }
+  CRect shown;
+  const bool meets = shown.IntersectRect(&inside, clip) != FALSE;
+  if (meets && shown == CRect(inside)) {
+    window->SetWindowRgn(nullptr, TRUE);
+    return;
+  }
+  CRgn region;
+  if (meets)
+    region.CreateRectRgn(shown.left - inside.left, shown.top - inside.top, shown.right - inside.left,
+                         shown.bottom - inside.top);
+  else
+    region.CreateRectRgn(0, 0, 0, 0);
+  window->SetWindowRgn(&region, TRUE);
+}
+
 }  // namespace
 
 // The edit window: the system edit's own procedure does the typing; the
@@ -231,19 +256,42 @@ void CUXCtlEdit::ReadBack() {
   Fire(1100, {});
 }
 
-// The window sits inside the border the host paints; afterwards the caret
-// is at the end of the text.
+void CUXCtlEdit::DrawUnderWindow(HDC dc) {
+  if (!(State() & NST_VISIBLE)) return;
+  DrawSelf(dc, HostRect());
+  HWND own = OwnWindow();
+  HWND host = Container() ? Container()->HostWindow() : nullptr;
+  if (!ux::DrawnFromOutside() || !own || !host) return;
+  RECT at{};
+  GetWindowRect(own, &at);
+  POINT corner{at.left, at.top};
+  ScreenToClient(host, &corner);
+  CWnd* window = CWnd::FromHandle(own);
+  CDC* picture = window ? window->GetDC() : nullptr;
+  if (!picture) return;
+  CDC::FromHandle(dc)->BitBlt(corner.x, corner.y, at.right - at.left, at.bottom - at.top, picture, 0, 0, SRCCOPY);
+  window->ReleaseDC(picture);
+}
+
+// The window sits inside the border the host paints, showing only the
+// part of it inside the clip; afterwards the caret is at the end of the
+// text.
 HRESULT CUXCtlEdit::SetObjectRects(const RECT& pos, const RECT* clip) {
   rect_ = pos;
   LONG lines = 0;
   for (const st_gdi_border* b = gdiState_ ? gdiState_->border : nullptr; b; b = b->inner) ++lines;
   const RECT inside{pos.left + lines, pos.top + lines, pos.right - lines, pos.bottom - lines};
-  (void)clip;
   HWND host = Container() ? Container()->HostWindow() : nullptr;
   HWND own = OwnWindow();
   if (!own) {
     if (host) MakeWindow(host, inside);
-    return S_OK;
+    if (!(own = OwnWindow())) return S_OK;
+  }
+  if (clip) {
+    const RECT shrunk{clip->left + lines, clip->top + lines, clip->right - lines, clip->bottom - lines};
+    ClipWindow(own, inside, &shrunk);
+  } else {
+    ClipWindow(own, inside, nullptr);
   }
   SetWindowPos(own, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
                SWP_NOZORDER | SWP_NOACTIVATE);

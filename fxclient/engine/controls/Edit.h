@@ -29,12 +29,10 @@ class CUXCtlEdit : public CUXWindowImpl<IUXCtlEdit> {
 
   HWND OwnWindow() override;
   HRESULT SetObjectRects(const RECT& pos, const RECT* clip) override;
-  // The face (background and border) is drawn by the host around the window.
-  // The frame around the edit's window; nothing while the edit is hidden,
-  // as its window is.
-  void DrawUnderWindow(HDC dc) override {
-    if (State() & NST_VISIBLE) DrawSelf(dc, HostRect());
-  }
+  // The face (background and border) is drawn by the host around the
+  // window; nothing while the edit is hidden, as its window is. A picture
+  // taken from outside also shows what the window shows, its text.
+  void DrawUnderWindow(HDC dc) override;
 
   // A message of the edit window: reflected notifications and colour
   // requests (+0x2000); true when taken, its answer in *result.

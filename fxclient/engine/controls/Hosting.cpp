@@ -4,11 +4,13 @@
 #include "EventSource.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ControlImpl.h"
 #include "ControlServices.h"
 #include "EngineHelpers.h"
 #include "Input.h"
+#include "MngGDI.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
 #include "SiteObj.h"
@@ -56,6 +58,7 @@ thread_local int g_outsideDraws = 0;
 
 ux::WindowPaintScope::WindowPaintScope() { ++g_windowPaints; }
 ux::WindowPaintScope::~WindowPaintScope() { --g_windowPaints; }
+bool ux::DrawnFromOutside() { return g_outsideDraws > 0; }
 
 // ---------------------------------------------------------------- site ----
 
@@ -862,7 +865,10 @@ void ControlNode::DrawTree(HDC dc) {
   if (HWND own = OwnWindow()) GetClientRect(own, &bounds);
   if (!target->RectVisible(&bounds)) return;
   const int saved = target->SaveDC();
-  if (!OwnWindow()) target->IntersectClipRect(&bounds);
+  if (!OwnWindow()) {
+    target->IntersectClipRect(&bounds);
+    ClipToOutline(target, bounds);
+  }
   if (!DrawnByPreviewHandler(dc, bounds)) DrawSelf(dc, bounds);
   if (!container_.sites.empty()) {
     const RECT inner = InnerRect();
@@ -870,6 +876,17 @@ void ControlNode::DrawTree(HDC dc) {
     DrawChildren(dc);
   }
   target->RestoreDC(saved);
+}
+
+// A control drawn on its host's surface keeps within the rounded outline
+// of its style: the corners outside the border show what lies beneath.
+void ControlNode::ClipToOutline(CDC* target, const RECT& bounds) {
+  st_gdi_state* state = nullptr;
+  if (Control()->GetCurGDIState(&state) != S_OK || !state) return;
+  const CPoint origin = target->GetViewportOrg();
+  std::unique_ptr<CRgn> outline(ux::CreateStyleRgn(state, bounds.left + origin.x, bounds.top + origin.y,
+                                               bounds.right + origin.x, bounds.bottom + origin.y, FALSE));
+  if (outline) target->ExtSelectClipRgn(outline.get(), RGN_AND);
 }
 
 bool ControlNode::DrawnByPreviewHandler(HDC dc, const RECT& bounds) {

@@ -1,5 +1,6 @@
 // Drawing with the style records: backgrounds, borders, images and the
 // text content of a control, on the device contexts of the window layer.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -174,6 +175,62 @@ void st_gdi_border::Draw(HDC dc, RECT* rect) {
     inner->Draw(dc, rect);
   }
 }
+
+namespace ux {
+
+CRgn* CreateStyleRgn(const st_gdi_state* state, LONG left, LONG top, LONG right, LONG bottom, BOOL force) {
+  if (!state) return nullptr;
+  const st_gdi_border* border = state->border;
+  bool rounded = false;
+  if (border)
+    for (const auto& corner : border->corners) rounded = rounded || corner[0] != 0 || corner[1] != 0;
+  if (!force && !rounded) return nullptr;
+  auto* region = new CRgn;
+  region->CreateRectRgn(left, top, right, bottom);
+  if (!border || !rounded) return region;
+  // Row by row, the pixels the border's lines and arcs enclose: a corner
+  // pixel stays when it lies within half a pixel beyond the arc the border
+  // draws there (its circle spans 2 radius + 1 pixels around the centre
+  // pixel), so the border itself is never cut.
+  const int flags = border->flags;
+  const auto& c = border->corners;
+  const LONG lastX = right - 1, lastY = bottom - 1;
+  struct Corner {
+    bool round;
+    double cx, cy, radius;
+    bool leftSide, topSide;
+  } corners[] = {
+      {(flags & BD_RNDLT) != 0, double(left + c[0][1]), double(top + c[0][0]), double(c[0][0]), true, true},
+      {(flags & BD_RNDRT) != 0, double(lastX - c[1][0]), double(top + c[1][1]), double(c[1][0]), false, true},
+      {(flags & BD_RNDRB) != 0, double(lastX - c[2][1]), double(lastY - c[2][0]), double(c[2][0]), false, false},
+      {(flags & BD_RNDLB) != 0, double(left + c[3][0]), double(lastY - c[3][1]), double(c[3][0]), true, false},
+  };
+  CRgn cut;
+  cut.CreateRectRgn(0, 0, 0, 0);
+  for (const Corner& k : corners) {
+    if (!k.round || k.radius <= 0) continue;
+    const LONG fromY = k.topSide ? top : static_cast<LONG>(k.cy) + 1, toY = k.topSide ? static_cast<LONG>(k.cy) : lastY + 1;
+    for (LONG y = fromY; y < toY; ++y) {
+      const double dy = y - k.cy;
+      const double reach = (k.radius + 1) * (k.radius + 1) - dy * dy;
+      const double dx = reach > 0 ? std::sqrt(reach) : -1.0;
+      // The pixels of this row beyond the arc, on the corner's side.
+      LONG from = left, to = right;
+      if (k.leftSide)
+        to = static_cast<LONG>(std::ceil(k.cx - dx));
+      else
+        from = static_cast<LONG>(std::floor(k.cx + dx)) + 1;
+      if (k.leftSide ? to <= left : from >= right) continue;
+      CRgn row;
+      row.CreateRectRgn(std::max(from, left), y, std::min(to, right), y + 1);
+      cut.CombineRgn(&cut, &row, RGN_OR);
+    }
+  }
+  region->CombineRgn(region, &cut, RGN_DIFF);
+  return region;
+}
+
+}  // namespace ux
 
 HRESULT CUXMngGDI::DrawBkgnd(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG, LONG, LONG) {
   if (pStyle && pStyle->background) pStyle->background->Draw(dc, prc);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineObject.h"
+#include "platform/mfc/dc.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/UXGdi.h"
 
@@ -26,6 +27,12 @@ bool LookupColor(const char* name, COLORREF* color);
 // The drawing state of `style` for the control state bits, by the state
 // rule; `fallback` is the default style, whose animation flash stands in.
 st_gdi_state* PickGdiState(const st_gdi_style* style, const st_gdi_style* fallback, LONG state);
+
+// The region of the state's rounded outline over the rectangle, which the
+// caller owns: null for a null state and, unless `force`, for a state
+// whose border has no corner size; forced without a border, the plain
+// rectangle.
+CRgn* CreateStyleRgn(const st_gdi_state* state, LONG left, LONG top, LONG right, LONG bottom, BOOL force);
 
 }  // namespace ux
 

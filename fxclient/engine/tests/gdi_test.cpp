@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,38 @@ TEST_F(Gdi, ADamagedOrForeignSheetLoadsNothing) {
 }
 
 // The installation's own sheet drawn in its states: the picture to look at.
+// The region of a rounded style covers what its border draws and leaves
+// out the corner pixels beyond the arcs; a style without corner sizes has
+// none unless it is asked for, and then it is the plain rectangle.
+TEST(GdiRegions, ARoundedStyleLeavesOutOnlyItsCorners) {
+  st_gdi_state rounded, square, bare;
+  rounded.border = new st_gdi_border;
+  rounded.border->flags = BD_ALL | BD_RNDALL;
+  for (auto& corner : rounded.border->corners) corner[0] = corner[1] = 3;
+  square.border = new st_gdi_border;
+  square.border->flags = BD_ALL;
+  EXPECT_EQ(ux::CreateStyleRgn(nullptr, 0, 0, 20, 10, TRUE), nullptr);
+  EXPECT_EQ(ux::CreateStyleRgn(&square, 0, 0, 20, 10, FALSE), nullptr);
+  EXPECT_EQ(ux::CreateStyleRgn(&bare, 0, 0, 20, 10, FALSE), nullptr);
+  std::unique_ptr<CRgn> plain(ux::CreateStyleRgn(&bare, 0, 0, 20, 10, TRUE));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(plain->PtInRegion(POINT{0, 0}));
+  EXPECT_TRUE(plain->PtInRegion(POINT{19, 9}));
+  std::unique_ptr<CRgn> region(ux::CreateStyleRgn(&rounded, 10, 20, 40, 34, FALSE));
+  ASSERT_NE(region, nullptr);
+  const struct {
+    POINT at;
+    bool inside;
+  } pixels[] = {
+      {{10, 20}, false}, {{39, 20}, false}, {{39, 33}, false}, {{10, 33}, false},  // the four corners
+      {{11, 20}, true},  {{10, 21}, true},  {{38, 20}, true},  {{39, 32}, true},   // the arcs beside them
+      {{25, 20}, true},  {{10, 27}, true},  {{25, 27}, true},                        // edges and inside
+      {{40, 27}, false}, {{25, 34}, false},                                         // beyond the rectangle
+  };
+  for (const auto& p : pixels)
+    EXPECT_EQ(region->PtInRegion(p.at) != FALSE, p.inside) << p.at.x << "," << p.at.y;
+}
+
 TEST(GdiSheet, TheInstalledStylesDrawTheirStates) {
   const std::string previous = platform::ModuleFolder();
   platform::SetModuleFolder(QN_FX_HOME);

@@ -98,6 +98,13 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
   EXPECT_LT(mark.lightness(), 200) << "the checked box shows its mark";
   const QColor empty = picture.pixel(10 + 2 + 6 + 1, 64 + 10);
   EXPECT_GT(empty.lightness(), 230) << "the unchecked box is empty";
+  // The rounded button keeps to its outline: its corner pixel shows the
+  // dialog beneath, its face the button's own.
+  const RECT button = Rect(Find("more"));
+  EXPECT_EQ(QColor(picture.pixel(button.left, button.top)), QColor(picture.pixel(button.left - 2, button.top)))
+      << "the corner outside the arc";
+  EXPECT_NE(QColor(picture.pixel(button.left + 8, button.top + 4)), QColor(picture.pixel(button.left - 2, button.top)))
+      << "the button's face";
 }
 
 // Owner-drawn controls: the paint event runs for them alone, and the
@@ -170,6 +177,47 @@ TEST_F(Picture, AScreenDrawnFromOutsideOffersEachControlToItsPreviewHandler) {
   for (int y = 0; y < engine.height(); ++y)
     for (int x = 0; x < engine.width(); ++x) dark += qGray(engine.pixel(x, y)) < 128;
   EXPECT_GT(dark, 10) << "the engine drew the text";
+}
+
+// An edit keeps its text in a window of its own: a picture of the screen
+// taken from outside shows that text too, where the window shows it; an
+// edit whose clip cuts it shows only the clipped part of its window.
+TEST_F(Picture, AnEditsTextIsInAPictureTakenFromOutsideAndItsWindowKeepsToItsClip) {
+  ASSERT_NE(Open("edits", R"(<dialog frame-size="0" width="300" height="100">
+  <edit name="lots" left="10" top="10" width="120" height="28" value="88888888"/>
+  <edit name="empty" left="150" top="10" width="120" height="28"/>
+  </dialog>)"),
+            nullptr);
+  const QImage picture = DrawnFromOutside(300, 100);
+  ASSERT_FALSE(picture.isNull());
+  auto dark = [&](const char* name) {
+    const RECT r = Rect(Find(name));
+    int n = 0;
+    for (LONG y = r.top + 2; y < r.bottom - 2; ++y)
+      for (LONG x = r.left + 2; x < r.right - 2; ++x) n += qGray(picture.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(dark("lots"), 20) << "the edit's text";
+  EXPECT_EQ(dark("empty"), 0) << "an empty edit shows no ink";
+
+  IUXControl* lots = Find("lots");
+  IOleInPlaceObjectWindowless* windowless = nullptr;
+  lots->QueryInterface(IID_IOleInPlaceObjectWindowless, reinterpret_cast<void**>(&windowless));
+  ASSERT_NE(windowless, nullptr);
+  HWND own = nullptr;
+  ASSERT_EQ(windowless->GetWindow(&own), S_OK);
+  ASSERT_NE(own, nullptr);
+  const RECT pos{10, 10, 130, 38}, half{10, 10, 70, 38}, away{200, 60, 250, 90};
+  windowless->SetObjectRects(&pos, &half);
+  QWidget* window = WidgetOf(own);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->mask().isEmpty()) << "the clip cuts the window";
+  EXPECT_LT(window->mask().boundingRect().width(), window->width());
+  windowless->SetObjectRects(&pos, &away);
+  EXPECT_TRUE(window->mask().isEmpty() || window->mask().boundingRect().isEmpty()) << "nothing of it shows";
+  windowless->SetObjectRects(&pos, &pos);
+  EXPECT_TRUE(window->mask().isEmpty()) << "the whole window shows";
+  windowless->Release();
 }
 
 // A control given the text it shows already fires its events as for any

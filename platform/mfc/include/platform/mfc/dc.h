@@ -297,6 +297,9 @@ class CDC : public CObject {
   int ExcludeClipRect(int l, int t, int r, int b);
   int ExcludeClipRect(const RECT* rect) { return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom); }
   int SelectClipRgn(CRgn* region);
+  // The clip combined with the region (device units, as SelectClipRgn
+  // takes it) by RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF; RGN_COPY selects it.
+  int ExtSelectClipRgn(CRgn* region, int mode);
   int GetClipBox(RECT* rect) const;
 
   CPoint MoveTo(int x, int y);

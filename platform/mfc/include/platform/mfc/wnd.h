@@ -328,6 +328,7 @@ class CCmdUI {
 struct DRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
 
+class CRgn;
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
  public:
@@ -435,6 +436,9 @@ class CWnd : public CCmdTarget {
 
   // Geometry.
   BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+  // The part of the window that shows, in window coordinates; null shows
+  // the whole window. The window keeps its own copy of the region.
+  int SetWindowRgn(const CRgn* region, BOOL redraw);
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(const RECT* rect, BOOL repaint = TRUE);
   void GetWindowRect(RECT* rect) const;
