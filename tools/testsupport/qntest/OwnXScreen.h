@@ -13,10 +13,17 @@
 // program with DISPLAY set for it alone, then ends the group (the server and
 // whatever the program left) and exits with the program's status. The
 // server takes local clients without an authority file.
+//
+// With a window manager (OwnXScreen(file, true)) the screen is a desktop's:
+// openbox runs on it in the same group, with Debian's own configuration,
+// and the program starts once openbox has taken the screen over, so that
+// its windows are framed, stacked and focused as on a user's desktop
+// (qntest/XWindows.h asks what the window manager made of them).
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -36,7 +43,8 @@ class OwnXScreen {
  public:
   // The display's name (":N") is written to `displayFile` once known; the
   // server's own output goes beside it ("<displayFile>.log").
-  explicit OwnXScreen(std::filesystem::path displayFile) : displayFile_(std::move(displayFile)) {
+  explicit OwnXScreen(std::filesystem::path displayFile, bool windowManager = false)
+      : displayFile_(std::move(displayFile)), windowManager_(windowManager) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) == 0) {
       go_ = ends[0];
@@ -53,6 +61,10 @@ class OwnXScreen {
   OwnXScreen& operator=(const OwnXScreen&) = delete;
 
   static bool Available() { return ::access(kServer, X_OK) == 0; }
+  // Whether a screen with a window manager can be started.
+  static bool WindowManagerAvailable() {
+    return Available() && ::access(kWindowManager, X_OK) == 0 && ::access(kWindowManagerConfig, R_OK) == 0;
+  }
 
   // The words that run `args` on this screen. The shell they start reads
   // the display from a pipe it inherits: spawn them next, before any other
@@ -73,13 +85,15 @@ class OwnXScreen {
 
   // Starts the server in the process group `group` (the program's, started
   // with Command's words) and waits up to `wait` for it to name its
-  // display, which the program then gets. "" when it did, else what failed
-  // (the group is killed then).
+  // display, which the program then gets (with a window manager, once it
+  // runs there). "" when it did, else what failed (the group is killed
+  // then).
   std::string Start(pid_t group, std::chrono::milliseconds wait) {
     // Only the program's shell holds its end of the pipe now.
     if (go_ >= 0) ::close(go_);
     go_ = -1;
     std::string failed = StartServer(group, wait);
+    if (failed.empty() && windowManager_) failed = StartWindowManager(group, wait);
     if (failed.empty()) {
       const std::string line = display_ + "\n";
       if (::write(goWrite_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -93,9 +107,59 @@ class OwnXScreen {
 
   // ":N" once started, else "".
   const std::string& display() const { return display_; }
+  bool windowManager() const { return windowManager_; }
 
  private:
   static constexpr const char* kServer = "/usr/bin/Xvfb";
+  static constexpr const char* kWindowManager = "/usr/bin/openbox";
+  // Debian's configuration, not the user's own (~/.config/openbox).
+  static constexpr const char* kWindowManagerConfig = "/etc/xdg/openbox/rc.xml";
+
+  // openbox on the display, in the group: it runs its start-up command
+  // once it manages the screen, which writes into a named pipe read here.
+  std::string StartWindowManager(pid_t group, std::chrono::milliseconds wait) {
+    const std::string ready = displayFile_.string() + ".wm";
+    if (ready.find('\'') != std::string::npos) return "a folder whose name has a quote: " + ready;
+    ::unlink(ready.c_str());
+    if (::mkfifo(ready.c_str(), 0600) != 0) return "no named pipe " + ready;
+    // Opened before openbox starts: the pipe has a reader when openbox's
+    // command writes, and no writer until then.
+    const int readEnd = ::open(ready.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (readEnd < 0 || nothing < 0) {
+      for (int fd : {readEnd, nothing})
+        if (fd >= 0) ::close(fd);
+      return "no named pipe " + ready;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display_);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string log = displayFile_.string() + ".wm.log";
+    const bool spawned =
+        StartDetachedInGroup(group, nothing, log,
+                             {"/bin/sh", "-c", "\"$@\" & exit 0", "wm", kWindowManager, "--sm-disable", "--config-file",
+                              kWindowManagerConfig, "--startup", "/bin/sh -c 'echo up >" + ready + "'"},
+                             envp.data());
+    ::close(nothing);
+    std::string failed = spawned ? "" : std::string("not started: ") + kWindowManager;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (failed.empty()) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd p{readEnd, POLLIN, 0};
+      const int got = left <= 0 ? 0 : ::poll(&p, 1, static_cast<int>(left));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) failed = "the window manager did not take the screen in time; its output: " + ServerOutput(log);
+      if (got > 0) break;
+    }
+    ::close(readEnd);
+    ::unlink(ready.c_str());
+    return failed;
+  }
 
   std::string StartServer(pid_t group, std::chrono::milliseconds wait) {
     if (goWrite_ < 0) return "no pipe for the display";
@@ -143,6 +207,7 @@ class OwnXScreen {
   }
 
   std::filesystem::path displayFile_;
+  bool windowManager_ = false;
   int go_ = -1, goWrite_ = -1, displayRead_ = -1;
   std::string display_;
 };
