@@ -401,7 +401,7 @@ void Clearing(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
   zb_ctl::Held<IUXControl> root;
   dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root.p));
   const long most = static_cast<long>((length - kFirst) / kWidth);
-  if (!root || !scrorder::FillClearing(root.p, copy.p, most, [](unsigned char*, bool) {}) || !Ctl(root.p, "btnOrder")) {
+  if (!root || !scrorder::FillClearingScreen(root.p, copy.p, most) || !Ctl(root.p, "btnOrder")) {
     dialog->EndDialogEx(0);
     return;
   }

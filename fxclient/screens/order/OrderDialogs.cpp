@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "scrorder/Screen2510.h"
 #include "scrorder/OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/OrderSubmit.h"
@@ -387,6 +388,16 @@ bool FillClearing(IUXControl* root, unsigned char* block, long most,
     if (grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
       consumer->OnRecordsetData(rows, 0, nullptr, 1);
   }
+  return true;
+}
+
+bool FillClearingScreen(IUXControl* root, unsigned char* block, long most) {
+  if (!FillClearing(root, block, most, [](unsigned char*, bool) {})) return false;
+  // The totals under the counter positions, and no quantity box on the
+  // rows that have no position.
+  OnRcvTr8381In2510(root, 0, reinterpret_cast<intptr_t>(block), static_cast<intptr_t>(kClearFirst));
+  zb_ctl::Held<IUXControl> grid;
+  if (GetControl(root, "grid02", &grid) && grid) OnScrollEventIn2510(grid.p, 2, 0);
   return true;
 }
 

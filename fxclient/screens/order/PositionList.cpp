@@ -420,7 +420,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t,
       dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
       const long most = static_cast<long>((length - 692) / 274);
       LONG result = 0;
-      if (root && scrorder::FillClearing(root.p, copy, most, [](unsigned char*, bool) {}) && Ctl(root.p, "btnOrder"))
+      if (root && scrorder::FillClearingScreen(root.p, copy, most) && Ctl(root.p, "btnOrder"))
         dialog->DoModal(&result);
       else
         dialog->EndDialogEx(0);

@@ -9,6 +9,7 @@
 #include "scrorder/OrderControls.h"
 #include "scrorder/Screen2510.h"
 #include "platform/com/activeobject.h"
+#include "zb_ctl/ChildControls.h"
 #include "zb_ctl/ScreenHandlers.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
@@ -49,6 +50,29 @@ void AsSent(unsigned char* record) {
   }
 }
 
+// The totals row the counter grid ends with: its number field says 合計.
+constexpr char kTotalsMark[] = "\x8D\x87\x8C\x76";  // 合計
+
+bool IsTotalsRow(const unsigned char* record) {
+  return std::memcmp(record, kTotalsMark, sizeof kTotalsMark - 1) == 0 && record[sizeof kTotalsMark - 1] == 0;
+}
+
+// The counter positions of the grid's record set, its totals row left out.
+LONG PositionCount(IUXDataRecordset* rows) {
+  LONG count = 0;
+  rows->get_RecordCount(&count);
+  unsigned char* last = nullptr;
+  LONG size = 0;
+  if (count > 0 && rows->GetRecord(count - 1, &last, &size) == S_OK && last && size >= 8 && IsTotalsRow(last)) --count;
+  return count;
+}
+
+void Refresh(IUXCtlGrid* grid, IUXDataRecordset* rows) {
+  zb_ctl::Held<IUXDataConsumer> consumer;
+  if (grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
+    consumer->OnRecordsetData(rows, 0, nullptr, 1);
+}
+
 }  // namespace
 
 SCRORDER_EXPORT int OnOrder2510(IUXControl* button) {
@@ -86,6 +110,7 @@ SCRORDER_EXPORT int OnOrder2510(IUXControl* button) {
   for (LONG r = 0; r < rows; ++r) {
     unsigned char* entry = nullptr;
     if (rest->GetRecord(r, &entry, &size) != S_OK || !entry || size < static_cast<LONG>(kClearingRecord)) continue;
+    if (IsTotalsRow(entry)) continue;
     std::string qty(reinterpret_cast<const char*>(entry + 75), strnlen(reinterpret_cast<const char*>(entry + 75), 14));
     std::erase(qty, ',');
     if (std::atol(qty.c_str()) <= 0) continue;
@@ -143,6 +168,8 @@ SCRORDER_EXPORT int OnUpdateGridEdit(IUXControl* edit) {
   unsigned char* field = nullptr;
   LONG width = 0;
   // The quantity to clear of the row's record (its 14-character field).
+  // The totals row takes no quantity.
+  if (rows) count = PositionCount(rows.p);
   if (rows && row >= 1 && row <= count && column == 6 && rows->GetData(row - 1, 7, &field, &width) == S_OK && field &&
       !text.empty() && static_cast<LONG>(text.size()) <= width) {
     std::memset(field, 0, static_cast<size_t>(width));
@@ -154,4 +181,64 @@ SCRORDER_EXPORT int OnUpdateGridEdit(IUXControl* edit) {
   scrorder::SetText(edit, &IUXControl::put_Value, "");
   edit->LockEvent(VARIANT_FALSE);
   return 0;
+}
+
+// A cell holding an edit box hands its value to the edit: the quantity of
+// the record its row shows.
+SCRORDER_EXPORT int OnUpdateEditBoxCell(IUXControl* cell) {
+  IUXControl* edit = cell ? GetChildCtrl(cell) : nullptr;
+  if (!edit) return 1;
+  BSTR value = nullptr;
+  cell->get_Value(&value);
+  edit->put_Value(value);
+  SysFreeString(value);
+  return 1;
+}
+
+// After the grid is filled or scrolled (flag 2): the rows without a
+// counter position (those after the last record, and the totals row) show
+// no quantity box, the others do.
+SCRORDER_EXPORT int OnScrollEventIn2510(IUXControl* control, intptr_t flag, intptr_t) {
+  if (flag != 2) return 0;
+  zb_ctl::Held<IUXCtlGrid> grid;
+  zb_ctl::Held<IUXDataRecordset> rows;
+  if (!control || control->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)) != S_OK || !grid) return 1;
+  grid->GetRecordsetPtr(&rows);
+  const LONG positions = rows ? PositionCount(rows.p) : 0;
+  LONG tables = 0;
+  grid->GetTableCount(&tables);
+  // Table 0 is the header; table t shows record t - 1.
+  for (LONG t = 1; t < tables; ++t) {
+    zb_ctl::Held<IUXCtlTable> table;
+    zb_ctl::Held<IUnknown> cell;
+    zb_ctl::Held<IUXControl> box;
+    if (grid->GetTablePtr(t, &table) != S_OK || !table || table->GetCell(0, 6, &cell) != S_OK || !cell ||
+        cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&box)) != S_OK || !box)
+      continue;
+    bool shown = t <= positions;
+    ForEachChildCtrl(
+        box.p, [](IUXControl* child, void* on) { child->ShowControl(*static_cast<bool*>(on) ? VARIANT_TRUE : VARIANT_FALSE); },
+        &shown);
+  }
+  return 1;
+}
+
+// The clearing inquiry's totals as the counter grid's last row: the
+// reply's totals record (bytes 412 to 685), named 合計.
+SCRORDER_EXPORT int OnRcvTr8381In2510(IUXControl* linker, intptr_t, intptr_t data, intptr_t length) {
+  zb_ctl::Held<IUXCtlGrid> grid;
+  zb_ctl::Held<IUXDataRecordset> rows;
+  if (!linker || !GetControl(linker, "grid02", &grid) || !grid) return 0;
+  grid->GetRecordsetPtr(&rows);
+  LONG count = 0;
+  if (rows) rows->get_RecordCount(&count);
+  if (!rows || count == 0) return 0;
+  if (!data || length < static_cast<intptr_t>(kClearingFirst) || PositionCount(rows.p) < count) return 1;
+  unsigned char totals[kClearingRecord];
+  std::memcpy(totals, reinterpret_cast<const unsigned char*>(data) + 412, kClearingRecord);
+  std::memset(totals, 0, 8);
+  std::memcpy(totals, kTotalsMark, sizeof kTotalsMark - 1);
+  rows->AddRecord(totals, static_cast<LONG>(kClearingRecord));
+  Refresh(grid.p, rows.p);
+  return 1;
 }

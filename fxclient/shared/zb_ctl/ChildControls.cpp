@@ -50,6 +50,32 @@ ZB_CTL_EXPORT IOleObject* GetChildOleObj(IUXControl* container) {
   return static_cast<IOleObject*>(FirstChild(container, IID_IOleObject));
 }
 
+ZB_CTL_EXPORT void ForEachChildCtrl(IUXControl* container, void (*visit)(IUXControl* child, void* context),
+                                    void* context) {
+  if (!container || !visit) return;
+  IUXContainer* holder = nullptr;
+  if (container->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&holder)) != S_OK || !holder) return;
+  IEnumUnknown* objects = nullptr;
+  if (holder->EnumObjects(0, &objects) == S_OK && objects) {
+    for (IUnknown* object = nullptr; objects->Next(1, &object, nullptr) == S_OK && object; object = nullptr) {
+      IOleControlSite* site = nullptr;
+      IDispatch* extended = nullptr;
+      IUXControl* child = nullptr;
+      if (object->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&site)) == S_OK && site &&
+          site->GetExtendedControl(&extended) == S_OK && extended &&
+          extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&child)) == S_OK && child) {
+        visit(child, context);
+        child->Release();
+      }
+      if (extended) extended->Release();
+      if (site) site->Release();
+      object->Release();
+    }
+    objects->Release();
+  }
+  holder->Release();
+}
+
 ZB_CTL_EXPORT void DeleteChildCtrl(IUXControl* container) {
   if (!container) return;
   IUXContainer* holder = nullptr;

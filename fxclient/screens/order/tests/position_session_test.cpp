@@ -24,7 +24,9 @@
 #include "ModalScreen.h"
 #include "OrderSession.h"
 #include "platform/com/activeobject.h"
+#include "platform/com/oleinplace.h"
 #include "platform/sjis.h"
+#include "zb_eng/IUXContainer.h"
 #include "platform/mfc/wnd.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtlLists.h"
@@ -408,6 +410,46 @@ TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
       SysFreeString(left);
       EXPECT_EQ(typed(std::to_string(qty)), 1);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 75)), std::to_string(qty));
+      // The totals close the list, and only the rows of counter positions
+      // offer a quantity box.
+      LONG records = 0;
+      rows->get_RecordCount(&records);
+      unsigned char* last = nullptr;
+      if (rows->GetRecord(records - 1, &last, &length) == S_OK && last) {
+        EXPECT_STREQ(reinterpret_cast<const char*>(last), "\x8D\x87\x8C\x76") << "合計";
+      }
+      LONG tables = 0;
+      grid->GetTableCount(&tables);
+      EXPECT_GT(tables, records + 1) << "rows without a record";
+      for (LONG t = 1; t < tables; ++t) {
+        IUXCtlTable* table = nullptr;
+        IUnknown* cell = nullptr;
+        IUXControl* box = nullptr;
+        if (grid->GetTablePtr(t, &table) == S_OK && table && table->GetCell(0, 6, &cell) == S_OK && cell)
+          cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&box));
+        // The cell's own edit: the first child of its container.
+        IUXContainer* children = nullptr;
+        IEnumUnknown* list = nullptr;
+        IUnknown* first = nullptr;
+        IOleControlSite* site = nullptr;
+        IDispatch* extended = nullptr;
+        IUXControl* boxEdit = nullptr;
+        if (box && box->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&children)) == S_OK &&
+            children->EnumObjects(0, &list) == S_OK && list->Next(1, &first, nullptr) == S_OK &&
+            first->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&site)) == S_OK &&
+            site->GetExtendedControl(&extended) == S_OK)
+          extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&boxEdit));
+        EXPECT_NE(boxEdit, nullptr) << "row " << t;
+        if (boxEdit) {
+          EXPECT_EQ(boxEdit->IsState(NST_VISIBLE) == S_OK, t < records) << "row " << t;
+          boxEdit->Release();
+        }
+        for (IUnknown* held : std::initializer_list<IUnknown*>{extended, site, first, list, children})
+          if (held) held->Release();
+        if (box) box->Release();
+        if (cell) cell->Release();
+        if (table) table->Release();
+      }
     }
     rows->Release();
     grid->Release();

@@ -213,5 +213,9 @@ SCRORDER_EXPORT bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* reco
 // position); false when a grid or the table is missing.
 SCRORDER_EXPORT bool FillClearing(IUXControl* root, unsigned char* block, long most,
                   const std::function<void(unsigned char*, bool)>& dress);
+// The clearing screen 2510 filled from the clearing inquiry's reply: the
+// records as FillClearing adds them, the totals row under the counter
+// positions, and no quantity box on the rows without a position.
+SCRORDER_EXPORT bool FillClearingScreen(IUXControl* root, unsigned char* block, long most);
 
 }  // namespace scrorder

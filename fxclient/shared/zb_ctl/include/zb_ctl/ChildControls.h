@@ -12,3 +12,6 @@ IUXControl* GetChildCtrl(IUXControl* container);
 IOleObject* GetChildOleObj(IUXControl* container);
 // Every child is told (OnSysNotify 102) and removed; nothing for null.
 void DeleteChildCtrl(IUXControl* container);
+// Each child control of the container in creation order, borrowed for the
+// call; nothing for null.
+void ForEachChildCtrl(IUXControl* container, void (*visit)(IUXControl* child, void* context), void* context);
