@@ -175,6 +175,26 @@ int CDOSPCI::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p - 1;
   for (CDOPlotLine* l : {hi, lo, mid}) kve::ClearPoints(l, start, std::min(first, end));
   const int from = std::max(start, first);
+  if (from >= end) return 1;
+  // Where every bar of the windows holds data and none is a placeholder, a
+  // window is the p bars ending at its bar: its extremes come from runs of
+  // the period and the three lines are written in plain passes.
+  const kve::BarColumns columns(*bars);
+  const int base = from - p + 1;
+  if (p >= 1 && base >= 0 && end <= columns.Count()) {
+    const uint32_t* flags = columns.Flags();
+    bool usable = true;
+    for (int b = base; b < end; ++b) usable &= (flags[b] & (PB_DATA | PB_PLACEHOLDER)) == PB_DATA;
+    if (usable) {
+      kve::WindowRuns(columns.Column(PRICE_HIGH), columns.Column(PRICE_LOW), p, from, end,
+                      [&](int f, int to, const double* hh, const double* ll) {
+                        kve::PutPoints(hi, f, to, [&](int t) { return hh[t - f]; });
+                        kve::PutPoints(lo, f, to, [&](int t) { return ll[t - f]; });
+                        kve::PutPoints(mid, f, to, [&](int t) { return (hh[t - f] + ll[t - f]) * 0.5; });
+                      });
+      return 1;
+    }
+  }
   kve::WindowExtremes window(*bars, p);
   for (int b = std::max(from - p + 1, 0); b < end; ++b) {
     window.Add(b);

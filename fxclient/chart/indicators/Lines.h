@@ -299,6 +299,51 @@ class WindowExtremes {
   size_t m_nHiHead = 0, m_nHiTail = 0, m_nLoHead = 0, m_nLoTail = 0;
 };
 
+// The highest of `high` and the lowest of `low` over the p values ending
+// at each index of [from, end), every index counted (from - p + 1 at least
+// 0): block(f, to, hh, ll) takes those of [f, to) a block at a time,
+// hh[t - f] and ll[t - f]. A block's extremes come from runs of p values
+// laid from its first window's first value: each run's running highest
+// (lowest) from its start and from its end; the window ending at t spans
+// the end of one run and the start of the next, so its extreme is the
+// larger (smaller) of the two. Three comparisons a value and extreme,
+// whatever the period and the values, with no branch on a value.
+template <class Block>
+void WindowRuns(const double* high, const double* low, int p, int from, int end, Block&& block) {
+  if (from >= end || p < 1) return;
+  // A block several times the period, so the runs before its first window
+  // cost little against its bars.
+  const int length = std::max(kBlock, 4 * p);
+  std::vector<double> hh(static_cast<size_t>(length)), ll(hh.size());
+  std::vector<double> upH(static_cast<size_t>(length + p)), upL(upH.size()), downH(upH.size()), downL(upH.size());
+  double *preH = upH.data(), *preL = upL.data(), *sufH = downH.data(), *sufL = downL.data();
+  for (int f = from; f < end; f += length) {
+    const int to = std::min(end, f + length), base = f - p + 1, count = to - base;
+    const double *h = high + base, *l = low + base;
+    for (int s0 = 0; s0 < count; s0 += p) {
+      const int s1 = std::min(count, s0 + p);
+      double mh = h[s0], ml = l[s0];
+      preH[s0] = mh, preL[s0] = ml;
+      for (int j = s0 + 1; j < s1; ++j) {
+        mh = std::max(mh, h[j]), ml = std::min(ml, l[j]);
+        preH[j] = mh, preL[j] = ml;
+      }
+      mh = h[s1 - 1], ml = l[s1 - 1];
+      sufH[s1 - 1] = mh, sufL[s1 - 1] = ml;
+      for (int j = s1 - 2; j >= s0; --j) {
+        mh = std::max(mh, h[j]), ml = std::min(ml, l[j]);
+        sufH[j] = mh, sufL[j] = ml;
+      }
+    }
+    for (int t = f; t < to; ++t) {
+      const int last = t - base, first = t - f;
+      hh[static_cast<size_t>(first)] = std::max(sufH[first], preH[last]);
+      ll[static_cast<size_t>(first)] = std::min(sufL[first], preL[last]);
+    }
+    block(f, to, hh.data(), ll.data());
+  }
+}
+
 // Reads a double parameter (its default when it has no value); false when
 // the parameter is missing.
 bool ReadDoubleParam(CDOSeries& series, const char* name, double& value);

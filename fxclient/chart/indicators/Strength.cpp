@@ -21,12 +21,6 @@ double RangeValue(double numerator, double range, double scale, bool& keep) {
 // kp bars, every bar counted; block(f, to, n, r) takes those of bars
 // [f, to) a block at a time, n[t - f] and r[t - f], so that the lines made
 // of them are written in plain passes.
-// A block's window extremes come from runs of kp bars laid from the first
-// window's first bar: each run's running highest (lowest) from its start
-// and from its end; the window ending at t spans the end of one run and the
-// start of the next, so its extreme is the larger of the two. Three
-// comparisons a bar and extreme whatever the period and the prices, with no
-// branch on a price.
 template <bool kFromHigh = false, class Block>
 void StochasticWindows(const PriceBars& bars, int kp, int from, int end, Block&& block) {
   if (from >= end) return;
@@ -34,40 +28,19 @@ void StochasticWindows(const PriceBars& bars, int kp, int from, int end, Block&&
   // Every window lies inside the bars (the first starts at the first valid
   // bar); one that would not is the array error every operation reports.
   if (kp < 1 || from - kp + 1 < 0 || end > columns.Count()) AfxThrowInvalidArgException();
-  const double *high = columns.Column(PRICE_HIGH), *low = columns.Column(PRICE_LOW);
   const double* close = columns.Column(PRICE_CLOSE);
-  // A block several times the period, so the runs before its first window
-  // cost little against its bars.
-  const int length = std::max(kve::kBlock, 4 * kp);
-  std::vector<double> n(static_cast<size_t>(length)), r(static_cast<size_t>(length));
-  std::vector<double> upH(static_cast<size_t>(length + kp)), upL(upH.size()), downH(upH.size()), downL(upH.size());
-  double *preH = upH.data(), *preL = upL.data(), *sufH = downH.data(), *sufL = downL.data();
-  for (int f = from; f < end; f += length) {
-    const int to = std::min(end, f + length), base = f - kp + 1, count = to - base;
-    const double *h = high + base, *l = low + base;
-    for (int s0 = 0; s0 < count; s0 += kp) {
-      const int s1 = std::min(count, s0 + kp);
-      double mh = h[s0], ml = l[s0];
-      preH[s0] = mh, preL[s0] = ml;
-      for (int j = s0 + 1; j < s1; ++j) {
-        mh = std::max(mh, h[j]), ml = std::min(ml, l[j]);
-        preH[j] = mh, preL[j] = ml;
-      }
-      mh = h[s1 - 1], ml = l[s1 - 1];
-      sufH[s1 - 1] = mh, sufL[s1 - 1] = ml;
-      for (int j = s1 - 2; j >= s0; --j) {
-        mh = std::max(mh, h[j]), ml = std::min(ml, l[j]);
-        sufH[j] = mh, sufL[j] = ml;
-      }
-    }
-    for (int t = f; t < to; ++t) {
-      const int last = t - base, first = t - f;
-      const double hh = std::max(sufH[first], preH[last]), ll = std::min(sufL[first], preL[last]);
-      n[static_cast<size_t>(t - f)] = kFromHigh ? hh - close[t] : close[t] - ll;
-      r[static_cast<size_t>(t - f)] = hh - ll;
-    }
-    block(f, to, n.data(), r.data());
-  }
+  std::vector<double> n, r;
+  kve::WindowRuns(columns.Column(PRICE_HIGH), columns.Column(PRICE_LOW), kp, from, end,
+                  [&](int f, int to, const double* hh, const double* ll) {
+                    n.resize(static_cast<size_t>(to - f));
+                    r.resize(n.size());
+                    for (int t = f; t < to; ++t) {
+                      const size_t k = static_cast<size_t>(t - f);
+                      n[k] = kFromHigh ? hh[k] - close[t] : close[t] - ll[k];
+                      r[k] = hh[k] - ll[k];
+                    }
+                    block(f, to, n.data(), r.data());
+                  });
 }
 }  // namespace
 
