@@ -618,10 +618,17 @@ bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines) {
       return true;
     }
     case 0x10017: DirectSar(b, l); return true;
-    case 0x10019:  // price channel
-      HighLow(b.high, b.low, p, l[0], l[1]);
-      each([&](int i) { l[2][U(i)] = (l[0][U(i)] + l[1][U(i)]) / 2; });
+    case 0x10019:  // price channel: the window's highest high, lowest low and their middle
+    {
+      Highest hi{b.high.p, p};
+      Lowest lw{b.low.p, p};
+      for (int i = 0; i < n; ++i) {
+        const double hh = hi.At(i), ll = lw.At(i);
+        if (i < p - 1) continue;
+        l[0][U(i)] = hh, l[1][U(i)] = ll, l[2][U(i)] = (hh + ll) / 2;
+      }
       return true;
+    }
     case 0x1001A:  // price oscillator
       Sma(b.close, p, l[0]);
       Sma(b.close, half, l[1]);
