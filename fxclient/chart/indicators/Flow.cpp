@@ -120,40 +120,45 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(flow, start, std::min(f, end));
   kve::ClearPoints(volume, start, std::min(f, end));
   const kve::BarColumns b(*bars);
-  const int from = std::max(start, f);
-  if (from < end) {
-    // Both lines in one plain loop over the price columns (bars [from, end)
-    // lie inside them: end is at most the bars).
-    const double *o = b.Column(PRICE_OPEN), *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW);
-    const double *c = b.Column(PRICE_CLOSE), *v = b.Column(PRICE_VOLUME);
-    double *fl = flow->m_arrData.PutRunValues(from, end), *vo = volume->m_arrData.PutRunValues(from, end);
-    for (int i = from; i < end; ++i) {
-      vo[i] = v[i];
-      fl[i] = v[i] * RangeShare(c[i] - o[i], h[i], l[i]);
-    }
-  }
-  const int first = f + p - 1;
+  const int from = std::max(start, f), first = f + p - 1, at = std::max(start, first);
   kve::ClearPoints(ratio, start, std::min(first, end));
-  const int at = std::max(start, first);
-  if (at >= end || p < 1) {
-    kve::ClearPoints(ratio, at, end);
+  if (from >= end) return 1;
+  if (p < 1) {
+    // No window: the means are 0, and so is the ratio.
+    kve::PutPoints(ratio, at, end, [](int) { return 0.0; });
     return 1;
   }
-  // CalcMAEx's running simple average written out (no call per bar, the
-  // sums in registers): the window's values added in order at the first
-  // bar, then each sum moved on by its newest less its leaving value; the
-  // ratio of the means, in one plain loop over the lines' packed values.
-  const double *fv = flow->m_arrData.Values(), *vv = volume->m_arrData.Values();
+  // The three lines in one plain loop over the price columns (bars [from,
+  // end) lie inside them: end is at most the bars) and the lines' packed
+  // values, so each bar's flow is summed while it is in the cache. The
+  // ratio's sums start at its first bar with the window's values added in
+  // order, then move on by the newest less the leaving value; the ratio of
+  // the means is that of the sums (the means, by a product with 1 / p,
+  // serve the zero rule). A point whose divisor is zero is emptied after
+  // the loop.
+  const double *o = b.Column(PRICE_OPEN), *h = b.Column(PRICE_HIGH), *l = b.Column(PRICE_LOW);
+  const double *c = b.Column(PRICE_CLOSE), *v = b.Column(PRICE_VOLUME);
+  double *fl = flow->m_arrData.PutRunValues(from, end), *vo = volume->m_arrData.PutRunValues(from, end);
+  double* out = at < end ? ratio->m_arrData.PutRunValues(at, end) : nullptr;
+  const double part = 1.0 / p;
   double sumA = 0, sumB = 0;
-  for (int k = at - p + 1; k <= at; ++k) sumA += fv[k], sumB += vv[k];
-  kve::PutOrClearPoints(ratio, at, end, [&](int i, bool& keep) {
-    if (i > at) {
-      sumA += fv[i] - fv[i - p];
-      sumB += vv[i] - vv[i - p];
+  std::vector<int> empty;
+  for (int i = from; i < end; ++i) {
+    const double x = v[i], share = RangeShare(c[i] - o[i], h[i], l[i]);
+    vo[i] = x;
+    fl[i] = x * share;
+    if (i < at) continue;
+    if (i == at) {
+      for (int k = at - p + 1; k <= at; ++k) sumA += fl[k], sumB += vo[k];
+    } else {
+      sumA += fl[i] - fl[i - p];
+      sumB += vo[i] - vo[i - p];
     }
-    const double a = sumA / p, m = sumB / p;
-    return kve::HasDivisor(a, m, keep) ? a / m : 0.0;
-  });
+    bool keep = true;
+    out[i] = kve::HasDivisor(sumA * part, sumB * part, keep) ? sumA / sumB : 0.0;
+    if (!keep) empty.push_back(i);
+  }
+  for (int i : empty) kve::ClearPoint(ratio, i);
   return 1;
 }
 

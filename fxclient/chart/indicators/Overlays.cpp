@@ -58,22 +58,33 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // buffer that stays in the cache; a block with a gap, bar by bar.
   double pivot[kve::kBlock];
   const auto plain = [&](int from, int to) { return b.AllHaveData(from - 1, to - 1); };
-  const auto whole = [&](int from, int to) {
-    b.ValuesOf(m_nPrice, from - 1, to - 1, pivot);
-    // Bars from - 1 .. to - 2 lie inside the columns (checked above).
-    const double* high = b.Column(PRICE_HIGH) + (from - 1);
-    const double* low = b.Column(PRICE_LOW) + (from - 1);
+  const double* high = b.Column(PRICE_HIGH);
+  const double* low = b.Column(PRICE_LOW);
+  const double* close = b.Column(PRICE_CLOSE);
+  // The five lines of bars [from, to) in one plain loop, pivot(k) giving
+  // the price of bar from - 1 + k; each bar's values read before its
+  // points are written.
+  const auto write = [&](int from, int to, auto pivotOf) {
     double* v[5];
     for (int j = 0; j < 5; ++j) v[j] = l[j]->m_arrData.PutRunValues(from, to);
     for (int i = from; i < to; ++i) {
-      const int k = i - from;
-      const Pivots q = PivotsOf(pivot[k], high[k], low[k]);
+      const Pivots q = PivotsOf(pivotOf(i - from), high[i - 1], low[i - 1]);
       v[0][i] = q.p;
       v[1][i] = q.r1;
       v[2][i] = q.s1;
       v[3][i] = q.r2;
       v[4][i] = q.s2;
     }
+  };
+  const auto whole = [&](int from, int to) {
+    // Bars from - 1 .. to - 2 lie inside the columns (checked above). The
+    // typical price, the default, is taken in the loop itself.
+    if (m_nPrice == 0) {
+      write(from, to, [&](int k) { return EC_TypicalPrice(high[from - 1 + k], low[from - 1 + k], close[from - 1 + k]); });
+      return;
+    }
+    b.ValuesOf(m_nPrice, from - 1, to - 1, pivot);
+    write(from, to, [&](int k) { return pivot[k]; });
   };
   const auto each = [&](int i) {
     if (!b.HasData(i - 1)) {
