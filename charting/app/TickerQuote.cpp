@@ -13,6 +13,7 @@
 #include "MainFrm.h"
 #include "OrvaneApp.h"
 #include "QNLog.h"
+#include "QNMaster.h"
 #include "TickerDialogs.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
@@ -241,7 +242,7 @@ CString CQNTickerQuote::GetSymbolLabel(const CString& code) const {
                         : code.GetLength() >= 2 && code.Right(2) == "_B" ? bidText_
                                                                          : midText_;
   CString label;
-  label.Format("%s%s", code.Left(std::max(0, code.GetLength() - 2)).GetString(), side.GetString());
+  label.Format("%s%s", FStripPriceSide(code.str()).c_str(), side.GetString());
   return label;
 }
 

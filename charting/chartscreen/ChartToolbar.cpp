@@ -143,7 +143,7 @@ void FillSymbolComboFromMaster(CXTPControlComboBox* combo) {
   while (!rest.IsEmpty()) {
     const CString field = SplitFirstToken(rest, ",");
     if (field.IsEmpty()) continue;
-    const CString pair = field.Left(field.GetLength() > 2 ? field.GetLength() - 2 : 0);
+    const CString pair(FStripPriceSide(field.str()));
     if (FindComboItem(combo, pair) < 0 && combo->AddString(pair.str()) >= 0) added = true;
   }
   if (added) WriteChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS", codes);
@@ -155,7 +155,7 @@ void ShowSymbolInCombos(CXTPControlComboBox* symbols, CXTPControlComboBox* sides
     symbols->SetEditText("");
     return;
   }
-  symbols->SetCurSel(FindComboItem(symbols, name.Left(name.GetLength() > 2 ? name.GetLength() - 2 : 0)));
+  symbols->SetCurSel(FindComboItem(symbols, CString(FStripPriceSide(name.str()))));
   if (sides) sides->SetCurSel(PriceSideOfName(name));
 }
 

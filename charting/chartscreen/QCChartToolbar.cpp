@@ -187,7 +187,7 @@ void CQCChartDlg::DoChangedControl(CXTPControl* control) {
   // A new pair joins the list the combo offers, as its price side's name.
   if (CXTPControlComboBox* list = qcchart::GetSymbolCombo()) {
     if (qcchart::FindComboItem(list, name) < 0 && FIsExistSCode(code.str(), "") && !name.IsEmpty()) {
-      const CString pair = name.Left(name.GetLength() > 2 ? name.GetLength() - 2 : 0);
+      const CString pair(FStripPriceSide(name.str()));
       if (qcchart::FindComboItem(list, pair) < 0) {
         const int added = list->AddString(pair.str());
         if (added >= 0) list->SetItemData(added, base->GetSymbolCode().find(':') != std::string::npos ? 1 : 0);

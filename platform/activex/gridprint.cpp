@@ -363,9 +363,13 @@ BOOL SpreadGrid::PrintSheet() {
           const std::string text = CellText(cells[i].c, r);
           if (text.empty()) continue;
           QRect area = cells[i].rect;
-          if (!cells[i].spanned && FormatAt(cells[i].c, r).hAlign == 0) {
-            for (std::size_t k = i + 1; k < cells.size() && !cells[k].spanned && CellText(cells[k].c, r).empty(); ++k)
+          if (FormatAt(cells[i].c, r).hAlign == 0) {
+            std::size_t k = i + 1;
+            for (; !cells[i].spanned && k < cells.size() && !cells[k].spanned && CellText(cells[k].c, r).empty(); ++k)
               area.setRight(cells[k].rect.right());
+            // Past the band's last column the page's own width is free:
+            // a long text there runs on to the right edge, never cut.
+            if (k >= cells.size()) area.setRight(std::max(area.right(), l.content.right()));
           }
           drawText(area, cells[i].c, r, text, false);
         }

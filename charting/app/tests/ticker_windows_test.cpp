@@ -101,7 +101,7 @@ TEST_F(TickerTest, LabelsFollowTheSideSuffix) {
     const char* code;
     std::string label;
   } cases[] = {{"USDJPY_B", "USDJPY" + bid}, {"USDJPY_S", "USDJPY" + ask}, {"USDJPY_M", "USDJPY" + mid},
-               {"N225", "N2" + mid},         {"_B", bid},                  {"X", mid},
+               {"N225", "N225" + mid},       {"_B", bid},                  {"X", "X" + mid},
                {"", mid}};
   for (const auto& c : cases) EXPECT_EQ(Strip(0).GetSymbolLabel(c.code).str(), c.label) << c.code;
 }

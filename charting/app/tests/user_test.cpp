@@ -197,6 +197,8 @@ class UserSession {
     return env;
   }
   fs::path Home() const { return root_ / "home"; }
+  // Where the pictures of the session are kept.
+  const fs::path& PicturesFolder() const { return pictures_; }
 
   // The home, the peers and the program, up to its logon and main frame.
   void Start() {
@@ -555,6 +557,34 @@ class UserSession {
     return Settle();
   }
 
+  // The first strategy of the list applied to the active chart through
+  // its menu: the strategy settings, their add dialog with the first
+  // strategy of its list, OK, OK.
+  void ApplyFirstStrategy() {
+    const std::set<uintptr_t> before = Dialogs();
+    ASSERT_TRUE(Command(34119));
+    // A chart without a strategy opens the add dialog over the settings.
+    const std::vector<uintptr_t> opened = Added(before);
+    ASSERT_EQ(opened.size(), 2u) << "the strategy settings and their add dialog";
+    const uintptr_t settings = opened[0], add = opened[1];
+    EXPECT_NE(BoxText(settings).find("ストラテジーの設定"), std::string::npos) << BoxText(settings);
+    EXPECT_NE(BoxText(add).find("ストラテジーの追加"), std::string::npos) << BoxText(add);
+    Picture("strategy_add_dialog");
+    std::set<uintptr_t> withSettings = before;
+    withSettings.insert(settings);
+    // The focus is on the list: the arrow down to its first strategy.
+    ASSERT_TRUE(PostAll(add, {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+    Picture("strategy_add_chosen");
+    ASSERT_TRUE(PostAll(add, {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
+    ASSERT_TRUE(AnswerBoxes(withSettings, "strategy_add"));
+    Picture("strategy_settings_filled");
+    // Settled by its going, not by the auto-order switch: the chart asks
+    // that switch as soon as the settings are closed, and refuses a
+    // strategy while it is on.
+    ASSERT_TRUE(PostUntilGone(settings, MSG{nullptr, WM_COMMAND, 5073, 0})) << "the settings closed";
+    ASSERT_TRUE(AnswerBoxes(before, "strategy_apply"));
+  }
+
   // History requests that came already are passed over.
   void DropHistoryRequests() {
     std::string line;
@@ -794,30 +824,7 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   user.Picture("interval_list");
   ASSERT_TRUE(user.ChooseFromBar(kSymbolList, "symbol_list"));
   user.Picture("symbol_list");
-  {
-    const std::set<uintptr_t> before = user.Dialogs();
-    ASSERT_TRUE(user.Command(34119));
-    // A chart without a strategy opens the add dialog over the settings.
-    const std::vector<uintptr_t> opened = user.Added(before);
-    ASSERT_EQ(opened.size(), 2u) << "the strategy settings and their add dialog";
-    const uintptr_t settings = opened[0], add = opened[1];
-    EXPECT_NE(UserSession::BoxText(settings).find("ストラテジーの設定"), std::string::npos) << UserSession::BoxText(settings);
-    EXPECT_NE(UserSession::BoxText(add).find("ストラテジーの追加"), std::string::npos) << UserSession::BoxText(add);
-    user.Picture("strategy_add_dialog");
-    std::set<uintptr_t> withSettings = before;
-    withSettings.insert(settings);
-    // The focus is on the list: the arrow down to its first strategy.
-    ASSERT_TRUE(user.PostAll(add, {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
-    user.Picture("strategy_add_chosen");
-    ASSERT_TRUE(user.PostAll(add, {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
-    ASSERT_TRUE(user.AnswerBoxes(withSettings, "strategy_add"));
-    user.Picture("strategy_settings_filled");
-    // Settled by its going, not by the auto-order switch: the chart asks
-    // that switch as soon as the settings are closed, and refuses a
-    // strategy while it is on.
-    ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, 5073, 0})) << "the settings closed";
-    ASSERT_TRUE(user.AnswerBoxes(before, "strategy_apply"));
-  }
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
   // The report is a web view: the web engine's own process does not run
   // under the sanitizers.
   if (!qntest::kUnderSanitizers) {
@@ -1594,4 +1601,141 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
   }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
+}
+
+
+// The report's tabs in the report window's client coordinates: サマリー,
+// 分析, 取引一覧, 期間別, 資産推移グラフ, トレードグラフ, 設定.
+constexpr int kReportTabsY = 44;
+constexpr int kReportTabs[] = {49, 122, 204, 289, 389, 524, 619};
+
+// The report of a chart's strategy printed from each of its tabs into a
+// PDF file, as a user prints: the report's print button, the print dialog
+// with the file's name typed and Enter. A file that is there already is
+// asked about; a print into a folder that does not exist is told in a box,
+// and the print after it works.
+TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  // The report is a web view: the web engine's own process does not run
+  // under the sanitizers.
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the report's web view";
+  Runtime();
+  UserSession user(std::string(display.name) + "_report_print", display.xscreen,
+                   std::string(display.name) + "_report_print");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Command(34124));
+  std::set<uintptr_t> shown = user.Shown();
+  for (uintptr_t w : before) shown.erase(w);
+  ASSERT_EQ(shown.size(), 1u) << "the performance report is shown";
+  const uintptr_t report = *shown.begin();
+  ASSERT_TRUE(user.PictureOnceDrawn("report"));
+  constexpr UINT kReportPrint = 38000;
+  // The report's print button, the dialog's file name typed (it replaces
+  // what the name box offers) and Enter; the boxes that come are answered
+  // when they hold `expected`.
+  const auto print = [&](const fs::path& file, const std::string& step, const char* expected = nullptr,
+                         int answer = IDOK) {
+    const std::set<uintptr_t> dialogs = user.Dialogs();
+    if (!user.PostAll(report, {MSG{nullptr, WM_COMMAND, kReportPrint, 0}})) return false;
+    const std::vector<uintptr_t> added = user.Added(dialogs);
+    if (added.size() != 1) {
+      ADD_FAILURE() << step << ": " << added.size() << " dialogs came with the print button";
+      return false;
+    }
+    EXPECT_NE(UserSession::BoxText(added.front()).find("印刷"), std::string::npos) << step;
+    std::vector<MSG> keys;
+    for (char c : file.string()) keys.push_back(MSG{nullptr, WM_CHAR, static_cast<WPARAM>(c), 0});
+    if (!user.PostAll(added.front(), keys)) return false;
+    user.Picture(step + "_dialog");
+    if (!user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}})) return false;
+    return user.AnswerBoxes(dialogs, step, expected, answer, {added.front()});
+  };
+  const auto isPdf = [](const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    return bytes.rfind("%PDF", 0) == 0 && bytes.find("%%EOF") != std::string::npos;
+  };
+  for (size_t tab = 0; tab < std::size(kReportTabs); ++tab) {
+    const std::string step = "report_tab_" + std::to_string(tab);
+    ASSERT_TRUE(user.ClickAt(report, kReportTabs[tab], kReportTabsY)) << step;
+    user.Picture(step);
+    const fs::path file = user.Home() / (step + ".pdf");
+    ASSERT_TRUE(print(file, step)) << step;
+    EXPECT_TRUE(isPdf(file)) << step << ": " << file;
+    // The printed first page beside the pictures, for a person to look at.
+    if (display.xscreen && Exists("pdftoppm")) {
+      Child convert;
+      const fs::path page = user.PicturesFolder() / (step + "_printed");
+      ASSERT_TRUE(convert.Start("/usr/bin/pdftoppm",
+                                {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", file.string(), page.string()},
+                                user.Env(), false));
+      EXPECT_EQ(convert.WaitExit(kWait), 0) << step;
+    }
+  }
+  // The first tab again into its file: the dialog asks before it is
+  // overwritten; "はい" prints it anew.
+  ASSERT_TRUE(user.ClickAt(report, kReportTabs[0], kReportTabsY));
+  const fs::path summary = user.Home() / "report_tab_0.pdf";
+  fs::resize_file(summary, 0);
+  ASSERT_TRUE(print(summary, "overwrite", "既に存在します", IDYES));
+  EXPECT_TRUE(isPdf(summary)) << "printed anew";
+  // A folder that is not there: the print fails and says so; the next one
+  // prints.
+  const fs::path missing = user.Home() / "no_such_folder" / "report.pdf";
+  ASSERT_TRUE(print(missing, "failed", "印刷できませんでした"));
+  EXPECT_FALSE(fs::exists(missing));
+  const fs::path after = user.Home() / "after_failure.pdf";
+  ASSERT_TRUE(print(after, "after_failure"));
+  EXPECT_TRUE(isPdf(after)) << "the print after a failed one";
+  ASSERT_TRUE(user.CloseAdded(before, "report"));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// The chart bar after a restart: the pair box shows the restored chart's
+// pair, and its list still offers every pair of the master (not only the
+// ones chosen before): the arrow down from the restored pair goes on to
+// the master's two other currency pairs, each new.
+TEST_P(UserPath, TheChartBarOffersEveryPairAfterARestart) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  const std::string home = std::string(display.name) + "_bar_restart";
+  std::string chosen;
+  {
+    UserSession user(home + "_first", display.xscreen, home);
+    user.KeepHome();
+    user.NoTicks();
+    user.LastPair("EURJPY");
+    ASSERT_NO_FATAL_FAILURE(user.Start());
+    const std::string line = user.ChosenFromBar(kSymbolList, "other_pair", 1, [](const std::string& l) {
+      return AskedBy(l).symbol != "EURJPY";
+    });
+    ASSERT_NE(line, "");
+    chosen = AskedBy(line).symbol;
+    ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+    user.Quit();
+  }
+  if (HasFailure()) return;
+  UserSession again(home + "_again", display.xscreen, home, true);
+  again.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(again.Start());
+  EXPECT_EQ(AskedBy(again.StartHistory()).symbol, chosen) << "the restored chart";
+  again.Picture("restored_bar");
+  std::set<std::string> seen{chosen};
+  for (int step = 1; step <= 2; ++step) {
+    const std::string name = "next_pair_" + std::to_string(step);
+    const std::string line = again.ChosenFromBar(kSymbolList, name, 1, [&](const std::string& l) {
+      return !seen.count(AskedBy(l).symbol);
+    });
+    ASSERT_NE(line, "") << name << ": the list goes on past " << seen.size() << " pairs";
+    seen.insert(AskedBy(line).symbol);
+    again.Picture(name);
+  }
+  ASSERT_TRUE(again.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  again.Quit();
 }

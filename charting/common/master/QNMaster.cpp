@@ -75,3 +75,9 @@ void FShutDownMasterLib() {
   delete g_master;
   g_master = nullptr;
 }
+
+std::string FStripPriceSide(const std::string& name) {
+  if (name.size() < 2) return name;
+  const std::string side = name.substr(name.size() - 2);
+  return side == "_S" || side == "_B" || side == "_M" ? name.substr(0, name.size() - 2) : name;
+}

@@ -77,6 +77,14 @@ class Grid : public ::testing::Test {
     sheet.SetCol2(col2);
     sheet.SetBlockMode(TRUE);
   }
+  // A picture printer of 800 x 1100 pixels at the screen's 96 dpi.
+  static std::shared_ptr<platform::print::PicturePrinter> ScreenPagePrinter() {
+    platform::print::PageMetrics m;
+    m.dpiX = m.dpiY = 96;
+    m.paperWidth = m.width = 800;
+    m.paperHeight = m.height = 1100;
+    return std::make_shared<platform::print::PicturePrinter>(m);
+  }
   std::string TempPath(const std::string& leaf) {
     return (std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + leaf)).string();
   }
@@ -1031,11 +1039,7 @@ TEST_F(Grid, PrintedTextRunsOnOverEmptyCellsToItsRight) {
   VariantClear(&t);
   sheet.SetPrintOption79(FALSE);
   sheet.SetPrintOption80(FALSE);
-  platform::print::PageMetrics m;
-  m.dpiX = m.dpiY = 96;
-  m.paperWidth = m.width = 800;
-  m.paperHeight = m.height = 1100;
-  auto printer = std::make_shared<platform::print::PicturePrinter>(m);
+  auto printer = ScreenPagePrinter();
   CPrinterDC dc(printer);
   sheet.SetPrintDC(reinterpret_cast<LONG_PTR>(dc.GetSafeHdc()));
   // The rightmost ink of the printed page.
@@ -1056,6 +1060,49 @@ TEST_F(Grid, PrintedTextRunsOnOverEmptyCellsToItsRight) {
   VariantClear(&x);
   const int stopped = rightmost();
   EXPECT_GT(over - stopped, 2 * 4 * 8 / 2) << over << " " << stopped;
+  // The last column's long text runs on past the sheet to the page's
+  // edge: the whole text is printed, as long as it was in column 1.
+  VARIANT none = Bstr(""), last = Bstr(std::string(40, 'W').c_str());
+  sheet.SetText(1, 1, none);
+  sheet.SetText(2, 1, none);
+  sheet.SetText(3, 1, last);
+  VariantClear(&none);
+  VariantClear(&last);
+  const int lastColumn = rightmost();
+  EXPECT_GT(lastColumn, over) << "the text of the last column is not cut at the sheet's right";
+}
+
+// Column headers print the sheet's own header texts only: a sheet without
+// any prints no header row of column letters; one with names prints them.
+TEST_F(Grid, PrintedColumnHeadersAreTheSheetsOwnTexts) {
+  sheet.SetMaxCols(3);
+  sheet.SetMaxRows(1);
+  VARIANT t = Bstr("value");
+  sheet.SetText(1, 1, t);
+  VariantClear(&t);
+  sheet.SetPrintOption79(TRUE);
+  sheet.SetPrintOption80(FALSE);
+  auto printer = ScreenPagePrinter();
+  CPrinterDC dc(printer);
+  sheet.SetPrintDC(reinterpret_cast<LONG_PTR>(dc.GetSafeHdc()));
+  // The first row of the page with ink.
+  auto firstInk = [&] {
+    sheet.PrintSheet(nullptr);
+    const QImage& page = printer->pages.front();
+    for (int y = 0; y < page.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(line[x]) < 200) return y;
+    }
+    return -1;
+  };
+  const int unnamed = firstInk();
+  VARIANT name = Bstr("Name");
+  sheet.SetText(1, kHeaderRow, name);
+  VariantClear(&name);
+  const int named = firstInk();
+  EXPECT_GE(unnamed, 0);
+  EXPECT_LT(named, unnamed) << "the named header row prints above the data; no letters without names";
 }
 
 TEST_F(Grid, PrintsToAPdfFile) {

@@ -152,7 +152,7 @@ void FillCurrencyPairs(CComboBox& pairs, CComboBox& sides) {
   while (!codes.IsEmpty()) {
     CString part = SplitFirstToken(codes, ",");
     if (part.IsEmpty()) continue;
-    const CString pair = part.Left(part.GetLength() < 2 ? 0 : part.GetLength() - 2);
+    const CString pair(FStripPriceSide(part.str()));
     // The combo box's prefix search ignores case.
     if (pairs.FindString(-1, pair) < 0) pairs.AddString(pair);
   }

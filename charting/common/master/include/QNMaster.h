@@ -25,3 +25,7 @@ void FGetValueListWithFilter(int field, int filterField, const std::string& filt
 void FGetCodeListWithFilter(QNMASTERDEF::enumMasterIndex filterField, const std::string& filter,
                             std::vector<std::string>& out, const std::string& text);
 void FShutDownMasterLib();
+// A symbol's name or code without its price-side suffix ("_S" ask, "_B"
+// bid, "_M" mid): the pair it belongs to. A name without one (a market
+// index, a future) is the whole name, never cut.
+std::string FStripPriceSide(const std::string& name);

@@ -97,3 +97,14 @@ TEST(MasterWithoutFeed, LookupsAnswerEmptyAndLeaveListsAlone) {
 }
 
 }  // namespace
+
+// Only a price side's suffix comes off a name: a name without one (an
+// index, a future) stays whole.
+TEST(PriceSide, OnlyASuffixComesOff) {
+  const struct {
+    const char* name;
+    const char* pair;
+  } cases[] = {{"EUR/JPY_M", "EUR/JPY"}, {"USDJPY_S", "USDJPY"}, {"EURUSD_B", "EURUSD"},
+               {"Nikkei 225 Futures", "Nikkei 225 Futures"}, {"N225", "N225"}, {"_M", ""}, {"X", "X"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(FStripPriceSide(c.name), c.pair) << c.name;
+}
