@@ -372,14 +372,24 @@ std::vector<std::string> FillAtRates(const std::function<bool(const std::string&
     auto stopReached = [&](const std::string& at) {
       return !at.empty() && (buy ? ask >= std::strtod(at.c_str(), nullptr) : bid <= std::strtod(at.c_str(), nullptr));
     };
+    // A limit fills at its price or the better rate the walk jumped to; a
+    // stop the rate has reached becomes a market order and fills at the
+    // rate, as a trading server fills them (never at a price the market
+    // did not offer).
+    const std::string now = MarketPrice(o.symbol, o.side);
+    auto atLimit = [&](const std::string& limit) {
+      const double market = buy ? ask : bid, price = std::strtod(limit.c_str(), nullptr);
+      return !now.empty() && (buy ? market < price : market > price) ? now : limit;
+    };
+    auto atStop = [&](const std::string& stop) { return now.empty() ? stop : now; };
     if (OneRecordOco(o)) {
-      if (limitReached(o.price)) due.emplace_back(o.number, o.price);
-      else if (stopReached(o.trigger)) due.emplace_back(o.number, o.trigger);
+      if (limitReached(o.price)) due.emplace_back(o.number, atLimit(o.price));
+      else if (stopReached(o.trigger)) due.emplace_back(o.number, atStop(o.trigger));
     } else if (o.type[0] == '3') {
       const std::string at = WorkingPrice(o);
-      if (stopReached(at)) due.emplace_back(o.number, at);
+      if (stopReached(at)) due.emplace_back(o.number, atStop(at));
     } else if (limitReached(o.price)) {
-      due.emplace_back(o.number, o.price);
+      due.emplace_back(o.number, atLimit(o.price));
     }
   }
   std::vector<std::string> filled;

@@ -352,6 +352,21 @@ std::string CheckReply(const Layout& l, const std::string& r, const Login& login
   return reply;
 }
 
+// A limit the market has already passed (a buy above the ask, a sell
+// below the bid), or a stop it has already gone beyond, as it is booked: a
+// trading server fills it at once at the market, not at its own price. One
+// at the market itself rests until the walk takes it; an OCO pair's two
+// prices stay with the walk.
+bool Marketable(const Order& o) {
+  if (o.type.empty() || (o.type[0] != '2' && o.type[0] != '3') || o.method == "11" || o.method == "13") return false;
+  const std::string now = tradepeer_book::MarketPrice(o.symbol, o.side);
+  const std::string at = o.type[0] == '3' && !o.trigger.empty() ? o.trigger : o.price;
+  if (now.empty() || at.empty()) return false;
+  const double market = std::strtod(now.c_str(), nullptr), price = std::strtod(at.c_str(), nullptr);
+  const bool buy = o.side == "1", limit = o.type[0] == '2';
+  return limit == buy ? price > market : price < market;
+}
+
 // Books an executed check; answers the order number.
 std::string Book(const Layout& l, const Check& c, const Login& login) {
   const std::string& r = c.bytes;
@@ -418,9 +433,9 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   // rate moved beyond its slippage). Limits and stops rest until the rate
   // reaches them or they are cancelled, settlements as new orders.
   const bool market = o.type.empty() || o.type[0] == '1' || o.type[0] == '0';
-  const bool fills = market || Streaming(l, r);
+  const bool fills = market || Streaming(l, r) || Marketable(o);
   o.status = fills ? "FILLED" : "WORKING";
-  if (fills && market) {
+  if (fills && !Streaming(l, r)) {
     if (const std::string now = tradepeer_book::MarketPrice(o.symbol, o.side); !now.empty()) o.price = now;
   }
   std::string opened;

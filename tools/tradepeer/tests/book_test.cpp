@@ -124,7 +124,7 @@ TEST_F(Book, SettlementsFillAtTheThenRateAndTheListKeepsEveryFill) {
 // in the standard list and in the VMOTC broker's.
 TEST_F(Book, EveryFillHasAnExecutionNumberOfItsOwn) {
   const std::string market = Order("USD/JPY", "1", 4);
-  const std::string limit = Order("EUR/JPY", "2", 2, "2", "1.000");
+  const std::string limit = Order("EUR/JPY", "2", 2, "2", "999.000");  // a sell limit above the bid rests
   ASSERT_FALSE(limit.empty());
   ASSERT_TRUE(peer_->Command("push fill " + limit));
   ASSERT_TRUE(peer_->Expect("FILLED " + limit));
@@ -448,19 +448,25 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   }
 }
 
+// A limit or stop the market has already gone beyond as it is booked (a
+// buy limit above the ask, a buy stop below it) fills at once at the
+// market, as a trading server fills it, never at its own price; the walk
+// fills the ones it reaches later. A sell limit above the bid rests.
 TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
+  const Quote usd = Streamed("USD/JPY"), gbp = Streamed("GBP/JPY");
   const std::string buyLimit = Order("USD/JPY", "1", 1, "2", "999.000");
   const std::string sellLimit = Order("USD/JPY", "2", 1, "2", "999.000");
   const std::string sellStop = Order("EUR/JPY", "2", 2, "3");  // its trigger at the bid of its check
   std::string stop = Leg(268, "GBP/JPY", "1", 4, "3");
   PutText(stop, 246, "1.000");  // a buy stop far below the rate
   const std::string buyStop = Text(CheckAndExecute(8161, stop).body(), 0, 20);
+  EXPECT_EQ(StatusOf(buyLimit), "FILLED");
+  EXPECT_EQ(StatusOf(buyStop), "FILLED");
+  EXPECT_EQ(StatusOf(sellLimit), "WORKING");
   ASSERT_TRUE(peer_->Command("push rates"));
   std::vector<std::string> lines;
   for (std::string line = peer_->NextLine(); !line.empty() && line != "OK push rates"; line = peer_->NextLine())
     lines.push_back(line);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "FILLED " + buyLimit), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "FILLED " + buyStop), lines.end());
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "FILLED " + sellLimit), lines.end());
   const auto positions = Dump("positions");
   ASSERT_EQ(positions.size(), 2u + (std::find(lines.begin(), lines.end(), "FILLED " + sellStop) != lines.end()));
@@ -468,8 +474,9 @@ TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
     return std::any_of(positions.begin(), positions.end(),
                        [&](const std::string& p) { return p.find(text) != std::string::npos; });
   };
-  EXPECT_TRUE(held(" USD/JPY 1 999.000 ")) << positions[0];
-  EXPECT_TRUE(held(" GBP/JPY 4 1.000 ")) << positions[1];
+  EXPECT_TRUE(held(" USD/JPY 1 " + usd.ask + " ")) << positions[0];
+  EXPECT_TRUE(held(" GBP/JPY 4 " + gbp.ask + " ")) << positions[1];
+  EXPECT_FALSE(held(" 999.000 ") || held(" 1.000 ")) << "no fill at a price the market did not offer";
   EXPECT_EQ(PageOf(Ask(8361, Paged(164, 1)), 318).count, 4 - static_cast<int>(positions.size()));
 }
 

@@ -154,15 +154,15 @@ TEST_F(Dealing, TheQwtAmendmentReachesEachLegItNames) {
 }
 
 // A limit or stop settlement rests until the streamed rate reaches it, as a
-// new limit or stop does: a sell settlement of a buy position fills when
-// the bid reaches its limit (at or above) or its stop (at or below), at its
-// own price; otherwise the position stays open and the order works.
+// new limit or stop does; one the market has already gone beyond as it is
+// booked (a sell limit below the bid, a sell stop above it) settles at
+// once at the bid, as a trading server fills it, never at its own price.
 TEST_F(Dealing, LimitAndStopSettlementsRestUntilTheRateReachesThem) {
   struct Case {
     const char* what;
     const char* type;
     const char* price;  // the limit at 194 or, for a stop, the trigger at 246
-    bool reached;
+    bool beyond;        // the market is beyond it: it fills at once
   } cases[] = {{"a limit below the bid", "2", "1.000", true},
                {"a limit above the bid", "2", "999.000", false},
                {"a stop above the bid", "3", "999.000", true},
@@ -176,41 +176,43 @@ TEST_F(Dealing, LimitAndStopSettlementsRestUntilTheRateReachesThem) {
     std::string settle = SettleRecord("USD/JPY", "2", 2, {position});
     PutText(settle, 187, c.type);
     PutText(settle, c.type[0] == '3' ? 246 : 194, c.price);
+    const std::string bid = Streamed("USD/JPY").bid;
     const Packet placed = CheckAndExecute(8163, settle);
     ASSERT_EQ(placed.errNo(), 0);
     const std::string number = Text(placed.body(), 0, 20);
-    EXPECT_EQ(Open().size(), before.size()) << "nothing settled before the rate moves";
-    EXPECT_EQ(StatusOf(number), "WORKING");
+    EXPECT_EQ(StatusOf(number), c.beyond ? "FILLED" : "WORKING");
+    EXPECT_EQ(Open().size(), before.size() - (c.beyond ? 1 : 0));
+    if (c.beyond) {
+      const std::string last = Executions().back();
+      EXPECT_EQ(Text(last, 37, 7), "決済");
+      EXPECT_EQ(Text(last, 54, 20), bid) << "at the market";
+      EXPECT_EQ(Text(last, 94, 40), position);
+      continue;
+    }
     bool listed = false;
     for (const std::string& row : PageOf(Ask(8361, Paged(164, 1)), 318).records)
       listed = listed || Text(row, 2, 20) == number;
     EXPECT_TRUE(listed) << "the resting settlement is in the order list";
-
     StepTheRates();
-    EXPECT_EQ(StatusOf(number), c.reached ? "FILLED" : "WORKING");
-    EXPECT_EQ(Open().size(), before.size() - (c.reached ? 1 : 0));
-    if (c.reached) {
-      const std::string last = Executions().back();
-      EXPECT_EQ(Text(last, 37, 7), "決済");
-      EXPECT_EQ(Text(last, 54, 20), c.price);
-      EXPECT_EQ(Text(last, 94, 40), position);
-    }
+    EXPECT_EQ(StatusOf(number), "WORKING");
+    EXPECT_EQ(Open().size(), before.size());
   }
 
   // A resting settlement whose position a settle-all closed first (another
   // settlement of what it holds is refused) has nothing left to close: it
-  // is cancelled when the rate reaches it.
+  // is cancelled when it fills.
   Order("EUR/JPY", "1", 1);
   const std::string position = Text(PageOf(Ask(8365, Paged(174, 1)), 266).records.back(), 10, 20);
   std::string limit = SettleRecord("EUR/JPY", "2", 1, {position});
   PutText(limit, 187, "2");
-  PutText(limit, 194, "1.000");
+  PutText(limit, 194, "999.000");
   const std::string resting = Text(CheckAndExecute(8163, limit).body(), 0, 20);
   ASSERT_EQ(Ask(8163, SettleRecord("EUR/JPY", "2", 1, {position})).errNo(), 2001);
   ASSERT_EQ(Ask(8067, Header(150)).errNo(), 0);
   ASSERT_TRUE(Open().empty());
   const size_t fills = Executions().size();
-  StepTheRates();
+  ASSERT_TRUE(peer_->Command("push fill " + resting));
+  ASSERT_TRUE(peer_->Expect("OK push fill " + resting));
   EXPECT_EQ(StatusOf(resting), "CANCELLED");
   EXPECT_EQ(Executions().size(), fills) << "no second settlement of the same position";
 }
@@ -223,23 +225,22 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
   struct Case {
     const char* what;
     int code;
-    const char* firstType;   // "1" market, "2" a limit the next step fills
+    const char* firstType;   // "1" market, "2" a limit that rests until it is filled
     const char* limit;       // the closing limit (sell: reached when at most the bid)
     const char* stop;        // the closing stop (sell: reached when at least the bid)
-    bool limitFills;
-  } cases[] = {{"IFD, market then limit", 8162, "1", "1.000", nullptr, true},
-               {"IFD, limit then limit", 8162, "2", "1.000", nullptr, true},
-               {"IFD with an OCO closing leg, the stop reached", 8162, "1", "999.000", "999.000", false},
-               {"IFD with an OCO closing leg, the limit reached", 8162, "1", "1.000", "1.000", true},
-               {"QWT IFD, market then limit", 8181, "1", "1.000", nullptr, true},
-               {"QWT IFD-OCO, the limit reached", 8183, "1", "1.000", "1.000", true},
-               {"QWT IFD-OCO, the stop reached", 8183, "1", "999.000", "999.000", false}};
+  } cases[] = {{"IFD, market then limit", 8162, "1", "1.000", nullptr},
+               {"IFD, limit then limit", 8162, "2", "1.000", nullptr},
+               {"IFD with an OCO closing leg, the stop reached", 8162, "1", "999.000", "999.000"},
+               {"IFD with an OCO closing leg, the limit reached", 8162, "1", "1.000", "1.000"},
+               {"QWT IFD, market then limit", 8181, "1", "1.000", nullptr},
+               {"QWT IFD-OCO, the limit reached", 8183, "1", "1.000", "1.000"},
+               {"QWT IFD-OCO, the stop reached", 8183, "1", "999.000", "999.000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t openBefore = Open().size();
     const bool oco = c.stop != nullptr;
     std::string r;
-    const char* firstPrice = c.firstType[0] == '2' ? "999.000" : "";
+    const char* firstPrice = c.firstType[0] == '2' ? "1.000" : "";  // a buy limit below the ask rests
     if (c.code == 8162) {
       r = Leg(398, "USD/JPY", "1", 3, c.firstType, firstPrice);
       PutText(r, 162, oco ? "13" : "4");
@@ -257,7 +258,8 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
     const std::string first = Text(placed.body(), 0, 20);
     if (c.firstType[0] == '2') {
       EXPECT_EQ(Open().size(), openBefore);
-      StepTheRates();  // the first leg's limit fills
+      ASSERT_TRUE(peer_->Command("push fill " + first));  // the first leg's limit fills
+      ASSERT_TRUE(peer_->Expect("OK push fill " + first));
     }
     ASSERT_EQ(StatusOf(first), "FILLED");
     ASSERT_EQ(Open().size(), openBefore + 1);
@@ -269,7 +271,9 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
     EXPECT_EQ(Text(last, 37, 7), "決済");
     EXPECT_EQ(Text(last, 94, 40), opened);
     EXPECT_EQ(Text(last, 44, 10), "3");
-    EXPECT_EQ(Text(last, 54, 20), c.limitFills ? c.limit : c.stop);
+    // The market had gone beyond the leg (a sell limit far below the bid,
+    // a sell stop far above it): it fills at the bid, not at its own price.
+    EXPECT_EQ(Text(last, 54, 20), Streamed("USD/JPY").bid);
     // Nothing of the order is left working.
     for (const std::string& line : Dump("orders"))
       if (line.find(" USD/JPY ") != std::string::npos) {
@@ -312,7 +316,8 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   EXPECT_EQ(StatusOf(limit), "CANCELLED");
   const std::vector<std::string> held = Open();
   ASSERT_EQ(held.size(), 1u);
-  EXPECT_NE(held[0].find(" USD/JPY 4 1.000 "), std::string::npos) << held[0];
+  // The stop far below the ask fills at the ask, not at its trigger.
+  EXPECT_NE(held[0].find(" USD/JPY 4 " + Streamed("USD/JPY").ask + " "), std::string::npos) << held[0];
 
   // The position settled by an OCO settlement: a sell limit the bid does
   // not reach, a sell stop it does.
@@ -328,7 +333,7 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   EXPECT_TRUE(Open().empty());
   const std::string last = Executions().back();
   EXPECT_EQ(Text(last, 37, 7), "決済");
-  EXPECT_EQ(Text(last, 54, 20), "999.000");
+  EXPECT_EQ(Text(last, 54, 20), Streamed("USD/JPY").bid) << "the stop far above the bid fills at the bid";
   EXPECT_EQ(Text(last, 94, 40), position);
 
   // The standard OCO order (8161, method "11") carries its limit at 194 and
@@ -341,7 +346,7 @@ TEST_F(Dealing, TheOrderOfAnOcoPairTheRateReachesFillsAndTheOtherIsCancelled) {
   StepTheRates();
   EXPECT_EQ(StatusOf(both), "FILLED");
   ASSERT_EQ(Open().size(), 1u);
-  EXPECT_EQ(Text(Executions().back(), 54, 20), "2.000") << "filled at its stop";
+  EXPECT_EQ(Text(Executions().back(), 54, 20), Streamed("USD/JPY").ask) << "its stop reached, filled at the ask";
 }
 
 // A streaming order (order method "2" at the shown rate, time in force "7")
