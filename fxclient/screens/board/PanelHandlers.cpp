@@ -10,9 +10,11 @@
 
 #include "BoardControls.h"
 #include "scrboard/RatePanel.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "zb_eng/UXExport.h"
 #include "zb_log/ZBLog.h"
+#include "zb_utl/EditionFiles.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
@@ -108,8 +110,7 @@ SCRBOARD_EXPORT int OnCalcSpread(IUXControl* control) {
 
 SCRBOARD_EXPORT int PopupStmOdr(IUXControl* button) {
   if (!button) return 1;
-  const std::string path =
-      std::string(static_cast<const char*>(GetCurrentPath())) + TextOf(button, &IUXControl::get_Param);
+  const std::string path = EditionScreenPath(TextOf(button, &IUXControl::get_Param));
   Held<IUXControl> division, pair;
   if (!GetControl(button, "mcode", &division) || !GetControl(button, "ctlCde", &pair) || !division || !pair)
     return 1;
@@ -122,6 +123,9 @@ SCRBOARD_EXPORT int PopupStmOdr(IUXControl* button) {
   message.key = "scode";
   message.value = TextOf(pair.p, &IUXControl::get_Value);
   message.pairs = {{"exchange", TextOf(division.p, &IUXControl::get_Value)}};
+  // A price button opens the order on its own side at its price: its
+  // ExtraData is the side ("2" the bid's, "1" the ask's), its Text the rate.
+  scrorder::AddOrderSide(message.pairs, TextOf(button, &IUXControl::get_ExtraData), TextOf(button, &IUXControl::get_Text));
   opened->SendExportMsg(0, &message, nullptr);
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "BoardControls.h"
 #include "scrboard/RateBoards.h"
 #include "scrboard/RateList.h"
+#include "scrorder/OrderControls.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr size_t kPairField = 10;  // the pair code of the grid record
+// The grid's bid and ask columns and the record's texts they show.
+constexpr LONG kBidColumn = 2, kAskColumn = 3, kBidText = 25, kAskText = 26;
 
 constexpr scrboard::RealRate kRealRates[] = {{"TR7451", "7451", "7951"}, {"TR7452", "7452", "7952"}, {"TR7456", "7456", "7956"}};
 
@@ -111,8 +114,12 @@ SCRBOARD_EXPORT int SCR4120_SendCodeToFrm(IUXControl* control) {
   if (!GetControl(control, "grid01", &grid) || !grid) return 0;
   GetControl(control, "grid01", &gridControl);
   Selection s;
-  if (!Selected(grid.p, s) || (s.column != 0 && s.column != 1)) return 1;
-  const std::string screen = Split(ParamOf(gridControl.p), static_cast<size_t>(s.column));
+  if (!Selected(grid.p, s)) return 1;
+  // The pair's column opens the first screen, the current rate's the
+  // second; the bid and the ask open the second too, on their side.
+  const bool price = s.column == kBidColumn || s.column == kAskColumn;
+  if (s.column != 0 && s.column != 1 && !price) return 1;
+  const std::string screen = Split(ParamOf(gridControl.p), price ? 1 : static_cast<size_t>(s.column));
   if (screen.empty()) return 1;
   const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + screen;
   zb_ctl::Held<IUXGateWay> opened;
@@ -121,6 +128,13 @@ SCRBOARD_EXPORT int SCR4120_SendCodeToFrm(IUXControl* control) {
   message.key = "scode";
   message.value = s.pair.substr(0, 7);
   message.pairs = {{"exchange", s.division}};
+  if (price) {
+    unsigned char* data = nullptr;
+    LONG length = 0;
+    const LONG shown = s.column == kBidColumn ? kBidText : kAskText;
+    if (s.records->GetData(s.record, shown, &data, &length) == S_OK && data)
+      scrorder::AddOrderSide(message.pairs, s.column == kBidColumn ? "2" : "1", FieldText(data, length, length));
+  }
   opened->SendExportMsg(0, &message, nullptr);
   return 1;
 }

@@ -147,8 +147,9 @@ std::string SpreadText(const std::string& buy, const std::string& sell) {
   if (buy.empty() || sell.empty() || buy == "0" || sell == "0") return {};
   int64_t b = 0, s = 0, spread = 0;
   if (!WholeNumber(buy, &b) || !WholeNumber(sell, &s) || __builtin_sub_overflow(b, s, &spread)) return {};
+  // In pips, as the order screens and the broker's board show it.
   char work[100];
-  std::snprintf(work, sizeof work, "%lld", static_cast<long long>(spread));
+  std::snprintf(work, sizeof work, "%.1f", static_cast<double>(spread) / 10.0);
   return work;
 }
 

@@ -83,13 +83,7 @@ int UnitsToQuantity(const char* code, const char* units, char* out, size_t size)
 
 int Spread(IUXControl* control, int64_t a, int64_t b) {
   if (!control) return 1;
-  std::string text;
-  if (a > 0 && b > 0) {
-    char spread[64];
-    std::snprintf(spread, sizeof spread, "%.1f", static_cast<double>(a - b) / 10.0);
-    text = spread;
-  }
-  scrorder::SetText(control, &IUXControl::put_Value, text);
+  scrorder::SetText(control, &IUXControl::put_Value, scrorder::SpreadText(a, b));
   return 1;
 }
 

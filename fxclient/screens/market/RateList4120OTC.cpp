@@ -135,16 +135,11 @@ int ColumnSort(IUXControl* sender, BSTR text, intptr_t flag) {
   return 1;
 }
 
-// The screen a row click opens: a screen number in the grid's ExtraData
-// is its broker edition's file of that screen (the list is shared by the
-// OTC and VMOTC brokers), any other text names the file itself.
-std::string RowScreenFile(const std::string& named) {
-  const bool number = !named.empty() && named.find_first_not_of("0123456789") == std::string::npos;
-  return std::string(static_cast<const char*>(GetCurrentPath())) + (number ? EditionScreenFile(named) : named);
-}
+// The grid's bid and ask columns and the record's texts they show.
+constexpr LONG kBidColumn = 1, kAskColumn = 2, kBidText = 25, kAskText = 26;
 
 int SendCodeToFrame(IUXControl* sender) {
-  const std::string file = RowScreenFile(TextOf(sender, &IUXControl::get_ExtraData));
+  const std::string file = EditionScreenPath(TextOf(sender, &IUXControl::get_ExtraData));
   Held<IUXCtlGrid> grid;
   if (!GetControl(sender, "grid01", &grid) || !grid) return 0;
   LONG row = 0, column = 0;
@@ -163,6 +158,13 @@ int SendCodeToFrame(IUXControl* sender) {
   message.key = "scode";
   message.value = TextIn(code, std::min<LONG>(codeLength, kExportedCode));
   message.pairs = {{"exchange", std::string(1, static_cast<char>(division[0]))}};
+  // A click on the bid or the ask opens the order on its side at that rate.
+  if (column == kBidColumn || column == kAskColumn) {
+    unsigned char* shown = nullptr;
+    LONG shownLength = 0;
+    if (records->GetData(row - 1, column == kBidColumn ? kBidText : kAskText, &shown, &shownLength) == S_OK && shown)
+      scrorder::AddOrderSide(message.pairs, column == kBidColumn ? "2" : "1", TextIn(shown, shownLength));
+  }
   opened->SendExportMsg(0, &message, nullptr);
   return 1;
 }

@@ -44,10 +44,7 @@ std::string Formatted(const _ST_PRC_INFO& info, int64_t value) {
 void PutSpread(IUXControl* gate, const _ST_PRC_INFO& info) {
   scrorder::Ctl spread(gate, "ctlSpd");
   if (!spread) return;
-  char text[32] = "";
-  if (info.nAsk > 0 && info.nBid > 0)
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(info.nAsk - info.nBid) / 10.0);
-  scrorder::SetText(spread.p, &IUXControl::put_Value, text);
+  scrorder::SetText(spread.p, &IUXControl::put_Value, scrorder::SpreadText(info.nAsk, info.nBid));
 }
 
 // The streaming gate's buttons and spread from the record.
@@ -73,6 +70,17 @@ void PutValue(IUXControl* gate, const char* name, const char* text) {
 }
 
 }  // namespace
+
+namespace scrorder {
+
+SCRORDER_EXPORT std::string SpreadText(int64_t ask, int64_t bid) {
+  if (ask <= 0 || bid <= 0) return {};
+  char text[32] = "";
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ask - bid) / 10.0);
+  return text;
+}
+
+}  // namespace scrorder
 
 SCRORDER_EXPORT int UpdateStreamPrice(IUXControl* button, const char* text, int length) {
   if (!button) return 1;
@@ -201,6 +209,12 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_
     return 1;
   }
   host->Release();
+  // A snapshot asked for a pair the screen has left since is not its rate.
+  scrorder::Ctl symbol(control, "ctlCde");
+  if (symbol && !symbol.Value().empty() &&
+      symbol.Value().compare(0, kCodeLength, reinterpret_cast<const char*>(record) + 1,
+                             strnlen(reinterpret_cast<const char*>(record) + 1, kCodeLength)) != 0)
+    return 1;
   if (!scrorder::FillPriceInfo(info, record)) return 1;
   const std::string markers = scrorder::TextOf(control, &IUXControl::get_Param);
   size_t start = 0;

@@ -405,6 +405,42 @@ SCRORDER_EXPORT int OnOdrTabChange(IUXControl* tab, intptr_t, intptr_t index) {
   return 1;
 }
 
+namespace {
+
+// The side and price a rates screen's click handed over: the single tab
+// takes that side, and a priced order type that price, which the tab's
+// hold marker keeps through the pair's coming rate (it would put the
+// automatic price there).
+void TakeSideAndPrice(IUXControl* screen, const ExportMsg& msg) {
+  std::string side, price;
+  for (const auto& [name, value] : msg.pairs) {
+    if (name == scrorder::kSidePair) side = value;
+    if (name == scrorder::kPricePair) price = value;
+  }
+  if (side != "1" && side != "2") return;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (!GetControl(screen, kTabGates[0], &gate) || !gate) return;
+  Ctl radio(gate.p, side == "1" ? "rbBuy" : "rbSell");
+  if (!radio) return;
+  scrorder::SetChecked(radio.p);
+  OnSingleSide(radio.p);
+  const int type = SingleGetPriceType(radio.p);
+  if (price.empty() || type == 1) return;
+  Ctl edit(gate.p, "edtPrc");
+  if (!edit) return;
+  scrorder::SetText(edit.p, &IUXControl::put_Value, price);
+  const std::string markers = scrorder::TextOf(screen, &IUXControl::get_Param);
+  const std::string hold = markers.substr(0, markers.find('|'));
+  if (hold.empty()) return;
+  Ctl mark(screen, hold.c_str());
+  if (!mark) return;
+  mark->LockEvent(VARIANT_TRUE);
+  scrorder::SetText(mark.p, &IUXControl::put_Value, "1");
+  mark->LockEvent(VARIANT_FALSE);
+}
+
+}  // namespace
+
 SCRORDER_EXPORT int OnRcvExpIn2110(IUXControl* control, intptr_t, intptr_t message) {
   Ctl bar(control, "ctlCde");
   if (!bar) return 1;
@@ -428,6 +464,7 @@ SCRORDER_EXPORT int OnRcvExpIn2110(IUXControl* control, intptr_t, intptr_t messa
   if (msg->key == "scode") {
     if (msg->value.size() < 7) return 1;
     take(msg->value);
+    TakeSideAndPrice(control, *msg);
     return 0;
   }
   for (const auto& [name, value] : msg->pairs) {

@@ -31,13 +31,31 @@ EditionNames NamesOf(const std::string& screen) {
 
 }  // namespace
 
-std::string EditionScreenFile(const std::string& screen) {
-  const EditionNames names = NamesOf(screen);
-  if (names.plain.empty() || GetCfgInt("PRODUCT", "MARKET", 0) != 2) return names.plain;
+namespace {
+
+// The broker edition's own file of the screen, empty on the plain edition
+// and where the broker has none.
+std::string BrokersOwn(const EditionNames& names) {
+  if (names.plain.empty() || GetCfgInt("PRODUCT", "MARKET", 0) != 2) return {};
   const bool vmotc = std::string(static_cast<const char*>(GetCfgValue("PRODUCT", "Site-Code", ""))) == "7";
   // The VMOTC broker shares the OTC market's screens it has none of its
   // own of (the rates board and list).
   if (vmotc && InstalledScreen(names.vmotc)) return names.vmotc;
   if (InstalledScreen(names.otc)) return names.otc;
-  return names.plain;
+  return {};
+}
+
+}  // namespace
+
+std::string EditionScreenFile(const std::string& screen) {
+  const EditionNames names = NamesOf(screen);
+  const std::string own = BrokersOwn(names);
+  return own.empty() ? names.plain : own;
+}
+
+std::string BrokerScreenFile(const std::string& screen) { return BrokersOwn(NamesOf(screen)); }
+
+std::string EditionScreenPath(const std::string& named) {
+  const bool number = !named.empty() && named.find_first_not_of("0123456789") == std::string::npos;
+  return std::string(static_cast<const char*>(GetCurrentPath())) + (number ? EditionScreenFile(named) : named);
 }

@@ -344,7 +344,7 @@ std::vector<std::string> Titles(const std::string& close = {}) {
 
 // A click on a row's pair opens the chart screen named first in the grid's
 // Param; a click in another column opens nothing.
-TEST_F(RateListScreen, AClickOnThePairOpensItsScreen) {
+TEST_F(RateListScreen, AClickOnThePairOrAPriceOpensItsScreen) {
   Open();
   ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
   IOleWindow* ole = nullptr;
@@ -357,10 +357,20 @@ TEST_F(RateListScreen, AClickOnThePairOpensItsScreen) {
     return std::count(titles.begin(), titles.end(), title);
   };
   const auto charts = count(Titles(), "チャート");
-  // The third column (Bid) of the first row: nothing opens.
+  const auto orders = count(Titles(), "新規注文");
+  // The third column (Bid) of the first row opens the new order screen (on
+  // the bid's side), no chart.
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 76 + 170 + 40, 64 + 24 + 11));
   QCoreApplication::processEvents();
   EXPECT_EQ(count(Titles(), "チャート"), charts);
+  EXPECT_EQ(count(Titles(), "新規注文"), orders + 1);
+  Titles("新規注文");
+  QCoreApplication::processEvents();
+  // The change column (beyond the ask) opens nothing.
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 76 + 170 + 80 + 80 + 40, 64 + 24 + 11));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count(Titles(), "チャート"), charts);
+  EXPECT_EQ(count(Titles(), "新規注文"), 0);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 38, 64 + 24 + 11));
   QCoreApplication::processEvents();
   EXPECT_EQ(count(Titles(), "チャート"), charts + 1);

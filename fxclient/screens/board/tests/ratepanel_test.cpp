@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,10 +82,17 @@ TEST(Spread, OfTheRawBuyAndSellCells) {
     const char* buy;
     const char* sell;
     const char* spread;
-  } cases[] = {{"11030", "11025", "5"}, {"11025", "11030", "-5"}, {"0", "11025", ""},  {"11030", "", ""},
-               {"", "", ""},            {"00", "5", "-5"},        {"11030", "0", ""},  {"abc", "5", ""},
-               {"9223372036854775807", "-1", ""}, {"-9223372036854775807", "1", "-9223372036854775808"}};
+  } cases[] = {{"11030", "11025", "0.5"}, {"11025", "11030", "-0.5"}, {"0", "11025", ""},  {"11030", "", ""},
+               {"", "", ""},              {"00", "5", "-0.5"},         {"11030", "0", ""},  {"abc", "5", ""},
+               {"110300", "110250", "5.0"}, {"9223372036854775807", "-1", ""}};
   for (const Case& c : cases) EXPECT_EQ(scrboard::SpreadText(c.buy, c.sell), c.spread) << c.buy << " - " << c.sell;
+}
+
+// The spread of two raw scaled prices in pips, with one decimal.
+std::string PipsOf(const std::string& buy, const std::string& sell) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(std::stoll(buy) - std::stoll(sell)) / 10.0);
+  return text;
 }
 
 // The first child control of a cell (the panel it hosts), borrowed.
@@ -167,7 +175,7 @@ TEST_F(RatePanelScreen, PanelsShowTheShownPairsWithLiveRatesAndTheirSpread) {
   IUXControl* first = Panel(0, 0);
   ASSERT_TRUE(PumpUntil([&] { return Priced(first); }, 20000)) << TextOf(In(first, "ctlBuyVal"));
   const std::string buy = ValueOf(In(first, "ctlBuyVal")), sell = ValueOf(In(first, "ctlSellVal"));
-  EXPECT_EQ(ValueOf(In(first, "ctlSpd")), std::to_string(std::stoll(buy) - std::stoll(sell)));
+  EXPECT_EQ(ValueOf(In(first, "ctlSpd")), PipsOf(buy, sell));
   std::string shown;
   ASSERT_TRUE(scrboard::PanelPriceText(buy, ValueOf(In(first, "ctlExp"))[0] - '0', false, &shown));
   EXPECT_EQ(TextOf(In(first, "ctlBuyVal")), shown);
@@ -178,8 +186,7 @@ TEST_F(RatePanelScreen, PanelsShowTheShownPairsWithLiveRatesAndTheirSpread) {
     Peer("push rates");
     return ValueOf(In(first, "ctlSellVal")) != sell;
   }, 20000));
-  EXPECT_EQ(ValueOf(In(first, "ctlSpd")),
-            std::to_string(std::stoll(ValueOf(In(first, "ctlBuyVal"))) - std::stoll(ValueOf(In(first, "ctlSellVal")))));
+  EXPECT_EQ(ValueOf(In(first, "ctlSpd")), PipsOf(ValueOf(In(first, "ctlBuyVal")), ValueOf(In(first, "ctlSellVal"))));
   for (size_t k = 0; k < std::min<size_t>(pairs_.size(), 25); ++k)
     ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(static_cast<LONG>(k / 5), static_cast<LONG>(k % 5))); }, 20000)) << k;
   Picture("FXF4110_5x5.png");

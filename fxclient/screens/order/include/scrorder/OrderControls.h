@@ -202,6 +202,27 @@ inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
   return static_cast<_ST_PRC_INFO*>(data);
 }
 
+// The spread of an ask and a bid in pips, as every rates and order
+// screen shows it: the difference in the last decimal place divided by
+// ten, with one decimal ("0.5" for five units); empty while either price
+// is missing (0 or below).
+SCRORDER_EXPORT std::string SpreadText(int64_t ask, int64_t bid);
+
+// What a click on a rates screen's price hands the order screen beside the
+// pair: "BS" the side ("1" buy at the ask, "2" sell at the bid) and
+// "PRICE" the price as the screen showed it.
+inline constexpr char kSidePair[] = "BS";
+inline constexpr char kPricePair[] = "PRICE";
+inline void AddOrderSide(std::vector<std::pair<std::string, std::string>>& pairs, const std::string& side,
+                         const std::string& price) {
+  if (side != "1" && side != "2") return;
+  pairs.emplace_back(kSidePair, side);
+  std::string shown = price;
+  shown.erase(0, shown.find_first_not_of(' '));
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  if (!shown.empty()) pairs.emplace_back(kPricePair, shown);
+}
+
 // The rate record of a 2704/2904 copy into the screen's price record with
 // the symbol's decimals and price unit; false (record untouched) for a
 // symbol the master does not know.

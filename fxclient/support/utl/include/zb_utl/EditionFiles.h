@@ -11,3 +11,12 @@
 // ("FXOTCF<number>", "FXChartOtc") where the installation has it. Everything else opens
 // the plain file ("FXF<number>", "FXChart"). Empty for any other text.
 std::string EditionScreenFile(const std::string& screen);
+// A screen only the brokers have (the VMOTC broker's order history, its
+// withdrawal and deposit): the edition's own file of it as above, empty
+// where the edition has none (the plain file of that number, when there
+// is one, is another screen).
+std::string BrokerScreenFile(const std::string& screen);
+// The full path of the screen a control names: a screen number is the
+// edition's file of that screen (above), any other text the file itself,
+// both below the client's folder.
+std::string EditionScreenPath(const std::string& named);
