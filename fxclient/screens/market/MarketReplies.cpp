@@ -35,9 +35,9 @@ void TellNotSent(IUXControl* sender, const char* text) {
   if (IUXControl* cell = FindMessageCell(sender)) {
     scrorder::SetText(cell, &IUXControl::put_Value, text);
     cell->Release();
-    return;
   }
-  // The box shows what a message cell would: the text, not its markers.
+  // The refusal is told in a box as well, with what the message cell
+  // shows (the text, not its markers): the order was not placed.
   MsgBox(sender, zb_ctl::ShownServerText(text).c_str(), kErrorCaption, 16);
 }
 

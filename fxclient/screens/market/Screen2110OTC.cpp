@@ -38,8 +38,7 @@ std::string Screen2110::ValueOf(const char* name) const {
 }
 
 bool UnitsGiven(IUXControl* sender, const std::string& units, const char* quantity) {
-  BSTR wide = SysAllocStringSjis(units);
-  if (_BSTR2Int(wide) > 0 && quantity && *quantity) return true;
+  if (scrorder::WholeUnits(units) && quantity && *quantity) return true;
   MsgBox(sender, static_cast<const char*>(GetString("ERR_1011")), kErrorCaption, 16);
   return false;
 }
@@ -111,11 +110,15 @@ int OrderButton(IUXControl* sender) {
   LONG selected = -1;
   tab->get_Selected(&selected);
   if (!scrmarket::UnitsGiven(sender, units, quantity)) return 0;
+  if (scrorder::Ctl cell(screen.screen.p, "cell_MSG"); cell) scrorder::SetText(cell.p, &IUXControl::put_Value, "");
   static constexpr const char* kPanels[] = {"odrSingle", "odrIFD", "odrOCO"};
+  zb_ctl::Held<IUXGateWay> panel;
+  if (selected >= 0 && selected <= 2) GetControl(screen.screen.p, kPanels[selected], &panel.p);
+  if (!scrorder::OrderInputSound(sender, units, panel.p, static_cast<int>(selected), scrorder::ScreenPriceInfo(sender)))
+    return 0;
   int sent = 0;
   if (selected >= 0 && selected <= 2) {
-    zb_ctl::Held<IUXGateWay> panel;
-    if (GetControl(screen.screen.p, kPanels[selected], &panel.p) && panel) {
+    if (panel) {
       auto send = selected == 0 ? &OrderSingle : selected == 1 ? &OrderIFD : &OrderOCO;
       sent = send(order, panel.p, market.c_str(), code.c_str(), quantity);
     }

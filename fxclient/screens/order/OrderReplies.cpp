@@ -163,11 +163,11 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
       cell->put_Value(wide);
       SysFreeString(wide);
       cell->Release();
-    } else {
-      // No message cell: the refusal is shown all the same, as a message
-      // cell would show it (the text, not its markers).
-      MsgBox(control, zb_ctl::ShownServerText(text).c_str(), "\x83G\x83\x89\x81[", 16);
     }
+    // The refusal is told in a box as well, as the message cell shows it
+    // (the text, not its markers): a line at the foot of the screen is
+    // easily missed, and the order was not placed.
+    MsgBox(control, zb_ctl::ShownServerText(text).c_str(), "\x83G\x83\x89\x81[", 16);
     EnableOrderBtn(order, 1);
     return 0;
   }

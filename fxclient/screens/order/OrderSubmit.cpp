@@ -1,6 +1,7 @@
 // The new order screen's order button and streaming buttons: the order's
 // attributes read from the tab's controls and handed to the order object
 // as the check request of a two-phase order.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,6 +43,13 @@ IZBFXOrder* OrderOf(IUXControl* host) {
 }
 
 constexpr char kSource[] = "ZSX2110";
+
+// The message cell emptied at the next order: a refusal it shows is of the
+// order before.
+void ClearMessage(IUXControl* screen) {
+  Ctl cell(screen, "cell_MSG");
+  if (cell) scrorder::SetText(cell.p, &IUXControl::put_Value, "");
+}
 
 }  // namespace
 
@@ -146,6 +154,123 @@ int SendSettle(IZBFXOrder* order, Arg (&a)[14], const char* count, const char* i
 }
 
 }  // namespace
+
+namespace {
+
+std::string Trimmed(std::string text) {
+  text.erase(0, text.find_first_not_of(" \t"));
+  text.erase(text.find_last_not_of(" \t") + 1);
+  return text;
+}
+
+// A price as the user typed it: digits with at most one decimal point,
+// above 0, no more decimals than the pair has and on its price unit (a
+// unit other than 1 halves the last decimal: it ends in 0 or 5).
+bool SoundPrice(const std::string& typed, const _ST_PRC_INFO* info, double* value) {
+  const std::string text = Trimmed(typed);
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string places = point == std::string::npos ? std::string() : text.substr(point + 1);
+  auto digits = [](const std::string& part) { return part.find_first_not_of("0123456789") == std::string::npos; };
+  if (whole.empty() || !digits(whole) || !digits(places) || (point != std::string::npos && places.empty())) return false;
+  *value = std::strtod(text.c_str(), nullptr);
+  if (*value <= 0) return false;
+  if (!info || info->nAsk <= 0 || info->nBid <= 0) return true;  // no rate yet: the pair's form is not known
+  if (places.size() > static_cast<size_t>(std::max(0, info->nDecimals))) return false;
+  if (info->nPrcUnit != 1 && info->nPrcUnit > 0 && places.size() == static_cast<size_t>(info->nDecimals) &&
+      !places.empty() && places.back() != '0' && places.back() != '5')
+    return false;
+  return true;
+}
+
+double Scaled(int64_t units, const _ST_PRC_INFO& info) {
+  double f = 1;
+  for (int i = 0; i < info.nDecimals; ++i) f *= 10;
+  return static_cast<double>(units) / f;
+}
+
+}  // namespace
+
+namespace scrorder {
+
+SCRORDER_EXPORT bool WholeUnits(const std::string& typed) {
+  const std::string text = Trimmed(typed);
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  return std::atol(text.c_str()) > 0;
+}
+
+SCRORDER_EXPORT std::string PriceRefusal(IUXControl* tab, int index, const _ST_PRC_INFO* info) {
+  if (!tab) return {};
+  constexpr const char* kBadPrice = "ERR_1071";
+  // The named price edit's value; false when it is no sound price.
+  auto price = [&](const char* name, double* value) {
+    Ctl edit(tab, name);
+    return !edit || SoundPrice(edit.Value(), info, value);
+  };
+  const bool rated = info && info->nAsk > 0 && info->nBid > 0;
+  // A pair on the two sides of `base`: a closing or OCO limit lies on the
+  // better side of it for `side`, its stop on the worse.
+  auto pairSound = [](bool buy, double base, double limit, double stop) {
+    return buy ? limit < base && stop > base : limit > base && stop < base;
+  };
+  double first = 0, second = 0;
+  if (index == 0) {
+    Ctl type(tab, "cmbOdrTp");
+    const std::string t = type ? type.Value() : std::string();
+    const char kind = t.empty() ? '\0' : t[0];
+    if (kind == '4') return price("edtLmtPrc", &first) && price("edtStpPrc", &second) ? "" : kBadPrice;
+    if (std::strchr("23679", kind) && kind) return price("edtPrc", &first) ? "" : kBadPrice;
+    return {};
+  }
+  if (index == 2) {
+    if (!price("edtPrcLmt", &first) || !price("edtPrcStp", &second)) return kBadPrice;
+    Ctl side(tab, "odrSide");
+    const bool buy = side && side.Extra() == "1";
+    if (rated && !pairSound(buy, Scaled(buy ? info->nAsk : info->nBid, *info), first, second)) return "ERR_1072";
+    return {};
+  }
+  if (index != 1) return {};
+  Ctl type1(tab, "OdrTp1"), type2(tab, "OdrTp2"), side1(tab, "OdrSde1"), ocoBox(tab, "chkOCO");
+  if (!type1 || !type2 || !side1 || !ocoBox) return {};
+  const std::string t1 = type1.Value();
+  const bool buy = side1.Extra() == "1";
+  double base = 0;
+  if (!t1.empty() && (t1[0] == '2' || t1[0] == '3')) {
+    if (!price("edtPrc1", &base)) return kBadPrice;
+  } else if (rated) {
+    base = Scaled(buy ? info->nAsk : info->nBid, *info);
+  }
+  // The closing leg trades the other way: its limit is better than the
+  // first leg's price for the closing side.
+  if (Checked(ocoBox.p)) {
+    if (!price("edtLmt2", &first) || !price("edtStp2", &second)) return kBadPrice;
+    if (base > 0 && !pairSound(!buy, base, first, second)) return "ERR_1073";
+    return {};
+  }
+  const std::string t2 = type2.Value();
+  const char k2 = t2.empty() ? '\0' : t2[0];
+  if (k2 != '2' && k2 != '3' && k2 != '9') return {};
+  if (!price("edtPrc2", &first)) return kBadPrice;
+  if (base > 0 && k2 == '2' && !(buy ? first > base : first < base)) return "ERR_1073";
+  if (base > 0 && k2 == '3' && !(buy ? first < base : first > base)) return "ERR_1073";
+  return {};
+}
+
+SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quantity, IUXControl* tab, int index,
+                                     const _ST_PRC_INFO* info) {
+  static constexpr char kError[] = "\x83G\x83\x89\x81[";
+  if (!WholeUnits(quantity)) {
+    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), kError, 16);
+    return false;
+  }
+  if (const std::string key = PriceRefusal(tab, index, info); !key.empty()) {
+    MsgBox(button, static_cast<const char*>(GetString(key.c_str())), kError, 16);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace scrorder
 
 SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
                                 const char* quantity) {
@@ -291,16 +416,15 @@ SCRORDER_EXPORT int OnOrder2110(IUXControl* button) {
   LONG selected = -1;
   zb_ctl::Held<IUXCtlTab> tab;
   if (tabs.p->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) == S_OK && tab) tab->get_Selected(&selected);
-  BSTR wideQty = SysAllocStringSjis(qty);
-  if (_BSTR2Int(wideQty) <= 0) {
-    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), "\x83G\x83\x89\x81[", 16);
-    return 0;
-  }
+  ClearMessage(main.p);
   static constexpr const char* kGates[] = {"odrSingle", "odrIFD", "odrOCO"};
+  zb_ctl::Held<IUXGateWay> orderGate;
+  if (selected >= 0 && selected < 3) GetControl(main.p, kGates[selected], &orderGate);
+  if (!scrorder::OrderInputSound(button, qty, orderGate.p, static_cast<int>(selected), scrorder::ScreenPriceInfo(button)))
+    return 0;
   int sent = 0;
   if (selected >= 0 && selected < 3) {
-    zb_ctl::Held<IUXGateWay> orderGate;
-    if (GetControl(main.p, kGates[selected], &orderGate) && orderGate) {
+    if (orderGate) {
       using Routine = int (*)(IZBFXOrder*, IUXGateWay*, const char*, const char*, const char*);
       static constexpr Routine kRoutines[] = {OrderSingle, OrderIFD, OrderOCO};
       sent = kRoutines[selected](order, orderGate.p, marketCode.c_str(), symbolCode.c_str(), qty.c_str());
@@ -326,11 +450,8 @@ SCRORDER_EXPORT int OnStreamOdr(IUXControl* button) {
     return 0;
   }
   const std::string qty = quantity.Value();
-  BSTR wideQty = SysAllocStringSjis(qty);
-  if (_BSTR2Int(wideQty) <= 0) {
-    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), "\x83G\x83\x89\x81[", 16);
-    return 0;
-  }
+  ClearMessage(main.p);
+  if (!scrorder::OrderInputSound(button, qty, nullptr, -1, nullptr)) return 0;
   BSTR side = nullptr;
   BSTR price = nullptr;
   button->get_Param(&side);

@@ -90,11 +90,12 @@ TEST_F(Refusals, TheMessageCellShowsTheTextBetweenTheMarkers) {
     void* ticker = nullptr;
     cell->get_UsrData(&ticker);
     ASSERT_NE(ticker, nullptr) << "the message cell has its ticker";
+    const int asked = asked_;
     EXPECT_EQ(Refuse(c.handler, c.code, kRefusal), 0);
     EXPECT_EQ(static_cast<CTxtSlider*>(ticker)->GetText(), std::string(" ") + kShown) << "what the cell shows";
     EXPECT_EQ(Text(cell, false), kShown);
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(asked_, asked + 1) << "a box tells the refusal too";
     std::string picture = std::string("refused_") + (c.file + 4);
     picture.replace(picture.size() - 3, 3, "png");
     SavePicture(picture.c_str());

@@ -242,13 +242,14 @@ TEST_F(Replies, ExecutionsShowTheirTextAndCloseTheirDialogs) {
   }
 }
 
-TEST_F(Replies, RefusalsGoToTheMessageCellOrABox) {
+TEST_F(Replies, RefusalsGoToTheMessageCellAndABox) {
   for (bool vmotc : {false, true}) {
     Screen("1");
+    answers_ = {OK};
     char text[] = "refused by the server";
     EXPECT_EQ(Reply(vmotc, 8161, 100, reinterpret_cast<intptr_t>(text)), 0);
     EXPECT_EQ(Text(Find("cell_MSG"), true), "refused by the server");
-    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(asked_, 1) << "and a box tells it";
     EXPECT_TRUE(ButtonBack());
     Screen("1", false);
     answers_ = {OK};

@@ -179,6 +179,7 @@ class SessionOrders : public ::testing::Test {
       Peer("set " + c.drop);
       open();
       asked_ = 0;
+      answers_ = {IDOK};
       ASSERT_EQ(press(Button()), 1);
       ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
       EXPECT_TRUE(Enabled()) << c.drop << ": the order button is back";
@@ -186,11 +187,12 @@ class SessionOrders : public ::testing::Test {
       In(root_, "cell_MSG")->get_Value(&text);
       EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
       SysFreeString(text);
-      EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
+      EXPECT_EQ(asked_, 1) << c.drop << ": the refusal's box, no completion box";
       EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
       LogIn();
       EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
       answers_ = {IDOK};
+      asked_ = 0;
       ASSERT_EQ(press(Button()), 1);
       ASSERT_TRUE(PumpUntil([&] { return Enabled() && asked_ == 1; })) << c.drop;
       EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
@@ -442,7 +444,7 @@ TEST_F(VMOTCSessionOrders, AStreamingOrderFillsWithinItsSlippageOrShowsWhyNot) {
     // After it "（提示レート" and the rate shown.
     EXPECT_EQ(text.rfind(moved + "\x81\x69\x92\xF1\x8E\xA6\x83\x8C\x81\x5B\x83\x67" + shown, 0), 0u) << text;
     EXPECT_EQ(text.find("MESSAGE>"), std::string::npos) << text;
-    EXPECT_EQ(asked_, 0) << "no completion";
+    EXPECT_EQ(asked_, 1) << "the refusal's box, no completion";
     EXPECT_EQ(Orders().size(), before);
   }
 }

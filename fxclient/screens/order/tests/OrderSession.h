@@ -251,6 +251,15 @@ class Fixture : public ::testing::Test {
     if (!type) return path;
     type->put_Selected(1);  // a limit
     type->Release();
+    // The screen's rate first: its arrival puts the tab's automatic price,
+    // over what was typed before it.
+    PumpUntil([&] {
+      void* data = nullptr;
+      if (IUXControl* host = In(root_, "ctlPrice")) host->get_UsrData(&data);
+      int64_t ask = 0;  // the ask of the screen's price record, at 27
+      if (data) std::memcpy(&ask, static_cast<const char*>(data) + 27, sizeof ask);
+      return ask > 0;
+    }, 15000);
     BSTR price = SysAllocStringSjis("150.000");
     In(single, "edtPrc")->put_Value(price);
     SysFreeString(price);

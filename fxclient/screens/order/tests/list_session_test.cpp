@@ -325,11 +325,13 @@ class AmendFromTheList : public OrderListScreen {
       const int boxes = seen.boxes;
       Export<int (*)(IUXControl*)>("OnOrder2111")(button);
       PumpUntil([&] { return seen.boxes > boxes || button->IsState(NST_DISABLE) != S_OK; }, 20000);
-      seen.ended = seen.boxes > boxes;
       BSTR text = nullptr;
       In(screen, "cell_MSG")->get_Value(&text);
       seen.message = SjisFromBSTR(text);
       SysFreeString(text);
+      // The box that came is the completion's, or the refusal's, which the
+      // message cell shows as well.
+      seen.ended = seen.boxes > boxes && seen.message.find("Connection lost") == std::string::npos;
       screen->Release();
       return IDCANCEL;  // a screen the completion ended keeps its 1
     };
@@ -381,7 +383,7 @@ TEST_F(AmendFromTheList, AnAmendmentIsBookedOnceAndTheListShowsIt) {
         << c.what;
     EXPECT_EQ(seen.dialogs, 1) << c.what << ": the amend dialog confirms it";
     EXPECT_EQ(seen.ended, c.completed) << c.what;
-    EXPECT_EQ(seen.boxes, c.completed ? 1 : 0) << c.what << ": one completion box or none";
+    EXPECT_EQ(seen.boxes, 1) << c.what << ": one box, the completion's or the refusal's";
     if (!c.completed) {
       EXPECT_NE(seen.message.find("Connection lost"), std::string::npos) << c.what << ": " << seen.message;
       zb_cim::CManager& m = zb_cim::CManager::Get();

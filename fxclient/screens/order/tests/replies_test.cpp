@@ -138,10 +138,12 @@ class OrderReplies : public ordertest::Screen2110 {
     return SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
                                     reinterpret_cast<intptr_t>(record.data()));
   }
-  // The order button pressed with a valid quantity: disabled and registered.
+  // The order button pressed with a valid quantity (and the single tab's
+  // limit given its price): disabled and registered.
   void Press() {
     IUXControl* button = OrderButton();
     ASSERT_NE(button, nullptr);
+    if (ValueIn("odrSingle", "edtPrc").empty()) PutText(In("odrSingle", "edtPrc"), "110.075", true);
     button->EnableControl(VARIANT_TRUE);
     ASSERT_EQ(SCR(OnOrder2110)(button), 1);
   }
@@ -174,6 +176,65 @@ TEST_F(OrderReplies, TheOrderButtonHandsTheSingleOrderOverOnce) {
   EXPECT_EQ(fake_.args, want);
   EXPECT_FALSE(Enabled(OrderButton()));
   EXPECT_EQ(fake_.button, OrderButton());
+}
+
+// What the order button refuses before anything is sent, each refusal a
+// box: a quantity that is no whole number of units above 0; a price left
+// empty, no number, with more decimals than the pair's or off its price
+// unit; an OCO pair whose limit and stop lie on the wrong sides of the
+// rate. Sound input goes to the order object.
+TEST_F(OrderReplies, TheOrderButtonChecksTheInputBeforeAnythingIsSent) {
+  Open("1");
+  struct Case {
+    const char* what;
+    const char* qty;
+    int unit;           // the pair's price unit
+    LONG tab;           // 0 single, 2 OCO
+    const char* side;   // the OCO's
+    const char* price;  // the single limit's, or the OCO's limit
+    const char* stop;   // the OCO's stop
+    bool sent;
+  } cases[] = {
+      {"quantity 0", "0", 1, 0, "", "156.000", "", false},
+      {"a fraction", "1.5", 1, 0, "", "156.000", "", false},
+      {"a letter", "x1.5", 1, 0, "", "156.000", "", false},
+      {"no quantity", "", 1, 0, "", "156.000", "", false},
+      {"no price", "10000", 1, 0, "", "", "", false},
+      {"no number", "10000", 1, 0, "", "156.0x", "", false},
+      {"four decimals", "10000", 1, 0, "", "156.0005", "", false},
+      {"fewer decimals", "10000", 1, 0, "", "156.1", "", true},
+      {"off the half pip", "10000", 5, 0, "", "156.003", "", false},
+      {"on the half pip", "10000", 5, 0, "", "156.005", "", true},
+      {"a buy OCO the wrong way", "10000", 1, 2, "1", "156.100", "156.000", false},
+      {"a buy OCO", "10000", 1, 2, "1", "156.000", "156.100", true},
+      {"a sell OCO the wrong way", "10000", 1, 2, "2", "156.000", "156.100", false},
+      {"a sell OCO", "10000", 1, 2, "2", "156.100", "156.000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRate(156054, 156049, 3, c.unit);
+    SelectTab(c.tab);
+    PutText(Find("edtQty"), c.qty, true);
+    const char* gate = c.tab == 0 ? "odrSingle" : "odrOCO";
+    if (c.tab == 0) {
+      PutText(In(gate, "edtPrc"), c.price, true);
+    } else {
+      PutText(In(gate, "edtPrcLmt"), c.price, true);
+      PutText(In(gate, "edtPrcStp"), c.stop, true);
+      BSTR side = SysAllocStringSjis(c.side);
+      In(gate, "odrSide")->put_ExtraData(side);
+      SysFreeString(side);
+    }
+    IUXControl* button = In(gate, "btnOrder");
+    ASSERT_NE(button, nullptr);
+    button->EnableControl(VARIANT_TRUE);
+    const int sent = fake_.Count("SendNormalOrder");
+    asked_ = 0;
+    answers_ = {IDOK};
+    SCR(OnOrder2110)(button);
+    EXPECT_EQ(fake_.Count("SendNormalOrder") - sent, c.sent ? 1 : 0);
+    EXPECT_EQ(asked_, c.sent ? 0 : 1) << "a refusal is a box";
+  }
 }
 
 TEST_F(OrderReplies, ConfirmationModesEndInOneExecutionOrNone) {
@@ -230,15 +291,16 @@ TEST_F(OrderReplies, ConfirmationModesEndInOneExecutionOrNone) {
 TEST_F(OrderReplies, ExecutionRepliesAndRefusalsBringTheButtonBack) {
   Open("1");
   Press();
-  // A refusal goes into the message cell.
+  // A refusal goes into the message cell and a box.
   zb_xctl::ReplyNotice refused{8161, 2001};
   char text[] = "Order refused";
+  answers_ = {IDOK};
   EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&refused),
                                      reinterpret_cast<intptr_t>(text)),
             0);
   EXPECT_EQ(Text(Find("cell_MSG"), true), "Order refused");
   EXPECT_TRUE(Enabled(OrderButton()));
-  EXPECT_EQ(asked_, 0);
+  EXPECT_EQ(asked_, 1);
   struct Case {
     int code;
     int boxes;

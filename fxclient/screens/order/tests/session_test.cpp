@@ -163,6 +163,7 @@ TEST_F(SessionOrders, AnExecutionLostWithTheConnectionSaysWhyAndALaterOrderIsSen
     Peer(std::string("set ") + c.drop + " 8061");
     Open("3");
     asked_ = 0;
+    answers_ = {IDOK};
     auto press = Export<decltype(&OnOrder2110)>("OnOrder2110");
     ASSERT_EQ(press(Button()), 1);
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
@@ -172,11 +173,12 @@ TEST_F(SessionOrders, AnExecutionLostWithTheConnectionSaysWhyAndALaterOrderIsSen
     EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
     SysFreeString(text);
     if (before == 0) Picture("FXF2110_lost.png");
-    EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
+    EXPECT_EQ(asked_, 1) << c.drop << ": the refusal's box, no completion box";
     EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
     LogIn();
     EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
     answers_ = {IDOK};
+    asked_ = 0;
     ASSERT_EQ(press(Button()), 1);
     ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.drop;
     EXPECT_EQ(asked_, 1) << c.drop << ": the later order's completion";
@@ -254,7 +256,7 @@ TEST_F(SessionOrders, AStreamingOrderFillsAtItsShownRateOrShowsWhyNot) {
     // After it "（提示レート" and the rate shown.
     EXPECT_EQ(text.rfind(moved + "\x81\x69\x92\xF1\x8E\xA6\x83\x8C\x81\x5B\x83\x67" + shown, 0), 0u) << text;
     EXPECT_EQ(text.find("MESSAGE>"), std::string::npos) << text;
-    EXPECT_EQ(asked_, 0) << "no completion";
+    EXPECT_EQ(asked_, 1) << "the refusal's box, no completion";
     EXPECT_EQ(Dump("positions").size(), held);
     Picture("FXF2110_stream_refused.png");
   }

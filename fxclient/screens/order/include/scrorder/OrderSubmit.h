@@ -2,8 +2,10 @@
 // Orders from the new order screen to the order object, the replies to
 // them, and the confirmation dialogs in between.
 #include <cstdint>
+#include <string>
 
 #include "scrorder/OrderExports.h"
+#include "scrorder/OrderPrices.h"
 #include "zb_xctl/ZBFXOrder.h"
 
 extern "C" {
@@ -44,3 +46,25 @@ SCRORDER_EXPORT int ShowOCD_ClearOrd(unsigned char* block, LONG length, IUXContr
 SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCtlTable* unused, IUXControl* oco,
                                   ZBX_LEG(), ZBX_LEG(_2));
 }
+
+namespace scrorder {
+
+// The new order screens' checks before anything is sent. A quantity is a
+// whole number of trade units above 0, digits only ("1.5", "x1" and ""
+// are none).
+SCRORDER_EXPORT bool WholeUnits(const std::string& text);
+// The message key of what is wrong with the prices of the order on tab
+// `index` (0 single, 1 IFD, 2 OCO) of the screen whose current rate is
+// `info` (may be null), or "" when they are sound: every price the order
+// types need is given, a number above 0 with no more decimals than the
+// pair has and on its price unit ("ERR_1071"); an OCO pair's limit lies on
+// the better side of the current rate and its stop on the worse
+// ("ERR_1072"); an IFD closing pair's the same of its first leg's price
+// ("ERR_1073").
+SCRORDER_EXPORT std::string PriceRefusal(IUXControl* tab, int index, const _ST_PRC_INFO* info);
+// The check of the quantity and of the tab's prices, each refusal shown
+// in a box on `button` ("エラー"); true when the order may go.
+SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quantity, IUXControl* tab, int index,
+                                     const _ST_PRC_INFO* info);
+
+}  // namespace scrorder
