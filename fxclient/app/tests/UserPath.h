@@ -66,7 +66,7 @@ constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRo
 // The information menu's rows.
 constexpr int kInfoNews = 3, kInfoNotices = 4, kInfoSystem = 5, kInfoMarket = 6, kInfoTicker = 7, kInfoEvents = 8;
 // The order bar's "新規注文" and "お知らせ" buttons in the main window.
-constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152;
+constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152, kBarMarginX = 246;
 // In the new order screens (plain and OTC): the single order's price and its confirm
 // button; in the confirmation, the order button.
 constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
@@ -412,14 +412,15 @@ class FxSession {
   }
 
   // The engine's message box the program showed as `caption`, pictured and
-  // answered by a click on its OK button; its text (as the log tells it)
-  // is returned.
-  std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step) {
+  // answered by a click on its OK button; its text (as the log tells it,
+  // after its first `from` bytes) is returned.
+  std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step,
+                        size_t from = 0) {
     const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
     std::string text;
     const bool logged = WaitUntil([&] {
       const std::string log = Log();
-      const size_t at = log.find(mark);
+      const size_t at = log.find(mark, from);
       if (at == std::string::npos) return false;
       text = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
       while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();

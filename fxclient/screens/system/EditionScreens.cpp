@@ -3,7 +3,9 @@
 // of the screen its ExtraData names (a screen number, or "Chart"), as the
 // shared edition lookup chooses it. From the menu a list screen is a
 // screen inside the main window like the other lists (the executions 2160
-// too, which the position list runs as its modal dialog).
+// too, which the position list runs as its modal dialog). A screen only
+// the brokers have opens on their editions and is said to be missing on
+// the others.
 #include <string>
 
 #include "ScrSystem.h"
@@ -35,9 +37,19 @@ void Open(IUXControl* item, const std::string& file) {
 
 }  // namespace
 
+SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item);
+
 SCR_EXPORT int OpenEditionScreen(IUXControl* item) {
   if (!item) return 1;
-  const std::string file = EditionScreenFile(Property(item, &IUXControl::get_ExtraData));
+  // "<number>|broker": a screen only the brokers have; an edition without
+  // it says so.
+  const std::string named = Property(item, &IUXControl::get_ExtraData);
+  const size_t bar = named.find('|');
+  if (bar != std::string::npos && named.compare(bar + 1, std::string::npos, "broker") == 0) {
+    const std::string file = BrokerScreenFile(named.substr(0, bar));
+    return file.empty() ? MenuScreenNotAvailable(item) : (Open(item, file), 1);
+  }
+  const std::string file = EditionScreenFile(named);
   if (!file.empty()) Open(item, file);
   return 1;
 }

@@ -252,10 +252,18 @@ SCR_EXPORT int OnMenuPopHide(IUXControl* item) {
 SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item) {
   if (!item) return 1;
   // The menu closes before the box shows, as a menu closes before its
-  // command runs.
-  Held<IUXControl> parent;
-  Held<IUXCtlPopup> popup;
-  if (PopupOf(item, parent) && As(parent.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
+  // command runs: the item's pop-up and the menus a submenu of it was
+  // opened from.
+  Held<IUXControl> menu;
+  if (PopupOf(item, menu)) {
+    for (int depth = 0; depth < 4; ++depth) {
+      Held<IUXCtlPopup> popup;
+      if (As(menu.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
+      Held<IUXControl> outer;
+      if (!PopupOf(menu.p, outer)) break;
+      std::swap(menu.p, outer.p);
+    }
+  }
   Held<IUXControl> bar;
   if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
   std::string name = Property(item, &IUXControl::get_Text);

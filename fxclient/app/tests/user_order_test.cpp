@@ -1,0 +1,329 @@
+// Orders as a trader enters them: a click on a rates screen's price opens
+// the new order on that price's side, pair and price, and what the order
+// screen refuses is told in a box before anything reaches the server.
+#include <cstdio>
+#include <cstdlib>
+
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// The rates board's first panel: its sell (bid) and buy (ask) buttons.
+constexpr int kPanelSellX = 45, kPanelBuyX = 147, kPanelPriceY = 153;
+// The rates list's first row: its bid and ask cells, in the plain and the
+// OTC list.
+constexpr int kListRowY = 99;
+constexpr int kPlainListBidX = 296, kPlainListAskX = 376, kOtcListBidX = 148, kOtcListAskX = 232;
+
+struct Edition {
+  const char* name;
+  const char* market;
+  std::vector<std::string> switches;
+  int boardRates, listRates;  // what the board's panels and the list ask
+  int listBidX, listAskX;
+};
+
+struct PriceClick {
+  const char* step;
+  int infoRow;        // the information menu's row of the screen
+  const char* title;  // its title
+  bool board;         // the board (else the list)
+  bool bid;           // the bid (sell) price (else the ask)
+};
+
+// The order of the book last booked: its symbol, side and price.
+struct Booked {
+  std::string symbol, side, price;
+};
+Booked LastBooked(Server& server) {
+  const std::vector<std::string> orders = BookedOrders(server);
+  Booked b;
+  if (orders.empty()) return b;
+  std::vector<std::string> words;
+  for (size_t at = 0; at != std::string::npos;) {
+    const size_t space = orders.back().find(' ', at);
+    words.push_back(orders.back().substr(at, space == std::string::npos ? space : space - at));
+    at = space == std::string::npos ? space : space + 1;
+  }
+  // ORDER <number> <code> <account> <symbol> <side> <quantity> <price> ...
+  if (words.size() > 7) b = {words[4], words[5], words[7]};
+  return b;
+}
+
+// The streamed bid or ask of the symbol as the server prices it.
+std::string RateOf(Server& server, const std::string& symbol, bool bid) {
+  for (const std::string& line : server.Ask("dump rates")) {
+    if (line.rfind("RATE " + symbol + " ", 0) != 0) continue;
+    char name[32] = {};
+    int decimals = 0;
+    long long b = 0, a = 0;
+    if (std::sscanf(line.c_str(), "RATE %31s %d %lld %lld", name, &decimals, &b, &a) != 4) return {};
+    std::string digits = std::to_string(bid ? b : a);
+    if (digits.size() <= static_cast<size_t>(decimals)) digits.insert(0, decimals + 1 - digits.size(), '0');
+    if (decimals > 0) digits.insert(digits.size() - decimals, ".");
+    return digits;
+  }
+  return {};
+}
+
+}  // namespace
+
+// Each edition's rates board and rates list: a click on the bid opens the
+// new order to sell, on the ask to buy, on that row's pair at that price;
+// the order is confirmed and booked so (a limit the market has reached
+// fills at once, at the market).
+TEST_P(FxUserPath, APriceClickedOnARatesScreenOpensTheOrderOnItsSidePairAndPrice) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const Edition editions[] = {
+      {"plain", "", {}, 2704, 2720, kPlainListBidX, kPlainListAskX},
+      {"otc", "2", {"set market2 otc"}, 2809, 7436, kOtcListBidX, kOtcListAskX},
+  };
+  const PriceClick clicks[] = {
+      {"board_bid", 1, "レートパネル", true, true},
+      {"board_ask", 1, "レートパネル", true, false},
+      {"list_bid", 0, "レート一覧", false, true},
+      {"list_ask", 0, "レート一覧", false, false},
+  };
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("price_click_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    size_t booked = 0;
+    for (const PriceClick& c : clicks) {
+      SCOPED_TRACE(c.step);
+      const std::string step = std::string(e.name) + "_" + c.step;
+      std::set<uintptr_t> before = user.Shown();
+      const size_t asked = user.Log().size();
+      ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, c.infoRow, step));
+      const int code = c.board ? e.boardRates : e.listRates;
+      const std::string request = "RECV " + std::to_string(code) + " ";
+      const uintptr_t rates = user.Opened(before, c.title, request.c_str(), step);
+      ASSERT_NE(rates, 0u);
+      EXPECT_TRUE(user.Received(code, asked)) << "the rates come";
+      ASSERT_TRUE(user.Settle());
+      user.Picture(step + "_rates");
+      const int x = c.board ? (c.bid ? kPanelSellX : kPanelBuyX) : (c.bid ? e.listBidX : e.listAskX);
+      const int y = c.board ? kPanelPriceY : kListRowY;
+      const uintptr_t order = user.ClickOpens(rates, x, y, nullptr, "新規注文", step + "_order");
+      ASSERT_NE(order, 0u) << "the click opened no new order";
+      ASSERT_TRUE(user.Settle());
+      user.Picture(step + "_order_shown");
+      const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", step + "_confirm");
+      ASSERT_NE(confirm, 0u) << "the order's check and its confirmation";
+      before = user.Shown();
+      ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+      ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+      EXPECT_EQ(user.AnswerBox(before, "新規注文完了", step + "_done"), "注文を受け付けました。");
+      ASSERT_EQ(BookedOrders(user.server()).size(), ++booked) << user.server().Transcript();
+      const Booked b = LastBooked(user.server());
+      EXPECT_EQ(b.side, c.bid ? "2" : "1") << "the bid sells, the ask buys";
+      EXPECT_FALSE(b.symbol.empty());
+      EXPECT_EQ(b.price, RateOf(user.server(), b.symbol, c.bid)) << "at the price clicked";
+      ASSERT_TRUE(user.Close(order, step + "_order"));
+      ASSERT_TRUE(user.Close(rates, step));
+    }
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+namespace {
+
+// The inquiry menu's rows, and the account submenu's (it opens to the
+// right of its row when the pointer comes there).
+constexpr int kInquiryAccountRow = 5;
+constexpr int kSubmenuItemX = 70;
+
+struct InquiryItem {
+  const char* step;
+  bool account;       // in the account submenu (else the inquiry menu)
+  int row;
+  const char* title;  // the screen it opens, or null: the edition has none
+};
+
+struct MenuEdition {
+  const char* name;
+  const char* market;
+  std::vector<std::string> switches;
+  const char* site;
+  std::vector<InquiryItem> items;
+};
+
+// The item chosen from the inquiry menu or its account submenu; false
+// when a pop-up did not show.
+bool ChooseInquiryItem(FxSession& user, const InquiryItem& item, const std::string& step) {
+  if (!item.account) return user.ChooseFromMenu(kMenuInquiry, item.row, step);
+  const std::set<uintptr_t> before = user.Shown("THPopWnd");
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMenuInquiry, kMenuBarY)) return false;
+  const uintptr_t menu = user.NewWindow(before, "THPopWnd");
+  if (!menu || !user.Settle()) return false;
+  std::set<uintptr_t> shown = user.Shown("THPopWnd");
+  // The pointer comes onto the account row: its submenu opens.
+  const LPARAM onAccount = MAKELPARAM(static_cast<WORD>(kPopupItemX), static_cast<WORD>(PopupItemY(kInquiryAccountRow)));
+  if (!PostMessage(reinterpret_cast<HWND>(menu), WM_MOUSEMOVE, 0, onAccount)) return false;
+  const uintptr_t submenu = user.NewWindow(shown, "THPopWnd");
+  if (!submenu || !user.Settle()) return false;
+  user.Picture(step + "_menu");
+  if (!user.Click(submenu, kSubmenuItemX, PopupItemY(item.row))) return false;
+  return user.WaitUntil([&] {
+    return !IsWindowVisible(reinterpret_cast<HWND>(submenu)) && !IsWindowVisible(reinterpret_cast<HWND>(menu));
+  });
+}
+
+}  // namespace
+
+// Every item of the inquiry menu and of its account submenu opens its
+// screen on each edition; a screen only the brokers have is said to be
+// missing on the editions without it. The order bar's margin button opens
+// the margin inquiry in one click.
+TEST_P(FxUserPath, EveryInquiryAndAccountItemOpensItsScreen) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const MenuEdition editions[] = {
+      {"plain", "", {}, "",
+       {{"orders", false, 0, "注文照会"}, {"positions", false, 1, "建玉照会"}, {"executions", false, 2, "約定照会"},
+        {"summary", false, 3, "建玉サマリー"}, {"history", false, 4, nullptr}, {"margin", true, 0, "証拠金照会"},
+        {"withdraw", true, 1, nullptr}, {"deposit", true, 2, nullptr}}},
+      {"otc", "2", {"set market2 otc"}, "",
+       {{"orders", false, 0, "注文照会"}, {"positions", false, 1, "建玉照会"}, {"executions", false, 2, "約定照会"},
+        {"summary", false, 3, "建玉サマリー"}, {"history", false, 4, nullptr}, {"margin", true, 0, "証拠金照会"},
+        {"withdraw", true, 1, nullptr}, {"deposit", true, 2, nullptr}}},
+      {"vmotc", "2", {"set market2 vmotc"}, "7",
+       {{"orders", false, 0, "注文照会"}, {"positions", false, 1, "建玉照会"}, {"executions", false, 2, "約定照会"},
+        {"summary", false, 3, "建玉サマリー"}, {"history", false, 4, "注文履歴"}, {"margin", true, 0, "証拠金照会"},
+        {"withdraw", true, 1, "出金"}, {"deposit", true, 2, "入金"}}},
+  };
+  for (const MenuEdition& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("inquiry_menu_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches, e.site));
+    for (const InquiryItem& item : e.items) {
+      SCOPED_TRACE(item.step);
+      const std::string step = std::string(e.name) + "_" + item.step;
+      const std::set<uintptr_t> before = user.Shown();
+      ASSERT_TRUE(ChooseInquiryItem(user, item, step));
+      if (!item.title) {
+        // The box that names the screen as missing (the program's own
+        // caption), answered.
+        HWND box = nullptr;
+        const std::string caption = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
+        EXPECT_TRUE(user.WaitUntil([&] { return (box = FindWindowA("#32770", caption.c_str())) != nullptr; }))
+            << "no box says the screen is missing";
+        if (!box) continue;
+        user.Picture(step + "_box");
+        PostMessage(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(box); })) << "the box stayed";
+        ASSERT_TRUE(user.Settle());
+        continue;
+      }
+      const uintptr_t screen = user.Opened(before, item.title, nullptr, step);
+      ASSERT_NE(screen, 0u);
+      ASSERT_TRUE(user.Close(screen, step));
+    }
+    const std::set<uintptr_t> before = user.Shown();
+    const uintptr_t margin = user.ClickOpens(reinterpret_cast<uintptr_t>(user.Frame()), kBarMarginX, kBarNewOrderY,
+                                             nullptr, "証拠金照会", std::string(e.name) + "_bar_margin");
+    ASSERT_NE(margin, 0u) << "the order bar's margin button";
+    ASSERT_TRUE(user.Close(margin, std::string(e.name) + "_bar_margin"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+namespace {
+
+// The new order screen's quantity field, and the tabs' row: the OCO tab;
+// on the OCO tab its buy radio and its limit and stop prices.
+constexpr int kQuantityX = 111, kQuantityY = 71;
+constexpr int kOcoTabX = 115, kTabsY = 102;
+constexpr int kOcoBuyX = 136, kOcoBuyY = 132, kOcoLimitY = 194, kOcoStopY = 222;
+
+constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08;
+
+// The field at (x, y) emptied and given `text`, as a user types over it.
+bool TypeOver(FxSession& user, uintptr_t screen, int x, int y, const std::string& text) {
+  if (!user.Click(screen, x, y) || !user.Key(screen, kEndKey)) return false;
+  for (int i = 0; i < 16; ++i)
+    if (!user.Key(screen, kBackspaceKey)) return false;
+  return user.Type(screen, text) && user.Settle();
+}
+
+struct BadInput {
+  const char* step;
+  const char* quantity;  // typed over the quantity
+  const char* price;     // typed over the single tab's price, unless null
+  bool oco;              // an OCO buy with its limit and stop on the wrong sides instead
+  const char* text;      // the box's text
+};
+
+}  // namespace
+
+// What the new order screen refuses before anything is sent, on each
+// edition: a quantity that is no whole number of units above 0, a price
+// left empty or off the pair's decimals, an OCO pair on the wrong sides of
+// the market. Each refusal is a box with its text and no check reaches the
+// server; the order that follows, sound, goes through.
+TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const Edition editions[] = {
+      {"plain", "", {}, 0, 0, 0, 0},
+      {"otc", "2", {"set market2 otc"}, 0, 0, 0, 0},
+  };
+  const char* kQuantity = "数量を正しく入力してください。";
+  const char* kPrice = "価格を正しく入力してください。";
+  const BadInput inputs[] = {
+      {"zero", "0", nullptr, false, kQuantity},
+      {"fraction", "1.5", nullptr, false, kQuantity},
+      {"letter", "x1.5", nullptr, false, kQuantity},
+      {"empty_quantity", "", nullptr, false, kQuantity},
+      {"empty_price", "1", "", false, kPrice},
+      {"extra_decimals", "1", "155.1234", false, kPrice},
+      {"no_number", "1", "155.5x", false, kPrice},
+      {"oco_sides", "1", nullptr, true, "OCO注文の指値と逆指値の価格が逆です。"},
+  };
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("bad_input_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+    const uintptr_t order = user.Opened(shown, "新規注文", e.market[0] == '2' ? "RECV 2807 " : "RECV 2704 ",
+                                        std::string(e.name) + "_new_order");
+    ASSERT_NE(order, 0u);
+    for (const BadInput& b : inputs) {
+      SCOPED_TRACE(b.step);
+      const std::string step = std::string(e.name) + "_" + b.step;
+      ASSERT_TRUE(TypeOver(user, order, kQuantityX, kQuantityY, b.quantity));
+      if (b.price) {
+        ASSERT_TRUE(TypeOver(user, order, kPriceX, kPriceY, b.price));
+      }
+      if (b.oco) {
+        ASSERT_TRUE(user.Click(order, kOcoTabX, kTabsY));
+        ASSERT_TRUE(user.Settle());
+        ASSERT_TRUE(user.Click(order, kOcoBuyX, kOcoBuyY));
+        // A buy's limit above the market and its stop below it.
+        ASSERT_TRUE(TypeOver(user, order, kPriceX, kOcoLimitY, "300.000"));
+        ASSERT_TRUE(TypeOver(user, order, kPriceX, kOcoStopY, "1.000"));
+      }
+      user.Picture(step);
+      const std::set<uintptr_t> before = user.Shown();
+      const size_t heard = user.server().Transcript().size();
+      const size_t logged = user.Log().size();
+      ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+      EXPECT_EQ(user.AnswerBox(before, "エラー", step, logged), b.text);
+      user.server().Ask("dump orders");  // what the client sent before now has been heard
+      EXPECT_EQ(user.server().Transcript().find("RECV 816", heard), std::string::npos) << "a check was sent";
+    }
+    ASSERT_TRUE(user.Close(order, std::string(e.name) + "_new_order"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+}  // namespace fxuser
