@@ -433,6 +433,9 @@ class FxSession {
     if (!logged || !box) return text;
     Picture(step + "_box");
     Click(box, kBoxOkX, kBoxOkY);
+    // A box whose text takes more than one line is wider, its OK button
+    // elsewhere: Enter presses it, as the user may press it.
+    if (Settle(box) && IsWindow(reinterpret_cast<HWND>(box))) Key(box, 0x0D);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); })) << step << ": the box stayed";
     EXPECT_TRUE(Settle()) << step;
     return text;

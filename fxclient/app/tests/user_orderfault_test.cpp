@@ -1,6 +1,7 @@
 // An order whose execution reply comes unreadable, as a user meets it: the
-// new order screen says that the order's state is to be checked in the
-// order inquiry, no completion is claimed, and the order is booked once.
+// new order screen says in a box that the order's state is to be checked
+// in the order inquiry, no completion is claimed, and the order is booked
+// once.
 #include "UserPath.h"
 
 namespace fxuser {
@@ -29,6 +30,9 @@ TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInqui
   EXPECT_TRUE(FxSession::WaitUntil([&] {
     return user.Log().find("order reply unreadable or overdue. TR(8061)", logged) != std::string::npos;
   })) << "the unreadable reply answered the order";
+  // The order is not known to be taken: a box says where to look.
+  EXPECT_EQ(user.AnswerBox(before, "エラー", "order_unconfirmed", logged),
+            "注文の結果を確認できませんでした。注文照会でご確認ください。");
   ASSERT_TRUE(user.Settle(order));
   user.Picture("order_unconfirmed");
   std::set<uintptr_t> shown = user.Shown();
