@@ -241,7 +241,7 @@ namespace {
 // The new order screen's quantity field, and the tabs' row: the OCO tab;
 // on the OCO tab its buy radio and its limit and stop prices.
 constexpr int kQuantityX = 111, kQuantityY = 71;
-constexpr int kOcoTabX = 115, kTabsY = 102;
+constexpr int kSingleTabX = 31, kOcoTabX = 115, kStreamingTabX = 190, kTabsY = 102;
 constexpr int kOcoBuyX = 136, kOcoBuyY = 132, kOcoLimitY = 194, kOcoStopY = 222;
 
 constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08;
@@ -297,6 +297,15 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
     const uintptr_t order = user.Opened(shown, "新規注文", e.market[0] == '2' ? "RECV 2807 " : "RECV 2704 ",
                                         std::string(e.name) + "_new_order");
     ASSERT_NE(order, 0u);
+    // Both tabs show the market the order is made against.
+    ASSERT_TRUE(user.Received(e.market[0] == '2' ? 2807 : 2704, 0));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(std::string(e.name) + "_single_tab");
+    ASSERT_TRUE(user.Click(order, kStreamingTabX, kTabsY));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(std::string(e.name) + "_streaming_tab");
+    ASSERT_TRUE(user.Click(order, kSingleTabX, kTabsY));
+    ASSERT_TRUE(user.Settle());
     for (const BadInput& b : inputs) {
       SCOPED_TRACE(b.step);
       const std::string step = std::string(e.name) + "_" + b.step;

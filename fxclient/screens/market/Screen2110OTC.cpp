@@ -257,6 +257,8 @@ int Notification(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
     }
     UpdatePriceInOrder(index, sender);
   }
+  scrorder::Ctl host(sender, "ctlPrice");
+  if (const _ST_PRC_INFO* info = RateRecord(host.p)) scrorder::ShowSingleTabRates(sender, *info);
   return 1;
 }
 

@@ -73,6 +73,14 @@ void PutValue(IUXControl* gate, const char* name, const char* text) {
 
 namespace scrorder {
 
+SCRORDER_EXPORT void ShowSingleTabRates(IUXControl* from, const _ST_PRC_INFO& info) {
+  Ctl gate(from, "odrSingle");
+  if (!gate) return;
+  PutValue(gate.p, "cellBid", info.nBid > 0 ? Formatted(info, info.nBid).c_str() : "");
+  PutValue(gate.p, "cellAsk", info.nAsk > 0 ? Formatted(info, info.nAsk).c_str() : "");
+  PutSpread(gate.p, info);
+}
+
 SCRORDER_EXPORT std::string SpreadText(int64_t ask, int64_t bid) {
   if (ask <= 0 || bid <= 0) return {};
   char text[32] = "";
@@ -236,6 +244,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_
     }
     UpdatePriceInOrder(index, control);
   }
+  scrorder::ShowSingleTabRates(control, *info);
   return 1;
 }
 
@@ -290,5 +299,6 @@ SCRORDER_EXPORT int OnUpdateCtlPrice(IUXControl* control) {
   const std::string gateName = scrorder::TextOf(control, &IUXControl::get_Param);
   scrorder::Ctl gate(control, gateName.c_str());
   if (!gate) return 0;
+  scrorder::ShowSingleTabRates(control, *static_cast<_ST_PRC_INFO*>(data));
   return RefreshStream(gate.p, *static_cast<_ST_PRC_INFO*>(data));
 }

@@ -73,6 +73,10 @@ TEST_F(OrderRates, TheSnapshotFillsEveryTab) {
   EXPECT_EQ(ButtonText("btn_Sell"), "110.120");
   EXPECT_NE(In("odrStrm", "btn_Buy")->IsState(NST_DISABLE), S_OK);
   EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), "0.5");
+  // The single tab shows the market too.
+  EXPECT_EQ(ValueIn("odrSingle", "cellBid"), "110.120");
+  EXPECT_EQ(ValueIn("odrSingle", "cellAsk"), "110.125");
+  EXPECT_EQ(ValueIn("odrSingle", "ctlSpd"), "0.5");
   // Other codes and symbols the master lacks change nothing (and the copies are freed).
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 8365, Snapshot('3', "USD/JPY", 1, 1)), 1);
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "XAU/JPY", 1, 1)), 1);
@@ -99,6 +103,8 @@ TEST_F(OrderRates, RealTimeRecordsOfTheScreensSymbolOnly) {
     EXPECT_EQ(RealTime(c.code, c.symbol, ask, ask - 7, c.length), 0);
     EXPECT_EQ(ButtonText("btn_Buy"), c.buy) << c.code << " " << c.symbol << " " << c.length;
     EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), c.spread) << c.code;
+    EXPECT_EQ(ValueIn("odrSingle", "cellAsk"), c.buy) << c.code;
+    EXPECT_EQ(ValueIn("odrSingle", "ctlSpd"), c.spread) << c.code;
     ask += 10;
   }
   // A zero rate empties the buttons and the spread.

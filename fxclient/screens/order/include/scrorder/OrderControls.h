@@ -208,6 +208,10 @@ inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
 // is missing (0 or below).
 SCRORDER_EXPORT std::string SpreadText(int64_t ask, int64_t bid);
 
+// The single tab's view of the market from the screen's price record: its
+// "cellBid", "cellAsk" and spread "ctlSpd", where the tab has them.
+SCRORDER_EXPORT void ShowSingleTabRates(IUXControl* from, const _ST_PRC_INFO& info);
+
 // What a click on a rates screen's price hands the order screen beside the
 // pair: "BS" the side ("1" buy at the ask, "2" sell at the bid) and
 // "PRICE" the price as the screen showed it.
