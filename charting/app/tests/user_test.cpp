@@ -1739,3 +1739,62 @@ TEST_P(UserPath, TheChartBarOffersEveryPairAfterARestart) {
   ASSERT_TRUE(again.CommandChecked(33112, "save_workspace")) << "save the workspace";
   again.Quit();
 }
+
+
+// The optimisation screen and its report in their windows' client
+// coordinates: the screen's start button; the report's header of the net
+// profit column.
+constexpr int kOptimizeStartX = 397, kOptimizeStartY = 322;
+constexpr int kNetProfitHeaderX = 200, kNetProfitHeaderY = 29;
+
+// The optimisation of the chart's strategy over three values of its first
+// parameter (the end value typed into the grid, then 最適化開始): the
+// report lists the three results, whole parameters as integers; a click on
+// the net profit's header sorts them, a second the other way round (the
+// order itself is checked by the report's own tests; here in pictures).
+TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_optimisation", display.xscreen,
+                   std::string(display.name) + "_optimisation");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ToolsMenuChecked(kOptimizationRow, "optimization"));
+  std::set<uintptr_t> shown = user.Shown();
+  for (uintptr_t w : before) shown.erase(w);
+  ASSERT_EQ(shown.size(), 1u) << "the optimisation screen";
+  const uintptr_t screen = *shown.begin();
+  // The start value's cell is active: the arrow right to the end value,
+  // 7, Enter (the first parameter's current value is 5).
+  constexpr WPARAM kKeyRight = 0x27;
+  ASSERT_TRUE(user.PostAll(screen, {MSG{nullptr, WM_KEYDOWN, kKeyRight, 0}, MSG{nullptr, WM_KEYDOWN, '7', 0},
+                                    MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
+  user.Picture("parameters");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.ClickAt(screen, kOptimizeStartX, kOptimizeStartY));
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  std::vector<uintptr_t> added;
+  while ((added = user.Added(dialogs)).empty() && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+  ASSERT_EQ(added.size(), 1u) << "the report after the run";
+  const uintptr_t report = added.front();
+  EXPECT_NE(UserSession::BoxText(report).find("システム最適化レポート"), std::string::npos) << UserSession::BoxText(report);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("report");
+  std::set<uintptr_t> withReport = dialogs;
+  withReport.insert(report);
+  for (const char* order : {"ascending", "descending"}) {
+    ASSERT_TRUE(user.ClickAt(report, kNetProfitHeaderX, kNetProfitHeaderY)) << order;
+    ASSERT_TRUE(user.AnswerBoxes(withReport, order)) << order;
+    user.Picture(std::string("sorted_") + order);
+  }
+  // 閉じる hides the report until the next run.
+  ASSERT_TRUE(user.PostAll(report, {MSG{nullptr, WM_COMMAND, IDCANCEL, 0}}));
+  EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(report))) << "the report is closed";
+  ASSERT_TRUE(user.CloseAdded(before, "optimization"));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
