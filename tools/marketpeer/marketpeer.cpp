@@ -11,8 +11,11 @@
 //   notice <text>            an "NTF" to every real-time client
 //   raw <hex>                bytes as they are to every real-time client
 //   drop                     closes every real-time connection
+//   time                     a "POG" (the server's time) to every real-time client
 //   quit
-// With "tick-ms <n>" every watched symbol gets an "RTT" every n ms.
+// With "tick-ms <n>" every watched symbol gets an "RTT" every n ms. With
+// "clock <YYYYMMDDHHMMSS>" (Japan time) the server's clock stands at that
+// moment until it is set again ("-": its own clock again).
 // Sign-up requests ("/quorv.php", "/RegisterUser.php") answer "1" or "0";
 // accounts they make can log in like the configured one.
 // The login ("/login.php", flag 1 and the logout's flag 0) answers the text

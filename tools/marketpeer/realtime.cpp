@@ -356,6 +356,12 @@ bool RealTimeCommand(const std::vector<std::string>& w) {
     Say("RAWSENT");
     return true;
   }
+  if (w[0] == "time") {
+    // The server's time, as the answer of a ping tells it, to every client.
+    for (auto& c : Clients()) Send(*c, Packet('A', "POG", ""), "POG");
+    Say("TIMED");
+    return true;
+  }
   if (w[0] == "drop") {
     for (auto& c : Clients()) Close(*c);
     Say("DROPPED");

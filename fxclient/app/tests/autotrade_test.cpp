@@ -481,7 +481,8 @@ std::string HistoryField(const std::string& line, size_t index) {
 // (version, name, one chart record of parameters, its placement, the
 // client area) whose chart record carries the symbol, the period and, as
 // the template text a saved chart keeps, the strategy's properties.
-std::string ChartWorkspace() {
+std::string ChartWorkspace(const std::string& period = "5", const std::string& length = "20",
+                           const std::string& symbol = "USDJPY") {
   std::string bytes;
   const auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xFF);
@@ -501,7 +502,7 @@ std::string ChartWorkspace() {
   // then the signal: its formula row (id, class, title, property,
   // parameters, etc) and its switches (on, every order kind).
   const std::string trade = "0,50,0,0,0,0,50,0,0,0,0,10000000,2,0,10000,0,2,2,1,0,0,2,2,0,";
-  const std::string signal = "Breakout\x1emsi\x1e" "Breakout\x1e\x1elength=20\x1e";
+  const std::string signal = "Breakout\x1emsi\x1e" "Breakout\x1e\x1elength=" + length + "\x1e";
   const std::string strategy =
       trade + "__QN@TRADE@PROPERTY__" + signal + "__QN@SYSIGNAL@EXTPROPERTY__0,1,1,1,1__QN@SYSIGNAL@PROPERTY__";
   const std::string templateText = "1$$$0$$$SYSTEM_PROPERTY$$$" + strategy + "$$$";
@@ -511,7 +512,7 @@ std::string ChartWorkspace() {
   u32(1);
   text("3100");
   const std::vector<std::pair<std::string, std::string>> params = {
-      {"SYMBOL_CODE", "USDJPY"}, {"PERIODTYPE", "5"}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
+      {"SYMBOL_CODE", symbol}, {"PERIODTYPE", period}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
   bytes += static_cast<char>(params.size());
   bytes += '\0';
   for (const auto& [key, value] : params) {
@@ -560,7 +561,8 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     int status = 0;
     ASSERT_EQ(::waitpid(home, &status, 0), home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "home.txt");
-    std::ofstream(Home() / "user" / "Workspace" / "chart.qws", std::ios::binary | std::ios::trunc) << ChartWorkspace();
+    std::ofstream(Home() / "user" / "Workspace" / "chart.qws", std::ios::binary | std::ios::trunc)
+        << ChartWorkspace(period_, length_, symbol_);
     fs::create_symlink(Home() / "bin" / "OskavinPRO", Fx() / "OskavinPRO");
   }
   void StartMarket() override {
@@ -568,6 +570,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
         std::vector<std::string>{"--serverinfo", (Home() / "data" / "serverinfo.ini").string()});
     ASSERT_TRUE(market_->started());
     ASSERT_TRUE(market_->Set("login-reply", "user0001"));
+    if (!clock_.empty()) {
+      ASSERT_TRUE(market_->Set("clock", clock_));
+    }
   }
   void PrintChartSide() override {
     std::string lines;
@@ -634,6 +639,27 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     return link && SendMessageTimeout(link, kQueryOwner, 0, 0, SMTO_NORMAL, 60000, &owner) &&
            owner == reinterpret_cast<uintptr_t>(frame_);
   }
+  // Until the chart with the strategy has its history and has run the
+  // strategy over it, the program tells the client that it takes no
+  // orders (the link window's answer to the owner query is 0). Then the
+  // launcher's first button opens the trading screen, whose switch starts
+  // automatic ordering, told to the program. The trading screen's window,
+  // 0 when a step failed.
+  uintptr_t StartOrdering(uintptr_t launcher) {
+    if (!WaitUntil([&] { return AppTakesOrders(); })) return 0;
+    const uintptr_t trading = OpenTradingScreen(launcher);
+    if (!trading || !Click(trading, kSwitchX, kSwitchY) || !WaitUntil([&] { return AppOrdering() == 1; })) return 0;
+    return trading;
+  }
+  // The program's main thread has served what came before (two round
+  // trips, as for the client).
+  bool AppSettled() const {
+    for (int turn = 0; turn < 2; ++turn) {
+      uintptr_t answer = 0;
+      if (!SendMessageTimeout(AppFrame(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
+    }
+    return true;
+  }
   // The client's automatic ordering as the program was last told it.
   uintptr_t AppOrdering() const {
     uintptr_t state = 0;
@@ -644,7 +670,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   // program's feed.
   void Push(std::initializer_list<int> prices) {
     for (int price : prices) {
-      market_->Command("push RTT USDJPY " + std::to_string(price));
+      market_->Command("push RTT " + symbol_ + " " + std::to_string(price));
       ASSERT_EQ(MarketLine("PUSHED "), "PUSHED 1");
     }
   }
@@ -657,7 +683,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   // The next snapshot request that lists USD/JPY (the chart's, once it took
   // its history; requests made close together share a line).
   std::string PriceAsked() {
-    return MarketLineWhere([](const std::string& line) { return qntest::MarketPeer::AsksSnapshotOf(line, "USDJPY"); });
+    return MarketLineWhere([&](const std::string& line) { return qntest::MarketPeer::AsksSnapshotOf(line, symbol_); });
   }
   template <class Wanted>
   std::string MarketLineWhere(const Wanted& wanted) {
@@ -727,6 +753,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   }
 
   static constexpr UINT kAppOrderingState = 0x8AE2, kQueryOwner = 0x2022;
+  // The saved chart's period type, Breakout's length and the symbol.
+  std::string period_ = "5", length_ = "20", symbol_ = "USDJPY";
+  std::string clock_;                          // marketpeer's clock at its start ("" its own)
   std::string marketRead_;
   std::unique_ptr<qntest::MarketPeer> market_;
 };
@@ -743,15 +772,8 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   EXPECT_EQ(HistoryField(history, 5), "USDJPY") << history;
   EXPECT_TRUE(HistoryField(history, 9) == "T" || HistoryField(history, 9) == "I") << "ticks: " << history;
   ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
-  // Until the chart with the strategy has its history and has run the
-  // strategy over it, the program tells the client that it takes no
-  // orders (the link window's answer to the owner query is 0).
-  ASSERT_TRUE(WaitUntil([&] { return AppTakesOrders(); })) << "the program takes automatic orders";
-
-  const uintptr_t trading = OpenTradingScreen(launcher);
-  ASSERT_NE(trading, 0u) << "the trading screen";
-  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
-  ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 1; })) << "ordering started, told to the program";
+  const uintptr_t trading = StartOrdering(launcher);
+  ASSERT_NE(trading, 0u) << "ordering started on the trading screen, told to the program";
 
   // Two ticks far below the last 20 bars make the strategy short (its
   // sell fills at the next tick's bar), two far above make it long: from
@@ -942,4 +964,52 @@ TEST_F(AutoTradeRoadWithTheChart, TheConnectionScreenOpenedBesideTheLauncherTake
   EXPECT_EQ(value("UserID"), "puser");
 }
 
+// A one-minute chart through midnight on marketpeer's driven clock: the
+// strategy (Breakout over one bar) fills at the open of each bar after a
+// breakout, so each bar the prices push up or down past the last one
+// opens is told by a fill; the fills go on after 00:00 Japan time (the
+// program's own time too) as before it, each one order.
+class AutoTradeRoadThroughMidnight : public AutoTradeRoadWithTheChart {
+ protected:
+  AutoTradeRoadThroughMidnight() {
+    period_ = "4";
+    length_ = "1";
+    symbol_ = "EURJPY";
+    clock_ = "20270101235630";
+  }
+};
+
+TEST_F(AutoTradeRoadThroughMidnight, AOneMinuteChartKeepsMakingBarsAcrossMidnight) {
+  const uintptr_t launcher = StartFromLauncher();
+  ASSERT_NE(launcher, 0u) << "the launcher";
+  ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
+  ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
+  ASSERT_NE(StartOrdering(launcher), 0u) << "ordering started on the trading screen, told to the program";
+  // Each minute two ticks: far above (or below) every price so far, then
+  // the same again, so that each new bar breaks the last one's range; the
+  // breakout fills at the next bar's first trade: from 23:59 on, each bar
+  // fills the breakout of the one before, an exit and an entry at its
+  // opening price, each sent to the client, before the next minute comes.
+  // The server's time comes after the minute's first trades, as its
+  // answer to the feed's next ping brings it.
+  const char* minutes[] = {"20270101235710", "20270101235810", "20270101235910", "20270102000010",
+                           "20270102000110", "20270102000210", "20270102000310"};
+  for (size_t i = 0; i < std::size(minutes); ++i) {
+    const std::string clock = minutes[i];
+    SCOPED_TRACE(clock);
+    ASSERT_TRUE(market_->Set("clock", clock));
+    const int price = i % 2 ? 100000 - static_cast<int>(i) * 1000 : 300000 + static_cast<int>(i) * 1000;
+    ASSERT_NO_FATAL_FAILURE(Push({price, price}));
+    market_->Command("time");
+    ASSERT_EQ(MarketLine("TIMED"), "TIMED");
+    ASSERT_TRUE(AppSettled()) << "the program took the minute's trades";
+    if (i < 2) continue;
+    const std::string bar = ", " + clock.substr(0, 4) + "-" + clock.substr(4, 2) + "-" + clock.substr(6, 2) + " " +
+                            clock.substr(8, 2) + ":" + clock.substr(10, 2) + ", ";
+    ASSERT_TRUE(WaitUntil([&] { return Count(SignalLines(), bar) == 2; })) << "the fills of the bar:\n" << SignalLog();
+  }
+  for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
+}
+
 }  // namespace
+

@@ -54,6 +54,49 @@ TEST(Feed, TicksOnFiveMinuteBars) {
   EXPECT_FALSE(s.IsRealStreamUpdated());
 }
 
+// Minute, hour and tick bars of an FX pair (sessions 07:00 to 06:59 and an
+// empty second one, as the data service gives them) through midnight on a
+// driven clock: the trades of the new day come before and after the
+// server's time of that day (its answer to the next ping), each with the
+// new trading date. Each minute and hour opens its bar on the new day as
+// before midnight, each tick its own, and the market stays in session.
+TEST(Feed, BarsGoOnThroughMidnight) {
+  struct Case {
+    PeriodType period;
+    int interval;
+    std::vector<long> keys;
+  } cases[] = {
+      {Minute, 1,
+       {Local(2027, 1, 1, 23, 58), Local(2027, 1, 1, 23, 59), Local(2027, 1, 2, 0, 0), Local(2027, 1, 2, 0, 1)}},
+      {Minute, 60, {Local(2027, 1, 1, 23), Local(2027, 1, 2, 0)}},
+      {Tick, 1,
+       {Local(2027, 1, 1, 23, 58, 30), Local(2027, 1, 1, 23, 59, 30), Local(2027, 1, 1, 23, 59, 59),
+        Local(2027, 1, 2, 0, 0, 1), Local(2027, 1, 2, 0, 0, 30), Local(2027, 1, 2, 0, 1, 30)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.period) + "/" + std::to_string(c.interval));
+    OHLCData s = Series(c.period, c.interval);
+    s.GetSymbolInfo().sessions = {{70000, 65959}, {0, 0}};
+    const long before = Local(2027, 1, 1), after = Local(2027, 1, 2);
+    // (time, server's time told after it, trading date)
+    const struct {
+      long t, server, tradeDate;
+    } steps[] = {{Local(2027, 1, 1, 23, 58, 30), Local(2027, 1, 1, 23, 58, 30), before},
+                 {Local(2027, 1, 1, 23, 59, 30), Local(2027, 1, 1, 23, 59, 30), before},
+                 {Local(2027, 1, 1, 23, 59, 59), 0, before},
+                 {Local(2027, 1, 2, 0, 0, 1), 0, after},  // before the server's time of the new day
+                 {Local(2027, 1, 2, 0, 0, 30), Local(2027, 1, 2, 0, 0, 30), after},
+                 {Local(2027, 1, 2, 0, 1, 30), Local(2027, 1, 2, 0, 1, 30), after}};
+    for (const auto& step : steps) {
+      s.AddRealTick(TickAt(step.t, 100 + static_cast<double>(step.t % 7), 1, step.tradeDate), 0);
+      if (step.server) s.UpdateMarketTime(step.server);
+      EXPECT_EQ(s.GetMarketTime(), InSession);
+    }
+    EXPECT_EQ(Keys(s), c.keys);
+    EXPECT_EQ(s.GetLastTime(), Local(2027, 1, 2, 0, 1, 30));
+  }
+}
+
 TEST(Feed, TickBars) {
   OHLCData s = Series(Tick, 3);
   for (int i = 0; i < 4; ++i) s.AddRealTick(TickAt(Local(2026, 12, 23, 9, 0, i), 10 + i, 1), 0);
