@@ -1,8 +1,12 @@
 #pragma once
 // Each indicator's lines computed by a free function over plain arrays of
-// bar values, with the algorithm the series uses (running sums, running
-// weighted sums, monotonic queues, one pass per line): the yardstick the
-// series' reload is measured against.
+// bar values, as a C loop of its formula computes them, with no engine
+// code: window sums run (the mean deviation of CCI and the Sonar fit sum
+// their window at each bar, as their formulas need), a window's highest
+// and lowest are kept with their bar and scanned again when it leaves,
+// arrays are indexed through plain pointers; the indicators of the speed
+// goals in one pass over the bars. The yardstick the series' reload is
+// measured against, its values checked against the series' point by point.
 #include <vector>
 
 namespace kvebench {
