@@ -142,7 +142,9 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   double* out = at < end ? ratio->m_arrData.PutRunValues(at, end) : nullptr;
   const double part = 1.0 / p;
   double sumA = 0, sumB = 0;
-  std::vector<int> empty;
+  // The points to empty are marked in bytes, so the loop calls nothing.
+  std::vector<uint8_t> drop(static_cast<size_t>(end - from));
+  uint8_t any = 0;
   for (int i = from; i < end; ++i) {
     const double x = v[i], share = RangeShare(c[i] - o[i], h[i], l[i]);
     vo[i] = x;
@@ -156,9 +158,13 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
     }
     bool keep = true;
     out[i] = kve::HasDivisor(sumA * part, sumB * part, keep) ? sumA / sumB : 0.0;
-    if (!keep) empty.push_back(i);
+    const uint8_t d = keep ? 0 : 1;
+    drop[static_cast<size_t>(i - from)] = d;
+    any |= d;
   }
-  for (int i : empty) kve::ClearPoint(ratio, i);
+  if (any)
+    for (int i = at; i < end; ++i)
+      if (drop[static_cast<size_t>(i - from)]) kve::ClearPoint(ratio, i);
   return 1;
 }
 

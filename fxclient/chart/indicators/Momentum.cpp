@@ -26,8 +26,10 @@ void SwingIndexPoints(const BarColumns& bars, int from, int end, double limit, C
   const double *open = bars.Column(PRICE_OPEN), *high = bars.Column(PRICE_HIGH), *low = bars.Column(PRICE_LOW);
   const double* close = bars.Column(PRICE_CLOSE);
   // One plain loop through the line's packed values; a point without a
-  // range and with a move is emptied after it.
-  std::vector<int> empty;
+  // range and with a move is marked in a byte (the loop calls nothing) and
+  // emptied after it.
+  std::vector<uint8_t> drop(static_cast<size_t>(end - from));
+  uint8_t any = 0;
   double* out = line->m_arrData.PutRunValues(from, end);
   for (int t = from; t < end; ++t) {
     const double o = open[t], h = high[t], l = low[t], c = close[t], po = open[t - 1], pc = close[t - 1];
@@ -40,9 +42,13 @@ void SwingIndexPoints(const BarColumns& bars, int from, int end, double limit, C
     const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
     bool keep = true;
     out[t] = HasDivisor(x, r, keep) ? std::clamp(x / (r * limit), -100.0, 100.0) : 0.0;
-    if (!keep) empty.push_back(t);
+    const uint8_t dropIt = keep ? 0 : 1;
+    drop[static_cast<size_t>(t - from)] = dropIt;
+    any |= dropIt;
   }
-  for (int t : empty) ClearPoint(line, t);
+  if (any)
+    for (int t = from; t < end; ++t)
+      if (drop[static_cast<size_t>(t - from)]) ClearPoint(line, t);
 }
 
 namespace {

@@ -267,26 +267,34 @@ int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
     for (int j = fromB - p + 1; j <= fromB; ++j) bu += bUp(j), bd += bDown(j);
   double* outA = a->m_arrData.PutRunValues(fromA, end);
   double* outB = fromB < end ? b->m_arrData.PutRunValues(fromB, end) : nullptr;
-  std::vector<int> emptyA, emptyB;
+  // The points to empty are marked in bytes (bit 0 A, bit 1 B), so the loop
+  // calls nothing.
+  std::vector<uint8_t> drop(static_cast<size_t>(end - fromA));
+  uint8_t* dropped = drop.data();
+  uint8_t any = 0;
   for (int t = fromA; t < end; ++t) {
     if (t > fromA) {
       au += aUp(t) - aUp(t - p);
       ad += aDown(t) - aDown(t - p);
     }
-    bool keep = true;
-    outA[t] = Percent(au, ad, keep);
-    if (!keep) emptyA.push_back(t);
-    if (t < fromB) continue;
-    if (t > fromB) {
-      bu += bUp(t) - bUp(t - p);
-      bd += bDown(t) - bDown(t - p);
+    bool keepA = true, keepB = true;
+    outA[t] = Percent(au, ad, keepA);
+    if (t >= fromB) {
+      if (t > fromB) {
+        bu += bUp(t) - bUp(t - p);
+        bd += bDown(t) - bDown(t - p);
+      }
+      outB[t] = Percent(bu, bd, keepB);
     }
-    keep = true;
-    outB[t] = Percent(bu, bd, keep);
-    if (!keep) emptyB.push_back(t);
+    const uint8_t d = static_cast<uint8_t>((keepA ? 0 : 1) | (keepB ? 0 : 2));
+    dropped[t - fromA] = d;
+    any |= d;
   }
-  for (int t : emptyA) kve::ClearPoint(a, t);
-  for (int t : emptyB) kve::ClearPoint(b, t);
+  if (any)
+    for (int t = fromA; t < end; ++t) {
+      if (dropped[t - fromA] & 1) kve::ClearPoint(a, t);
+      if (dropped[t - fromA] & 2) kve::ClearPoint(b, t);
+    }
   return f + p;
 }
 
