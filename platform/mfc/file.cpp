@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/path.h"
+#include "platform/replacement.h"
 #include "platform/sjis.h"
 
 #include <QString>
@@ -100,6 +101,8 @@ CString CTime::Format(const char* format) const {
 
 // ---- CFile
 
+CFile::CFile() = default;
+
 CFile::CFile(const char* path, UINT flags) {
   CFileException error;
   if (!Open(path, flags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, path);
@@ -107,25 +110,57 @@ CFile::CFile(const char* path, UINT flags) {
 
 CFile::~CFile() {
   if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+  CommitReplacement();
+}
+
+bool CFile::CommitReplacement() {
+  if (!replacement_) return true;
+  // The new file keeps the mode of the one it replaces.
+  struct stat old {};
+  const unsigned mode = ::stat(replacement_->target().c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const bool done = replacement_->Commit(mode);
+  replacement_.reset();
+  return done;
 }
 
 BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
   if (fp_) Close();
+  replacement_.reset();
   path_ = path ? path : "";
   flags_ = flags;
   int access = flags & 3;
   int oflags = O_CLOEXEC | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
   if (flags & modeCreate) oflags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
   std::string native = platform::NativePath(path_.str());
+  // A new file that replaces the old one is written beside it first.
+  if (!path_.IsEmpty() && access != modeRead && (flags & modeCreate) && !(flags & modeNoTruncate)) {
+    struct stat target {};
+    if (::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+      if (error) *error = CFileException(CauseOf(EISDIR), EISDIR, path);
+      return FALSE;
+    }
+    replacement_ = std::make_unique<platform::ReplacementFile>(native);
+    if (replacement_->failed()) {
+      const int cause = errno;
+      replacement_.reset();
+      if (error) *error = CFileException(CauseOf(cause), cause, path);
+      return FALSE;
+    }
+    native = replacement_->temporary();
+    oflags &= ~(O_CREAT | O_TRUNC);
+  }
   int fd = path_.IsEmpty() ? (errno = ENOENT, -1) : ::open(native.c_str(), oflags, 0644);
   if (fd < 0) {
     if (error) *error = CFileException(CauseOf(errno), errno, path);
+    replacement_.reset();
     return FALSE;
   }
   fp_ = ::fdopen(fd, access == modeRead ? "rb" : access == modeWrite ? "wb" : "r+b");
   if (!fp_) {
     ::close(fd);
     if (error) *error = CFileException(CFileException::genericException, errno, path);
+    replacement_.reset();
     return FALSE;
   }
   return TRUE;
@@ -180,12 +215,18 @@ void CFile::Close() {
   if (!fp_) return;
   int r = std::fclose(fp_);
   fp_ = nullptr;
-  if (r != 0) AfxThrowFileException(CauseOf(errno), errno, path_);
+  if (r != 0) {
+    const int cause = errno;
+    replacement_.reset();  // a file not written whole does not replace the old one
+    AfxThrowFileException(CauseOf(cause), cause, path_);
+  }
+  if (!CommitReplacement()) AfxThrowFileException(CFileException::hardIO, errno, path_);
 }
 
 void CFile::Abort() {
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
+  CommitReplacement();
 }
 
 CString CFile::GetFileName() const { return CString(LastComponent(path_.str())); }

@@ -2,6 +2,9 @@
 #include "platform/mfc/archivefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "qntest/KillWhileSaving.h"
 
 #include <filesystem>
 #include <fstream>
@@ -190,6 +193,60 @@ TEST_F(FileTest, TextFilesUseCrLf) {
   CString line;
   while (in.ReadString(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<CString>{"one", "two", "three"}));
+}
+
+// A file opened anew for writing takes the old one's place when it is
+// closed, aborted or its object goes: until then the old file stays whole,
+// and the new file keeps the old one's mode.
+TEST_F(FileTest, AFileWrittenAnewReplacesTheOldOneWhenClosed) {
+  std::ofstream(Path("f.txt"), std::ios::binary) << "old";
+  ::chmod(Path("f.txt").c_str(), 0600);
+  {
+    CFile f(Path("f.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+    f.Write("new", 3);
+    f.Flush();
+    EXPECT_EQ(Bytes("f.txt"), "old") << "the old file while the new one is written";
+    f.Close();
+  }
+  EXPECT_EQ(Bytes("f.txt"), "new");
+  EXPECT_EQ(fs::status(Path("f.txt")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  {
+    CStdioFile f(Path("f.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    f.WriteString("kept\n");
+  }
+  EXPECT_EQ(Bytes("f.txt"), "kept\r\n") << "put in place when the object goes";
+  CFile aborted(Path("f.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+  aborted.Write("half", 4);
+  EXPECT_EQ(Bytes("f.txt"), "kept\r\n");
+  aborted.Abort();
+  EXPECT_EQ(Bytes("f.txt"), "half");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"f.txt"}) << "no temporary file is left";
+  CFile folder;
+  EXPECT_FALSE(folder.Open(dir_.c_str(), CFile::modeCreate | CFile::modeWrite)) << "a folder is not replaced";
+}
+
+// A writer killed while it writes a file anew leaves the old file or the
+// new one, never a torn one.
+TEST_F(FileTest, AKilledWriterLeavesTheOldOrTheNewFile) {
+  const std::string path = Path("saved.txt");
+  const std::string padding(64 * 1024, '.');
+  auto text = [&](int version) { return "v" + std::to_string(version) + "\n" + padding + "end\n"; };
+  auto save = [&](int version) {
+    CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    const std::string t = text(version);
+    for (size_t at = 0; at < t.size(); at += 4096)
+      f.Write(t.data() + at, static_cast<UINT>(std::min<size_t>(4096, t.size() - at)));
+    f.Close();
+    return true;
+  };
+  save(0);
+  qntest::KillWhileSaving({.kills = 120}, save, [&] {
+    const std::string held = Bytes("saved.txt");
+    const int version = held.size() > 1 ? std::atoi(held.c_str() + 1) : -1;
+    return held == text(version) ? version : -1;
+  });
 }
 
 // A user file written through an archive replaces the old one only when

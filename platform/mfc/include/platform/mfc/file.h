@@ -15,11 +15,16 @@
 // runs past the end (checked before anything is allocated).
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/object.h"
+
+namespace platform {
+class ReplacementFile;
+}
 
 class CTime {
  public:
@@ -65,7 +70,7 @@ class CFile : public CObject {
   };
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 
-  CFile() = default;
+  CFile();
   CFile(const char* path, UINT flags);  // throws CFileException*
   ~CFile() override;
   CFile(const CFile&) = delete;
@@ -81,8 +86,11 @@ class CFile : public CObject {
   virtual ULONGLONG GetLength() const;
   virtual void SetLength(ULONGLONG length);
   virtual void Flush();
+  // A file opened with modeCreate (and no modeNoTruncate) for writing is
+  // written beside the old one and takes its place here, or when the object
+  // goes: a crash while it is written leaves the old file whole.
   virtual void Close();
-  void Abort();  // closes without throwing
+  void Abort();  // closes (and puts a new file in place) without throwing
   bool IsOpen() const { return fp_ != nullptr; }
   CString GetFilePath() const { return path_; }
   CString GetFileName() const;
@@ -95,6 +103,12 @@ class CFile : public CObject {
   std::FILE* fp_ = nullptr;
   UINT flags_ = 0;
   CString path_;
+
+ private:
+  // Puts the written file in its place; false when that failed.
+  bool CommitReplacement();
+  // The file written in place of the path's, while one is.
+  std::unique_ptr<platform::ReplacementFile> replacement_;
 };
 
 // Text lines. In text mode "\n" is written as "\r\n", and lines read lose
