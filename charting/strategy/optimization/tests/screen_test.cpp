@@ -6,6 +6,10 @@
 #include "OptimizeFixture.h"
 #include "OptimizeProgressDlg.h"
 
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
 namespace {
 
 using namespace sysopttest;
@@ -243,4 +247,32 @@ TEST_F(RunTest, CombinationsBeyondThirtyTwoBitsAreRefused) {
   EXPECT_EQ(boxes_, std::vector<std::string>{Text("MSBM_SO_TOOMANY")});
 }
 
+}  // namespace
+
+namespace {
+// Whether a cell of the view has its editor open.
+bool Editing(QTableView* view) {
+  for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return true;
+  return false;
+}
+
+// Tab from the grid's last cell (the last row's step) does not put a
+// parameter's name, or any other cell that is no value to edit, into edit
+// mode: the names and titles are the screen's, not the user's.
+TEST_F(ScreenTest, TabFromTheLastCellEditsNoName) {
+  CSysOptimizationDlg& screen = Open(Crossover(200));
+  auto* view = static_cast<QTableView*>(screen.Grid().Grid()->View());
+  ASSERT_NE(view, nullptr);
+  screen.Grid().SetActiveCell(5, 2);
+  view->setFocus();
+  Pump();
+  // Tab wraps to the first row; every cell it passes keeps its editor closed.
+  for (int press = 1; press <= 3; ++press) {
+    QTest::keyClick(view, Qt::Key_Tab);
+    Pump();
+    EXPECT_FALSE(Editing(view)) << "Tab " << press << " onto column " << view->currentIndex().column() + 1;
+  }
+  CloseScreen();
+}
 }  // namespace
