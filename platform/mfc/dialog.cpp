@@ -199,7 +199,9 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
       m_defId = static_cast<UINT>(item.id);
   }
   if (m_font) m_pFont = m_font.get();
-  if (t->style & DS_CENTER) CenterWindow();
+  // A modal dialog opens centred on its owner, as one the user must answer
+  // before going on there; its initialisation may place it elsewhere.
+  if ((t->style & DS_CENTER) || (m_bModal && !(style & WS_CHILD))) CenterWindow();
   // The focus goes to the first tab stop unless OnInitDialog placed it.
   // Kept as a handle: the window object found may be a temporary one that
   // the dialog's own message handling releases.
@@ -252,14 +254,15 @@ INT_PTR CDialog::DoModal() {
     widget->setEnabled(true);
     if (focus && focus->window() == widget && widget->focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
   }
-  // A box that Qt runs modally (a message box, a file dialog) holds the
-  // input of every window shown after it that is not modal as well: a
-  // dialog run from inside such a box goes on top of it in Qt's order of
-  // modal windows, so that the user can answer it.
-  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && QApplication::activeModalWidget() &&
-                                     widget->windowModality() == Qt::NonModal) {
+  // Modal to its owner for the desktop as well: the window manager keeps it
+  // above the owner and gives it the keyboard when the user clicks the
+  // owner. A box that Qt runs modally (a message box, a file dialog) holds
+  // the input of every window shown after it that is not modal: a dialog
+  // run from inside such a box goes on top of it in Qt's order of modal
+  // windows, so that the user can answer it.
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && widget->windowModality() == Qt::NonModal) {
     if (widget->isVisible()) widget->hide();
-    widget->setWindowModality(Qt::ApplicationModal);
+    widget->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::WindowModal);
   }
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {

@@ -201,6 +201,24 @@ std::vector<HWND> Children(HWND client) {
   return out;
 }
 
+// A restored child keeps to the client area: one that reaches past its
+// right or bottom edge (the client shrank for a bar, the ticker or the
+// workspace tabs) moves back in, and is made smaller only where it is
+// larger than the area; its caption never goes above the area's top.
+void KeepInside(HWND client, HWND child) {
+  if (::IsZoomed(child) || ::IsIconic(child)) return;
+  RECT area{}, r{};
+  ::GetClientRect(client, &area);
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+  const int w = std::min<int>(r.right - r.left, area.right - area.left);
+  const int h = std::min<int>(r.bottom - r.top, area.bottom - area.top);
+  const int x = std::max<int>(area.left, std::min<int>(r.left, area.right - w));
+  const int y = std::max<int>(area.top, std::min<int>(r.top, area.bottom - h));
+  if (x == r.left && y == r.top && w == r.right - r.left && h == r.bottom - r.top) return;
+  ::SetWindowPos(child, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ActivateChild(HWND client, HWND child) {
   auto& state = MdiStates()[client];
   HWND old = state.active && ::IsWindow(state.active) ? state.active : nullptr;
@@ -208,6 +226,15 @@ void ActivateChild(HWND client, HWND child) {
   state.active = child;
   state.switching = true;
   if (child) {
+    // The maximised state goes with the activation: a child made active
+    // while another is maximised takes its place maximised, and that one
+    // is restored behind it, so that no restored window floats over a
+    // maximised one.
+    if (old && ::IsZoomed(old) && !::IsZoomed(child) && !::IsIconic(child) && ::IsWindowVisible(child)) {
+      ::ShowWindow(child, SW_MAXIMIZE);
+      ::ShowWindow(old, SW_RESTORE);
+      KeepInside(client, old);
+    }
     ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (QMdiSubWindow* sub = SubOf(child)) {
       if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
@@ -328,7 +355,10 @@ LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MDIMAXIMIZE: ::ShowWindow(reinterpret_cast<HWND>(wp), SW_MAXIMIZE); return 0;
-    case WM_MDIRESTORE: ::ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE); return 0;
+    case WM_MDIRESTORE:
+      ::ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE);
+      if (::IsWindow(reinterpret_cast<HWND>(wp))) KeepInside(h, reinterpret_cast<HWND>(wp));
+      return 0;
     case WM_MDICASCADE:
     case WM_MDITILE: Arrange(h, msg, static_cast<UINT>(wp)); return TRUE;
     case WM_MDIICONARRANGE: return 0;
@@ -341,10 +371,13 @@ LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const LRESULT result = LayerDefault(h, msg, wp, lp);
       RECT area;
       ::GetClientRect(h, &area);
+      // Restored children stay inside it.
       for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         if (::IsZoomed(c))
           ::SetWindowPos(c, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (::IsWindowVisible(c) && wp != SIZE_MINIMIZED && area.right > area.left && area.bottom > area.top)
+          KeepInside(h, c);
       return result;
     }
     case WM_NCDESTROY: MdiStates().erase(h); return LayerDefault(h, msg, wp, lp);
@@ -367,6 +400,13 @@ LRESULT MdiChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
   }
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) return ::SendMessage(h, WM_CLOSE, 0, 0);
+  // Restored, a child comes back inside the client area, which may have
+  // shrunk while it was maximised or minimised.
+  if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_RESTORE) {
+    const LRESULT result = LayerDefault(h, msg, wp, lp);
+    if (::IsWindow(h)) KeepInside(::GetParent(h), h);
+    return result;
+  }
   return LayerDefault(h, msg, wp, lp);
 }
 

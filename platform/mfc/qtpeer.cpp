@@ -3,6 +3,7 @@
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/desktopframe.h"
 #include "platform/icon.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -350,6 +352,19 @@ bool OvertakenActivation(QWidget* window) {
   // The display goes back to the tree's active window.
   peer->ActivateOnDisplay();
   return true;
+}
+
+// The modal window shown now that `owner` owns, itself or through the
+// windows it owns (the newest of the deepest), or null.
+QWidget* ModalOwnedWindow(QWidget* owner) {
+  QWidget* found = nullptr;
+  for (QObject* child : owner->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || !w->isWindow() || !w->isVisible()) continue;
+    if (QWidget* deeper = ModalOwnedWindow(w)) found = deeper;
+    else if (w->isEnabled() && w->windowModality() != Qt::NonModal) found = w;
+  }
+  return found;
 }
 
 }  // namespace
@@ -1018,6 +1033,19 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         ScheduleStateCheck();
       return r;
     }
+    case QEvent::WindowActivate: {
+      bool r = qtDefault(e);
+      // The desktop activated a window that a modal window it owns keeps
+      // disabled (the user clicked it): the owned window comes up over it
+      // and takes the keyboard, as the window system does for the owner's
+      // click.
+      if (widget && widget->isWindow() && !::IsWindowEnabled(h))
+        if (QWidget* owned = ModalOwnedWindow(widget)) {
+          owned->raise();
+          owned->activateWindow();
+        }
+      return r;
+    }
     case QEvent::FocusIn: {
       bool r = qtDefault(e);
       auto* fe = static_cast<QFocusEvent*>(e);
@@ -1072,6 +1100,31 @@ QWidget* MakeGeneric(HWND hwnd, const CREATESTRUCTA& cs, QWidget* parent, Widget
   return w;
 }
 
+// What the desktop's window manager makes of a top-level window. A window
+// with an owner is a transient window of its owner's: it stays above the
+// owner, goes with it and has no place of its own in the task list. A
+// pop-up without caption or sizing border (a drop-down list, a picker, a
+// tip) is no window of the manager's at all: it is never framed, focused
+// or placed by it. A dialog without caption stays a managed window, only
+// without the manager's frame. Min and max buttons are the style's.
+void TakeTopLevelType(QWidget* w, const char* cls, DWORD style, bool owned) {
+  const bool captioned = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
+  const bool dialog = Upper(cls) == "#32770";
+  Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
+  if ((style & WS_POPUP) && !captioned && !dialog) {
+    flags |= Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+  } else if (owned) {
+    flags |= Qt::Dialog;
+    if (!captioned) flags |= Qt::FramelessWindowHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  } else {
+    flags |= Qt::Window;
+  }
+  w->setWindowFlags(flags);
+}
+
 void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
   // Windows of a process without a Qt application have no widget.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -1083,7 +1136,7 @@ void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
   WidgetPeer* peer = nullptr;
   QWidget* w = maker(hwnd, cs, parent, &peer);
   if (!w || !peer) return;
-  if (!(cs.style & WS_CHILD) && parent) w->setWindowFlag(Qt::Window, true);
+  if (!(cs.style & WS_CHILD)) TakeTopLevelType(w, cls, static_cast<DWORD>(cs.style), parent != nullptr);
   QString title = FromWindowBytes(hwnd, cs.lpszName ? cs.lpszName : "");
   if (peer->onText) peer->onText(cs.lpszName ? cs.lpszName : "");
   else w->setWindowTitle(title);
@@ -1097,6 +1150,17 @@ void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
 LRESULT GenericProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return LayerDefault(h, msg, w, l); }
 
 }  // namespace
+
+CRect FrameMarginsOnDisplay(HWND hwnd) {
+  WidgetPeer* peer = PeerOf(hwnd);
+  QWidget* top = peer && peer->widget ? peer->widget->window() : nullptr;
+  if (!top || (top->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint))) return {};
+  QWidget* framed = top;
+  if (!framed->isVisible()) framed = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+  if (!framed || !framed->isVisible() || !framed->windowHandle()) return {};
+  const QMargins m = framed->windowHandle()->frameMargins();
+  return CRect(m.left(), m.top(), m.right(), m.bottom());
+}
 
 void RegisterLayerClass(const char* name, WNDPROC proc, WidgetMaker maker) {
   WNDCLASSA cls{};

@@ -11,6 +11,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/desktopframe.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/menu.h"
@@ -782,11 +783,13 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   else area = platform::mfc::ScreenArea();
   int x = area.left + (area.Width() - me.Width()) / 2, y = area.top + (area.Height() - me.Height()) / 2;
   // A window of its own stays on the screen's work area, wherever its owner
-  // is: its caption never goes above the screen, nor its edges past it.
+  // is, with the frame the desktop puts around it: its caption never goes
+  // above the screen, nor its edges past it.
   RECT work;
   if (!(GetStyle() & WS_CHILD) && ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-    x = std::max<int>(work.left, std::min<int>(x, work.right - me.Width()));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - me.Height()));
+    const CRect frame = platform::mfc::FrameMarginsOnDisplay(m_hWnd);
+    x = std::max<int>(work.left + frame.left, std::min<int>(x, work.right - frame.right - me.Width()));
+    y = std::max<int>(work.top + frame.top, std::min<int>(y, work.bottom - frame.bottom - me.Height()));
   }
   SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

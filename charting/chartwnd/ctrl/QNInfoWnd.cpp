@@ -21,6 +21,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/desktopframe.h"
 #include "platform/mfc/styles.h"
 #include "platform/path.h"
 
@@ -82,6 +83,7 @@ BEGIN_MESSAGE_MAP(CQNInfoWnd, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_PAINT()
   ON_WM_GETMINMAXINFO()
+  ON_WM_SHOWWINDOW()
   ON_COMMAND(QN_INFO_CMD_FULLMODE, OnFullMode)
   ON_COMMAND(QN_INFO_CMD_SETTINGS, OnSettings)
   ON_COMMAND(QN_INFO_CMD_SAVE, OnSaveData)
@@ -189,6 +191,22 @@ void CQNInfoWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CQNInfoWnd::OnClose() { Hide(); }
+
+// The window's rectangle of its creation is in its owner's client
+// coordinates: at its first show it opens at the top-left of the main
+// window's client area (the owner is laid out by then), its frame from
+// the desktop inside that area, not over the menu bar.
+void CQNInfoWnd::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  if (!show || m_bPlaced) return;
+  m_bPlaced = true;
+  CWnd* owner = GetParent();
+  if (!owner || !owner->GetSafeHwnd()) return;
+  CPoint origin(0, 0);
+  owner->ClientToScreen(&origin);
+  const CRect frame = platform::mfc::FrameMarginsOnDisplay(m_hWnd);
+  SetWindowPos(nullptr, origin.x + frame.left, origin.y + frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void CQNInfoWnd::Hide() {
   m_bShown = FALSE;

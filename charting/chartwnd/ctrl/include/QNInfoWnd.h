@@ -118,10 +118,14 @@ class CQNInfoWnd : public CWnd, public CQNChartToolBarOwner, public QNDataViewLi
   BOOL OnEraseBkgnd(CDC* dc);
   void OnPaint();
   void OnGetMinMaxInfo(MINMAXINFO* info);
+  void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
 
  private:
   std::unique_ptr<CImageList> m_pImages;
+  // Set once the first show has put the window at its place in the main
+  // window's client area; the user's moves stand after that.
+  bool m_bPlaced = false;
   int ToolBarHeight() const;
   // The non-client width and height of the window.
   CSize FrameSize() const;
