@@ -1100,18 +1100,24 @@ QWidget* MakeGeneric(HWND hwnd, const CREATESTRUCTA& cs, QWidget* parent, Widget
   return w;
 }
 
-// What the desktop's window manager makes of a top-level window. A window
-// with an owner is a transient window of its owner's: it stays above the
-// owner, goes with it and has no place of its own in the task list. A
-// pop-up without caption or sizing border (a drop-down list, a picker, a
-// tip) is no window of the manager's at all: it is never framed, focused
-// or placed by it. A dialog without caption stays a managed window, only
-// without the manager's frame. Min and max buttons are the style's.
-void TakeTopLevelType(QWidget* w, const char* cls, DWORD style, bool owned) {
+// What the desktop's window manager makes of a top-level window. A pop-up
+// without caption, sizing border or system menu that another window owns,
+// or a tool or topmost one (a drop-down list, a picker, a tip), is no
+// window of the manager's at all: never framed, listed, focused or placed
+// by it. Any other window with an owner is a transient window of its
+// owner's: it stays above the owner, goes with it and has no place of its
+// own in the task list; a dialog without caption is shown without the
+// manager's frame. Min and max buttons are the style's. A widget that its
+// maker gave a kind of its own keeps it.
+void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool owned) {
+  const Qt::WindowType made = w->windowType();
+  if (made != Qt::Window && made != Qt::Widget) return;
+  const DWORD style = static_cast<DWORD>(cs.style), ex = static_cast<DWORD>(cs.dwExStyle);
   const bool captioned = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
   const bool dialog = Upper(cls) == "#32770";
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
-  if ((style & WS_POPUP) && !captioned && !dialog) {
+  if ((style & WS_POPUP) && !captioned && !(style & WS_SYSMENU) && !dialog &&
+      (owned || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)))) {
     flags |= Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
   } else if (owned) {
     flags |= Qt::Dialog;
@@ -1136,7 +1142,7 @@ void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
   WidgetPeer* peer = nullptr;
   QWidget* w = maker(hwnd, cs, parent, &peer);
   if (!w || !peer) return;
-  if (!(cs.style & WS_CHILD)) TakeTopLevelType(w, cls, static_cast<DWORD>(cs.style), parent != nullptr);
+  if (!(cs.style & WS_CHILD)) TakeTopLevelType(w, cls, cs, parent != nullptr);
   QString title = FromWindowBytes(hwnd, cs.lpszName ? cs.lpszName : "");
   if (peer->onText) peer->onText(cs.lpszName ? cs.lpszName : "");
   else w->setWindowTitle(title);
