@@ -1036,13 +1036,16 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     case QEvent::WindowActivate: {
       bool r = qtDefault(e);
       // The desktop activated a window that a modal window it owns keeps
-      // disabled (the user clicked it): the owned window comes up over it
-      // and takes the keyboard, as the window system does for the owner's
-      // click.
+      // disabled (the user clicked it) while the tree holds that modal
+      // window active: the modal window comes up over it and takes the
+      // keyboard again, as the window system does for the owner's click.
       if (widget && widget->isWindow() && !::IsWindowEnabled(h))
         if (QWidget* owned = ModalOwnedWindow(widget)) {
-          owned->raise();
-          owned->activateWindow();
+          WidgetPeer* active = PeerOf(::GetActiveWindow());
+          if (active && active->widget && active->widget->window() == owned) {
+            owned->raise();
+            owned->activateWindow();
+          }
         }
       return r;
     }
