@@ -41,6 +41,7 @@
 #include "qntest/MarketPeer.h"
 #include "qntest/OwnXScreen.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/XWindows.h"
 
 using namespace shelltest;
 
@@ -182,6 +183,10 @@ class UserSession {
   void NoTicks() { ticks_ = false; }
   // The pair a new chart's settings start from (set before Start).
   void LastPair(const std::string& code) { pair_ = code; }
+  // The X screen is a desktop's, with a window manager (set before Start).
+  void OnADesktop() { desktop_ = true; }
+  // What the X screen shows of the program's windows.
+  qntest::XWindows X() const { return qntest::XWindows(ReadFile(root_ / "x.display")); }
 
   std::vector<std::string> Env() const {
     std::vector<std::string> env = HomeEnv(root_, Runtime(), std::getenv("QN_IPC_SCOPE"));
@@ -226,7 +231,7 @@ class UserSession {
     ASSERT_GE(err, 0);
     bool started;
     // The display the X server chose is written where the pictures find it.
-    qntest::OwnXScreen screen(root_ / "x.display");
+    qntest::OwnXScreen screen(root_ / "x.display", desktop_);
     if (xscreen_) {
       std::vector<std::string> words = screen.Command({program, argument});
       started = app_.Start(words[0], {words.begin() + 1, words.end()}, Env(), false, {{2, err}});
@@ -766,6 +771,7 @@ class UserSession {
   int pictureCount_ = 0;
   bool keepHome_ = false;
   bool ticks_ = true;
+  bool desktop_ = false;
   std::string pair_, startHistory_;
   std::vector<std::string> boxes_;
   std::set<uintptr_t> firstSeen_;
@@ -795,6 +801,137 @@ std::vector<long> InkByStrip(const fs::path& file, int strips) {
 
 // The ink of a chart's strip that tells its bars are drawn.
 constexpr long kBarsInk = 25000;
+
+// ---- On a desktop: the X screen with a window manager, as a user's.
+
+using XId = qntest::XWindows::Id;
+constexpr const char* kWindowClass = "OskavinPRO";  // the program's X window class
+constexpr WPARAM kEscape = 0x1B;  // the Escape key
+
+// Waits until `done` holds, within the wait: the window manager frames,
+// stacks and focuses in its own time.
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(20000);
+  }
+  return true;
+}
+
+// The program's shown window whose title (UTF-8) starts with `title`,
+// waited for; 0 for none.
+XId ShownTitled(const qntest::XWindows& x, const std::string& title) {
+  XId found = 0;
+  Eventually([&] {
+    for (XId id : x.Shown(kWindowClass))
+      if (x.Describe(id).title.rfind(title, 0) == 0) return (found = id) != 0;
+    return false;
+  });
+  return found;
+}
+
+// The program's windows shown now that were not shown in `before`.
+std::vector<XId> NewlyShown(const qntest::XWindows& x, const std::vector<XId>& before) {
+  std::vector<XId> added;
+  for (XId id : x.Shown(kWindowClass))
+    if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+  return added;
+}
+
+// A click of the desktop's own pointer at a point of the screen.
+void ClickOnScreen(const qntest::XWindows& x, int px, int py) {
+  x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(px), std::to_string(py), "click", "1"});
+}
+
+// A session on a desktop with the restored chart of the last pair, which
+// no ticks move; `main` is the main window on the screen.
+void StartOnADesktop(UserSession& user, XId* main) {
+  user.OnADesktop();
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  *main = ShownTitled(user.X(), "ロンベル - チャート");
+  ASSERT_NE(*main, 0u) << "the main window";
+}
+
+// A window with the frame the window manager put around it.
+QRect Framed(const qntest::XWindows::Window& w) {
+  return QRect(w.x - w.frame[0], w.y - w.frame[2], w.width + w.frame[0] + w.frame[1],
+               w.height + w.frame[2] + w.frame[3]);
+}
+QRect Inner(const qntest::XWindows::Window& w) { return QRect(w.x, w.y, w.width, w.height); }
+
+// What a user sees of a dialog or box opened from a window: it has the
+// keyboard, lies above the window it belongs to and is transient for it,
+// modal to it, framed inside the work area and centred on it (unless the
+// work area's edge keeps it from that); and it stays so when the user
+// clicks the window it belongs to.
+void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::string& step) {
+  const qntest::XWindows x = user.X();
+  ASSERT_NE(dialog, 0u) << step;
+  ASSERT_NE(owner, 0u) << step;
+  EXPECT_TRUE(Eventually([&] { return x.Active() == dialog; }))
+      << step << ": the active window is " << x.Describe(x.Active()).title;
+  const qntest::XWindows::Window d = x.Describe(dialog), o = x.Describe(owner);
+  EXPECT_TRUE(x.Above(dialog, owner)) << step << ": above " << o.title;
+  EXPECT_EQ(d.transientFor, owner) << step << ": transient for " << o.title;
+  EXPECT_TRUE(d.Has(d.states, "MODAL")) << step;
+  const std::vector<long> work = x.WorkArea();
+  const QRect area(static_cast<int>(work[0]), static_cast<int>(work[1]), static_cast<int>(work[2]),
+                   static_cast<int>(work[3]));
+  const QRect box = Framed(d);
+  EXPECT_TRUE(area.contains(box)) << step << ": its frame inside the work area";
+  const QPoint off = Inner(d).center() - Inner(o).center();
+  const bool atEdge = box.left() == area.left() || box.top() == area.top() || box.right() == area.right() ||
+                      box.bottom() == area.bottom();
+  EXPECT_TRUE(atEdge || (std::abs(off.x()) <= 30 && std::abs(off.y()) <= 40))
+      << step << ": centred on " << o.title << ", off by " << off.x() << ", " << off.y();
+  user.Picture(step);
+  // The user clicks the window it belongs to, where the dialog leaves it
+  // uncovered: the dialog comes back over it with the keyboard.
+  const QRect inner = Inner(o);
+  QPoint at = inner.topLeft() + QPoint(12, 8);
+  if (box.contains(at)) at = inner.bottomRight() - QPoint(12, 8);
+  ClickOnScreen(x, at.x(), at.y());
+  EXPECT_TRUE(Eventually([&] { return x.Active() == dialog && x.Above(dialog, owner); }))
+      << step << ": after a click on " << o.title << " the active window is " << x.Describe(x.Active()).title;
+  user.Picture(step + "_owner_clicked");
+}
+
+// Rows of a picture inside `span` (x range) that are mostly the charts'
+// and the ticker's black ground.
+bool BlackRow(const QImage& image, int y, int left, int right) {
+  int black = 0;
+  for (int px = left; px < right; ++px) {
+    const QRgb c = image.pixel(px, y);
+    black += qRed(c) + qGreen(c) + qBlue(c) < 30;
+  }
+  return black * 2 > right - left;
+}
+
+// The height of the light band that lies on the screen between the
+// ticker's black rows and the black ground of the lowest chart above it:
+// the lowest window's scroll bar and bottom edge, the workspace's page
+// tabs and the ticker's caption. A window that reaches under the tabs and
+// the ticker leaves only the tabs and the caption. 0 when no such band.
+int BandAboveTicker(const fs::path& file, const QRect& main) {
+  const QImage image(QString::fromStdString(file.string()));
+  if (image.isNull()) return 0;
+  const int left = main.left() + main.width() * 3 / 10, right = main.left() + main.width() * 9 / 10;
+  // Past the status bar up to the ticker's rows, then past them (a light
+  // line or two parts them) to the first light run taller than that line.
+  constexpr int kTickerLines = 4;
+  int y = std::min(main.bottom(), image.height() - 1);
+  while (y > main.top() && !BlackRow(image, y, left, right)) --y;
+  for (;;) {
+    while (y > main.top() && BlackRow(image, y, left, right)) --y;
+    int band = 0;
+    for (; y > main.top() && !BlackRow(image, y, left, right); --y) ++band;
+    if (y <= main.top()) return 0;
+    if (band > kTickerLines) return band;
+  }
+}
 
 struct Display {
   const char* name;
@@ -1476,6 +1613,155 @@ TEST_P(UserPath, TheSymbolPickerAddsTheChosenPairToTheBoard) {
   EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const std::string& bytes) {
     return bytes.find("EURJPY") != std::string::npos;
   })) << "the chosen pair is on the board's page";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager, as on a user's desktop: a message box and a
+// modal dialog open above the window they belong to, take the keyboard,
+// and come back over it when the user clicks that window. The box is the
+// new chart dialog's refusal of a side the service has no rate of; the
+// dialog is the strategy wizard's name prompt.
+TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_dialogs", true, "desktop_dialogs");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  {
+    // The side list's "売(BID)", one up from "仲値(MID)" (in the dialog's
+    // client coordinates), then OK: the box says the pair has no such rate.
+    constexpr int kListsY = 49, kSideX = 387;
+    constexpr const char* kNoBid = "には売(BID)のレートがありません。";
+    constexpr WPARAM kKeyUp = 0x26;
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.Command(33001));
+    const std::vector<uintptr_t> added = user.Added(before);
+    ASSERT_EQ(added.size(), 1u) << "the settings dialog";
+    const uintptr_t dialog = added.front();
+    const XId settings = ShownTitled(x, "チャート設定");
+    ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, settings, main, "chart_settings"));
+    ASSERT_TRUE(user.ClickAt(dialog, kSideX, kListsY));
+    ASSERT_TRUE(user.PostAll(dialog, {MSG{nullptr, WM_KEYDOWN, kKeyUp, 0}, MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
+    std::set<uintptr_t> withDialog = before;
+    withDialog.insert(dialog);
+    ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(dialog), WM_COMMAND, IDOK, 0));
+    std::vector<uintptr_t> boxes;
+    ASSERT_TRUE(Eventually([&] { return !(boxes = user.Added(withDialog)).empty(); })) << "the box";
+    EXPECT_NE(UserSession::BoxText(boxes.front()).find(kNoBid), std::string::npos) << UserSession::BoxText(boxes.front());
+    char caption[256] = {};
+    GetWindowTextA(reinterpret_cast<HWND>(boxes.front()), caption, sizeof caption);
+    XId box = 0;
+    ASSERT_TRUE(Eventually([&] {
+      for (XId id : NewlyShown(x, {main, settings}))
+        if (x.Describe(id).title == platform::SjisToUtf8(caption)) box = id;
+      return box != 0;
+    })) << "the box on the screen";
+    ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, box, settings, "no_bid_box"));
+    ASSERT_TRUE(user.AnswerBoxes(withDialog, "no_bid_box", kNoBid));
+    EXPECT_TRUE(Eventually([&] { return x.Active() == settings; })) << "the dialog has the keyboard again";
+    ASSERT_TRUE(user.PostAll(dialog, {MSG{nullptr, WM_COMMAND, IDCANCEL, 0}}));
+    ASSERT_TRUE(user.AnswerBoxes(before, "settings_cancelled", nullptr, IDCANCEL, {dialog}));
+  }
+  {
+    // The wizard's 名前を付けて保存 button (in its client coordinates)
+    // asks for the strategy's name.
+    constexpr int kSaveAsX = 479, kSaveAsY = 17;
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.CommandChecked(33009, "strategy_wizard"));
+    std::set<uintptr_t> wizards = user.Shown();
+    for (uintptr_t w : shown) wizards.erase(w);
+    ASSERT_EQ(wizards.size(), 1u) << "the wizard";
+    const uintptr_t wizard = *wizards.begin();
+    const XId wizardOnScreen = ShownTitled(x, "ストラテジーウィザード");
+    ASSERT_NE(wizardOnScreen, 0u);
+    EXPECT_EQ(x.Describe(wizardOnScreen).transientFor, main) << "the wizard belongs to the main window";
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.ClickAt(wizard, kSaveAsX, kSaveAsY));
+    const std::vector<uintptr_t> prompts = user.Added(before);
+    ASSERT_EQ(prompts.size(), 1u) << "the name prompt";
+    EXPECT_NE(UserSession::BoxText(prompts.front()).find("ストラテジー名を入力してください。"), std::string::npos)
+        << UserSession::BoxText(prompts.front());
+    const XId prompt = ShownTitled(x, "ストラテジー名を入力してください。");
+    ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, prompt, wizardOnScreen, "name_prompt"));
+    ASSERT_TRUE(user.PostUntilGone(prompts.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the prompt closed";
+    EXPECT_TRUE(Eventually([&] { return x.Active() == wizardOnScreen; })) << "the wizard has the keyboard again";
+    ASSERT_TRUE(user.CloseAdded(shown, "strategy_wizard"));
+  }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager: the main menu's pop-up and a drop-down list of
+// the chart bar are pop-ups, which it neither frames nor lists, and Escape
+// closes them; the data window opens inside the main window below its
+// bars, owned by it; with the ticker turned on, restored windows keep
+// inside the work area as windows tiled then do (their scroll bars above
+// the page tabs).
+TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_windows", true, "desktop_windows");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  user.NoteExisting();
+  const qntest::XWindows x = user.X();
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const auto popUp = [&](const std::string& step, const std::vector<MSG>& open) {
+    const std::vector<XId> before = x.Shown(kWindowClass);
+    ASSERT_TRUE(user.PostAll(frame, open)) << step;
+    std::vector<XId> added;
+    ASSERT_TRUE(Eventually([&] { return !(added = NewlyShown(x, before)).empty(); })) << step << ": nothing opened";
+    for (XId id : added) {
+      const qntest::XWindows::Window w = x.Describe(id);
+      EXPECT_TRUE(w.IsPopup()) << step << ": " << w.title << " is a window of the window manager's";
+      EXPECT_FALSE(w.Framed()) << step << ": " << w.title << " has a frame";
+    }
+    user.Picture(step);
+    ASSERT_TRUE(user.KeyDown(kEscape)) << step;
+    EXPECT_TRUE(Eventually([&] { return NewlyShown(x, before).empty(); })) << step << ": Escape closed it";
+  };
+  const LPARAM button = user.ControlPoint(kChartSettings), list = user.ControlPoint(kSymbolList);
+  ASSERT_NE(button, kNoPoint);
+  ASSERT_NE(list, kNoPoint);
+  const int menuX = static_cast<int16_t>(button & 0xFFFF) + kToolsMenuDx;
+  const int menuY = static_cast<int16_t>((button >> 16) & 0xFFFF) + kToolsMenuDy;
+  ASSERT_NO_FATAL_FAILURE(popUp("tools_menu", {MSG{nullptr, WM_LBUTTONDOWN, 1, MAKELPARAM(static_cast<WORD>(menuX), static_cast<WORD>(menuY))}}));
+  ASSERT_NO_FATAL_FAILURE(
+      popUp("symbol_list", {MSG{nullptr, WM_LBUTTONDOWN, 1, list}, MSG{nullptr, WM_LBUTTONUP, 0, list}}));
+  const qntest::XWindows::Window mainWindow = x.Describe(main);
+  const QRect inside = Inner(mainWindow);
+  {
+    // ツール > データウィンドウ of the active chart.
+    ASSERT_TRUE(user.CommandChecked(34148, "data_window"));
+    const XId data = ShownTitled(x, "データウィンドウ");
+    ASSERT_NE(data, 0u) << "the data window";
+    const qntest::XWindows::Window w = x.Describe(data);
+    EXPECT_EQ(w.transientFor, main) << "the data window belongs to the main window";
+    // Below the chart bar, whose list lies at the frame's client point.
+    const int barBottom = inside.top() + static_cast<int16_t>((list >> 16) & 0xFFFF) + 12;
+    const QRect placed = Framed(w);
+    EXPECT_TRUE(inside.contains(placed)) << "inside the main window: " << placed.x() << "," << placed.y();
+    EXPECT_GE(placed.top(), barBottom) << "below the menu and the bars";
+    user.Picture("data_window");
+    ASSERT_TRUE(user.CommandChecked(34148, "data_window_closed"));
+    EXPECT_TRUE(Eventually([&] { return !x.Describe(data).viewable; })) << "the data window closed";
+  }
+  {
+    // The chart duplicated, the two tiled one above the other, the ticker
+    // turned on: then tiled again with the ticker on.
+    ASSERT_TRUE(user.CommandChecked(33113, "duplicate_chart"));
+    ASSERT_TRUE(user.CommandChecked(33139, "tile_above"));
+    ASSERT_TRUE(user.CommandChecked(33135, "ticker_on"));
+    const fs::path restored = user.Picture("ticker_on");
+    ASSERT_TRUE(user.CommandChecked(33139, "tile_again"));
+    const fs::path tiled = user.Picture("tiled_with_ticker");
+    const int kept = BandAboveTicker(restored, inside), fits = BandAboveTicker(tiled, inside);
+    EXPECT_GT(fits, 0) << tiled;
+    EXPECT_EQ(kept, fits) << "the lowest restored window ends above the page tabs: " << restored;
+    ASSERT_TRUE(user.CommandChecked(33135, "ticker_off"));
+  }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
