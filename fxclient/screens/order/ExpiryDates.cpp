@@ -11,13 +11,14 @@
 #include "zb_ctl/DateWidgets.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtls.h"
+#include "zb_utl/ZBNumber.h"
 
 namespace scrorder {
 
 std::vector<ExpiryDate> ExpiryDates(std::time_t today, int count) {
   using namespace std::chrono;
-  std::tm local{};
-  localtime_r(&today, &local);
+  // Today as the broker's trading calendar counts it.
+  const std::tm local = TradingTime(today);
   sys_days day{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
                std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
   std::vector<ExpiryDate> dates;

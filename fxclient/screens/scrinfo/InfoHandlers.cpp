@@ -97,13 +97,12 @@ SCR_EXPORT int OnDisplayDataCnt(IUXControl* control, unsigned char* header, unsi
   return 1;
 }
 
-// The clock cell "cell_time" shows the local time.
+// The clock cell "cell_time" shows the time of the broker's clock.
 SCR_EXPORT int OnUpdateTime(IUXControl* control) {
   Held<IUXControl> cell;
   if (!GetControl(control, "cell_time", &cell) || !cell) return 0;
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = TradingTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
   scrinfo::SetValue(cell.p, text);

@@ -135,8 +135,7 @@ bool ShowsPastDay(IUXControl* date) {
     if (c != '/') digits += c;
   const long shown = std::atol(digits.c_str());
   const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm today = TradingTime(now);
   const long current = (today.tm_year + 1900) * 10000L + (today.tm_mon + 1) * 100L + today.tm_mday;
   return shown > 0 && shown < current;
 }

@@ -235,8 +235,7 @@ int Save(IUXControl* control, const Variant& v) {
   if (!Gather(s, record, v)) return 0;
   if (Field(record.szCFM) == "3") ShowSkipWarning(control);
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = TradingTime(now);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
   Put(record.szTIME, stamp);

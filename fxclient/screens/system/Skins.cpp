@@ -158,8 +158,8 @@ SCR_EXPORT int OnRTLNewsCall(IUXControl* button) {
   char user[16] = {};
   Get_szUserId(user);
   const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  if (!localtime_r(&now, &today)) today = std::tm{};
+  // The site's daily token counts the broker's day.
+  const std::tm today = TradingTime(now);
   const std::string token = NewsToken(user, today);
   char address[2048];
   std::snprintf(address, sizeof address, "%s&uid=%s&pid=%s", base.c_str(), user, token.c_str());

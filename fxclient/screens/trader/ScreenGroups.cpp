@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "zb_utl/ZBNumber.h"
 #include "zb_utl/GroupFile.h"
 #include "Trader.h"
 #include "platform/localmem.h"
@@ -142,8 +143,8 @@ SCR_EXPORT int SCR1120_LoadScrGroup(IUXControl* control) {
     std::memcpy(item.name, name.data(), std::min(name.size(), sizeof item.name - 1));
     struct stat info {};
     if (stat(platform::NativePath(folder + "\\" + file).c_str(), &info) == 0) {
-      std::tm local{};
-      localtime_r(&info.st_mtime, &local);
+      // Saved at the broker's clock, as the client shows every time.
+      const std::tm local = TradingTime(info.st_mtime);
       char time[64];
       std::snprintf(time, sizeof time, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);

@@ -225,6 +225,14 @@ int GetMonthCount(int year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
+std::tm TradingTime(std::time_t moment) {
+  const std::time_t japan = moment + 9 * 3600;
+  std::tm out{};
+  gmtime_r(&japan, &out);
+  out.tm_isdst = 0;
+  return out;
+}
+
 int GetDayOfWeek(int year, int month, int day) {
   if (!ValidDate(year, month, day)) return -1;
   std::tm at{};

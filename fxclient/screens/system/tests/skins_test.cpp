@@ -25,6 +25,7 @@
 #include "zb_eng/UXGdi.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
 
 namespace {
 
@@ -258,8 +259,8 @@ TEST_F(Skins, TheShellTakesOnlyWebAddressesAndExistingDocuments) {
 TEST_F(Skins, TheNewsSiteGetsTheUsersDailyToken) {
   IUXControl* screen = OpenScreen("skins.zsx");
   const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  // The broker's day (Japan time), whatever the machine's zone.
+  const std::tm today = TradingTime(now);
   char date[16];
   std::strftime(date, sizeof date, "%Y%m%d", &today);
   std::vector<std::string> tokens;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -39,6 +41,35 @@ TEST(Prices, DotPointAndZeroPrice) {
   EXPECT_EQ(Bytes(out, sizeof out), Bytes("--\0\0\0\0\0\0", 8));
   SetZeroPrice(out, 1234567, 2, 6);
   EXPECT_STREQ(out, "12345") << "cut to size - 1";
+}
+
+// The broker's clock is Japan time whatever the machine's zone: the date
+// turns at 15:00 UTC, and a zone set for the process changes nothing.
+TEST(Dates, TheBrokersClockIsJapanTime) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  setenv("TZ", "EST5EDT", 1);
+  tzset();
+  const struct {
+    std::time_t utc;
+    const char* shown;
+  } cases[] = {
+      {0, "1970/01/01 09:00:00"},
+      {1798815599, "2027/01/01 23:59:59"},  // 14:59:59 UTC
+      {1798815600, "2027/01/02 00:00:00"},  // 15:00:00 UTC
+      {1803567600, "2027/02/26 00:00:00"},
+  };
+  for (const auto& c : cases) {
+    const std::tm t = TradingTime(c.utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &t);
+    EXPECT_STREQ(text, c.shown) << c.utc;
+  }
+  if (before)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(Amounts, ThousandsSeparators) {

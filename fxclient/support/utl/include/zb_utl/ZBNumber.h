@@ -6,6 +6,7 @@
 // UTF-8 on some server records). Every function works on the caller's
 // buffers and keeps no state.
 #include <cstdint>
+#include <ctime>
 
 #include "platform/com/com.h"
 
@@ -46,6 +47,10 @@ int GetDate_DayOfWeek(int year, int month, int weekday, int n);
 void _IntToDate(int value, char* out);
 void _IntToDate_OSE(int value, char* out);
 void _ConvertDateStr(char* text, int length);
+// The broker's clock: the moment as a date and time of Japan (UTC+9, no
+// summer time), the zone of every time the client shows, whatever the
+// machine's own zone.
+std::tm TradingTime(std::time_t moment);
 
 // Code pages. With `out` null, `size` receives the bytes needed with the
 // terminator; otherwise at most `size` bytes (its value on the call) are
