@@ -58,7 +58,7 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's
 
 // Client points: the main window's 自動売買 bar button and its pop-up's
 // rows, and the file menu's; the launcher's two buttons; the trading screen's switch.
-constexpr int kMenuBarY = 37, kMenuFile = 42, kMenuAuto = 422, kPopupItemX = 110, kPopupFirstY = 13;
+constexpr int kMenuBarY = 37, kMenuFile = 42, kMenuInquiry = 186, kMenuAuto = 422, kPopupItemX = 110, kPopupFirstY = 13;
 constexpr int kLauncherX = 150, kLauncherTradingY = 54, kLauncherStartY = 92;
 constexpr int kSwitchX = 420, kSwitchY = 45;
 // The tool menu (its fourth row opens the connection screen) and that
@@ -95,6 +95,10 @@ class AutoTradeRoad : public ::testing::Test {
         std::vector<std::string>{"--client-config", (Fx() / "sys" / "syscfg.cfg").string(), "--tls-ca-out",
                                  authority.string()});
     ASSERT_NE(ServerLine("PORT "), "") << "tradepeer announces its port";
+    if (otc_) {
+      ASSERT_TRUE(server_->Command("set market2 otc"));
+      ASSERT_NE(ServerLine("OK set market2 otc"), "");
+    }
     if (chart_) {
       ASSERT_NO_FATAL_FAILURE(StartMarket());
     } else {
@@ -105,7 +109,8 @@ class AutoTradeRoad : public ::testing::Test {
       ASSERT_GE(link_, 0);
     }
     ASSERT_NO_FATAL_FAILURE(Launch(authority));
-    ASSERT_NE(ServerLine("RECV 8390 "), "") << "the login and the main screen's start-up query";
+    // (The start-up query of the OTC market is 8608.)
+    ASSERT_NE(ServerLine(otc_ ? "RECV 8608 " : "RECV 8390 "), "") << "the login and the main screen's start-up query";
     const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
     ASSERT_TRUE(WaitUntil([&] {
       frame_ = FindWindowA("AfxWnd", title.c_str());
@@ -144,7 +149,12 @@ class AutoTradeRoad : public ::testing::Test {
       ASSERT_NO_FATAL_FAILURE(InstallChartHome());
     else
       fs::create_symlink(fs::path(QN_BIN_DIR) / "linkpeer", fx / "OskavinPRO");
-    const std::string system = ReadFile(fx / "sys" / "system.ini");
+    std::string system = ReadFile(fx / "sys" / "system.ini");
+    // The OTC edition: market 2, as scripts/run's RUN_FX_EDITION=otc sets it.
+    if (const size_t at = system.find("key=\"MARKET\""); otc_ && at != std::string::npos) {
+      const size_t value = system.find("value=\"", at) + 7;
+      system.replace(value, system.find('"', value) - value, "2");
+    }
     std::ofstream(fx / "sys" / "system.ini", std::ios::binary | std::ios::trunc)
         << "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" << system;
     fs::create_directories(fx / "usr");
@@ -362,6 +372,7 @@ class AutoTradeRoad : public ::testing::Test {
   bool ended_ = false;
   HWND frame_ = nullptr;
   bool chart_ = false;          // the real charting program in linkpeer's place
+  bool otc_ = false;            // the OTC edition (market 2) on tradepeer's OTC broker
   std::string strategy_ = "GC";  // the strategy registered for the demo user
 };
 
@@ -462,6 +473,43 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
   EXPECT_TRUE(LinkSaid("FRAME UM_SHUTDOWN ")) << "the application was told to shut down";
 }
 
+
+// The OTC edition, whose lists show market 2, where the automatic orders
+// go: the strategy's signal is checked and executed at tradepeer's OTC
+// broker under the trading session, and the position list the user opens
+// from the menu asks for market 2's positions, which hold it.
+class AutoTradeRoadOTC : public AutoTradeRoad {
+ protected:
+  AutoTradeRoadOTC() { otc_ = true; }
+};
+
+TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
+  const uintptr_t launcher = StartFromLauncher();
+  ASSERT_NE(launcher, 0u) << "the launcher";
+  ASSERT_TRUE(LinkSaid("READY")) << "the application started";
+  ASSERT_TRUE(LinkDone("list GC"));
+  ASSERT_TRUE(LinkDone("logon 1"));
+  const uintptr_t trading = OpenTradingScreen(launcher);
+  ASSERT_NE(trading, 0u) << "the trading screen";
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 "), "") << transcript_;
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
+  ASSERT_TRUE(TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました")) << TradingLog();
+  EXPECT_EQ(transcript_.find("REFUSED"), std::string::npos) << transcript_;
+  const size_t dumped = transcript_.size();
+  ASSERT_TRUE(server_->Command("dump positions"));
+  ASSERT_NE(ServerLine("OK dump positions"), "");
+  EXPECT_NE(transcript_.find(" USD/JPY 10000 ", dumped), std::string::npos) << transcript_.substr(dumped);
+  // 照会 > 建玉一覧 opens the OTC position list, whose request (8604) the
+  // OTC broker answers with the book's positions of market 2.
+  ASSERT_TRUE(ChooseFromMenu(kMenuInquiry, 1));
+  EXPECT_NE(ServerLine("RECV 8604 "), "") << "the position list's request:\n" << transcript_;
+  EXPECT_EQ(ServerLine("SEND 8604 ").rfind("SEND 8604 0 ", 0), 0u) << transcript_;
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
 
 // A field of a history request line ("POST /query.php?gkey=GHD,..."):
 // 5 the symbol, 9 the data type ("I": ticks).
