@@ -335,9 +335,9 @@ class AutoTradeStops : public AutoTrade {
     ASSERT_NE(OpenTrading({"GC"}), nullptr);
     List(404, "GC");
     link_ = LinkTakingOrders();
-    IUXControl* detail = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
-    ASSERT_NE(detail, nullptr);
-    rows_ = Find<IUXDataRecordset>(detail, "rs_grid");
+    detail_ = OpenScreen("scr\\FXVMT02F2620.zsx");  // today's log lines come to its top
+    ASSERT_NE(detail_, nullptr);
+    rows_ = Find<IUXDataRecordset>(detail_, "rs_grid");
   }
   void TearDown() override {
     Set_hSTWnd(nullptr);
@@ -345,8 +345,11 @@ class AutoTradeStops : public AutoTrade {
     AutoTrade::TearDown();
   }
   HWND link_ = nullptr;
+  IUXControl* detail_ = nullptr;
   IUXDataRecordset* rows_ = nullptr;
 };
+
+void Picture(IUXControl* screen, const char* name);
 
 TEST_F(AutoTradeStops, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyExecutesNothing) {
   IUXDataRecordset* rows = rows_;
@@ -472,6 +475,8 @@ TEST_F(AutoTradeStops, EachFailureIsALineOfTodaysLog) {
             "チャートソフトが終了しました（プロセス 4321）。チャートソフトとの接続が切れました。");
   EXPECT_EQ(newest(), "****** 発注停止 ******");
   EXPECT_EQ(TextOf(screen_, "btnplay"), "発注開始") << "the screen shows the stop";
+  Pump();
+  Picture(detail_, "scrtrader_FXVMT02F2620_failures.png");
 }
 
 TEST_F(AutoTrade, TheApplicationsListFollowsItsRecords) {
