@@ -213,7 +213,7 @@ TEST_F(SettingDlg, OkChecksBeforeAnythingApplies) {
          p.m_cbPair.SetCurSel(1);  // EURUSD: only its bid side is in the master
          p.m_cbSide.SetCurSel(0);
          Command(p, 385, CBN_SELCHANGE);
-       }, "unknown symbol"},
+       }, "no EURUSD side \x94\x83(ASK)"},  // the pair and the side it lacks, 買(ASK)
       {"no interval", [](CSymbolSettingPage& p) { p.m_cbInterval.SetCurSel(-1); }, "no interval"},
       {"unknown period", [](CSymbolSettingPage& p) {
          p.m_cbInterval.InsertString(0, "Fortnight - 3 days");

@@ -38,6 +38,7 @@ inline const char* const kMessages =
     " ('MMNI_FAIL_SAVEFILE', 'cannot save'), ('MCTW_INTERVALLIST_EMPTY', 'empty list'),"
     " ('MCTT_SYMBOL_TVL', 'VOL_S'), ('MCTT_SYMBOL_TOI', 'OI'),"
     " ('MCTW_SYMPROP_EMPTYSYMBOL', 'no symbol'), ('MCTW_NOTFOUNDSYMBOL', 'unknown symbol'),"
+    " ('MCTW_NOSIDESYMBOL', 'no %s side %s'),"
     " ('MCTT_PASTDATA_TITLE', 'Past data'), ('MCTT_PASTDATA_RECEIV1', 'Past data arrived for'),"
     " ('MCTT_PASTDATA_RECEIV2', 'The chart shows it.'), ('MCTT_PASTDATA_RECEIV4', 'Do not show again'),"
     " ('MCTT_DAT_PERIOD_EDIT', 'Edit...');";

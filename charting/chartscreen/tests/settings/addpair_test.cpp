@@ -76,7 +76,9 @@ using ItemList = std::vector<std::string>;
 
 TEST_F(AddPair, ListsEachPairOnceAndTheThreeSides) {
   Run([&] {
-    EXPECT_EQ(Items(dlg_.m_cbPair), (ItemList{"USDJPY", "EURUSD"})) << "empty parts skipped, pairs met once";
+    // Empty parts skipped, pairs met once; a code without a price-side
+    // suffix (an index, a future) is listed by its whole name.
+    EXPECT_EQ(Items(dlg_.m_cbPair), (ItemList{"USDJPY", "EURUSD", "J"}));
     EXPECT_EQ(Items(dlg_.m_cbSide), (ItemList{"買(ASK)", "売(BID)", "仲値(MID)"}));
     EXPECT_EQ(dlg_.m_cbPair.GetCurSel(), -1);
     EXPECT_EQ(dlg_.m_cbSide.GetCurSel(), -1);
