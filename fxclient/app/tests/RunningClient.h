@@ -4,7 +4,9 @@
 // program's top-level windows (each has its file "w<handle>" naming its
 // class in the window runtime folder this test and the program share), and
 // a click of the left button and typed characters as a user's.
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -24,23 +26,36 @@
 
 namespace fxtest {
 
-// The installation `fx` made from the build's: the build's fxhome with the
-// program and its updater copied in (the program takes its folder from its
-// own file) and the libraries linked beside them, but for the test
-// programs' stand-ins.
-inline void InstallClient(const std::filesystem::path& fx) {
+// The installation `fx` laid out from the build's by scripts/fxinstall, as
+// scripts/run lays it out: the build's fxhome with the program and its
+// updater copied in (the program takes its folder from its own file) and
+// the libraries linked beside them, but for the test programs' stand-ins.
+// What the client wrote there in an earlier run (its "usr" and "logs")
+// stays, unless `fresh` removes the installation first (RUN_FRESH=1 of the
+// script, as of scripts/run). "" when laid out, else what failed.
+inline std::string InstallClient(const std::filesystem::path& fx, bool fresh = false) {
   namespace fs = std::filesystem;
-  const fs::path bin = QN_BIN_DIR;
-  fs::create_directories(fx);
-  fs::copy(bin.parent_path() / "fxhome", fx, fs::copy_options::recursive);
-  for (const char* program : {"VelmorFX_Navigator", "Upmover"}) fs::copy_file(bin / program, fx / program);
-  for (const auto& entry : fs::directory_iterator(bin)) {
-    const std::string file = entry.path().filename().string();
-    if (entry.path().extension() != ".so" || file == "libnavtestsvr.so" || file == "libtestdatasvr.so" ||
-        file == "libfxtesthandlers.so")
-      continue;
-    fs::create_symlink(entry.path(), fx / file);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "RUN_FRESH=", 10) != 0) env.emplace_back(*e);
+  if (fresh) env.emplace_back("RUN_FRESH=1");
+  std::error_code ignored;
+  fs::create_directories(fx.parent_path(), ignored);
+  const fs::path output = fx.parent_path() / "fxinstall.txt";
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out < 0) return "no output file " + output.string();
+  pid_t pid = -1;
+  const bool started = qntest::SpawnInGroup(
+      {QN_SOURCE_DIR "/scripts/fxinstall", fs::path(QN_BIN_DIR).parent_path().string(), fx.string()}, env, -1, out,
+      &pid);
+  ::close(out);
+  if (!started) return "scripts/fxinstall did not start";
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  std::ifstream in(output, std::ios::binary);
+  return "scripts/fxinstall failed: " + std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Starts the program (`args`) as scripts/run starts it, in a process group

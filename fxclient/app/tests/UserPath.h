@@ -179,11 +179,14 @@ class FxSession {
   // the server takes `switches` before the login.
   // `site` "7" is the VMOTC broker's edition: its terms of use come before
   // the hash logon and are accepted here. `book` is tradepeer's seeded book
-  // ("--book" orders,positions[,...]), none when empty.
+  // ("--book" orders,positions[,...]), none when empty. An installation of
+  // an earlier run of this session is laid out again over its user files,
+  // or anew when `fresh` (see NextRun).
   void Start(const std::string& market = "", const std::vector<std::string>& switches = {},
-             const std::string& site = "", const std::string& book = "") {
+             const std::string& site = "", const std::string& book = "", bool fresh = false) {
     const fs::path fx = Installation();
-    fxtest::InstallClient(fx);
+    ASSERT_EQ(fxtest::InstallClient(fx, fresh), "");
+    const size_t logged = Log().size();
     // The version update runs before the login, against a version list of
     // the installation's own files; the log tells every step.
     std::string system = ReadFile(fx / "sys" / "system.ini");
@@ -224,7 +227,19 @@ class FxSession {
       ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
       ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
     }
-    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(0));
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
+  }
+
+  // After the quit: the next run as scripts/run makes it, on the market of
+  // this one: the installation laid out again from the build (keeping what
+  // the client wrote for its user, or removed first when `fresh`, as
+  // RUN_FRESH=1 does), a new server and the program, up to the main screen.
+  void NextRun(bool fresh) {
+    ASSERT_TRUE(ended_) << "the program ends before the next run";
+    ended_ = false;
+    frame_ = nullptr;
+    server_.reset();
+    ASSERT_NO_FATAL_FAILURE(Start(market_, {}, "", "", fresh));
   }
 
   // After the quit: the program started again on the same installation and

@@ -144,7 +144,7 @@ class AutoTradeRoad : public ::testing::Test {
   // registered for the demo user.
   void Install() {
     const fs::path fx = Fx();
-    fxtest::InstallClient(fx);
+    ASSERT_EQ(fxtest::InstallClient(fx), "");
     if (chart_)
       ASSERT_NO_FATAL_FAILURE(InstallChartHome());
     else
