@@ -157,7 +157,7 @@ std::vector<std::string> HomeEnv(const fs::path& root, const fs::path& runtime, 
     const std::string entry = *e;
     if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
         entry.rfind("QN_REGISTRY_FILE=", 0) == 0 || entry.rfind("QN_IPC_SCOPE=", 0) == 0 ||
-        entry.rfind("QN_TESTFEED_SCRIPT=", 0) == 0)
+        entry.rfind("QN_TESTFEED_SCRIPT=", 0) == 0 || entry.rfind("RUN_FRESH=", 0) == 0)
       continue;
     env.push_back(entry);
   }

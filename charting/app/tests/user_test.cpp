@@ -178,6 +178,9 @@ class UserSession {
   }
   // The home stays for a session after this one.
   void KeepHome() { keepHome_ = true; }
+  // The home an earlier session left is laid out anew, as RUN_FRESH=1 has
+  // scripts/run do (set before Start).
+  void FreshHome() { freshHome_ = true; }
   // The market-data service trades no symbol in this session: prices stay
   // where the history left them (set before Start).
   void NoTicks() { ticks_ = false; }
@@ -208,7 +211,9 @@ class UserSession {
   // The home, the peers and the program, up to its logon and main frame.
   void Start() {
     Child home;
-    ASSERT_TRUE(home.Start(QN_SOURCE_DIR "/scripts/home", {kBuild.string(), Home().string(), "hvfeed"}, Env(), false));
+    std::vector<std::string> homeEnv = Env();
+    if (freshHome_) homeEnv.push_back("RUN_FRESH=1");
+    ASSERT_TRUE(home.Start(QN_SOURCE_DIR "/scripts/home", {kBuild.string(), Home().string(), "hvfeed"}, homeEnv, false));
     ASSERT_EQ(home.WaitExit(kWait), 0) << "scripts/home";
     if (!pair_.empty()) {
       // The pair the user's last chart settings named: a new chart's
@@ -232,6 +237,15 @@ class UserSession {
     bool started;
     // The display the X server chose is written where the pictures find it.
     qntest::OwnXScreen screen(root_ / "x.display", desktop_);
+    if (xscreen_) {
+      // The X server of an earlier session of this home ends after its
+      // program: until its lock file goes, a new server could take its
+      // display and lose the socket the old one removes as it ends.
+      const std::string last = ReadFile(root_ / "x.display");
+      const fs::path lock = "/tmp/.X" + (last.size() > 1 ? last.substr(1) : std::string("-")) + "-lock";
+      const auto freed = std::chrono::steady_clock::now() + kWait;
+      while (!last.empty() && fs::exists(lock) && std::chrono::steady_clock::now() < freed) ::usleep(20000);
+    }
     if (xscreen_) {
       std::vector<std::string> words = screen.Command({program, argument});
       started = app_.Start(words[0], {words.begin() + 1, words.end()}, Env(), false, {{2, err}});
@@ -769,7 +783,7 @@ class UserSession {
   HWND frame_ = nullptr;
   unsigned marks_ = 0;
   int pictureCount_ = 0;
-  bool keepHome_ = false;
+  bool keepHome_ = false, freshHome_ = false;
   bool ticks_ = true;
   bool desktop_ = false;
   std::string pair_, startHistory_;
@@ -1105,6 +1119,7 @@ TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
   const std::string home = std::string(display.name) + "_saved";
   // The painted chart's bars, seen on the X screen: pictures are taken
   // until the bars are drawn, within a bound.
+  std::string firstWorkspace;  // as the new home has it
   const auto painted = [&](UserSession& session) {
     ASSERT_TRUE(session.Settle());
     if (!display.xscreen) return;
@@ -1118,6 +1133,7 @@ TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
     UserSession user(home + "_first", display.xscreen, home);
     user.KeepHome();
     ASSERT_NO_FATAL_FAILURE(user.Start());
+    firstWorkspace = ReadFile(user.Home() / "user" / "Workspace" / "chart.qws");
     ASSERT_NO_FATAL_FAILURE(painted(user));
     user.Quit();
   }
@@ -1153,6 +1169,18 @@ TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
     again.Quit(r.by, r.change ? "ワークスペース保存" : nullptr);
     if (HasFailure()) return;
   }
+  // RUN_FRESH=1: the home is laid out anew and the program starts as at
+  // its first start, on the new home's workspace; nothing the user left
+  // in the home stays.
+  UserSession fresh(home + "_fresh", display.xscreen, home, true);
+  WriteFile(fresh.Home() / "user" / "note.txt", "mine");
+  fresh.FreshHome();
+  ASSERT_NO_FATAL_FAILURE(fresh.Start());
+  EXPECT_FALSE(fs::exists(fresh.Home() / "user" / "note.txt"));
+  EXPECT_TRUE(ReadFile(fresh.Home() / "user" / "Workspace" / "chart.qws") == firstWorkspace)
+      << "the new home's workspace, not the one the user saved";
+  ASSERT_NO_FATAL_FAILURE(painted(fresh));
+  fresh.Quit();
 }
 
 // A workspace of a daily candle chart, a Kagi chart and an Ichimoku chart,
