@@ -913,6 +913,21 @@ void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::str
   user.Picture(step + "_owner_clicked");
 }
 
+// The pixels of a picture inside `area` in the blue of an active window's
+// caption (not the charts' pure blue), and the least of them a window's
+// caption across the work area shows.
+constexpr long kCaptionPixels = 2000;
+long CaptionPixels(const fs::path& file, const QRect& area) {
+  const QImage image(QString::fromStdString(file.string()));
+  long n = 0;
+  for (int y = std::max(0, area.top()); y <= area.bottom() && y < image.height(); ++y)
+    for (int px = std::max(0, area.left()); px <= area.right() && px < image.width(); ++px) {
+      const QRgb c = image.pixel(px, y);
+      n += qRed(c) < 100 && qGreen(c) > 120 && qGreen(c) < 190 && qBlue(c) > 190;
+    }
+  return n;
+}
+
 // Rows of a picture inside `span` (x range) that are mostly the charts'
 // and the ticker's black ground.
 bool BlackRow(const QImage& image, int y, int left, int right) {
@@ -1726,7 +1741,8 @@ TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) 
 // closes them; the data window opens inside the main window below its
 // bars, owned by it; with the ticker turned on, restored windows keep
 // inside the work area as windows tiled then do (their scroll bars above
-// the page tabs).
+// the page tabs); a window brought forward while another is maximised
+// takes its maximised place instead of floating over it.
 TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
   if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
   Runtime();
@@ -1760,6 +1776,8 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
       popUp("symbol_list", {MSG{nullptr, WM_LBUTTONDOWN, 1, list}, MSG{nullptr, WM_LBUTTONUP, 0, list}}));
   const qntest::XWindows::Window mainWindow = x.Describe(main);
   const QRect inside = Inner(mainWindow);
+  // Below the chart bar, whose list lies at the frame's client point.
+  const int barBottom = inside.top() + static_cast<int16_t>((list >> 16) & 0xFFFF) + 12;
   {
     // ツール > データウィンドウ of the active chart.
     ASSERT_TRUE(user.CommandChecked(34148, "data_window"));
@@ -1767,8 +1785,6 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
     ASSERT_NE(data, 0u) << "the data window";
     const qntest::XWindows::Window w = x.Describe(data);
     EXPECT_EQ(w.transientFor, main) << "the data window belongs to the main window";
-    // Below the chart bar, whose list lies at the frame's client point.
-    const int barBottom = inside.top() + static_cast<int16_t>((list >> 16) & 0xFFFF) + 12;
     const QRect placed = Framed(w);
     EXPECT_TRUE(inside.contains(placed)) << "inside the main window: " << placed.x() << "," << placed.y();
     EXPECT_GE(placed.top(), barBottom) << "below the menu and the bars";
@@ -1788,6 +1804,23 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
     const int kept = BandAboveTicker(restored, inside), fits = BandAboveTicker(tiled, inside);
     EXPECT_GT(fits, 0) << tiled;
     EXPECT_EQ(kept, fits) << "the lowest restored window ends above the page tabs: " << restored;
+    // A double click on the upper window's caption (below the chart bar)
+    // maximises it; the window menu's first and second windows, brought
+    // forward in turn, each take its maximised place, so that no restored
+    // window floats over a maximised one: the work area shows no window's
+    // caption.
+    const auto maximised = [&] { return x.Describe(main).title.find('[') != std::string::npos; };
+    const QRect work(inside.left(), barBottom + 8, inside.width(), inside.bottom() - barBottom - 8);
+    const LPARAM caption = MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(list & 0xFFFF) + 500),
+                                      static_cast<WORD>(static_cast<int16_t>((list >> 16) & 0xFFFF) + 30));
+    ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, caption}, MSG{nullptr, WM_LBUTTONUP, 0, caption},
+                                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, caption}, MSG{nullptr, WM_LBUTTONUP, 0, caption}}));
+    EXPECT_TRUE(Eventually(maximised)) << "the double click maximised the window: " << x.Describe(main).title;
+    for (UINT window : {0xFF00u, 0xFF01u}) {
+      ASSERT_TRUE(user.CommandChecked(window, "window_" + std::to_string(window - 0xFF00u)));
+      const fs::path file = user.Picture("window_" + std::to_string(window - 0xFF00u) + "_forward");
+      EXPECT_LT(CaptionPixels(file, work), kCaptionPixels) << "a window's caption in the work area: " << file;
+    }
     ASSERT_TRUE(user.CommandChecked(33135, "ticker_off"));
   }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
