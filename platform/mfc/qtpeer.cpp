@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -30,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "internal.h"
 #include "platform/mfc/cursor.h"
@@ -386,6 +388,60 @@ void WidgetPeer::ActivateOnDisplay() {
   top->activateWindow();
 }
 
+namespace {
+
+// A move of a top-level window by its caption, pressed with the display's
+// pointer: handed to the window manager once the pointer goes further than
+// a click's jitter with the button held, so that a click or a double click
+// on the caption stays one.
+struct PendingMove {
+  HWND hwnd = nullptr;
+  QPoint from;
+};
+thread_local PendingMove t_pendingMove;
+
+// The pointer moved (or its button went up) while a caption's move waits.
+void FollowPendingMove(const QMouseEvent* e) {
+  PendingMove& p = t_pendingMove;
+  if (!p.hwnd) return;
+  const QPoint at = e->globalPosition().toPoint();
+  if (e->type() != QEvent::MouseMove || !(e->buttons() & Qt::LeftButton)) {
+    p = PendingMove{};
+    return;
+  }
+  if ((at - p.from).manhattanLength() < QApplication::startDragDistance()) return;
+  const PendingMove move = std::exchange(p, PendingMove{});
+  WidgetPeer* peer = PeerOf(move.hwnd);
+  QWindow* window = peer && peer->widget ? peer->widget->windowHandle() : nullptr;
+  // Without a window manager that moves windows the tree's own loop does.
+  if (!window || !window->startSystemMove())
+    platform::BeginTreeSizeMove(move.hwnd, HTCAPTION, move.from.x(), move.from.y());
+}
+
+}  // namespace
+
+bool WidgetPeer::SystemSizeMove(int code) {
+  // Only a press of the display's own pointer is one the window manager can
+  // follow (a click replayed from a posted message holds no button there).
+  if (!widget || !widget->isWindow() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+  QWindow* window = widget->windowHandle();
+  if (!window) return false;
+  switch (code) {
+    case HTCAPTION:
+      t_pendingMove = PendingMove{hwnd, QCursor::pos()};
+      return true;
+    case HTLEFT: return window->startSystemResize(Qt::LeftEdge);
+    case HTRIGHT: return window->startSystemResize(Qt::RightEdge);
+    case HTTOP: return window->startSystemResize(Qt::TopEdge);
+    case HTBOTTOM: return window->startSystemResize(Qt::BottomEdge);
+    case HTTOPLEFT: return window->startSystemResize(Qt::TopEdge | Qt::LeftEdge);
+    case HTTOPRIGHT: return window->startSystemResize(Qt::TopEdge | Qt::RightEdge);
+    case HTBOTTOMLEFT: return window->startSystemResize(Qt::BottomEdge | Qt::LeftEdge);
+    case HTBOTTOMRIGHT: return window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    default: return false;
+  }
+}
+
 bool DisplayActivationToCome(const QWidget* top) {
   return top && t_displayAsked == top && top->isVisible() && !top->isActiveWindow();
 }
@@ -527,6 +583,7 @@ bool WidgetPeer::PaintNonClient(QWidget* target) {
 }
 
 bool WidgetPeer::NonClientMouse(QMouseEvent* e) {
+  FollowPendingMove(e);
   const QPoint g = e->globalPosition().toPoint();
   const POINT screen{g.x(), g.y()};
   if (HWND loop = platform::SizeMoveWindow()) {
@@ -1117,7 +1174,9 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
   if (made != Qt::Window && made != Qt::Widget) return;
   const DWORD style = static_cast<DWORD>(cs.style), ex = static_cast<DWORD>(cs.dwExStyle);
   const bool captioned = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
-  const bool dialog = Upper(cls) == "#32770";
+  // A dialog frame without the caption's border (the engine's dialogs and
+  // message boxes, which draw their own caption) is a dialog's, no pop-up's.
+  const bool dialog = Upper(cls) == "#32770" || (style & WS_DLGFRAME);
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
   if ((style & WS_POPUP) && !captioned && !(style & WS_SYSMENU) && !dialog &&
       (owned || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)))) {
@@ -1199,6 +1258,10 @@ void RegisterLayerClasses() {
   std::call_once(once, [] {
     platform::SetPeerFactory(&MakePeer);
     platform::SetUserInputHandler(&ReplayUserInput);
+    platform::SetSystemSizeMoveHandler([](HWND hwnd, int code) {
+      WidgetPeer* peer = PeerOf(hwnd);
+      return peer && peer->SystemSizeMove(code);
+    });
     platform::SetWindowWidgetFinder([](HWND hwnd) -> QWidget* {
       WidgetPeer* peer = PeerOf(hwnd);
       return peer ? peer->widget.data() : nullptr;

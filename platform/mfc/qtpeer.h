@@ -47,6 +47,9 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerNonClient(const RECT& insets) override;
   void PeerIcon(bool big, HICON icon) override;
   void PeerActivate() override { ActivateOnDisplay(); }
+  // The window manager moves or sizes the top-level window (see
+  // platform::SetSystemSizeMoveHandler).
+  bool SystemSizeMove(int code);
   // A window with its own non-client area: the whole window's buffer
   // (what WM_NCPAINT draws through a window DC), shown under the client.
   QImage& NonClientBuffer();

@@ -3,10 +3,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
 #include "internal.h"
+#include "platform/win_qt.h"
 
 namespace winimpl {
 
@@ -543,6 +545,7 @@ struct SizeMove {
   RECT rect{};  // the window's rectangle at the start (its parent's coordinates)
 };
 thread_local SizeMove t_sizeMove;
+std::atomic<platform::SystemSizeMoveHandler> g_systemSizeMove{nullptr};
 
 void BeginSizeMove(HWND hwnd, int code, POINT screen) {
   if (t_sizeMove.hwnd) platform::EndSizeMove();
@@ -559,6 +562,10 @@ void BeginSizeMove(HWND hwnd, int code, POINT screen) {
 }  // namespace
 
 namespace platform {
+
+void SetSystemSizeMoveHandler(SystemSizeMoveHandler handler) { g_systemSizeMove.store(handler); }
+
+void BeginTreeSizeMove(HWND hwnd, int code, int fromX, int fromY) { BeginSizeMove(hwnd, code, POINT{fromX, fromY}); }
 
 HWND SizeMoveWindow() { return t_sizeMove.hwnd && IsWindow(t_sizeMove.hwnd) ? t_sizeMove.hwnd : nullptr; }
 
@@ -671,9 +678,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT))
+      if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)) {
+        // A window manager moves and sizes a top-level window itself, as
+        // the user's pointer goes; the tree follows the moves it reports.
+        std::shared_ptr<Window> w = TreeWindow(hwnd);
+        const platform::SystemSizeMoveHandler system = g_systemSizeMove.load();
+        if (w && !(w->style & WS_TREE_CHILD) && system && !IsZoomed(hwnd) && system(hwnd, static_cast<int>(wParam)))
+          return 0;
         BeginSizeMove(hwnd, static_cast<int>(wParam),
                       POINT{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)});
+      }
       return 0;
     case WM_MOUSEACTIVATE: {
       // A child window leaves the answer to its parent first.

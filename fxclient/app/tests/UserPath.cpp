@@ -14,6 +14,12 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 bool XScreenTools() { return qntest::OwnXScreen::Available() && ::access("/usr/bin/import", X_OK) == 0; }
 
+bool DesktopTools() {
+  return XScreenTools() && qntest::OwnXScreen::WindowManagerAvailable() &&
+         ::access("/usr/bin/xprop", X_OK) == 0 && ::access("/usr/bin/xwininfo", X_OK) == 0 &&
+         ::access("/usr/bin/xdotool", X_OK) == 0;
+}
+
 std::string TitleOf(uintptr_t window) {
   char title[512] = {};
   GetWindowTextA(reinterpret_cast<HWND>(window), title, sizeof title);
@@ -68,6 +74,10 @@ void OpenTheTradingScreen(FxSession& user, const std::string& step) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, FxUserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
+                         [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, FxDesktopUserPath,
+                         ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true},
+                                           Display{"desktop", true, true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
 
 }  // namespace fxuser

@@ -7,8 +7,13 @@
 // the mouse and keys posted to its windows, which it takes as a user's
 // (platform/userinput.h). Its boxes are shown as to a user. Each case of
 // FxUserPath runs on both displays; on the X screen a picture of each step
-// is kept in build/screens/fx/ for a person to look at. What the program
-// and the server wrote is shown when a run fails.
+// is kept in build/screens/fx/ for a person to look at. The cases of
+// FxDesktopUserPath, where a window manager changes what the user sees
+// (dialogs, message boxes, pop-ups, the main frame), run a third time on an
+// X screen with a window manager (openbox), which frames, stacks and
+// focuses the windows as a desktop does; FxSession::Desktop() asks it what
+// it made of them. What the program and the server wrote is shown when a
+// run fails.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,6 +43,7 @@
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
 #include "qntest/SpawnInGroup.h"
+#include "qntest/XWindows.h"
 
 extern char** environ;
 
@@ -70,6 +76,8 @@ constexpr int kBarNewOrderX = 58, kBarNewOrderY = 162, kBarNoticeX = 152, kBarMa
 // In the new order screens (plain and OTC): the single order's price and its confirm
 // button; in the confirmation, the order button.
 constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
+// The new order screen's quantity field.
+constexpr int kQuantityX = 111, kQuantityY = 71;
 constexpr int kOrderX = 135, kOrderY = 532;
 // The new order screens' pair field; in the list of pairs it drops, the
 // middle of a pair's row (rows of 20 pixels, the first at the top).
@@ -92,6 +100,9 @@ void WriteFile(const fs::path& path, const std::string& text);
 // of it.
 bool XScreenTools();
 constexpr const char* kNoXScreenTools = "no Xvfb or import on this machine";
+// Whether the tests can run the program under a window manager as well.
+bool DesktopTools();
+constexpr const char* kNoDesktopTools = "no Xvfb, import, openbox, xprop, xwininfo or xdotool on this machine";
 
 // A window's title as the user reads it, in UTF-8.
 std::string TitleOf(uintptr_t window);
@@ -150,8 +161,12 @@ class Server {
 // One run of the program from its start to its quit.
 class FxSession {
  public:
-  FxSession(const std::string& name, bool xscreen)
-      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "fxuser" / (name + "_" + std::to_string(::getpid()))) {
+  // `desktop`: the X screen runs a window manager.
+  FxSession(const std::string& name, bool xscreen, bool desktop = false)
+      : name_(name),
+        xscreen_(xscreen || desktop),
+        desktop_(desktop),
+        root_(kBuild / "rt" / "fxuser" / (name + "_" + std::to_string(::getpid()))) {
     fs::remove_all(root_);
     fs::create_directories(root_);
     pictures_ = kBuild / "screens" / "fx" / name;
@@ -262,7 +277,7 @@ class FxSession {
         << "the login and the main screen's start-up query";
     ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.", logged) != std::string::npos; }))
         << "the main message loop";
-    const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
+    const std::string title = platform::Utf8ToSjis(kMainTitle);
     ASSERT_TRUE(WaitUntil([&] {
       frame_ = FindWindowA("AfxWnd", title.c_str());
       return frame_ && IsWindowVisible(frame_);
@@ -270,6 +285,98 @@ class FxSession {
   }
 
   HWND Frame() const { return frame_; }
+  bool OnDesktop() const { return desktop_; }
+
+  // What the window manager shows of the program's windows (on the X
+  // screen with a window manager only).
+  qntest::XWindows Desktop() const { return qntest::XWindows(ReadFile(root_ / "x.display")); }
+  // The program's top-level X windows on the screen now.
+  std::vector<qntest::XWindows::Id> ShownOnDesktop() const { return Desktop().Shown(kWindowClass); }
+  // The X window the program shows titled `title` (UTF-8), once it came
+  // within the wait; 0 if none.
+  qntest::XWindows::Id OnDesktopTitled(const std::string& title) const {
+    qntest::XWindows::Id found = 0;
+    const qntest::XWindows x = Desktop();
+    WaitUntil([&] { return (found = x.Named(title, x.Shown(kWindowClass))) != 0; });
+    return found;
+  }
+  qntest::XWindows::Id MainOnDesktop() const { return OnDesktopTitled(kMainTitle); }
+
+  // On the desktop, once a dialog or box opened over the program's X
+  // window `owner` (0: whichever it belongs to): the window manager holds a
+  // new window of the program (not in `before`, titled `title` unless that
+  // is empty) active, which belongs to the owner (is transient for it),
+  // lies above it, within the work area and, where it fits, within the
+  // owner. The window is returned; 0 elsewhere or when none came.
+  qntest::XWindows::Id ExpectActiveAbove(qntest::XWindows::Id owner, const std::vector<qntest::XWindows::Id>& before,
+                                         const std::string& step, const std::string& title = "") {
+    if (!desktop_) return 0;
+    const qntest::XWindows x = Desktop();
+    qntest::XWindows::Id active = 0;
+    const bool came = WaitUntil([&] {
+      active = x.Active();
+      if (!active || active == owner || std::find(before.begin(), before.end(), active) != before.end()) return false;
+      // Without an owner given, the window active must belong to one.
+      const qntest::XWindows::Window w = x.Describe(active);
+      return (title.empty() || w.title == title) && (owner || w.transientFor);
+    });
+    EXPECT_TRUE(came) << step << ": the new window \"" << title << "\" is not the active one; active: \""
+                      << x.Describe(x.Active()).title << "\"";
+    if (!came) return 0;
+    const qntest::XWindows::Window w = x.Describe(active);
+    if (!owner) owner = w.transientFor;
+    EXPECT_NE(owner, 0u) << step << ": \"" << w.title << "\" belongs to no window";
+    const qntest::XWindows::Window o = x.Describe(owner);
+    EXPECT_EQ(w.transientFor, owner) << step << ": \"" << w.title << "\" does not belong to \"" << o.title << "\"";
+    EXPECT_TRUE(x.Above(active, owner)) << step << ": \"" << w.title << "\" lies under \"" << o.title << "\"";
+    const std::vector<long> area = x.WorkArea();
+    EXPECT_TRUE(w.x >= area[0] && w.y >= area[1] && w.x + w.width <= area[0] + area[2] &&
+                w.y + w.height <= area[1] + area[3])
+        << step << ": \"" << w.title << "\" at " << w.x << "," << w.y << " " << w.width << "x" << w.height
+        << " leaves the work area";
+    if (w.width <= o.width && w.height <= o.height) {
+      EXPECT_TRUE(w.x >= o.x && w.y >= o.y && w.x + w.width <= o.x + o.width && w.y + w.height <= o.y + o.height)
+          << step << ": \"" << w.title << "\" at " << w.x << "," << w.y << " lies outside its owner at " << o.x << ","
+          << o.y << " " << o.width << "x" << o.height;
+    }
+    return active;
+  }
+  // On the desktop: the windows of the program that came since `before`
+  // (at least one) are pop-ups to the window manager, unframed and not
+  // among the windows it manages.
+  void ExpectPopups(const std::vector<qntest::XWindows::Id>& before, const std::string& step) {
+    if (!desktop_) return;
+    const qntest::XWindows x = Desktop();
+    std::vector<qntest::XWindows::Id> came;
+    WaitUntil([&] {
+      came.clear();
+      for (const qntest::XWindows::Id id : x.Shown(kWindowClass))
+        if (std::find(before.begin(), before.end(), id) == before.end()) came.push_back(id);
+      return !came.empty();
+    });
+    EXPECT_FALSE(came.empty()) << step << ": no pop-up came on the X screen";
+    const std::vector<qntest::XWindows::Id> managed = x.Stacking();
+    for (const qntest::XWindows::Id id : came) {
+      const qntest::XWindows::Window w = x.Describe(id);
+      EXPECT_TRUE(w.IsPopup()) << step << ": \"" << w.title << "\" is a window of its own to the window manager, framed "
+                               << w.frame[0] << "," << w.frame[1] << "," << w.frame[2] << "," << w.frame[3];
+      EXPECT_EQ(std::find(managed.begin(), managed.end(), id), managed.end())
+          << step << ": \"" << w.title << "\" is among the windows the window manager lists";
+    }
+  }
+  // The X screen's own pointer (xdotool's words), as the user's hand moves
+  // it and presses its buttons; each step returns once the X server took it.
+  bool Pointer(const std::vector<std::string>& words) {
+    std::vector<std::string> args{"/usr/bin/xdotool"};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<std::string> env = Environment();
+    env.push_back("DISPLAY=" + ReadFile(root_ / "x.display"));
+    pid_t pid = -1;
+    if (!Spawn(args, env, -1, -1, &pid)) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
 
   // Waits for the condition within the wait.
   template <class Condition>
@@ -446,6 +553,7 @@ class FxSession {
     const uintptr_t box = NewWindow(before, "AfxWnd");
     EXPECT_NE(box, 0u) << step << ": the box's window";
     if (!logged || !box) return text;
+    ExpectActiveAbove(0, {}, step + ": the box", TitleOf(box));
     Picture(step + "_box");
     Click(box, kBoxOkX, kBoxOkY);
     // A box whose text takes more than one line is wider, its OK button
@@ -590,7 +698,7 @@ class FxSession {
     const std::string program = (Installation() / "VelmorFX_Navigator").string();
     std::vector<std::string> args{program, "|demo0001||"};
     // The display the X server chose is written where the pictures find it.
-    qntest::OwnXScreen screen(root_ / "x.display");
+    qntest::OwnXScreen screen(root_ / "x.display", desktop_);
     if (xscreen_) args = screen.Command(args);
     ASSERT_EQ(fxtest::StartWithPassword(args, env, root_ / "output.txt", kPassword, &pid_), "");
     if (xscreen_) {
@@ -598,8 +706,12 @@ class FxSession {
     }
   }
 
+  // The X window class of the program's windows (WM_CLASS).
+  static constexpr const char* kWindowClass = "VelmorFX_Navigator";
+  static constexpr const char* kMainTitle = "ヴェルモア FX ナビゲーター";
+
   std::string name_;
-  bool xscreen_;
+  bool xscreen_, desktop_;
   fs::path root_, pictures_;
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
@@ -612,9 +724,18 @@ class FxSession {
 struct Display {
   const char* name;
   bool xscreen;
+  bool desktop = false;  // the X screen runs a window manager
 };
 
-class FxUserPath : public ::testing::TestWithParam<Display> {};
+class FxUserPath : public ::testing::TestWithParam<Display> {
+ protected:
+  // Skips the case where its display cannot be had on this machine.
+  static bool Unavailable(const Display& display) {
+    return (display.xscreen && !XScreenTools()) || (display.desktop && !DesktopTools());
+  }
+};
+// The cases where a window manager matters, run on the desktop as well.
+class FxDesktopUserPath : public FxUserPath {};
 
 // The order lines of tradepeer's book ("ORDER <number> <code> <account>
 // <symbol> <side> <quantity> <price> <status> ...").

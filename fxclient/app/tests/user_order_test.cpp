@@ -238,9 +238,8 @@ TEST_P(FxUserPath, EveryInquiryAndAccountItemOpensItsScreen) {
 namespace fxuser {
 namespace {
 
-// The new order screen's quantity field, and the tabs' row: the OCO tab;
+// The tabs' row of the new order screen: the OCO tab;
 // on the OCO tab its buy radio and its limit and stop prices.
-constexpr int kQuantityX = 111, kQuantityY = 71;
 constexpr int kSingleTabX = 31, kOcoTabX = 115, kStreamingTabX = 190, kTabsY = 102;
 constexpr int kOcoBuyX = 136, kOcoBuyY = 132, kOcoLimitY = 194, kOcoStopY = 222;
 

@@ -226,10 +226,10 @@ void TryTheMultiChartScreen(FxSession& user) {
 
 }  // namespace
 
-TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
+TEST_P(FxDesktopUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const Display display = GetParam();
-  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(display.name, display.xscreen);
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   user.Picture("start");
   uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());

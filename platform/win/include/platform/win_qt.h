@@ -6,7 +6,20 @@
 #include <functional>
 #include <memory>
 
+#include "platform/win.h"
+
 namespace platform {
+
+// The desktop's window manager moving or sizing a top-level window as the
+// user's pointer goes (`code` HTCAPTION for a move, HTLEFT .. HTBOTTOMRIGHT
+// for a size), in place of the window tree's own loop that
+// WM_NCLBUTTONDOWN starts: the handler answers true when the window
+// manager took it over. The Qt side of the windows sets it.
+using SystemSizeMoveHandler = bool (*)(HWND hwnd, int code);
+void SetSystemSizeMoveHandler(SystemSizeMoveHandler handler);
+// The window tree's own move or size loop of the window, from the screen
+// point (fromX, fromY) (where the handler above left it to the tree after all).
+void BeginTreeSizeMove(HWND hwnd, int code, int fromX, int fromY);
 
 class QtMessagePump {
  public:

@@ -1,0 +1,207 @@
+// The FX client on a desktop with a window manager, as a user sees it: a
+// message box, a modal confirmation and the automatic trading screen's
+// registration dialog are the active window, above the window they belong
+// to, which a click does not bring over them; a menu's column and a
+// combo's list are pop-ups that the window manager neither frames nor
+// lists; the main window, which draws its own caption, moves when its
+// caption is dragged, maximises and restores by a double click on it, and
+// comes back at its place and size at the next start. The X screen's own
+// pointer makes the drags and clicks that the window manager must see.
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+using Id = qntest::XWindows::Id;
+
+constexpr WPARAM kEnd = 0x23, kBackspace = 0x08, kEscape = 0x1B;
+// The automatic trading screen's 登録... button; the registration dialog's
+// 閉じる button.
+constexpr int kRegisterX = 68, kRegisterY = 349, kRegisterCloseX = 307, kRegisterCloseY = 141;
+// A point of the main window's caption away from its title and buttons,
+// and the caption's maximise button from the window's right edge.
+constexpr int kCaptionX = 600, kCaptionY = 12, kMaximiseFromRight = 38;
+
+std::string Place(const qntest::XWindows::Window& w) {
+  return std::to_string(w.width) + "x" + std::to_string(w.height) + "+" + std::to_string(w.x) + "+" +
+         std::to_string(w.y);
+}
+
+}  // namespace
+
+TEST_P(FxDesktopUserPath, DialogsComeAboveTheirOwnerPopUpsAreUnframedAndTheMainWindowMovesByItsCaption) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_windows", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  qntest::XWindows x = user.Desktop();
+  Id main = user.MainOnDesktop();
+  ASSERT_NE(main, 0u) << "the main window on the X screen";
+  EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == main; })) << "the main window is active after the login";
+  EXPECT_FALSE(x.Describe(main).Framed()) << "the main window draws its own caption";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("start");
+
+  // The caption dragged with the pointer: the window manager moves the
+  // window with the pointer, from where it took the move over (the program
+  // hands it the move as it takes the press, while the pointer goes on).
+  const qntest::XWindows::Window start = x.Describe(main);
+  const int fromX = start.x + kCaptionX, fromY = start.y + kCaptionY, byX = 100, byY = 50;
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"}));
+  for (int step = 1; step <= 20; ++step)
+    ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(fromX + byX * step / 20),
+                              std::to_string(fromY + byY * step / 20)}));
+  const auto followed = [&] {
+    const qntest::XWindows::Window w = x.Describe(main);
+    return w.x > start.x + byX / 2 && w.x <= start.x + byX && w.y > start.y + byY / 2 && w.y <= start.y + byY;
+  };
+  EXPECT_TRUE(user.WaitUntil(followed)) << "the caption's drag moved the window from " << Place(start) << " to "
+                                         << Place(x.Describe(main));
+  ASSERT_TRUE(user.Pointer({"mouseup", "1"}));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("moved_by_caption");
+  const qntest::XWindows::Window placed = x.Describe(main);
+
+  // A double click on the caption maximises the window to the work area; a
+  // second one restores it where it was.
+  const std::vector<long> area = x.WorkArea();
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(placed.x + kCaptionX),
+                            std::to_string(placed.y + kCaptionY), "click", "--repeat", "2", "1"}));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    const qntest::XWindows::Window w = x.Describe(main);
+    return w.x == area[0] && w.y == area[1] && w.width == area[2] && w.height == area[3];
+  })) << "the double click did not maximise the window: " << Place(x.Describe(main));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("maximised");
+  const qntest::XWindows::Window maximised = x.Describe(main);
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(maximised.x + kCaptionX),
+                            std::to_string(maximised.y + kCaptionY), "click", "--repeat", "2", "1"}));
+  EXPECT_TRUE(user.WaitUntil([&] { return Place(x.Describe(main)) == Place(placed); }))
+      << "the second double click did not restore the window to " << Place(placed) << ": " << Place(x.Describe(main));
+  ASSERT_TRUE(user.Settle());
+
+  // The caption's maximise button maximises and restores it as well.
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(placed.x + placed.width - kMaximiseFromRight),
+                            std::to_string(placed.y + kCaptionY), "click", "1"}));
+  EXPECT_TRUE(user.WaitUntil([&] { return x.Describe(main).width == area[2]; }))
+      << "the maximise button: " << Place(x.Describe(main));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("maximised_by_button");
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(area[0] + area[2] - kMaximiseFromRight),
+                            std::to_string(area[1] + kCaptionY), "click", "1"}));
+  EXPECT_TRUE(user.WaitUntil([&] { return Place(x.Describe(main)) == Place(placed); }))
+      << "the restore button: " << Place(x.Describe(main));
+  ASSERT_TRUE(user.Settle());
+
+  // Closed and started again, the main window comes back where the user
+  // left it, at its size.
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  x = user.Desktop();  // the program's new X screen
+  main = user.MainOnDesktop();
+  ASSERT_NE(main, 0u);
+  const Id again = main;
+  EXPECT_TRUE(user.WaitUntil([&] { return Place(x.Describe(again)) == Place(placed); }))
+      << "started again, the main window is at " << Place(x.Describe(again)) << ", not at " << Place(placed);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("started_again");
+  frame = reinterpret_cast<uintptr_t>(user.Frame());
+
+  // The 注文 menu's column: a pop-up; Escape closes it and the main window
+  // has the keys again.
+  std::vector<Id> shown = user.ShownOnDesktop();
+  std::set<uintptr_t> before = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuOrder, kMenuBarY));
+  const uintptr_t column = user.NewWindow(before, "THPopWnd");
+  ASSERT_NE(column, 0u) << "the menu's column";
+  ASSERT_TRUE(user.Settle());
+  user.ExpectPopups(shown, "menu");
+  user.Picture("menu");
+  ASSERT_TRUE(user.Key(column, kEscape));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(column)); }))
+      << "Escape closes the menu";
+  EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == main; })) << "the main window is active again";
+
+  // The new order screen, and the list its pair field drops: a pop-up.
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Settle(order));
+  shown = user.ShownOnDesktop();
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(order, kPairFieldX, kPairFieldY));
+  const uintptr_t pairs = user.NewWindow(before, nullptr);
+  ASSERT_NE(pairs, 0u) << "the pair field drops its list";
+  ASSERT_TRUE(user.Settle(order));
+  user.ExpectPopups(shown, "pair_list");
+  user.Picture("pair_list");
+  ASSERT_TRUE(user.Click(pairs, kPairRowX, PairRowY(1)));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(pairs)); }));
+  ASSERT_NE(user.server().WaitFor("RECV 2704 "), "");
+  ASSERT_TRUE(user.Settle(order));
+
+  // No quantity: the order button's error box is the active window, above
+  // the main window (AnswerBox checks it).
+  ASSERT_TRUE(user.Click(order, kQuantityX, kQuantityY));
+  ASSERT_TRUE(user.Key(order, kEnd));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(user.Key(order, kBackspace));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+  EXPECT_NE(user.AnswerBox(before, "エラー", "quantity_error"), "");
+  ASSERT_TRUE(user.Settle(order));
+
+  // A quantity and a price: the modal confirmation is active above the
+  // main window, and stays above it when the user clicks the main window,
+  // which takes no click meanwhile (its menu does not open).
+  ASSERT_TRUE(user.Click(order, kQuantityX, kQuantityY));
+  ASSERT_TRUE(user.Type(order, "1"));
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "150.00"));
+  shown = user.ShownOnDesktop();
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "confirmation");
+  ASSERT_NE(confirm, 0u);
+  const Id confirmOnScreen = user.ExpectActiveAbove(main, shown, "confirmation", "注文確認");
+  ASSERT_NE(confirmOnScreen, 0u);
+  const qntest::XWindows::Window mainNow = x.Describe(main);
+  before = user.Shown();
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(mainNow.x + kMenuInfo),
+                            std::to_string(mainNow.y + kMenuBarY), "click", "1"}));
+  ASSERT_TRUE(user.Settle(confirm) && user.Settle());
+  EXPECT_TRUE(x.Above(confirmOnScreen, main)) << "the click on the main window brought it over the confirmation";
+  EXPECT_EQ(user.Shown(), before) << "the main window under the modal confirmation took the click";
+  user.Picture("confirmation_after_click_on_owner");
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  ASSERT_TRUE(user.Close(order, "new_order"));
+
+  // The automatic trading screen's registration dialog: active, above the
+  // window it belongs to.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "launcher"));
+  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, "launcher");
+  ASSERT_NE(launcher, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
+  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", "trading");
+  ASSERT_NE(trading, 0u);
+  ASSERT_TRUE(user.Settle(trading));
+  shown = user.ShownOnDesktop();
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(trading, kRegisterX, kRegisterY));
+  const uintptr_t registration = user.NewWindow(before, "AfxWnd", "ストラテジー登録");
+  ASSERT_NE(registration, 0u) << "the registration dialog";
+  ASSERT_TRUE(user.Settle(registration));
+  EXPECT_NE(user.ExpectActiveAbove(0, shown, "registration", "ストラテジー登録"), 0u);
+  user.Picture("registration");
+  ASSERT_TRUE(user.ClickCloses(registration, kRegisterCloseX, kRegisterCloseY, "registration"));
+  ASSERT_TRUE(user.Close(trading, "trading"));
+  ASSERT_TRUE(user.Close(launcher, "launcher"));
+
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
