@@ -243,7 +243,7 @@ namespace {
 constexpr int kSingleTabX = 31, kOcoTabX = 115, kStreamingTabX = 190, kTabsY = 102;
 constexpr int kOcoBuyX = 136, kOcoBuyY = 132, kOcoLimitY = 194, kOcoStopY = 222;
 
-constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08;
+constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08, kTabKey = 0x09;
 
 // The field at (x, y) emptied and given `text`, as a user types over it.
 bool TypeOver(FxSession& user, uintptr_t screen, int x, int y, const std::string& text) {
@@ -332,6 +332,40 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
     ASSERT_TRUE(user.Close(order, std::string(e.name) + "_new_order"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
+}
+
+
+// The keyboard alone fills the new order: from the quantity clicked, Tab
+// goes through the side, new/settle, the order type to the price (eight
+// presses on the single tab), each step pictured; the price typed there
+// lets the order go to its check and confirmation.
+TEST_P(FxUserPath, TabFromTheQuantityReachesEveryFieldOfTheOrder) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("tab_order_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}));
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2704 ", "tab_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Received(2704, 0));
+  ASSERT_TRUE(TypeOver(user, order, kQuantityX, kQuantityY, "1"));
+  const char* stops[] = {"side_buy", "side_sell", "new", "settle", "fifo", "day_fifo", "order_type", "price"};
+  for (const char* stop : stops) {
+    ASSERT_TRUE(user.Key(order, kTabKey));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(std::string("tab_to_") + stop);
+  }
+  // Tab selected the price's text: what is typed replaces it.
+  ASSERT_TRUE(user.Type(order, "150.125") && user.Settle());
+  user.Picture("tab_price_typed");
+  // An empty price is refused in a box: the check goes out only with the
+  // price typed in its field.
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "tab_confirm");
+  ASSERT_NE(confirm, 0u) << "the typed price went to the price field";
+  ASSERT_TRUE(user.Close(confirm, "tab_confirm"));
+  ASSERT_TRUE(user.Close(order, "tab_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
 }  // namespace fxuser

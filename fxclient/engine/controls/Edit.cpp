@@ -207,6 +207,17 @@ bool CUXCtlEdit::OnWindowMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* r
       ReadBack();
       *result = 0;
       return true;
+    case WM_SETFOCUS:
+      // The edit clicked into (or given the focus any other way) is where
+      // the screen's Tab goes on from, as when Tab itself brought it here.
+      if (IsState(NST_TABSTOP) == S_OK) {
+        IUXGateWay* gate = nullptr;
+        if (GetGateCtrl(&gate) == S_OK && gate) {
+          gate->UpdateUICtrl(200, this);
+          gate->Release();
+        }
+      }
+      return false;
     default:
       return false;
   }

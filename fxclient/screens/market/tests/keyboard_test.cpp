@@ -227,6 +227,32 @@ TEST_F(OrderKeys, TabWalksTheFieldsInOrderAndEnterPressesTheOrderButton) {
   }
 }
 
+// A field clicked into is where Tab goes on from: from the quantity
+// clicked, Tab reaches the side, Shift+Tab comes back to the quantity, on
+// every edition's new order screen.
+TEST_F(OrderKeys, TabGoesOnFromTheFieldClickedInto) {
+  for (const Walk& w : kWalks) {
+    if (std::string(w.file).find("F2110") == std::string::npos || w.tab != 0) continue;
+    SCOPED_TRACE(w.file);
+    ASSERT_TRUE(OpenScreen(w));
+    const std::vector<IUXControl*> stops = Stops(w);
+    const auto quantity = std::find(stops.begin(), stops.end(), Find("edtQty"));
+    ASSERT_NE(quantity, stops.end());
+    const HWND field = OwnWindowOf(*quantity);
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(WidgetOf(field), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(GetFocus(), field);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(NameOf(Focused(), w, stops), NameOf(*(quantity + 1), w, stops));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(NameOf(Focused(), w, stops), "edtQty");
+    utltest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
 // The order type combos, each of the tab it lays out.
 struct TypeCombo {
   const char* file;
