@@ -303,6 +303,7 @@ void CMainFrame::FirstShow() {
   LoadFrameToolbars();
   if (outBar_.GetWidget()) outBar_.RebuildShortcuts();
   OnSymbolCount(0, 0);
+  startupPending_ = TRUE;
   SetTimer(kTimerRestore, 1000);
 }
 
@@ -591,7 +592,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case kTimerWorkspace:
       if (port_ && port_->GetStatusDlgPointer()) return;
       KillTimer(id);
-      if (tabs_.m_hWnd) tabs_.RestoreOnStartup(options_);
+      RestoreOnStartup();
       break;
     case kTimerChecker:
       KillTimer(id);
@@ -605,16 +606,31 @@ void CMainFrame::OnTimer(UINT_PTR id) {
       break;
     case kTimerRestore:
       KillTimer(id);
-      if (tabs_.m_hWnd) tabs_.RestoreOnStartup(options_);
+      RestoreOnStartup();
       break;
     case kTimerShutdown:
-      if (!IsWindowEnabled()) return;
+      if (!IsWindowEnabled()) {
+        // The start-up dialog would hold the frame disabled until answered
+        // (nobody may be there): it is cancelled, the restore it asks for is
+        // not made. Any other dialog is waited for.
+        EndStartupDialog();
+        return;
+      }
       KillTimer(id);
       OnClose();
       break;
     default:
       break;
   }
+}
+
+// A shutdown requested before the start-up restore skips it: its dialog
+// would hold the closing frame disabled. A restore a shutdown skipped or
+// cut short leaves the saved list of open workspaces as it was.
+void CMainFrame::RestoreOnStartup() {
+  if (shutdownReason_ || !tabs_.m_hWnd) return;
+  tabs_.RestoreOnStartup(options_);
+  if (!shutdownReason_) startupPending_ = FALSE;
 }
 
 // While the screen is locked a restore or maximise needs the password. A
@@ -650,7 +666,7 @@ void CMainFrame::OnClose() {
     MessageBoxA(m_hWnd, LoadResourceString(251), GetApplicationTitle(), MB_OK | MB_ICONERROR);
     return;
   }
-  if (!tabs_.Detach(shutdownReason_, shown_ ? 1 : 0)) {
+  if (!tabs_.Detach(shutdownReason_, shown_ && !startupPending_ ? 1 : 0)) {
     // A forced close is tried again from the timer, never given up.
     if (shutdownReason_ && shown_) SetTimer(kTimerShutdown, 1000);
     return;

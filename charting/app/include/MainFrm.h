@@ -208,6 +208,7 @@ class CMainFrame : public CQNMainFrame {
   void FirstShow();
   void LoadFrameToolbars();
   void SendConnectedToFx();
+  void RestoreOnStartup();
   BOOL BusyBuildingData();
   CQNBaseDlg* ActiveScreen();
   // FALSE: the system command is dropped (locked, and no password given).
@@ -234,6 +235,8 @@ class CMainFrame : public CQNMainFrame {
   CQNBaseDlg* eventManager_ = nullptr;
   CQNBaseDlg* alertManager_ = nullptr;
   int shutdownReason_ = 0;
+  // Shown, but the start-up workspaces are not restored yet.
+  BOOL startupPending_ = FALSE;
   int autoOrder_ = 0;
 };
 

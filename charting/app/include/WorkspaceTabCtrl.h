@@ -104,4 +104,6 @@ class CWorkspaceTabCtrl : public CWnd {
 // The start-up dialog and the workspace save prompt of the shell, as the
 // workspace code runs them (dialog results IDOK/IDCANCEL and 1004-1008).
 int RunStartupDialog(CStartupOptions& options, CWnd* parent);
+// Cancels the start-up dialog when one is up (the program is shutting down).
+void EndStartupDialog();
 int RunWorkspaceSaveDialog(const CString& name, int closeMode, BOOL allowAll, CWnd* parent);

@@ -188,6 +188,10 @@ class UserSession {
   void LastPair(const std::string& code) { pair_ = code; }
   // The X screen is a desktop's, with a window manager (set before Start).
   void OnADesktop() { desktop_ = true; }
+  // The program asks with its start-up dialog which workspace to open, and
+  // Start returns once the main frame stands, without waiting for it to
+  // restore a workspace (set before Start).
+  void AsksAtStart() { asksAtStart_ = true; }
   // What the X screen shows of the program's windows.
   qntest::XWindows X() const { return qntest::XWindows(ReadFile(root_ / "x.display")); }
 
@@ -215,6 +219,13 @@ class UserSession {
     if (freshHome_) homeEnv.push_back("RUN_FRESH=1");
     ASSERT_TRUE(home.Start(QN_SOURCE_DIR "/scripts/home", {kBuild.string(), Home().string(), "hvfeed"}, homeEnv, false));
     ASSERT_EQ(home.WaitExit(kWait), 0) << "scripts/home";
+    if (asksAtStart_) {
+      Child profile;
+      ASSERT_TRUE(profile.Start(QN_BIN_DIR "/profileset",
+                                {"Dravelle", "\x83\x8d\x83\x93\x83\x78\x83\x8b", "Workspace", "ShowStartupDlg", "1"},
+                                Env(), false));
+      ASSERT_EQ(profile.WaitExit(kWait), 0) << "the start-up dialog switched on";
+    }
     if (!pair_.empty()) {
       // The pair the user's last chart settings named: a new chart's
       // settings dialog offers it.
@@ -262,6 +273,7 @@ class UserSession {
     while (!(frame_ = FindWindowA(kFrameClass, nullptr)) && std::chrono::steady_clock::now() < deadline)
       ::usleep(20000);
     ASSERT_NE(frame_, nullptr) << "the main frame";
+    if (asksAtStart_) return;
     ASSERT_TRUE(Settle()) << "the frame serves its messages";
     // The workspace of the last exit is restored once the feed is connected:
     // its chart asks for its history.
@@ -772,6 +784,16 @@ class UserSession {
                                                           << StandardError();
   }
 
+  // The FX client's shutdown request, sent as soon as the program's logon
+  // reached it: the program ends by its closing path within the wait.
+  void ShutDownRightAfterLogon() {
+    ASSERT_TRUE(PostMessage(frame_, kFxShutdown, 0, 0));
+    const int code = app_.WaitExit(kWait);
+    if (code == -1) Picture("shutdown_waits");  // what keeps the program from ending
+    EXPECT_EQ(code, 0) << name_ << ": the exit code\n" << StandardError();
+    EXPECT_NE(fx_.WaitFor("UM_SHUTDOWN", kWait), "") << name_ << ": the FX client was told";
+  }
+
   std::string StandardError() const { return ReadFile(root_ / "stderr.txt"); }
 
  private:
@@ -786,6 +808,7 @@ class UserSession {
   bool keepHome_ = false, freshHome_ = false;
   bool ticks_ = true;
   bool desktop_ = false;
+  bool asksAtStart_ = false;
   std::string pair_, startHistory_;
   std::vector<std::string> boxes_;
   std::set<uintptr_t> firstSeen_;
@@ -1127,6 +1150,25 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
 // (File > Exit, or the FX client's shutdown request) asks nothing, since
 // nothing changed. A change the user makes (the chart's style) is asked
 // about.
+// The FX client asks the program to end right after its logon, when the
+// start-up dialog is about to ask, or asks, which workspace to open: the
+// program does not wait for an answer nobody gives, it ends.
+TEST_P(UserPath, AShutdownRightAfterTheLogonEndsTheProgram) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_early_shutdown", display.xscreen,
+                   std::string(display.name) + "_early_shutdown");
+  user.AsksAtStart();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  // The workspaces the last session left open, not restored by this one.
+  const fs::path state = user.Home() / "user" / "State" / "WorkspaceState.Dat";
+  const std::string before = ReadFile(state);
+  ASSERT_NE(before, "") << "the saved list of open workspaces";
+  user.ShutDownRightAfterLogon();
+  EXPECT_EQ(ReadFile(state), before) << "the next start still finds the workspaces last open";
+}
+
 TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
