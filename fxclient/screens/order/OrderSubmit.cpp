@@ -176,8 +176,11 @@ bool SoundPrice(const std::string& typed, const _ST_PRC_INFO* info, double* valu
   *value = std::strtod(text.c_str(), nullptr);
   if (*value <= 0) return false;
   if (!info || info->nAsk <= 0 || info->nBid <= 0) return true;  // no rate yet: the pair's form is not known
-  if (places.size() > static_cast<size_t>(std::max(0, info->nDecimals))) return false;
-  if (info->nPrcUnit != 1 && info->nPrcUnit > 0 && places.size() == static_cast<size_t>(info->nDecimals) &&
+  // The record is packed: its fields are read by value, never bound to a
+  // reference (std::max takes one).
+  const int decimals = info->nDecimals, unit = info->nPrcUnit;
+  if (places.size() > static_cast<size_t>(std::max(0, decimals))) return false;
+  if (unit != 1 && unit > 0 && places.size() == static_cast<size_t>(decimals) &&
       !places.empty() && places.back() != '0' && places.back() != '5')
     return false;
   return true;
