@@ -410,6 +410,11 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
                              "チャートソフトは起動していますが、まだ接続していません。"))
       << TradingLog();
   ASSERT_TRUE(LinkDone("logon 1"));
+  // The client asks for the strategy list shortly after the logon; the
+  // switch below is pressed once the trading screen has it.
+  ASSERT_TRUE(WaitUntil([&] { return Log().find("strategy list record 404 (3 bytes) to the trading screen") !=
+                                     std::string::npos; }))
+      << Log();
   // A second press after the logon changes nothing either (the menu brings
   // the launcher forward over the trading screen).
   ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));

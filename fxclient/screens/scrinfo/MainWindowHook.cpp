@@ -107,8 +107,13 @@ void ForwardList(uintptr_t code, const COPYDATASTRUCT& data) {
   if (length) std::memcpy(copy, data.lpData, length);
   copy[length] = '\0';
   const HWND screen = Get_OpenATWnd();
-  if (!screen || !PostMessage(screen, kUserMessage, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(code)))
-    delete[] copy;
+  const bool taken =
+      screen && PostMessage(screen, kUserMessage, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(code));
+  if (!taken) delete[] copy;
+  // Logged, so that a strategy said to be missing at the start of ordering
+  // can be checked against what the application sent.
+  WriteLog(1, __FILE__, __func__, __LINE__, "strategy list record %d (%zu bytes) %s", static_cast<int>(code), length,
+           taken ? "to the trading screen" : "dropped: no trading screen open");
 }
 
 void ForwardSignal(const COPYDATASTRUCT& data) {
