@@ -561,6 +561,13 @@ TEST_F(ShippedFormulas, TheIchimokuRowDrawsItsFiveLinesWithTheUsualPeriods) {
                            "DelaytedLine(26)"};
   for (int l = 0; l < 5; ++l) EXPECT_EQ(ichimoku->LineProp(l).legend, legends[l]) << l;
   EXPECT_EQ(ichimoku->LineProp(2).shift, 25);
+  // The two leading spans are the cloud: a filled pair, each side in a
+  // dark shade of its span's colour, so that the candles stay readable.
+  EXPECT_EQ(ichimoku->LineProp(2).bandRole, 1);
+  EXPECT_EQ(ichimoku->LineProp(3).bandRole, 2);
+  EXPECT_EQ(ichimoku->LineProp(2).bandFillColor, 0x003C00);
+  EXPECT_EQ(ichimoku->LineProp(3).bandFillColor, 0x00264C);
+  for (int l : {0, 1, 4}) EXPECT_EQ(ichimoku->LineProp(l).bandRole, 0) << l;
   // The mid-range of the last 26 and 9 bars at the last bar.
   const auto midRange = [&](int period) {
     double high = bars.back().high, low = bars.back().low;
