@@ -814,6 +814,21 @@ class UserSession {
   std::set<uintptr_t> firstSeen_;
 };
 
+// A session whose prices no ticks move, started with the restored chart of
+// the last pair (which a new chart's settings also offer).
+void StartQuiet(UserSession& user) {
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+}
+
+// The first session of a home that a later session starts again in: the
+// home is kept.
+void FirstSession(UserSession& user) {
+  user.KeepHome();
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+}
+
 // The ink of a picture in each of `strips` side-by-side strips of the
 // main frame's work area (the screen between the tool bars and the status
 // bar): the pixels that are neither the charts' black ground nor the work
@@ -885,9 +900,7 @@ void ClickOnScreen(const qntest::XWindows& x, int px, int py) {
 // no ticks move; `main` is the main window on the screen.
 void StartOnADesktop(UserSession& user, XId* main) {
   user.OnADesktop();
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   *main = ShownTitled(user.X(), "ロンベル - チャート");
   ASSERT_NE(*main, 0u) << "the main window";
 }
@@ -989,6 +1002,7 @@ struct Display {
   const char* name;
   bool xscreen;
 };
+
 
 class UserPath : public ::testing::TestWithParam<Display> {};
 
@@ -1255,10 +1269,7 @@ TEST_P(UserPath, ARestartedWorkspaceDrawsEachChartAsSaved) {
   fs::path before;
   {
     UserSession user(home + "_first", display.xscreen, home);
-    user.KeepHome();
-    user.NoTicks();
-    user.LastPair("EURJPY");
-    ASSERT_NO_FATAL_FAILURE(user.Start());
+    ASSERT_NO_FATAL_FAILURE(FirstSession(user));
     // The restored daily candle chart; a chart of the first pair drawn as
     // Kagi; the Ichimoku screen of the first pair.
     ASSERT_TRUE(user.OpenChart(33001, "kagi_chart"));
@@ -1322,9 +1333,7 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user(std::string(display.name) + "_bar", display.xscreen, std::string(display.name) + "_bar");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   const std::string today = HistoryField(user.StartHistory(), 1);
   ASSERT_EQ(AskedBy(user.StartHistory()).symbol + " " + AskedBy(user.StartHistory()).type, "EURJPY D")
       << "the restored daily chart: " << user.StartHistory();
@@ -1453,9 +1462,7 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user(std::string(display.name) + "_sides", display.xscreen, std::string(display.name) + "_sides");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   // The pair and side lists of the symbol page, in the dialog's client
   // coordinates; the dialog opens on the last pair, "仲値(MID)".
   constexpr int kListsY = 49, kPairX = 169, kSideX = 387;
@@ -1507,17 +1514,15 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
   user.Quit();
 }
 
-// The Ichimoku screen of the last pair draws its lines over the bars,
-// seen in a picture of the X screen.
+// The Ichimoku screen of the last pair draws its lines over the bars and
+// its cloud under them, seen in a picture of the X screen.
 TEST_P(UserPath, TheIchimokuScreenDrawsItsLines) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
   if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user("xscreen_ichimoku", true, "xscreen_ichimoku");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_TRUE(user.OpenChart(33002, "ichimoku_chart"));
   // Its lines in their own colours (the lagging span purple, the spans of
   // the cloud green), which no other chart of the work area uses; pictures
@@ -1528,15 +1533,42 @@ TEST_P(UserPath, TheIchimokuScreenDrawsItsLines) {
       for (int x = 170; x < std::min(1185, picture.width()); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == colour;
     return n;
   };
-  long purple = 0, green = 0;
-  for (int i = 0; i < 60 && (purple <= 100 || green <= 100); ++i) {
-    const QImage picture(QString::fromStdString(user.Picture("ichimoku").string()));
+  // The cloud between the leading spans is filled in a dark shade of the
+  // span that lies above, under the candles: candle pixels (the white
+  // wicks, the blue and white bodies) with the cloud's fill close on both
+  // sides of them in their row.
+  constexpr QRgb kCloudUp = 0x003C00, kCloudDown = 0x4C2600;
+  const auto cloud = [&](QRgb c) { return c == kCloudUp || c == kCloudDown; };
+  const auto candlesOverCloud = [&](const QImage& picture) {
+    long n = 0;
+    for (int y = 135; y < std::min(800, picture.height()); ++y)
+      for (int x = 180; x < std::min(1175, picture.width()); ++x) {
+        const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+        if (c != 0xFFFFFF && c != 0x0000FF) continue;
+        bool left = false, right = false;
+        for (int k = 1; k <= 8; ++k) {
+          left = left || cloud(picture.pixel(x - k, y) & 0xFFFFFF);
+          right = right || cloud(picture.pixel(x + k, y) & 0xFFFFFF);
+        }
+        n += left && right;
+      }
+    return n;
+  };
+  long purple = 0, green = 0, filled = 0, over = 0;
+  fs::path shown;
+  for (int i = 0; i < 60 && (purple <= 100 || green <= 100 || filled <= 2000); ++i) {
+    shown = user.Picture("ichimoku");
+    const QImage picture(QString::fromStdString(shown.string()));
     ASSERT_FALSE(picture.isNull());
     purple = count(picture, 0x800080);
     green = count(picture, 0x008000);
+    filled = count(picture, kCloudUp) + count(picture, kCloudDown);
+    over = candlesOverCloud(picture);
   }
   EXPECT_GT(purple, 100) << "the lagging span";
   EXPECT_GT(green, 100) << "the cloud's spans";
+  EXPECT_GT(filled, 2000) << "the cloud's fill: " << shown;
+  EXPECT_GT(over, 100) << "candles drawn over the cloud: " << shown;
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
@@ -1551,9 +1583,7 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
   if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user("xscreen_fibonacci", true, "xscreen_fibonacci");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_TRUE(user.CommandChecked(34090, "fibonacci_tool"));
   const LPARAM tools = user.ControlPoint(34099);
   ASSERT_NE(tools, kNoPoint);
@@ -1596,9 +1626,7 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user(std::string(display.name) + "_indicator", display.xscreen, std::string(display.name) + "_indicator");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   // The chart's plot, left of its price scale.
   const QRect plot(235, 160, 880, 605);
   fs::path before;
@@ -2021,9 +2049,7 @@ TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
   Runtime();
   UserSession user(std::string(display.name) + "_report_print", display.xscreen,
                    std::string(display.name) + "_report_print");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
   const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Command(34124));
@@ -2106,10 +2132,7 @@ TEST_P(UserPath, TheChartBarOffersEveryPairAfterARestart) {
   std::string chosen;
   {
     UserSession user(home + "_first", display.xscreen, home);
-    user.KeepHome();
-    user.NoTicks();
-    user.LastPair("EURJPY");
-    ASSERT_NO_FATAL_FAILURE(user.Start());
+    ASSERT_NO_FATAL_FAILURE(FirstSession(user));
     const std::string line = user.ChosenFromBar(kSymbolList, "other_pair", 1, [](const std::string& l) {
       return AskedBy(l).symbol != "EURJPY";
     });
@@ -2156,9 +2179,7 @@ TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
   Runtime();
   UserSession user(std::string(display.name) + "_optimisation", display.xscreen,
                    std::string(display.name) + "_optimisation");
-  user.NoTicks();
-  user.LastPair("EURJPY");
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
   const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.ToolsMenuChecked(kOptimizationRow, "optimization"));
@@ -2195,4 +2216,56 @@ TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
   ASSERT_TRUE(user.CloseAdded(before, "optimization"));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
+}
+
+// The restored daily chart in each price style the tool bar offers (candles,
+// the three bar styles, three-line break), and the chart-style dialog, seen
+// in pictures of the X screen: every style shows the chart's title at the
+// top left and the last price in a filled box on the value axis (the bar
+// styles' colours are the ground's black: both take the chart's foreground
+// colour, as the bars do).
+TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user("xscreen_price_styles", true, "xscreen_price_styles");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  // Pixels that are not the chart's black ground: in the title's row, and
+  // in the value axis's strip in the rows of a filled box (a row with a
+  // run of one colour as wide as a price).
+  const auto titleInk = [](const QImage& picture) {
+    long n = 0;
+    for (int y = 138; y < 154; ++y)
+      for (int x = 228; x < 600; ++x) n += qGray(picture.pixel(x, y)) > 60;
+    return n;
+  };
+  const auto boxRows = [](const QImage& picture) {
+    int rows = 0;
+    for (int y = 140; y < 770; ++y) {
+      int run = 0, longest = 0;
+      for (int x = 1126; x < 1185; ++x) {
+        const QRgb c = picture.pixel(x, y), before = picture.pixel(x - 1, y);
+        run = qGray(c) > 20 && c == before ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      rows += longest >= 45;
+    }
+    return rows;
+  };
+  const struct {
+    UINT command;
+    const char* name;
+  } styles[] = {{34180, "candles"}, {34182, "bars_ohlc"}, {34183, "bars_hlc"}, {34184, "bars_hl"}, {34193, "line_break"}};
+  for (const auto& style : styles) {
+    ASSERT_TRUE(user.CommandChecked(style.command, style.name));
+    const fs::path file = user.Picture(style.name);
+    const QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(titleInk(picture), 200) << style.name << ": the title: " << file;
+    EXPECT_GE(boxRows(picture), 3) << style.name << ": the last price's box: " << file;
+  }
+  ASSERT_TRUE(user.CommandAnswered(34132, IDCANCEL, "style_dialog"));
+  // The style changes were the user's: the quit asks about the workspace.
+  user.Quit(UserSession::QuitBy::Menu, "");
 }

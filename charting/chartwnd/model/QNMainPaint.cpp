@@ -305,7 +305,7 @@ void CQNMainProp::DrawLastValueLabels(CDC* dc) {
           DrawIndicatorLastValue(dc, chart, FALSE);
         else if (pass == 1 && chart->m_bRegion3Chart && !chart->m_bPriceChart && zero)
           DrawIndicatorLastValue(dc, chart, TRUE);
-        else if (pass == 2 && chart->m_bPriceChart && (!present || zero))
+        else if (pass == 2 && ShowsPriceLastValue(chart))
           DrawPriceLastValue(dc, chart);
       }
     }
@@ -359,11 +359,12 @@ void CQNMainProp::DrawIndicatorLastValue(CDC* dc, CQNChart* chart, BOOL whiteTex
   }
 }
 
-void CQNMainProp::DrawPriceLastValue(CDC* dc, CQNChart* chart) {
+CQNMainProp::PriceLabel CQNMainProp::PriceLastValueLabel(CDC* dc, CQNChart* chart) const {
+  PriceLabel label;
   CQNOhlcProp* series = chart->GetOhlcProp();
-  if (!series || !series->m_pOHLCData || !chart->m_pobjChartArea) return;
+  if (!series || !series->m_pOHLCData || !chart->m_pobjChartArea) return label;
   const int decimals = series->m_pOHLCData->GetSymbolInfo().decimals;
-  const COLORREF up = chart->GetFirstStyleColor(), down = chart->GetSecondStyleColor();
+  const COLORREF up = chart->OnGround(chart->GetFirstStyleColor()), down = chart->OnGround(chart->GetSecondStyleColor());
   COLORREF colour = up;
   double m = QN_NOVALUE, o = QN_NOVALUE;
   const double b = chart->m_dPercentBaseValue;
@@ -409,33 +410,49 @@ void CQNMainProp::DrawPriceLastValue(CDC* dc, CQNChart* chart) {
       if (m != QN_NOVALUE) text = FormatLargeNumber(m, decimals, TRUE);
     }
   }
-  if (text.empty()) return;
+  if (text.empty()) return label;
   const bool netChange = chart->GetMiscInt("INDI_ISSHOWNETPCHANGE") != 0;
   const CRect& inner = chart->m_pobjChartArea->m_rcInner;
-  const bool inRange = chart->m_dMinValue <= m && m <= chart->m_dMaxValue;
+  if (!(chart->m_dMinValue <= m && m <= chart->m_dMaxValue)) return label;
+  const int y = chart->GetYPosWithValue(m, b);
   if (o != QN_NOVALUE && netChange) {
     char change[64];
     std::snprintf(change, sizeof change, "%+.2f%%", (m - o) / o * 100);
     const CSize a = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
     const CSize c = dc->GetTextExtent(change, static_cast<int>(std::strlen(change)));
     const int D = std::max(a.cx, c.cx), E = a.cx >= c.cx ? a.cy : c.cy;
-    const int y = chart->GetYPosWithValue(m, b);
-    CRect box(inner.right + 7, y - E / 2 - 2, inner.right + 7 + D + 4, y + E / 2 + 2);
-    const COLORREF fill = std::strchr(change, '-') ? down : up;
-    if (inRange) {
-      FillLabel(dc, box, text, fill, LabelTextColour(fill), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      box.OffsetRect(0, E + 2);
-      FillLabel(dc, box, change, fill, LabelTextColour(fill), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    label.box = CRect(inner.right + 7, y - E / 2 - 2, inner.right + 7 + D + 4, y + E / 2 + 2);
+    label.changeBox = label.box;
+    label.changeBox.OffsetRect(0, E + 2);
+    label.fill = std::strchr(change, '-') ? down : up;
+    label.change = change;
+  } else {
+    const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+    if (chart->m_nYScaleType == 1)
+      label.box = CRect(inner.left - 4 - size.cx - 4, y - size.cy / 2 - 2, inner.left - 4, y + size.cy / 2 + 2);
+    else
+      label.box = CRect(inner.right + 7, y - size.cy / 2 - 2, inner.right + 7 + size.cx + 4, y + size.cy / 2 + 2);
+    label.fill = colour;
+  }
+  label.text = text;
+  return label;
+}
+
+bool CQNMainProp::ShowsPriceLastValue(const CQNChart* chart) {
+  if (!chart->m_bPriceChart || !chart->m_pIndicator) return false;
+  const auto& misc = chart->m_pIndicator->GetMiscMap();
+  const auto it = misc.find("INDI_ISHIDELASTVALUE");
+  return it == misc.end() || std::atoi(it->second.c_str()) == 0;
+}
+
+void CQNMainProp::DrawPriceLastValue(CDC* dc, CQNChart* chart) {
+  const PriceLabel label = PriceLastValueLabel(dc, chart);
+  if (label.text.empty()) return;
+  const COLORREF textColour = LabelTextColour(label.fill);
+  if (label.change.empty()) {
+    FillLabel(dc, label.box, label.text, label.fill, textColour, DT_CENTER);
     return;
   }
-  if (!inRange) return;
-  const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-  const int y = chart->GetYPosWithValue(m, b);
-  CRect box;
-  if (chart->m_nYScaleType == 1)
-    box = CRect(inner.left - 4 - size.cx - 4, y - size.cy / 2 - 2, inner.left - 4, y + size.cy / 2 + 2);
-  else
-    box = CRect(inner.right + 7, y - size.cy / 2 - 2, inner.right + 7 + size.cx + 4, y + size.cy / 2 + 2);
-  FillLabel(dc, box, text, colour, LabelTextColour(colour), DT_CENTER);
+  FillLabel(dc, label.box, label.text, label.fill, textColour, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  FillLabel(dc, label.changeBox, label.change, label.fill, textColour, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -173,7 +173,9 @@ void CQNChartArea::DrawTitle(CDC* dc) {
       }
       text = DoubleAmpersands(text);
     }
-    const COLORREF first = chart->GetFirstStyleColor();
+    // The title and the prices take the style's colours as they show on
+    // the chart (the bar styles' keys are the ground's black).
+    const COLORREF first = chart->OnGround(chart->GetFirstStyleColor());
     bool stop = false;
     auto overflowed = [&](bool cut) {
       if (!cut) return false;
@@ -205,7 +207,7 @@ void CQNChartArea::DrawTitle(CDC* dc) {
     if (last == 0 || last == QN_NOVALUE)
       last = close.empty() ? QN_NOVALUE : FindValidValueBackward(close, static_cast<int>(close.size()) - 1, TRUE);
     COLORREF colour = fore;
-    if (last > 0) colour = prev > 0 ? (last <= prev ? chart->GetSecondStyleColor() : first) : fore;
+    if (last > 0) colour = prev > 0 ? (last <= prev ? chart->OnGround(chart->GetSecondStyleColor()) : first) : fore;
     const int decimals = data.GetSymbolInfo().decimals;
     if (property(6) && last > 0) {
       if (overflowed(rows.Place("L=" + FormatLargeNumber(last, decimals, TRUE), 2, colour, index, 0, false))) {

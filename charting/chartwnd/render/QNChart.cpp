@@ -169,6 +169,10 @@ COLORREF CQNChart::GetSecondStyleColor() const {
   return style >= 0 && style <= 20 ? GetOhlcColor(kStyleKeys[style].second) : 0;
 }
 
+COLORREF CQNChart::OnGround(COLORREF colour) const {
+  return m_pMainProp && colour == m_pMainProp->m_vnColor[0] ? m_pMainProp->m_vnColor[1] : colour;
+}
+
 COLORREF CQNChart::GetThirdStyleColor() const {
   const int style = GetPriceStyle();
   return GetOhlcColor(style >= 0 && style <= 20 ? kStyleKeys[style].third : 5);

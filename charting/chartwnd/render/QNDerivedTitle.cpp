@@ -114,13 +114,13 @@ void CQNChart::DrawDerivedStyleTitle(CDC* dc, CRect&) {
 
   CRect box = area.m_rcInner;
   box.DeflateRect(5, 5);
-  const COLORREF first = GetFirstStyleColor();
+  const COLORREF first = OnGround(GetFirstStyleColor());
   CBrush brush(first);
   COLORREF colour = first;
   const std::vector<std::vector<double>>& rows = main.m_vvDerivedData;
   if (series->m_nOHLCChartType == 12 && main.m_bShowIndiName && !rows.empty() && rows.back().size() > 2 &&
       static_cast<int>(rows.back()[2]) == 0)
-    colour = GetSecondStyleColor();
+    colour = OnGround(GetSecondStyleColor());
 
   const std::string title = GetDerivedStyleTitleText();
   const CSize extent = dc->GetTextExtent(title.c_str(), static_cast<int>(title.size()));

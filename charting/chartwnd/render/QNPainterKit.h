@@ -92,14 +92,11 @@ class Tools {
                                            p.GetPrintColor(dc_, chart_.GetOhlcColor(key))));
     return pens_.back().get();
   }
-  // The pen of a key for a line drawn straight on the chart's background:
-  // a key left in the background's own colour (the bar styles' black keys
-  // under a dark style) would not be seen, so it takes the chart's
-  // foreground colour.
+  // The pen of a key for a line drawn straight on the chart's background,
+  // in the colour the key shows there.
   CPen* LinePen(int key) {
     const CQNMainProp& p = *chart_.m_pMainProp;
-    COLORREF colour = chart_.GetOhlcColor(key);
-    if (colour == p.m_vnColor[0]) colour = p.m_vnColor[1];
+    const COLORREF colour = chart_.OnGround(chart_.GetOhlcColor(key));
     pens_.push_back(std::make_unique<CPen>(PS_SOLID, p.GetPrintScaledValue(chart_.GetOhlcWidth(key), dc_),
                                            p.GetPrintColor(dc_, colour)));
     return pens_.back().get();

@@ -76,10 +76,10 @@ void CQNChart::DrawPriceReferenceLines(CDC* dc) {
     dc->DrawText(label.c_str(), static_cast<int>(label.size()), &box, DT_SINGLELINE | DT_RIGHT);
     dc->SelectObject(oldPen);
   };
-  if (main.Option(206)) line(cl, 61347, GetFirstStyleColor(), true);
+  if (main.Option(206)) line(cl, 61347, OnGround(GetFirstStyleColor()), true);
   if (series->m_bUseUpDownLimit) {
-    if (ref[10] > 0) line(ref[10], 61359, GetFirstStyleColor(), true);
-    if (ref[11] > 0) line(ref[11], 61360, GetSecondStyleColor(), true);
+    if (ref[10] > 0) line(ref[10], 61359, OnGround(GetFirstStyleColor()), true);
+    if (ref[11] > 0) line(ref[11], 61360, OnGround(GetSecondStyleColor()), true);
   }
   const Levels levels = LevelsOf(op, hi, lo, cl);
   if (main.Option(204)) {
@@ -143,16 +143,16 @@ void CQNChart::DrawValueLabels(CDC* dc) {
     const COLORREF foreground = main.m_vnColor.size() > 1 ? main.m_vnColor[1] : 0;
     if (main.Option(201)) {
       y -= height / 2;
-      label(LoadResString(61326), levels.s2, GetSecondStyleColor());
-      label(LoadResString(61325), levels.s1, GetSecondStyleColor());
+      label(LoadResString(61326), levels.s2, OnGround(GetSecondStyleColor()));
+      label(LoadResString(61325), levels.s1, OnGround(GetSecondStyleColor()));
       label(LoadResString(61324), levels.pivot, foreground);
-      label(LoadResString(61322), levels.r1, GetFirstStyleColor());
-      label(LoadResString(61323), levels.r2, GetFirstStyleColor());
+      label(LoadResString(61322), levels.r1, OnGround(GetFirstStyleColor()));
+      label(LoadResString(61323), levels.r2, OnGround(GetFirstStyleColor()));
     }
     if (main.Option(202)) {
       y -= height / 2;
-      label(LoadResString(61328), levels.demarkLow, GetSecondStyleColor());
-      label(LoadResString(61327), levels.demarkHigh, GetFirstStyleColor());
+      label(LoadResString(61328), levels.demarkLow, OnGround(GetSecondStyleColor()));
+      label(LoadResString(61327), levels.demarkHigh, OnGround(GetFirstStyleColor()));
     }
   }
   dc->SetTextColor(oldText);

@@ -111,6 +111,18 @@ void CQNChart::DrawYAxisScale(CDC* dc, BOOL left) {
     CRect lastDrawn;
     std::string lastText;
     auto between = [](int v, const CRect& r) { return v > r.top && v < r.bottom; };
+    // The last price's label lies on this axis over the scale: a scale
+    // label it would cover in part is left out, so that no cut figures
+    // show beside it.
+    CQNMainProp::PriceLabel priceLabel;
+    if (axisShown && CQNMainProp::ShowsPriceLastValue(this) && (m_nYScaleType == 1) == (left != 0))
+      priceLabel = prop.PriceLastValueLabel(dc, this);
+    auto underPriceLabel = [&](const CRect& at) {
+      if (priceLabel.text.empty()) return false;
+      CRect common;
+      return common.IntersectRect(&at, &priceLabel.box) ||
+             (!priceLabel.change.empty() && common.IntersectRect(&at, &priceLabel.changeBox));
+    };
     for (int i = 0; i < n; ++i) {
       const double v = values[static_cast<size_t>(i)];
       const std::string text = GetYScaleLabelText(v, percent, divisor);
@@ -123,8 +135,9 @@ void CQNChart::DrawYAxisScale(CDC* dc, BOOL left) {
       if (axisShown && (!haveLast || text != lastText)) {
         CRect at = left ? CRect(outer.left, box.top, inner.left - 7, box.bottom)
                         : CRect(inner.right + 7, box.top, outer.right, box.bottom);
-        dc->DrawText(text.c_str(), static_cast<int>(text.size()), &at,
-                     (left ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
+        if (!underPriceLabel(at))
+          dc->DrawText(text.c_str(), static_cast<int>(text.size()), &at,
+                       (left ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
       }
       lastText = text;
       lastDrawn = box;

@@ -222,6 +222,17 @@ class CQNMainProp : public CQNChartProp {
   void DrawWatermark(CDC* dc);
   void DrawLastValueLabels(CDC* dc);
   void DrawPriceLastValue(CDC* dc, CQNChart* chart);
+  // The last price's label of a price chart as the DC's font draws it: its
+  // text in `box`, with the net change below it in `changeBox` when that is
+  // asked for; empty texts when no label is shown (hidden, out of range).
+  struct PriceLabel {
+    std::string text, change;
+    COLORREF fill = 0;
+    CRect box, changeBox;
+  };
+  PriceLabel PriceLastValueLabel(CDC* dc, CQNChart* chart) const;
+  // Whether a chart shows the last value of its price series.
+  static bool ShowsPriceLastValue(const CQNChart* chart);
   void DrawIndicatorLastValue(CDC* dc, CQNChart* chart, BOOL whiteText);
   // The grid pen and the pen of its 3D line, from the grid settings.
   void MakeGridPens(CDC* dc, CPen& grid, CPen& shade) const;

@@ -113,6 +113,10 @@ class CQNChart : public CObject {
   COLORREF GetFirstStyleColor() const;
   COLORREF GetSecondStyleColor() const;
   COLORREF GetThirdStyleColor() const;
+  // A colour as it shows on the chart's ground: one that is the ground's
+  // own colour (the bar styles' black keys on a black chart) shows in the
+  // chart's foreground colour, as the bars themselves are drawn.
+  COLORREF OnGround(COLORREF colour) const;
 
   // ---- drawing (the pane calls Draw with its passes) ----
   void DrawPriceChart(CDC* dc, CQNOhlcProp* series);

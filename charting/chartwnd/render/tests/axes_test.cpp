@@ -82,6 +82,54 @@ TEST_F(Axes, PrintingKeepsTheScreenScale) {
 
 // ---- time axis ----
 
+// The last price's box on the right axis: a scale label that the box would
+// cover in part is left out, no cut figures show above or below the box.
+TEST_F(Axes, NoScaleLabelShowsCutBesideTheLastPrice) {
+  BuildChart(60);
+  View();
+  PaintAll();
+  const std::vector<double> scale = price_->m_aYScaleValue;
+  ASSERT_GE(scale.size(), 3u);
+  // The last close a third of a text line above a scale value in the
+  // middle of the range (the range itself stays).
+  const double s = scale[scale.size() / 2];
+  const int h = prop_->m_nAxisTextHeight;
+  const double c = s + (h / 3.0) / price_->GetPixelsPerValue();
+  const int last = data_->GetALength() - 1;
+  std::vector<QN2::QnCandleData> bars(static_cast<size_t>(last + 1));
+  for (int i = 0; i <= last; ++i) {
+    QN2::QnCandleData& b = bars[static_cast<size_t>(i)];
+    b.time = static_cast<int32_t>(data_->GetTimeOrg(i));
+    b.open = data_->GetPrice(1, i), b.high = data_->GetPrice(2, i), b.low = data_->GetPrice(3, i);
+    b.close = data_->GetPrice(0, i), b.volume = 1000;
+  }
+  bars.back().close = c;
+  bars.back().high = std::max(bars.back().high, c);
+  bars.back().low = std::min(bars.back().low, c);
+  data_->SetData(bars.data(), static_cast<int>(bars.size()));
+  ASSERT_DOUBLE_EQ(data_->GetPrice(0, last), c);
+  View();
+  PaintAll();
+  Keep("last_price_label.png");
+  ASSERT_EQ(price_->m_aYScaleValue, scale);
+  CQNFont font;
+  font.SetFaceName(prop_->m_fontAxis.m_strFaceName.c_str());
+  font.SetPointSize(prop_->m_fontAxis.m_nPointSize);
+  font.CreateFont(&dc_);
+  dc_.SelectObject(&font);
+  const CQNMainProp::PriceLabel label = prop_->PriceLastValueLabel(&dc_, price_);
+  dc_.SelectStockObject(SYSTEM_FONT);
+  ASSERT_FALSE(label.text.empty());
+  const int ys = price_->GetYPosWithValue(s, price_->m_dPercentBaseValue);
+  ASSERT_TRUE(ys - h / 2 < label.box.top || ys + h / 2 > label.box.bottom) << "the scale label reaches past the box";
+  long ink = 0, boxInk = 0;
+  for (int y = ys - h / 2; y <= ys + h / 2; ++y)
+    for (int x = label.box.left; x < label.box.right; ++x)
+      (label.box.PtInRect(CPoint(x, y)) ? boxInk : ink) += At(x, y) != prop_->m_vnColor[0];
+  EXPECT_EQ(ink, 0) << "a cut scale label beside the last price's box";
+  EXPECT_GT(boxInk, 0) << "the box";
+}
+
 TEST_F(Axes, LabelSlotSteps) {
   const std::pair<double, int> cases[] = {{0.5, 2}, {1, 42}, {2.5, 21}, {3, 14}, {4, 10}, {5, 8}, {6, 7},
                                           {7, 6},   {8, 5},  {9, 4},    {10, 4}, {11, 3}, {14.9, 3}, {15, 2},
@@ -229,6 +277,32 @@ TEST_F(Titles, ItemsForChartsAndLines) {
   EXPECT_EQ(value.m_nLineIndex, 0);
   const int mid = (value.m_rcItem.top + value.m_rcItem.bottom) / 2;
   EXPECT_EQ(At(value.m_rcItem.left + 5, mid), RGB(0, 200, 255)) << "the colour mark";
+}
+
+// Every bar style shows the chart's title and the last price's box: the
+// bar styles' colour keys are the black of the chart's ground, so both take
+// the chart's foreground colour, as the bars do.
+TEST_F(Titles, EachPriceStyleShowsItsTitleAndTheLastPrice) {
+  BuildChart(40);
+  // The program's dark style: a black ground, white text.
+  prop_->m_vnColor[0] = RGB(0, 0, 0);
+  prop_->m_vnColor[1] = RGB(255, 255, 255);
+  const COLORREF ground = prop_->m_vnColor[0];
+  for (int style : {0, 1, 2, 3, 4, 5}) {
+    prop_->GetOhlcProp(0)->m_nOHLCChartType = style;
+    View();
+    PaintAll();
+    ASSERT_FALSE(price_area_->m_vTitleItem.empty()) << style;
+    const CRect title = price_area_->m_vTitleItem[0].m_rcItem;
+    long ink = 0;
+    for (int y = title.top; y < title.bottom; ++y)
+      for (int x = title.left; x < title.right; ++x) ink += At(x, y) != ground;
+    EXPECT_GT(ink, 20) << "the title of style " << style;
+    const CQNMainProp::PriceLabel label = prop_->PriceLastValueLabel(&dc_, price_);
+    ASSERT_FALSE(label.text.empty()) << style;
+    EXPECT_NE(label.fill, ground) << style;
+    EXPECT_EQ(At(label.box.left + 1, label.box.top + 1), label.fill) << "the box of style " << style;
+  }
 }
 
 TEST_F(Titles, UnverifiedIndicatorShowsNoValues) {
