@@ -181,13 +181,26 @@ void Activate(HWND top, int state = WA_ACTIVE) {
   }
 }
 
+// Whether the window or one of the windows it lies in, up to its
+// top-level window, is disabled: such a window takes no focus, and its
+// top-level window (the owner of a modal dialog) is not activated for it.
+bool InsideDisabled(HWND h) {
+  for (;;) {
+    std::shared_ptr<Window> w = TreeWindow(h);
+    if (!w) return false;
+    if (w->style & WS_TREE_DISABLED) return true;
+    if (!(w->style & WS_TREE_CHILD) || !w->parent) return false;
+    h = w->parent;
+  }
+}
+
 // The focus goes to a window of another top-level window: that one is
 // activated first, while the focus is still where it was (so that the
 // window deactivated can keep its focus control), then the focus moves.
 HWND MoveFocus(HWND h, bool tellPeer) {
   HWND old = t_focus;
   if (h == old) return old;
-  if (h && !TreeWindow(h)) return nullptr;
+  if (h && (!TreeWindow(h) || InsideDisabled(h))) return nullptr;
   if (h && Root(h) != t_active) {
     const HWND outer = t_focusComing;
     t_focusComing = h;

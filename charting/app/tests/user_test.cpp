@@ -1737,11 +1737,6 @@ TEST_P(UserPath, TheSymbolPickerAddsTheChosenPairToTheBoard) {
 // dialog is the strategy wizard's name prompt.
 TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) {
   if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
-  // Under the sanitizers the program runs several times slower, and
-  // openbox's focus-stealing prevention then may keep the wizard active over
-  // its name prompt (the prompt's activation time is older than the
-  // wizard's); the normal build runs this case.
-  if (qntest::kUnderSanitizers) GTEST_SKIP() << "window activation times under the sanitizers' slowness";
   Runtime();
   UserSession user("desktop_dialogs", true, "desktop_dialogs");
   XId main = 0;

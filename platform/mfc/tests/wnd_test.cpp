@@ -164,6 +164,9 @@ TEST_F(WindowTest, TreeCallsWorkOnChildren) {
   EXPECT_EQ(text, "\x95\x5C");
   EXPECT_EQ(b.GetWidget()->windowTitle(), QString::fromUtf8("表"));
   b.SetFocus();
+  EXPECT_NE(CWnd::GetFocus(), &b) << "a disabled window takes no focus";
+  b.EnableWindow(TRUE);
+  b.SetFocus();
   EXPECT_EQ(CWnd::GetFocus(), &b);
   HWND gone = a.m_hWnd;
   parent.DestroyWindow();

@@ -108,6 +108,23 @@ TEST_F(TreeTest, GeometryLimitsAndCoordinates) {
   EXPECT_EQ(GetActiveWindow(), top);
   EnableWindow(child, FALSE);
   EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
+  EXPECT_EQ(SetFocus(child), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr) << "nor takes it";
+  EnableWindow(child, TRUE);
+  // The owner of a modal dialog is disabled: a window inside it asking for
+  // the focus (a late message of the owner's) neither takes it nor
+  // activates the owner over the dialog.
+  HWND dialog = CreateWindowExA(0, "TreeTestClass", "dialog", 0, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
+  EnableWindow(top, FALSE);
+  SetFocus(dialog);
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(SetFocus(child), nullptr);
+  EXPECT_EQ(GetFocus(), dialog);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EnableWindow(top, TRUE);
+  SetFocus(child);
+  EXPECT_EQ(GetActiveWindow(), top) << "enabled again, it takes the focus";
+  DestroyWindow(dialog);
   DestroyWindow(top);
 }
 
