@@ -1,16 +1,22 @@
-// Back-test speed of a compiled strategy over 1,000,000 one-minute bars
-// through Strategy, compiled from the formula language by the real
-// compiler:
-// - the crossover of the two- and four-bar averages, about 260,000 trades;
+// Back-test speed of a compiled strategy over 100,000 to 10,000,000
+// one-minute bars through Strategy, compiled from the formula language by
+// the real compiler:
+// - the crossover of the two- and four-bar averages, about 260,000 trades
+//   over 1,000,000 bars;
 // - the same averages trading once every 10,000 bars (few trades);
 // - the release of a run's environment and the build of the next one, as
-//   an optimisation does it before each parameter set;
-// - the crossover written as a plain loop over the same bars, for scale.
+//   an optimisation does it before each parameter set.
+// Each back-test case runs beside it, in the same iteration, the plain loop
+// of its strategy over the same bars, which makes the same trade list
+// (checked before the timing); the case prints both medians and their
+// ratio. Goals: few trades within 3x of the plain loop, many within 8x.
 // Bars per second count the full run; the module is rebuilt outside the
 // timing before each run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +27,8 @@
 #include "IndiManager.h"
 #include "OHLCData.h"
 #include "Strategy.h"
+#include "Q2_Position.h"
+#include "SystemSignal.h"
 #include "strevo2.h"
 
 namespace {
@@ -63,33 +71,160 @@ class BenchEngine {
   fs::path dir_;
 };
 
-void BackTest(benchmark::State& state, const std::string& id, const char* expr) {
+// A trade of the plain loops: entered at a bar's open, reversed at a later
+// one's (exit bar -1 while open).
+struct PlainTrade {
+  int entryBar;
+  double entryPrice;
+  int exitBar;
+  double exitPrice;
+  int direction;
+};
+
+// The strategy's two averages of every bar, kept as the engine keeps a
+// formula's variables (each bar's value can be read back).
+struct PlainSeries {
+  std::vector<double> fast, slow;
+};
+
+// `wanted(i, fast, slow, fastBefore, slowBefore)` gives the direction the
+// formula asks for on bar i (0 for none); an order goes in at the next
+// bar's open when the direction changes, as "next bar market" does.
+template <typename Wanted>
+void PlainBackTest(const std::vector<compiledtest::Bar>& bars, PlainSeries& series, std::vector<PlainTrade>& trades,
+                   Wanted wanted) {
+  const int count = static_cast<int>(bars.size());
+  trades.clear();
+  // Sized once, as the engine keeps its stores from run to run.
+  series.fast.resize(static_cast<std::size_t>(count));
+  series.slow.resize(static_cast<std::size_t>(count));
+  double* const fasts = series.fast.data();
+  double* const slows = series.slow.data();
+  int direction = 0;
+  for (int i = 3; i + 1 < count; ++i) {
+    const double fast = fasts[i] = (bars[i].close + bars[i - 1].close) / 2;
+    const double slow = slows[i] = (bars[i].close + bars[i - 1].close + bars[i - 2].close + bars[i - 3].close) / 4;
+    const int want = wanted(i, fast, slow, fasts[i - 1], slows[i - 1]);
+    if (want == 0 || want == direction) continue;
+    const double price = bars[i + 1].open;
+    if (direction != 0) {
+      trades.back().exitBar = i + 1;
+      trades.back().exitPrice = price;
+    }
+    trades.push_back({i + 1, price, -1, 0, want});
+    direction = want;
+  }
+}
+
+// The crossover's direction: a cross above or below after the first 50
+// bars (the strategy's look-back).
+int CrossoverWanted(int i, double fast, double slow, double fastBefore, double slowBefore) {
+  if (i <= 50) return 0;
+  if (fast > slow && fastBefore <= slowBefore) return 1;
+  if (fast < slow && fastBefore >= slowBefore) return -1;
+  return 0;
+}
+
+// The few trades' direction: on every 10,000th bar, long above, short
+// below.
+int FewTradesWanted(int i, double fast, double slow, double, double) {
+  if (i % 10000 != 0) return 0;
+  return fast > slow ? 1 : -1;
+}
+
+using PlainLoop = void (*)(const std::vector<compiledtest::Bar>&, PlainSeries&, std::vector<PlainTrade>&);
+
+void PlainCrossover(const std::vector<compiledtest::Bar>& bars, PlainSeries& series, std::vector<PlainTrade>& trades) {
+  PlainBackTest(bars, series, trades, CrossoverWanted);
+}
+
+void PlainFewTrades(const std::vector<compiledtest::Bar>& bars, PlainSeries& series, std::vector<PlainTrade>& trades) {
+  PlainBackTest(bars, series, trades, FewTradesWanted);
+}
+
+// Where the engine's trades differ from the plain loop's ("" when they
+// are the same list: each trade's entry bar, price and side, and its exit).
+std::string TradeListDifference(const std::vector<QN2::TradeLog>& logs, const std::vector<PlainTrade>& trades) {
+  if (logs.size() != trades.size())
+    return std::to_string(logs.size()) + " trades, the plain loop " + std::to_string(trades.size());
+  for (std::size_t k = 0; k < logs.size(); ++k) {
+    const QN2::TradeLog& log = logs[k];
+    const PlainTrade& t = trades[k];
+    const int side = log.entry.orderType == QN2::Q2_ORDER_BUYLONG ? 1 : -1;
+    const bool open = log.exit.bar < 0;
+    if (log.entry.bar != t.entryBar || log.entry.price != t.entryPrice || side != t.direction ||
+        open != (t.exitBar < 0) || (!open && (log.exit.bar != t.exitBar || log.exit.price != t.exitPrice)))
+      return "trade " + std::to_string(k) + " differs (entry bar " + std::to_string(log.entry.bar) + ", the plain loop's " +
+             std::to_string(t.entryBar) + ")";
+  }
+  return "";
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The back-test of `bars` bars, and beside it in each iteration the plain
+// loop of the same strategy over the same bars: the time shown is the
+// back-test's, with the medians of both and their ratio. Before the clock
+// runs, the engine's trade list is checked against the plain loop's.
+void BackTest(benchmark::State& state, const std::string& id, const char* expr, PlainLoop plain) {
+  const int bars = static_cast<int>(state.range(0));
   BenchEngine engine(id, expr);
   QN2::IndiManager manager;
   QN2::Strategy* strategy = manager.NewStrategy();
   strategy->Setup({id}, "lsi");
   QN2::OHLCData* data = manager.NewOHLCData();
-  compiledtest::FillMinuteSeries(*data, kBars, 7);
+  compiledtest::FillMinuteSeries(*data, bars, 7);
+  const std::vector<compiledtest::Bar> walk = compiledtest::RandomWalk(bars, 7);
+  PlainSeries series;
+  std::vector<PlainTrade> trades;
   strategy->ExecScript(*data);  // compiles and builds the module once
-  for (auto _ : state) {
-    state.PauseTiming();
-    strategy->SetupParams({});  // the same module, built afresh: the next run is a full run
-    state.ResumeTiming();
-    strategy->ExecScript(*data);
-    benchmark::DoNotOptimize(strategy->GetTradeLogs().size());
+  plain(walk, series, trades);
+  if (const std::string wrong = TradeListDifference(strategy->GetTradeLogs(), trades); !wrong.empty()) {
+    state.SkipWithError(("the back-test and its plain loop disagree: " + wrong).c_str());
+    return;
   }
-  state.counters["bars_per_second"] =
-      benchmark::Counter(static_cast<double>(kBars) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> engineTimes, loopTimes;
+  for (auto _ : state) {
+    strategy->SetupParams({});  // the same module, built afresh: the next run is a full run
+    const auto t0 = Clock::now();
+    strategy->ExecScript(*data);
+    const auto t1 = Clock::now();
+    plain(walk, series, trades);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(strategy->GetTradeLogs().size());
+    benchmark::DoNotOptimize(series.fast.data());
+    benchmark::DoNotOptimize(trades.data());
+    engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count());
+    loopTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
+    state.SetIterationTime(engineTimes.back());
+  }
+  const double e = Median(engineTimes), l = Median(loopTimes);
+  state.counters["bars_per_second"] = e > 0 ? bars / e : 0;
+  state.counters["back_test_ms"] = e * 1e3;
+  state.counters["plain_ms"] = l * 1e3;
+  state.counters["ratio"] = l > 0 ? e / l : 0;
   state.counters["trades"] = static_cast<double>(strategy->GetTradeLogs().size());
 }
 
 void BM_CompiledCrossoverBackTest(benchmark::State& state) {
-  BackTest(state, "Crossover", compiledtest::kCrossoverFormula);
+  BackTest(state, "Crossover", compiledtest::kCrossoverFormula, PlainCrossover);
 }
-BENCHMARK(BM_CompiledCrossoverBackTest)->Unit(benchmark::kMillisecond);
 
-void BM_CompiledFewTradesBackTest(benchmark::State& state) { BackTest(state, "FewTrades", kFewTradesFormula); }
-BENCHMARK(BM_CompiledFewTradesBackTest)->Unit(benchmark::kMillisecond);
+void BM_CompiledFewTradesBackTest(benchmark::State& state) {
+  BackTest(state, "FewTrades", kFewTradesFormula, PlainFewTrades);
+}
+
+// 100,000 to 10,000,000 bars: bars per second should not fall with the
+// length.
+#define QN_BAR_COUNTS(bench) \
+  bench->ArgName("bars")->Arg(100000)->Arg(kBars)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+QN_BAR_COUNTS(BENCHMARK(BM_CompiledCrossoverBackTest));
+QN_BAR_COUNTS(BENCHMARK(BM_CompiledFewTradesBackTest));
 
 // Only the release of the last run's environment and the build of the next
 // (without the compiler), after a full crossover run each time.
@@ -113,46 +248,6 @@ void BM_ReleaseAndRebuildEnvironment(benchmark::State& state) {
 // repeat thousands of times now that the timed part takes a few milliseconds.
 BENCHMARK(BM_ReleaseAndRebuildEnvironment)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The crossover as a plain loop: the same trades, entered and reversed at
-// the next bar's open.
-void BM_PlainLoopCrossover(benchmark::State& state) {
-  const std::vector<compiledtest::Bar> bars = compiledtest::RandomWalk(kBars, 7);
-  struct Trade {
-    int entryBar;
-    double entryPrice;
-    int exitBar;
-    double exitPrice;
-    int direction;
-  };
-  std::vector<Trade> trades;
-  for (auto _ : state) {
-    trades.clear();
-    int direction = 0;
-    double f1 = 0, s1 = 0;
-    for (int i = 3; i + 1 < kBars; ++i) {
-      const double fast = (bars[i].close + bars[i - 1].close) / 2;
-      const double slow = (bars[i].close + bars[i - 1].close + bars[i - 2].close + bars[i - 3].close) / 4;
-      int wanted = 0;
-      if (i > 50 && fast > slow && f1 <= s1) wanted = 1;
-      if (i > 50 && fast < slow && f1 >= s1) wanted = -1;
-      f1 = fast;
-      s1 = slow;
-      if (wanted == 0 || wanted == direction) continue;
-      const double price = bars[i + 1].open;
-      if (direction != 0) {
-        trades.back().exitBar = i + 1;
-        trades.back().exitPrice = price;
-      }
-      trades.push_back({i + 1, price, -1, 0, wanted});
-      direction = wanted;
-    }
-    benchmark::DoNotOptimize(trades.data());
-  }
-  state.counters["bars_per_second"] =
-      benchmark::Counter(static_cast<double>(kBars) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["trades"] = static_cast<double>(trades.size());
-}
-BENCHMARK(BM_PlainLoopCrossover)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

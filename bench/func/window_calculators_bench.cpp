@@ -19,6 +19,8 @@
 
 #include "OHLCData.h"
 #include "QN2Func.h"
+#include "RandomWalkBars.h"
+#include "ReferenceLoops.h"
 
 namespace {
 
@@ -26,32 +28,7 @@ using QN2::QN2Func::Series;
 
 constexpr int kBars = 10000000;
 
-// A random walk in quarter points, one bar a minute.
-const QN2::OHLCData& Bars() {
-  static QN2::OHLCData* data = [] {
-    auto* d = new QN2::OHLCData;
-    d->SetPeriodProperty(QN2::Minute, 1);
-    std::vector<QN2::QnCandleData> candles(kBars);
-    uint32_t seed = 7;
-    auto next = [&seed](int range) {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
-    };
-    double close = 1000;
-    for (int i = 0; i < kBars; ++i) {
-      QN2::QnCandleData& c = candles[static_cast<std::size_t>(i)];
-      c.time = 1262304000 + 60 * i;
-      c.open = close + 0.25 * (next(5) - 2);
-      c.close = close = c.open + 0.25 * (next(13) - 6);
-      c.high = std::max(c.open, c.close) + 0.25 * next(4);
-      c.low = std::min(c.open, c.close) - 0.25 * next(4);
-      c.volume = 1;
-    }
-    d->SetData(candles.data(), kBars);
-    return d;
-  }();
-  return *data;
-}
+const QN2::OHLCData& Bars() { return funcbench::RandomWalkBars(kBars); }
 
 const Series& Closes() { return Bars().PriceVec(QN2::OHLCData::CLOSE); }
 
@@ -120,95 +97,16 @@ void Plain(benchmark::State& state, Loop loop) {
 const Series& Highs() { return Bars().PriceVec(QN2::OHLCData::HIGH); }
 const Series& Lows() { return Bars().PriceVec(QN2::OHLCData::LOW); }
 
-// RSI from running sums of the rises and falls, the new move added and
-// the one leaving the window taken out (as a C indicator library does it;
-// such sums drift over a long series and can leave a window without a
-// rise a hair above 0, which the engine's block sums do not).
-void PlainRSI(int n, Series& out) {
-  const Series& in = Closes();
-  out.resize(kBars);
-  double rise = 0.0, fall = 0.0;
-  for (int j = 1; j <= n; ++j) {
-    rise += std::max(in[j] - in[j - 1], 0.0);
-    fall += std::max(in[j - 1] - in[j], 0.0);
-  }
-  for (int i = n; i < kBars; ++i) {
-    if (i > n) {
-      rise += std::max(in[i] - in[i - 1], 0.0) - std::max(in[i - n] - in[i - n - 1], 0.0);
-      fall += std::max(in[i - 1] - in[i], 0.0) - std::max(in[i - n - 1] - in[i - n], 0.0);
-    }
-    out[i] = rise + fall == 0.0 ? 0.0 : rise * 100 / (rise + fall);
-  }
-}
-
-// Stochastic %K with the highest high and lowest low of each window from
-// two queues of bars whose values only fall (highs) or only rise (lows)
-// from the front.
-void PlainStochastic(int n, Series& out) {
-  const Series& high = Highs();
-  const Series& low = Lows();
-  const Series& close = Closes();
-  out.resize(kBars);
-  static std::vector<int> highs(kBars), lows(kBars);
-  int hFront = 0, hBack = 0, lFront = 0, lBack = 0;
-  for (int i = 0; i < kBars; ++i) {
-    while (hBack > hFront && high[highs[hBack - 1]] <= high[i]) --hBack;
-    highs[hBack++] = i;
-    while (lBack > lFront && low[lows[lBack - 1]] >= low[i]) --lBack;
-    lows[lBack++] = i;
-    if (highs[hFront] <= i - n) ++hFront;
-    if (lows[lFront] <= i - n) ++lFront;
-    if (i < n - 1) continue;
-    const double hh = std::max(high[highs[hFront]], close[i]);
-    const double ll = std::min(low[lows[lFront]], close[i]);
-    out[i] = hh == ll ? 0.0 : (close[i] - ll) / (hh - ll) * 100;
-  }
-}
-
-// One directional index, the choice of the side's movement written as a
-// test.
-void PlainDirectionalIndex(int p, bool plusSide, Series& out) {
-  const Series& high = Highs();
-  const Series& low = Lows();
-  const Series& close = Closes();
-  out.resize(kBars);
-  double sumTr = 0.0, sumDm = 0.0;
-  for (int i = 2; i < kBars; ++i) {
-    const double range = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
-    const double up = std::max(high[i] - high[i - 1], 0.0);
-    const double down = std::max(low[i - 1] - low[i], 0.0);
-    double move = 0.0;
-    if (plusSide && up > down) move = up;
-    if (!plusSide && down > up) move = down;
-    if (i <= p + 1) {
-      sumTr += range;
-      sumDm += move;
-      if (i < p + 1) continue;
-    } else {
-      sumDm = sumDm - sumDm / p + move;
-      sumTr = sumTr - sumTr / p + range;
-    }
-    out[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
-  }
-}
-
-// The ADX of the bars: both indexes, then the average of their distance.
-void PlainADX(int p, Series& adx) {
-  static Series plus, minus;
-  PlainDirectionalIndex(p, true, plus);
-  PlainDirectionalIndex(p, false, minus);
-  adx.resize(kBars);
-  double s = 0.0;
-  for (int i = p + 1; i < kBars; ++i) {
-    const double sum = plus[i] + minus[i];
-    const double dx = sum == 0.0 ? 0.0 : std::fabs(plus[i] - minus[i]) * 100 / sum;
-    if (i < 2 * p) {
-      s += dx;
-      adx[i] = s / (i - p);
-    } else {
-      adx[i] = ((p - 1) * adx[i - 1] + dx) / p;
-    }
-  }
+// The reference loop's lines of the bars (ReferenceLoops.h): RSI from
+// running sums of the rises and falls, stochastic %K from two queues of
+// the window's extremes, both directional indexes and the ADX in one pass.
+template <typename Reference>
+auto Referenced(Reference reference) {
+  return [reference](int n, Series&) {
+    static funcbench::Lines lines;
+    reference(funcbench::PricesOf(Bars()), n, lines);
+    benchmark::DoNotOptimize(lines.front().data());
+  };
 }
 
 void RescanStochastic(benchmark::State& state) {
@@ -409,13 +307,13 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RSI, [](int n, Series& out) {
   rsi.Calc(Bars(), out, n);
 }));
 QN_RESCAN_PERIODS(BENCHMARK(RescanRSI));
-QN_PERIODS(BENCHMARK_CAPTURE(Plain, RSI, PlainRSI));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, RSI, Referenced(funcbench::ReferenceRSI)));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Stochastic,
                              [](int n, Series& out) { QN2::QN2Func::StochasticK().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, WilliamsR,
                              [](int n, Series& out) { QN2::QN2Func::WilliamsR().Calc(Bars(), out, n); }));
 QN_RESCAN_PERIODS(BENCHMARK(RescanStochastic));
-QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, PlainStochastic));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, Stochastic, Referenced(funcbench::ReferenceStochastic)));
 // All three lines are kept from run to run, as the plain loop's are made
 // before its timing.
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series&) {
@@ -458,8 +356,12 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, PlusDI,
 QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MinusDI,
                              [](int n, Series& out) { QN2::QN2Func::MinusDI().Calc(Bars(), out, n); }));
 QN_PERIODS(BENCHMARK(BuiltinADXOfTheIndexes));
-QN_PERIODS(BENCHMARK_CAPTURE(Plain, ADX, PlainADX));
-QN_PERIODS(BENCHMARK_CAPTURE(Plain, PlusDI, [](int n, Series& out) { PlainDirectionalIndex(n, true, out); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, ADX, Referenced([](const funcbench::Prices& p, int n, funcbench::Lines& l) {
+  funcbench::ReferenceDirectional(p, n, true, l);
+})));
+QN_PERIODS(BENCHMARK_CAPTURE(Plain, DI, Referenced([](const funcbench::Prices& p, int n, funcbench::Lines& l) {
+  funcbench::ReferenceDirectional(p, n, false, l);
+})));
 
 // CCI also over the periods beside the switch from a direct sum of each
 // window to the sorted blocks (224, 225).

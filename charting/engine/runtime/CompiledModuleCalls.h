@@ -19,7 +19,8 @@ namespace QN2 {
 // that is neither 0 nor NaN).
 inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
   constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
-  const auto follow = [&](int id) {
+  // Inline too: a call of its own on every bar costs more than its body.
+  const auto follow = [&](int id) __attribute__((always_inline)) {
     const double* at = view.at[id] + 1;
     view.at[id] = at;
     const int grown = std::min(clean_[id] + 1, reach);
