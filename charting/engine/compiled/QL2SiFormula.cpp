@@ -89,9 +89,13 @@ void QL2SiFormula::SetupParams(Strategy* strategy, const ParamSets& paramSets) {
   if (env) SigEnv().AdoptRunBuffers(std::move(spare));
 }
 
-void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
+void QL2SiFormula::BuildStrategy(Strategy& strategy) {
   if (invalid) throw QN2Error("Signal invalid");
   if (!env) BuildSignalEnvironment(strategy, true, nullptr, nullptr, {});
+}
+
+void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
+  BuildStrategy(strategy);
   // No order is processed on the bars up to this index.
   const int skip = strategy.GetTradeProp().maxBarsBack;
   if (env->GetBarCount() <= 0) {

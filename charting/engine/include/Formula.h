@@ -34,6 +34,9 @@ class Formula {
   // Take up the indicator's current parameters.
   virtual void OnSetupAsFunc(Indicator* owner);
   virtual void ExecStrategy(Strategy& strategy, OHLCData& data);
+  // Translates and builds what the strategy's next run needs, without
+  // running it (a run builds it itself where it is not built).
+  virtual void BuildStrategy(Strategy& strategy);
   virtual void ExecIndicator(Indicator& indicator, OHLCData& data);
   // The base class answers with one shared default TradeProp and shared
   // empty result lists.

@@ -80,6 +80,7 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   void ClearResult(Indicator* owner) override;
   void SetupSignal(Indicator* owner, const std::string& name, const std::string& moduleType) override;
   void ExecStrategy(Strategy& strategy, OHLCData& data) override;
+  void BuildStrategy(Strategy& strategy) override;
   TradeProp& GetTradeProp() override { return tradeProp; }
   void SetTradeProp(const TradeProp& prop) override { tradeProp = prop; }
   // The system signals of the trade log as last published, made when first

@@ -72,6 +72,9 @@ class Strategy {
 
   // Running.
   void ExecScript(OHLCData& data);
+  // Translates and builds the formula the next ExecScript runs, without
+  // running it; a formula that cannot be built throws, as ExecScript would.
+  void Build();
   void ClearResult();
   void SetupParams(const ParamSets& paramSets);
 

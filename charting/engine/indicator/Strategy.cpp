@@ -163,6 +163,10 @@ void Strategy::ExecScript(OHLCData& data) {
   if (formula_) formula_->ExecStrategy(*this, data);
 }
 
+void Strategy::Build() {
+  if (!signals_.empty() && formula_) formula_->BuildStrategy(*this);
+}
+
 void Strategy::ClearResult() {
   if (formula_) formula_->ClearResult(signals_.empty() ? nullptr : signals_[0]);
 }

@@ -42,6 +42,8 @@ void Formula::OnSetupAsFunc(Indicator*) {}
 
 void Formula::ExecStrategy(Strategy&, OHLCData&) {}
 
+void Formula::BuildStrategy(Strategy&) {}
+
 void Formula::ExecIndicator(Indicator&, OHLCData&) {}
 
 TradeProp& Formula::GetTradeProp() {

@@ -69,35 +69,67 @@ class WorkerBoxes {
 
 }  // namespace
 
+namespace {
+
+// The values as parameter sets, one per enabled signal of the strategy;
+// `onInputs` also sets them on the signals' inputs.
+QN2::ParamSets SetsOf(QN2::Strategy& strategy, const RowLayout& layout, const std::vector<std::string>& values,
+                      bool onInputs) {
+  QN2::ParamSets sets;
+  std::size_t p = 0;
+  std::size_t signal = 0;
+  for (QN2::SySignal* s : strategy.GetSySignalList()) {
+    if (s->GetOff()) continue;
+    const int rows = signal < layout.rowCounts.size() ? layout.rowCounts[signal] : 0;
+    ++signal;
+    std::vector<std::pair<std::string, std::string>> set;
+    for (int i = 0; i < rows && p < values.size() && p < layout.names.size(); ++i, ++p) {
+      if (onInputs) s->SetIndiParam(layout.names[p], values[p], 1);
+      set.emplace_back(layout.names[p], values[p]);
+    }
+    sets.push_back(std::move(set));
+  }
+  return sets;
+}
+
+}  // namespace
+
+void Evaluator::Forget() {
+  // A failed step may leave a formula built with other values, or none:
+  // the next one builds afresh with the values it sets.
+  strategy_.ClearResult();
+  built_ = false;
+  prepared_ = false;
+}
+
+bool Evaluator::Prepare(const RowLayout& layout, const std::vector<std::string>& values, std::string* error) {
+  try {
+    SetsOf(strategy_, layout, values, !built_);
+    if (!built_) strategy_.Build();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    Forget();
+    return false;
+  }
+  prepared_ = !built_;
+  return true;
+}
+
 bool Evaluator::Evaluate(const RowLayout& layout, const std::vector<std::string>& values, OptimizeResult* result,
                          std::string* error) {
   try {
-    QN2::ParamSets sets;
-    std::size_t p = 0;
-    std::size_t signal = 0;
-    for (QN2::SySignal* s : strategy_.GetSySignalList()) {
-      if (s->GetOff()) continue;
-      const int rows = signal < layout.rowCounts.size() ? layout.rowCounts[signal] : 0;
-      ++signal;
-      std::vector<std::pair<std::string, std::string>> set;
-      for (int i = 0; i < rows && p < values.size() && p < layout.names.size(); ++i, ++p) {
-        if (!built_) s->SetIndiParam(layout.names[p], values[p], 1);
-        set.emplace_back(layout.names[p], values[p]);
-      }
-      sets.push_back(std::move(set));
-    }
     // Until one combination has run, the strategy has no built formula for
-    // parameter sets to go to: the values go onto the inputs.
+    // parameter sets to go to: the values go onto the inputs (a prepared
+    // combination has them there already).
+    const QN2::ParamSets sets = SetsOf(strategy_, layout, values, !built_ && !prepared_);
     if (built_) strategy_.SetupParams(sets);
     strategy_.ExecScript(series_);
     built_ = true;
+    prepared_ = false;
     performance_.MakePerformanceReport(series_, strategy_.GetTradeProp(), strategy_.GetTradeLogsForReport());
   } catch (const std::exception& e) {
     if (error) *error = e.what();
-    // A failed run may leave a formula built with other values, or none:
-    // the next one builds afresh with the values it sets.
-    strategy_.ClearResult();
-    built_ = false;
+    Forget();
     return false;
   }
   if (result) *result = MakeResult(values, performance_);
@@ -111,6 +143,12 @@ struct ParallelRun::Worker {
   QN2::OHLCData* series = nullptr;
   std::unique_ptr<Evaluator> evaluator;
   std::thread thread;
+  // The combination prepared on the calling thread, the thread's first,
+  // with the message boxes its preparation raised.
+  bool hasFirst = false;
+  int64_t firstIndex = 0;
+  std::vector<std::string> firstValues;
+  std::vector<std::string> firstMessages;
 };
 
 ParallelRun::ParallelRun(QN2::Strategy& strategy, QN2::OHLCData& series, RowLayout layout, ValueLists lists,
@@ -150,14 +188,17 @@ void ParallelRun::Serve() {
       if (worker.thread.joinable() && !worker.ended) continue;
     }
     if (worker.thread.joinable()) worker.thread.join();
-    // The first step of a worker (inputs set, the formula translated) runs
-    // here, on the calling thread, until it has a built formula.
+    // The first step of a worker (inputs set, the formula translated and
+    // built) runs here, on the calling thread, until it has a formula for
+    // its first combination; the thread runs that combination.
     int64_t index = 0;
     std::vector<std::string> values;
-    while (!worker.evaluator->Built() && Next(&index, &values)) Record(worker, index, values);
-    if (!worker.evaluator->Built()) continue;
+    while (!worker.evaluator->Built() && !worker.hasFirst && Next(&index, &values)) Prepare(worker, index, values);
+    if (!worker.evaluator->Built() && !worker.hasFirst) continue;
     std::unique_lock guard(mutex_);
-    if (stopped_ || counter_->Finished()) continue;
+    // A prepared combination was handed out: it runs even when nothing more
+    // will be.
+    if (!worker.hasFirst && (stopped_ || counter_->Finished())) continue;
     worker.ended = false;
     ++running_;
     try {
@@ -171,16 +212,44 @@ void ParallelRun::Serve() {
   }
 }
 
-void ParallelRun::Record(Worker& worker, int64_t index, const std::vector<std::string>& values) {
+void ParallelRun::Prepare(Worker& worker, int64_t index, const std::vector<std::string>& values) {
+  std::vector<std::string> messages;
+  std::vector<std::string>* before = t_boxes;
+  t_boxes = &messages;
+  std::string error;
+  const bool ok = worker.evaluator->Prepare(layout_, values, &error);
+  t_boxes = before;
+  if (!ok) {
+    Outcome outcome;
+    outcome.index = index;
+    outcome.messages = std::move(messages);
+    outcome.messages.push_back(error);
+    Finish(std::move(outcome));
+    return;
+  }
+  worker.hasFirst = true;
+  worker.firstIndex = index;
+  worker.firstValues = values;
+  worker.firstMessages = std::move(messages);
+}
+
+void ParallelRun::Record(Worker& worker, int64_t index, const std::vector<std::string>& values,
+                         std::vector<std::string> messages) {
   Outcome outcome;
   outcome.index = index;
+  outcome.messages = std::move(messages);
   std::vector<std::string>* before = t_boxes;
   t_boxes = &outcome.messages;
   std::string error;
   outcome.ok = worker.evaluator->Evaluate(layout_, values, &outcome.result, &error);
   t_boxes = before;
   if (!outcome.ok) outcome.messages.push_back(error);
+  Finish(std::move(outcome));
+}
+
+void ParallelRun::Finish(Outcome outcome) {
   std::lock_guard guard(mutex_);
+  const int64_t index = outcome.index;
   finished_.emplace(index, std::move(outcome));
   ++done_;
   changed_.notify_all();
@@ -237,6 +306,11 @@ bool ParallelRun::Next(int64_t* index, std::vector<std::string>* values) {
 }
 
 void ParallelRun::Work(Worker& worker) {
+  if (worker.hasFirst) {
+    worker.hasFirst = false;
+    Record(worker, worker.firstIndex, worker.firstValues, std::move(worker.firstMessages));
+    worker.firstMessages.clear();
+  }
   int64_t index = 0;
   std::vector<std::string> values;
   // A failed combination leaves the worker without a built formula: it

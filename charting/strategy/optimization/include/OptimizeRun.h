@@ -12,11 +12,11 @@
 // price series; combinations are handed out in the odometer's order and
 // every outcome keeps its index, so the outcomes come back in that order
 // however the runs finish. A worker's first combination sets the inputs
-// and translates the formula; that step reads the formula store and uses
-// the formula translator, which belong to the user-interface thread, so it
-// runs on the calling thread (Start, Serve), as does the rebuild of a
-// worker whose combination failed. The threads only set parameter sets and
-// run; the compile of each parameter set is serialised by the engine. Message boxes that the engine raises on a worker are
+// and translates and builds the formula; that step reads the formula store
+// and uses the formula translator, which belong to the user-interface
+// thread, so it runs on the calling thread (Start, Serve), as does the
+// rebuild of a worker whose combination failed; the worker's thread then
+// runs that combination. The threads only set parameter sets and run; the compile of each parameter set is serialised by the engine. Message boxes that the engine raises on a worker are
 // kept with the combination and shown by the user-interface thread in
 // combination order. Stop hands out nothing more; started combinations
 // finish.
@@ -55,13 +55,21 @@ class Evaluator {
   // with the exception's text when setting or running throws.
   bool Evaluate(const RowLayout& layout, const std::vector<std::string>& values, OptimizeResult* result,
                 std::string* error);
+  // Before the first combination: sets its values on the inputs and builds
+  // the formula without running it, so that Evaluate of the same values
+  // (on another thread) only runs; false with the exception's text when
+  // that throws. Nothing to do once a combination has run.
+  bool Prepare(const RowLayout& layout, const std::vector<std::string>& values, std::string* error);
   bool Built() const { return built_; }
 
  private:
+  void Forget();
+
   QN2::Strategy& strategy_;
   QN2::OHLCData& series_;
   QN2::SysPerformance performance_;
   bool built_ = false;
+  bool prepared_ = false;
 };
 
 // What one combination gave: its result, or the texts to show for it (the
@@ -105,7 +113,10 @@ class ParallelRun {
  private:
   struct Worker;
   bool Next(int64_t* index, std::vector<std::string>* values);
-  void Record(Worker& worker, int64_t index, const std::vector<std::string>& values);
+  void Prepare(Worker& worker, int64_t index, const std::vector<std::string>& values);
+  void Record(Worker& worker, int64_t index, const std::vector<std::string>& values,
+              std::vector<std::string> messages = {});
+  void Finish(Outcome outcome);
   void Work(Worker& worker);
 
   RowLayout layout_;
