@@ -93,6 +93,13 @@ constexpr int kAgreeX = 190, kAgreeY = 304;
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
 constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 
+// In the chart screens' save and load lists: the first row's name, the buttons' row (the
+// delete button, the save list's new-name and close buttons, the load
+// list's load button); in the new-name dialog its field and OK button.
+constexpr int kListRowX = 100, kListFirstRowY = 61, kListButtonY = 258;
+constexpr int kListDeleteX = 48, kListNewX = 211, kListCloseX = 312, kListLoadX = 222;
+constexpr int kNameX = 193, kNameY = 47, kNameOkX = 160, kNameOkY = 90;
+
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& text);
 

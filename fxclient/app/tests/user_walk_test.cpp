@@ -24,13 +24,7 @@ constexpr int kToolRowY = 37, kNewTabX = 44, kSaveTabsX = 380, kToolRowEmptyX = 
 // the chart under a name and load or delete a saved one.
 constexpr int kFirstTabX = 36, kTabWidth = 73, kTabY = 61;
 constexpr int kPagePairX = 100, kPagePeriodX = 186, kPageInputY = 83;
-constexpr int kChartSaveX = 497, kChartLoadX = 599, kChartToolY = 108;
-// In the save and load lists: the first row's name, the buttons' row (the
-// delete button, the save list's new-name and close buttons, the load
-// list's load button); in the new-name dialog its field and OK button.
-constexpr int kListRowX = 100, kListFirstRowY = 61, kListButtonY = 258;
-constexpr int kListDeleteX = 48, kListNewX = 211, kListCloseX = 312, kListLoadX = 222;
-constexpr int kNameX = 193, kNameY = 47, kNameOkX = 160, kNameOkY = 90;
+constexpr int kChartSaveX = 583, kChartLoadX = 618, kChartToolY = 150;
 // The yes button of the engine's question box.
 constexpr int kBoxYesX = 140;
 // The virtual keys a user presses in the screens' edits and lists.

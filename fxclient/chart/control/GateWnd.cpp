@@ -830,9 +830,12 @@ void CGateWnd::StartSymbolTool(const char* text) {
   m_pLayout->m_nToolType = 8;
 }
 
+// The host hears of the end once the messages queued before it are
+// served: a tool chosen in the meantime (a click already on its way) keeps
+// its mode, and the host is then not told of an end it would undo.
 void CGateWnd::EndTool() {
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-  if (m_hNotify) ::PostMessage(m_hNotify, m_nNotifyMsg, 3, 0);
+  if (m_hNotify) PostMessage(WM_CHART_CTRL, kToolEndedNotice, 0);
 }
 
 int CGateWnd::SetCursorKind(int kind, int number) {
@@ -928,6 +931,10 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         break;
       case 0xF000000:
         if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);
+        break;
+      case kToolEndedNotice:
+        if (m_hNotify && m_nState != 7 && m_nState != 8 && m_nState != 9 && m_nState != 10)
+          ::SendMessage(m_hNotify, m_nNotifyMsg, 3, 0);
         break;
       case 0xF000002:
         if (m_pCfg && m_pCfg->m_sys.yDirMoveMode) {

@@ -35,7 +35,9 @@ bool ReadLineStudy(IUXControl* sender, LineStudy* ls) {
   ls->fields = PositionalFields(ControlText(sender, &IUXControl::get_Param));
   if (ls->fields.size() < 2) return false;
   ls->mode = std::atoi(ls->fields[0].c_str());
-  ls->target.p = NamedControl(sender, ls->fields[1]);
+  // The bar may be a part of its own imported into the chart screen: the
+  // target (the screen's manager) is then found beside the part.
+  FindControlUpward(sender, &ls->target.p, ls->fields[1].c_str());
   return ls->target.p != nullptr;
 }
 

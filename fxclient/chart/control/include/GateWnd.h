@@ -141,7 +141,10 @@ class CGateWnd : public CIWnd {
   int HoldsLS(CDrawObj* study);
   void DropAllLS();
   void StartSymbolTool(const char* text);
+  // Ends the line-study mode: the arrow cursor, and the host told (notify
+  // code 3) unless a tool was chosen again before the notice was served.
   void EndTool();
+  static constexpr WPARAM kToolEndedNotice = 0xF000010;
   // Cursor kinds 0-3 from the image folder's "Cur/" files, system cursors
   // when a file is missing; 1 when a file or system cursor was set.
   int SetCursorKind(int kind, int number);

@@ -2,6 +2,7 @@
 // added and saved as one file of every chart's state, and the same tabs,
 // pairs and periods rebuilt when the screen opens again; saved files that
 // are damaged or foreign; saves that stop or are refused.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -319,22 +320,82 @@ TEST_F(SaveHandlers, AStoppedSaveKeepsTheOldFileAndTheTestSwitchShowsTheText) {
   EXPECT_EQ(Saved("mchart\\tabs.sav"), old) << "the test switch writes nothing";
 }
 
-// Each radio of the page's line-study bar sends the code of the tool its
-// label names, as the chart library numbers its line studies: the trend
-// line 4, the horizontal line 2, the vertical line 0x1003; the cursor 0.
-TEST(MultiChartPage, EachLineStudyRadioSendsTheCodeOfItsTool) {
-  const std::map<std::string, int> toolOf = {
-      {"カーソル", 0}, {"トレンド線", 4}, {"水平線", 2}, {"垂直線", 0x1003}};
-  std::ifstream in(std::string(QN_FX_HOME) + "/scr/FXMultiChartPage.zsx", std::ios::binary);
-  ASSERT_TRUE(in) << "the page's screen file";
+// The text of a shipped screen file, in UTF-8, its imports read in place.
+std::string ShippedScreen(const std::string& relative) {
+  std::string path = relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::ifstream in(std::string(QN_FX_HOME) + "/" + path, std::ios::binary);
+  EXPECT_TRUE(in) << relative;
   std::stringstream text;
   text << in.rdbuf();
-  const std::string page = platform::SjisToUtf8(text.str());
-  const std::regex radio(R"re(<radio[^>]*text="([^"]*)" value="\|\|(\d+)"[^>]*onclick="scrchart::OnLSChanged")re");
-  std::map<std::string, int> sent;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), radio); it != std::sregex_iterator(); ++it)
-    sent[(*it)[1]] = std::stoi((*it)[2]);
-  EXPECT_EQ(sent, toolOf);
+  std::string screen = platform::SjisToUtf8(text.str());
+  const std::regex import(R"re(<import path="([^"]*)")re");
+  std::smatch found;
+  std::string whole;
+  while (std::regex_search(screen, found, import)) {
+    whole += found.prefix().str() + ShippedScreen(found[1]);
+    screen = found.suffix().str();
+  }
+  return whole + screen;
+}
+
+// Every chart screen's line-study bar offers each drawing tool of the
+// chart library's catalogue (the installation's definition file, by code
+// and name) once, the radio labelled for the tool sending that tool's
+// code; a drawn figure's end re-selects the cursor (the pending key
+// "lsend" names it), so the tool can be chosen again.
+TEST(ChartScreens, TheLineStudyBarSendsTheCodeOfEachToolOfTheCatalogue) {
+  const std::map<std::string, std::string> toolOf = {
+      {"トレンド線", "Trend Line"},           {"水平線", "Horizontal Line"},
+      {"垂直線", "Vertical Line"},             {"角度線", "Trend Line By Angle"},
+      {"三角形", "Triangle"},                  {"楕円", "Ellipse"},
+      {"四角形", "Rectangle"},                 {"記号", "Symbol"},
+      {"文字", "Text"},                        {"日数計算", "Day Calculator"},
+      {"騰落率", "Return Rate Calculator"},    {"回帰線", "Linear Regression Line"},
+      {"ラフ回帰", "Raff Regression Channel"}, {"標準誤差", "Standard Error Channel"},
+      {"標準偏差", "Standard Deviation Channel"}, {"フィボ弧", "Fibonacci Arcs"},
+      {"フィボ扇", "Fibonacci Fan"},           {"フィボ戻し", "Fibonacci Retracement"},
+      {"フィボ時間", "Fibonacci Time Zone"},   {"ギャン線", "Gann Line"},
+      {"ギャン扇", "Gann Fan"},                {"ギャン格子", "Gann Grid"},
+      {"スピード扇", "Speed Resistance Fan"},  {"スピード弧", "Speed Resistance Arcs"},
+      {"ピッチフォーク", "Andrews's Pitchfork"}, {"ティロン", "Trione Line"},
+      {"四分線", "Quadrant Line"}};
+  std::ifstream in(std::string(QN_FX_HOME) + "/Chart/System/LSCfg.crt", std::ios::binary);
+  ASSERT_TRUE(in) << "the chart library's line-study definitions";
+  std::stringstream definitions;
+  definitions << in.rdbuf();
+  const std::string catalogue = definitions.str();
+  const std::regex entry(R"re(<DOBJ\s+id\s*="(\d+)"\s+name\s*="([^"]*)")re");
+  std::map<std::string, int> codeOf;
+  for (auto it = std::sregex_iterator(catalogue.begin(), catalogue.end(), entry); it != std::sregex_iterator(); ++it)
+    codeOf[(*it)[2]] = std::stoi((*it)[1]);
+  ASSERT_EQ(codeOf.size(), toolOf.size()) << "a tool of the catalogue has no radio in the table";
+  std::map<std::string, int> expected = {{"カーソル", 0}};
+  for (const auto& [label, tool] : toolOf) {
+    ASSERT_TRUE(codeOf.count(tool)) << tool << " is not in the catalogue";
+    expected[label] = codeOf[tool];
+  }
+  const std::regex radio(
+      R"re(<radio[^>]*text="([^"]*)" value="([^"|]*)\|([^"|]*)\|(\d+)"[^>]*onclick="scrchart::OnLSChanged")re");
+  for (const char* screen : {"FXChart", "FXChartOtc", "FXChartVmtOtc", "FXChartBelhav", "FXChartEachTime",
+                             "FXMultiChartPage"}) {
+    SCOPED_TRACE(screen);
+    const std::string page = ShippedScreen(std::string("scr/") + screen + ".zsx");
+    std::map<std::string, int> sent;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), radio); it != std::sregex_iterator(); ++it) {
+      const std::string label = (*it)[1];
+      EXPECT_EQ(sent.count(label), 0u) << label << " twice";
+      sent[label] = std::stoi((*it)[4]);
+      if (sent[label] != 0) {
+        EXPECT_EQ((*it)[2], "lsend") << label;
+        EXPECT_EQ((*it)[3], "lsCursor") << label;
+      }
+    }
+    EXPECT_EQ(sent, expected);
+    EXPECT_NE(page.find(R"(<data key="lsend" control="lsReflect")"), std::string::npos);
+    EXPECT_NE(page.find(R"(<cell name="lsReflect" left="0" top="0" width="0" height="0" param="lsCursor")"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ class SavedCharts : public charttest::HandlerScreen {
       screen->Release();
       return answer;
     });
-    EXPECT_EQ(Run(tool, In(page_, std::string(tool) == "OnActToolSave" ? "btnChartSave" : "btnChartLoad")), 1);
+    // The buttons sit at the end of the page's line-study bar.
+    EXPECT_EQ(Run(tool, In(In(page_, "tbLineStudy"), std::string(tool) == "OnActToolSave" ? "btnChartSave" : "btnChartLoad")),
+              1);
     platform::mfc::SetModalHook(nullptr);
     return boxes;
   }

@@ -1,0 +1,180 @@
+// The chart screen's drawing tools as a user draws with them: each family
+// of the line-study bar's tools drawn on the chart of the chart menu with
+// the clicks its tools take, the chart saved under a name, and the saved
+// chart holding exactly those figures.
+#include <algorithm>
+#include <regex>
+
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// The line-study bar's rows (three of 21 pixels below the tool bar), in
+// the chart screen's client coordinates, and its buttons.
+constexpr int kToolRow1 = 83, kToolRow2 = 104, kToolRow3 = 125;
+constexpr int kCursorX = 31, kEraseX = 599;
+// The save and load buttons at the end of the bar's last row.
+constexpr int kSaveX = 586, kSaveY = 125;
+// An empty place of the tool bar (the pair's label), which a click makes
+// the active place without doing anything.
+constexpr int kLabelX = 30, kLabelY = 36;
+constexpr WPARAM kKeyReturn = 0x0D;
+
+// How a tool's figure is drawn: a click places a one-point figure, a drag
+// the two points of a line or a box, three clicks the three points of a
+// triangle or a pitchfork; a text is a click that opens its box, the text
+// typed into the box and Enter.
+enum class Gesture { Click, Drag, ThreeClicks, Text };
+
+struct Tool {
+  const char* name;
+  int x, y;  // its radio
+  Gesture gesture;
+  int code;  // the figure's kind in the saved chart
+};
+
+struct Family {
+  const char* name;
+  std::vector<Tool> tools;
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"lines",
+       {{"trend", 96, kToolRow1, Gesture::Drag, 4},
+        {"horizontal", 158, kToolRow1, Gesture::Click, 2},
+        {"vertical", 210, kToolRow1, Gesture::Click, 0x1003},
+        {"angle", 262, kToolRow1, Gesture::Drag, 20}}},
+      {"shapes",
+       {{"triangle", 314, kToolRow1, Gesture::ThreeClicks, 7},
+        {"ellipse", 360, kToolRow1, Gesture::Drag, 5},
+        {"rectangle", 406, kToolRow1, Gesture::Drag, 6},
+        {"symbol", 452, kToolRow1, Gesture::Click, 8},
+        {"text", 492, kToolRow1, Gesture::Text, 9}}},
+      {"channels",
+       {{"regression", 28, kToolRow2, Gesture::Drag, 23},
+        {"raff", 86, kToolRow2, Gesture::Drag, 24},
+        {"error", 150, kToolRow2, Gesture::Drag, 25},
+        {"deviation", 214, kToolRow2, Gesture::Drag, 26},
+        {"days", 544, kToolRow1, Gesture::Drag, 27},
+        {"return", 602, kToolRow1, Gesture::Drag, 28}}},
+      {"fibonacci",
+       {{"arcs", 278, kToolRow2, Gesture::Drag, 13},
+        {"fan", 342, kToolRow2, Gesture::Drag, 14},
+        {"retracement", 412, kToolRow2, Gesture::Drag, 15},
+        {"timezone", 488, kToolRow2, Gesture::Click, 0x1010}}},
+      {"gann",
+       {{"line", 34, kToolRow3, Gesture::Click, 17},
+        {"fan", 98, kToolRow3, Gesture::Click, 18},
+        {"grid", 168, kToolRow3, Gesture::Click, 19}}},
+      {"analysis",
+       {{"speedfan", 244, kToolRow3, Gesture::Drag, 10},
+        {"speedarcs", 320, kToolRow3, Gesture::Drag, 11},
+        {"pitchfork", 404, kToolRow3, Gesture::ThreeClicks, 12},
+        {"tirone", 482, kToolRow3, Gesture::Drag, 22},
+        {"quadrant", 540, kToolRow3, Gesture::Drag, 21}}},
+  };
+  return families;
+}
+
+// The kinds of the figures of a saved chart, in order.
+std::vector<int> FigureKinds(const std::string& saved) {
+  static const std::regex figure("<LSOBJ\\s+type\\s*=\"0x([0-9A-Fa-f]{8})\"");
+  std::vector<int> kinds;
+  for (auto it = std::sregex_iterator(saved.begin(), saved.end(), figure); it != std::sregex_iterator(); ++it)
+    kinds.push_back(static_cast<int>(std::stoul((*it)[1], nullptr, 16) & 0xFFFF));
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+}  // namespace
+
+// The chart menu's chart, its history in: each family of drawing tools is
+// drawn from the line-study bar, one figure of each tool in a place of its
+// own (the bar returns to the cursor after each figure), pictured, saved
+// under the family's name in the save list and erased; each saved chart
+// holds that family's figures, each of its own kind.
+TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart_tools"));
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 6082 ", "chart_tools");
+  ASSERT_NE(chart, 0u);
+  ASSERT_NE(user.server().WaitFor("SEND 6082 "), "") << "the history is answered";
+  auto click = [&](uintptr_t window, int x, int y) { return user.Click(window, x, y) && user.Settle(window); };
+  auto closedBy = [&](uintptr_t window, int x, int y) {
+    return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
+  };
+  ASSERT_TRUE(click(chart, kLabelX, kLabelY));
+  fs::path folder;  // the user's chart folder
+  auto saved = [&](const std::string& name) {
+    if (folder.empty())
+      for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
+        if (entry.path().filename() == name + ".psf") folder = entry.path().parent_path();
+    return folder.empty() || !fs::exists(folder / (name + ".psf")) ? std::string()
+                                                                    : ReadFile(folder / (name + ".psf"));
+  };
+  // Figures in the chart's price panel, a place for each tool of a family.
+  for (const Family& family : Families()) {
+    SCOPED_TRACE(family.name);
+    std::vector<int> expected;
+    int slot = 0;
+    for (const Tool& tool : family.tools) {
+      SCOPED_TRACE(tool.name);
+      const int left = 100 + 88 * (slot % 5), top = 180 + 130 * (slot / 5);
+      ++slot;
+      ASSERT_TRUE(click(chart, tool.x, tool.y));
+      switch (tool.gesture) {
+        case Gesture::Click:
+          ASSERT_TRUE(click(chart, left + 40, top + 50));
+          break;
+        case Gesture::Drag:
+          ASSERT_TRUE(user.Drag(chart, left, top, chart, left + 80, top + 100));
+          break;
+        case Gesture::ThreeClicks:
+          ASSERT_TRUE(click(chart, left, top + 100));
+          ASSERT_TRUE(click(chart, left + 40, top));
+          ASSERT_TRUE(click(chart, left + 80, top + 100));
+          break;
+        case Gesture::Text:
+          ASSERT_TRUE(click(chart, left, top + 40));
+          ASSERT_TRUE(click(chart, left + 10, top + 45));
+          ASSERT_TRUE(user.Type(chart, "memo"));
+          ASSERT_TRUE(user.Key(chart, kKeyReturn));
+          break;
+      }
+      ASSERT_TRUE(user.Settle(chart));
+      expected.push_back(tool.code);
+    }
+    user.Picture(std::string("chart_tools_") + family.name);
+    // Saved under the family's name: the save list, its new-name dialog.
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(chart, kSaveX, kSaveY));
+    const uintptr_t list = user.Opened(before, "チャートの保存", nullptr, std::string("save_") + family.name);
+    ASSERT_NE(list, 0u);
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(list, kListNewX, kListButtonY));
+    const uintptr_t name = user.Opened(before, "名前を付けて保存", nullptr, std::string("name_") + family.name);
+    ASSERT_NE(name, 0u);
+    ASSERT_TRUE(user.Click(name, kNameX, kNameY));
+    ASSERT_TRUE(user.Type(name, family.name));
+    ASSERT_TRUE(closedBy(name, kNameOkX, kNameOkY)) << "the name's dialog stayed";
+    ASSERT_TRUE(user.Settle(list));
+    ASSERT_TRUE(closedBy(list, kListCloseX, kListButtonY)) << "the save list stayed";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(user.WaitUntil([&] { return !saved(family.name).empty(); })) << "saved as " << family.name;
+    EXPECT_EQ(FigureKinds(saved(family.name)), expected) << saved(family.name);
+    // Erased: the next family is drawn on a clean chart.
+    ASSERT_TRUE(click(chart, kEraseX, kToolRow2));
+  }
+  ASSERT_TRUE(click(chart, kCursorX, kToolRow1));
+  user.Picture("chart_tools_erased");
+  ASSERT_TRUE(user.Close(chart, "chart_tools"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
