@@ -196,6 +196,33 @@ TEST_F(RunTest, FailingCombinationsShowTheirMessagesInOrder) {
   }
 }
 
+// A formula that does not compile fails in the step that builds it (on
+// the calling thread for every worker): each combination fails there with
+// the same messages, in order, as on one thread, and the run ends.
+TEST_F(RunTest, AFormulaThatDoesNotBuildFailsEveryCombinationAsOnOneThread) {
+  Store("Broken", "param LEN1 = $LEN1$;\r\nparam LEN2 = $LEN2$;\r\n#int broken = ;\r\n", "LEN1=2\r\nLEN2=4\r\n");
+  compiledtest::FillMinuteSeries(*series_, 300, 7);
+  std::vector<std::string> alone;
+  for (int workers : {1, 3}) {
+    boxes_.clear();
+    CSysOptimizationDlg& screen = Open(ChartStrategy({"Broken"}));
+    screen.SetWorkerCount(workers);
+    SetRow(1, 1, 2, 1);
+    SetRow(2, 4, 6, 1);
+    screen.OnOK();
+    EXPECT_FALSE(screen.Running()) << workers << " workers";
+    EXPECT_TRUE(screen.Results().empty()) << workers << " workers";
+    EXPECT_EQ(screen.Report(), nullptr) << workers << " workers";
+    ASSERT_GE(boxes_.size(), 6u) << workers << " workers: a message for each combination";
+    if (workers == 1) {
+      alone = boxes_;
+    } else {
+      EXPECT_EQ(boxes_, alone) << workers << " workers";
+    }
+    CloseScreen();
+  }
+}
+
 TEST_F(RunTest, EveryCombinationFailingShowsNoReport) {
   CSysOptimizationDlg& screen = Open(Crossover(300));
   screen.SetWorkerCount(2);
