@@ -9,7 +9,10 @@
 // Each back-test case runs beside it, in the same iteration, the plain loop
 // of its strategy over the same bars, which makes the same trade list
 // (checked before the timing); the case prints both medians and their
-// ratio. Goals: few trades within 3x of the plain loop, many within 8x.
+// ratio; beside them the same loop keeping also the engine's results of
+// every bar (equity along the bar's path, closed equity, position) and the
+// ratio to it. Goals: few trades within 3x of the plain loop, many within
+// 8x.
 // Bars per second count the full run; the module is rebuilt outside the
 // timing before each run.
 #include <benchmark/benchmark.h>
@@ -82,9 +85,16 @@ struct PlainTrade {
 };
 
 // The strategy's two averages of every bar, kept as the engine keeps a
-// formula's variables (each bar's value can be read back).
+// formula's variables (each bar's value can be read back). With `results`
+// the loop also keeps what the engine keeps of every bar for its report:
+// the equity at the four points of the bar's path (open, the extreme
+// nearer the open, the other, close), the closed equity, the position and
+// the worst open profit along the path.
 struct PlainSeries {
   std::vector<double> fast, slow;
+  bool results = false;
+  std::vector<double> equity, closed, drawdown;
+  std::vector<int> position;
 };
 
 // `wanted(i, fast, slow, fastBefore, slowBefore)` gives the direction the
@@ -100,8 +110,29 @@ void PlainBackTest(const std::vector<compiledtest::Bar>& bars, PlainSeries& seri
   series.slow.resize(static_cast<std::size_t>(count));
   double* const fasts = series.fast.data();
   double* const slows = series.slow.data();
+  if (series.results) {
+    series.equity.resize(4 * static_cast<std::size_t>(count));
+    series.closed.resize(static_cast<std::size_t>(count));
+    series.drawdown.resize(static_cast<std::size_t>(count));
+    series.position.resize(static_cast<std::size_t>(count));
+  }
   int direction = 0;
+  double entry = 0, closed = 0;
   for (int i = 3; i + 1 < count; ++i) {
+    if (series.results) {
+      const compiledtest::Bar& bar = bars[i];
+      const bool highFirst = bar.high - bar.open < bar.open - bar.low;
+      const double path[4] = {bar.open, highFirst ? bar.high : bar.low, highFirst ? bar.low : bar.high, bar.close};
+      double worst = 0;
+      for (int k = 0; k < 4; ++k) {
+        const double open = direction * (path[k] - entry);
+        series.equity[4 * static_cast<std::size_t>(i) + k] = closed + open;
+        worst = std::min(worst, open);
+      }
+      series.closed[i] = closed;
+      series.drawdown[i] = worst;
+      series.position[i] = direction;
+    }
     const double fast = fasts[i] = (bars[i].close + bars[i - 1].close) / 2;
     const double slow = slows[i] = (bars[i].close + bars[i - 1].close + bars[i - 2].close + bars[i - 3].close) / 4;
     const int want = wanted(i, fast, slow, fasts[i - 1], slows[i - 1]);
@@ -110,9 +141,11 @@ void PlainBackTest(const std::vector<compiledtest::Bar>& bars, PlainSeries& seri
     if (direction != 0) {
       trades.back().exitBar = i + 1;
       trades.back().exitPrice = price;
+      closed += direction * (price - entry);
     }
     trades.push_back({i + 1, price, -1, 0, want});
     direction = want;
+    entry = price;
   }
 }
 
@@ -179,16 +212,20 @@ void BackTest(benchmark::State& state, const std::string& id, const char* expr, 
   QN2::OHLCData* data = manager.NewOHLCData();
   compiledtest::FillMinuteSeries(*data, bars, 7);
   const std::vector<compiledtest::Bar> walk = compiledtest::RandomWalk(bars, 7);
-  PlainSeries series;
-  std::vector<PlainTrade> trades;
+  PlainSeries series, kept;
+  kept.results = true;
+  std::vector<PlainTrade> trades, keptTrades;
   strategy->ExecScript(*data);  // compiles and builds the module once
   plain(walk, series, trades);
-  if (const std::string wrong = TradeListDifference(strategy->GetTradeLogs(), trades); !wrong.empty()) {
+  plain(walk, kept, keptTrades);
+  std::string wrong = TradeListDifference(strategy->GetTradeLogs(), trades);
+  if (wrong.empty()) wrong = TradeListDifference(strategy->GetTradeLogs(), keptTrades);
+  if (!wrong.empty()) {
     state.SkipWithError(("the back-test and its plain loop disagree: " + wrong).c_str());
     return;
   }
   using Clock = std::chrono::steady_clock;
-  std::vector<double> engineTimes, loopTimes;
+  std::vector<double> engineTimes, loopTimes, keptTimes;
   for (auto _ : state) {
     strategy->SetupParams({});  // the same module, built afresh: the next run is a full run
     const auto t0 = Clock::now();
@@ -196,18 +233,24 @@ void BackTest(benchmark::State& state, const std::string& id, const char* expr, 
     const auto t1 = Clock::now();
     plain(walk, series, trades);
     const auto t2 = Clock::now();
+    plain(walk, kept, keptTrades);
+    const auto t3 = Clock::now();
+    benchmark::DoNotOptimize(kept.equity.data());
     benchmark::DoNotOptimize(strategy->GetTradeLogs().size());
     benchmark::DoNotOptimize(series.fast.data());
     benchmark::DoNotOptimize(trades.data());
     engineTimes.push_back(std::chrono::duration<double>(t1 - t0).count());
     loopTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
+    keptTimes.push_back(std::chrono::duration<double>(t3 - t2).count());
     state.SetIterationTime(engineTimes.back());
   }
-  const double e = Median(engineTimes), l = Median(loopTimes);
+  const double e = Median(engineTimes), l = Median(loopTimes), k = Median(keptTimes);
   state.counters["bars_per_second"] = e > 0 ? bars / e : 0;
   state.counters["back_test_ms"] = e * 1e3;
   state.counters["plain_ms"] = l * 1e3;
   state.counters["ratio"] = l > 0 ? e / l : 0;
+  state.counters["with_bar_results_ms"] = k * 1e3;
+  state.counters["ratio_with_bar_results"] = k > 0 ? e / k : 0;
   state.counters["trades"] = static_cast<double>(strategy->GetTradeLogs().size());
 }
 
