@@ -197,6 +197,8 @@ BOOL CQCChartDlg::OnInitDialog() {
     m_pPatternPanel = new CCandlePatternListDlg(this);
     m_pPatternPanel->m_pChartCtrl = m_pChart;
     m_pPatternPanel->m_pScreen = this;
+    // The panel's template is one of this module's, as the Ichimoku panel's.
+    AfxResourceModule scope("QCChart", 0);
     if (m_pPatternPanel->Create(CCandlePatternListDlg::IDD, this)) m_pPatternPanel->ShowWindow(SW_SHOW);
   }
   LayOutChildren(client.Width(), client.Height());
@@ -260,7 +262,12 @@ void CQCChartDlg::LayOutChildren(int cx, int cy) {
 void CQCChartDlg::OnSize(UINT type, int cx, int cy) {
   CQNBaseDlg::OnSize(type, cx, cy);
   if (!GetSafeHwnd() || !m_pChart) return;
-  LayOutChildren(cx, cy);
+  // The candle-pattern page posts a size message of zero size after each
+  // of its layouts, for the chart to be placed beside it again: the layout
+  // takes the client area the screen has.
+  CRect client;
+  GetClientRect(&client);
+  LayOutChildren(client.Width(), client.Height());
 }
 
 void CQCChartDlg::OnDestroy() {

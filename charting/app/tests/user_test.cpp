@@ -2264,3 +2264,35 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
   // The style changes were the user's: the quit asks about the workspace.
   user.Quit(UserSession::QuitBy::Menu, "");
 }
+
+// The candle-pattern screen opens with its pattern list along the left
+// edge and its chart drawn beside it, seen in pictures of the X screen:
+// the list's white box at the left, the candles' blue bodies right of it.
+TEST_P(UserPath, TheCandlePatternScreenShowsItsListBesideItsChart) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user("xscreen_candle_patterns", true, "xscreen_candle_patterns");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.OpenChart(33003, "pattern_chart"));
+  const auto count = [](const QImage& picture, int left, int right, QRgb colour) {
+    long n = 0;
+    for (int y = 160; y < std::min(740, picture.height()); ++y)
+      for (int x = left; x < std::min(right, picture.width()); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+  };
+  long list = 0, candles = 0;
+  fs::path shown;
+  for (int i = 0; i < 60 && (list < 50000 || candles < 2000); ++i) {
+    shown = user.Picture("pattern_screen");
+    const QImage picture(QString::fromStdString(shown.string()));
+    ASSERT_FALSE(picture.isNull());
+    list = count(picture, 230, 495, 0xFFFFFF);
+    candles = count(picture, 505, 1120, 0x0000FF);
+  }
+  EXPECT_GE(list, 50000) << "the pattern list at the left: " << shown;
+  EXPECT_GE(candles, 2000) << "the chart's candles beside it: " << shown;
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}

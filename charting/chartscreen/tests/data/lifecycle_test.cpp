@@ -197,23 +197,31 @@ TEST_F(Panels, IchimokuAndCandlePatternChartsPutTheirPanelLeftOfTheChart) {
     EXPECT_EQ(screen->m_pIchimokuPanel != nullptr, c.ichimoku);
     EXPECT_EQ(screen->m_pPatternPanel != nullptr, c.pattern);
     screen->MoveWindow(0, 0, 700, 400);
-    CRect client, chart;
-    screen->GetClientRect(&client);
-    screen->Chart()->GetWindowRect(&chart);
-    screen->ScreenToClient(&chart);
-    CWnd* panel = nullptr;
-    if (c.ichimoku) panel = screen->m_pIchimokuPanel;
-    if (c.pattern) panel = screen->m_pPatternPanel;
-    int left = 0;
-    if (panel && panel->GetSafeHwnd()) {
-      CRect own;
-      panel->GetWindowRect(&own);
-      left = own.Width();
-      EXPECT_GT(left, 0);
+    // The chart lies right of the panel over the whole client height; so
+    // it does again after the size message of zero size that the pattern
+    // panel posts after each of its layouts.
+    for (const char* after : {"a move", "a size message of zero size"}) {
+      SCOPED_TRACE(after);
+      CRect client, chart;
+      screen->GetClientRect(&client);
+      screen->Chart()->GetWindowRect(&chart);
+      screen->ScreenToClient(&chart);
+      CWnd* panel = nullptr;
+      if (c.ichimoku) panel = screen->m_pIchimokuPanel;
+      if (c.pattern) panel = screen->m_pPatternPanel;
+      int left = 0;
+      if (panel && panel->GetSafeHwnd()) {
+        CRect own;
+        panel->GetWindowRect(&own);
+        left = own.Width();
+        EXPECT_GT(left, 0);
+        EXPECT_EQ(own.Height(), client.Height());
+      }
+      EXPECT_EQ(chart.left, left);
+      EXPECT_EQ(chart.Width(), client.Width() - left);
+      EXPECT_EQ(chart.Height(), client.Height());
+      screen->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
     }
-    EXPECT_EQ(chart.left, left);
-    EXPECT_EQ(chart.Width(), client.Width() - left);
-    EXPECT_EQ(chart.Height(), client.Height());
     CloseScreen(screen);
   }
 }
