@@ -172,7 +172,9 @@ class ShippedFormulas : public ::testing::Test {
 
 // --- the rows ----------------------------------------------------------
 
-const std::vector<std::string> kIndicators = {"Bollinger", "EMA", "MACD", "RSI", "SMA", "Stochastic"};
+const std::vector<std::string> kIndicators = {"BearishEngulfing", "BearishHarami", "Bollinger", "BullishEngulfing",
+                                              "BullishHarami",    "EMA",           "MACD",      "RSI",
+                                              "SMA",              "Stochastic"};
 const std::vector<std::string> kStrategies = {"Breakout", "GoldenCross"};
 // The user functions: the ones the formula language's cross operators call
 // (crossover, crossunder) and the ones the strategy wizard's formulas call.
@@ -581,6 +583,55 @@ TEST_F(ShippedFormulas, TheIchimokuRowDrawsItsFiveLinesWithTheUsualPeriods) {
   EXPECT_DOUBLE_EQ(ichimoku->Line(0).ResultVector()[last], midRange(26));
   EXPECT_DOUBLE_EQ(ichimoku->Line(1).ResultVector()[last], midRange(9));
   EXPECT_DOUBLE_EQ(ichimoku->Line(4).ResultVector()[last - 25], bars.back().close) << "26 bars back";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// The candle patterns: each is listed by the candle-pattern screen (bit
+// 0x200), draws triangles over the prices and marks exactly the bars where
+// its two candles stand as its name says, at the low (rising patterns,
+// upward triangles) or the high (falling ones, downward triangles).
+TEST_F(ShippedFormulas, EachCandlePatternMarksTheBarsOfItsTwoCandles) {
+  // Before every case a quiet run of small candles that form no pattern
+  // (each opens where the last closed, all rising): bar 0 to 3.
+  const std::vector<Bar> quiet = {{100, 101, 99.5, 100.5}, {100.5, 101.5, 100, 101}, {101, 102, 100.5, 101.5},
+                                  {101.5, 102.5, 101, 102}};
+  const Bar fallingWide{104, 104.5, 99.5, 100}, risingWide{100, 104.5, 99.5, 104};
+  struct Case {
+    const char* id;
+    int style;
+    Bar first, second;  // bars 4 and 5
+    bool marked;
+    bool atLow;
+  } cases[] = {
+      {"BullishEngulfing", 20, {103, 103.5, 101.5, 102}, {101.5, 104, 101, 103.5}, true, true},
+      {"BullishEngulfing", 20, {103, 103.5, 101.5, 102}, {102.5, 103, 102, 102.8}, false, true},  // inside: harami
+      {"BearishEngulfing", 21, {102, 103.5, 101.5, 103}, {103.5, 104, 101, 101.5}, true, false},
+      {"BearishEngulfing", 21, {103, 103.5, 101.5, 102}, {101, 102, 100, 101.5}, false, false},  // the second rises
+      {"BullishHarami", 20, fallingWide, {101, 103, 100.5, 102.5}, true, true},
+      {"BullishHarami", 20, fallingWide, {99, 105, 98, 104.5}, false, true},  // engulfing, not inside
+      {"BearishHarami", 21, risingWide, {103, 103.5, 100.5, 101}, true, false},
+      {"BearishHarami", 21, risingWide, {103, 103.5, 100.5, 103.5}, false, false},  // no falling body
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + (c.marked ? " marked" : " not marked"));
+    std::vector<Bar> bars = quiet;
+    bars.push_back(c.first);
+    bars.push_back(c.second);
+    QN2::OHLCData data;
+    FillSeries(data, bars);
+    QN2::Indicator* pattern = manager_.NewIndicator();
+    pattern->Setup(c.id, "lid", false);
+    EXPECT_EQ(pattern->GetAttrSet() & 0x200, 0x200) << "listed as a candle pattern";
+    pattern->ExecScript(data);
+    ASSERT_FALSE(pattern->IsFailed());
+    EXPECT_EQ(pattern->DrawRegion(), 1) << "over the prices";
+    ASSERT_EQ(pattern->ResultLines().size(), 1u);
+    EXPECT_EQ(pattern->LineProp(0).style, c.style);
+    const std::vector<double>& marks = pattern->Line(0).ResultVector();
+    ASSERT_EQ(marks.size(), bars.size());
+    for (size_t i = 0; i + 1 < bars.size(); ++i) EXPECT_EQ(marks[i], kNone) << "bar " << i;
+    EXPECT_EQ(marks.back(), c.marked ? (c.atLow ? c.second.low : c.second.high) : kNone);
+  }
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 

@@ -2267,7 +2267,8 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
 
 // The candle-pattern screen opens with its pattern list along the left
 // edge and its chart drawn beside it, seen in pictures of the X screen:
-// the list's white box at the left, the candles' blue bodies right of it.
+// the list's white box at the left, the candles' blue bodies right of it;
+// the list's すべて選択 marks the patterns on the chart.
 TEST_P(UserPath, TheCandlePatternScreenShowsItsListBesideItsChart) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
@@ -2275,7 +2276,11 @@ TEST_P(UserPath, TheCandlePatternScreenShowsItsListBesideItsChart) {
   Runtime();
   UserSession user("xscreen_candle_patterns", true, "xscreen_candle_patterns");
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.OpenChart(33003, "pattern_chart"));
+  std::set<uintptr_t> opened = user.Shown();
+  for (uintptr_t w : before) opened.erase(w);
+  ASSERT_EQ(opened.size(), 1u) << "the candle-pattern screen";
   const auto count = [](const QImage& picture, int left, int right, QRgb colour) {
     long n = 0;
     for (int y = 160; y < std::min(740, picture.height()); ++y)
@@ -2293,6 +2298,20 @@ TEST_P(UserPath, TheCandlePatternScreenShowsItsListBesideItsChart) {
   }
   EXPECT_GE(list, 50000) << "the pattern list at the left: " << shown;
   EXPECT_GE(candles, 2000) << "the chart's candles beside it: " << shown;
+  // すべて選択 puts every pattern of the list on the chart: their marks
+  // come, the rising patterns' yellow triangles and the falling ones' cyan.
+  constexpr int kSelectAllX = 53, kSelectAllY = 657;
+  ASSERT_TRUE(user.ClickAt(*opened.begin(), kSelectAllX, kSelectAllY));
+  long rising = 0, falling = 0;
+  for (int i = 0; i < 60 && (rising < 20 || falling < 20); ++i) {
+    shown = user.Picture("patterns_marked");
+    const QImage picture(QString::fromStdString(shown.string()));
+    ASSERT_FALSE(picture.isNull());
+    rising = count(picture, 505, 1120, 0xFFFF00);
+    falling = count(picture, 505, 1120, 0x00FFFF);
+  }
+  EXPECT_GE(rising, 20) << "the rising patterns' marks: " << shown;
+  EXPECT_GE(falling, 20) << "the falling patterns' marks: " << shown;
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

@@ -1,5 +1,6 @@
 -- The user formula database of the default installation: two strategies
 -- (the FX client sees them in its strategy list), six standard indicators,
+-- four candle patterns (attribute bit 0x200: the candle-pattern screen's list),
 -- the price chart every chart screen draws its series with and the Ichimoku
 -- chart's lines. Each
 -- formula row holds what the verification writes for its source: the
@@ -154,6 +155,34 @@ if count >= smooth then
   d = 0;
   for j = 0, smooth - 1 do d = d + k[j]; end
   plot2(d / smooth, "D");
+end
+'),
+  ('BullishEngulfing', 'lid', 'BullishEngulfing', '', '', 'LINE_01=陽の包み足,1,20,2,#ffff00
+DRAW_REGION=1', '', '陽の包み足：陰線の実体を次の陽線の実体が包む足に、安値の位置で上向きの三角を付けます。', '', '', '', '1', '0', 513, '{ Bullish engulfing: a rising candle whose body covers the whole body of
+  the falling candle before it; marked at its low. }
+if close[1] < open[1] and close > open and open <= close[1] and close >= open[1] then
+  plot1(low, "陽の包み足");
+end
+'),
+  ('BearishEngulfing', 'lid', 'BearishEngulfing', '', '', 'LINE_01=陰の包み足,1,21,2,#00ffff
+DRAW_REGION=1', '', '陰の包み足：陽線の実体を次の陰線の実体が包む足に、高値の位置で下向きの三角を付けます。', '', '', '', '1', '0', 513, '{ Bearish engulfing: a falling candle whose body covers the whole body of
+  the rising candle before it; marked at its high. }
+if close[1] > open[1] and close < open and open >= close[1] and close <= open[1] then
+  plot1(high, "陰の包み足");
+end
+'),
+  ('BullishHarami', 'lid', 'BullishHarami', '', '', 'LINE_01=陽のはらみ足,1,20,2,#ffff00
+DRAW_REGION=1', '', '陽のはらみ足：大きな陰線の実体の中に次の陽線の実体が収まる足に、安値の位置で上向きの三角を付けます。', '', '', '', '1', '0', 513, '{ Bullish harami: a rising candle whose body lies inside the body of the
+  falling candle before it; marked at its low. }
+if close[1] < open[1] and close > open and open > close[1] and close < open[1] then
+  plot1(low, "陽のはらみ足");
+end
+'),
+  ('BearishHarami', 'lid', 'BearishHarami', '', '', 'LINE_01=陰のはらみ足,1,21,2,#00ffff
+DRAW_REGION=1', '', '陰のはらみ足：大きな陽線の実体の中に次の陰線の実体が収まる足に、高値の位置で下向きの三角を付けます。', '', '', '', '1', '0', 513, '{ Bearish harami: a falling candle whose body lies inside the body of the
+  rising candle before it; marked at its high. }
+if close[1] > open[1] and close < open and open < close[1] and close > open[1] then
+  plot1(high, "陰のはらみ足");
 end
 '),
   ('crossover', 'lfn', 'crossover', '', 'crossover=5, 1, 1', '', 'series1:Num,series2:Num', '一つ目の値が二つ目の値を下から上に抜けた足で真（「cross above」「cross over」が呼びます）。', '', '', '', '1', '0', 0, '{ True on the bar where the first value moves above the second: the
