@@ -2281,37 +2281,42 @@ TEST_P(UserPath, TheCandlePatternScreenShowsItsListBesideItsChart) {
   std::set<uintptr_t> opened = user.Shown();
   for (uintptr_t w : before) opened.erase(w);
   ASSERT_EQ(opened.size(), 1u) << "the candle-pattern screen";
-  const auto count = [](const QImage& picture, int left, int right, QRgb colour) {
-    long n = 0;
-    for (int y = 160; y < std::min(740, picture.height()); ++y)
-      for (int x = left; x < std::min(right, picture.width()); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == colour;
-    return n;
+  // Pictures are taken until two colours have come, each at least as often
+  // as asked, in its strip of the screen (within a bound): the strip from
+  // `left` to `right` of each colour, and what came of it.
+  struct Wanted {
+    int left, right;
+    QRgb colour;
+    long least, seen = 0;
   };
-  long list = 0, candles = 0;
   fs::path shown;
-  for (int i = 0; i < 60 && (list < 50000 || candles < 2000); ++i) {
-    shown = user.Picture("pattern_screen");
-    const QImage picture(QString::fromStdString(shown.string()));
-    ASSERT_FALSE(picture.isNull());
-    list = count(picture, 230, 495, 0xFFFFFF);
-    candles = count(picture, 505, 1120, 0x0000FF);
-  }
-  EXPECT_GE(list, 50000) << "the pattern list at the left: " << shown;
-  EXPECT_GE(candles, 2000) << "the chart's candles beside it: " << shown;
+  const auto until = [&](const std::string& step, std::vector<Wanted>& wanted) {
+    const auto short_ = [&] {
+      return std::any_of(wanted.begin(), wanted.end(), [](const Wanted& w) { return w.seen < w.least; });
+    };
+    for (int i = 0; i < 60 && short_(); ++i) {
+      shown = user.Picture(step);
+      const QImage picture(QString::fromStdString(shown.string()));
+      for (Wanted& w : wanted) {
+        w.seen = 0;
+        for (int y = 160; y < std::min(740, picture.height()); ++y)
+          for (int x = w.left; x < std::min(w.right, picture.width()); ++x)
+            w.seen += (picture.pixel(x, y) & 0xFFFFFF) == w.colour;
+      }
+    }
+  };
+  std::vector<Wanted> screen = {{230, 495, 0xFFFFFF, 50000}, {505, 1120, 0x0000FF, 2000}};
+  until("pattern_screen", screen);
+  EXPECT_GE(screen[0].seen, screen[0].least) << "the pattern list at the left: " << shown;
+  EXPECT_GE(screen[1].seen, screen[1].least) << "the chart's candles beside it: " << shown;
   // すべて選択 puts every pattern of the list on the chart: their marks
   // come, the rising patterns' yellow triangles and the falling ones' cyan.
   constexpr int kSelectAllX = 53, kSelectAllY = 657;
   ASSERT_TRUE(user.ClickAt(*opened.begin(), kSelectAllX, kSelectAllY));
-  long rising = 0, falling = 0;
-  for (int i = 0; i < 60 && (rising < 20 || falling < 20); ++i) {
-    shown = user.Picture("patterns_marked");
-    const QImage picture(QString::fromStdString(shown.string()));
-    ASSERT_FALSE(picture.isNull());
-    rising = count(picture, 505, 1120, 0xFFFF00);
-    falling = count(picture, 505, 1120, 0x00FFFF);
-  }
-  EXPECT_GE(rising, 20) << "the rising patterns' marks: " << shown;
-  EXPECT_GE(falling, 20) << "the falling patterns' marks: " << shown;
+  std::vector<Wanted> marks = {{505, 1120, 0xFFFF00, 20}, {505, 1120, 0x00FFFF, 20}};
+  until("patterns_marked", marks);
+  EXPECT_GE(marks[0].seen, marks[0].least) << "the rising patterns' marks: " << shown;
+  EXPECT_GE(marks[1].seen, marks[1].least) << "the falling patterns' marks: " << shown;
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

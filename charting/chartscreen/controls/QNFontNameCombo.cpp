@@ -62,6 +62,13 @@ CString CFontNameCombo::GetSelectedFont() const {
   return text;
 }
 
+int CFontNameCombo::SelectFace(const CString& face) {
+  if (face.IsEmpty()) return CB_ERR;
+  const int found = SelectString(-1, face);
+  if (found != CB_ERR) return found;
+  return SetCurSel(AddString(face));
+}
+
 LRESULT CFontNameCombo::OnFontChange(WPARAM, LPARAM) {
   Default();
   FillFonts(m_bAllCharsets, m_nCharset);

@@ -99,6 +99,10 @@ class CFontNameCombo : public CComboBox {
 
   void FillFonts(int allCharsets, int charset);
   CString GetSelectedFont() const;
+  // Selects the entry that begins with `face`; a face that this machine
+  // lacks (the chart draws with a substitute) is added first, so that the
+  // box shows the face the chart names.
+  int SelectFace(const CString& face);
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 
   CString m_strFaceName;  // selected after filling

@@ -192,9 +192,9 @@ void CChartSetupPage::ReadFromChart() {
     m_cbGridWidth.EnableWindow(TRUE);
   }
   m_btnGrid3D.EnableWindow(m_bGrid3D);
-  m_cbAxisFont.SelectString(-1, p->GetAxisFontName());
+  m_cbAxisFont.SelectFace(p->GetAxisFontName());
   m_cbAxisSize.SelectString(-1, qcchart::StyleNumber(p->GetChartSize(42)));
-  m_cbStatusFont.SelectString(-1, p->GetStatusFontName());
+  m_cbStatusFont.SelectFace(p->GetStatusFontName());
   m_cbStatusSize.SelectString(-1, qcchart::StyleNumber(p->GetChartSize(41)));
   m_bAxisBack = m_crBack != p->GetChartColor(23);
   m_btnAxisBack.EnableWindow(m_bAxisBack);

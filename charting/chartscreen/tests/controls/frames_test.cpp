@@ -55,6 +55,29 @@ TEST_F(FrameTest, FontsAreFilledOnceEachInTheCharsetWithoutVerticalOrPrefixedFac
   combo.DestroyWindow();
 }
 
+// The face a chart names is shown: an installed one by its entry (a prefix
+// finds it), one this machine lacks as an entry of its own, added once.
+TEST_F(FrameTest, TheFaceAChartNamesIsShownInstalledOrNot) {
+  CFontNameCombo::SetEnumerator(
+      [] { return std::vector<CFontNameCombo::Face>{{"Noto Sans CJK JP", 128}, {"IPAGothic", 128}}; });
+  CFontNameCombo combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 150, 100), &host_, 1));
+  combo.FillFonts(0, 128);
+  struct Case {
+    const char* face;
+    const char* shown;
+    size_t count;
+  } cases[] = {{"IPAGothic", "IPAGothic", 2}, {"Noto", "Noto Sans CJK JP", 2}, {"MS UI Gothic", "MS UI Gothic", 3},
+               {"MS UI Gothic", "MS UI Gothic", 3}};
+  for (const Case& c : cases) {
+    EXPECT_GE(combo.SelectFace(c.face), 0) << c.face;
+    EXPECT_EQ(std::string(combo.GetSelectedFont()), c.shown) << c.face;
+    EXPECT_EQ(Items(combo).size(), c.count) << c.face;
+  }
+  EXPECT_EQ(combo.SelectFace(""), CB_ERR);
+  combo.DestroyWindow();
+}
+
 CSize FixedExtent(const CString& text, void*) { return CSize(6 * text.GetLength(), 12); }
 
 struct BevelCase {
