@@ -2260,7 +2260,20 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
     EXPECT_GT(titleInk(picture), 200) << style.name << ": the title: " << file;
     EXPECT_GE(boxRows(picture), 3) << style.name << ": the last price's box: " << file;
   }
+  // The chart-style dialog of the three-line break chart: its preview draws
+  // the sample's columns in that style (pixels of the plot in a bright
+  // colour, below the preview's title: not its black ground nor its grid).
   ASSERT_TRUE(user.CommandAnswered(34132, IDCANCEL, "style_dialog"));
+  const fs::path dialog = user.PicturesFolder() / (std::to_string(std::size(styles) + 1) + "_style_dialog_dialog.png");
+  const QImage preview(QString::fromStdString(dialog.string()));
+  ASSERT_FALSE(preview.isNull()) << dialog;
+  long drawn = 0;
+  for (int y = 605; y < 665; ++y)
+    for (int x = 300; x < 910; ++x) {
+      const QRgb c = preview.pixel(x, y);
+      drawn += std::max({qRed(c), qGreen(c), qBlue(c)}) > 150;
+    }
+  EXPECT_GT(drawn, 1500) << "the preview's columns: " << dialog;
   // The style changes were the user's: the quit asks about the workspace.
   user.Quit(UserSession::QuitBy::Menu, "");
 }

@@ -127,7 +127,12 @@ BOOL CChartStyleDlg::OnInitDialog() {
     m_pPreview->MoveWindow(&area, TRUE);
     m_pPreview->Redraw(1);
     m_pPreview->SetVisibleBarCount(40);
-    m_pPreview->SetCrntScrollPos(sample->GetLength() - m_pPreview->GetVisibleBarCount() - sample->GetBarToRight());
+    // A derived style (kagi, three-line break and the like) lays out its own
+    // records, far fewer than the bars: its preview shows the last of them.
+    if (m_pPreview->IsTimeSeriesChart())
+      m_pPreview->SetCrntScrollPos(sample->GetLength() - m_pPreview->GetVisibleBarCount() - sample->GetBarToRight());
+    else
+      m_pPreview->SetCrntScrollPos(-1);
     m_pPreview->Redraw(1);
   }
 
