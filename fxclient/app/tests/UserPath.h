@@ -662,19 +662,27 @@ class FxSession {
   std::string Output() const { return ReadFile(root_ / "output.txt"); }
 
   // A picture of the whole screen (on the X screen only).
-  void Picture(const std::string& step) {
-    if (!xscreen_) return;
+  void Picture(const std::string& step) { PictureFile(step); }
+  // The same, with the file it was written to; empty off the X screen or
+  // when no picture could be taken.
+  fs::path PictureFile(const std::string& step) {
+    if (!xscreen_) return {};
     const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
     const std::string display = ReadFile(root_ / "x.display");
-    ASSERT_FALSE(display.empty()) << step;
+    EXPECT_FALSE(display.empty()) << step;
     std::vector<std::string> env = Environment();
     env.push_back("DISPLAY=" + display);
     pid_t pid = -1;
     std::vector<std::string> args{"/usr/bin/import", "-window", "root", file.string()};
-    ASSERT_TRUE(Spawn(args, env, -1, -1, &pid)) << step;
+    if (display.empty() || !Spawn(args, env, -1, -1, &pid)) {
+      ADD_FAILURE() << step << ": import did not start";
+      return {};
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file)) << step << ": the picture";
+    const bool taken = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file);
+    EXPECT_TRUE(taken) << step << ": the picture";
+    return taken ? file : fs::path();
   }
 
  private:

@@ -1,6 +1,9 @@
 // Orders as a trader enters them: a click on a rates screen's price opens
 // the new order on that price's side, pair and price, and what the order
 // screen refuses is told in a box before anything reaches the server.
+#include <QImage>
+#include <QRect>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -366,6 +369,111 @@ TEST_P(FxUserPath, TabFromTheQuantityReachesEveryFieldOfTheOrder) {
   ASSERT_TRUE(user.Close(confirm, "tab_confirm"));
   ASSERT_TRUE(user.Close(order, "tab_new_order"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+namespace {
+
+// The single tab's controls in the new order screen's client area: its
+// side radios, its order type combo and its order button.
+const QRect kBuyRadio(101, 149, 70, 22), kSellRadio(181, 149, 70, 22), kTypeCombo(101, 121, 180, 22),
+    kOrderButton(277, 367, 124, 32);
+
+struct FocusStop {
+  const char* step;
+  QRect area;  // where the focus shows, or empty: an edit, whose caret shows it
+};
+
+struct Skin {
+  const char* name;
+  int radioX;         // its radio on the main screen, or 0: the skin a first start has
+  const char* sheet;  // the style sheet it loads
+};
+
+// The pixels of `area` (the order screen's client coordinates, the screen
+// at `origin` of the X screen) that differ between two pictures.
+int Differing(const QImage& a, const QImage& b, const QRect& area, const QPoint& origin) {
+  int differ = 0;
+  const QRect on = area.translated(origin);
+  for (int y = on.top(); y <= on.bottom(); ++y)
+    for (int x = on.left(); x <= on.right(); ++x)
+      if (a.valid(x, y) && b.valid(x, y) && a.pixel(x, y) != b.pixel(x, y)) ++differ;
+  return differ;
+}
+
+}  // namespace
+
+// Tab walks the new order screen in the order it is filled, on each skin
+// the client ships: from the quantity clicked to the side, new/settle, the
+// order type, the price, the time in force and the order button. The
+// field that has the keys shows it: a dotted rectangle inside the radio,
+// the combo or the button (the price edit its caret), where the picture
+// of the screen differs from the one before the walk; the control Tab
+// left shows its plain face again. The screen stands on its own in
+// single-window mode, where the X screen tells where it lies.
+TEST_P(FxUserPath, TabWalksTheNewOrderInFillOrderAndTheFocusedFieldShows) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const Skin skins[] = {{"standard", 0, "gdi\\standard.xml"}, {"black", kSkinBlackX, "gdi\\black.xml"}};
+  const FocusStop stops[] = {
+      {"side_buy", kBuyRadio}, {"side_sell", kSellRadio}, {"new", {}},       {"settle", {}},
+      {"fifo", {}},            {"day_fifo", {}},          {"order_type", kTypeCombo}, {"price", {}},
+      {"day", {}},             {"good_till_cancelled", {}}, {"order_button", kOrderButton},
+  };
+  const QRect shown[] = {kBuyRadio, kSellRadio, kTypeCombo, kOrderButton};
+  for (const Skin& skin : skins) {
+    SCOPED_TRACE(skin.name);
+    const std::string name = std::string("focus_") + skin.name;
+    FxSession user(name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start("", {}));
+    if (skin.radioX) {
+      const size_t logged = user.Log().size();
+      ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), skin.radioX, kSkinY));
+      ASSERT_TRUE(user.WaitUntil([&] { return user.Log().find(std::string(skin.sheet) + ")", logged) != std::string::npos; }))
+          << "the sheet of the skin loaded";
+    }
+    // In single-window mode the screen is a window of its own on the X
+    // screen, found there by its title.
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+    ASSERT_TRUE(user.Settle());
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+    const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", name + "_new_order");
+    ASSERT_NE(order, 0u);
+    ASSERT_TRUE(user.Received(2704, 0));
+    ASSERT_TRUE(TypeOver(user, order, kQuantityX, kQuantityY, "1"));
+    // Where the order screen lies on the X screen.
+    QPoint origin;
+    if (display.xscreen) {
+      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
+      ASSERT_TRUE(w.viewable) << "the order screen on the X screen";
+      origin = QPoint(w.x, w.y);
+    }
+    const fs::path plainFile = user.PictureFile(name + "_quantity");
+    const QImage plain(QString::fromStdString(plainFile.string()));
+    for (const FocusStop& stop : stops) {
+      SCOPED_TRACE(stop.step);
+      ASSERT_TRUE(user.Key(order, kTabKey));
+      ASSERT_TRUE(user.Settle());
+      const fs::path file = user.PictureFile(name + "_tab_to_" + stop.step);
+      if (!display.xscreen) continue;
+      const QImage now(QString::fromStdString(file.string()));
+      ASSERT_FALSE(now.isNull() || plain.isNull());
+      if (!stop.area.isEmpty()) {
+        EXPECT_GT(Differing(now, plain, stop.area, origin), stop.area.width() / 2)
+            << "no focus rectangle shows in the control Tab reached";
+      }
+      for (const QRect& other : shown) {
+        if (other == stop.area) continue;
+        EXPECT_EQ(Differing(now, plain, other, origin), 0)
+            << "a control without the keys shows focus at " << other.x() << "," << other.y();
+      }
+    }
+    ASSERT_TRUE(user.Close(order, name + "_new_order"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 }  // namespace fxuser

@@ -67,6 +67,14 @@ class CUXCheckImpl : public CUXControlImpl<Iface> {
     return handled;
   }
   void FirePlainClick() { Base::OnClickedCommon(); }
+  // The focus shows around the label, right of the box or circle (a
+  // push-like one shows it inside, as a button does).
+  RECT FocusCueRect(const RECT& bounds) override {
+    RECT cue = Base::FocusCueRect(bounds);
+    constexpr int kIndicator = 16;
+    if (!(this->StyleExWord() & NCE_PUSHLIKE)) cue.left = bounds.left + kIndicator;
+    return cue;
+  }
 
   LONG m_bChecked = 0;
 };

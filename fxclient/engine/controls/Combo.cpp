@@ -249,6 +249,13 @@ std::vector<std::string> CUXCtlCombo::ItemTexts() const {
   return texts;
 }
 
+RECT CUXCtlCombo::FocusCueRect(const RECT& bounds) {
+  ux::ControlNode* text = m_pSubCtl ? ux::NodeOf(m_pSubCtl) : nullptr;
+  if (!text || text->OwnWindow()) return Base::FocusCueRect(bounds);
+  const RECT part = text->HostRect();
+  return RECT{part.left + 2, part.top + 2, part.right - 2, part.bottom - 2};
+}
+
 LRESULT CUXCtlCombo::OnKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT fired = Base::OnKeyMessage(hwnd, msg, wParam, lParam);
   const platform::mfc::ComboKeyAction action =

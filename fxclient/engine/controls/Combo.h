@@ -57,6 +57,9 @@ class CUXCtlCombo : public CUXControlImpl<IUXCtlCombo> {
   // The closed combo's keys (those of every drop-down list combo box): they
   // step the selection as a mouse choice does, or drop the list.
   LRESULT OnKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The focus shows inside the part that shows the selected item, as
+  // beside the drop button the desktop's combo boxes show it.
+  RECT FocusCueRect(const RECT& bounds) override;
 
  private:
   // The parts' events: a button release on a part opens the list.

@@ -192,6 +192,13 @@ class ControlNode {
   // the control's face shows around its window).
   virtual void DrawUnderWindow(HDC) {}
   void DrawChildren(HDC dc);
+  // The focus rectangle of a tab stop that has the keys, over its face and
+  // its parts.
+  void DrawFocusCue(HDC dc, const RECT& bounds);
+  // Where that rectangle goes: three pixels inside the control.
+  virtual RECT FocusCueRect(const RECT& bounds) {
+    return RECT{bounds.left + 3, bounds.top + 3, bounds.right - 3, bounds.bottom - 3};
+  }
 
   // The control's message entry for the messages of its host window: the
   // router (capture, the child under the mouse, keys to the UI-active

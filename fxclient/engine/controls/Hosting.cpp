@@ -871,11 +871,31 @@ void ControlNode::DrawTree(HDC dc) {
   }
   if (!DrawnByPreviewHandler(dc, bounds)) DrawSelf(dc, bounds);
   if (!container_.sites.empty()) {
+    const int outer = target->SaveDC();
     const RECT inner = InnerRect();
     target->IntersectClipRect(&inner);
     DrawChildren(dc);
+    target->RestoreDC(outer);
   }
+  DrawFocusCue(dc, bounds);
   target->RestoreDC(saved);
+}
+
+// The dotted rectangle the desktop's own controls show inside the one that
+// takes the keys: a tab stop drawn on its host's surface shows it while it
+// has the keyboard focus and its window has the focus, so the field Tab
+// reached is seen whatever the control's kind (an edit, with a window of
+// its own, shows its caret instead). Pictures taken for a preview or a
+// print show no focus.
+void ControlNode::DrawFocusCue(HDC dc, const RECT& bounds) {
+  if (g_outsideDraws != 0 || OwnWindow() || !HasKeyboardFocus()) return;
+  IUXControl* self = Control();
+  if (self->IsState(NST_TABSTOP) != S_OK || self->IsState(NST_DISABLE) == S_OK) return;
+  const HWND host = HostWindow();
+  if (!host || GetFocus() != host) return;
+  const RECT cue = FocusCueRect(bounds);
+  if (cue.right - cue.left < 4 || cue.bottom - cue.top < 4) return;
+  CDC::FromHandle(dc)->DrawFocusRect(&cue);
 }
 
 // A control drawn on its host's surface keeps within the rounded outline

@@ -62,6 +62,16 @@ constexpr const char* kInput = R"screen(<dialog frame-size="0" width="320" heigh
   <button name="odd" left="260" top="100" width="40" height="30" sort-idx="rates1]"/>
 </dialog>)screen";
 
+// One tab stop of each kind drawn on the dialog's surface.
+constexpr const char* kFocusKinds = R"screen(<dialog frame-size="0" width="320" height="100">
+  <button name="button" left="10" top="10" width="90" height="30" text="OK" state="NST_TABSTOP"/>
+  <radio name="radio" left="110" top="10" width="90" height="24" text="R" value="1" state="NST_TABSTOP"/>
+  <check name="check" left="210" top="10" width="90" height="24" text="C" state="NST_TABSTOP"/>
+  <combobox name="combo" left="10" top="60" width="120" height="24" select="0" state="NST_TABSTOP">
+    <item text="X" value="1"/><item text="Y" value="2"/>
+  </combobox>
+</dialog>)screen";
+
 class Input : public ::testing::Test {
  protected:
   // The screen goes into the program folder of the whole test program
@@ -71,6 +81,7 @@ class Input : public ::testing::Test {
     const fs::path screens = fs::path(platform::ModuleFolder()) / "scr";
     fs::create_directories(screens);
     std::ofstream(screens / "input.zsx", std::ios::binary) << platform::Utf8ToSjis(kInput);
+    std::ofstream(screens / "focuskinds.zsx", std::ios::binary) << platform::Utf8ToSjis(kFocusKinds);
   }
   void SetUp() override {
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
@@ -78,26 +89,33 @@ class Input : public ::testing::Test {
               S_OK);
     handlers_ = platform::LoadModule("fxtesthandlers.dll");
     ASSERT_NE(handlers_, nullptr) << platform::LastLoadError();
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\input.zsx");
-    IUnknown* object = nullptr;
-    frames_->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    ASSERT_NE(object, nullptr);
-    IUXWndDialog* dialog = nullptr;
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-    object->Release();
-    ASSERT_NE(dialog, nullptr);
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    dialog_ = Open("input.zsx");
+    ASSERT_NE(dialog_, nullptr);
     widget_ = CWnd::FromHandle(dialog_->HostWindow())->GetWidget();
     Reset();
   }
   void TearDown() override {
     for (IUXControl* c : found_) c->Release();
-    if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
-      dialog_->Release();
-    }
+    Close(dialog_);
     if (frames_) frames_->Release();
+  }
+  // The dialog of a screen file of the program's "scr" folder; null when
+  // it does not open.
+  CUXWndDialog* Open(const char* file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    if (!object) return nullptr;
+    IUXWndDialog* dialog = nullptr;
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    object->Release();
+    return static_cast<CUXWndDialog*>(dialog);
+  }
+  static void Close(CUXWndDialog* dialog) {
+    if (!dialog) return;
+    dialog->EndDialogEx(IDCANCEL);
+    dialog->Release();
   }
 
   void Reset() { reinterpret_cast<void (*)()>(platform::FindExport(handlers_, "FxTestHandlerReset"))(); }
@@ -440,6 +458,64 @@ TEST_F(Input, TabGivesTheKeysToTheNextTabStop) {
   QTest::keyClick(WidgetOf(inner), Qt::Key_Tab);
   EXPECT_TRUE(UIActive(a)) << "Tab in the gate's window is the dialog's: around to the first";
   EXPECT_EQ(GetFocus(), dialog_->HostWindow());
+}
+
+// The pixels of a control's rectangle that differ between two pictures.
+int CueDifference(const QImage& with, const QImage& without, const RECT& r) {
+  int differ = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) ++differ;
+  return differ;
+}
+
+// Whichever kind of control Tab reaches shows the dotted rectangle inside
+// it while it has the keys, and only then: the one Tab left and the one
+// whose window lost the focus show their plain face again.
+TEST_F(Input, TheControlWithTheKeysShowsAFocusRectangle) {
+  CUXWndDialog* dialog = Open("focuskinds.zsx");
+  ASSERT_NE(dialog, nullptr);
+  QWidget* widget = CWnd::FromHandle(dialog->HostWindow())->GetWidget();
+  widget->show();
+  const char* kinds[] = {"button", "radio", "check", "combo"};
+  std::vector<IUXControl*> controls;
+  std::vector<RECT> rects;
+  for (const char* kind : kinds) {
+    BSTR name = SysAllocStringSjis(kind);
+    IUnknown* found = nullptr;
+    dialog->GetCtrl(name, &found);
+    SysFreeString(name);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (!control) break;
+    controls.push_back(control);
+    RECT r{};
+    control->GetCtrlRect(&r);
+    rects.push_back(r);
+  }
+  ASSERT_EQ(controls.size(), std::size(kinds));
+  const QImage plain = widget->grab().toImage();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(kinds[i]);
+    QTest::keyClick(widget, Qt::Key_Tab);
+    ASSERT_TRUE(UIActive(controls[i]));
+    const QImage shown = widget->grab().toImage();
+    QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+    shown.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_focus_" + kinds[i] + ".png");
+    // The dotted rectangle's top and bottom lines at least.
+    EXPECT_GT(CueDifference(shown, plain, rects[i]), (rects[i].right - rects[i].left) / 2)
+        << "the dotted rectangle inside the focused control";
+    for (size_t j = 0; j < controls.size(); ++j)
+      if (j != i) {
+        EXPECT_EQ(CueDifference(shown, plain, rects[j]), 0) << kinds[j] << " shows no focus";
+      }
+  }
+  SendMessage(dialog->HostWindow(), WM_KILLFOCUS, 0, 0);
+  const QImage left = widget->grab().toImage();
+  EXPECT_EQ(CueDifference(left, plain, rects.back()), 0) << "no focus is shown once the window lost it";
+  for (IUXControl* control : controls) control->Release();
+  Close(dialog);
 }
 
 // Events raised on a control's behalf: the sender alone for the click,
