@@ -13,6 +13,7 @@
 #include "platform/mfc/alphablend.h"
 #include "platform/mfc/dc.h"
 #include "SiteObj.h"
+#include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXMngFrame.h"
 
 template <>
@@ -388,22 +389,38 @@ void CUXCtlGrid::AttachRow(size_t index, LONG top, LONG pushFlag) {
   if (index < m_arrRowTables.size()) ShowRowChecks(m_arrRowTables[index], buffer != nullptr);
 }
 
-// A row past the last record holds no order or position to tick: its check
-// boxes are hidden (they draw nothing and take no click) and come back when
-// a record fills the row. A box in a column the table hides stays hidden.
+// A row past the last record holds no order or position to tick or act
+// on: its check boxes and buttons (cells of their own, or placed in a
+// cell) are hidden (they draw nothing and take no click) and come back
+// when a record fills the row. One in a column the table hides stays
+// hidden.
 void CUXCtlGrid::ShowRowChecks(IUXCtlTable* table, bool filled) {
   const auto* positions = dynamic_cast<CUXCtlTable*>(table);
   if (!positions) return;
+  auto acts = [](IUXControl* control) {
+    for (const IID* kind : {&IID_IUXCtlCheck, &IID_IUXCtlButton})
+      if (auto* found = Query<IUnknown>(control, *kind)) {
+        found->Release();
+        return true;
+      }
+    return false;
+  };
+  auto show = [](IUXControl* control, bool shown) {
+    if ((control->IsState(NST_VISIBLE) == S_OK) != shown) control->ShowControl(shown ? VARIANT_TRUE : VARIANT_FALSE);
+  };
   for (LONG r = 0; r < Rows(table); ++r)
     for (LONG c = 0; c < Cols(table); ++c) {
       IUXControl* cell = CellAt(table, r, c);
       const CUXCtlTable::st_tbl_cell* at = positions->Position(r, c);
       if (!cell || !at) continue;
-      auto* check = Query<IUnknown>(cell, IID_IUXCtlCheck);
-      if (!check) continue;
-      check->Release();
       const bool shown = filled && !(at->nFlags & (CUXCtlTable::TCF_COLHIDDEN | CUXCtlTable::TCF_ROWHIDDEN));
-      if ((cell->IsState(NST_VISIBLE) == S_OK) != shown) cell->ShowControl(shown ? VARIANT_TRUE : VARIANT_FALSE);
+      if (acts(cell)) {
+        show(cell, shown);
+        continue;
+      }
+      if (ux::ControlNode* node = ux::NodeOf(cell))
+        for (const ux::ControlNode::Child& child : node->Children())
+          if (acts(child.node->Control())) show(child.node->Control(), filled);
     }
 }
 

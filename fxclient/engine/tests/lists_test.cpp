@@ -161,16 +161,19 @@ constexpr const char* kGrids = R"screen(<dialog frame-size="0" width="520" heigh
   </grid>
 </dialog>)screen";
 
-// A list of orders with a tick box bound to each record's tick ("user2").
+// A list of orders with a tick box bound to each record's tick ("user2")
+// and a cancel button in a cell of each row.
 constexpr const char* kTicks = R"screen(<dialog frame-size="0" width="240" height="140">
   <datarecordset name="orders"><item name="id" type="char" len="8"/><item name="tick" type="user2" len="1"/></datarecordset>
   <grid name="orders_grid" left="10" top="10" width="202" height="125" recordset="orders" style="NCS_VSCROLL">
-    <head width="200" height="25" row="1" col="2">
-      <item cell="0,0" text="Tick" width="40" gdi="grid_head"/><item cell="0,1" text="Order" gdi="grid_head"/>
+    <head width="200" height="25" row="1" col="3">
+      <item cell="0,0" text="Tick" width="40" gdi="grid_head"/><item cell="0,1" text="Order" width="100" gdi="grid_head"/>
+      <item cell="0,2" text="" width="60" gdi="grid_head"/>
     </head>
-    <body width="200" height="25" row="1" col="2">
+    <body width="200" height="25" row="1" col="3">
       <item cell="0,0" control="check" data-idx="1" width="40" style="NCS_HCENTER|NCS_VCENTER"/>
-      <item cell="0,1" data-idx="0"/>
+      <item cell="0,1" data-idx="0" width="100"/>
+      <item cell="0,2" width="60"><button name="cancel" left="4" top="2" width="50" height="20" text="Cancel"/></item>
     </body>
   </grid>
 </dialog>)screen";
@@ -774,8 +777,8 @@ TEST_F(Grids, RecordNoticesRefreshTheRowsTheyConcern) {
   consumer->Release();
 }
 
-// Rows without a record draw no tick box; a record filling the row brings
-// its box back with the record's tick.
+// Rows without a record draw no tick box and no button; a record filling
+// the row brings its box back with the record's tick, and its button.
 TEST_F(Lists, RowsWithoutARecordShowNoTickBox) {
   Open("scr\\ticks.zsx");
   auto* orders = dynamic_cast<CUXDataRecordset*>(Find("orders"));
@@ -794,6 +797,15 @@ TEST_F(Lists, RowsWithoutARecordShowNoTickBox) {
     }
     return shown;
   };
+  // "+": the row's button shows, "-": it does not.
+  auto buttons = [&] {
+    std::string shown;
+    for (size_t i = 0; i < grid->RowTableCount(); ++i) {
+      const auto inCell = ux::NodeOf(Cell(grid->RowTable(i), 0, 2))->Children();
+      shown += inCell.size() == 1u && inCell[0].node->Control()->IsState(NST_VISIBLE) == S_OK ? '+' : '-';
+    }
+    return shown;
+  };
   auto fill = [&](const std::string& ticks) {
     orders->ClearRecord(VARIANT_FALSE);
     for (size_t i = 0; i < ticks.size(); ++i) {
@@ -804,30 +816,39 @@ TEST_F(Lists, RowsWithoutARecordShowNoTickBox) {
     orders->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
   };
   EXPECT_EQ(boxes(), "----") << "no record at all";
+  EXPECT_EQ(buttons(), "----") << "no record at all";
   struct Case {
     const char* ticks;  // one record each, '1' ticked
     const char* boxes;
+    const char* buttons;
   } cases[] = {
-      {"10", "xo--"}, {"0110", "oxxo"}, {"01101", "oxxo"}, {"1", "x---"}, {"", "----"}, {"11", "xx--"},
+      {"10", "xo--", "++--"}, {"0110", "oxxo", "++++"}, {"01101", "oxxo", "++++"},
+      {"1", "x---", "+---"},  {"", "----", "----"},     {"11", "xx--", "++--"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticks);
     fill(c.ticks);
     EXPECT_EQ(boxes(), c.boxes);
+    EXPECT_EQ(buttons(), c.buttons);
   }
-  // Scrolled to the end, the rows past the last record lose their boxes.
+  // Scrolled to the end, the rows past the last record lose their boxes
+  // and buttons.
   fill("01101");
   grid->OnUpdateScroll(2, 3 * 25);
   EXPECT_EQ(boxes(), "ox--");
+  EXPECT_EQ(buttons(), "++--");
   grid->OnUpdateScroll(2, 0);
   EXPECT_EQ(boxes(), "oxxo");
+  EXPECT_EQ(buttons(), "++++");
   // A hidden column hides its boxes; shown again, the empty rows stay
-  // without one.
+  // without one. The buttons of another column stay with their records.
   fill("1");
   grid->ColumnHide(0, VARIANT_TRUE);
   EXPECT_EQ(boxes(), "----");
+  EXPECT_EQ(buttons(), "+---");
   grid->ColumnHide(0, VARIANT_FALSE);
   EXPECT_EQ(boxes(), "x---");
+  EXPECT_EQ(buttons(), "+---");
   // The picture: the ticked first row's box, nothing in the empty rows.
   fill("10");
   QImage picture = Widget()->grab().toImage();

@@ -244,8 +244,33 @@ void CTxtSlider::ResizeBitmap(int width, int height) {
   m_nLastHeight = height;
 }
 
+// A text wider than the line is drawn in a smaller size of its font, so
+// that the whole message (a connection lost, an order's state to check)
+// is read on the one line, down to a size still read; past that it is cut.
 void CTxtSlider::OnDrawCtrl(CDC* dc, CRect rect) {
-  if (dc) dc->DrawText(m_strText.c_str(), static_cast<int>(m_strText.size()), &rect, kDrawFlags);
+  if (!dc) return;
+  const int length = static_cast<int>(m_strText.size());
+  CFont smaller;
+  CFont* old = nullptr;
+  const int wide = dc->GetTextExtent(m_strText.c_str(), length).cx;
+  LOGFONT face{};
+  CFont* current = dc->GetCurrentFont();
+  if (wide > rect.Width() && rect.Width() > 0 && current && current->GetLogFont(&face) && face.lfHeight != 0) {
+    constexpr LONG kSmallest = 9;
+    const LONG height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+    const LONG sign = face.lfHeight < 0 ? -1 : 1;
+    // From the size the widths' ratio gives, down until the text fits.
+    for (LONG size = std::max(kSmallest, static_cast<LONG>(static_cast<long long>(height) * rect.Width() / wide));
+         size < height; --size) {
+      if (old) dc->SelectObject(old);
+      smaller.DeleteObject();
+      face.lfHeight = sign * size;
+      old = smaller.CreateFontIndirect(&face) ? dc->SelectObject(&smaller) : nullptr;
+      if (!old || size == kSmallest || dc->GetTextExtent(m_strText.c_str(), length).cx <= rect.Width()) break;
+    }
+  }
+  dc->DrawText(m_strText.c_str(), length, &rect, kDrawFlags);
+  if (old) dc->SelectObject(old);
 }
 
 void CTxtSlider::SetText(const std::string& text) {

@@ -250,6 +250,46 @@ TEST_F(MessageCell, TextsSlideInOneAfterTheOtherAndComeToRest) {
   SavePicture("fx_message_cell_rest.png");
 }
 
+// A message wider than its line is drawn smaller, whole on the line; a
+// short one keeps the full size.
+TEST_F(MessageCell, AMessageWiderThanTheLineShowsWholeInASmallerSize) {
+  ASSERT_NE(Open("cell", kScreen), nullptr);
+  Widget()->show();
+  QCoreApplication::processEvents();
+  CTxtSlider* still = Ticker(Find("still"));
+  ASSERT_NE(still, nullptr);
+  struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+  };
+  // Where the text's pixels lie in the ticker's picture.
+  auto inkOf = [&](const char* text, const char* picture) {
+    PutText(Find("still"), text, true);
+    QCoreApplication::processEvents();
+    SavePicture(picture);
+    const QImage shown = WidgetOf(still->GetSafeHwnd())->grab().toImage();
+    const QRgb ground = shown.pixel(1, 1);
+    Ink ink;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) == ground) continue;
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
+        if (ink.top < 0) ink.top = y;
+        ink.bottom = y;
+      }
+    return std::pair(ink, shown.width());
+  };
+  const auto [small, smallWidth] = inkOf("<MESSAGE>約定しました。</MESSAGE>", "fx_message_cell_short.png");
+  const auto [lost, width] = inkOf(
+      "<MESSAGE>サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。</MESSAGE>",
+      "fx_message_cell_long.png");
+  ASSERT_GE(lost.right, 0) << "the long text is drawn";
+  EXPECT_LT(lost.right, width - 2) << "its end is on the line, not cut at the edge";
+  EXPECT_GT(lost.right, width * 3 / 4) << "it fills the line";
+  EXPECT_LT(lost.bottom - lost.top, small.bottom - small.top) << "in a smaller size than a short text";
+  EXPECT_EQ(smallWidth, width);
+}
+
 TEST_F(MessageCell, AnErrorIsShownOnceInABoxAndLeavesTheLineEmpty) {
   ASSERT_NE(Open("cell", kScreen), nullptr);
   Widget()->show();
