@@ -5,26 +5,35 @@
 #include "UserPath.h"
 
 namespace fxuser {
+namespace {
+
+// The new order screen opened from the order bar, a limit price typed and
+// its confirmation opened.
+void ConfirmALimitOrder(FxSession& user, uintptr_t* order, uintptr_t* confirm) {
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  *order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  ASSERT_NE(*order, 0u);
+  ASSERT_TRUE(user.Settle(*order));
+  ASSERT_TRUE(user.Click(*order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(*order, "150.00"));
+  *confirm = user.ClickOpens(*order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
+  ASSERT_NE(*confirm, 0u);
+}
+
+}  // namespace
 
 TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInquiry) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("order_unreadable_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
-  ASSERT_NE(order, 0u);
-  ASSERT_TRUE(user.Settle(order));
-  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
-  ASSERT_TRUE(user.Type(order, "150.00"));
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
-  ASSERT_NE(confirm, 0u);
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, &order, &confirm));
   // The execution's reply claims a cipher its length cannot have.
   user.server().Ask("set garble body");
   const size_t logged = user.Log().size();
-  before = user.Shown();
+  const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
   ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
   EXPECT_TRUE(FxSession::WaitUntil([&] {
@@ -45,10 +54,6 @@ TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInqui
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-}  // namespace fxuser
-
-namespace fxuser {
-
 // An order whose connection is lost before its reply: the new order screen
 // says so in a box and, whole, on its message line (drawn smaller, as the
 // text is wider than the line); the picture shows the line.
@@ -57,22 +62,14 @@ TEST_P(FxUserPath, AnOrderCutOffByALostConnectionSaysSoOnTheMessageLine) {
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("order_lost_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
-  ASSERT_NE(order, 0u);
-  ASSERT_TRUE(user.Settle(order));
-  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
-  ASSERT_TRUE(user.Type(order, "150.00"));
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
-  ASSERT_NE(confirm, 0u);
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, &order, &confirm));
   // The server is slow to answer; the connection goes before the reply.
   user.server().Ask("set slow_ms 60000");
   const size_t logged = user.Log().size();
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
   ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
-  before = user.Shown();
+  const std::set<uintptr_t> before = user.Shown();
   user.server().Ask("drop");
   // The box says what the line says.
   EXPECT_EQ(user.AnswerBox(before, "エラー", "order_lost", logged),
