@@ -146,8 +146,11 @@ LRESULT CQNTickerStatic::OnNotice(WPARAM code, LPARAM data) {
     case QN2::QNM_SNAPSHOT: OnSnapshotNotice(handle); break;
     case QN2::QNM_CONNECTED: connected_ = TRUE; break;
     case QN2::QNM_LOGIN_CANCELLED:
-    case QN2::QNM_OFFLINE_SELECTED:
-    case QN2::QNM_DISCONNECTED: connected_ = FALSE; break;
+    case QN2::QNM_OFFLINE_SELECTED: connected_ = FALSE; break;
+    case QN2::QNM_DISCONNECTED:
+      connected_ = FALSE;
+      ForgetInterests();
+      break;
     default: break;
   }
   return 1;

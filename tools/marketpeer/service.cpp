@@ -3,6 +3,7 @@
 // seed (or read from "<CMD>.txt" files of the data folder).
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -336,13 +337,22 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
   int step = ticks ? 1 : BarSeconds(type);
   bool countMode = f[14] == "D";
   long count = countMode ? std::atol(f[15].c_str()) : 0;
+  // A contract month (root + "YYYYMM", not a continuous or pseudo series)
+  // trades up to its last session day, the month's 8th: its history ends
+  // there, so that the pages of a continuous series, one contract each,
+  // step back in time.
+  std::time_t latest = now;
+  const std::string& month = f[6];
+  if (month.size() == 6 && month != "000000" && month[0] != '9' &&
+      std::all_of(month.begin(), month.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    latest = std::min(latest, FromJst(month + "08", "235959"));
   std::time_t start, end;
   if (countMode) {
-    end = now;
-    start = end - static_cast<std::time_t>(std::min<long>(count, 5000)) * step;
+    end = latest;
+    start = end - static_cast<std::time_t>(count) * step;
   } else {
     start = f[10] == "00000000" ? now - 100L * step : FromJst(f[10], f[11]);
-    end = f[12] == "ZZZZZZZZ" ? now : FromJst(f[12], "235959");
+    end = f[12] == "ZZZZZZZZ" ? latest : std::min(latest, FromJst(f[12], "235959"));
   }
   std::vector<std::string> rows;
   // Prices travel as whole numbers in the root's scale (10 to the power of
@@ -350,10 +360,10 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
   // they are, in decimal count 0.
   const bool pseudo = f[6] == "900001" || f[6] == "900002";
   auto price = [&](double p) { return pseudo ? FormatPrice(p, r->decimals) : ScaledPrice(p, r->decimals); };
-  // Bars lie on multiples of their length; at most 5000 rows per answer.
+  // Bars lie on multiples of their length; every row asked for is answered.
   std::time_t first = (start + step - 1) / step * step;
   const long last = static_cast<long>(now / step);
-  for (std::time_t t = first; t <= end && rows.size() < 5000; t += step) {
+  for (std::time_t t = first; t <= end; t += step) {
     long i = static_cast<long>(t / step);
     double close = WalkPrice(*r, seed, i, last);
     std::string d = JstDate(t), tm = JstTime(t);

@@ -84,6 +84,9 @@ class CQNTickerStatic : public CStatic {
   LRESULT OnInitializeSymbols(WPARAM, LPARAM);
   void OnDestroy();
   virtual BOOL RegisterInterests() { return FALSE; }
+  // The agent forgets every interest when the connection is lost: what
+  // the strip held is registered anew after the next connection.
+  virtual void ForgetInterests() {}
   // The mouse handling without the client-rectangle test.
   void MouseEvent(int event, UINT flags, int x, int y);
   void SetScrollTimer();
@@ -150,6 +153,7 @@ class CQNTickerQuote : public CQNTickerStatic {
 
  protected:
   BOOL RegisterInterests() override;
+  void ForgetInterests() override { interests_.clear(); }
 
  private:
   struct Fonts;

@@ -169,10 +169,13 @@ void QL2SiFormula::Update(OHLCData& data, int skip) {
     ended = data.CheckNewBarCreatedFlag() || data.IsBarCompleted();
   }
   if (ended) {
+    // (A step that waits out a session break or the time out of session
+    // leaves the bars behind it waiting as well.)
     if (eData) {
       EStep(data, skip);
-    } else {
-      MarketSessionStep(data, skip);
+      CatchUp(data, skip, true);
+    } else if (MarketSessionStep(data, skip)) {
+      CatchUp(data, skip, false);
     }
   } else if (e.GetCurrentBar() > skip) {
     e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 8, NO_VALUE);
@@ -182,13 +185,41 @@ void QL2SiFormula::Update(OHLCData& data, int skip) {
   PublishTradeLogs(rebind);
 }
 
-// Moves to the next bar, if there is one, and processes its opening.
+// Moves to the next bar, if there is one, and processes its opening. The
+// series' current price is the last bar's: a bar passed over on the way
+// (see CatchUp) fills along its own path only.
 void QL2SiFormula::BeginNextBar(OHLCData& data) {
   Q2_SigEnv& e = SigEnv();
   if (!e.NextBar(0)) return;
   OpenStage();
-  e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 0, NO_VALUE);
+  if (e.IsLastBar(0)) e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 0, NO_VALUE);
   closeStageDone = false;
+}
+
+// Trades of several bars can reach the series before the chart runs the
+// strategy again (a burst from the feed, one notice for all of them). A
+// step moves the environment one bar on; every bar still behind the
+// series' last one is complete, so it runs and closes as its own update
+// would have run it, and the next bar opens. Without this the strategy
+// would stay that many bars behind the series for good.
+void QL2SiFormula::CatchUp(OHLCData& data, int skip, bool eData) {
+  Q2_SigEnv& e = SigEnv();
+  while (!e.IsLastBar(0)) {
+    const int before = e.GetCurrentBar();
+    // The bar's results after its opening, as its own update records them.
+    e.RecordBarEquity();
+    if (eData && data.GetPeriodType() == Day) {
+      EStep(data, skip);
+    } else if (eData && e.GetCurrentBar() > skip) {
+      e.FillOnBarPath();
+      RunBarGuarded();
+      CloseStage();
+      BeginNextBar(data);
+    } else {
+      RunCompletedBar(data, skip);
+    }
+    if (e.GetCurrentBar() == before) return;
+  }
 }
 
 void QL2SiFormula::EStep(OHLCData& data, int skip) {
@@ -221,20 +252,25 @@ void QL2SiFormula::EStep(OHLCData& data, int skip) {
   BeginNextBar(data);
 }
 
-void QL2SiFormula::MarketSessionStep(OHLCData& data, int skip) {
-  Q2_SigEnv& e = SigEnv();
+bool QL2SiFormula::MarketSessionStep(OHLCData& data, int skip) {
   for (;;) {
     const SessionTime now = data.GetMarketTime();
     if (now != lastMarketTime) {
       lastMarketTime = now;
       // Day bars and longer wait out a session break.
-      if (data.GetPeriodType() <= Day && now == SessionBreak) return;
+      if (data.GetPeriodType() <= Day && now == SessionBreak) return false;
       break;
     }
     if (now != OutOfSession) break;
     data.UpdateMarketTime(data.GetLastTime());
-    if (data.GetMarketTime() == OutOfSession) return;
+    if (data.GetMarketTime() == OutOfSession) return false;
   }
+  RunCompletedBar(data, skip);
+  return true;
+}
+
+void QL2SiFormula::RunCompletedBar(OHLCData& data, int skip) {
+  Q2_SigEnv& e = SigEnv();
   e.FillOnBarPath();
   RunBarGuarded();
   if (e.GetCurrentBar() <= skip) {

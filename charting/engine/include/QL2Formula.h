@@ -114,7 +114,13 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   void FullRun(Strategy& strategy, OHLCData& data, int skip);
   void Update(OHLCData& data, int skip);
   void EStep(OHLCData& data, int skip);
-  void MarketSessionStep(OHLCData& data, int skip);
+  // False when it waits (a session break, out of session) and runs nothing.
+  bool MarketSessionStep(OHLCData& data, int skip);
+  // The run of the environment's bar once it is complete, then the move
+  // to the next bar (the market-session step after its session checks).
+  void RunCompletedBar(OHLCData& data, int skip);
+  // Bars the series gained behind the environment's bar in one update.
+  void CatchUp(OHLCData& data, int skip, bool eData);
   void OpenStage();
   void CloseStage();
   void BeginNextBar(OHLCData& data);

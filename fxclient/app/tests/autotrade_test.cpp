@@ -603,6 +603,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
     AddChartEnv(env);
+    if (!reconnectSeconds_.empty()) env.push_back("RUN_RECONNECT_SECONDS=" + reconnectSeconds_);
     const int out = ::open((root_ / "home.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out, 0);
     pid_t home = -1;
@@ -809,6 +810,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   // The saved chart's period type, Breakout's length and the symbol.
   std::string period_ = "5", length_ = "20", symbol_ = "USDJPY";
   std::string clock_;                          // marketpeer's clock at its start ("" its own)
+  std::string reconnectSeconds_;               // the feed's automatic reconnection ("" as scripts/home sets it)
   std::string marketRead_;
   std::unique_ptr<qntest::MarketPeer> market_;
 };
@@ -1030,37 +1032,124 @@ class AutoTradeRoadThroughMidnight : public AutoTradeRoadWithTheChart {
     symbol_ = "EURJPY";
     clock_ = "20270101235630";
   }
-};
+  // The minutes of the driven clock, across 00:00 Japan time.
+  static constexpr const char* kMinutes[] = {"20270101235710", "20270101235810", "20270101235910", "20270102000010",
+                                             "20270102000110", "20270102000210", "20270102000310"};
 
-TEST_F(AutoTradeRoadThroughMidnight, AOneMinuteChartKeepsMakingBarsAcrossMidnight) {
-  const uintptr_t launcher = StartFromLauncher();
-  ASSERT_NE(launcher, 0u) << "the launcher";
-  ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
-  ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
-  ASSERT_NE(StartOrdering(launcher), 0u) << "ordering started on the trading screen, told to the program";
-  // Each minute two ticks: far above (or below) every price so far, then
-  // the same again, so that each new bar breaks the last one's range; the
-  // breakout fills at the next bar's first trade: from 23:59 on, each bar
-  // fills the breakout of the one before, an exit and an entry at its
-  // opening price, each sent to the client, before the next minute comes.
-  // The server's time comes after the minute's first trades, as its
-  // answer to the feed's next ping brings it.
-  const char* minutes[] = {"20270101235710", "20270101235810", "20270101235910", "20270102000010",
-                           "20270102000110", "20270102000210", "20270102000310"};
-  for (size_t i = 0; i < std::size(minutes); ++i) {
-    const std::string clock = minutes[i];
+  // The client starts the program, whose restored chart takes its history
+  // and asks for the price; ordering starts on the trading screen.
+  void StartTheMinuteChart() {
+    const uintptr_t launcher = StartFromLauncher();
+    ASSERT_NE(launcher, 0u) << "the launcher";
+    ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
+    ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
+    ASSERT_NE(StartOrdering(launcher), 0u) << "ordering started on the trading screen, told to the program";
+  }
+  // The price of minute i's trades: far above (or below) every price so
+  // far, so that each new bar breaks the last one's range.
+  static int MinutePrice(size_t i) {
+    return i % 2 ? 100000 - static_cast<int>(i) * 1000 : 300000 + static_cast<int>(i) * 1000;
+  }
+  // The bar of a driven clock's minute as the order-signal log names it.
+  static std::string BarText(const std::string& clock) {
+    return ", " + clock.substr(0, 4) + "-" + clock.substr(4, 2) + "-" + clock.substr(6, 2) + " " + clock.substr(8, 2) +
+           ":" + clock.substr(10, 2) + ", ";
+  }
+  // Minute i: two ticks at its price; the breakout fills at the next
+  // bar's first trade: from the third minute on, each bar fills the
+  // breakout of the one before, an exit and an entry at its opening
+  // price, each sent to the client, before the next minute comes. The
+  // server's time comes after the minute's first trades, as its answer to
+  // the feed's next ping brings it.
+  void TradeMinute(size_t i, bool fills = true) {
+    const std::string clock = kMinutes[i];
     SCOPED_TRACE(clock);
     ASSERT_TRUE(market_->Set("clock", clock));
-    const int price = i % 2 ? 100000 - static_cast<int>(i) * 1000 : 300000 + static_cast<int>(i) * 1000;
-    ASSERT_NO_FATAL_FAILURE(Push({price, price}));
+    ASSERT_NO_FATAL_FAILURE(Push({MinutePrice(i), MinutePrice(i)}));
     market_->Command("time");
     ASSERT_EQ(MarketLine("TIMED"), "TIMED");
     ASSERT_TRUE(AppSettled()) << "the program took the minute's trades";
-    if (i < 2) continue;
-    const std::string bar = ", " + clock.substr(0, 4) + "-" + clock.substr(4, 2) + "-" + clock.substr(6, 2) + " " +
-                            clock.substr(8, 2) + ":" + clock.substr(10, 2) + ", ";
+    if (i < 2 || !fills) return;
+    const std::string bar = BarText(clock);
     ASSERT_TRUE(WaitUntil([&] { return Count(SignalLines(), bar) == 2; })) << "the fills of the bar:\n" << SignalLog();
   }
+};
+
+TEST_F(AutoTradeRoadThroughMidnight, AOneMinuteChartKeepsMakingBarsAcrossMidnight) {
+  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
+  for (size_t i = 0; i < std::size(kMinutes); ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i));
+  for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
+}
+
+// Minutes of trades arriving in one burst (a feed catching up): the
+// program takes them all before it draws or runs the strategy again, and
+// every bar's fills are still made and sent, each one order.
+TEST_F(AutoTradeRoadThroughMidnight, EveryBarOfABurstOfMinutesIsFilled) {
+  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
+  for (size_t i = 0; i < std::size(kMinutes); ++i) {
+    SCOPED_TRACE(kMinutes[i]);
+    ASSERT_TRUE(market_->Set("clock", kMinutes[i]));
+    ASSERT_NO_FATAL_FAILURE(Push({MinutePrice(i), MinutePrice(i)}));
+  }
+  market_->Command("time");
+  ASSERT_EQ(MarketLine("TIMED"), "TIMED");
+  for (size_t i = 2; i < std::size(kMinutes); ++i) {
+    const std::string bar = BarText(kMinutes[i]);
+    EXPECT_TRUE(WaitUntil([&] { return Count(SignalLines(), bar) == 2; })) << bar << ":\n" << SignalLog();
+  }
+  // Each fill is one check at tradepeer.
+  const size_t fills = SignalLines().size();
+  while (Count(orders_, "ORDERREQ 8171 ") < fills) ASSERT_NE(ServerLine("ORDERREQ 8171 "), "") << transcript_;
+  for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
+}
+
+// The market-data server drops the live connection in the last minute
+// before midnight: the feed, whose automatic reconnection is on as the
+// communication settings keep it (after one second here), logs in again
+// as a reconnection and watches every symbol it watched before (the
+// chart's and the ticker's); the chart fetches the bars it missed, and
+// the bars after midnight are made and filled as before the drop.
+class AutoTradeRoadThroughAReconnect : public AutoTradeRoadThroughMidnight {
+ protected:
+  AutoTradeRoadThroughAReconnect() { reconnectSeconds_ = "1"; }
+  // The symbols of the interest requests marketpeer read so far, from `from` on.
+  std::set<std::string> Watched(size_t from = 0) const {
+    std::set<std::string> symbols;
+    std::istringstream in(marketRead_.substr(from));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("RT< ADS ", 0) != 0) continue;
+      std::istringstream list(line.substr(line.find(' ', 8) + 1));
+      for (std::string symbol; std::getline(list, symbol, ',');) symbols.insert(symbol);
+    }
+    return symbols;
+  }
+  size_t HistoryAnswers() const { return Occurrences(HomeLog(), "HistoricalData:" + symbol_); }
+};
+
+TEST_F(AutoTradeRoadThroughAReconnect, BarsKeepComingAfterTheFeedLogsInAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
+  for (size_t i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i));
+  const std::set<std::string> watched = Watched();
+  ASSERT_TRUE(watched.count(symbol_)) << marketRead_;
+  const size_t answers = HistoryAnswers();
+  market_->Command("drop");
+  ASSERT_EQ(MarketLine("DROPPED"), "DROPPED");
+  ASSERT_NE(MarketLine("RT CLOSED"), "") << "the live connection closed";
+  const size_t dropped = marketRead_.size();
+  const std::string again = MarketLine("RT< CN");
+  ASSERT_EQ(again.rfind("RT< CNF user=", 0), 0u) << "a login marked as a reconnection: " << again;
+  ASSERT_NE(MarketLineWhere([&](const std::string& line) {
+              return line.rfind("RT< ADS ", 0) == 0 && Watched(dropped) == watched;
+            }),
+            "")
+      << "every symbol is watched again";
+  // The chart asks for the bars from its last one on; once they are in,
+  // the minutes go on. The strategy's position after the missed bars is
+  // the history's, so the fills are counted from the second bar after the
+  // first traded minute on, when the pushed prices decide it again.
+  ASSERT_TRUE(WaitUntil([&] { return HistoryAnswers() > answers; })) << HomeLog();
+  ASSERT_TRUE(AppSettled());
+  for (size_t i = 3; i < std::size(kMinutes); ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i, i >= 5));
   for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
 }
 

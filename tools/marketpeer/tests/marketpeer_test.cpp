@@ -205,6 +205,39 @@ TEST_F(MarketPeerTest, HistoryInRangeAndCountMode) {
   EXPECT_EQ(Fields(Lines(none)[0]), 5u);
 }
 
+// A history request is answered whole, however many rows it asks for (the
+// feed pages only by contract month): a range of more than a week of
+// minute bars up to the server's clock, a count of ticks beyond any page
+// size. A contract month's answer ends at its last session day (the
+// month's 8th), so that each page of a continuous series, one contract
+// each, lies before the one after it.
+TEST_F(MarketPeerTest, HistoryAnswersEveryRowAskedAndAContractEndsAtItsLastDay) {
+  ASSERT_TRUE(peer.Set("clock", "20270101235630"));
+  struct Case {
+    const char* what;
+    const char* request;
+    size_t rows;
+    const char* newest;  // date and time of the newest row
+  } cases[] = {
+      {"minute bars since 25 December", "EURJPY,000000,0,0,F,20261225,000000,ZZZZZZZZ,ZZZZZZ,A,ZZZZZ", 7 * 1440 + 1437,
+       "20270101,235600"},
+      {"12000 ticks", "USDJPY,000000,0,0,T,20270101,ZZZZZZ,00000000,000000,D,12000", 12000, "20270101,235630"},
+      {"the December contract's last 100 minutes", "NK225F,202612,0,0,F,20270101,ZZZZZZ,00000000,000000,D,100", 100,
+       "20261208,235900"},
+      {"the March contract's last 100 minutes", "NK225F,202703,0,0,F,20270101,ZZZZZZ,00000000,000000,D,100", 100,
+       "20270101,235600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rest = std::string("7,") + c.request + ",ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+    const std::vector<std::string> lines = Lines(Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, rest)).body);
+    ASSERT_EQ(lines.size(), c.rows + 1) << (lines.empty() ? "" : lines[0]);
+    const bool oldestFirst = lines[0].ends_with(",A");
+    const std::string& newest = oldestFirst ? lines.back() : lines[1];
+    EXPECT_EQ(newest.substr(0, 15), c.newest) << newest;
+  }
+}
+
 // The FX pairs tradepeer streams too end their histories at its base
 // rates, whatever the bar length: the charts and the FX client's rates
 // list show the same market.

@@ -371,6 +371,50 @@ TEST_F(CompiledStrategyTest, RealTimeFollowsTicksAndNewBars) {
   }
 }
 
+// A trade's entry: its bar, order type and price.
+struct Fill {
+  int bar, orderType;
+  double price;
+  bool operator==(const Fill&) const = default;
+};
+void PrintTo(const Fill& f, std::ostream* out) { *out << "bar " << f.bar << " type " << f.orderType << " at " << f.price; }
+
+// Trades of several new bars taken in one update (the chart runs the
+// strategy once for a burst of them) fill as an update per trade does:
+// each bar behind the last runs, its order fills at the next bar's open,
+// and the strategy stands on the series' last bar, where the next trade
+// goes on from.
+TEST_F(CompiledStrategyTest, NewBarsOfOneUpdateEachRunAsTheirOwnUpdateWould) {
+  const StoredFormula flip = Signal(
+      "Flip",
+      "#if (q2_bar_idx(env, 0) % 2) q2_order(env, Q2_BUYLONG, \"B\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+      "#if (q2_bar_idx(env, 0) % 2 == 0) q2_order(env, Q2_SELLSHORT, \"S\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n");
+  const auto run = [&](bool burst) {
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    Make({flip}, 1);
+    FillSeries(*data_, kBars);
+    strategy_->ExecScript(*data_);
+    for (int bar = 6; bar < 10; ++bar) {
+      Tick(bar, 1, 14.0 + bar);
+      if (!burst) strategy_->ExecScript(*data_);
+    }
+    if (burst) strategy_->ExecScript(*data_);
+    Tick(10, 1, 30.0);  // the first trade after the burst
+    strategy_->ExecScript(*data_);
+    std::vector<Fill> fills;
+    for (const auto& trade : strategy_->GetTradeLogs())
+      fills.push_back({trade.entry.bar, trade.entry.orderType, trade.entry.price});
+    return std::make_pair(fills, strategy_->MarketPosition());
+  };
+  const auto [perTrade, perTradePositions] = run(false);
+  const auto [burst, burstPositions] = run(true);
+  ASSERT_FALSE(perTrade.empty());
+  EXPECT_EQ(perTrade.back().bar, 10) << "the last bar's open filled";
+  EXPECT_EQ(burst, perTrade);
+  EXPECT_EQ(burstPositions, perTradePositions);
+}
+
 TEST_F(CompiledStrategyTest, TicksOfAnOpenBarFillPendingOrders) {
   Make({Signal("Stop",
                "#if (q2_bar_idx(env, 0) == 5) q2_order(env, Q2_BUYLONG, \"Up\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, 14.5, "
