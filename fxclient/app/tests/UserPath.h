@@ -661,6 +661,8 @@ class FxSession {
   }
   std::string Output() const { return ReadFile(root_ / "output.txt"); }
 
+  // The file of the last picture taken (empty before the first).
+  const fs::path& LastPicture() const { return lastPicture_; }
   // A picture of the whole screen (on the X screen only).
   void Picture(const std::string& step) { PictureFile(step); }
   // The same, with the file it was written to; empty off the X screen or
@@ -668,6 +670,7 @@ class FxSession {
   fs::path PictureFile(const std::string& step) {
     if (!xscreen_) return {};
     const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
+    lastPicture_ = file;
     const std::string display = ReadFile(root_ / "x.display");
     EXPECT_FALSE(display.empty()) << step;
     std::vector<std::string> env = Environment();
@@ -727,7 +730,7 @@ class FxSession {
 
   std::string name_;
   bool xscreen_, desktop_;
-  fs::path root_, pictures_;
+  fs::path root_, pictures_, lastPicture_;
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
   bool ended_ = false;

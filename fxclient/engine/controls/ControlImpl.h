@@ -32,6 +32,7 @@
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXEventHandler.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXWindow.h"
 #include "platform/window.h"
@@ -568,8 +569,9 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   HRESULT OnModifyCtrl(LONG nflag, LONG wp, LONG lp) override { return ModifyTree(nflag, wp, lp); }
   // System notices sent down the tree by the frames: 100 the style sheet
   // was reloaded (the style, the state and the image are resolved again),
-  // 101 passed on as it is, 102 stops the animations; "onsysnotic" fires
-  // for every notice.
+  // 101 passed on as it is, 102 stops the animations, 103 (the account's
+  // orders changed, ux::kSysNotifyOrders) passed on as it is; "onsysnotic"
+  // fires for every notice.
   HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override {
     if (nflag == 100) {
       delete image_;
@@ -578,7 +580,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       if (!imageName_.empty()) LoadImageObject(imageName_, imageSize_[0], imageSize_[1]);
     }
     if (nflag == 102 && (styleEx_ & NCE_ANIMATE)) Modify_StyleEx(NCE_ANIMATE, 0);
-    if (nflag == 100 || nflag == 101 || nflag == 102)
+    if (nflag == 100 || nflag == 101 || nflag == 102 || nflag == ux::kSysNotifyOrders)
       for (const Child& c : Children()) c.node->Control()->OnSysNotify(nflag, wp, lp);
     Fire(ux::kEventSysNotify, {nflag, wp, lp});
     return S_OK;

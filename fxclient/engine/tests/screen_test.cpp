@@ -592,8 +592,8 @@ TEST_F(Screens, AChangedValueBlinksForTheAnimationCountThenStops) {
 }
 
 // System notices go down the whole tree and fire "onsysnotic" with the
-// notice and its argument on every control that binds it; 102 stops the
-// animations, so a change no longer blinks.
+// notice and its argument on every control that binds it (an accepted
+// order's too); 102 stops the animations, so a change no longer blinks.
 TEST_F(Screens, SystemNoticesReachEveryControlAndStopTheAnimations) {
   CUXWndDialog* dialog = Open("scr\\notices.zsx");
   ASSERT_NE(dialog, nullptr);
@@ -602,6 +602,10 @@ TEST_F(Screens, SystemNoticesReachEveryControlAndStopTheAnimations) {
   Handler<void (*)()>("FxTestHandlerReset")();
   dialog->OnSysNotify(101, 7, 0);
   EXPECT_EQ(Calls(), "OnArgs2(101,7);OnArgs2(101,7);");
+  // The notice of an accepted order goes down the tree as well.
+  Handler<void (*)()>("FxTestHandlerReset")();
+  dialog->OnSysNotify(ux::kSysNotifyOrders, 8061, 0);
+  EXPECT_EQ(Calls(), "OnArgs2(103,8061);OnArgs2(103,8061);");
   Handler<void (*)()>("FxTestHandlerReset")();
   dialog->OnSysNotify(102, 0, 0);
   EXPECT_EQ(Calls(), "OnArgs2(102,0);OnArgs2(102,0);");

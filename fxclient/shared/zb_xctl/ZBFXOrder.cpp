@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zb_eng/IUXData.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "platform/registry.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_log/ZBLog.h"
@@ -536,6 +537,24 @@ HRESULT CZBFXOrder::OnResponseData(unsigned char* pHdr, unsigned char*, LONG, LO
   return 0;
 }
 
+namespace {
+
+// Every open screen hears that an order of the account was accepted, so
+// that the screens that show orders and positions (the charts' order lines)
+// ask for them again; nothing without the engine's frame manager.
+void TellOrdersChanged(int code) {
+  IUXMngFrame* frames = nullptr;
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames)) != S_OK ||
+      !frames)
+    return;
+  XCTL_LOG(1, "order notice TR(%d) to the screens.", code);
+  frames->SendSysNotify(ux::kSysNotifyOrders, code, 0);
+  frames->Release();
+}
+
+}  // namespace
+
 void CZBFXOrder::OnReply(const RequestLinker& request, unsigned char* pHdr, unsigned char* pData, LONG nDataLen,
                          char* lpszErrMsg) {
   const int code = Read<int32_t>(pHdr + 8);
@@ -550,6 +569,9 @@ void CZBFXOrder::OnReply(const RequestLinker& request, unsigned char* pHdr, unsi
     XCTL_LOG(2, "check reply of a replaced order dropped. TR(%d)", code);
     return;
   }
+  // An accepted order changed the account, whether or not its screen is
+  // still open.
+  if (code <= 8100 && errNo < kErrorPath) TellOrdersChanged(code);
   if (!HostAlive()) {
     XCTL_LOG(3, "reply TR(%d) has no host window.", code);
     if (check) check_ = errNo >= kErrorPath ? Check::Refused : Check::Answered;

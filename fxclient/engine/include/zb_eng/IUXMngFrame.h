@@ -18,6 +18,15 @@ struct IEnumUnknown;
 
 inline constexpr IID IID_IUXMngFrame = ux::MakeGuid("{11C6A35C-8C9E-4315-B3A2-4D31F9EE1D53}");
 
+namespace ux {
+// The system notice that the account's orders or positions changed (an
+// order placed, amended, cancelled or settled was accepted; wParam the
+// order's transaction code): sent to every screen by SendSysNotify and down
+// each screen's whole tree, so that a screen that shows orders asks for
+// them again.
+inline constexpr LONG kSysNotifyOrders = 103;
+}  // namespace ux
+
 #define UX_TABLE_IUXMngFrame(M) \
   M(50, GET, MDIFrame, (VARIANT_BOOL* pVal)) \
   M(50, PUT, MDIFrame, (VARIANT_BOOL value)) \

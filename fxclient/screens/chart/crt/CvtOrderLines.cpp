@@ -218,9 +218,16 @@ int DrawOrders(OrderCommand command, HWND chart, const std::vector<std::string>&
                bool twoPriceRule) {
   if (!command) return -1;
   command(chart, 0, nullptr);
+  // The prices drawn, as the list gives them, told in the log for whoever
+  // follows the chart.
+  std::string prices;
   for (const std::string& row : rows)
-    for (_ST_OEP_ORDER& line : OrderLines(row, exchange, twoPriceRule)) command(chart, 1, &line);
+    for (_ST_OEP_ORDER& line : OrderLines(row, exchange, twoPriceRule)) {
+      command(chart, 1, &line);
+      prices += " " + Trim(line.strText[line.nLeg == 1 ? 2 : 1]);
+    }
   command(chart, 9, nullptr);
+  WriteLog(1, "CvtOrderLines", "DrawOrders", __LINE__, "order lines drawn:%s", prices.c_str());
   return 0;
 }
 

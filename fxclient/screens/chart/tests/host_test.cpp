@@ -265,17 +265,18 @@ TEST_F(ChartHost, ChartNoticesReachTheSinkAndTheShowFlagsFollowTheChart) {
   EXPECT_EQ(sink.notices[0].library, host->ChartLibrary());
   EXPECT_EQ(sink.notices[0].kind, 7);
   EXPECT_EQ(sink.notices[0].value, 81);
-  // The chart's own setting turned on and reported: the host follows it.
-  int on = 1;
-  ASSERT_EQ(host->ChartFlag(1, 1, &on), 1);
-  EXPECT_EQ(host->ShowOrderFlag(), 0);
-  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+  // The installation's style shows the account's orders; the chart's own
+  // setting turned off, on and off again, each reported: the host follows
+  // it, and only once reported.
   EXPECT_EQ(host->ShowOrderFlag(), 1);
-  int off = 0;
-  host->ChartFlag(1, 1, &off);
-  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
-  EXPECT_EQ(host->ShowOrderFlag(), 0);
-  EXPECT_EQ(sink.notices.size(), 3u) << "every notice goes on to the sink";
+  int off = 0, on = 1;
+  for (int* value : {&off, &on, &off}) {
+    ASSERT_EQ(host->ChartFlag(1, 1, value), 1);
+    EXPECT_EQ(host->ShowOrderFlag(), 1 - *value);
+    ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+    EXPECT_EQ(host->ShowOrderFlag(), *value);
+  }
+  EXPECT_EQ(sink.notices.size(), 4u) << "every notice goes on to the sink";
   host->SetNotifySink(nullptr, nullptr);
 }
 

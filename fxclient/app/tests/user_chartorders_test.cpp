@@ -1,0 +1,145 @@
+// The FX chart screen beside the order screens, as a user trades with it
+// open: the order lines follow the account's orders without a reload.
+#include <QImage>
+
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// On the X screen: the chart's plot area of a chart screen opened first
+// (columns and rows of the picture), a label of the screen's tool bar in
+// its client coordinates (a click there only activates the screen), and
+// the amend screen's amend button.
+constexpr int kPlotLeft = 230, kPlotRight = 690, kPlotTop = 300, kPlotBottom = 800;
+constexpr int kChartLabelX = 30, kChartLabelY = 36;
+constexpr int kAmendX = 480, kAmendY = 474;
+// The amendment's confirmation: its amend button.
+constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
+
+// The prices of the order lines the chart drew last after the log's
+// position `from` ("" none yet), as the chart module tells them.
+std::string OrderLinesAfter(FxSession& user, size_t from) {
+  const std::string log = user.Log(), mark = "order lines drawn:";
+  const size_t at = log.rfind(mark);
+  if (at == std::string::npos || at < from) return "?";
+  const size_t end = log.find('\n', at);
+  std::string prices = log.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
+  while (!prices.empty() && (prices.back() == '\r' || prices.back() == ' ')) prices.pop_back();
+  while (!prices.empty() && prices.front() == ' ') prices.erase(0, 1);
+  return prices;
+}
+
+// Where the picture of the X screen shows the main window's top left
+// corner (the screen around it is black) and the row of the chart's order
+// line (its green dashes) between the columns `left` and `right`, both
+// found from the picture; -1 where not found.
+struct LineInPicture {
+  int originX = -1, originY = -1, row = -1;
+};
+LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int top, int bottom) {
+  LineInPicture found;
+  const QImage image(QString::fromStdString(picture.string()));
+  if (image.isNull()) return found;
+  auto dark = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0; };
+  for (int x = 0; x < image.width() && found.originX < 0; ++x)
+    if (!dark(x, image.height() / 3)) found.originX = x;
+  for (int y = 0; y < image.height() && found.originY < 0; ++y)
+    if (!dark(image.width() / 3, y)) found.originY = y;
+  int best = 0;
+  for (int y = top; y < bottom && y < image.height(); ++y) {
+    int green = 0;
+    for (int x = left; x < right && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      green += qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100 ? 1 : 0;
+    }
+    if (green > best) best = green, found.row = y;
+  }
+  return found;
+}
+
+}  // namespace
+
+// The chart screen open on USD/JPY while a limit order of that pair is
+// placed from the new order screen: once the order is taken, the chart
+// asks the account's orders again and draws the new order's line, with no
+// reload of the pair.
+TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_orders_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart"));
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "chart");
+  ASSERT_NE(chart, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == ""; })) << "no order yet";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_no_order");
+
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Settle(order));
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "156.050"));
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "confirmation");
+  ASSERT_NE(confirm, 0u);
+  before = user.Shown();
+  logged = user.Log().size();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == "156.050"; }))
+      << "the new order's line: " << OrderLinesAfter(user, logged);
+  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_with_order");
+  if (display.xscreen) {
+    // The line dragged 40 pixels up, where the picture shows it: the chart
+    // asks the order and opens the amend screen on the dragged price,
+    // whose amendment is taken; the line stays at the new price.
+    const LineInPicture line = FindOrderLine(user.LastPicture(), kPlotLeft, kPlotRight, kPlotTop, kPlotBottom);
+    ASSERT_GE(line.row, 0) << "the order line in the picture";
+    ASSERT_GE(line.originX, 0);
+    const uintptr_t main = reinterpret_cast<uintptr_t>(user.Frame());
+    const int x = (kPlotLeft + kPlotRight) / 2 - line.originX, y = line.row - line.originY;
+    ASSERT_TRUE(user.Click(chart, kChartLabelX, kChartLabelY));
+    ASSERT_TRUE(user.Settle());
+    before = user.Shown();
+    ASSERT_TRUE(user.Drag(main, x, y, main, x, y - 40));
+    const uintptr_t amend = user.Opened(before, "注文訂正", "RECV 8461 ", "amend");
+    ASSERT_NE(amend, 0u) << "the dragged line opens the amend screen";
+    ASSERT_TRUE(user.Settle(amend));
+    user.Picture("amend");
+    const uintptr_t check = user.ClickOpens(amend, kAmendX, kAmendY, "RECV 8165 ", "注文訂正確認", "amend_check");
+    ASSERT_NE(check, 0u) << "the amendment's check and its confirmation";
+    before = user.Shown();
+    logged = user.Log().size();
+    ASSERT_TRUE(user.Click(check, kAmendOrderX, kAmendOrderY));
+    ASSERT_NE(user.server().WaitFor("RECV 8065 "), "") << "the amendment itself";
+    EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", "amend_done"), "注文の訂正を受け付けました。");
+    const std::vector<std::string> booked = BookedOrders(user.server());
+    ASSERT_FALSE(booked.empty());
+    ASSERT_NE(booked[0].find(" WORKING "), std::string::npos) << booked[0];
+    EXPECT_EQ(booked[0].find(" 156.050 "), std::string::npos) << "the order moved: " << booked[0];
+    // The line drawn after the amendment is at the order's new price, the
+    // one the book holds.
+    std::string now;
+    EXPECT_TRUE(user.WaitUntil([&] {
+      now = OrderLinesAfter(user, logged);
+      return now != "?" && now != "156.050";
+    })) << "the line after the amendment: " << now;
+    EXPECT_NE(booked[0].find(" " + now + " WORKING "), std::string::npos) << now << " against the book: " << booked[0];
+    ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("chart_amended");
+  }
+  ASSERT_TRUE(user.Close(chart, "chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
