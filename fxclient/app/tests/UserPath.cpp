@@ -28,6 +28,18 @@ std::string TitleOf(uintptr_t window) {
 
 std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
 
+void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm) {
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  *order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  ASSERT_NE(*order, 0u);
+  ASSERT_TRUE(user.Settle(*order));
+  ASSERT_TRUE(user.Click(*order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(*order, price));
+  *confirm = user.ClickOpens(*order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
+  ASSERT_NE(*confirm, 0u);
+}
+
 PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
   const std::string placed = "notice pop-up in at ";
   PopupPlacement p;

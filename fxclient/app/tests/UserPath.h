@@ -759,6 +759,10 @@ class FxDesktopUserPath : public FxUserPath {};
 // <symbol> <side> <quantity> <price> <status> ...").
 std::vector<std::string> BookedOrders(Server& server);
 
+// The new order screen opened from the order bar, a limit price typed and
+// its confirmation opened.
+void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm);
+
 // A menu item, the screen it opens (its title) and the request that screen
 // sends.
 struct MenuScreen {

@@ -1,5 +1,6 @@
 // The FX chart screen beside the order screens, as a user trades with it
-// open: the order lines follow the account's orders without a reload.
+// open: the order lines follow the account's orders without a reload, a
+// new order's as well as one amended by dragging its line.
 #include <QImage>
 
 #include "UserPath.h"
@@ -63,7 +64,9 @@ LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int to
 // The chart screen open on USD/JPY while a limit order of that pair is
 // placed from the new order screen: once the order is taken, the chart
 // asks the account's orders again and draws the new order's line, with no
-// reload of the pair.
+// reload of the pair. On the X screen the line is then dragged to another
+// price and the amendment given in the amend screen it opens: once that is
+// taken the line is drawn at the order's new price.
 TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -78,16 +81,8 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_no_order");
 
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
-  ASSERT_NE(order, 0u);
-  ASSERT_TRUE(user.Settle(order));
-  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
-  ASSERT_TRUE(user.Type(order, "156.050"));
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "confirmation");
-  ASSERT_NE(confirm, 0u);
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "156.050", &order, &confirm));
   before = user.Shown();
   logged = user.Log().size();
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));

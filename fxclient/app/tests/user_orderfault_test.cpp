@@ -5,23 +5,6 @@
 #include "UserPath.h"
 
 namespace fxuser {
-namespace {
-
-// The new order screen opened from the order bar, a limit price typed and
-// its confirmation opened.
-void ConfirmALimitOrder(FxSession& user, uintptr_t* order, uintptr_t* confirm) {
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
-  *order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
-  ASSERT_NE(*order, 0u);
-  ASSERT_TRUE(user.Settle(*order));
-  ASSERT_TRUE(user.Click(*order, kPriceX, kPriceY));
-  ASSERT_TRUE(user.Type(*order, "150.00"));
-  *confirm = user.ClickOpens(*order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "order_confirmation");
-  ASSERT_NE(*confirm, 0u);
-}
-
-}  // namespace
 
 TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInquiry) {
   const Display display = GetParam();
@@ -29,7 +12,7 @@ TEST_P(FxUserPath, AnOrderWhoseReplyCannotBeReadTellsTheUserToCheckTheOrderInqui
   FxSession user(std::string("order_unreadable_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, &order, &confirm));
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.00", &order, &confirm));
   // The execution's reply claims a cipher its length cannot have.
   user.server().Ask("set garble body");
   const size_t logged = user.Log().size();
@@ -63,7 +46,7 @@ TEST_P(FxUserPath, AnOrderCutOffByALostConnectionSaysSoOnTheMessageLine) {
   FxSession user(std::string("order_lost_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, &order, &confirm));
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.00", &order, &confirm));
   // The server is slow to answer; the connection goes before the reply.
   user.server().Ask("set slow_ms 60000");
   const size_t logged = user.Log().size();
