@@ -182,13 +182,16 @@ std::vector<int> CQuorvChartWnd::GetEnabledChartStyles() {
 void CQuorvChartWnd::ChangeChartStyle(int nStyle, int nOhlcId) {
   CQNOhlcProp* record = Record(nOhlcId);
   if (!record || record->m_nOHLCChartType == nStyle) return;
-  if (!m_objProp.m_bMainChartOnly) {
+  const BOOL derivedBefore = m_objProp.m_bMainChartOnly;
+  if (!derivedBefore) {
     m_dSavedZoomRate = m_objProp.m_fZoomRate;
     m_nSavedScrollPos = m_objProp.m_nStartXIndex;
+    m_dSavedBarWidth = m_objProp.m_dOneBarWidth;
   }
   m_objProp.ClearAllSelections(FALSE);
   record->m_nOHLCChartType = nStyle;
   m_objProp.m_bMainChartOnly = ::IsDerivedChartType(nStyle);
+  if (derivedBefore && !m_objProp.m_bMainChartOnly && m_dSavedBarWidth > 0) m_objProp.m_dOneBarWidth = m_dSavedBarWidth;
   m_objProp.RecalcuAllData(0);
   SetCrntScrollPos(-1);
   m_objProp.CalcuVisibleSpan();

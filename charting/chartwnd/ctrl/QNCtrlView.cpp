@@ -162,9 +162,19 @@ void CQuorvChartWnd::ReCalcuByAreaChanged(BOOL bUpdate) {
   // Without it every slot stands at the plot's left edge and no bar shows.
   if (!(m_objProp.m_dOneBarWidth > 0) && m_objProp.GetVisibleDataCount() > 0 && PlotWidth(base) > 0)
     m_objProp.m_dOneBarWidth = static_cast<double>(PlotWidth(base)) / m_objProp.GetVisibleDataCount();
+  const int d = m_objProp.GetDataCount();
+  // A derived style has far fewer records than the bars they come from (a
+  // few dozen reversals of a month of half-hours): when they leave room in
+  // the plot, the columns widen to the widest bar width that still shows
+  // them all, so that they spread over the chart, not squeezed at its left.
+  if (m_objProp.m_bMainChartOnly && m_objProp.m_dOneBarWidth > 0 && d > 0) {
+    constexpr int kWidest = 56;  // the widest entry of the bar-width table
+    for (int next; (next = m_objProp.GetNextBarWidth(static_cast<int>(m_objProp.m_dOneBarWidth))) > 0 &&
+                   next <= kWidest && static_cast<long>(next) * d <= PlotWidth(base);)
+      m_objProp.m_dOneBarWidth = next;
+  }
   const int c0 = m_objProp.m_dOneBarWidth > 0 ? static_cast<int>(PlotWidth(base) / m_objProp.m_dOneBarWidth) : 0;
   const int v = m_objProp.GetVisibleDataCount();
-  const int d = m_objProp.GetDataCount();
   if (c0 > 0 && c0 != v && d > 0) {
     const int c = std::min(c0, d);
     m_objProp.m_fZoomRate = static_cast<double>(d) / c;

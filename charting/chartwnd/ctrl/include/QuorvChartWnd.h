@@ -415,6 +415,10 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   int m_nSubChartType = 5;
   time_t m_tServerTime = 0;
   double m_dSavedZoomRate = 0;
+  // The one-bar width of the time-based style a change into a derived style
+  // left: the columns of a derived style may widen (ReCalcuByAreaChanged),
+  // and the time-based bars come back at their own width.
+  double m_dSavedBarWidth = 0;
   int m_nSavedScrollPos = 0;
   CString m_strStatusText;
   int m_nPrintFlag = 1;

@@ -324,5 +324,48 @@ TEST_F(CtrlFixture, AWindowNeverZoomedSpreadsItsBarsOverThePlotWhenSized) {
   EXPECT_GT(last - first, plot / 2) << first << " to " << last;
 }
 
+// A derived style has far fewer records than the bars: the columns widen to
+// the widest bar width that still shows them all (not squeezed at the
+// plot's left at the time-based bars' width), and the time-based bars come
+// back at their own width.
+TEST_F(CtrlFixture, ADerivedStyleSpreadsItsFewColumnsAndTheBarsKeepTheirWidth) {
+  MakeChart(400, 800, 500, false, 1800, QN2::Minute);
+  // Half-hours that stay at one price for 50 bars, then jump: a handful of
+  // reversals in 400 bars.
+  std::vector<QN2::QnCandleData> steps = MakeBars(400, Local(2023, 1, 4, 9), 1800);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const double level = 2500 + static_cast<double>(i / 50 % 2) * 100 + static_cast<double>(i / 100) * 30;
+    steps[i].open = steps[i].close = level;
+    steps[i].high = level + 5, steps[i].low = level - 5;
+  }
+  data_->SetData(steps.data(), static_cast<int>(steps.size()));
+  chart_->Redraw(1);
+  CQNMainProp& prop = Wnd()->m_objProp;
+  const double bars = prop.m_dOneBarWidth;
+  ASSERT_GT(bars, 0);
+  CQNChartArea* price = prop.m_aptrArea[0];
+  const int plot = price->m_rcPlot.right - price->m_rcPlot.left;
+  struct Case {
+    int style;
+    const char* name;
+  } cases[] = {{12, "three-line break"}, {10, "kagi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart_->ChangeChartStyle(c.style, 0);
+    ASSERT_TRUE(prop.m_bMainChartOnly);
+    const int slots = prop.GetDataCount();
+    ASSERT_GT(slots, 0);
+    ASSERT_LT(slots * bars * 2, plot) << "few records: " << slots;
+    const double width = prop.m_dOneBarWidth;
+    EXPECT_LE(width * slots, plot) << "every record in view";
+    const int wider = prop.GetNextBarWidth(static_cast<int>(width));
+    EXPECT_TRUE(width == 56 || wider * slots > plot) << width << " is the widest that fits " << slots;
+    EXPECT_EQ(chart_->GetVisibleBarCount(), slots);
+    chart_->ChangeChartStyle(0, 0);
+    EXPECT_FALSE(prop.m_bMainChartOnly);
+    EXPECT_EQ(prop.m_dOneBarWidth, bars) << "the candles at their own width";
+  }
+}
+
 }  // namespace
 }  // namespace ctrltest
