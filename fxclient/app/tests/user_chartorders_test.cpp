@@ -1,9 +1,11 @@
 // The FX chart screen beside the order screens, as a user trades with it
 // open: the order lines follow the account's orders without a reload, a
-// new order's as well as one amended by dragging its line.
+// new order's as well as one amended by dragging its line; the caption's
+// tools open the data window and export the chart's bars.
 #include <QImage>
 
 #include "UserPath.h"
+#include "qntest/WorkbookSheet.h"
 
 namespace fxuser {
 namespace {
@@ -15,6 +17,11 @@ namespace {
 constexpr int kPlotLeft = 230, kPlotRight = 690, kPlotTop = 300, kPlotBottom = 800;
 constexpr int kChartLabelX = 30, kChartLabelY = 36;
 constexpr int kAmendX = 480, kAmendY = 474;
+// The caption's data window and export buttons, in the chart screen's
+// client coordinates.
+constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
+// A point of the chart's bars, in the same coordinates.
+constexpr int kBarsX = 400, kBarsY = 250;
 // The amendment's confirmation: its amend button.
 constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
 
@@ -134,6 +141,61 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
     user.Picture("chart_amended");
   }
   ASSERT_TRUE(user.Close(chart, "chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The chart screen's caption tools as a user tries them once the chart
+// has drawn its bars: the data window opens beside the chart, and the
+// export writes the bars into a workbook in the user's own folder for the
+// desktop's spreadsheet program (none is driven here: the workbook is read
+// back).
+TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart"));
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "chart");
+  ASSERT_NE(chart, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart is drawn";
+  ASSERT_TRUE(user.Settle());
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
+  const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
+  ASSERT_NE(data, 0u) << "the data window opens";
+  // The pointer over the chart's bars: the window lists their values.
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(kBarsX, kBarsY)));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("data_window");
+
+  const fs::path folder = fs::temp_directory_path() / ("qn-chart-" + std::to_string(::getuid()));
+  auto workbooks = [&] {
+    std::set<fs::path> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+      if (entry.path().extension() == ".xlsx") found.insert(entry.path());
+    return found;
+  };
+  const std::set<fs::path> earlier = workbooks();
+  ASSERT_TRUE(user.Click(chart, kExportX, kCaptionToolY));
+  fs::path written;
+  EXPECT_TRUE(user.WaitUntil([&] {
+    for (const fs::path& p : workbooks())
+      if (!earlier.count(p) && !qntest::SheetXml(p.string()).empty()) written = p;
+    return !written.empty();
+  })) << "a workbook in " << folder;
+  if (!written.empty()) {
+    const std::string texts = qntest::SharedStringsXml(written.string());
+    EXPECT_NE(texts.find("USD/JPY"), std::string::npos) << "the pair heads its bars: " << texts.substr(0, 400);
+    EXPECT_NE(texts.find("/"), std::string::npos) << "the bars' dates";
+    fs::remove(written);
+  }
+  ASSERT_TRUE(user.Settle());
+  user.Picture("exported");
+  ASSERT_TRUE(user.Close(chart, "chart"));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(data)); })) << "the data window goes with its chart";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -73,22 +73,35 @@ void CExcelDialog::OnTimer(UINT_PTR id) {
   PostMessage(WM_CLOSE);
 }
 
-void CExcelDialog::Export() {
-  CCtrlBuffer* store = m_pGate ? m_pGate->GetBuffer() : nullptr;
-  if (!store) return;
+namespace kvc {
+
+int WriteChartWorkbook(CGateWnd* gate, CWnd* progress) {
+  CCtrlBuffer* store = gate ? gate->GetBuffer() : nullptr;
+  if (!store) return 0;
   platform::xlsx::Sheet sheet;
   sheet.name = "Sheet1";
   CExcelSheet wrapper(&sheet);
   // A stopped export still shows what it wrote, as the spreadsheet
   // program would with the cells it had been given.
-  store->ExportToExcel(this, TotalRows(store), 0, &wrapper);
+  store->ExportToExcel(progress, TotalRows(store), 0, &wrapper);
   const std::string path = platform::xlsx::NewPrivateWorkbookPath("qn-chart", "Chart");
   std::string error;
-  if (!path.empty() && platform::xlsx::WriteWorkbook(path, {sheet}, &error) &&
-      ShellExecuteA(m_hWnd, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32)
-    return;
-  LayoutRefuse(m_pGate, "E-00002", "The Excel file could not be written.");
+  if (path.empty() || !platform::xlsx::WriteWorkbook(path, {sheet}, &error)) return 0;
+  // The workbook stays where it was written when no program takes it.
+  ShellExecuteA(progress ? progress->m_hWnd : nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return 1;
 }
+
+}  // namespace kvc
+
+void CExcelDialog::Export() {
+  if (!m_pGate || !m_pGate->GetBuffer()) return;
+  if (!kvc::WriteChartWorkbook(m_pGate, this)) LayoutRefuse(m_pGate, "E-00002", "The Excel file could not be written.");
+}
+
+// The layout's export, without the dialog: the chart window stands for
+// the progress window and never asks to stop.
+int CCtrlLayout::ExportExcel() { return m_pWnd ? kvc::WriteChartWorkbook(m_pWnd, m_pWnd) : 0; }
 
 void CExcelDialog::OnStop() {
   m_bRun = 0;

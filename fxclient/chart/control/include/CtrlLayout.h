@@ -425,6 +425,10 @@ class CCtrlLayout : public CCriticalSection {
   // configuration, new and deleted panels and charts, Movable Y. 1 when
   // shown; nothing unless object properties or deletion are allowed.
   virtual int ShowPanelMenu(int x, int y, CSelParam* record);
+  // The chart's bars written into a workbook the desktop's spreadsheet
+  // program is asked to open, as the export dialog does but without it (no
+  // progress, no Stop): 1 when the workbook was written, else 0.
+  virtual int ExportExcel();
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
   // The menu of the object the record selected, by its kind, when object

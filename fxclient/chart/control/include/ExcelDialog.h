@@ -8,6 +8,15 @@
 
 class CGateWnd;
 
+namespace kvc {
+// The chart's price objects written into a new workbook of the user's own
+// folder, `progress` fed and asked whether to go on (message 1224) as the
+// store's writers do, and the workbook handed to the desktop's program:
+// 1 when the workbook was written, 0 when the chart has no store or the
+// workbook could not be written. Which program opens it is the desktop's.
+int WriteChartWorkbook(CGateWnd* gate, CWnd* progress);
+}  // namespace kvc
+
 class CExcelDialog : public CDialog {
   DECLARE_DYNAMIC(CExcelDialog)
 
@@ -30,8 +39,8 @@ class CExcelDialog : public CDialog {
   void OnDestroy();
   void OnSysCommand(UINT id, LPARAM lParam);
   LRESULT OnAskRun(WPARAM wParam, LPARAM lParam);
-  // Writes the workbook and opens it; a workbook that cannot be written or
-  // opened is reported.
+  // Writes the workbook and opens it; a workbook that cannot be written is
+  // reported.
   void Export();
   DECLARE_MESSAGE_MAP()
 };

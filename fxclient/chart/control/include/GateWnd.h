@@ -235,6 +235,9 @@ class CGateWnd : public CIWnd {
   BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
   void OnFreeScale();
   LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);
+  // The export's question whether to go on (message 1224): the layout's
+  // export, which has no Stop, always goes on.
+  LRESULT OnAskExportRun(WPARAM, LPARAM) { return 1; }
   LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()

@@ -1,7 +1,8 @@
 // The spreadsheet export: the host's display command opens the progress
 // dialog, whose start tick writes the chart's bars into a workbook that
-// the desktop's spreadsheet program is asked to open; Stop, the system
-// menu, a chart without data and a workbook that cannot be written.
+// the desktop's spreadsheet program is asked to open; the layout's export
+// without the dialog; Stop, the system menu, a chart without data and a
+// workbook that cannot be written.
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
@@ -106,6 +107,32 @@ TEST_F(ExportTest, TheChartsBarsGoIntoAWorkbookTheDesktopOpens) {
   std::snprintf(close, sizeof close, "%.2f", info->arrBars[29].dValue[PRICE_CLOSE]);
   EXPECT_NE(texts.find(close), std::string::npos) << close;
   EXPECT_FALSE(::IsWindow(dialog ? dialog->m_hWnd : nullptr)) << "the dialog closed itself";
+}
+
+// The layout's own export, without the dialog: every bar is written (no
+// Stop is asked of the chart window), the desktop is asked to open the
+// workbook, and a chart without a writable folder says 0 and opens nothing.
+TEST_F(ExportTest, TheLayoutsExportWritesTheWholeChartWithoutTheDialog) {
+  ASSERT_EQ(Feed(30), 1);
+  ASSERT_EQ(gate->GetLayout()->ExportExcel(), 1);
+  EXPECT_EQ(dialogs, 0) << "no progress dialog";
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("open /", 0), 0u) << opened[0];
+  const std::string texts = Texts();
+  EXPECT_NE(texts.find("2025/01/01"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("2025/02/02"), std::string::npos) << "the thirtieth bar";
+
+  std::remove(workbook.c_str());
+  workbook.clear();
+  opened.clear();
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", base.Write("plain-file", "x").c_str(), 1);
+  EXPECT_EQ(gate->GetLayout()->ExportExcel(), 0);
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(boxes.empty()) << "the layout's export shows nothing";
 }
 
 // Stop before the first cell: nothing is written past the check, the run
