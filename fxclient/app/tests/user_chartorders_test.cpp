@@ -144,6 +144,34 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The multi-chart screen's chart, in a page of its tab control, follows
+// a new order as the single chart does.
+TEST_P(FxUserPath, TheMultiChartsOrderLinesFollowTheOrdersPlaced) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("multichart_orders_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart"));
+  const uintptr_t multi = user.Opened(before, "マルチチャート", "RECV 8603 ", "multichart");
+  ASSERT_NE(multi, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == ""; })) << "no order yet";
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "156.050", &order, &confirm));
+  before = user.Shown();
+  logged = user.Log().size();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == "156.050"; }))
+      << "the new order's line: " << OrderLinesAfter(user, logged);
+  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("multichart_with_order");
+  ASSERT_TRUE(user.Close(multi, "multichart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The chart screen's caption tools as a user tries them once the chart
 // has drawn its bars: the data window opens beside the chart, and the
 // export writes the bars into a workbook in the user's own folder for the
