@@ -66,6 +66,21 @@ LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int to
   return found;
 }
 
+// A limit order of the chart's pair at `price` placed from the new order
+// screen and taken: the chart draws its line.
+void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price) {
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, price, &order, &confirm));
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == price; }))
+      << "the new order's line: " << OrderLinesAfter(user, logged);
+  ASSERT_TRUE(user.Close(order, "new_order"));
+}
+
 }  // namespace
 
 // The chart screen open on USD/JPY while a limit order of that pair is
@@ -88,16 +103,7 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_no_order");
 
-  uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "156.050", &order, &confirm));
-  before = user.Shown();
-  logged = user.Log().size();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
-  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == "156.050"; }))
-      << "the new order's line: " << OrderLinesAfter(user, logged);
-  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, "156.050"));
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_with_order");
   if (display.xscreen) {
@@ -152,20 +158,12 @@ TEST_P(FxUserPath, TheMultiChartsOrderLinesFollowTheOrdersPlaced) {
   FxSession user(std::string("multichart_orders_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   std::set<uintptr_t> before = user.Shown();
-  size_t logged = user.Log().size();
+  const size_t logged = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart"));
   const uintptr_t multi = user.Opened(before, "マルチチャート", "RECV 8603 ", "multichart");
   ASSERT_NE(multi, 0u);
   EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == ""; })) << "no order yet";
-  uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "156.050", &order, &confirm));
-  before = user.Shown();
-  logged = user.Log().size();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
-  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == "156.050"; }))
-      << "the new order's line: " << OrderLinesAfter(user, logged);
-  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, "156.050"));
   ASSERT_TRUE(user.Settle());
   user.Picture("multichart_with_order");
   ASSERT_TRUE(user.Close(multi, "multichart"));
