@@ -10,12 +10,14 @@
 namespace fxuser {
 namespace {
 
-// The line-study bar's rows (three of 21 pixels below the tool bar), in
-// the chart screen's client coordinates, and its buttons.
-constexpr int kToolRow1 = 83, kToolRow2 = 104, kToolRow3 = 125;
+// The chart-type bar below the tool bar and the line-study bar's rows
+// (three of 21 pixels) below it, in the chart screen's client coordinates,
+// and the line-study bar's buttons.
+constexpr int kTypeRow = 83;
+constexpr int kToolRow1 = 107, kToolRow2 = 128, kToolRow3 = 149;
 constexpr int kCursorX = 31, kEraseX = 599;
 // The save and load buttons at the end of the bar's last row.
-constexpr int kSaveX = 586, kSaveY = 125;
+constexpr int kSaveX = 586, kSaveY = 149;
 // An empty place of the tool bar (the pair's label), which a click makes
 // the active place without doing anything.
 constexpr int kLabelX = 30, kLabelY = 36;
@@ -88,6 +90,56 @@ std::vector<int> FigureKinds(const std::string& saved) {
   return kinds;
 }
 
+// A click that closes the window: it goes.
+bool ClosedBy(FxSession& user, uintptr_t window, int x, int y) {
+  return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
+}
+
+// The chart menu's chart once its history is answered, the screen made the
+// active one by a click on its tool bar's label; 0 when it did not come.
+uintptr_t OpenChart(FxSession& user, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(kMenuChart, 0, step)) return 0;
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 6082 ", step);
+  if (!chart) return 0;
+  EXPECT_NE(user.server().WaitFor("SEND 6082 "), "") << "the history is answered";
+  return user.Click(chart, kLabelX, kLabelY) && user.Settle(chart) ? chart : 0;
+}
+
+// The chart saved under `name` from the save list's new-name dialog; the
+// saved chart's text, "" when none came.
+std::string SaveChart(FxSession& user, uintptr_t chart, const std::string& name) {
+  std::set<uintptr_t> before = user.Shown();
+  EXPECT_TRUE(user.Click(chart, kSaveX, kSaveY));
+  const uintptr_t list = user.Opened(before, "チャートの保存", nullptr, "save_" + name);
+  if (!list) return "";
+  before = user.Shown();
+  EXPECT_TRUE(user.Click(list, kListNewX, kListButtonY));
+  const uintptr_t dialog = user.Opened(before, "名前を付けて保存", nullptr, "name_" + name);
+  if (!dialog) return "";
+  EXPECT_TRUE(user.Click(dialog, kNameX, kNameY));
+  EXPECT_TRUE(user.Type(dialog, name));
+  EXPECT_TRUE(ClosedBy(user, dialog, kNameOkX, kNameOkY)) << "the name's dialog stayed";
+  EXPECT_TRUE(user.Settle(list));
+  EXPECT_TRUE(ClosedBy(user, list, kListCloseX, kListButtonY)) << "the save list stayed";
+  // The user's chart folder.
+  fs::path file;
+  user.WaitUntil([&] {
+    for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
+      if (entry.path().filename() == name + ".psf") file = entry.path();
+    return !file.empty();
+  });
+  return file.empty() ? std::string() : ReadFile(file);
+}
+
+// The value of the saved chart's first attribute `name`.
+std::string Attribute(const std::string& saved, const std::string& name) {
+  const size_t at = saved.find(name + "\t=\"");
+  if (at == std::string::npos) return "?";
+  const size_t value = at + name.size() + 3;
+  return saved.substr(value, saved.find('"', value) - value);
+}
+
 }  // namespace
 
 // The chart menu's chart, its history in: each family of drawing tools is
@@ -100,24 +152,9 @@ TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart_tools"));
-  const uintptr_t chart = user.Opened(before, "チャート", "RECV 6082 ", "chart_tools");
+  const uintptr_t chart = OpenChart(user, "chart_tools");
   ASSERT_NE(chart, 0u);
-  ASSERT_NE(user.server().WaitFor("SEND 6082 "), "") << "the history is answered";
   auto click = [&](uintptr_t window, int x, int y) { return user.Click(window, x, y) && user.Settle(window); };
-  auto closedBy = [&](uintptr_t window, int x, int y) {
-    return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
-  };
-  ASSERT_TRUE(click(chart, kLabelX, kLabelY));
-  fs::path folder;  // the user's chart folder
-  auto saved = [&](const std::string& name) {
-    if (folder.empty())
-      for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
-        if (entry.path().filename() == name + ".psf") folder = entry.path().parent_path();
-    return folder.empty() || !fs::exists(folder / (name + ".psf")) ? std::string()
-                                                                    : ReadFile(folder / (name + ".psf"));
-  };
   // Figures in the chart's price panel, a place for each tool of a family.
   for (const Family& family : Families()) {
     SCOPED_TRACE(family.name);
@@ -125,7 +162,7 @@ TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
     int slot = 0;
     for (const Tool& tool : family.tools) {
       SCOPED_TRACE(tool.name);
-      const int left = 100 + 88 * (slot % 5), top = 180 + 130 * (slot / 5);
+      const int left = 100 + 88 * (slot % 5), top = 204 + 130 * (slot / 5);
       ++slot;
       ASSERT_TRUE(click(chart, tool.x, tool.y));
       switch (tool.gesture) {
@@ -151,29 +188,69 @@ TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
       expected.push_back(tool.code);
     }
     user.Picture(std::string("chart_tools_") + family.name);
-    // Saved under the family's name: the save list, its new-name dialog.
-    before = user.Shown();
-    ASSERT_TRUE(user.Click(chart, kSaveX, kSaveY));
-    const uintptr_t list = user.Opened(before, "チャートの保存", nullptr, std::string("save_") + family.name);
-    ASSERT_NE(list, 0u);
-    before = user.Shown();
-    ASSERT_TRUE(user.Click(list, kListNewX, kListButtonY));
-    const uintptr_t name = user.Opened(before, "名前を付けて保存", nullptr, std::string("name_") + family.name);
-    ASSERT_NE(name, 0u);
-    ASSERT_TRUE(user.Click(name, kNameX, kNameY));
-    ASSERT_TRUE(user.Type(name, family.name));
-    ASSERT_TRUE(closedBy(name, kNameOkX, kNameOkY)) << "the name's dialog stayed";
-    ASSERT_TRUE(user.Settle(list));
-    ASSERT_TRUE(closedBy(list, kListCloseX, kListButtonY)) << "the save list stayed";
+    // Saved under the family's name.
+    const std::string saved = SaveChart(user, chart, family.name);
     std::sort(expected.begin(), expected.end());
-    EXPECT_TRUE(user.WaitUntil([&] { return !saved(family.name).empty(); })) << "saved as " << family.name;
-    EXPECT_EQ(FigureKinds(saved(family.name)), expected) << saved(family.name);
+    EXPECT_EQ(FigureKinds(saved), expected) << saved;
     // Erased: the next family is drawn on a clean chart.
     ASSERT_TRUE(click(chart, kEraseX, kToolRow2));
   }
   ASSERT_TRUE(click(chart, kCursorX, kToolRow1));
   user.Picture("chart_tools_erased");
   ASSERT_TRUE(user.Close(chart, "chart_tools"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+namespace {
+
+// The chart-type bar's radios: the time chart's price styles and the charts
+// without a time axis, by the chart type's number.
+struct ChartType {
+  const char* name;
+  int x;
+  int type;
+};
+constexpr ChartType kChartTypes[] = {{"line", 116, 1},      {"hlc", 178, 3},      {"ohlc", 238, 4},
+                                     {"average", 306, 12},  {"kagi", 378, 5},     {"pointfigure", 444, 7},
+                                     {"threeline", 510, 8}, {"reversal", 593, 9}, {"candles", 42, 0}};
+// The tool bar's period-type combo, and the day bars' row in its list.
+constexpr int kPeriodX = 100, kPeriodY = 60, kPeriodItemX = 40, kDayItemY = 56;
+
+}  // namespace
+
+// The chart menu's chart, its history in, drawn in each type of the
+// chart-type bar (pictured with its axes), a chart without a time axis
+// saved: the saved chart keeps its type and comes back so when loaded.
+TEST_P(FxUserPath, DrawsTheChartInEachTypeAndKeepsANonTimeType) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_types_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenChart(user, "chart_types");
+  ASSERT_NE(chart, 0u);
+  // Day bars, whose moves show each type's shape.
+  const std::set<uintptr_t> lists = user.Shown("ListBox");
+  ASSERT_TRUE(user.Click(chart, kPeriodX, kPeriodY));
+  const uintptr_t periods = user.NewWindow(lists, "ListBox");
+  ASSERT_NE(periods, 0u) << "the period list drops down";
+  ASSERT_TRUE(user.Click(periods, kPeriodItemX, kDayItemY));
+  ASSERT_NE(user.server().WaitFor("RECV 6084 "), "") << "the day bars are asked for";
+  ASSERT_NE(user.server().WaitFor("SEND 6084 "), "");
+  ASSERT_TRUE(user.Settle(chart));
+  for (const ChartType& type : kChartTypes) {
+    SCOPED_TRACE(type.name);
+    ASSERT_TRUE(user.Click(chart, type.x, kTypeRow));
+    ASSERT_TRUE(user.Settle(chart));
+    user.Picture(std::string("chart_type_") + type.name);
+    if (type.type == 5) {
+      const std::string saved = SaveChart(user, chart, type.name);
+      EXPECT_EQ(Attribute(saved, "chart-shape"), std::to_string(type.type)) << saved;
+    }
+  }
+  ASSERT_TRUE(user.Close(chart, "chart_types"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -594,9 +594,20 @@ class ChartToolBar : public charttest::ChartScreen {
       period->get_Selected(&item);
       return item;
     };
-    auto checked = [&](const char* name) {
+    // The chart-type radios of the bar below the tool bar, and the middle
+    // of one in the screen (its place is the bar's own).
+    auto shape = [&](const std::string& name) { return In(Find("tbChartType"), name.c_str()); };
+    auto at = [&](const std::string& name) {
+      const RECT bar = Rect(Find("tbChartType"));
+      return Centre(shape(name)) + QPoint(bar.left, bar.top);
+    };
+    auto checked = [&](const std::string& name) {
       VARIANT_BOOL on = VARIANT_FALSE;
-      Find<IUXCtlRadio>(name, IID_IUXCtlRadio)->get_Checked(&on);
+      IUXCtlRadio* radio = nullptr;
+      if (shape(name) && shape(name)->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK) {
+        radio->get_Checked(&on);
+        radio->Release();
+      }
       return on != VARIANT_FALSE;
     };
     EXPECT_EQ(selected(), 1) << "a new chart shows minutes";
@@ -607,11 +618,16 @@ class ChartToolBar : public charttest::ChartScreen {
       period->put_Selected(item);
       EXPECT_EQ(main.timeType, item) << "item " << item;
   }
-  // A chart type clicked on the tool bar is the chart's shape.
-  QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape1")));
-  EXPECT_TRUE(checked("rdoShape1"));
+  // A chart type clicked is the chart's shape: each price style of the
+  // time chart and each chart without a time axis; the line last.
+  for (const int type : {3, 4, 12, 5, 7, 8, 9, 0, 1}) {
+    const std::string name = "rdoShape" + std::to_string(type);
+    ASSERT_NE(shape(name), nullptr) << name;
+    QTest::mouseClick(Widget(), Qt::LeftButton, {}, at(name));
+    EXPECT_TRUE(checked(name));
+    EXPECT_EQ(main.chartShape, type) << name;
+  }
   EXPECT_FALSE(checked("rdoShape0"));
-  EXPECT_EQ(main.chartShape, 1);
   // The pair's list, the price type and the minute interval of the tool
   // bar set the chart up through the code data.
   IUXControl* symbol = In(Find("tbSymbol"), "sym");
@@ -640,7 +656,7 @@ class ChartToolBar : public charttest::ChartScreen {
   // dialog's set-up): a day line chart of GBP/JPY, price type 4, in bars of
   // three while the tool bar shows minute candles of EUR/USD.
   period->put_Selected(1);
-  QTest::mouseClick(Widget(), Qt::LeftButton, {}, Centre(Find("rdoShape0")));
+  QTest::mouseClick(Widget(), Qt::LeftButton, {}, at("rdoShape0"));
   ASSERT_EQ(main.timeType, 1);
   ASSERT_EQ(main.chartShape, 0);
   _ST_CRT_UNIT& current = manager->UnitState()->Current();
