@@ -123,14 +123,15 @@ TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
   QWidget* shown = Shown();
   ASSERT_NE(shown, nullptr);
   const QImage image = shown->grab().toImage();
-  ASSERT_GE(image.height(), 400);
   RECT place{};
   ::GetWindowRect(static_cast<CChartWrapWnd*>(host)->GetSafeHwnd(), &place);
   POINT corner{place.left, place.top};
   ::ScreenToClient(::GetParent(static_cast<CChartWrapWnd*>(host)->GetSafeHwnd()), &corner);
   ASSERT_GE(corner.x, 0);
+  // The rows of the chart's price panel, below the screen's tool bars.
+  ASSERT_GE(image.height(), corner.y + 330);
   int dark = 0;
-  for (int y = 60; y < 380; ++y)
+  for (int y = corner.y; y < corner.y + 320; ++y)
     for (int x = corner.x + 1; x <= corner.x + 3; ++x) dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
   EXPECT_EQ(dark, 0) << "a label is cut at the window's left edge";
 }
