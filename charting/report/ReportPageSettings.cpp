@@ -133,16 +133,27 @@ int CReportPage::BuildSettingsPage() {
   return 1;
 }
 
+namespace {
+// Column widths of the settings sheet in the grid's column units (about one
+// Latin character each; a Japanese character takes two).
+constexpr double kLabelColumnUnits = 18, kValueColumnUnits = 28;
+}  // namespace
+
 int CReportPage::FillSettingsSheet() {
-  static const double kWidths[] = {1, 1};
   const std::vector<SignalRows> signals = ReadSignals(input_->GetStrategy());
   long needed = 19;
   for (const SignalRows& signal : signals) needed += 1 + static_cast<long>(signal.parameters.size());
-  // The sheet grows past its 60 rows when the signals need more.
-  SetColumnWidthRatios(kWidths, 2);
+  // The sheet grows past its 60 rows when the signals need more. Its columns
+  // keep the widths below whatever the sheet's size (no shares of it).
+  SetColumnWidthRatios(nullptr, 0);
   sheet_->SetOption4(TRUE);
   sheet_->SetMaxRows(std::max(60L, needed));
   sheet_->SetMaxCols(2);
+  // The label column is as wide as its longest label ("ストラテジー数" and
+  // the like), the value column as wide as a symbol's name, so that a printed
+  // or saved sheet cuts no label.
+  sheet_->SetColWidth(1, kLabelColumnUnits);
+  sheet_->SetColWidth(2, kValueColumnUnits);
   SetCellText(1, 1, Message("MSRD_TITLE_PAGE_CONFIG"), 0);
   AddRowStyle(0, 1);
   SetCellText(2, 1, Message("MSRD_REPORTMSG_0590"), 0);

@@ -136,6 +136,25 @@ TEST_F(Settings, SheetRowsAndAGrowingSignalList) {
   EXPECT_FLOAT_EQ(sheet_.Grid()->FormatAt(1, 20).font->size, 16);
 }
 
+// The sheet's label column holds the longest shipped label (seven
+// full-width characters, "ストラテジー数", two column units each) and keeps
+// its widths when the page is laid out anew: a printed or saved settings
+// sheet cuts no label, and its two columns fit one page across.
+TEST_F(Settings, TheLabelColumnHoldsTheLongestLabelAtAnySize) {
+  HandRun h(kWeek);
+  CReportPage& host = Host(h);
+  ASSERT_EQ(host.BuildSheet(Text("MSRD_REPORTMSG_1010").c_str()), 1);
+  const double label = sheet_.Grid()->GetColWidth(1), value = sheet_.Grid()->GetColWidth(2);
+  EXPECT_GE(label, 14.0);
+  EXPECT_GE(value, 20.0) << "a symbol's name and a strategy's";
+  EXPECT_LE(label + value, 60.0) << "one page across";
+  for (const RECT& page : {RECT{0, 0, 300, 200}, RECT{0, 0, 1400, 900}}) {
+    host.SetPageRect(page);
+    EXPECT_DOUBLE_EQ(sheet_.Grid()->GetColWidth(1), label) << page.right;
+    EXPECT_DOUBLE_EQ(sheet_.Grid()->GetColWidth(2), value) << page.right;
+  }
+}
+
 TEST_F(Settings, AStrategyWithoutSignalsKeepsTheFixedRows) {
   HandRun h(kWeek);
   CReportPage& host = Host(h);
