@@ -20,7 +20,10 @@ constexpr int kAmendX = 480, kAmendY = 474;
 // The caption's data window and export buttons, in the chart screen's
 // client coordinates.
 constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
-// A point of the chart's bars, in the same coordinates.
+// An empty place of the main window's screen area, in its client
+// coordinates.
+constexpr int kEmptyMainX = 900, kEmptyMainY = 700;
+// A point of the chart's bars, in the chart screen's coordinates.
 constexpr int kBarsX = 400, kBarsY = 250;
 // The amendment's confirmation: its amend button.
 constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
@@ -222,6 +225,11 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   user.Picture("exported");
   ASSERT_TRUE(user.Close(chart, "chart"));
   EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(data)); })) << "the data window goes with its chart";
+  // The window that had the keys went: a click on the main window's empty
+  // screen area makes it the active one again.
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kEmptyMainX, kEmptyMainY));
+  ASSERT_TRUE(user.Settle());
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -290,8 +290,20 @@ int CChartWrap::SendChartMessage(const MSG* message) {
   return 1;
 }
 
-int CChartWrap::ResetData(_ST_CRT_UNIT*) {
-  if (m_pDataHandler) m_pDataHandler->ResetAll();
+int CChartWrap::ResetData(_ST_CRT_UNIT* unit) {
+  if (!m_pDataHandler) return 1;
+  m_pDataHandler->ReactivateSeries(unit);
+  m_pDataHandler->ResetAll();
+  return 1;
+}
+
+int CChartWrap::PassSymbolList(const std::vector<const _ST_CRT_CF*>* list) {
+  if (m_pDataHandler) m_pDataHandler->ApplySymbolList(list);
+  return 1;
+}
+
+int CChartWrap::RequestAll() {
+  if (m_pDataHandler) m_pDataHandler->ResetAutoHandlers();
   return 1;
 }
 

@@ -91,7 +91,10 @@ void CCvtDataHandler::ResetAll() {
   symbolCount_ = 0;
   currentMultiOnce_ = nullptr;
   symbols_.clear();
-  if (mode_ != 1) return;
+  if (mode_ != 1) {
+    ResetAutoHandlers();
+    return;
+  }
   for (auto& handler : handlers_)
     if (handler) handler->CloseReal();
   for (auto& handler : multiOnceHandlers_)
@@ -99,6 +102,29 @@ void CCvtDataHandler::ResetAll() {
   if (!host_) return;
   if (auto clear = host_->ChartExport<decltype(&SEF_ClearData)>("SEF_ClearData"))
     if (host_->ChartWindow()) clear(host_->ChartWindow());
+}
+
+int CCvtDataHandler::ReactivateSeries(_ST_CRT_UNIT* unit) {
+  if (!unit) return 0;
+  auto act = host_ ? host_->ChartExport<decltype(&SEF_ExActPrice)>("SEF_ExActPrice") : nullptr;
+  for (size_t i = handlers_.size(); i-- > 1;) {
+    if (i - 1 >= unit->entries.size() || !unit->entries[i - 1].removed) continue;
+    if (act && host_->ChartWindow()) act(host_->ChartWindow(), unit->entries[i - 1].removalOrder, 1);
+    if (handlers_[i]) handlers_[i]->Reset();
+  }
+  return 1;
+}
+
+void CCvtDataHandler::ResetAutoHandlers() {
+  if (mode_ != 0) return;
+  for (auto& handler : handlers_)
+    if (handler) handler->ResetAndClear();
+}
+
+int CCvtDataHandler::ApplySymbolList(const std::vector<const _ST_CRT_CF*>* list) {
+  if (!list || list->empty() || handlers_.empty()) return 0;
+  if (mode_ == 0 && handlers_[0] && list->front()) handlers_[0]->ApplyOptions(host_, *list->front());
+  return 1;
 }
 
 int CCvtDataHandler::RefreshOverlays(int which, int on) {
@@ -249,6 +275,8 @@ int CCvtDataHandler::LoadData(int a, const char* file, const char* attribute, co
   if (handlers_.empty() || !host_) return 0;
   auto load = host_->ChartExport<decltype(&SEF_ExLoadData)>("SEF_ExLoadData");
   if (!load) return 0;
+  for (auto& handler : handlers_)
+    if (handler) handler->ResetForReload();
   load(host_->ChartWindow(), a == 0 ? 1 : 0, reinterpret_cast<CXmlNode*>(static_cast<intptr_t>(a)), file, attribute,
        value);
   return 1;

@@ -109,6 +109,15 @@ class CCvtDataHandler {
   virtual int StartHandlers(CChartWrap* host);
   // Forgets every series' data.
   virtual void ResetAll();
+  // The series of the sub-units the last edit switched off leave the chart
+  // (SEF_ExActPrice with the removal order), each handler reset: 0 without
+  // a unit record.
+  virtual int ReactivateSeries(_ST_CRT_UNIT* unit);
+  // Automatic mode: every screen handler emptied and the chart cleared.
+  virtual void ResetAutoHandlers();
+  // Automatic mode: the first entry of the symbol list applied to handler
+  // 0; 0 for an empty list or no handlers.
+  virtual int ApplySymbolList(const std::vector<const _ST_CRT_CF*>* list);
   // Asks again for (on) or stops (off) the order (1) or position (2) marks.
   virtual int RefreshOverlays(int which, int on);
   // The unit's conditions applied to the screen handlers and requested:

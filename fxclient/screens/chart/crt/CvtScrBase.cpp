@@ -291,6 +291,44 @@ void CCvtScrManual::RegisterReal() {
   if (!past && done_ == 1) SendRequest(nullptr, nullptr);
 }
 
+void CCvtScrManual::ResetForReload() {
+  ResetLinks(true);
+  price_ = nullptr;
+  condition_ = _ST_CRT_CF();
+}
+
+void CCvtScrAuto::ResetAndClear() {
+  price_ = nullptr;
+  realRecords_ = 0;
+  done_ = 0;
+  sequence_ = 0;
+  pending_.clear();
+  RebuildPending();
+  if (auto clear = Host() ? Host()->ChartExport<decltype(&SEF_ClearData)>("SEF_ClearData") : nullptr)
+    if (ChartWindow()) clear(ChartWindow());
+}
+
+void CCvtScrAuto::ApplyOptions(CChartWrap* chart, const _ST_CRT_CF& options) {
+  const int mask = chart ? chart->GetOptionFlags() : 0;
+  auto take = [&](int bit, auto member) {
+    if (mask & (1 << bit)) condition_.*member = options.*member;
+  };
+  take(0, &_ST_CRT_CF::exchange);
+  take(1, &_ST_CRT_CF::market);
+  take(2, &_ST_CRT_CF::timeType);
+  take(3, &_ST_CRT_CF::barCount);
+  take(4, &_ST_CRT_CF::pricePoint);
+  take(5, &_ST_CRT_CF::fullKey);
+  take(6, &_ST_CRT_CF::symbolCode);
+  take(7, &_ST_CRT_CF::callType);
+  take(8, &_ST_CRT_CF::startDate);
+  take(9, &_ST_CRT_CF::endDate);
+  take(10, &_ST_CRT_CF::modifiedPrice);
+  for (int period = 0; period < 7; ++period)
+    if (mask & (1 << (11 + period))) condition_.timeGap[period] = options.timeGap[period];
+  ResetAndClear();
+}
+
 void CCvtScrManual::CloseReal() {
   if (done_ == 1)
     for (_ST_DLINFO* info : pending_)

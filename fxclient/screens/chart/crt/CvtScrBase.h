@@ -110,6 +110,15 @@ class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
   void RegisterReal() override {}
   void Reset() override { ResetLinks(true); }
   virtual int Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build);
+  // Before the chart restores a saved file of its own: a manual handler
+  // forgets its series and condition (base: nothing).
+  virtual void ResetForReload() {}
+  // An automatic handler's series emptied and the chart cleared (base:
+  // nothing).
+  virtual void ResetAndClear() {}
+  // The fields of `options` the host's option mask selects taken into the
+  // condition (base: nothing).
+  virtual void ApplyOptions(CChartWrap*, const _ST_CRT_CF&) {}
 
   // The pending list of the current step, rebuilt from the link infos.
   void RebuildPending();
@@ -168,6 +177,9 @@ class CCvtScrManual : public CCvtScrBase {
  public:
   using CCvtScrBase::CCvtScrBase;
   int Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build) override;
+  // The links reset (the linker array kept), the series forgotten and the
+  // condition back at its defaults.
+  void ResetForReload() override;
   int ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) override;
   int SendRequest(CChartWrap* chart, CZBCrtDataLinker* linker) override;
   void RegisterReal() override;
@@ -191,6 +203,17 @@ class CCvtScrManual : public CCvtScrBase {
 class CCvtScrAuto : public CCvtScrBase {
  public:
   using CCvtScrBase::CCvtScrBase;
+  // The series and the step forgotten, the pending list rebuilt and the
+  // chart cleared.
+  void ResetAndClear() override;
+  // Bit i of the host's option mask takes field i of the options: 0
+  // exchange, 1 market, 2 period type, 3 bar count, 4 price point, 5 full
+  // key, 6 symbol code, 7 date mode, 8 start date, 9 end date, 10 modified
+  // price, 11 to 17 the intervals of period types 0 to 6; then
+  // ResetAndClear.
+  void ApplyOptions(CChartWrap* chart, const _ST_CRT_CF& options) override;
+  // An automatic handler takes no history answer of its own.
+  int OnRecvData4History(int, _ST_DLINFO*) override { return -1; }
 };
 
 // One request that fetches every symbol of the chart at once (the

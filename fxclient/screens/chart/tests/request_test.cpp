@@ -253,3 +253,56 @@ TEST(MultiOnce, TheAnswerIsSplitIntoEqualPartsPerSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's symbol list and resets in the automatic mode, whose screen
+// handlers make no requests: the first entry of the list goes to handler 0
+// as far as the host's option mask says; the resets empty the handlers.
+// The manual mode takes no list and leaves its handlers to their requests.
+TEST(SymbolLists, TheAutomaticModeTakesTheFirstEntryAsTheOptionMaskSays) {
+  CChartWrap host;
+  host.SetOptionFlags((1 << 0) | (1 << 6) | (1 << 3) | (1 << (11 + 1)));
+  ASSERT_EQ(host.CreateDataHandler(), 1);
+  CCvtDataHandler& handler = *host.DataHandler();
+  handler.SetRequestMode(0);
+  _ST_CRT_CF start;
+  start.symbolCode = "USD/JPY";
+  start.exchange = 1;
+  start.market = 2;
+  start.barCount = 100;
+  handler.AddScrHandler(start, &host, -1);
+  handler.AddScrHandler(start, &host, -1);
+  EXPECT_EQ(handler.ApplySymbolList(nullptr), 0);
+  const std::vector<const _ST_CRT_CF*> none;
+  EXPECT_EQ(handler.ApplySymbolList(&none), 0);
+  _ST_CRT_CF first, second;
+  first.symbolCode = "EUR/JPY";
+  first.exchange = 3;
+  first.market = 4;
+  first.barCount = 300;
+  first.timeGap[1] = 5;
+  first.timeGap[2] = 7;
+  second.symbolCode = "GBP/USD";
+  const std::vector<const _ST_CRT_CF*> list{&first, &second};
+  EXPECT_EQ(host.PassSymbolList(&list), 1);
+  const _ST_CRT_CF* taken = handler.ScreenHandler(0)->GetChartCond();
+  EXPECT_EQ(taken->symbolCode, "EUR/JPY");
+  EXPECT_EQ(taken->exchange, 3);
+  EXPECT_EQ(taken->barCount, 300);
+  EXPECT_EQ(taken->timeGap[1], 5) << "the minute interval's bit";
+  EXPECT_EQ(taken->market, 2) << "not in the mask";
+  EXPECT_EQ(taken->timeGap[2], 1) << "not in the mask";
+  EXPECT_EQ(handler.ScreenHandler(1)->GetChartCond()->symbolCode, "USD/JPY") << "only handler 0";
+  EXPECT_EQ(handler.ScreenHandler(0)->Done(), 0);
+  EXPECT_EQ(host.RequestAll(), 1);
+  EXPECT_EQ(handler.ScreenHandler(0)->PriceBuffer(), nullptr);
+
+  CCvtDataHandler manual(&host);
+  manual.SetRequestMode(1);
+  manual.AddScrHandler(start, &host, -1);
+  EXPECT_EQ(manual.ApplySymbolList(&list), 1);
+  EXPECT_EQ(manual.ScreenHandler(0)->GetChartCond()->symbolCode, "USD/JPY") << "a manual series keeps its own";
+}
+
+}  // namespace

@@ -71,7 +71,14 @@ class CChartWrap : public CWnd {
   virtual int NotifyChart(LPARAM lParam);
   virtual int ExCallLSEx(int number, const CString* text);
   virtual int SendChartMessage(const MSG* message);
+  // The series the unit's last edit switched off leave the chart, then
+  // the data handler's series are reset and the chart cleared.
   virtual int ResetData(_ST_CRT_UNIT* unit);
+  // The symbol list handed to the data handler (an automatic handler takes
+  // its first entry).
+  virtual int PassSymbolList(const std::vector<const _ST_CRT_CF*>* list);
+  // Every automatic screen handler asks again from empty (automatic mode).
+  virtual int RequestAll();
   // The unit's set-up requested anew (Reload) or after an edit (Update).
   virtual int ReloadCondition(_ST_CRT_UNIT* unit);
   virtual int UpdateCondition(_ST_CRT_UNIT* unit);
