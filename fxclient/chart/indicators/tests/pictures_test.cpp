@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +109,31 @@ TEST_F(KvePictures, EveryShippedIndicatorShowsItsLines) {
     ctrl = nullptr;
     gate = nullptr;
   }
+}
+
+// The shipped Ichimoku's cloud lies over the candles translucent: its band
+// shows as the blend of its red and the chart's grey, and the candles under
+// it show through (an opaque band would paint its pure red over them).
+TEST_F(KvePictures, TheIchimokuCloudLetsTheCandlesShowThrough) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(200), 1);
+  SEF_AddSeries(ctrl, 0, 0x10036, nullptr);
+  ASSERT_GE(gate->GetBuffer()->GetSeriesCount(), 1);
+  gate->PaintNow(0);
+  const QImage picture = Grab();
+  ASSERT_FALSE(picture.isNull());
+  const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+  std::filesystem::create_directories(folder);
+  picture.save(QString::fromStdString((folder / "kve_ichimoku_cloud.png").string()));
+  // Pixels between the band's red and the grey: red kept, green and blue
+  // part of the way from the grey to the red's.
+  int blended = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      blended += qRed(p) >= 200 && qGreen(p) == qBlue(p) && qGreen(p) > 60 && qGreen(p) < 190 ? 1 : 0;
+    }
+  EXPECT_GT(blended, 200) << "the cloud is drawn blended";
 }
 
 TEST_F(KvePictures, VolumeByPriceShowsItsBandsBesideTheChart) {

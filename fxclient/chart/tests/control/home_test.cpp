@@ -2,6 +2,7 @@
 // environment file and style file gets a working chart.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <cstdlib>
@@ -52,6 +53,35 @@ TEST_F(ShippedHome, HostPassingTheInstalledFolderGetsAWorkingChart) {
   ASSERT_EQ(Feed(120), 1);
   EXPECT_GT(g->GetLayout()->m_nCount, 0);
   EXPECT_EQ(g->GetLayout()->m_arrPanel.GetSize(), 1);
+  // The value axes show the last price in its box: the chart drawn without
+  // the last values differs from it only there, on the axes' strips (the
+  // box may reach over the axis line by a few pixels).
+  EXPECT_EQ(c->m_bLVYAxis, 1);
+  g->PaintNow(0);
+  const QImage marked = Grab();
+  c->m_bLVYAxis = 0;
+  g->PaintNow(0);
+  const QImage plain = Grab();
+  ASSERT_FALSE(marked.isNull());
+  ASSERT_EQ(marked.size(), plain.size());
+  int onAxes = 0, elsewhere = 0;
+  CCLPanel* panel = g->GetLayout()->m_arrPanel[0];
+  auto onAxis = [&](int x, int y) {
+    for (int side : {0, 1})
+      if (CCLAxis* axis = panel->GetAxis(side)) {
+        CRect strip = axis->m_rcAxis;
+        strip.InflateRect(4, 0);
+        if (strip.PtInRect(CPoint(x, y))) return true;
+      }
+    return false;
+  };
+  // The rows of the price panel (the slider below the chart is a window
+  // of its own).
+  for (int y = panel->m_rcPanel.top; y < panel->m_rcPanel.bottom; ++y)
+    for (int x = 0; x < marked.width(); ++x)
+      if (marked.pixel(x, y) != plain.pixel(x, y)) ++(onAxis(x, y) ? onAxes : elsewhere);
+  EXPECT_GT(onAxes, 100) << "the last price's box on the value axes";
+  EXPECT_EQ(elsewhere, 0);
 }
 
 // A right click in the shipped chart opens the chart's menus: on an empty
