@@ -179,7 +179,8 @@ void CUXCtlEdit::ApplyFont(BOOL redraw) {
 
 HRESULT CUXCtlEdit::OnSysNotify(LONG nflag, LONG wp, LONG lp) {
   const HRESULT hr = Base::OnSysNotify(nflag, wp, lp);
-  ApplyFont(TRUE);
+  // An order notice changes no style or font.
+  if (nflag != ux::kSysNotifyOrders) ApplyFont(TRUE);
   return hr;
 }
 
