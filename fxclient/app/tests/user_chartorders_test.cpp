@@ -182,7 +182,17 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  // The program's temporary folder is the session's own: its workbook is
+  // not another run's.
+  const fs::path temporary = user.Installation().parent_path() / "tmp";
+  fs::create_directories(temporary);
+  const char* inherited = std::getenv("TMPDIR");
+  const std::string kept = inherited ? inherited : "";
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  user.Start();
+  if (inherited) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  if (::testing::Test::HasFatalFailure()) return;
   std::set<uintptr_t> before = user.Shown();
   const size_t logged = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart"));
@@ -199,7 +209,7 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   ASSERT_TRUE(user.Settle());
   user.Picture("data_window");
 
-  const fs::path folder = fs::temp_directory_path() / ("qn-chart-" + std::to_string(::getuid()));
+  const fs::path folder = temporary / ("qn-chart-" + std::to_string(::getuid()));
   auto workbooks = [&] {
     std::set<fs::path> found;
     std::error_code ignored;
