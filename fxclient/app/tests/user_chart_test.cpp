@@ -179,7 +179,6 @@ TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
           break;
         case Gesture::Text:
           ASSERT_TRUE(click(chart, left, top + 40));
-          ASSERT_TRUE(click(chart, left + 10, top + 45));
           ASSERT_TRUE(user.Type(chart, "memo"));
           ASSERT_TRUE(user.Key(chart, kKeyReturn));
           break;

@@ -933,6 +933,9 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
       case 0xF000000:
         if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);
         break;
+      case kFocusTextEdit:
+        if (auto* text = dynamic_cast<CStateLSText*>(GetState(9))) text->FocusEdit();
+        break;
       case kToolEndedNotice:
         if (m_hNotify && m_nState != 7 && m_nState != 8 && m_nState != 9 && m_nState != 10)
           ::SendMessage(m_hNotify, m_nNotifyMsg, 3, 0);

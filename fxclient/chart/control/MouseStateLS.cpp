@@ -185,6 +185,14 @@ void CStateLSText::ShowEdit(const CPoint& point, CFont* font) {
                         SWP_NOZORDER);
   if (font) m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
   m_pEdit->SetFocus();
+  // The press that opened the editor goes on to the screen around the
+  // chart, which takes the focus for itself: the editor takes it back once
+  // that press is served.
+  m_pGate->PostMessage(WM_CHART_CTRL, CGateWnd::kFocusTextEdit, 0);
+}
+
+void CStateLSText::FocusEdit() {
+  if (m_pEdit && m_pEdit->m_hWnd && m_nShow == 5) m_pEdit->SetFocus();
 }
 
 int CStateLSText::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
