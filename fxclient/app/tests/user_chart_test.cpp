@@ -111,12 +111,16 @@ uintptr_t OpenChart(FxSession& user, const std::string& step) {
 std::string SaveChart(FxSession& user, uintptr_t chart, const std::string& name) {
   std::set<uintptr_t> before = user.Shown();
   EXPECT_TRUE(user.Click(chart, kSaveX, kSaveY));
-  const uintptr_t list = user.Opened(before, "チャートの保存", nullptr, "save_" + name);
-  if (!list) return "";
+  // The list and the dialog are pictured by the walk through the saved
+  // charts; here they only pass the name on.
+  const uintptr_t list = user.NewWindow(before, "AfxWnd", "チャートの保存");
+  EXPECT_NE(list, 0u) << "the save list for " << name;
+  if (!list || !user.Settle()) return "";
   before = user.Shown();
   EXPECT_TRUE(user.Click(list, kListNewX, kListButtonY));
-  const uintptr_t dialog = user.Opened(before, "名前を付けて保存", nullptr, "name_" + name);
-  if (!dialog) return "";
+  const uintptr_t dialog = user.NewWindow(before, "AfxWnd", "名前を付けて保存");
+  EXPECT_NE(dialog, 0u) << "the name dialog for " << name;
+  if (!dialog || !user.Settle()) return "";
   EXPECT_TRUE(user.Click(dialog, kNameX, kNameY));
   EXPECT_TRUE(user.Type(dialog, name));
   EXPECT_TRUE(ClosedBy(user, dialog, kNameOkX, kNameOkY)) << "the name's dialog stayed";
