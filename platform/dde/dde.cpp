@@ -1,10 +1,10 @@
 // DDE instances and conversations over platform/win messages.
 //
 // Client to server: WM_COPYDATA sends to the service window (connect,
-// wildcard connect, transactions, the fetch of rendered advise data).
+// wildcard connect, transactions, the fetch of rendered advise data),
+// whose answers come back in the same exchange.
 // Server to client: posted notices (advise data waiting, conversation
-// ended) and, while the client waits in a send of its own, WM_COPYDATA
-// answers to the client's instance window.
+// ended).
 #include "platform/dde.h"
 
 #include <signal.h>
@@ -13,7 +13,10 @@
 
 #include <atomic>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -40,7 +43,6 @@ enum Op : uintptr_t {
   kWildConnect,
   kTransact,
   kFetch,
-  kReply,
 };
 
 constexpr DWORD kConnectTimeoutMs = 10000;
@@ -49,9 +51,6 @@ constexpr UINT kTextFormat = 1;  // the clipboard's text format
 // client that opens more (and may leave them all behind) is refused beyond
 // them, so no one client can make the server's rounds long.
 constexpr size_t kMaxConversationsPerClient = 256;
-// How long a server waits for a client to take an answer it asked for; a
-// client that does not take it (stopped, hung) loses its conversations.
-constexpr DWORD kAnswerMs = 1000;
 
 struct StringEntry {
   std::string text;
@@ -82,8 +81,13 @@ struct Conversation {
   int peerPid = 0;       // a server's client in another process: that process (0: this one)
   std::string service, topic;
   std::vector<AdviseLink> links;  // server side
-  bool noticePosted = false;
+  HWND via = nullptr;  // server side: the service window the client connected through
+  bool queued = false;  // server side: in its client's list of conversations with data waiting
 };
+
+// A server's client: its instance window and the service window it
+// connected through.
+using Client = std::pair<HWND, HWND>;
 
 struct Instance {
   DWORD id = 0;
@@ -95,13 +99,23 @@ struct Instance {
   std::map<std::string, StringEntry*> strings;
   std::map<std::string, HWND> services;
   std::map<uint32_t, std::unique_ptr<Conversation>> convs;
-  // The answer the instance waits for while it sends to a partner.
-  HWND awaiting = nullptr;
-  bool replied = false;
-  std::vector<BYTE> reply;
-  // The window a request from a partner came to; answers come from it.
-  HWND serving = nullptr;
+  // Server side: the clients (instance window, service window) told that
+  // advise data waits and that have not fetched it yet. One notice and one
+  // fetch carry what waits for all of a client's conversations.
+  std::set<Client> noticesOut;
+  // Server side: each client's conversations with advise data waiting, in
+  // the order their data came.
+  std::map<Client, std::vector<uint32_t>> waiting;
+  // Server side: the conversations on each topic (by its text in lower
+  // case), in the order they were made.
+  std::map<std::string, std::vector<uint32_t>> byTopic;
 };
+
+// A topic's key in Instance::byTopic: topics compare without regard to case.
+std::string TopicKey(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::mutex g_mutex;
 std::map<DWORD, std::unique_ptr<Instance>> g_instances;
@@ -136,7 +150,9 @@ bool ProcessGone(int pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ES
 // process, so that a client that is stopped or slow holds up its own posts
 // only, never the thread that serves every conversation. When a post to a
 // process fails, the server instance hears of it (ClientLostNotice) and so
-// does every post still queued for that process.
+// does every post still queued for that process. A thread whose queue ran
+// empty waits a while for more before it ends, so a client advised many
+// times a second keeps one thread rather than getting one per post.
 class RemotePoster {
  public:
   // Never destroyed: its threads are detached and may run during exit.
@@ -149,7 +165,10 @@ class RemotePoster {
     std::unique_lock lock(mutex_);
     Peer& peer = peers_[pid];
     peer.queue.push_back({to, msg, wParam, lParam, lost, convId});
-    if (peer.running) return;
+    if (peer.running) {
+      peer.more.notify_one();
+      return;
+    }
     peer.running = true;
     try {
       std::thread([this, pid] { Run(pid); }).detach();
@@ -173,14 +192,18 @@ class RemotePoster {
   struct Peer {
     std::deque<Item> queue;
     bool running = false;
+    std::condition_variable more;  // a post was queued for the running thread
   };
+  static constexpr auto kLinger = std::chrono::seconds(2);
   void Run(int pid) {
     for (;;) {
       Item item{};
       {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         auto peer = peers_.find(pid);
         if (peer == peers_.end()) return;
+        if (peer->second.queue.empty())
+          peer->second.more.wait_for(lock, kLinger, [&] { return !peer->second.queue.empty(); });
         if (peer->second.queue.empty()) {
           peers_.erase(peer);
           return;
@@ -206,9 +229,9 @@ class RemotePoster {
 
 // A post to a conversation's partner: a client in another process is posted
 // to from its own thread (`lost` hears of a failure), anyone else at once.
-BOOL PostToPartner(const Conversation& conv, UINT msg, WPARAM wParam, HWND lost, uint32_t convId) {
-  if (!conv.peerPid) return PostMessage(conv.peer, msg, wParam, 0);
-  RemotePoster::Get().Post(conv.peerPid, conv.peer, msg, wParam, 0, lost, convId);
+BOOL PostToPartner(const Conversation& conv, UINT msg, WPARAM wParam, LPARAM lParam, HWND lost, uint32_t convId) {
+  if (!conv.peerPid) return PostMessage(conv.peer, msg, wParam, lParam);
+  RemotePoster::Get().Post(conv.peerPid, conv.peer, msg, wParam, lParam, lost, convId);
   return TRUE;
 }
 
@@ -419,46 +442,25 @@ bool GetContext(Reader& r, CONVCONTEXT* context) {
   return true;
 }
 
-// A send to a partner; the partner's answer (kReply) lands in inst->reply.
-bool Send(Instance* inst, HWND to, Op op, const Writer& w, DWORD timeoutMs, LRESULT* result) {
+// What a partner answered a send with (Answer), when it answered.
+struct Answered {
+  bool given = false;
+  std::vector<BYTE> bytes;
+};
+
+// A send to a partner; the partner's answer comes back with its result.
+bool Send(Instance* inst, HWND to, Op op, const Writer& w, DWORD timeoutMs, LRESULT* result,
+          Answered* answer = nullptr) {
   COPYDATASTRUCT cds{op, static_cast<DWORD>(w.Body().size()), const_cast<BYTE*>(w.Body().data())};
-  HWND previous = inst->awaiting;
-  inst->awaiting = to;
-  inst->replied = false;
-  inst->reply.clear();
-  uintptr_t r = 0;
-  bool ok;
-  if (GetWindowThreadId(to) == GetCurrentThreadId()) {
-    r = static_cast<uintptr_t>(SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(inst->window),
-                                           reinterpret_cast<LPARAM>(&cds)));
-    ok = true;
-  } else {
-    ok = SendMessageTimeout(to, WM_COPYDATA, reinterpret_cast<WPARAM>(inst->window), reinterpret_cast<LPARAM>(&cds),
-                            SMTO_NORMAL, timeoutMs, &r) != 0;
-  }
-  inst->awaiting = previous;
-  *result = static_cast<LRESULT>(r);
+  Answered got;
+  const bool ok = platform::SendCopyDataForReply(to, reinterpret_cast<WPARAM>(inst->window), cds,
+                                                 static_cast<long>(timeoutMs), result, &got.given, &got.bytes);
+  if (answer) *answer = std::move(got);
   return ok;
 }
 
-// The answer to what a partner asks: within kAnswerMs for a partner in
-// another thread or process; one that does not take it in time is lost to
-// the server (its conversations end once this request is done).
-void Answer(Instance* inst, HWND to, const std::vector<BYTE>& bytes) {
-  COPYDATASTRUCT cds{kReply, static_cast<DWORD>(bytes.size()), const_cast<BYTE*>(bytes.data())};
-  HWND via = inst->serving ? inst->serving : inst->window;
-  if (GetWindowThreadId(to) == GetCurrentThreadId()) {
-    SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds));
-    return;
-  }
-  uintptr_t result = 0;
-  if (SendMessageTimeout(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
-                         kAnswerMs, &result))
-    return;
-  const DWORD pid = GetMessageSenderProcessId();
-  if (pid != static_cast<DWORD>(::getpid()))
-    PostMessage(inst->window, ClientLostNotice(), 0, static_cast<LPARAM>(pid));
-}
+// The answer to what a partner asks, handed back in the partner's send.
+void Answer(const std::vector<BYTE>& bytes) { platform::ReplyCopyData(bytes.data(), bytes.size()); }
 
 HDDEDATA Call(Instance* inst, UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
               ULONG_PTR data1, ULONG_PTR data2) {
@@ -477,9 +479,23 @@ void EndConversation(DWORD instanceId, uint32_t id, bool tellPartner, bool tellC
   Conversation told;  // who to tell, once the conversation is gone
   told.peer = peer;
   told.peerPid = conv->peerPid;
+  const Client client{peer, conv->via};
+  if (conv->server) {
+    auto topic = inst->byTopic.find(TopicKey(conv->topic));
+    if (topic != inst->byTopic.end()) std::erase(topic->second, id);
+    if (topic != inst->byTopic.end() && topic->second.empty()) inst->byTopic.erase(topic);
+  }
   // Gone before the post, which serves what is sent while it waits.
   inst->convs.erase(id);
-  if (tellPartner && peer) PostToPartner(told, TerminateNotice(), peerId, nullptr, 0);
+  // What waits for a client that has no conversation left is forgotten.
+  if ((inst->noticesOut.count(client) || inst->waiting.count(client)) &&
+      std::none_of(inst->convs.begin(), inst->convs.end(), [&](const auto& c) {
+        return c.second->server && c.second->peer == client.first && c.second->via == client.second;
+      })) {
+    inst->noticesOut.erase(client);
+    inst->waiting.erase(client);
+  }
+  if (tellPartner && peer) PostToPartner(told, TerminateNotice(), peerId, 0, nullptr, 0);
   if (tellCallback && (inst = FindInstance(instanceId)))
     Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
 }
@@ -518,7 +534,7 @@ void DropLostClient(DWORD instanceId, uint32_t convId, int pid) {
   for (uint32_t id : ids) EndConversation(instanceId, id, false, true);
 }
 
-LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
+LRESULT OnConnect(Instance* inst, HWND from, HWND via, Reader& r) {
   std::string topic = r.Str(), service = r.Str();
   uint32_t clientId = r.U32();
   CONVCONTEXT context{};
@@ -546,15 +562,17 @@ LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
   conv->peer = from;
   conv->peerId = clientId;
   conv->peerPid = pid;
+  conv->via = via;
   conv->service = service;
   conv->topic = topic;
   uint32_t convId = conv->id;
+  inst->byTopic[TopicKey(topic)].push_back(convId);
   inst->convs[convId] = std::move(conv);
   Call(inst, XTYP_CONNECT_CONFIRM, 0, MakeConv(id, convId), hszTopic, hszService, nullptr, 0, 0);
   return convId;
 }
 
-LRESULT OnWildConnect(Instance* inst, HWND from, Reader& r) {
+LRESULT OnWildConnect(Instance* inst, Reader& r) {
   std::string topic = r.Str(), service = r.Str();
   CONVCONTEXT context{};
   bool hasContext = GetContext(r, &context);
@@ -576,7 +594,7 @@ LRESULT OnWildConnect(Instance* inst, HWND from, Reader& r) {
     w.U32(1).Str(Text(pair.hszSvc)).Str(Text(pair.hszTopic));
   }
   w.U32(0);
-  Answer(inst, from, w.Body());
+  Answer(w.Body());
   return 1;
 }
 
@@ -598,7 +616,7 @@ LRESULT OnTransact(Instance* inst, HWND from, Reader& r) {
       HDDEDATA answer = Call(inst, XTYP_REQUEST, format, hconv, hszTopic, hszItem, nullptr, 0, 0);
       std::vector<BYTE> bytes;
       if (!TakeReturnedData(answer, &bytes) || !(inst = FindInstance(id))) return 0;
-      Answer(inst, from, bytes);
+      Answer(bytes);
       return 1;
     }
     case XTYP_ADVSTART: {
@@ -637,57 +655,74 @@ LRESULT OnTransact(Instance* inst, HWND from, Reader& r) {
   }
 }
 
-// The client collects the data rendered for its advise links.
-LRESULT OnFetch(Instance* inst, HWND from, Reader& r) {
-  uint32_t convId = r.U32();
-  Conversation* conv = r.Ok() ? FindConv(inst, convId) : nullptr;
-  if (!conv || !conv->server || conv->peer != from) return 0;
-  conv->noticePosted = false;
+// A client collects the data rendered for the advise links of all its
+// conversations through this service window, in the order of the
+// conversations and of their links: each entry is the client's number of
+// the conversation, the item, the format and the bytes.
+LRESULT OnFetch(Instance* inst, HWND from, HWND via) {
+  inst->noticesOut.erase({from, via});
+  std::vector<uint32_t> ids;
+  if (auto list = inst->waiting.find({from, via}); list != inst->waiting.end()) {
+    ids = std::move(list->second);
+    inst->waiting.erase(list);
+  }
   Writer w;
   uint32_t count = 0;
-  for (AdviseLink& link : conv->links) {
-    if (!link.pending) continue;
-    link.pending = false;
-    w.U32(1).Str(link.item).U32(link.format).Bytes(link.bytes.data(), link.bytes.size());
-    ++count;
+  for (uint32_t id : ids) {
+    Conversation* conv = FindConv(inst, id);
+    if (!conv || !conv->server || conv->peer != from || conv->via != via) continue;
+    conv->queued = false;
+    for (AdviseLink& link : conv->links) {
+      if (!link.pending) continue;
+      link.pending = false;
+      w.U32(1).U32(conv->peerId).Str(link.item).U32(link.format).Bytes(link.bytes.data(), link.bytes.size());
+      ++count;
+    }
   }
   w.U32(0);
-  Answer(inst, from, w.Body());
+  Answer(w.Body());
   return count;
 }
 
-// A notice from the server: advise data waits for a conversation.
-void OnAdviseNotice(DWORD id, uint32_t convId) {
+// A notice from the server window `server` (named by one of the
+// conversations with it): advise data waits for conversations with it.
+void OnAdviseNotice(DWORD id, uint32_t convId, HWND server) {
   Instance* inst = FindInstance(id);
-  Conversation* conv = inst ? FindConv(inst, convId) : nullptr;
-  if (!conv || conv->server) return;
-  Writer w;
-  w.U32(conv->peerId);
+  if (!inst || !server) return;
+  // Only a server window this instance talks with is asked.
+  const auto ours = [&](const Conversation* conv) { return conv && !conv->server && conv->peer == server; };
+  if (!ours(FindConv(inst, convId)) &&
+      std::none_of(inst->convs.begin(), inst->convs.end(), [&](const auto& c) { return ours(c.second.get()); }))
+    return;
   LRESULT result = 0;
-  std::string topic = conv->topic;
-  if (!Send(inst, conv->peer, kFetch, w, kConnectTimeoutMs, &result) || !inst->replied) return;
-  std::vector<BYTE> body = inst->reply;
+  Answered answer;
+  if (!Send(inst, server, kFetch, Writer(), kConnectTimeoutMs, &result, &answer) || !answer.given) return;
+  const std::vector<BYTE>& body = answer.bytes;
   Reader r(body.data(), body.size());
-  TempStrings hsz(inst);
   while (r.Ok() && r.U32()) {
+    const uint32_t to = r.U32();
     std::string item = r.Str();
     UINT format = r.U32();
     std::vector<BYTE> bytes = r.Bytes();
-    if (!r.Ok() || !(inst = FindInstance(id)) || !FindConv(inst, convId)) return;
-    HSZ hszItem = hsz(item);
+    if (!r.Ok() || !(inst = FindInstance(id))) return;
+    // A conversation that ended meanwhile gets nothing.
+    Conversation* conv = FindConv(inst, to);
+    if (!ours(conv)) continue;
+    TempStrings hsz(inst);
+    HSZ hszItem = hsz(item), hszTopic = hsz(conv->topic);
     HDDEDATA data = NewData(id, std::move(bytes), hszItem, format, false);
-    Call(inst, XTYP_ADVDATA, format, MakeConv(id, convId), hsz(topic), hszItem, data, 0, 0);
+    Call(inst, XTYP_ADVDATA, format, MakeConv(id, to), hszTopic, hszItem, data, 0, 0);
     FreeData(data);
   }
 }
 
-LRESULT Serve(Instance* inst, HWND from, uintptr_t op, Reader& r);
+LRESULT Serve(Instance* inst, HWND from, HWND via, uintptr_t op, Reader& r);
 
 LRESULT InstanceProc(DWORD id, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Instance* inst = FindInstance(id);
   if (!inst) return 0;
   if (msg == AdviseNotice()) {
-    OnAdviseNotice(id, static_cast<uint32_t>(wParam));
+    OnAdviseNotice(id, static_cast<uint32_t>(wParam), reinterpret_cast<HWND>(lParam));
     return 0;
   }
   if (msg == TerminateNotice()) {
@@ -702,28 +737,16 @@ LRESULT InstanceProc(DWORD id, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   if (msg != WM_COPYDATA || !lParam) return 0;
   const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
   HWND from = reinterpret_cast<HWND>(wParam);
-  if (cds->dwData == kReply) {
-    // Only the partner this instance waits on may answer.
-    if (!inst->awaiting || from != inst->awaiting) return 0;
-    const auto* p = static_cast<const BYTE*>(cds->lpData);
-    inst->reply.assign(p, p + (p ? cds->cbData : 0));
-    inst->replied = true;
-    return 1;
-  }
   Reader r(cds->lpData, cds->cbData);
-  HWND previous = inst->serving;
-  inst->serving = hwnd;
-  LRESULT result = Serve(inst, from, cds->dwData, r);
-  if ((inst = FindInstance(id))) inst->serving = previous;
-  return result;
+  return Serve(inst, from, hwnd, cds->dwData, r);
 }
 
-LRESULT Serve(Instance* inst, HWND from, uintptr_t op, Reader& r) {
+LRESULT Serve(Instance* inst, HWND from, HWND via, uintptr_t op, Reader& r) {
   switch (op) {
-    case kConnect: return OnConnect(inst, from, r);
-    case kWildConnect: return OnWildConnect(inst, from, r);
+    case kConnect: return OnConnect(inst, from, via, r);
+    case kWildConnect: return OnWildConnect(inst, r);
     case kTransact: return OnTransact(inst, from, r);
-    case kFetch: return OnFetch(inst, from, r);
+    case kFetch: return OnFetch(inst, from, via);
     default: return 0;
   }
 }
@@ -776,7 +799,7 @@ BOOL DdeUninitialize(DWORD instance) {
   }
   for (DataEntry* entry : data) delete entry;
   for (auto& [id, conv] : gone->convs)
-    if (conv->peer) PostToPartner(*conv, TerminateNotice(), conv->peerId, nullptr, 0);
+    if (conv->peer) PostToPartner(*conv, TerminateNotice(), conv->peerId, 0, nullptr, 0);
   for (auto& [name, window] : gone->services) DestroyWindow(window);
   DestroyWindow(gone->window);
   for (auto& [text, entry] : gone->strings) DeleteEntry(entry);
@@ -902,10 +925,11 @@ HDDEDATA DdeNameService(DWORD instance, HSZ service, HSZ, UINT command) {
 BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
   Instance* inst = FindInstance(instance);
   if (!inst) return FALSE;
-  const std::string topicText = Text(topic), itemText = Text(item);
-  std::vector<uint32_t> ids;
-  for (auto& [id, conv] : inst->convs)
-    if (conv->server && ::strcasecmp(conv->topic.c_str(), topicText.c_str()) == 0) ids.push_back(id);
+  const std::string itemText = Text(item);
+  auto onTopic = inst->byTopic.find(TopicKey(Text(topic)));
+  if (onTopic == inst->byTopic.end()) return TRUE;
+  // A copy: the callbacks below may make or end conversations.
+  const std::vector<uint32_t> ids = onTopic->second;
   std::vector<uint32_t> gone;
   // A client in this process whose notice could not be posted is not
   // posted to again in this round. Clients in other processes are posted
@@ -926,18 +950,21 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
       if (!(inst = FindInstance(instance)) || !(conv = FindConv(inst, id)) || i >= conv->links.size()) break;
       conv->links[i].pending = true;
       conv->links[i].bytes = std::move(bytes);
+      if (!conv->queued) {
+        conv->queued = true;
+        inst->waiting[{conv->peer, conv->via}].push_back(id);
+      }
     }
     if (!conv) continue;
     // A client that has not fetched its last notice yet is not told again;
     // if its window is gone meanwhile (its process ended before it
     // fetched), the conversation ends here, as a failed post ends it.
-    if (conv->noticePosted) {
+    const Client client{conv->peer, conv->via};
+    if (inst->noticesOut.count(client)) {
       if (ClientGone(*conv)) gone.push_back(id);
       continue;
     }
-    bool waiting = false;
-    for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
-    if (!waiting) continue;
+    if (!conv->queued) continue;
     // A client whose process has ended is not posted to at all.
     if (conv->peerPid && ProcessGone(conv->peerPid)) {
       gone.push_back(id);
@@ -949,10 +976,12 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
       continue;
     }
     // Marked first: the client may fetch while the post waits for its answer.
-    conv->noticePosted = true;
-    const bool posted = PostToPartner(*conv, AdviseNotice(), conv->peerId, inst->window, id);
+    inst->noticesOut.insert(client);
+    const bool posted =
+        PostToPartner(*conv, AdviseNotice(), conv->peerId, reinterpret_cast<LPARAM>(conv->via), inst->window, id);
     if (!(inst = FindInstance(instance))) return TRUE;
     if (!posted) {
+      inst->noticesOut.erase(client);
       gone.push_back(id);
       stalled.push_back(peer);
     }
@@ -1013,18 +1042,19 @@ HDDEDATA DdeClientTransaction(const void* data, DWORD size, HCONV hconv, HSZ ite
   Writer w;
   w.U32(conv->peerId).U32(type).U32(format).Str(Text(item)).Bytes(data, data ? size : 0);
   LRESULT answer = 0;
-  if (!Send(inst, conv->peer, kTransact, w, timeout, &answer)) {
+  Answered reply;
+  if (!Send(inst, conv->peer, kTransact, w, timeout, &answer, &reply)) {
     if ((inst = FindInstance(instance))) inst->lastError = DMLERR_SYS_ERROR;
     return nullptr;
   }
   if (!(inst = FindInstance(instance))) return nullptr;
   const UINT base = type & ~(XTYPF_NODATA | XTYPF_ACKREQ);
   if (base == XTYP_REQUEST) {
-    if (!answer || !inst->replied) {
+    if (!answer || !reply.given) {
       inst->lastError = DMLERR_NOTPROCESSED;
       return nullptr;
     }
-    return NewData(instance, inst->reply, item, format, false);
+    return NewData(instance, std::move(reply.bytes), item, format, false);
   }
   if (base == XTYP_POKE || base == XTYP_EXECUTE) {
     if (result) *result = static_cast<DWORD>(answer);
@@ -1047,9 +1077,10 @@ HDDEDATA DdeWildConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* con
   w.Str(Text(topic)).Str(Text(service));
   PutContext(w, context);
   LRESULT ok = 0;
-  if (!Send(inst, server, kWildConnect, w, kConnectTimeoutMs, &ok) || !ok) return nullptr;
-  if (!(inst = FindInstance(instance)) || !inst->replied) return nullptr;
-  std::vector<BYTE> body = inst->reply;
+  Answered answer;
+  if (!Send(inst, server, kWildConnect, w, kConnectTimeoutMs, &ok, &answer) || !ok) return nullptr;
+  if (!(inst = FindInstance(instance)) || !answer.given) return nullptr;
+  const std::vector<BYTE>& body = answer.bytes;
   Reader r(body.data(), body.size());
   std::vector<HSZPAIR> pairs;
   while (r.Ok() && r.U32()) {

@@ -20,6 +20,23 @@ using Clock = std::chrono::steady_clock;
 struct ThreadQueue;
 struct Window;
 
+// The bytes a procedure answered a sent WM_COPYDATA with (ReplyCopyData).
+struct CopyReply {
+  bool given = false;
+  std::vector<char> bytes;
+};
+
+// The answer slot of the WM_COPYDATA the calling thread handles now (null
+// when none asks for bytes back), the outer one restored at the end.
+extern thread_local CopyReply* t_copyReply;
+struct CopyReplyScope {
+  explicit CopyReplyScope(CopyReply* reply) : outer(t_copyReply) { t_copyReply = reply; }
+  ~CopyReplyScope() { t_copyReply = outer; }
+  CopyReplyScope(const CopyReplyScope&) = delete;
+  CopyReplyScope& operator=(const CopyReplyScope&) = delete;
+  CopyReply* outer;
+};
+
 // A message sent to a window of another thread. WM_COPYDATA bytes are
 // copied into the item, so the receiver never reads the sender's memory
 // after the sender gave up waiting.
@@ -36,6 +53,9 @@ struct SentItem {
   LRESULT result = 0;
   std::shared_ptr<ThreadQueue> waiter;
   int senderPid = 0;  // another process that sent it; 0 for this one
+  // Whether the sender takes bytes back with the result, and those bytes.
+  bool wantsReply = false;
+  CopyReply reply;
 };
 
 struct Timer {
@@ -209,9 +229,10 @@ BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l);
 // out now (0 outside one): posts and sends it makes carry it.
 extern thread_local int t_remoteSender;
 // Sends to a window of this process; serves incoming sends while waiting.
-// timeoutMs < 0 waits for ever. The item's data is moved in for WM_COPYDATA.
+// timeoutMs < 0 waits for ever. The item's data is moved in for WM_COPYDATA;
+// with `reply`, the bytes the procedure answered it with come back there.
 bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData, long timeoutMs,
-               LRESULT* result);
+               LRESULT* result, CopyReply* reply = nullptr);
 // Serves every sent message queued for q (called on q's thread).
 void ServeSent(ThreadQueue& q);
 
@@ -241,6 +262,8 @@ bool WindowText(HWND h, std::string* title);
 HWND FindWindow(const std::string& cls, const std::string& title);
 BOOL Post(HWND h, UINT msg, WPARAM w, LPARAM l);
 bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result);
+// A WM_COPYDATA send whose answer brings the bytes the procedure replied.
+bool SendForReply(HWND h, WPARAM w, const COPYDATASTRUCT& cds, long timeoutMs, LRESULT* result, CopyReply* reply);
 void Broadcast(UINT msg, WPARAM w, LPARAM l);
 }  // namespace remote
 

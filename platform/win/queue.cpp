@@ -474,6 +474,7 @@ BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 thread_local int t_remoteSender = 0;
+thread_local CopyReply* t_copyReply = nullptr;
 
 namespace {
 // The sender of the message the thread's window procedure handles now
@@ -503,24 +504,25 @@ void ServeSent(ThreadQueue& q) {
     LPARAM l = item->msg == WM_COPYDATA ? reinterpret_cast<LPARAM>(&item->cds) : item->lParam;
     bool found = false;
     SenderScope sender(item->senderPid);
+    CopyReplyScope answer(item->wantsReply ? &item->reply : nullptr);
     LRESULT r = CallProc(item->hwnd, item->msg, item->wParam, l, &found);
     Complete(item, found, r);
   }
 }
 
 bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData, long timeoutMs,
-               LRESULT* result) {
+               LRESULT* result, CopyReply* reply) {
   std::shared_ptr<Window> win = FindLocalWindow(h);
   if (!win) return false;
   std::shared_ptr<ThreadQueue> self = CurrentQueue();
   if (win->owner == self) {
     SenderScope own(0);
+    CopyReplyScope answer(reply);
     *result = CallProc(h, msg, w, l, nullptr);
     return true;
   }
   auto item = std::make_shared<SentItem>();
-  *item = SentItem{h, msg, w, l, {}, {}, false, false, 0, self};
-  item->senderPid = t_remoteSender;
+  *item = SentItem{h, msg, w, l, {}, {}, false, false, 0, self, t_remoteSender, reply != nullptr, {}};
   if (msg == WM_COPYDATA) {
     if (copyData) {
       item->data = std::move(*copyData);
@@ -554,6 +556,7 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
     }
     if (item->done) {
       *result = item->result;
+      if (reply) *reply = std::move(item->reply);
       return item->ok;
     }
     lock.unlock();
@@ -723,8 +726,9 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // A send to a window of this thread is a call of its procedure.
   SlotView view;
   if (HandlePid(hwnd) == g_pid.load(std::memory_order_relaxed) && ReadOwnSlot(hwnd, &view)) {
-    if (t_messageSender) [[unlikely]] {
-      SenderScope own(0);  // this thread's own call
+    if (t_messageSender || t_copyReply) [[unlikely]] {
+      SenderScope own(0);  // this thread's own call, which asks for no bytes back
+      CopyReplyScope none(nullptr);
       return CallProc(hwnd, msg, wParam, lParam, nullptr);
     }
     return CallProc(hwnd, msg, wParam, lParam, nullptr);
@@ -743,6 +747,33 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
   if (ok && result) *result = static_cast<uintptr_t>(r);
   return ok ? 1 : 0;
 }
+
+namespace platform {
+
+bool SendCopyDataForReply(HWND hwnd, WPARAM wParam, const COPYDATASTRUCT& cds, long timeoutMs, LRESULT* result,
+                          bool* replied, std::vector<unsigned char>* reply) {
+  CopyReply answer;
+  LRESULT r = 0;
+  const bool ok = hwnd && hwnd != HWND_BROADCAST &&
+                  (IsLocalHandle(hwnd) ? LocalSend(hwnd, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&cds), nullptr,
+                                                   timeoutMs, &r, &answer)
+                                       : remote::SendForReply(hwnd, wParam, cds, timeoutMs, &r, &answer));
+  *result = ok ? r : 0;
+  *replied = ok && answer.given;
+  reply->assign(answer.bytes.begin(), answer.bytes.end());
+  if (!ok) reply->clear();
+  return ok;
+}
+
+void ReplyCopyData(const void* bytes, size_t size) {
+  CopyReply* slot = t_copyReply;
+  if (!slot) return;
+  slot->given = true;
+  const char* p = static_cast<const char*>(bytes);
+  slot->bytes.assign(p, p + (p ? size : 0));
+}
+
+}  // namespace platform
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) return FALSE;

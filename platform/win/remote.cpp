@@ -49,7 +49,9 @@ constexpr uint32_t kMaxPayload = 64u << 20;
 // only a stopped or hung process runs out of it.
 constexpr long kRequestMs = 1000;
 
-enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6 };
+// kSendForReply is a WM_COPYDATA send whose reply carries, in `pad`, the
+// count of the bytes the procedure answered (-1: none) and then those bytes.
+enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6, kSendForReply = 7 };
 
 struct Request {
   uint32_t magic;
@@ -64,7 +66,7 @@ struct Request {
 
 struct Reply {
   int32_t ok;
-  int32_t pad;
+  int32_t pad;     // for kSendForReply the length of the bytes that follow, or -1
   int64_t result;  // for kGetText the length of the title that follows
 };
 
@@ -184,8 +186,9 @@ bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply
             Transfer(fd, const_cast<char*>(payload.data()), payload.size(), true, deadline) &&
             ReadReply(fd, reply, deadline);
   if (ok && text && reply->ok) {
-    ok = reply->result >= 0 && reply->result <= static_cast<int64_t>(kMaxPayload) &&
-         ReadPayload(fd, static_cast<uint32_t>(reply->result), *text, deadline);
+    const int64_t length = req.op == kSendForReply ? std::max<int64_t>(reply->pad, 0) : reply->result;
+    ok = length >= 0 && length <= static_cast<int64_t>(kMaxPayload) &&
+         ReadPayload(fd, static_cast<uint32_t>(length), *text, deadline);
   }
   ::close(fd);
   return ok;
@@ -246,6 +249,19 @@ Reply Serve(const Request& req, const std::string& payload, std::string* text, i
       LPARAM l = req.msg == WM_COPYDATA ? static_cast<LPARAM>(req.dwData) : req.lParam;
       reply.ok = LocalSend(h, req.msg, req.wParam, l, req.msg == WM_COPYDATA ? &data : nullptr, -1, &r);
       reply.result = r;
+      break;
+    }
+    case kSendForReply: {
+      std::vector<char> data(payload.begin(), payload.end());
+      LRESULT r = 0;
+      CopyReply answer;
+      reply.ok = LocalSend(h, WM_COPYDATA, req.wParam, static_cast<LPARAM>(req.dwData), &data, -1, &r, &answer);
+      reply.result = r;
+      reply.pad = -1;
+      if (reply.ok && answer.given && answer.bytes.size() <= kMaxPayload) {
+        text->assign(answer.bytes.begin(), answer.bytes.end());
+        reply.pad = static_cast<int32_t>(text->size());
+      }
       break;
     }
     default:
@@ -584,6 +600,23 @@ bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result)
   if (!Call(h, req, payload, timeoutMs, &reply)) return false;
   *result = static_cast<LRESULT>(reply.result);
   return reply.ok != 0;
+}
+
+bool SendForReply(HWND h, WPARAM w, const COPYDATASTRUCT& cds, long timeoutMs, LRESULT* result, CopyReply* reply) {
+  Request req{};
+  req.op = kSendForReply;
+  req.msg = WM_COPYDATA;
+  req.wParam = w;
+  req.dwData = cds.dwData;
+  std::string payload;
+  if (cds.lpData) payload.assign(static_cast<const char*>(cds.lpData), cds.cbData);
+  Reply answer{};
+  std::string bytes;
+  if (!Call(h, req, payload, timeoutMs, &answer, &bytes)) return false;
+  *result = static_cast<LRESULT>(answer.result);
+  reply->given = answer.ok && answer.pad >= 0;
+  reply->bytes.assign(bytes.begin(), bytes.end());
+  return answer.ok != 0;
 }
 
 // Reaches the top-level windows of the other processes, as a broadcast

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct Seen {
 // Each instance's callback goes to a std::function of the test.
 std::map<UINT, std::function<HDDEDATA(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR)>>* g_handlers;
 DWORD g_server = 0, g_client = 0;
+// A second client instance's advise data, when a test makes one.
+std::vector<struct Seen>* g_second = nullptr;
+DWORD g_secondInstance = 0;
 
 // Each test runs in a process of its own, several at once with the same
 // runtime folder: the service name is this process's own.
@@ -52,6 +57,12 @@ std::string Bytes(HDDEDATA data) {
 }
 
 HDDEDATA Flag(uintptr_t v) { return reinterpret_cast<HDDEDATA>(v); }
+
+HDDEDATA SecondCallback(UINT type, UINT, HCONV, HSZ topic, HSZ item, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+  if (type != XTYP_ADVDATA || !g_second) return nullptr;
+  g_second->push_back({type, Query(g_secondInstance, topic), Query(g_secondInstance, item), Bytes(data)});
+  return Flag(DDE_FACK);
+}
 
 class DdeTest : public ::testing::Test {
  protected:
@@ -230,6 +241,52 @@ TEST_F(DdeTest, AdvisesBeforeTheClientPumpsArriveOnceWithTheLatestData) {
   Advise("7203", "Close");
   platform::PumpThreadMessages();
   EXPECT_TRUE(seen.empty());
+}
+
+// One pump of a client with several conversations gets what waits for all
+// of them, each link's latest data once, in the order the data came; a
+// second client instance gets its own conversations' data only.
+TEST_F(DdeTest, AdvisesToAClientsConversationsArriveTogetherInTheirOrder) {
+  RecordClientData();
+  RenderValues();
+  DWORD second = 0;
+  std::vector<Seen> seenBySecond;
+  ASSERT_EQ(DdeInitializeA(&second, SecondCallback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
+  g_second = &seenBySecond;
+  g_secondInstance = second;
+  HCONV close = Connect("7203"), other = Connect("6758");
+  ASSERT_NE(Transact(close, "Close", XTYP_ADVSTART), nullptr);
+  ASSERT_NE(Transact(close, "Bid", XTYP_ADVSTART), nullptr);
+  ASSERT_NE(Transact(other, "Close", XTYP_ADVSTART), nullptr);
+  HSZ topic = DdeCreateStringHandleA(second, "6758", CP_WINANSI), svc = DdeCreateStringHandleA(second, Service().c_str(), CP_WINANSI);
+  HCONV theirs = DdeConnect(second, svc, topic, nullptr);
+  HSZ item = DdeCreateStringHandleA(second, "Close", CP_WINANSI);
+  ASSERT_NE(DdeClientTransaction(nullptr, 0, theirs, item, kCfText, XTYP_ADVSTART, 5000, nullptr), nullptr);
+  for (int i = 1; i <= 20; ++i) {
+    value = std::to_string(i) + "-";
+    if (i == 1) Advise("6758", "Close");
+    Advise("7203", "Bid");
+    Advise("7203", "Close");
+  }
+  platform::PumpThreadMessages();
+  const std::vector<std::string> expected = {"6758 Close 1-Close", "7203 Close 20-Close", "7203 Bid 20-Bid"};
+  std::vector<std::string> got;
+  for (const Seen& s : seen) got.push_back(s.topic + " " + s.item + " " + s.data);
+  EXPECT_EQ(got, expected) << "one delivery per link, the topics in the order their data came, links in link order";
+  ASSERT_EQ(seenBySecond.size(), 1u);
+  EXPECT_EQ(seenBySecond[0].topic + " " + seenBySecond[0].data, "6758 1-Close");
+  seen.clear();
+  value = "21-";
+  Advise("6758", "Close");
+  platform::PumpThreadMessages();
+  ASSERT_EQ(seen.size(), 1u) << "a later advise is told again";
+  EXPECT_EQ(seen[0].data, "21-Close");
+  EXPECT_EQ(seenBySecond.size(), 2u);
+  DdeFreeStringHandle(second, topic);
+  DdeFreeStringHandle(second, svc);
+  DdeFreeStringHandle(second, item);
+  DdeUninitialize(second);
+  g_second = nullptr;
 }
 
 TEST_F(DdeTest, RefusedAdviseStartMakesNoLink) {
@@ -435,6 +492,48 @@ TEST_F(DdeTest, ConversationsOfVanishedClientsEndAtTheNextConnection) {
   ended.clear();
   ASSERT_NE(Connect("9984"), nullptr);
   EXPECT_TRUE(ended.empty()) << "a live client's conversation stays";
+}
+
+// A client program advised in bursts while the server serves it now and
+// then: each link's values come in the order they were set, none twice,
+// and the last one always comes, whichever conversation it is on.
+TEST_F(DdeTest, AClientProgramGetsEachLinksValuesInOrderAndTheLastOneAlways) {
+  RenderValues();
+  const std::vector<std::string> links = {"=" + Service() + "|7203!Close", "=" + Service() + "|7203!Bid",
+                                          "=" + Service() + "|6758!Close"};
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable, links);
+  ASSERT_TRUE(peer.Expect("ready"));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(peer.NextLine().rfind("link ", 0), 0u);
+  constexpr int kRounds = 200;
+  for (int i = 1; i <= kRounds; ++i) {
+    value = std::to_string(i) + " ";
+    Advise("7203", "Close");
+    Advise("6758", "Close");
+    if (i % 2) Advise("7203", "Bid");
+    // Now and then the client's fetch is served, mostly not.
+    if (i % 7 == 0) platform::PumpThreadMessages();
+  }
+  std::map<std::string, std::vector<int>> values;
+  const std::map<std::string, int> last = {{"7203 Close", kRounds}, {"6758 Close", kRounds}, {"7203 Bid", kRounds - 1}};
+  auto done = [&] {
+    for (const auto& [link, n] : last)
+      if (values[link].empty() || values[link].back() != n) return false;
+    return true;
+  };
+  while (!done()) {
+    const std::string line = peer.NextLine();
+    ASSERT_FALSE(line.empty()) << "a last value never came";
+    std::istringstream in(line);
+    std::string verb, topic, item;
+    int n = 0;
+    in >> verb >> topic >> item >> n;
+    ASSERT_EQ(verb, "advise") << line;
+    values[topic + " " + item].push_back(n);
+  }
+  for (const auto& [link, seenValues] : values)
+    EXPECT_TRUE(std::is_sorted(seenValues.begin(), seenValues.end()) &&
+                std::adjacent_find(seenValues.begin(), seenValues.end()) == seenValues.end())
+        << link << ": in order, none twice";
 }
 
 // A client that dies after its notice was posted, before it fetched the

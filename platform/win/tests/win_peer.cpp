@@ -1,7 +1,9 @@
 // A second process for the window layer's tests. Prints its window handle
 // on stdout, then serves messages until WM_QUIT:
 //   WM_USER+1 (sent)   answers wParam * 2 + lParam
-//   WM_COPYDATA        echoes the record to the window in wParam, answers dwData + cbData
+//   WM_COPYDATA        echoes the record to the window in wParam, answers dwData + cbData;
+//                      with dwData 406 it echoes nothing and replies the bytes
+//                      reversed (ReplyCopyData), with 407 it only answers
 //   WM_USER+2 (posted) posts WM_USER+3 with the same lParam to the window in wParam
 //   WM_USER+5 (sent)   answers the number of the registered message "QnWinTest.Registered"
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
@@ -115,6 +117,11 @@ int main(int argc, char** argv) {
         return static_cast<LRESULT>(w * 2) + l;
       case WM_COPYDATA: {
         auto* cds = reinterpret_cast<COPYDATASTRUCT*>(l);
+        if (cds->dwData == 406) {
+          std::string bytes(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
+          platform::ReplyCopyData(std::string(bytes.rbegin(), bytes.rend()).data(), bytes.size());
+        }
+        if (cds->dwData == 406 || cds->dwData == 407) return static_cast<LRESULT>(cds->dwData + cds->cbData);
         COPYDATASTRUCT echo{cds->dwData, cds->cbData, cds->lpData};
         SendMessage(other, WM_COPYDATA, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&echo));
         return static_cast<LRESULT>(cds->dwData + cds->cbData);

@@ -177,6 +177,44 @@ TEST(RemoteWindow, CopyDataAndPostsArriveByValue) {
   DestroyWindow(me);
 }
 
+// A copy-data send for a reply brings back the bytes the peer's procedure
+// answered, in the same exchange; one that answered none says so.
+TEST(RemoteWindow, CopyDataSentForAReplyBringsBackTheAnsweredBytes) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  struct Case {
+    const char* name;
+    uintptr_t code;
+    std::string bytes;
+    bool replied;
+  };
+  const Case cases[] = {
+      {"text with NUL", 406, std::string("A|B\0", 4), true},
+      {"nothing sent", 406, "", true},
+      {"large", 406, std::string(200000, 'x') + "yz", true},
+      {"no reply", 407, "abc", false},
+  };
+  for (const Case& c : cases) {
+    COPYDATASTRUCT cds{c.code, static_cast<DWORD>(c.bytes.size()), const_cast<char*>(c.bytes.data())};
+    LRESULT result = 0;
+    bool replied = !c.replied;
+    std::vector<unsigned char> reply{'?'};
+    ASSERT_TRUE(platform::SendCopyDataForReply(peer.hwnd(), 0, cds, 60000, &result, &replied, &reply)) << c.name;
+    EXPECT_EQ(result, static_cast<LRESULT>(c.code + c.bytes.size())) << c.name;
+    EXPECT_EQ(replied, c.replied) << c.name;
+    EXPECT_EQ(std::string(reply.begin(), reply.end()), c.replied ? std::string(c.bytes.rbegin(), c.bytes.rend()) : "")
+        << c.name;
+  }
+  COPYDATASTRUCT cds{406, 0, nullptr};
+  LRESULT result = 0;
+  bool replied = true;
+  std::vector<unsigned char> reply;
+  HWND gone = peer.hwnd();
+  peer.Kill();
+  EXPECT_FALSE(platform::SendCopyDataForReply(gone, 0, cds, 60000, &result, &replied, &reply));
+  EXPECT_FALSE(replied);
+}
+
 // The process behind a message: the peer's for what it sends or posts,
 // ours for what our own threads do, whatever came before; and the process
 // owning a window, for ours, the peer's and none.

@@ -170,6 +170,54 @@ TEST(SendMessage, CopyDataTravelsByValue) {
   EXPECT_FALSE(PostMessage(w.hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
 }
 
+// A copy-data send for a reply brings back what the procedure answered,
+// from a window of this thread or of another; an answer given inside a
+// nested send stays with that send, and a plain send takes none.
+TEST(SendMessage, CopyDataSentForAReplyBringsBackTheAnsweredBytes) {
+  const auto proc = [](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != WM_COPYDATA) return 0;
+    auto* cds = reinterpret_cast<COPYDATASTRUCT*>(l);
+    const std::string bytes(static_cast<const char*>(cds->lpData), cds->lpData ? cds->cbData : 0);
+    if (HWND inner = reinterpret_cast<HWND>(w)) {
+      // A plain send inside, which its receiver answers with bytes: they
+      // go nowhere.
+      COPYDATASTRUCT nested{1, 5, const_cast<char*>("inner")};
+      SendMessage(inner, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&nested));
+    }
+    if (cds->dwData == 1) platform::ReplyCopyData(std::string(bytes.rbegin(), bytes.rend()).data(), bytes.size());
+    return static_cast<LRESULT>(bytes.size());
+  };
+  WindowThread other(proc);
+  HWND here = CreateMessageWindow("QnWinTestClass", "reply", proc);
+  struct Case {
+    const char* name;
+    HWND to;
+    WPARAM inner;
+    uintptr_t code;
+    bool replied;
+  };
+  const Case cases[] = {
+      {"this thread", here, 0, 1, true},
+      {"another thread", other.hwnd(), 0, 1, true},
+      {"no reply", other.hwnd(), 0, 2, false},
+      {"a plain send inside to this thread", here, reinterpret_cast<WPARAM>(here), 2, false},
+      {"a plain send inside to another thread", here, reinterpret_cast<WPARAM>(other.hwnd()), 2, false},
+      {"a plain send inside from another thread", other.hwnd(), reinterpret_cast<WPARAM>(here), 2, false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes("ab\0cd", 5);
+    COPYDATASTRUCT cds{c.code, static_cast<DWORD>(bytes.size()), bytes.data()};
+    LRESULT result = 0;
+    bool replied = !c.replied;
+    std::vector<unsigned char> reply;
+    ASSERT_TRUE(platform::SendCopyDataForReply(c.to, c.inner, cds, 60000, &result, &replied, &reply)) << c.name;
+    EXPECT_EQ(result, 5) << c.name;
+    EXPECT_EQ(replied, c.replied) << c.name;
+    EXPECT_EQ(std::string(reply.begin(), reply.end()), c.replied ? std::string("dc\0ba", 5) : "") << c.name;
+  }
+  DestroyWindow(here);
+}
+
 TEST(Timers, PostTimerMessagesUntilKilled) {
   HWND h = CreateMessageWindow("QnWinTestClass", "timer", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   EXPECT_EQ(SetTimer(h, 8227, 1, nullptr), 8227u);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -105,6 +106,19 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // *result); 0 on time-out, a dead window or a peer that went away.
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
                            UINT timeoutMs, uintptr_t* result);
+
+namespace platform {
+// A WM_COPYDATA send whose receiver may answer with bytes as well as its
+// result (ReplyCopyData), in the one exchange: true when the window
+// answered within timeoutMs (negative: no limit), its result in *result;
+// *replied tells whether it answered bytes, which are in *reply.
+bool SendCopyDataForReply(HWND hwnd, WPARAM wParam, const COPYDATASTRUCT& cds, long timeoutMs, LRESULT* result,
+                          bool* replied, std::vector<unsigned char>* reply);
+// From a procedure handling a WM_COPYDATA sent by SendCopyDataForReply:
+// the bytes go back to its sender (the last call counts). Elsewhere it
+// does nothing.
+void ReplyCopyData(const void* bytes, size_t size);
+}  // namespace platform
 
 // Thread queues. A thread's queue exists from its first call of
 // PeekMessage, GetMessage or CreateMessageWindow; PostThreadMessage to a
