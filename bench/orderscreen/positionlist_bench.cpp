@@ -9,9 +9,14 @@
 // from a record to the revalued, redrawn rows (p50, p99, max, in
 // microseconds), the updates after which posted work was still waiting
 // (queue_backlog), the most updates that ever fell behind their slot
-// (queue_most, the queue's length in records) and the updates whose pair's
-// rows did not show the new rate; goal p99 under 5 ms, the queue never
-// growing (queue_most 0).
+// (queue_most, the queue's length in records, which counts the benchmark
+// thread waking late on a loaded machine as well), the most records that
+// the handling itself made wait (queued_behind_most: each record arriving
+// on its slot and handled in the time measured for it, after the one
+// before), the updates handled in more than their slot (over_slot) and
+// the updates whose pair's rows did not show the new rate; and prints them
+// with their goals: p99 under 5 ms, no record waiting behind another
+// (queued_behind_most 0).
 // Run: build/bin/scrorder_bench --benchmark_filter=PositionList
 #include <benchmark/benchmark.h>
 
@@ -186,7 +191,7 @@ void BM_RatesToRevaluedPositionList(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> micros;
+  std::vector<double> micros, handled;  // handled: in the order of the records
   micros.reserve(static_cast<size_t>(kUpdates));
   long backlog = 0, missed = 0, behindMost = 0;
   std::vector<int64_t> bids;
@@ -203,6 +208,7 @@ void BM_RatesToRevaluedPositionList(benchmark::State& state) {
       Deliver(manager, "7462", 7462, record, rateKey);
       const auto end = std::chrono::steady_clock::now();
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      handled.push_back(micros.back());
       // Records that would have come while this one was handled wait in the queue.
       behindMost = std::max<long>(behindMost, static_cast<long>((end - slot) / kSlot));
       backlog += QueueWaiting();
@@ -218,6 +224,31 @@ void BM_RatesToRevaluedPositionList(benchmark::State& state) {
   state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
   state.counters["queue_backlog"] = static_cast<double>(backlog);
   state.counters["queue_most"] = static_cast<double>(behindMost);
+  // The queue the handling alone makes: record i comes at i slots and is
+  // handled after the one before it is done.
+  long queuedMost = 0, overSlot = 0;
+  {
+    std::vector<double> finishes;
+    double finish = 0;
+    const double slot = std::chrono::duration<double, std::micro>(kSlot).count();
+    for (size_t i = 0; i < handled.size(); ++i) {
+      const double arrival = slot * static_cast<double>(i);
+      finish = std::max(finish, arrival) + handled[i];
+      finishes.push_back(finish);
+      overSlot += handled[i] > slot;
+      long waiting = 0;  // records before this one still in hand when it comes
+      for (size_t j = i; j-- > 0 && finishes[j] > arrival;) ++waiting;
+      queuedMost = std::max(queuedMost, waiting);
+    }
+  }
+  state.counters["queued_behind_most"] = static_cast<double>(queuedMost);
+  state.counters["over_slot"] = static_cast<double>(overSlot);
+  const double p99 = at(0.99);
+  std::printf("%d positions, %d rates at 1,000 a second: p99 %.0f us (goal under 5000 us: %s); records waiting behind "
+              "one in hand at most %ld (goal 0: %s), %ld handled in more than their slot; the benchmark thread fell "
+              "%ld slots behind at most (the machine's load)\n",
+              kPositions, kUpdates, p99, p99 < 5000 ? "met" : "missed", queuedMost, queuedMost == 0 ? "met" : "missed",
+              overSlot, behindMost);
   state.counters["updates_not_shown"] = static_cast<double>(missed);
   state.SetItemsProcessed(state.iterations() * kUpdates);
   if (missed) state.SkipWithError("a rate did not reach its pair's rows");

@@ -387,6 +387,9 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
   m_ps.rcPaint = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
   m_ps.fErase = ctx && ctx->hwnd == m_hWnd ? ctx->erase : FALSE;
   IntersectClipRect(&m_ps.rcPaint);
+  if (ctx && ctx->hwnd == m_hWnd)
+    for (const QRect& r : ctx->region) m_parts.push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  if (m_parts.empty()) m_parts.push_back(m_ps.rcPaint);
 }
 
 CPaintDC::~CPaintDC() {

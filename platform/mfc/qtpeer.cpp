@@ -789,7 +789,7 @@ bool WidgetPeer::Paint(QWidget* target) {
   HWND h = hwnd;
   QImage& image = BackBuffer();
   if (!invalid.isEmpty()) {
-    PaintContext ctx{h, &image, invalid.boundingRect(), erase, outerPaint};
+    PaintContext ctx{h, &image, invalid.boundingRect(), erase, outerPaint, invalid};
     outerPaint = &ctx;
     Translating t{h, WM_PAINT, false, t_translating};
     t_translating = &t;

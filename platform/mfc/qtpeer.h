@@ -17,13 +17,15 @@
 
 namespace platform::mfc {
 
-// The WM_PAINT being served: its window, back buffer and invalid area.
+// The WM_PAINT being served: its window, back buffer and invalid area
+// (its bounding rectangle and the area itself).
 struct PaintContext {
   HWND hwnd;
   QImage* image;
   QRect area;
   bool erase;
   PaintContext* outer;
+  QRegion region;
 };
 
 class WidgetPeer : public platform::WindowPeer {

@@ -3,9 +3,11 @@
 // opacity, drop shadow, the window menu and the window-aware versions of
 // the text and the enabled state. Their children are windowless controls
 // drawn in that window.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ControlImpl.h"
 #include "Input.h"
@@ -116,7 +118,18 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
         CPaintDC dc(CWnd::FromHandle(hwnd));
         RECT client{};
         GetClientRect(hwnd, &client);
-        if (client.right > client.left && client.bottom > client.top) PaintTo(&dc, client);
+        if (client.right > client.left && client.bottom > client.top) {
+          // Cells changed in rows far apart (a rate that revalues rows all
+          // down a list) are painted each in its own part when the parts
+          // cover much less than the box around them; else the box at once.
+          const auto area = [](const RECT& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); };
+          long long parts = 0;
+          for (const RECT& part : dc.m_parts) parts += area(part);
+          if (dc.m_parts.size() > 1 && dc.m_parts.size() <= kMostPaintParts && 2 * parts < area(dc.m_ps.rcPaint))
+            for (const RECT& part : dc.m_parts) PaintTo(&dc, client, &part);
+          else
+            PaintTo(&dc, client);
+        }
         *result = 0;
         return true;
       }
@@ -165,15 +178,22 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     return this->ProcessWindowlessMessage(hwnd, msg, wParam, lParam, result);
   }
 
+  static constexpr size_t kMostPaintParts = 16;
+
   // Paints the control and its children into `rect` of `dc` through a
   // bitmap of that size, so nothing flickers; only what lies in the part
-  // of `dc` being painted is drawn. The bitmap is kept for the next paint
-  // of the same size: a window repainting for every rate would otherwise
-  // allocate and clear a whole client area each time.
-  void PaintTo(CDC* dc, const RECT& rect) {
+  // of `dc` being painted (and in `only`, when given) is drawn and copied
+  // back. The bitmap is kept for the next paint of the same size: a window
+  // repainting for every rate would otherwise allocate and clear a whole
+  // client area each time.
+  void PaintTo(CDC* dc, const RECT& rect, const RECT* only = nullptr) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     RECT box{};
     dc->GetClipBox(&box);
+    if (only)
+      box = RECT{std::max(box.left, only->left), std::max(box.top, only->top), std::min(box.right, only->right),
+                 std::min(box.bottom, only->bottom)};
+    if (box.right <= box.left || box.bottom <= box.top) return;
     CDC memory;
     memory.CreateCompatibleDC(dc);
     if (!m_paintBitmap || m_paintSize.cx != width || m_paintSize.cy != height) {
@@ -188,11 +208,15 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     // White under what leaves pixels undrawn; a window whose drawing starts
     // by covering its client area needs none (a board repaints its panels'
     // windows at every rate).
-    if (!this->DrawsWholeClient()) memory.FillSolidRect(&rect, RGB(255, 255, 255));
+    if (!this->DrawsWholeClient()) memory.FillSolidRect(&box, RGB(255, 255, 255));
     const ux::WindowPaintScope painting;
     this->DrawTree(memory.GetSafeHdc());
     memory.SetViewportOrg(0, 0);
-    dc->BitBlt(rect.left, rect.top, width, height, &memory, 0, 0, SRCCOPY);
+    const RECT copied{std::max(rect.left, box.left), std::max(rect.top, box.top), std::min(rect.right, box.right),
+                      std::min(rect.bottom, box.bottom)};
+    if (copied.right > copied.left && copied.bottom > copied.top)
+      dc->BitBlt(copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top, &memory,
+                 copied.left - rect.left, copied.top - rect.top, SRCCOPY);
     memory.SelectObject(old);
   }
 

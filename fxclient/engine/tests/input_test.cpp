@@ -561,6 +561,44 @@ TEST_F(Input, DrawingStaysInsideThePartBeingPainted) {
   EXPECT_EQ(QColor(picture.pixel(ra.left - 2, ra.top + 4)), marker) << "nothing outside the part is drawn";
 }
 
+// Two controls invalidated far apart are painted each in its own part, as
+// a paint of the whole window draws them; what lies between them is left
+// as it was.
+TEST_F(Input, ControlsInvalidatedApartArePaintedWithoutWhatLiesBetween) {
+  IUXControl* under = Find("under");
+  IUXControl* b = Find("b");
+  ASSERT_TRUE(under && b);
+  RECT ru{}, rb{};
+  under->GetCtrlRect(&ru);
+  b->GetCtrlRect(&rb);
+  const HWND host = dialog_->HostWindow();
+  CWnd* window = CWnd::FromHandle(host);
+  const auto picture = [&] {
+    CClientDC dc(window);
+    return dc.SourceImage();
+  };
+  InvalidateRect(host, nullptr, FALSE);
+  UpdateWindow(host);
+  const QImage whole = picture();
+  const QRgb marker = qRgb(255, 0, 255);
+  {
+    CClientDC dc(window);
+    dc.FillSolidRect(0, 0, 320, 140, RGB(255, 0, 255));
+  }
+  InvalidateRect(host, &ru, FALSE);
+  InvalidateRect(host, &rb, FALSE);
+  UpdateWindow(host);
+  const QImage parts = picture();
+  ASSERT_FALSE(parts.isNull());
+  for (const RECT& r : {ru, rb})
+    for (int y = r.top; y < r.bottom; y += 3)
+      for (int x = r.left; x < r.right; x += 3)
+        ASSERT_EQ(parts.pixel(x, y), whole.pixel(x, y)) << "drawn as in a whole paint at " << x << "," << y;
+  // Inside the box around both, in neither: the space between them.
+  EXPECT_EQ(parts.pixel(190, 30), marker) << "the space between them is not painted";
+  EXPECT_EQ(parts.pixel(rb.right + 5, rb.top + 5), marker) << "nor anything beside them";
+}
+
 // What the child window of the focus test was forwarded and sent.
 std::vector<std::string>& Forwarded() {
   static std::vector<std::string> seen;

@@ -4,6 +4,7 @@
 // rates (7451, 7452), and every position's current price, conversion rate,
 // valuation and total recomputed on each rate.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,16 @@ long double Scaled(const std::string& text, int decimals) {
 // of their decimals, so that no binary fraction enters the difference.
 double Difference(const std::string& later, const std::string& earlier) {
   const int d = std::max(DecimalsOf(later), DecimalsOf(earlier));
-  return static_cast<double>((Scaled(later, d) - Scaled(earlier, d)) / std::pow(10.0L, d));
+  // Powers of ten are exact in long double up to 10^27; the table spares a
+  // pow for every position at every rate.
+  static const auto kPowers = [] {
+    std::array<long double, 28> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  const long double unit = d < static_cast<int>(kPowers.size()) ? kPowers[static_cast<size_t>(d)] : std::pow(10.0L, d);
+  return static_cast<double>((Scaled(later, d) - Scaled(earlier, d)) / unit);
 }
 
 std::string PriceText(int64_t value, int decimals) {
@@ -157,6 +167,14 @@ std::vector<std::string> Ticked(const Grid& list) {
   for (LONG r = 0; r < list.Count() && last > 0; ++r)
     if (Column(list.rows.p, r, last).Text().rfind('1', 0) == 0) numbers.push_back(Column(list.rows.p, r, 1).Text());
   return numbers;
+}
+
+// Whether a position's result is converted to yen through `yenPair`: its
+// quote currency (right-aligned in three places) followed by "/JPY" is it.
+bool ConvertsThrough(const unsigned char* record, const char* yenPair) {
+  const std::string quote = Field(record, kQuote, 3);
+  const std::string via = std::string(3 - quote.size(), ' ') + quote + "/JPY";
+  return via == yenPair;
 }
 
 // The yen pair of a cross pair's quote currency; empty for a yen pair.
@@ -206,12 +224,11 @@ SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* ta
     LONG length = 0;
     if (list.rows->GetRecord(row, &record, &length) != S_OK || !record || length < static_cast<LONG>(kTotal + kAmountWidth))
       continue;
-    const std::string own7 = Field(record, kPair, kPairWidth);
-    char viaQuote[16] = {};
-    std::snprintf(viaQuote, sizeof viaQuote, "%3s/%3s", Field(record, kQuote, 3).c_str(), "JPY");
-    const bool same = own7 == updated;
-    const bool conversionOnly = !same && !cross && std::strcmp(viaQuote, updated) == 0;
+    // Most rows are of other pairs: they are passed over before any text is made.
+    const bool same = std::strncmp(reinterpret_cast<const char*>(record + kPair), updated, kPairWidth) == 0;
+    const bool conversionOnly = !same && !cross && ConvertsThrough(record, updated);
     if (!same && !conversionOnly) continue;
+    const std::string own7 = Field(record, kPair, kPairWidth);
     const long q = std::atol(Field(record, kQty, 10).c_str());
     const bool buy = std::memcmp(record + kSide, kBuyText, 2) == 0;
     const std::string open = Field(record, kOpen, kPriceWidth);

@@ -160,15 +160,18 @@ struct Grid {
     return n;
   }
   void Redraw() const { Changed(nullptr); }
-  // Only the rows that show these records, changed in place; every row
-  // when more than a screenful changed.
+  // Only the rows that show these records, changed in place: a refresh of
+  // the whole list would draw every row again where a rate changed a few
+  // of those on show (a yen pair's rate revalues its crosses' positions
+  // all down the list). Past a thousand records one refresh costs less
+  // than finding each record's row.
   void Redraw(const std::vector<unsigned char*>& records) const {
     if (records.size() > kRowsRedrawnOneByOne) return Redraw();
     for (unsigned char* record : records) Changed(record);
   }
 
  private:
-  static constexpr size_t kRowsRedrawnOneByOne = 64;
+  static constexpr size_t kRowsRedrawnOneByOne = 1000;
   void Changed(unsigned char* record) const {
     zb_ctl::Held<IUXDataConsumer> consumer;
     if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)

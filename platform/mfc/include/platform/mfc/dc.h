@@ -466,6 +466,10 @@ class CPaintDC : public CDC {
   ~CPaintDC() override;
   PAINTSTRUCT m_ps{};
   HWND m_hWnd;
+  // The rectangles the invalid area is made of (within m_ps.rcPaint, their
+  // bounding rectangle): a window may paint each alone instead of all
+  // that lies between them.
+  std::vector<RECT> m_parts;
 };
 
 // The window's back buffer outside WM_PAINT; shown when the DC goes.
