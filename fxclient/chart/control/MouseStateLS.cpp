@@ -234,7 +234,11 @@ int CStateLSText::EndEdit(CCtrlLayout* layout, void* commit) {
   CString text;
   if (m_pEdit && m_pEdit->m_hWnd) {
     m_pEdit->GetWindowText(text);
+    // The keys go back to the chart, not to whatever the screen would
+    // give them when the focused editor hides.
+    const bool focused = ::GetFocus() == m_pEdit->m_hWnd;
     m_pEdit->ShowWindow(SW_HIDE);
+    if (focused && m_pGate && m_pGate->m_hWnd) m_pGate->SetFocus();
   }
   m_nShow = 0;
   _ST_LS_TEMP* record = Record();
