@@ -35,6 +35,7 @@
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/SubclassWnd.h"
 #include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
 
 #define NAV_LOG(level, ...) WriteLog(level, __FILE__, __func__, __LINE__, __VA_ARGS__)
 
@@ -119,6 +120,10 @@ SYSTEMTIME ToSystemTime(const std::tm& t) {
 }
 
 void InitLogFiles() {
+  // The logs' lines and day files go by the client's clock, the trading
+  // day's: the automatic trading log the user reads then agrees with the
+  // server's times on any machine.
+  zb_log::SetLogClock(&LocalNow);
   const int level = GetCfgInt("LOG", "LEVEL", 3);
   const std::tm now = LocalNow();
   const std::string folder = InstallFolder();
@@ -487,10 +492,7 @@ void SetLocalClock(LocalClock clock) { g_clock = clock; }
 
 std::tm LocalNow() {
   if (g_clock) return g_clock();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return TradingTime(std::time(nullptr));
 }
 
 void MidnightWatch::Start(HWND window) {

@@ -43,8 +43,9 @@ RestartLogin ReadRestartLogin(const std::string& commandLine, int fd, int waitMs
 // not a folder.
 void DeleteFolderTree(const std::string& folder);
 
-// The local time the midnight watch reads; a test sets its own clock (null
-// restores the local time).
+// The client's time of day, the trading day's (Japan time), which the
+// midnight watch and the logs' day files read; a test sets its own clock
+// (null restores the trading day's).
 using LocalClock = std::tm (*)();
 void SetLocalClock(LocalClock clock);
 std::tm LocalNow();

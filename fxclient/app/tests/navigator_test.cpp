@@ -26,6 +26,7 @@
 #include "Navigator.h"
 #include "qntest/PeerProcess.h"
 #include "platform/win.h"
+#include "zb_utl/ZBNumber.h"
 
 extern char** environ;
 
@@ -277,9 +278,8 @@ class Installation {
   const fs::path& Root() const { return root_; }
   std::string Journal() const { return ReadFile(journal_); }
   fs::path TodaysLog(const char* suffix = "") const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    // The client names its day files by the trading day's date (Japan time).
+    const std::tm local = TradingTime(std::time(nullptr));
     char name[64];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d%s.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                   suffix);
@@ -471,9 +471,7 @@ TEST(NavigatorProgram, DailyLogsTenDaysOldOrMoreAreCleared) {
   const std::time_t now = std::time(nullptr);
   std::vector<std::pair<int, bool>> ages = {{1, true}, {9, true}, {10, false}, {30, false}};
   for (auto [days, kept] : ages) {
-    const std::time_t then = now - days * 86400;
-    std::tm local{};
-    localtime_r(&then, &local);
+    const std::tm local = TradingTime(now - days * 86400);
     char name[64];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     WriteFile(home.Root() / "logs" / name, "old\n");
@@ -482,9 +480,7 @@ TEST(NavigatorProgram, DailyLogsTenDaysOldOrMoreAreCleared) {
   std::string errors;
   EXPECT_EQ(Installation::Wait(program, &errors), 0) << errors;
   for (auto [days, kept] : ages) {
-    const std::time_t then = now - days * 86400;
-    std::tm local{};
-    localtime_r(&then, &local);
+    const std::tm local = TradingTime(now - days * 86400);
     char name[64];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     EXPECT_EQ(fs::exists(home.Root() / "logs" / name), kept) << days << " days";
