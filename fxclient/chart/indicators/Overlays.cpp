@@ -20,12 +20,27 @@ void ResetDouble(CDOSeries& series, const char* name, double& value) { kve::Rese
 // A bar's pivot p and its resistance and support lines, from the bar
 // before: r1 = 2p - low, s1 = 2p - high, r2 and s2 the pivot plus and
 // minus r1 - s1.
+// T is a double or a pair of them, one bar a lane.
+template <class T>
 struct Pivots {
-  double p, r1, s1, r2, s2;
+  T p, r1, s1, r2, s2;
 };
-Pivots PivotsOf(double p, double high, double low) {
-  const double r1 = 2 * p - low, s1 = 2 * p - high, d = r1 - s1;
+template <class T>
+Pivots<T> PivotsOf(T p, T high, T low) {
+  const T r1 = 2 * p - low, s1 = 2 * p - high, d = r1 - s1;
   return {p, r1, s1, p + d, p - d};
+}
+using Pair = double __attribute__((vector_size(16)));
+// The values at `at`, as many as T holds, read and written unaligned.
+template <class T>
+T Lanes(const double* at) {
+  T x;
+  __builtin_memcpy(&x, at, sizeof x);
+  return x;
+}
+template <class T>
+void Store(double* at, T x) {
+  __builtin_memcpy(at, &x, sizeof x);
 }
 
 }  // namespace
@@ -64,34 +79,44 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // The five lines of bars [from, to) in one plain loop, pivot(k) giving
   // the price of bar from - 1 + k; each bar's values read before its
   // points are written.
+  // Bars two at a time in a register pair (each lane rounds as its own
+  // scalar operation would), the last one alone.
   const auto write = [&](int from, int to, auto pivotOf) {
     double* v[5];
     for (int j = 0; j < 5; ++j) v[j] = l[j]->m_arrData.PutRunValues(from, to);
-    for (int i = from; i < to; ++i) {
-      const Pivots q = PivotsOf(pivotOf(i - from), high[i - 1], low[i - 1]);
-      v[0][i] = q.p;
-      v[1][i] = q.r1;
-      v[2][i] = q.s1;
-      v[3][i] = q.r2;
-      v[4][i] = q.s2;
-    }
+    const auto step = [&](auto lanes, int i) __attribute__((always_inline)) {
+      using T = decltype(lanes);
+      const Pivots<T> q = PivotsOf(pivotOf(lanes, i - from), Lanes<T>(high + i - 1), Lanes<T>(low + i - 1));
+      Store(v[0] + i, q.p);
+      Store(v[1] + i, q.r1);
+      Store(v[2] + i, q.s1);
+      Store(v[3] + i, q.r2);
+      Store(v[4] + i, q.s2);
+    };
+    int i = from;
+    for (; i + 2 <= to; i += 2) step(Pair{}, i);
+    if (i < to) step(0.0, i);
   };
   const auto whole = [&](int from, int to) {
     // Bars from - 1 .. to - 2 lie inside the columns (checked above). The
     // typical price, the default, is taken in the loop itself.
     if (m_nPrice == 0) {
-      write(from, to, [&](int k) { return EC_TypicalPrice(high[from - 1 + k], low[from - 1 + k], close[from - 1 + k]); });
+      write(from, to, [&](auto lanes, int k) {
+        using T = decltype(lanes);
+        const int at = from - 1 + k;
+        return (Lanes<T>(high + at) + Lanes<T>(low + at) + Lanes<T>(close + at)) / 3;
+      });
       return;
     }
     b.ValuesOf(m_nPrice, from - 1, to - 1, pivot);
-    write(from, to, [&](int k) { return pivot[k]; });
+    write(from, to, [&](auto lanes, int k) { return Lanes<decltype(lanes)>(pivot + k); });
   };
   const auto each = [&](int i) {
     if (!b.HasData(i - 1)) {
       for (CDOPlotLine* line : l) kve::ClearPoint(line, i);
       return;
     }
-    const Pivots q = PivotsOf(b.Value(i - 1, m_nPrice), b.High(i - 1), b.Low(i - 1));
+    const Pivots<double> q = PivotsOf(b.Value(i - 1, m_nPrice), b.High(i - 1), b.Low(i - 1));
     kve::PutPoint(l[0], i, q.p);
     kve::PutPoint(l[1], i, q.r1);
     kve::PutPoint(l[2], i, q.s1);
