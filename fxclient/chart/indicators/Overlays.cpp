@@ -31,16 +31,35 @@ Pivots<T> PivotsOf(T p, T high, T low) {
   return {p, r1, s1, p + d, p - d};
 }
 using Pair = double __attribute__((vector_size(16)));
-// The values at `at`, as many as T holds, read and written unaligned.
+// The values at `at`, as many as T holds, read unaligned.
 template <class T>
 T Lanes(const double* at) {
   T x;
   __builtin_memcpy(&x, at, sizeof x);
   return x;
 }
-template <class T>
-void Store(double* at, T x) {
-  __builtin_memcpy(at, &x, sizeof x);
+// A value, or a pair to a 16-byte aligned place; with `stream`, the pair
+// past the cache. Lines longer than the cache gain by it: their stores then
+// do not first read the memory they overwrite. A shorter run stays in the
+// cache for its drawing.
+constexpr int kStreamBars = 1 << 16;
+void Store(double* at, double x, bool) { *at = x; }
+void Store(double* at, Pair x, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    __builtin_ia32_movntpd(at, x);
+    return;
+  }
+#endif
+  *reinterpret_cast<Pair*>(at) = x;
+}
+// Streamed stores are ordered before what follows them.
+void EndStream(bool stream) {
+#if defined(__SSE2__)
+  if (stream) __builtin_ia32_sfence();
+#else
+  (void)stream;
+#endif
 }
 
 }  // namespace
@@ -80,20 +99,23 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // the price of bar from - 1 + k; each bar's values read before its
   // points are written.
   // Bars two at a time in a register pair (each lane rounds as its own
-  // scalar operation would), the last one alone.
+  // scalar operation would), from an even bar, so that the pairs of the
+  // lines' values are aligned; an odd first and a last bar alone.
+  const bool stream = end - start >= kStreamBars;
   const auto write = [&](int from, int to, auto pivotOf) {
     double* v[5];
     for (int j = 0; j < 5; ++j) v[j] = l[j]->m_arrData.PutRunValues(from, to);
     const auto step = [&](auto lanes, int i) __attribute__((always_inline)) {
       using T = decltype(lanes);
       const Pivots<T> q = PivotsOf(pivotOf(lanes, i - from), Lanes<T>(high + i - 1), Lanes<T>(low + i - 1));
-      Store(v[0] + i, q.p);
-      Store(v[1] + i, q.r1);
-      Store(v[2] + i, q.s1);
-      Store(v[3] + i, q.r2);
-      Store(v[4] + i, q.s2);
+      Store(v[0] + i, q.p, stream);
+      Store(v[1] + i, q.r1, stream);
+      Store(v[2] + i, q.s1, stream);
+      Store(v[3] + i, q.r2, stream);
+      Store(v[4] + i, q.s2, stream);
     };
     int i = from;
+    if (i & 1) step(0.0, i++);
     for (; i + 2 <= to; i += 2) step(Pair{}, i);
     if (i < to) step(0.0, i);
   };
@@ -124,6 +146,7 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
     kve::PutPoint(l[4], i, q.s2);
   };
   kve::InBlocks(std::max({start, first, 1}), end, plain, whole, each);
+  EndStream(stream);
   return 1;
 }
 

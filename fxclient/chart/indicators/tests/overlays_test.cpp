@@ -254,18 +254,24 @@ TEST_F(KveOverlays, EveryLineFollowsItsFormula) {
   }
 }
 
+// n bars of a random walk from `start` (seed `seed`), each close at most
+// step / 2 from the one before, high and low `spread` beyond open and close.
+std::vector<Bar> RandomWalk(int n, unsigned seed, double start, double step, double spread) {
+  std::vector<Bar> bars;
+  double c = start;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const double o = c;
+    c = std::max(1.0, c + (static_cast<double>((seed >> 16) & 0x7FFF) / 32767.0 - 0.5) * step);
+    bars.push_back({o, std::max(o, c) + spread, std::min(o, c) - spread, c, 1000.0, 1e6});
+  }
+  return bars;
+}
+
 // Sonar's regression sums run with the bars over a long history of high
 // prices, summed afresh now and then: each line stays the plain formula's.
 TEST_F(KveOverlays, SonarOverALongHistoryFollowsItsFormula) {
-  std::vector<Bar> bars;
-  unsigned s = 21;
-  double c = 25000.0;
-  for (int i = 0; i < 3000; ++i) {
-    s = s * 1103515245u + 12345u;
-    const double o = c;
-    c = std::max(1.0, c + (static_cast<double>((s >> 16) & 0x7FFF) / 32767.0 - 0.5) * 40.0);
-    bars.push_back({o, std::max(o, c) + 5, std::min(o, c) - 5, c, 1000.0, 1e6});
-  }
+  const std::vector<Bar> bars = RandomWalk(3000, 21, 25000.0, 40.0, 5);
   for (auto [r, e, p] : {std::tuple{200, 30, 10}, std::tuple{257, 1, 3}, std::tuple{2, 5, 2}}) {
     SCOPED_TRACE(testing::Message() << "R " << r << ", E " << e << ", P " << p);
     const std::string params = Param("RegPeriod", std::to_string(r)) + Param("ExpPeriod", std::to_string(e)) +
@@ -279,6 +285,21 @@ TEST_F(KveOverlays, SonarOverALongHistoryFollowsItsFormula) {
     for (size_t line = 0; line < want.size(); ++line)
       ExpectLine(made->Line(static_cast<int>(line)), want[line], Largest(bars), "line " + std::to_string(line));
   }
+}
+
+// Pivots over a history long enough that its lines are written past the
+// cache, with a bar without data among them: every point is the formula's.
+TEST_F(KveOverlays, PivotsOverALongHistoryFollowTheirFormula) {
+  std::vector<Bar> bars = RandomWalk(70001, 5, 150.0, 0.4, 0.05);
+  bars[40001].flag = 0;
+  CDOPriceBar price;
+  FillBars(price, bars);
+  auto made = MakeSeries(engine, 0, 0x10020, Definition(Param("Period", "7"), 5), &price);
+  ASSERT_NE(made->series, nullptr);
+  ASSERT_EQ(made->proc()->ProcInit(), 1);
+  const Lines want = Pivot(bars);
+  for (size_t line = 0; line < want.size(); ++line)
+    ExpectLine(made->Line(static_cast<int>(line)), want[line], Largest(bars), "line " + std::to_string(line));
 }
 
 TEST_F(KveOverlays, IncrementalUpdatesEqualAFullReload) {
