@@ -79,6 +79,41 @@ inline bool NoneZero(const double* values, int from, int to) {
 }
 // Every point [from, to) of a line's packed flags is present.
 inline bool AllPresent(const uint8_t* flags, int from, int to) { return AllHave(flags, from, to, uint8_t{1}); }
+// Stores of a pass that writes a line longer than the cache (a reload of
+// a long history) may go past the cache: they then do not first read the
+// memory they overwrite. A shorter run stays in the cache for its drawing.
+// A pass that streams ends with EndStream.
+constexpr int kStreamBars = 1 << 16;
+using Pair = double __attribute__((vector_size(16)));
+inline void Store(double* at, double x, bool stream) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (stream) {
+    __builtin_ia32_movnti64(reinterpret_cast<long long*>(at), std::bit_cast<long long>(x));
+    return;
+  }
+#endif
+  (void)stream;
+  *at = x;
+}
+// A pair to a 16-byte aligned place.
+inline void Store(double* at, Pair x, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    __builtin_ia32_movntpd(at, x);
+    return;
+  }
+#endif
+  (void)stream;
+  *reinterpret_cast<Pair*>(at) = x;
+}
+// The streamed stores ordered before what follows them.
+inline void EndStream(bool stream) {
+#if defined(__SSE2__)
+  if (stream) __builtin_ia32_sfence();
+#else
+  (void)stream;
+#endif
+}
 // A pass over bars [from, end) in blocks of kBlock bars: a block for which
 // plain(from, to) holds is written by whole(from, to), one plain pass per
 // line with no test per bar; any other block bar by bar through each(i).

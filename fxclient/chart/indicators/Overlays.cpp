@@ -30,7 +30,7 @@ Pivots<T> PivotsOf(T p, T high, T low) {
   const T r1 = 2 * p - low, s1 = 2 * p - high, d = r1 - s1;
   return {p, r1, s1, p + d, p - d};
 }
-using Pair = double __attribute__((vector_size(16)));
+using kve::Pair;
 // The values at `at`, as many as T holds, read unaligned.
 template <class T>
 T Lanes(const double* at) {
@@ -38,30 +38,6 @@ T Lanes(const double* at) {
   __builtin_memcpy(&x, at, sizeof x);
   return x;
 }
-// A value, or a pair to a 16-byte aligned place; with `stream`, the pair
-// past the cache. Lines longer than the cache gain by it: their stores then
-// do not first read the memory they overwrite. A shorter run stays in the
-// cache for its drawing.
-constexpr int kStreamBars = 1 << 16;
-void Store(double* at, double x, bool) { *at = x; }
-void Store(double* at, Pair x, bool stream) {
-#if defined(__SSE2__)
-  if (stream) {
-    __builtin_ia32_movntpd(at, x);
-    return;
-  }
-#endif
-  *reinterpret_cast<Pair*>(at) = x;
-}
-// Streamed stores are ordered before what follows them.
-void EndStream(bool stream) {
-#if defined(__SSE2__)
-  if (stream) __builtin_ia32_sfence();
-#else
-  (void)stream;
-#endif
-}
-
 }  // namespace
 
 // ---- pivots
@@ -101,18 +77,18 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   // Bars two at a time in a register pair (each lane rounds as its own
   // scalar operation would), from an even bar, so that the pairs of the
   // lines' values are aligned; an odd first and a last bar alone.
-  const bool stream = end - start >= kStreamBars;
+  const bool stream = end - start >= kve::kStreamBars;
   const auto write = [&](int from, int to, auto pivotOf) {
     double* v[5];
     for (int j = 0; j < 5; ++j) v[j] = l[j]->m_arrData.PutRunValues(from, to);
     const auto step = [&](auto lanes, int i) __attribute__((always_inline)) {
       using T = decltype(lanes);
       const Pivots<T> q = PivotsOf(pivotOf(lanes, i - from), Lanes<T>(high + i - 1), Lanes<T>(low + i - 1));
-      Store(v[0] + i, q.p, stream);
-      Store(v[1] + i, q.r1, stream);
-      Store(v[2] + i, q.s1, stream);
-      Store(v[3] + i, q.r2, stream);
-      Store(v[4] + i, q.s2, stream);
+      kve::Store(v[0] + i, q.p, stream);
+      kve::Store(v[1] + i, q.r1, stream);
+      kve::Store(v[2] + i, q.s1, stream);
+      kve::Store(v[3] + i, q.r2, stream);
+      kve::Store(v[4] + i, q.s2, stream);
     };
     int i = from;
     if (i & 1) step(0.0, i++);
@@ -146,7 +122,7 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
     kve::PutPoint(l[4], i, q.s2);
   };
   kve::InBlocks(std::max({start, first, 1}), end, plain, whole, each);
-  EndStream(stream);
+  kve::EndStream(stream);
   return 1;
 }
 
