@@ -607,16 +607,23 @@ int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const kve
   if (from < end) {
     // The bars before the run enter the window first: a bar the columns do
     // not hold throws there, before any point of the run is marked present.
+    // Then every point of [from, end) is written, in one pass over the
+    // window: one walk serves both, each bar entering the window and then
+    // put(b) called with it.
     kve::WindowExtremes window(bars, p);
-    for (int b = from - p + 1; b < from; ++b) window.Add(b);
-    // Every point of [from, end) is written, in one pass over the window.
+    const auto walk = [&](int b0, int b1, auto put) {
+      for (int b = b0; b < b1; ++b) {
+        window.Add(b);
+        put(b);
+      }
+    };
+    walk(from - p + 1, from, [](int) {});
     double* mid = line->m_arrData.PutRunValues(from, end);
-    for (int b = from; b < end; ++b) {
-      window.Add(b);
+    walk(from, end, [&](int b) {
       double h = -DBL_MAX, l = DBL_MAX;
       window.HighLow(b, h, l);
       mid[b] = (h + l) * 0.5;
-    }
+    });
   }
   kve::ClearPoints(line, end, line->GetDataSize());
   return first;
