@@ -181,7 +181,7 @@ TEST_P(FxUserPath, TheMultiChartsOrderLinesFollowTheOrdersPlaced) {
 TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
+  FxSession user(std::string("chart_caption_") + display.name, display.xscreen);
   // The program's temporary folder is the session's own: its workbook is
   // not another run's.
   const fs::path temporary = user.Installation().parent_path() / "tmp";
