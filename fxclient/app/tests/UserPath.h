@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/sjis.h"
 #include "platform/win.h"
 #include "platform/window.h"
@@ -686,6 +688,26 @@ class FxSession {
     const bool taken = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file);
     EXPECT_TRUE(taken) << step << ": the picture";
     return taken ? file : fs::path();
+  }
+
+  // A picture of the step once the screen shows something else than in
+  // the last picture: a change the program was asked for may reach the
+  // screen after the program has served the request. False when nothing
+  // changed within the wait (on the X screen only; elsewhere true).
+  bool PictureOfAChange(const std::string& step) {
+    if (!xscreen_ || lastPicture_.empty()) return true;
+    const QImage before(QString::fromStdString(lastPicture_.string()));
+    const bool changed = WaitUntil([&] {
+      const fs::path was = lastPicture_;
+      const fs::path file = PictureFile(step);
+      if (!file.empty() && QImage(QString::fromStdString(file.string())) != before) return true;
+      if (!file.empty()) fs::remove(file);
+      --pictureCount_;
+      lastPicture_ = was;
+      return false;
+    });
+    if (!changed) Picture(step);
+    return changed;
   }
 
  private:

@@ -249,23 +249,28 @@ SCR_EXPORT int OnMenuPopHide(IUXControl* item) {
 // instead of doing nothing. The name is the item's text without the
 // spaces that indent it in its menu (a Shift-JIS second byte is never a
 // space, so trimming ASCII spaces cuts no character).
-SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item) {
-  if (!item) return 1;
-  // The menu closes before the box shows, as a menu closes before its
-  // command runs: the item's pop-up and the menus a submenu of it was
-  // opened from.
+namespace scrsystem {
+
+void CloseMenuOf(IUXControl* item) {
   Held<IUXControl> menu;
-  if (PopupOf(item, menu)) {
-    for (int depth = 0; depth < 4; ++depth) {
-      Held<IUXCtlPopup> popup;
-      if (As(menu.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
-      Held<IUXControl> outer;
-      if (!PopupOf(menu.p, outer)) break;
-      std::swap(menu.p, outer.p);
-    }
+  if (!item || !PopupOf(item, menu)) return;
+  for (int depth = 0; depth < 4; ++depth) {
+    Held<IUXCtlPopup> popup;
+    if (As(menu.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
+    Held<IUXControl> outer;
+    if (!PopupOf(menu.p, outer)) break;
+    std::swap(menu.p, outer.p);
   }
   Held<IUXControl> bar;
-  if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
+  if (FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
+}
+
+}  // namespace scrsystem
+
+SCR_EXPORT int MenuScreenNotAvailable(IUXControl* item) {
+  if (!item) return 1;
+  // The menu closes before the box shows.
+  scrsystem::CloseMenuOf(item);
   std::string name = Property(item, &IUXControl::get_Text);
   name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
   name.erase(name.find_last_not_of(' ') + 1);

@@ -42,6 +42,10 @@ HWND MainWindow();
 WINDOWPLACEMENT& SavedPlacement();
 // Checks the radio of that name in the scope; nothing when there is none.
 void CheckRadio(IUXControl* scope, const std::string& name);
+// Closes the menu a chosen item lies in, as a menu closes before its
+// command runs: the item's pop-up, the menus a submenu of it was opened
+// from, and the menu mode. Nothing for a control outside a menu.
+void CloseMenuOf(IUXControl* item);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
 // The dock bars in the frame-mode switch: the bottom place's bars to the

@@ -57,23 +57,40 @@ bool Checked(IUXControl* scope, const char* name, Held<IUXCtlRadio>& radio) {
   return scrsystem::FindAs(scope, name, radio) && radio->get_Checked(&on) == S_OK && on;
 }
 
+bool WebAddress(const std::string& target) {
+  return strncasecmp(target.c_str(), "http://", 7) == 0 || strncasecmp(target.c_str(), "https://", 8) == 0;
+}
+
 // Only web addresses and documents that exist on this machine are handed
 // to the shell: a screen's text must not make it run anything else, so a
 // file that may be executed is no document.
 bool OpenableTarget(const std::string& target) {
-  if (strncasecmp(target.c_str(), "http://", 7) == 0 || strncasecmp(target.c_str(), "https://", 8) == 0) return true;
+  if (WebAddress(target)) return true;
   struct stat info {};
   return !target.empty() && stat(platform::NativePath(target).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          !(info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
+// A document is handed to the shell by its path on this machine.
 void ShellOpen(const std::string& target) {
   if (!OpenableTarget(target)) {
     WriteLog(3, "scrsystem", "ShellOpen", __LINE__, "shell open refused. (%s)", target.c_str());
     return;
   }
+  const std::string opened = WebAddress(target) ? target : platform::NativePath(target);
+  WriteLog(1, "scrsystem", "ShellOpen", __LINE__, "shell open. (%s)", opened.c_str());
   // The owner is the desktop: none here.
-  ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(nullptr, "open", opened.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// A help document named by a screen file lies in the installation: a path
+// that is neither a web address nor absolute is taken from the program
+// folder, wherever the program was started from.
+std::string HelpTarget(const std::string& named) {
+  if (named.empty() || WebAddress(named) || named[0] == '/' || named[0] == '\\' ||
+      (named.size() > 1 && named[1] == ':'))
+    return named;
+  return GetCurrentPath().str() + named;
 }
 
 }  // namespace
@@ -122,7 +139,9 @@ SCR_EXPORT int SetUISkin(IUXControl* radio) {
 SCR_EXPORT void ChangeGDISkin(IUXControl*, uint32_t, intptr_t) {}
 
 SCR_EXPORT int OnHelp(IUXControl* button) {
-  ShellOpen(Property(button, &IUXControl::get_ExtraData));
+  // Chosen from a menu, the menu closes first.
+  scrsystem::CloseMenuOf(button);
+  ShellOpen(HelpTarget(Property(button, &IUXControl::get_ExtraData)));
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "../../../support/utl/tests/ScreenEnd.h"
+#include "platform/path.h"
 #include "ScreenListFixture.h"
 
 QNTEST_QT_APPLICATION();
@@ -368,13 +369,12 @@ TEST_F(MenuBar, KeysAndButtonsWithoutTheirControlsChangeNothing) {
   for (const char* popup : {"popWindow", "popHelp", "popVir"}) EXPECT_FALSE(Shown(popup)) << popup;
 }
 
-TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
+TEST_F(MenuBar, AnItemOfAScreenNotYetBuiltNamesIt) {
   std::vector<std::string> shown;
   platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
     shown.push_back(platform::SjisToUtf8(text));
     return IDOK;
   });
-  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
   // The box names the item as the user reads it, without the indent the
   // menu gives its items.
   const struct {
@@ -386,7 +386,7 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
   };
   for (const auto& c : cases) {
     shown.clear();
-    EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
+    EXPECT_EQ(Export<Handler>("MenuScreenNotAvailable")(Find(main_, c.item)), 1) << c.item;
     ASSERT_EQ(shown.size(), 1u) << c.item;
     EXPECT_EQ(shown[0], c.text) << c.item;
   }
@@ -405,6 +405,46 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
   EXPECT_FALSE(openDuringBox) << "the menu stayed open over the box";
   EXPECT_FALSE(Shown("popHelp")) << "the menu stayed open after the box";
   EXPECT_EQ(Mode(), 0) << "menu mode ended";
+}
+
+// The help menu's items open the installation's help documents in the
+// desktop's browser, chosen by Enter or by the mouse, and the menu closes
+// before the browser comes.
+TEST_F(MenuBar, TheHelpItemsOpenTheInstallationsDocuments) {
+  std::vector<std::string> opened;
+  bool openWhileShelled = true;
+  const platform::mfc::ShellHook previous =
+      platform::mfc::SetShellHook([&](const CString& verb, const CString& target, const CString&) {
+        opened.push_back(std::string(verb.GetString()) + " " + target.GetString());
+        openWhileShelled = Shown("popHelp");
+        return TRUE;
+      });
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  const struct {
+    const char* item;
+    const char* document;
+  } cases[] = {{"itmHelpHelp", "help/FXHelp.html"}, {"itmHelpAbout", "help/version.html"}};
+  for (const auto& c : cases) {
+    const std::string document = platform::NativePath(GetCurrentPath().str() + c.document);
+    EXPECT_TRUE(fs::is_regular_file(document)) << document;
+    for (bool byMouse : {false, true}) {
+      opened.clear();
+      Export<Handler>("OnMenuBarClick")(Find(main_, "mnuHelp"));
+      Pump();
+      ASSERT_TRUE(Shown("popHelp"));
+      if (byMouse)
+        EXPECT_EQ(Export<Handler>("OnHelp")(Find(main_, c.item)), 1) << c.item;
+      else
+        EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
+      Pump();
+      ASSERT_EQ(opened.size(), 1u) << c.item;
+      EXPECT_EQ(opened[0], "open " + document) << c.item;
+      EXPECT_FALSE(openWhileShelled) << c.item << ": the menu stayed open";
+      EXPECT_FALSE(Shown("popHelp")) << c.item;
+      EXPECT_EQ(Mode(), 0) << c.item << ": menu mode ended";
+    }
+  }
+  platform::mfc::SetShellHook(previous);
 }
 
 // The built screens' items open them and name nothing as missing: the rate

@@ -194,7 +194,7 @@ TEST_F(ScreenList, TheMainScreensStripPicture) {
   for (int i = 0; i < 4; ++i) ASSERT_NE(OpenFrame("scr\\f" + std::to_string(i) + ".zsx"), nullptr);
   OpenFrame("scr\\long.zsx");
   EXPECT_EQ(Items().size(), 5u) << "the fixture's limit";
-  EXPECT_TRUE(Enabled(Find(main_, "btnScrDn"))) << "600 pixels of items in a strip of 346";
+  EXPECT_TRUE(Enabled(Find(main_, "btnScrDn"))) << "600 pixels of items in a strip of 360";
   EXPECT_FALSE(Enabled(Find(main_, "btnScrUp")));
   QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
   widget->show();
@@ -607,3 +607,47 @@ TEST_F(FrameModes, RedrawingTheClientRepaintsTheMainWindowAndEveryScreensFrame) 
   b.Unhook();
 }
 }  // namespace
+
+// The installation's main screen shows whole items in its strip: with as
+// many screens open as the strip holds, each item and its close button lie
+// inside the strip, the arrows beside it; a click on the last item's close
+// button closes that screen and leaves the strip where it was.
+TEST_F(ScreenList, TheMainScreensStripShowsWholeItemsAndTheirCloseButtonsClose) {
+  ASSERT_NE(ReopenMain("scr\\FXMain.zsx"), nullptr);
+  strip_ = Find(main_, "lstScreens");
+  ASSERT_NE(strip_, nullptr);
+  RECT strip{}, forward{}, back{};
+  strip_->GetCtrlRect(&strip);
+  Find(main_, "btnScrDn")->GetCtrlRect(&forward);
+  Find(main_, "btnScrUp")->GetCtrlRect(&back);
+  EXPECT_LE(back.right, strip.left) << "the back arrow beside the strip";
+  EXPECT_GE(forward.left, strip.right) << "the forward arrow beside the strip";
+  const int fit = (strip.right - strip.left + 4) / 120;
+  ASSERT_GE(fit, 3) << "the strip holds three items";
+  std::vector<HWND> windows;
+  for (int i = 0; i < fit; ++i) {
+    IUnknown* frame = OpenFrame("scr\\f" + std::to_string(i) + ".zsx");
+    ASSERT_NE(frame, nullptr);
+    windows.push_back(WindowOf(frame));
+  }
+  const std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), static_cast<size_t>(fit));
+  EXPECT_FALSE(Enabled(Find(main_, "btnScrDn"))) << "nothing lies beyond the strip";
+  for (IUXControl* item : items) {
+    RECT r{};
+    item->GetCtrlRect(&r);
+    EXPECT_GE(r.left, strip.left);
+    EXPECT_LE(r.right, strip.right) << "the item and its close button are whole";
+  }
+  RECT last{};
+  items.back()->GetCtrlRect(&last);
+  const POINT close{last.left + 99 + 7, last.top + 3 + 7};
+  const HWND w = main_->OwnWindow();
+  SendMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(close.x, close.y));
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.x, close.y));
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(close.x, close.y));
+  Pump();
+  EXPECT_FALSE(IsWindow(windows.back())) << "the last screen closed";
+  EXPECT_EQ(ScrollPos(), 0) << "the strip did not scroll";
+  EXPECT_EQ(Items().size(), static_cast<size_t>(fit - 1));
+}

@@ -17,6 +17,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
+#include "platform/path.h"
 #include "platform/sjis.h"
 #include "zb_enc/ZBEnc.h"
 #include "zb_eng/IUXCtlInput.h"
@@ -235,21 +236,30 @@ TEST_F(Skins, TheShellTakesOnlyWebAddressesAndExistingDocuments) {
   IUXControl* screen = OpenScreen("skins.zsx");
   IUXControl* help = In(screen, "btnHelp");
   const std::string document = ux::GetModulePath() + "doc\\help.pdf";
+  // A document goes to the shell by its path on this machine; one named
+  // without a folder is the installation's, wherever the program started.
+  const std::string local = platform::NativePath(document);
   struct Case {
-    std::string target;
-    bool opened;
-  } cases[] = {{"https://help.example.test/fx", true}, {"HTTP://help.example.test", true}, {document, true},
-               {ux::GetModulePath() + "doc\\missing.pdf", false}, {"file:///etc/passwd", false},
-               {"javascript:alert(1)", false}, {"/bin/sh", false}, {"", false}};
+    std::string target, shell;  // no shell: refused
+  } cases[] = {{"https://help.example.test/fx", "https://help.example.test/fx"},
+               {"HTTP://help.example.test", "HTTP://help.example.test"},
+               {document, local},
+               {"doc\\help.pdf", local},
+               {ux::GetModulePath() + "doc\\missing.pdf", ""},
+               {"doc\\missing.pdf", ""},
+               {"file:///etc/passwd", ""},
+               {"javascript:alert(1)", ""},
+               {"/bin/sh", ""},
+               {"", ""}};
   for (const Case& c : cases) {
     opened_.clear();
     BSTR text = SysAllocStringSjis(c.target);
     help->put_ExtraData(text);
     SysFreeString(text);
     EXPECT_EQ(Call("OnHelp", help), 1);
-    EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u) << c.target;
-    if (c.opened && !opened_.empty()) {
-      EXPECT_EQ(opened_[0], "open " + c.target);
+    EXPECT_EQ(opened_.size(), c.shell.empty() ? 0u : 1u) << c.target;
+    if (!c.shell.empty() && !opened_.empty()) {
+      EXPECT_EQ(opened_[0], "open " + c.shell);
     }
   }
   // Without a browser in the screen a link does nothing.

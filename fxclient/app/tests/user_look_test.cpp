@@ -1,0 +1,117 @@
+// The main window's own controls as a user works them: the strip of open
+// screens scrolled by its arrows and a screen closed by its item's close
+// button, the large font and the black skin over open screens, and the
+// help menu, which opens the installation's help in the desktop's browser.
+#include <cstdlib>
+
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// The font-size radios beside the skin radios of the main screen.
+constexpr int kFontSmallX = 450, kFontBigX = 520;
+// The strip of open screens: its back and forward arrows, and the close
+// button of its third item.
+constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380;
+// The help menu of the menu bar.
+constexpr int kMenuHelp = 687;
+
+// The desktop's opener of documents and addresses, for the program run by
+// the case: it writes what it was given into a file beside it. The PATH of
+// this process, which the program inherits, finds it first.
+class RecordingOpener {
+ public:
+  explicit RecordingOpener(const fs::path& folder) : record_(folder / "opened.txt") {
+    fs::create_directories(folder);
+    const fs::path script = folder / "xdg-open";
+    WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record_.string() + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    previous_ = path ? path : "";
+    ::setenv("PATH", (folder.string() + ":" + previous_).c_str(), 1);
+  }
+  ~RecordingOpener() { ::setenv("PATH", previous_.c_str(), 1); }
+  std::string Opened() const { return fs::exists(record_) ? ReadFile(record_) : ""; }
+
+ private:
+  fs::path record_;
+  std::string previous_;
+};
+
+}  // namespace
+
+TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("look_") + display.name, display.xscreen);
+  const RecordingOpener opener(user.Installation().parent_path() / "opener");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  // More screens than the strip shows.
+  const MenuScreen screens[] = {{"rate_list", kMenuInfo, 0, "レート一覧", "RECV 2720 "},
+                                {"news", kMenuInfo, kInfoNews, "ニュース", nullptr},
+                                {"notices_system", kMenuInfo, kInfoSystem, "システム通知", nullptr},
+                                {"ticker", kMenuInfo, kInfoTicker, "ニュースティッカー", nullptr},
+                                {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}};
+  uintptr_t third = 0;
+  for (const MenuScreen& m : screens) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
+    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
+    ASSERT_NE(screen, 0u) << m.step;
+    if (&m == &screens[2]) third = screen;
+  }
+  ASSERT_TRUE(user.Settle());
+  user.Picture("all_open");
+
+  // The arrows scroll the strip one item on and back.
+  ASSERT_TRUE(user.Click(frame, kStripForwardX, kStripY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("strip_forward")) << "the forward arrow scrolled the strip";
+  ASSERT_TRUE(user.Click(frame, kStripBackX, kStripY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("strip_back")) << "the back arrow scrolled it back";
+
+  // The third item's close button, whole at the strip's end, closes its
+  // screen.
+  ASSERT_TRUE(user.Click(frame, kThirdCloseX, kStripY));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(third)); }))
+      << "the third item's close button closed システム通知";
+  ASSERT_TRUE(user.Settle());
+  user.PictureOfAChange("third_closed");
+
+  // The large font, the black skin over it, the small font and the
+  // standard skin again, over the open screens.
+  ASSERT_TRUE(user.Click(frame, kFontBigX, kSkinY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("font_big")) << "the large font";
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(frame, kSkinBlackX, kSkinY));
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\black.xml)", logged) != std::string::npos; }));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("black_big")) << "the black skin";
+  ASSERT_TRUE(user.Click(frame, kFontSmallX, kSkinY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("black_small")) << "the small font";
+  logged = user.Log().size();
+  ASSERT_TRUE(user.Click(frame, kSkinStandardX, kSkinY));
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\standard.xml)", logged) != std::string::npos; }));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("standard_small")) << "the standard skin";
+
+  // ヘルプ > ヘルプ hands the installation's help document to the desktop.
+  logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuHelp, 0, "help"));
+  const std::string document = (user.Installation() / "help" / "FXHelp.html").string();
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("shell open. (" + document + ")", logged) != std::string::npos; }))
+      << "the help document is opened";
+  // The offscreen platform has no desktop to hand documents to.
+  if (display.xscreen) {
+    EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find("help/FXHelp.html") != std::string::npos; }))
+        << "the desktop's opener was given the help document: " << opener.Opened();
+  }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
