@@ -6,6 +6,7 @@
 #include "ScrSystem.h"
 #include "platform/sjis_bytes.h"
 #include "platform/mfc/wnd.h"
+#include "zb_ctl/ChildControls.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_utl/ZBConfig.h"
@@ -110,24 +111,19 @@ SCR_EXPORT void SetCheckRow(IUXCtlTable* table, int mark) {
 using ChildCallback = void (*)(IUXControl* child, uint32_t value1, int32_t value2);
 
 SCR_EXPORT void EnumChildControl(IUXControl* container, ChildCallback callback, uint32_t value1, int32_t value2) {
-  if (!container || !callback) return;
-  Held<IUXContainer> children;
-  if (container->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&children)) != S_OK || !children) return;
-  Held<IEnumUnknown> list;
-  if (children->EnumObjects(0, &list) != S_OK || !list) return;
-  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item = nullptr) {
-    Held<IUnknown> object;
-    object.p = item;
-    // The container lists its children's sites.
-    Held<IOleControlSite> site;
-    object->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&site));
-    if (!site) continue;
-    Held<IDispatch> extended;
-    if (site->GetExtendedControl(&extended) != S_OK || !extended) continue;
-    Held<IUXControl> child;
-    extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&child));
-    callback(child.p, value1, value2);
-  }
+  if (!callback) return;
+  struct Call {
+    ChildCallback callback;
+    uint32_t value1;
+    int32_t value2;
+  } call{callback, value1, value2};
+  ForEachChildCtrl(
+      container,
+      [](IUXControl* child, void* context) {
+        const Call& c = *static_cast<const Call*>(context);
+        c.callback(child, c.value1, c.value2);
+      },
+      &call);
 }
 
 SCR_EXPORT void SetNoticWnd(HWND window) { scrsystem::NoticeWindow() = window; }
