@@ -291,28 +291,14 @@ void CUXMngGDI::Retire() {
   default_ = nullptr;
 }
 
-namespace {
-
-void Restyle(ux::ControlNode* node) {
-  if (!node) return;
-  IUXControl* control = node->Control();
-  BSTR name = nullptr;
-  control->get_GDI(&name);
-  control->put_GDI(name);
-  SysFreeString(name);
-  for (const ux::ControlNode::Child& child : node->Children()) Restyle(child.node);
-}
-
-}  // namespace
-
-void CUXMngGDI::RestyleOpenScreens() {
+// The frames and every control on them are told of a new sheet (100) or
+// of grown fonts (101): each control takes its style again, and the
+// screens' own handlers ("onsysnotic") follow, as a message cell's slider
+// does.
+void CUXMngGDI::NotifyOpenScreens(LONG flag, LONG wParam, LONG lParam) {
   IUXMngFrame* frames = ux::FrameManager();
   if (!frames) return;
-  IEnumUnknown* list = nullptr;
-  if (frames->GetFrameBaseEnum(&list) == S_OK && list) {
-    for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item->Release()) Restyle(ux::NodeOf(item));
-    list->Release();
-  }
+  frames->SendSysNotify(flag, wParam, lParam);
   frames->Release();
 }
 
@@ -336,7 +322,9 @@ HRESULT CUXMngGDI::Load(BSTR bstrPath) {
   if (CComNode* root = xml.getRoot(); read && root && IsTag(root, "gdi")) Build(root);
   LogTrace("Load complate gdi-manager");
   loaded_ = true;
-  if (replacing) RestyleOpenScreens();
+  // The sheet's path does not fit the notice's long: the receivers need
+  // only the notice.
+  if (replacing) NotifyOpenScreens(100, 0, 0);
   return S_OK;
 }
 
@@ -488,7 +476,7 @@ HRESULT CUXMngGDI::GetSysImage(char* szName, st_gdi_image** pimage) {
   return *pimage ? S_OK : S_FALSE;
 }
 
-HRESULT CUXMngGDI::InflateFont(LONG nInflate, LONG) {
+HRESULT CUXMngGDI::InflateFont(LONG nInflate, LONG nRate) {
   inflate_ = nInflate;
   const int pixels = -PointsToHeight(nInflate);
   for (auto& [name, style] : styles_) {
@@ -502,6 +490,7 @@ HRESULT CUXMngGDI::InflateFont(LONG nInflate, LONG) {
       content->font = grown;
     });
   }
+  NotifyOpenScreens(101, -pixels, nRate);
   return S_FALSE;
 }
 

@@ -71,9 +71,9 @@ class CUXMngGDI : public ux::EngineObject<IUXMngGDI> {
   // and empties the tables: controls of open screens hold pointers to
   // them until they are styled again.
   void Retire();
-  // Every control of every open frame takes its style from the tables
-  // again.
-  void RestyleOpenScreens();
+  // Tells every open frame, and through it every control, of a new sheet
+  // (100) or of grown fonts (101).
+  void NotifyOpenScreens(LONG flag, LONG wParam, LONG lParam);
 
   bool loaded_ = false;
   LONG inflate_ = 0;

@@ -4,6 +4,10 @@
 // the shell given only web addresses and existing documents.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
+#include "zb_ctl/TxtSlider.h"
 #include "zb_enc/ZBEnc.h"
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -50,6 +55,8 @@ class Skins : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = systemtest::MakeSystemFolder("skins");
+    // The message cell's handlers are the control library's.
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", folder_->Root() / "libzb_ctl.so");
     folder_->Write("scr/skins.zsx", kScreen);
     folder_->Write("scr/plain.zsx",
                    "<dialog frame-size=\"0\" name=\"plain\" width=\"100\" height=\"40\">"
@@ -60,6 +67,15 @@ class Skins : public ::testing::Test {
                    "<radio name=\"rdoBlack\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
                    "<radio name=\"rdoFntB\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"3\"/>"
                    "</dialog>");
+    folder_->Write("scr/message.zsx",
+                   "<dialog frame-size=\"0\" name=\"message\" width=\"300\" height=\"60\">"
+                   "<cell name=\"cell_MSG\" left=\"0\" top=\"0\" width=\"300\" height=\"22\" gdi=\"edit\" param=\"FALSE\" "
+                   "oncreate=\"zb_ctl::MSGCtrl_Create\" onsysnotic=\"zb_ctl::MSGCtrl_SysNotic\" "
+                   "ondestroy=\"zb_ctl::MSGCtrl_Destroy\"/>"
+                   "<cell name=\"grpGdi\" left=\"0\" top=\"30\" width=\"300\" height=\"20\" gdi=\"export\">"
+                   "<radio name=\"rdoStd\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\standard.xml\"/>"
+                   "<radio name=\"rdoBlack\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/></cell>"
+                   "<radio name=\"rdoFntB\" left=\"200\" top=\"30\" width=\"90\" height=\"20\" param=\"3\"/></dialog>");
     folder_->Write("gdi/broken.xml", "<gdi><style name=\"x\"><normal>");
     folder_->Write("doc/help.pdf", "%PDF-1.4");
   }
@@ -325,6 +341,39 @@ TEST_F(Skins, OpenScreensTakeTheNewSheet) {
     EXPECT_EQ(used, current) << skin;
     ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), (std::string("skin_") + skin + ".png").c_str());
   }
+}
+
+// A message cell's slider, a window of its own over the cell, follows the
+// look: a new sheet gives it the sheet's ground and text, a font step the
+// grown font, as the frames tell every control of both.
+TEST_F(Skins, AMessageCellsSliderTakesTheNewSheetAndTheGrownFont) {
+  IUXControl* screen = OpenScreen("message.zsx");
+  ASSERT_NE(screen, nullptr);
+  IUXControl* cell = In(screen, "cell_MSG");
+  ASSERT_NE(cell, nullptr);
+  void* data = nullptr;
+  cell->get_UsrData(&data);
+  auto* slider = static_cast<CTxtSlider*>(data);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(slider->GetSafeHwnd(), nullptr);
+  const auto ground = [&] {
+    QWidget* widget = CWnd::FromHandle(slider->GetSafeHwnd())->GetWidget();
+    widget->show();
+    return widget->grab().toImage().pixelColor(2, 2);
+  };
+  const auto cellFont = [&] {
+    st_gdi_style* style = nullptr;
+    cell->GetCurGDIStyle(&style);
+    return style && style->normal && style->normal->content ? style->normal->content->font : nullptr;
+  };
+  EXPECT_EQ(ground(), QColor(255, 255, 255)) << "the standard sheet's cell";
+  EXPECT_EQ(Call("SetUISkin", In(screen, "rdoBlack")), 1);
+  EXPECT_EQ(ground(), QColor(34, 36, 40)) << "the black sheet's cell";
+  EXPECT_EQ(slider->GetTextFont(), cellFont()) << "the black sheet's font";
+  EXPECT_EQ(Call("ChgFontSize", In(screen, "rdoFntB")), 1);
+  EXPECT_EQ(slider->GetTextFont(), cellFont()) << "the grown font";
+  EXPECT_EQ(Call("SetUISkin", In(screen, "rdoStd")), 1);
+  EXPECT_EQ(ground(), QColor(255, 255, 255)) << "the standard sheet again";
 }
 
 }  // namespace
