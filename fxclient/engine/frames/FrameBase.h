@@ -17,6 +17,7 @@
 #include "DockPlace.h"
 #include "EngineHelpers.h"
 #include "GateWay.h"
+#include "MngGDI.h"
 #include "Persist.h"
 #include "platform/com/activeobject.h"
 #include "platform/mfc/app.h"
@@ -236,6 +237,18 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (FrameSize() == 0) this->DrawBorderOnly(dc, client);
   }
 
+  // A frame whose style has a rounded or shaped border is cut to that
+  // outline over its whole window; a square style gives no region and the
+  // window stays whole.
+  void ShapeToStyle(HWND window) {
+    st_gdi_state* state = nullptr;
+    if (this->GetCurGDIState(&state) != S_OK || !state) return;
+    RECT r{};
+    GetWindowRect(window, &r);
+    const std::unique_ptr<CRgn> outline(ux::CreateStyleRgn(state, 0, 0, r.right - r.left, r.bottom - r.top, FALSE));
+    if (outline) CWnd::FromHandle(window)->SetWindowRgn(outline.get(), TRUE);
+  }
+
   // The frame base's creation step: the caption over the whole window and
   // the client inside the caption strip and the borders; a frame that may
   // not be sized keeps its size; then the common steps ("oncreate").
@@ -243,6 +256,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (this->State() & NST_CREATED) return S_FALSE;
     if (HWND window = OwnWindow()) {
       PlaceCaption(window);
+      ShapeToStyle(window);
       SetWindowPos(window, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       RestorePlacement(window);

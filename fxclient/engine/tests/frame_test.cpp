@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QRegion>
+#include <QWidget>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,12 +15,14 @@
 #include "EngineHelpers.h"
 #include "Persist.h"
 #include "WndDialog.h"
+#include "platform/mfc/wnd.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/storage.h"
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_eng/UXGdi.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +210,48 @@ TEST_F(FrameState, TheUserMessageIsRaisedAsOnusermsg) {
   EXPECT_EQ("OnMouse(" + sender + "," + std::to_string(reinterpret_cast<intptr_t>(window)) + ",9145,7,-3);",
             reinterpret_cast<const char* (*)()>(platform::FindExport(handlers, "FxTestHandlerCalls"))());
   Close(dialog);
+}
+
+// A frame whose style has rounded corners is cut to its outline: the
+// corner pixels are outside its window, the edges and the inside are
+// not; a frame of a square style keeps its whole window.
+TEST_F(FrameState, ARoundedFrameStyleCutsItsWindowToTheOutline) {
+  std::string sheet = folder_->Read("gdi/standard.xml");
+  const size_t end = sheet.rfind("</gdi>");
+  ASSERT_NE(end, std::string::npos);
+  sheet.insert(end, "<style name=\"roundframe\"><normal><background><flat color=\"window\"/></background>"
+                    "<border style=\"BD_ALL|BD_RNDALL\" lefttop-color=\"frame\" rightbottom-color=\"frame\" "
+                    "lefttop-arc=\"6,6\" righttop-arc=\"6,6\" rightbottom-arc=\"6,6\" leftbottom-arc=\"6,6\"/>"
+                    "</normal></style>\n");
+  folder_->Write("gdi/rounded.xml", sheet);
+  folder_->Write("scr/round.zsx", "<dialog name=\"round\" frame-size=\"0\" width=\"120\" height=\"80\" gdi=\"roundframe\"/>");
+  IUXMngGDI* gdi = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI, reinterpret_cast<void**>(&gdi)),
+            S_OK);
+  const auto load = [&](const char* file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+    gdi->Load(path);
+    SysFreeString(path);
+  };
+  load("gdi\\rounded.xml");
+  CUXWndDialog* round = Open("scr\\round.zsx");
+  ASSERT_NE(round, nullptr);
+  const QRegion shape = CWnd::FromHandle(round->HostWindow())->GetWidget()->mask();
+  EXPECT_FALSE(shape.isEmpty()) << "the rounded frame has a window region";
+  const struct {
+    QPoint at;
+    bool inside;
+  } pixels[] = {{{0, 0}, false}, {{119, 0}, false}, {{119, 79}, false}, {{0, 79}, false},
+                {{60, 0}, true},  {{0, 40}, true},   {{60, 40}, true},   {{119, 40}, true}};
+  for (const auto& p : pixels)
+    EXPECT_EQ(shape.contains(p.at), p.inside) << p.at.x() << "," << p.at.y();
+  Close(round);
+  CUXWndDialog* square = Open();
+  ASSERT_NE(square, nullptr);
+  EXPECT_TRUE(CWnd::FromHandle(square->HostWindow())->GetWidget()->mask().isEmpty()) << "a square frame stays whole";
+  Close(square);
+  load("gdi\\standard.xml");
+  gdi->Release();
 }
 
 TEST_F(FrameState, WithoutAUserFolderNothingIsWritten) {
