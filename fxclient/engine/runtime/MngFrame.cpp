@@ -347,7 +347,18 @@ HRESULT CUXMngFrame::SendSysNotify(LONG nflag, LONG wParam, LONG lParam) {
     base->OnSysNotify(nflag, wParam, lParam);
     InvalidateRect(hwnd, nullptr, TRUE);
   }
-  if (mainWindow_) InvalidateRect(mainWindow_, nullptr, FALSE);
+  if (mainWindow_) {
+    // The main window's bars draw in windows of their own: each is drawn
+    // again with the new look, as the main window is.
+    InvalidateRect(mainWindow_, nullptr, FALSE);
+    EnumChildWindows(
+        mainWindow_,
+        [](HWND child, LPARAM) -> BOOL {
+          InvalidateRect(child, nullptr, FALSE);
+          return TRUE;
+        },
+        0);
+  }
   return S_OK;
 }
 
