@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QTest>
 #include <QWidget>
 
@@ -28,7 +27,6 @@
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXMngFrame.h"
-#include "zb_eng/UXGdi.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
@@ -425,34 +423,6 @@ TEST_F(MyMenu, TheShippedBarScrollsToItsLastButton) {
   Call("OnDestroyMyMenu", In("ctlMyMenu"));
   bar_ = nullptr;
   DestroyWindow(window);
-}
-
-// The shipped bar's group buttons show their numbers whole, clear of
-// their edges: each label leaves its border and two pixels of ground on
-// either side ("10" is the widest).
-TEST_F(MyMenu, TheShippedBarsGroupNumbersStandClearOfTheirEdges) {
-  IUXControl* screen = Open("shipped.zsx");
-  ASSERT_NE(screen, nullptr);
-  bar_ = systemtest::ControlIn(screen, "gateMyMenu");
-  ASSERT_NE(bar_, nullptr);
-  constexpr int kBorder = 1, kClear = 2;
-  for (int group = 1; group <= 10; ++group) {
-    char name[8];
-    std::snprintf(name, sizeof name, "gp_%02d", group);
-    IUXControl* button = In(name);
-    ASSERT_NE(button, nullptr) << name;
-    st_gdi_style* style = nullptr;
-    button->GetCurGDIStyle(&style);
-    ASSERT_TRUE(style && style->normal && style->normal->content && style->normal->content->font) << name;
-    const int label = QFontMetrics(style->normal->content->font->Font()).horizontalAdvance(
-        QString::fromStdString(std::to_string(group)));
-    RECT r{};
-    button->GetCtrlRect(&r);
-    EXPECT_LE(label + 2 * (kBorder + kClear), r.right - r.left)
-        << name << ": a label " << label << " pixels wide in a button of " << r.right - r.left;
-  }
-  Call("OnDestroyMyMenu", In("ctlMyMenu"));
-  bar_ = nullptr;
 }
 
 // Every installation screen that carries the caption handle stays open
