@@ -92,8 +92,8 @@ constexpr int kBoxOkX = 190, kBoxOkY = 150;
 constexpr int kAgreeX = 190, kAgreeY = 304;
 // The skin radios of the main screen: the black and the standard skin;
 // the window-mode radios beside them.
-constexpr int kSkinBlackX = 410, kSkinStandardX = 116, kSkinY = 72;
-constexpr int kMdiX = 650, kSdiX = 780, kFrameModeY = kSkinY;
+constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
+constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 
 // In the chart screens' save and load lists: the first row's name, the buttons' row (the
 // delete button, the save list's new-name and close buttons, the load

@@ -10,7 +10,7 @@ namespace fxuser {
 namespace {
 
 // The font-size radios beside the skin radios of the main screen.
-constexpr int kFontSmallX = 490, kFontBigX = 566;
+constexpr int kFontSmallX = 450, kFontBigX = 520;
 // The strip of open screens: its back and forward arrows, and the close
 // button of its third item.
 constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380;

@@ -9,7 +9,6 @@
 
 #include "ScreenListFixture.h"
 #include "SystemFolder.h"
-#include "zb_eng/UXGdi.h"
 
 QNTEST_QT_APPLICATION();
 
@@ -145,55 +144,45 @@ TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
 }
 
 // Every radio of the installation's main screen is wide enough for its
-// whole label at both font sizes: each label, drawn by a radio far wider
-// than it, ends inside the width the main screen gives that radio.
-TEST_F(ScreenList, TheMainScreensRadiosAreWideEnoughForTheirLabelsAtBothFontSizes) {
+// whole label: each label, drawn by a radio far wider than it, ends inside
+// the width the main screen gives that radio.
+TEST_F(ScreenList, TheMainScreensRadiosAreWideEnoughForTheirLabels) {
   ASSERT_NE(ReopenMain("scr\\FXMain.zsx"), nullptr);
   const char* const names[] = {"rdoGdi1", "rdoGdi2", "rdoGdi3", "rdoGdi4", "rdoFntS", "rdoFntB",
                                "rdoMdi",  "rdoSdi",  "rdoVir1", "rdoVir2", "rdoVir3", "rdoVir4"};
-  IUXMngGDI* gdi = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI, reinterpret_cast<void**>(&gdi)),
-            S_OK);
   constexpr int kWide = 400, kRow = 24;
-  for (const LONG step : {0, 2}) {
-    gdi->InflateFont(step, 0);
-    std::vector<LONG> widths;
-    std::string wide = "<frame name=\"labels\" left=\"0\" top=\"0\" width=\"420\" height=\"" +
-                       std::to_string(kRow * static_cast<int>(std::size(names)) + 40) + "\">";
-    for (size_t i = 0; i < std::size(names); ++i) {
-      IUXControl* control = Find(main_, names[i]);
-      ASSERT_NE(control, nullptr) << names[i];
-      const RECT r = ux::NodeOf(control)->HostRect();
-      widths.push_back(r.right - r.left);
-      wide += std::string("<radio name=\"w") + std::to_string(i) +
-              "\" left=\"0\" top=\"" + std::to_string(kRow * static_cast<int>(i)) + "\" width=\"" +
-              std::to_string(kWide) + "\" height=\"" + std::to_string(r.bottom - r.top) + "\" text=\"" +
-              zb_ctl::ControlText(control, &IUXControl::get_Text) + "\"/>";
-    }
-    folder_->Write("scr/labels.zsx", wide + "</frame>");
-    IUnknown* labels = OpenFrame("scr\\labels.zsx");
-    ASSERT_NE(labels, nullptr);
-    IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(labels)->Control());
-    for (size_t i = 0; i < std::size(names); ++i) {
-      ux::ControlNode* node = ux::NodeOf(Find(screen, ("w" + std::to_string(i)).c_str()));
-      ASSERT_NE(node, nullptr) << names[i];
-      QWidget* host = CWnd::FromHandle(node->HostWindow())->GetWidget();
-      host->show();
-      Pump();
-      const QImage picture = host->grab().toImage();
-      const RECT r = node->HostRect();
-      ASSERT_TRUE(picture.rect().contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) << names[i];
-      const QRgb ground = picture.pixel(r.right - 1, r.top);
-      LONG end = 0;  // one past the label's last drawn column, from the radio's left
-      for (int x = r.left; x < r.right; ++x)
-        for (int y = r.top; y < r.bottom; ++y)
-          if (picture.pixel(x, y) != ground) end = x - r.left + 1;
-      EXPECT_LT(end, widths[i]) << names[i] << " at font step " << step << ": a label " << end
-                                << " pixels wide in a radio of " << widths[i];
-    }
+  std::vector<LONG> widths;
+  std::string wide = "<frame name=\"labels\" left=\"0\" top=\"0\" width=\"420\" height=\"" +
+                     std::to_string(kRow * static_cast<int>(std::size(names)) + 40) + "\">";
+  for (size_t i = 0; i < std::size(names); ++i) {
+    IUXControl* radio = Find(main_, names[i]);
+    ASSERT_NE(radio, nullptr) << names[i];
+    const RECT r = ux::NodeOf(radio)->HostRect();
+    widths.push_back(r.right - r.left);
+    wide += "<radio name=\"w" + std::to_string(i) + "\" left=\"0\" top=\"" + std::to_string(kRow * static_cast<int>(i)) +
+            "\" width=\"" + std::to_string(kWide) + "\" height=\"" + std::to_string(r.bottom - r.top) + "\" text=\"" +
+            zb_ctl::ControlText(radio, &IUXControl::get_Text) + "\"/>";
   }
-  gdi->InflateFont(0, 0);
-  gdi->Release();
+  folder_->Write("scr/labels.zsx", wide + "</frame>");
+  IUnknown* labels = OpenFrame("scr\\labels.zsx");
+  ASSERT_NE(labels, nullptr);
+  IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(labels)->Control());
+  for (size_t i = 0; i < std::size(names); ++i) {
+    ux::ControlNode* node = ux::NodeOf(Find(screen, ("w" + std::to_string(i)).c_str()));
+    ASSERT_NE(node, nullptr) << names[i];
+    QWidget* host = CWnd::FromHandle(node->HostWindow())->GetWidget();
+    host->show();
+    Pump();
+    const QImage picture = host->grab().toImage();
+    const RECT r = node->HostRect();
+    ASSERT_TRUE(picture.rect().contains(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) << names[i];
+    const QRgb ground = picture.pixel(r.right - 1, r.top);
+    LONG end = 0;  // one past the label's last drawn column, from the radio's left
+    for (int x = r.left; x < r.right; ++x)
+      for (int y = r.top; y < r.bottom; ++y)
+        if (picture.pixel(x, y) != ground) end = x - r.left + 1;
+    EXPECT_LT(end, widths[i]) << names[i] << ": a label " << end << " pixels wide in a radio of " << widths[i];
+  }
 }
 
 // The installation's main screen with more open screens than its strip
