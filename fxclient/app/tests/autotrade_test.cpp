@@ -1133,8 +1133,16 @@ TEST_F(AutoTradeRoadThroughAReconnect, BarsKeepComingAfterTheFeedLogsInAgain) {
   ASSERT_TRUE(watched.count(symbol_)) << marketRead_;
   const size_t answers = HistoryAnswers();
   market_->Command("drop");
-  ASSERT_EQ(MarketLine("DROPPED"), "DROPPED");
-  ASSERT_NE(MarketLine("RT CLOSED"), "") << "the live connection closed";
+  // The peer's answer and the close its connection's reader sees come in
+  // either order.
+  bool droppedSaid = false, closedSaid = false;
+  ASSERT_NE(MarketLineWhere([&](const std::string& line) {
+              droppedSaid = droppedSaid || line == "DROPPED";
+              closedSaid = closedSaid || line == "RT CLOSED";
+              return droppedSaid && closedSaid;
+            }),
+            "")
+      << "the live connection closed";
   const size_t dropped = marketRead_.size();
   const std::string again = MarketLine("RT< CN");
   ASSERT_EQ(again.rfind("RT< CNF user=", 0), 0u) << "a login marked as a reconnection: " << again;
