@@ -3,6 +3,7 @@
 // button, the large font and the black skin over open screens, and the
 // help menu, which opens the installation's help in the desktop's browser.
 #include <cstdlib>
+#include <vector>
 
 #include "UserPath.h"
 
@@ -48,12 +49,21 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
   const RecordingOpener opener(user.Installation().parent_path() / "opener");
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  // More screens than the strip shows.
-  const MenuScreen screens[] = {{"rate_list", kMenuInfo, 0, "レート一覧", "RECV 2720 "},
-                                {"news", kMenuInfo, kInfoNews, "ニュース", nullptr},
-                                {"notices_system", kMenuInfo, kInfoSystem, "システム通知", nullptr},
-                                {"ticker", kMenuInfo, kInfoTicker, "ニュースティッカー", nullptr},
-                                {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}};
+  // More screens than the strip shows. The news and notice screens' bodies
+  // are web pages, and the web engine does not run under the sanitizers:
+  // there the order screen and the lists stand in for them.
+  const std::vector<MenuScreen> screens =
+      qntest::kUnderSanitizers
+          ? std::vector<MenuScreen>{{"rate_list", kMenuInfo, 0, "レート一覧", "RECV 2720 "},
+                                    {"new_order", kMenuOrder, 0, "新規注文", "RECV 2704 "},
+                                    {"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "},
+                                    {"execution_list", kMenuInquiry, 2, "約定照会", "RECV 8363 "},
+                                    {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}}
+          : std::vector<MenuScreen>{{"rate_list", kMenuInfo, 0, "レート一覧", "RECV 2720 "},
+                                    {"news", kMenuInfo, kInfoNews, "ニュース", nullptr},
+                                    {"notices_system", kMenuInfo, kInfoSystem, "システム通知", nullptr},
+                                    {"ticker", kMenuInfo, kInfoTicker, "ニュースティッカー", nullptr},
+                                    {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}};
   uintptr_t third = 0;
   for (const MenuScreen& m : screens) {
     const std::set<uintptr_t> before = user.Shown();
@@ -77,7 +87,7 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
   // screen.
   ASSERT_TRUE(user.Click(frame, kThirdCloseX, kStripY));
   EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(third)); }))
-      << "the third item's close button closed システム通知";
+      << "the third item's close button closed " << screens[2].step;
   ASSERT_TRUE(user.Settle());
   user.PictureOfAChange("third_closed");
 
