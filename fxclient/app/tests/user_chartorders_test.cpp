@@ -4,6 +4,7 @@
 // tools open the data window and export the chart's bars.
 #include <QImage>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "UserPath.h"
@@ -29,6 +30,13 @@ constexpr int kEmptyMainX = 900, kEmptyMainY = 700;
 constexpr int kBarsX = 400, kBarsY = 250;
 // The amendment's confirmation: its amend button.
 constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
+// On the X screen: the columns of the left value axis's box of the last
+// price, where the chart screen opened first draws it.
+constexpr int kLastPriceBoxLeft = 152, kLastPriceBoxRight = 196;
+// The chart's first history request (the minute bars of the bid) and the
+// newest of its bars that every width of the chart shows.
+constexpr int kChartHistoryCode = 6082;
+constexpr int kNewestBarsShown = 30;
 
 // The prices of the order lines the chart drew last after the log's
 // position `from` ("" none yet), as the chart module tells them.
@@ -71,6 +79,48 @@ LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int to
   return found;
 }
 
+// Where the picture's left value axis shows the box of the last price:
+// the middle row of its red; -1 where not found.
+int LastPriceRow(const fs::path& picture, int top, int bottom) {
+  const QImage image(QString::fromStdString(picture.string()));
+  if (image.isNull()) return -1;
+  int first = -1, last = -1;
+  for (int y = top; y < bottom && y < image.height(); ++y) {
+    int red = 0;
+    for (int x = kLastPriceBoxLeft; x < kLastPriceBoxRight && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      red += qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80 ? 1 : 0;
+    }
+    if (red * 2 < kLastPriceBoxRight - kLastPriceBoxLeft) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? -1 : (first + last) / 2;
+}
+
+// A price the chart's scale shows, below the market, from the bars the
+// peer gives the chart: half way between the lowest low of its newest bars
+// (which may lie on the scale's edge) and their newest close, the last
+// price, which goes into `close`.
+std::string APriceOnTheChartsScale(Server& server, std::string* close) {
+  const std::vector<std::string> bars = server.Ask("dump history " + std::to_string(kChartHistoryCode) +
+                                                   " 3USD/JPY " + std::to_string(kNewestBarsShown) + " 0 1");
+  long lowest = 0, newest = 0;
+  for (const std::string& bar : bars) {
+    long low = 0, last = 0;
+    if (std::sscanf(bar.c_str(), "BAR %*d %*d %*d %*d %*d %ld %ld", &low, &last) != 2) continue;
+    if (newest == 0) newest = last;
+    if (lowest == 0 || low < lowest) lowest = low;
+  }
+  auto price = [](long units) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld.%03ld", units / 1000, units % 1000);
+    return std::string(text);
+  };
+  if (close) *close = newest ? price(newest) : "";
+  return lowest ? price((lowest + newest) / 2) : "";
+}
+
 // A limit order of the chart's pair at `price` placed from the new order
 // screen and taken: the chart draws its line.
 void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price) {
@@ -108,26 +158,33 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_no_order");
 
-  ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, "156.050"));
+  // The order's price is one the chart's scale shows at any hour, among
+  // its newest bars and below the market.
+  ASSERT_TRUE(user.server().Seen("RECV " + std::to_string(kChartHistoryCode) + " ")) << "the chart's bars";
+  std::string last;
+  const std::string price = APriceOnTheChartsScale(user.server(), &last);
+  ASSERT_FALSE(price.empty()) << "the chart's bars at the peer";
+  ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, price));
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_with_order");
-  // The drag below finds the line in the picture; at some hours of the
-  // peer's history the order's fixed price lies below the chart's scale and
-  // no line is drawn, so the drag waits until the case takes its price from
-  // the chart's scale.
-  if (display.xscreen && std::getenv("QN_CHART_DRAG_CASE")) {
-    // The line dragged 40 pixels up, where the picture shows it: the chart
-    // asks the order and opens the amend screen on the dragged price,
-    // whose amendment is taken; the line stays at the new price.
+  if (display.xscreen) {
+    // The line dragged where the picture shows it, up half the way to the
+    // last price's box (or 40 pixels down when it lies at the last price):
+    // the chart asks the order and opens the amend screen on the dragged
+    // price, still below the market, whose amendment is taken; the line
+    // stays at the new price.
     const LineInPicture line = FindOrderLine(user.LastPicture(), kPlotLeft, kPlotRight, kPlotTop, kPlotBottom);
     ASSERT_GE(line.row, 0) << "the order line in the picture";
     ASSERT_GE(line.originX, 0);
+    const int lastRow = LastPriceRow(user.LastPicture(), kPlotTop, kPlotBottom);
+    ASSERT_GE(lastRow, 0) << "the last price's box (" << last << ") in the picture";
+    const int move = line.row - lastRow >= 20 ? -(line.row - lastRow) / 2 : 40;
     const uintptr_t main = reinterpret_cast<uintptr_t>(user.Frame());
     const int x = (kPlotLeft + kPlotRight) / 2 - line.originX, y = line.row - line.originY;
     ASSERT_TRUE(user.Click(chart, kChartLabelX, kChartLabelY));
     ASSERT_TRUE(user.Settle());
     before = user.Shown();
-    ASSERT_TRUE(user.Drag(main, x, y, main, x, y - 40));
+    ASSERT_TRUE(user.Drag(main, x, y, main, x, y + move));
     const uintptr_t amend = user.Opened(before, "注文訂正", "RECV 8461 ", "amend");
     ASSERT_NE(amend, 0u) << "the dragged line opens the amend screen";
     ASSERT_TRUE(user.Settle(amend));
@@ -142,13 +199,13 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
     const std::vector<std::string> booked = BookedOrders(user.server());
     ASSERT_FALSE(booked.empty());
     ASSERT_NE(booked[0].find(" WORKING "), std::string::npos) << booked[0];
-    EXPECT_EQ(booked[0].find(" 156.050 "), std::string::npos) << "the order moved: " << booked[0];
+    EXPECT_EQ(booked[0].find(" " + price + " "), std::string::npos) << "the order moved: " << booked[0];
     // The line drawn after the amendment is at the order's new price, the
     // one the book holds.
     std::string now;
     EXPECT_TRUE(user.WaitUntil([&] {
       now = OrderLinesAfter(user, logged);
-      return now != "?" && now != "156.050";
+      return now != "?" && now != price;
     })) << "the line after the amendment: " << now;
     EXPECT_NE(booked[0].find(" " + now + " WORKING "), std::string::npos) << now << " against the book: " << booked[0];
     ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
