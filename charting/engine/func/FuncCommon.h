@@ -133,13 +133,40 @@ inline Wide Scaled(const Wide& w, double s) { return {s * w.hi, s * w.lo}; }
 
 // The weights of an exponential average of a period: the new value's and
 // the average's before it.
+//
+// Each step hangs on the one before it (a multiply and an add), which sets
+// the pace of a long series. Steps over two values at once take the second
+// average straight from the average before the pair, so that the chain
+// moves two bars a step: the first of the pair as Step rounds it, the
+// second as k x1 + k keep x0 + keep^2 before (the same value in exact
+// arithmetic; the rounding apart from two Steps dies away with the
+// average's memory, a few units of the last place times the period).
 struct EmaWeights {
-  explicit EmaWeights(int period) : k(2.0 / (period + 1)), keep(1 - k) {}
+  explicit EmaWeights(int period) : k(2.0 / (period + 1)), keep(1 - k), kKeep(k * keep), keep2(keep * keep) {}
   // The average after value x, from the one before.
   double Step(double x, double before) const { return k * x + keep * before; }
+  // The average after x1, from the one before x0 (the one after x0 is
+  // Step(x0, before)).
+  double SecondStep(double x0, double x1, double before) const { return (k * x1 + kKeep * x0) + keep2 * before; }
   double k;
   double keep;
+  double kKeep;
+  double keep2;
 };
+
+// dst[i] = the exponential average of src from dst[from - 1] on, for
+// every i in [from, to), two bars a step (EmaWeights). src may be dst:
+// each pair is read before it is written.
+inline void EmaRun(const EmaWeights& w, const double* src, double* dst, int from, int to) {
+  double before = dst[from - 1];
+  int i = from;
+  for (; i + 1 < to; i += 2) {
+    const double x0 = src[i], x1 = src[i + 1];
+    dst[i] = w.Step(x0, before);
+    dst[i + 1] = before = w.SecondStep(x0, x1, before);
+  }
+  if (i < to) dst[i] = w.Step(src[i], before);
+}
 
 // The simple moving average of a period, as SMA takes it: the first
 // window's sum over the period (0.0 where a value is missing), then each

@@ -26,6 +26,55 @@ struct MacdColumns {
   double* signal;
 };
 
+// The running averages of the MACD's pass, each stepped two bars at a
+// time as EMA steps them (EmaRun), so that the pairs of every chain fall
+// on the bars EMA's would: (1, 2), (3, 4) and on.
+template <bool WithSignal>
+struct MacdChains {
+  const MacdColumns& c;
+  const EmaWeights& fastWeights;
+  const EmaWeights& slowWeights;
+  const EmaWeights* signalWeights;
+  double fast;
+  double slow;
+  double signal;
+
+  // Bars i and i + 1; the difference is written at the first with
+  // WriteFirst and at the second with WriteSecond, and where it is not,
+  // the signal averages what out holds there.
+  template <bool WriteFirst, bool WriteSecond>
+  void Pair(int i) {
+    // Read first: a store to an average may not be moved before a read of
+    // a price the compiler cannot tell apart from it.
+    const double x0 = c.close[i], x1 = c.close[i + 1];
+    const double fast0 = fastWeights.Step(x0, fast), slow0 = slowWeights.Step(x0, slow);
+    fast = fastWeights.SecondStep(x0, x1, fast);
+    slow = slowWeights.SecondStep(x0, x1, slow);
+    c.fastLine[i] = fast0;
+    c.fastLine[i + 1] = fast;
+    c.slowLine[i] = slow0;
+    c.slowLine[i + 1] = slow;
+    double d0, d1;
+    if constexpr (WriteFirst) d0 = c.out[i] = fast0 - slow0;
+    else d0 = c.out[i];
+    if constexpr (WriteSecond) d1 = c.out[i + 1] = fast - slow;
+    else d1 = c.out[i + 1];
+    if constexpr (WithSignal) {
+      c.signal[i] = signalWeights->Step(d0, signal);
+      c.signal[i + 1] = signal = signalWeights->SecondStep(d0, d1, signal);
+    }
+  }
+
+  // The last bar where a pair does not fit.
+  void Single(int i, bool write) {
+    const double x = c.close[i];
+    c.fastLine[i] = fast = fastWeights.Step(x, fast);
+    c.slowLine[i] = slow = slowWeights.Step(x, slow);
+    const double d = write ? (c.out[i] = fast - slow) : c.out[i];
+    if constexpr (WithSignal) c.signal[i] = signal = signalWeights->Step(d, signal);
+  }
+};
+
 // Both averages, each as EMA takes it, and their difference from bar
 // p2 - 1 on (bars before it keep their values), in one pass, so that
 // their chains of dependent steps overlap. With a signal, its average of
@@ -35,25 +84,19 @@ struct MacdColumns {
 template <bool WithSignal>
 void MacdPass(const MacdColumns& c, const EmaWeights& fastWeights, const EmaWeights& slowWeights, int p2, int n,
               const EmaWeights* signalWeights = nullptr) {
-  double fast = c.fastLine[0] = c.close[0];
-  double slow = c.slowLine[0] = c.close[0];
-  if (p2 == 1) c.out[0] = fast - slow;
-  double signal = 0.0;
-  if constexpr (WithSignal) signal = c.signal[0] = c.out[0];
-  for (int i = 1; i < p2 - 1; ++i) {
-    c.fastLine[i] = fast = fastWeights.Step(c.close[i], fast);
-    c.slowLine[i] = slow = slowWeights.Step(c.close[i], slow);
-    if constexpr (WithSignal) c.signal[i] = signal = signalWeights->Step(c.out[i], signal);
+  MacdChains<WithSignal> chains{c, fastWeights, slowWeights, signalWeights, c.close[0], c.close[0], 0.0};
+  c.fastLine[0] = c.slowLine[0] = c.close[0];
+  if (p2 == 1) c.out[0] = chains.fast - chains.slow;
+  if constexpr (WithSignal) chains.signal = c.signal[0] = c.out[0];
+  const int first = p2 - 1;  // the difference's first bar
+  int i = 1;
+  for (; i + 1 < std::min(first, n); i += 2) chains.template Pair<false, false>(i);
+  if (i + 1 == first && i + 1 < n) {
+    chains.template Pair<false, true>(i);
+    i += 2;
   }
-  for (int i = std::max(1, p2 - 1); i < n; ++i) {
-    // Read once: a store to an average may not be moved before a read
-    // of a price the compiler cannot tell apart from it.
-    const double close = c.close[i];
-    c.fastLine[i] = fast = fastWeights.Step(close, fast);
-    c.slowLine[i] = slow = slowWeights.Step(close, slow);
-    const double difference = c.out[i] = fast - slow;
-    if constexpr (WithSignal) c.signal[i] = signal = signalWeights->Step(difference, signal);
-  }
+  for (; i + 1 < n; i += 2) chains.template Pair<true, true>(i);
+  if (i < n) chains.Single(i, i >= first);
 }
 
 // Whether the MACD of the periods p1 and p2 takes its pass over the n bars:

@@ -111,9 +111,7 @@ void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
   dst[0] = src[0];
   const int copied = std::clamp(warmup, 1, n);
   for (int i = 1; i < copied; ++i) dst[i] = src[i];
-  // One running value carried in a register instead of re-read from out.
-  double prev = dst[copied - 1];
-  for (int i = copied; i < n; ++i) dst[i] = prev = weights.Step(src[i], prev);
+  EmaRun(weights, src, dst, copied, n);
 }
 
 }  // namespace QN2Func

@@ -1,4 +1,5 @@
 // Window functions, moving averages and the calculators over plain series.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,19 @@ TEST(MovingAverages, SimpleAndExponential) {
   }
 }
 
+// 1,500 bars of a walk in quarter steps from 0.5; place(i, bits, x) gives
+// bar i's value from the walk's x there and the random bits of its step.
+Series QuarterWalk(uint32_t seed, const std::function<double(int, uint32_t, double)>& place) {
+  Series walk;
+  double x = 0.5;
+  for (int i = 0; i < 1500; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    x += 0.25 * (static_cast<int>((seed >> 8) % 9) - 4);
+    walk.push_back(place(i, seed, x));
+  }
+  return walk;
+}
+
 // The simple average as a step through its definition: the first
 // window's sum (0.0 where a value is missing), then each bar the value
 // come in less the one gone, over the period.
@@ -102,15 +116,10 @@ Series SteppedSMA(const Series& in, Series out, int period) {
 // for an odd and an even count of bars after the first window, into an
 // output that is empty, longer than the input, or the input itself.
 TEST(MovingAverages, SmaGivesTheBitsOfAStepThroughItsDefinition) {
-  Series walk;
-  double x = 0.5;
-  uint32_t seed = 11;
-  for (int i = 0; i < 1500; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    x += 0.25 * (static_cast<int>((seed >> 8) % 9) - 4);
-    const uint32_t odd = (seed >> 20) % 60;
-    walk.push_back(odd == 0 ? NV : odd == 1 ? -0.0 : odd == 2 && i > 900 ? std::nan("") : x);
-  }
+  const Series walk = QuarterWalk(11, [](int i, uint32_t bits, double x) {
+    const uint32_t odd = (bits >> 20) % 60;
+    return odd == 0 ? NV : odd == 1 ? -0.0 : odd == 2 && i > 900 ? std::nan("") : x;
+  });
   for (int period : {1, 2, 3, 14, 200}) {
     for (int length : {period - 1, period, period + 1, period + 2, period + 3, 1499, 1500}) {
       if (length < 0) continue;
@@ -133,6 +142,53 @@ TEST(MovingAverages, SmaGivesTheBitsOfAStepThroughItsDefinition) {
       }
       SMA().Calc(same, same, period, 0);
       test::ExpectIdenticalBits(want, same, "in place" + what);
+    }
+  }
+}
+
+// The exponential average steps two bars at a time; it keeps to a step
+// through its definition (k x + (1 - k) before, one bar a step) within
+// rounding, for odd and even lengths and warm-ups, into an output that is
+// empty, longer than the input, or the input itself, and a NaN spreads
+// from its bar on as it does there.
+TEST(MovingAverages, EmaKeepsToAStepThroughItsDefinition) {
+  const Series walk = QuarterWalk(7, [](int i, uint32_t, double x) { return i == 1200 ? std::nan("") : x; });
+  const auto stepped = [](const Series& in, Series out, int period, int warmup) {
+    const int n = static_cast<int>(in.size());
+    out.resize(in.size(), 0.0);
+    if (n == 0 || period < 0 || n < period) return out;
+    const double k = 2.0 / (period + 1);
+    const int copied = std::max(1, std::min(warmup, n));
+    for (int i = 0; i < copied; ++i) out[i] = in[i];
+    for (int i = copied; i < n; ++i) out[i] = k * in[i] + (1 - k) * out[i - 1];
+    return out;
+  };
+  const auto expectClose = [](const Series& want, const Series& got, const std::string& what) {
+    ASSERT_EQ(want.size(), got.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (std::isnan(want[i])) {
+        ASSERT_TRUE(std::isnan(got[i])) << what << " bar " << i;
+        continue;
+      }
+      ASSERT_NEAR(want[i], got[i], 1e-11 * (1 + std::fabs(want[i]))) << what << " bar " << i;
+    }
+  };
+  for (int period : {0, 1, 2, 3, 14, 200}) {
+    for (int length : {1, 2, 3, 4, period + 1, period + 2, 1199, 1500}) {
+      const Series in(walk.begin(), walk.begin() + length);
+      for (int warmup : {0, 1, 2, 3}) {
+        const std::string what = " period " + std::to_string(period) + " length " + std::to_string(length) +
+                                 " warm-up " + std::to_string(warmup);
+        for (std::size_t before : {std::size_t{0}, in.size() + 7}) {
+          Series out(before, -7.0);
+          const Series want = stepped(in, out, period, warmup);
+          EMA().Calc(in, out, period, warmup);
+          expectClose(want, out, "filled " + std::to_string(before) + what);
+        }
+        Series same = in;
+        EMA().Calc(same, same, period, warmup);
+        expectClose(stepped(in, in, period, warmup), same, "in place" + what);
+      }
     }
   }
 }
