@@ -413,8 +413,11 @@ const Form* FormOf(const Form (&forms)[N], int code) {
 // it, gives that opening fill and the settlements that closed the
 // position; a settlement's number gives that fill alone. A fill of the OTC
 // market (an amount of currency) shows its quantity with thousands
-// separators; the closed positions' list ends without a separator.
-std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId) {
+// separators; the closed positions' list ends without a separator. A
+// period ("yyyy/mm/dd" texts, either end open when empty) keeps the fills
+// of its days.
+std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId, const std::string& from,
+                                          const std::string& to) {
   std::string position = execId;
   for (const tradepeer_book::Execution& e : tradepeer_book::Executions())
     if (e.number == execId && !e.settles) position = e.position;
@@ -424,6 +427,8 @@ std::vector<std::string> ExecutionRecords(const std::string& user, const std::st
     const bool named = e.number == execId || (!e.settles && e.position == position) ||
                        (e.settles && e.ids.find(position + ",") != std::string::npos);
     if (!execId.empty() && !named) continue;
+    const std::string day = e.at.substr(0, 10);
+    if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
     Record r(200);
     r.Put(0, 20, e.number).Put(20, 2, e.market).Put(22, 10, e.symbol).Put(32, 1, e.side).Put(33, 4, SideText(e.side));
     r.Put(37, 7, e.settles ? kSettle : kNew).Put(44, 10, Quantity(std::to_string(e.qty), e.market == "2", 10));
@@ -483,9 +488,10 @@ std::string VmotcOrderRecord(const Order& o) {
 // settle text (7), 34 pair (12), 46 quantity (10), 56 price (20), 76 date
 // (20), 96 the positions a settlement closed (40), 136 and 146 reserved
 // (10 each), 156 the pair's name (100, left for the client to fill).
-std::vector<std::string> VmotcExecutionRecords(const std::string& user, const std::string& execId) {
+std::vector<std::string> VmotcExecutionRecords(const std::string& user, const std::string& execId,
+                                               const std::string& from, const std::string& to) {
   std::vector<std::string> records;
-  for (const std::string& e : ExecutionRecords(user, execId)) {
+  for (const std::string& e : ExecutionRecords(user, execId, from, to)) {
     Record r(256);
     auto from = [&](size_t at, size_t width) { return Field(e, at, width); };
     r.Put(0, 20, from(0, 20)).Put(20, 2, from(20, 2)).Put(22, 1, from(32, 1)).Put(23, 4, from(33, 4));
@@ -624,12 +630,16 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         if (found == 0) refusal = "指定の建玉はありません";
         else reply = body.substr(0, kHead) + Number(found, 5) + entries;
       }
-    } else if (code == 8363) {
-      // Executions: every one, or those of the execution named at 138.
-      reply = PagedReply(body, ExecutionRecords(login.user, Field(body, kHead, 20)), PagingOf(body), 156, 192);
-    } else if (code == 8364) {
-      // The VMOTC broker's executions, asked as 8363 is.
-      reply = PagedReply(body, VmotcExecutionRecords(login.user, Field(body, kHead, 20)), PagingOf(body), 156, 192);
+    } else if (code == 8363 || code == 8364) {
+      // Executions: every one, or those of the execution named at 138; the
+      // page and rows at 158, the period's first and last day at 168 and
+      // 178. The VMOTC broker's (8364) are asked as 8363 is.
+      // The line "EXECUTIONS <first>-<last> <count>" tells what was listed.
+      const std::string execId = Field(body, kHead, 20), from = Field(body, 168, 10), to = Field(body, 178, 10);
+      const std::vector<std::string> records = code == 8363 ? ExecutionRecords(login.user, execId, from, to)
+                                                            : VmotcExecutionRecords(login.user, execId, from, to);
+      io.say("EXECUTIONS " + from + "-" + to + " " + std::to_string(records.size()));
+      reply = PagedReply(body, records, PagingOf(body, kHead + 20), 156, 192);
     } else if (code == 8371 || code == 8372) {
       reply = MarginReply(code, body, login.user);
     } else if (code == 8381) {

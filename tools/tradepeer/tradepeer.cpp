@@ -69,7 +69,8 @@
 // when their date has ended, and refusals say in Japanese what is wrong.
 // The peer's clock is Japan time (history_clock sets it), and every record
 // is stamped with it, each order with the moment it was taken. The list queries are
-// answered from the book (Lists.h), the account inquiry and the transfers
+// answered from the book (Lists.h; an execution list of a period tells
+// "EXECUTIONS <first day>-<last day> <count>"), the account inquiry and the transfers
 // by the account desk (Account.h: account_balance, "dump account"). A
 // request of any other code is answered with its own body.
 #include <arpa/inet.h>

@@ -26,6 +26,9 @@ std::time_t SystemNow() { return std::time(nullptr); }
 std::time_t (*g_now)() = &SystemNow;
 
 constexpr int kFirstYear = 1971, kLastYear = 2999;
+// The dates are the trading day's, Japan's (UTC+9), as every time the
+// client shows, whatever the machine's own zone.
+constexpr std::time_t kTradingZone = 9 * 3600;
 constexpr char kDateCell[] = "cell_Date";
 
 constexpr auto& PutText = SetControlText;
@@ -50,8 +53,7 @@ std::string ChosenText(const SYSTEMTIME& day) {
 }
 
 SYSTEMTIME DayOf(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = TradingTime(when);
   return SYSTEMTIME{static_cast<WORD>(local.tm_year + 1900), static_cast<WORD>(local.tm_mon + 1),
                     static_cast<WORD>(local.tm_wday), static_cast<WORD>(local.tm_mday), 0, 0, 0, 0};
 }
@@ -90,8 +92,7 @@ std::set<const void*>& Clocks() {
 }  // namespace
 
 std::string DateText(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = TradingTime(when);
   char text[32];
   std::snprintf(text, sizeof text, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return text;
@@ -104,12 +105,11 @@ std::time_t DateOfText(const std::string& text) {
   const int day = std::atoi(text.substr(8, 2).c_str());
   if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > GetMonthCount(year, month))
     return -1;
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  std::tm day0{};
+  day0.tm_year = year - 1900;
+  day0.tm_mon = month - 1;
+  day0.tm_mday = day;
+  return timegm(&day0) - kTradingZone;
 }
 
 std::string ClockText(std::time_t utc, int offsetHours) {
@@ -242,9 +242,7 @@ int CGClock::OnCreate(LPCREATESTRUCT) {
   const std::string section = zb_ctl::ControlText(m_pControl, &IUXControl::get_Param);
   if (!section.empty()) {
     const char* s = section.c_str();
-    std::tm local{};
-    const std::time_t now = zb_ctl::Now();
-    localtime_r(&now, &local);
+    const std::tm local = TradingTime(zb_ctl::Now());
     const int year = local.tm_year + 1900;
     const int today = year * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
     const int start = GetDate_DayOfWeek(year, GetCfgInt(s, "SummerStMonth", -1), GetCfgInt(s, "SummerStWDay", -1),

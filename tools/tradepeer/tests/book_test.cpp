@@ -164,6 +164,31 @@ TEST_F(Book, EveryFillHasAnExecutionNumberOfItsOwn) {
   }
 }
 
+// A period asked with the executions (first and last day after the page
+// fields) keeps the fills of its days; an open end bounds nothing.
+TEST_F(Book, ExecutionsOfAPeriod) {
+  Order("USD/JPY", "1", 1);
+  Order("EUR/JPY", "2", 2);
+  const std::vector<std::string> all = PageOf(Ask(8363, Paged(168, 1)), 200).records;
+  ASSERT_EQ(all.size(), 2u);
+  const std::string today = Text(all[0], 74, 10);
+  ASSERT_EQ(today.size(), 10u) << today;
+  struct Case {
+    const char *from, *to;
+    size_t listed;
+  } cases[] = {{"", "", 2},           {nullptr, nullptr, 2},         {"", nullptr, 2},
+               {nullptr, "", 2},       {"1999/01/01", "", 2},         {"", "1999/01/01", 0},
+               {"2999/12/31", "", 0},  {"1999/01/01", "2999/12/31", 2}};
+  for (const Case& c : cases) {
+    std::string asked = Paged(168, 1) + std::string(20, '\0');
+    PutText(asked, 168, c.from ? c.from : today);
+    PutText(asked, 178, c.to ? c.to : today);
+    const std::string what = std::string(c.from ? c.from : today) + "-" + (c.to ? c.to : today);
+    EXPECT_EQ(PageOf(Ask(8363, asked), 200).records.size(), c.listed) << what;
+    EXPECT_EQ(PageOf(Ask(8364, asked), 256).records.size(), c.listed) << what << " (8364)";
+  }
+}
+
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string stop = Order("EUR/USD", "2", 2, "3", "");

@@ -1,5 +1,7 @@
 // Date fields, the calendar dialog and pop-up written back into a date
 // cell, and the clock of another time zone at fixed UTC instants.
+#include <cstdlib>
+
 #include <QCalendarWidget>
 
 #include "ZbCtlScreen.h"
@@ -193,6 +195,23 @@ TEST_F(DateWidgets, TheClockShowsItsZonesTimeWithSummerTime) {
   Find("plain")->put_UsrData(nullptr);
   EXPECT_EQ(zb_ctl::ClockText(Utc(2025, 3, 1, 2), -5), "21:00:00") << "across midnight";
   EXPECT_EQ(zb_ctl::ClockText(Utc(2025, 3, 1, 22), 9), "07:00:00");
+}
+
+// The dates are the trading day's (Japan time) on a machine of any zone:
+// 20:00 UTC is the next morning in Japan, and a date's midnight is Japan's.
+TEST_F(DateWidgets, DatesAreTheTradingDaysWhateverTheMachinesZone) {
+  const char* was = std::getenv("TZ");
+  const std::string previous = was ? was : "";
+  for (const char* zone : {"UTC0", "PST8PDT", "JST-9"}) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    EXPECT_EQ(zb_ctl::DateText(Utc(2025, 7, 15, 20)), "2025/07/16") << zone;
+    EXPECT_EQ(zb_ctl::DateText(Utc(2025, 7, 15, 14)), "2025/07/15") << zone;
+    EXPECT_EQ(zb_ctl::DateOfText("2025/07/16"), Utc(2025, 7, 15, 15)) << zone;
+  }
+  if (was) ::setenv("TZ", previous.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Date fields, the month calendar that pops up under one and writes the
 // chosen date back, and the clock of another time zone with its summer
-// time. Dates are "yyyy/mm/dd" texts of the computer's local dates.
+// time. Dates are "yyyy/mm/dd" texts of the trading day (Japan time, as
+// every date the client shows), whatever the machine's own zone.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -14,9 +15,9 @@ struct IUXControl;
 
 namespace zb_ctl {
 
-// "%04d/%02d/%02d" of the local date of `when`.
+// "%04d/%02d/%02d" of the trading day of `when`.
 ZB_CTL_EXPORT std::string DateText(std::time_t when);
-// Local midnight of a date text whose year is 1971-2999 and whose month
+// The midnight (Japan time) of a date text whose year is 1971-2999 and whose month
 // and day exist; -1 for any other text (shorter than 10 characters too).
 ZB_CTL_EXPORT std::time_t DateOfText(const std::string& text);
 // The clock's text of `utc` for an hour offset: "hh:mm:ss".
