@@ -70,6 +70,50 @@ std::string RateOf(Server& server, const std::string& symbol, bool bid) {
   return {};
 }
 
+// The rates screen of the information menu's row `infoRow` (titled
+// `title`) opened, once the rates `code` it asks have come and are drawn;
+// 0 when it did not open or its rates did not come (reported).
+uintptr_t OpenRates(FxSession& user, int infoRow, const char* title, int code, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
+  if (!user.ChooseFromMenu(kMenuInfo, infoRow, step)) return 0;
+  const std::string request = "RECV " + std::to_string(code) + " ";
+  const uintptr_t screen = user.Opened(before, title, request.c_str(), step);
+  if (!screen) return 0;
+  if (!user.Received(code, asked)) {
+    ADD_FAILURE() << step << ": the rates " << code << " did not come";
+    return 0;
+  }
+  return user.Settle() ? screen : 0;
+}
+
+// A click on a rates screen's price at (x, y) that orders: the new order
+// opens, is confirmed and booked; the symbol booked, after checking that
+// it went on the clicked side at that pair's rate as the server streams
+// it. Empty when a step failed (reported).
+std::string OrderFromPrice(FxSession& user, uintptr_t rates, int x, int y, bool bid, const std::string& step) {
+  const size_t booked = BookedOrders(user.server()).size();
+  const uintptr_t order = user.ClickOpens(rates, x, y, nullptr, "新規注文", step + "_order");
+  if (!order || !user.Settle()) {
+    ADD_FAILURE() << step << ": the price opened no order (no price shown?)";
+    return {};
+  }
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", step + "_confirm");
+  if (!confirm) return {};
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.Click(confirm, kOrderX, kOrderY) || user.server().WaitFor("RECV 8061 ").empty()) {
+    ADD_FAILURE() << step << ": the order did not reach the server";
+    return {};
+  }
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", step + "_done"), "注文を受け付けました。") << step;
+  EXPECT_EQ(BookedOrders(user.server()).size(), booked + 1) << step << "\n" << user.server().Transcript();
+  const Booked b = LastBooked(user.server());
+  EXPECT_EQ(b.side, bid ? "2" : "1") << step << ": the bid sells, the ask buys";
+  EXPECT_EQ(b.price, RateOf(user.server(), b.symbol, bid)) << step << ": at the pair's rate";
+  EXPECT_TRUE(user.Close(order, step + "_order"));
+  return b.symbol;
+}
+
 }  // namespace
 
 // Each edition's rates board and rates list: a click on the bid opens the
@@ -475,6 +519,45 @@ TEST_P(FxUserPath, TabWalksTheNewOrderInFillOrderAndTheFocusedFieldShows) {
       }
     }
     ASSERT_TRUE(user.Close(order, name + "_new_order"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+
+// The rates list opened before the rates board on each edition: the board
+// shows the rates of the pairs the list streams already, so its first
+// panel orders at the pair's rate; the board's close leaves the list
+// streaming, so its first row orders at the rate as well.
+TEST_P(FxUserPath, TheRatesListAndTheBoardBothShowPricesWhicheverOpensFirst) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Order {
+    const char* name;
+    const char* market;
+    std::vector<std::string> switches;
+    int boardRates, listRates;
+    int listBidX;
+  };
+  const Order editions[] = {
+      {"plain", "", {}, 2704, 2720, kPlainListBidX},
+      {"otc", "2", {"set market2 otc"}, 2809, 7436, kOtcListBidX},
+  };
+  for (const Order& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("list_then_board_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    const uintptr_t list = OpenRates(user, 0, "レート一覧", e.listRates, "list");
+    ASSERT_NE(list, 0u);
+    const uintptr_t board = OpenRates(user, 1, "レートパネル", e.boardRates, "board");
+    ASSERT_NE(board, 0u);
+    user.Picture("both_open");
+    EXPECT_FALSE(OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "board_bid").empty());
+    ASSERT_TRUE(user.Close(board, "board"));
+    EXPECT_FALSE(OrderFromPrice(user, list, e.listBidX, kListRowY, true, "list_after_board").empty());
+    ASSERT_TRUE(user.Close(list, "list"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
 }

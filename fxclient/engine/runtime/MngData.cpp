@@ -15,6 +15,8 @@ namespace {
 // Requests, their conditions and converted texts live in buffers of this
 // size; a request that does not fit is not sent.
 constexpr size_t kWorkBuffer = 16384;
+// The header of a reply packet, as the data server hands it on.
+constexpr size_t kReplyHeaderSize = 76;
 
 // Data keys: one counter for the process; 0 names no query.
 LONG g_lastKey = 1000;
@@ -205,24 +207,37 @@ HRESULT CUXMngData::RequestDataEx(IUXDataLinker* plinker, BSTR bstrCode, unsigne
   }
   std::string condition = code;
   condition.append(reinterpret_cast<const char*>(pReqData), length);
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  if (!bWantResponse) {
-    if (!SendQueryData(0, plinker, code, pReqData, length)) return S_FALSE;
-    LogTrace("<Request_> code(%s), data-key(%d)", code.c_str(), 0);
-    return S_OK;
+  std::optional<Query::Packet> latest;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!bWantResponse) {
+      if (!SendQueryData(0, plinker, code, pReqData, length)) return S_FALSE;
+      LogTrace("<Request_> code(%s), data-key(%d)", code.c_str(), 0);
+      return S_OK;
+    }
+    LONG key = 0;
+    if (RegisterQuery(plinker, code, condition, bDuplLinker != VARIANT_FALSE, &key, &latest)) {
+      if (!SendQueryData(key, plinker, code, pReqData, length)) {
+        DetachEverywhere(plinker);
+        return S_FALSE;
+      }
+      LogTrace("<Request_> code(%s), data-key(%d)", code.c_str(), key);
+      return S_OK;
+    }
   }
-  LONG key = 0;
-  if (!RegisterQuery(plinker, code, condition, bDuplLinker != VARIANT_FALSE, &key)) return S_FALSE;
-  if (!SendQueryData(key, plinker, code, pReqData, length)) {
-    DetachEverywhere(plinker);
-    return S_FALSE;
-  }
-  LogTrace("<Request_> code(%s), data-key(%d)", code.c_str(), key);
-  return S_OK;
+  // Joined to a registration that streams already: nothing is sent, and
+  // the server's answer to the first linker came before this one, so its
+  // latest record stands in for it (else the new screen would show
+  // nothing until the pair's next rate).
+  if (latest)
+    plinker->OnResponseData(latest->header.empty() ? nullptr : reinterpret_cast<unsigned char*>(latest->header.data()),
+                            reinterpret_cast<unsigned char*>(latest->data.data()), static_cast<LONG>(latest->data.size()),
+                            0, latest->text.empty() ? nullptr : latest->text.data());
+  return S_FALSE;
 }
 
 bool CUXMngData::RegisterQuery(IUXDataLinker* linker, const std::string& code, const std::string& condition,
-                               bool duplicate, LONG* key) {
+                               bool duplicate, LONG* key, std::optional<Query::Packet>* latest) {
   auto current = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == linker; });
   if (current != entries_.end() && !duplicate) {
     // The same request is already outstanding for this linker.
@@ -232,10 +247,12 @@ bool CUXMngData::RegisterQuery(IUXDataLinker* linker, const std::string& code, c
   // Only an equal request shares a query: one that merely begins like
   // another asks for something else.
   if (Query* shared = FindEqualQuery(condition)) {
+    const bool member = std::find(shared->linkers.begin(), shared->linkers.end(), linker) != shared->linkers.end();
     AttachLinker(shared, linker, code);
+    if (!member) *latest = shared->latest;
     return false;
   }
-  auto* query = new Query{code, condition, {}};
+  auto* query = new Query{code, condition, {}, std::nullopt};
   *key = NextDataKey();
   queries_[*key] = query;
   AttachLinker(query, linker, code);
@@ -371,6 +388,12 @@ void CUXMngData::DeliverReply(Query* query, const std::string& code, unsigned ch
   }
   const std::vector<IUXDataLinker*> linkers = query->linkers;
   const bool ends = !real && last != 0;
+  if (real && data && count > 0 && error == 0) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    query->latest = Query::Packet{header ? std::string(reinterpret_cast<const char*>(header), kReplyHeaderSize) : "",
+                                  std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(count)),
+                                  text ? std::string(text) : ""};
+  }
   // The query leaves the table before any linker runs.
   if (ends)
     for (IUXDataLinker* linker : linkers)

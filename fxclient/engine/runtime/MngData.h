@@ -10,6 +10,7 @@
 // The query table is guarded by one (re-entrant) lock; linkers are always
 // called outside it, so a linker may send a new request from its reply.
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -67,6 +68,12 @@ class CUXMngData : public ux::EngineObject<IUXMngData> {
     std::string code;
     std::string condition;  // the code text followed by the request bytes
     std::vector<IUXDataLinker*> linkers;
+    // The last record a real-time registration brought (its header, data
+    // and text), for a linker that joins the registration afterwards.
+    struct Packet {
+      std::string header, data, text;
+    };
+    std::optional<Packet> latest;
   };
   using WideText = std::basic_string<OLECHAR>;
 
@@ -75,8 +82,10 @@ class CUXMngData : public ux::EngineObject<IUXMngData> {
   void ReleaseSpecs();
   static LONG NextDataKey();
   // Registration of a request; true when it must be sent, with its key.
+  // A linker that joins another's real-time registration gets that
+  // registration's latest record in *latest, as the answer to its own.
   bool RegisterQuery(IUXDataLinker* linker, const std::string& code, const std::string& condition, bool duplicate,
-                     LONG* key);
+                     LONG* key, std::optional<Query::Packet>* latest);
   void AttachLinker(Query* query, IUXDataLinker* linker, const std::string& code);
   // True when the query was erased (its last linker left).
   bool DetachLinker(Query* query, IUXDataLinker* linker, bool free);

@@ -185,6 +185,31 @@ TEST_F(MngDataTest, RealTimeRegistrationsCloseWithTheirLastLinker) {
   EXPECT_EQ(Close(&b, "EURUSDRT"), S_FALSE);
 }
 
+// A screen that registers a pair another screen streams already sends
+// nothing and is shown the registration's latest record at once, not
+// only from the next one; a linker already in the registration, and one
+// joining a registration that brought nothing yet, get nothing more.
+TEST_F(MngDataTest, ALinkerJoiningARealTimeRegistrationGetsItsLatestRecord) {
+  FakeLinker a, b, c, d;
+  Request(&a, "7452", "EURUSDRT");
+  Request(&d, "7452", "USDJPYRT");
+  EXPECT_EQ(Request(&b, "7452", "USDJPYRT"), S_FALSE);
+  EXPECT_TRUE(b.packets.empty()) << "nothing has come for that registration yet";
+  server_.Push(7452, 1001, 1, 1, 0, Text("EURUSD\x01\x02"));
+  server_.Push(7452, 1001, 1, 1, 0, Text("EURUSD\x03\x04"));
+  ASSERT_TRUE(server_.Drain());
+  ASSERT_EQ(a.packets.size(), 2u);
+  EXPECT_EQ(Request(&c, "7452", "EURUSDRT"), S_FALSE);
+  EXPECT_EQ(server_.Journal().size(), 2u) << "the joining linker sends nothing";
+  EXPECT_EQ(c.packets, std::vector<std::string>{a.packets.back()}) << "the latest record, as its answer";
+  EXPECT_EQ(Request(&a, "7452", "EURUSDRT", true), S_FALSE);
+  EXPECT_EQ(a.packets.size(), 2u) << "a linker of the registration is not answered again";
+  server_.Push(7452, 1001, 1, 1, 0, Text("EURUSD\x05\x06"));
+  ASSERT_TRUE(server_.Drain());
+  EXPECT_EQ(c.packets.size(), 2u);
+  EXPECT_EQ(c.packets.back(), a.packets.back());
+}
+
 TEST_F(MngDataTest, AReplyWithoutKeyFindsItsQueryByCodeAndRequisiteFields) {
   FakeLinker a, b;
   Request(&a, "7452", "USDJPYRT");
