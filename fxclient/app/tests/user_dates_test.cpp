@@ -1,6 +1,8 @@
-// The period of the executions list as a user sets it: the box ticked, the
-// last day chosen on the calendar that the date's button opens under it,
-// the list asked again with that period and with the day cleared.
+// Days chosen on the calendar as a user chooses them: the period of the
+// executions list (the box ticked, the last day chosen on the calendar that
+// the date's button opens under it, the list asked again with that period
+// and with the day cleared), and the day the automatic trading log shows.
+#include <ctime>
 #include <string>
 
 #include "UserPath.h"
@@ -49,6 +51,30 @@ uintptr_t OpenTheLastDaysCalendar(FxSession& user, uintptr_t list, const std::st
   return calendar;
 }
 
+// The calendar opened by the click at (x, y) of the screen, a day of the
+// month before chosen on it (from the 18th to the 25th) and the calendar
+// gone; false when a step failed.
+bool ChooseADayOfTheMonthBefore(FxSession& user, uintptr_t screen, int x, int y, const std::string& step) {
+  const std::set<uintptr_t> shown = user.Shown();
+  if (!user.Click(screen, x, y)) return false;
+  const uintptr_t calendar = user.NewWindow(shown, nullptr);
+  if (!calendar || !user.Settle()) {
+    ADD_FAILURE() << step << ": the calendar opens under the day";
+    return false;
+  }
+  user.Picture(step);
+  if (!user.Click(calendar, kDatesMonthBackX, kDatesMonthBackY) || !user.Settle()) return false;
+  EXPECT_TRUE(user.PictureOfAChange(step + "_month_before")) << "the calendar shows the month before";
+  if (!user.Click(calendar, kDatesMidMonthX, kDatesMidMonthY)) return false;
+  const bool gone = user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(calendar)); });
+  EXPECT_TRUE(gone) << step << ": the calendar closes once a day is chosen";
+  return gone && user.Settle();
+}
+
+// In the automatic trading log: the calendar button beside the day and
+// the button that loads the day (its calendar is the list's).
+constexpr int kLogCalendarX = 192, kLogShowX = 252, kLogButtonsY = 44;
+
 }  // namespace
 
 TEST_P(FxUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
@@ -72,14 +98,7 @@ TEST_P(FxUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
   EXPECT_EQ(today.count, 3);
 
   // A day of the month before chosen as the last day: nothing in the period.
-  uintptr_t calendar = OpenTheLastDaysCalendar(user, list, "calendar");
-  ASSERT_NE(calendar, 0u) << "the calendar opens under the last day";
-  ASSERT_TRUE(user.Click(calendar, kDatesMonthBackX, kDatesMonthBackY));
-  ASSERT_TRUE(user.Settle());
-  EXPECT_TRUE(user.PictureOfAChange("calendar_month_before")) << "the calendar shows the month before";
-  ASSERT_TRUE(user.Click(calendar, kDatesMidMonthX, kDatesMidMonthY));
-  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(calendar)); })) << "the calendar closes";
-  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(ChooseADayOfTheMonthBefore(user, list, kDatesLastDayButtonX, kDatesPeriodY, "calendar"));
   const ListedPeriod earlier = AskForPeriod(user, list, "period_ends_a_month_before");
   EXPECT_EQ(earlier.first, today.first);
   EXPECT_LT(earlier.last, today.first);
@@ -87,7 +106,7 @@ TEST_P(FxUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
   EXPECT_EQ(earlier.count, 0);
 
   // The last day cleared: the period has no end.
-  calendar = OpenTheLastDaysCalendar(user, list, "calendar_again");
+  const uintptr_t calendar = OpenTheLastDaysCalendar(user, list, "calendar_again");
   ASSERT_NE(calendar, 0u);
   ASSERT_TRUE(user.Click(calendar, kDatesClearX, kDatesClearY));
   EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(calendar)); })) << "the calendar closes";
@@ -104,6 +123,38 @@ TEST_P(FxUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
   EXPECT_EQ(all.first + "-" + all.last, "-");
   EXPECT_EQ(all.count, 3);
   ASSERT_TRUE(user.Close(list, "executions"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The day before: a log of each day from the 18th to the 25th of the month
+// before (the trading day's month), one of which the calendar's middle
+// day is; the day chosen on the calendar is shown by 表示.
+TEST_P(FxUserPath, TheAutoTradingLogOfADayChosenOnTheCalendar) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("log_day_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const std::time_t japan = std::time(nullptr) + 9 * 3600;
+  std::tm today{};
+  gmtime_r(&japan, &today);
+  const int year = today.tm_mon == 0 ? today.tm_year + 1899 : today.tm_year + 1900;
+  const int month = today.tm_mon == 0 ? 12 : today.tm_mon;
+  fs::create_directories(user.Installation() / "logs");
+  for (int day = 18; day <= 25; ++day) {
+    char name[32], line[64];
+    std::snprintf(name, sizeof name, "%04d-%02d-%02d_ST.log", year, month, day);
+    std::snprintf(line, sizeof line, "[12:00:00]  %04d/%02d/%02d\r\n", year, month, day);
+    WriteFile(user.Installation() / "logs" / name, line);
+  }
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 1, "log"));
+  const uintptr_t log = user.Opened(before, "全自動取引ログ", nullptr, "log");
+  ASSERT_NE(log, 0u);
+  ASSERT_TRUE(ChooseADayOfTheMonthBefore(user, log, kLogCalendarX, kLogButtonsY, "log_calendar"));
+  ASSERT_TRUE(user.Click(log, kLogShowX, kLogButtonsY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("log_of_the_day")) << "the chosen day's lines";
+  ASSERT_TRUE(user.Close(log, "log"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
