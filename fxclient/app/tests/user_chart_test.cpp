@@ -154,11 +154,6 @@ std::string Attribute(const std::string& saved, const std::string& name) {
 TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  // On the X screen the first figure after an erase and the typed text are
-  // now and then not in the saved chart yet (a late notice of the chart
-  // races the next tool there); until that is mended the figures are
-  // checked on the offscreen display only.
-  if (display.xscreen) GTEST_SKIP() << "the X screen's figure race after an erase";
   FxSession user(std::string("chart_tools_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t chart = OpenChart(user, "chart_tools");

@@ -657,6 +657,10 @@ void CGateWnd::OnLButtonDown(UINT flags, CPoint point) {
   } catch (...) {
   }
   m_bTracking = 0;
+  // A press that opened the text tool's editor is the editor's: passed on,
+  // it would reach the screen around the chart, which takes the focus
+  // from the editor before the first key comes.
+  if (const auto* text = dynamic_cast<const CStateLSText*>(m_pState); text && text->m_nShow == 5) return;
   CIWnd::OnLButtonDown(flags, point);
 }
 
@@ -800,6 +804,7 @@ void CGateWnd::SelectTool(int code) {
     return;
   }
   if ((code & 0xFFF) > 31) return;
+  DropHalfMadeStudy();
   if (code == 0) {
     SwitchTo(0);
     m_pLayout->m_nToolType = 0;
@@ -820,11 +825,26 @@ void CGateWnd::SelectTool(int code) {
   m_pLayout->m_nToolType = code;
 }
 
+// A study the tool chosen before left half made (a text box still open, a
+// pitchfork with one point) goes with that tool: kept, it would take the
+// next tool's first press for itself and that figure would be lost.
+void CGateWnd::DropHalfMadeStudy() {
+  if (!m_pBuffer || !m_pBuffer->m_temp.pNewUnit) return;
+  if (auto* text = dynamic_cast<CStateLSText*>(GetState(9))) text->HideEdit(nullptr);
+  for (int id = 7; id <= 10; ++id)
+    if (auto* tool = dynamic_cast<CStateLS*>(GetState(id))) tool->SetPending(0);
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_pLayout) m_pLayout->ResetSel(0);
+  m_pBuffer->DropTempLS();
+  RequestRedraw(0);
+}
+
 void CGateWnd::StartSymbolTool(const char* text) {
   if (!m_pLayout || m_pLayout->m_nKind != 0) {
     EndTool();
     return;
   }
+  DropHalfMadeStudy();
   SwitchTo(10);
   m_strSymbolText = text ? text : "";
   if (m_pStates[10]) m_pStates[10]->m_strText = m_strSymbolText;
@@ -932,9 +952,6 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         break;
       case 0xF000000:
         if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);
-        break;
-      case kFocusTextEdit:
-        if (auto* text = dynamic_cast<CStateLSText*>(GetState(9))) text->FocusEdit();
         break;
       case kToolEndedNotice:
         if (m_hNotify && m_nState != 7 && m_nState != 8 && m_nState != 9 && m_nState != 10)

@@ -185,14 +185,18 @@ void CStateLSText::ShowEdit(const CPoint& point, CFont* font) {
                         SWP_NOZORDER);
   if (font) m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
   m_pEdit->SetFocus();
-  // The press that opened the editor goes on to the screen around the
-  // chart, which takes the focus for itself: the editor takes it back once
-  // that press is served.
-  m_pGate->PostMessage(WM_CHART_CTRL, CGateWnd::kFocusTextEdit, 0);
 }
 
-void CStateLSText::FocusEdit() {
-  if (m_pEdit && m_pEdit->m_hWnd && m_nShow == 5) m_pEdit->SetFocus();
+void CStateLSText::HideEdit(CString* text) {
+  if (m_pEdit && m_pEdit->m_hWnd) {
+    if (text) m_pEdit->GetWindowText(*text);
+    // The keys go back to the chart, not to whatever the screen would
+    // give them when the focused editor hides.
+    const bool focused = ::GetFocus() == m_pEdit->m_hWnd;
+    m_pEdit->ShowWindow(SW_HIDE);
+    if (focused && m_pGate && m_pGate->m_hWnd) m_pGate->SetFocus();
+  }
+  m_nShow = 0;
 }
 
 int CStateLSText::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
@@ -232,15 +236,7 @@ int CStateLSText::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
 int CStateLSText::EndEdit(CCtrlLayout* layout, void* commit) {
   if (!layout && m_pGate) layout = m_pGate->GetLayout();
   CString text;
-  if (m_pEdit && m_pEdit->m_hWnd) {
-    m_pEdit->GetWindowText(text);
-    // The keys go back to the chart, not to whatever the screen would
-    // give them when the focused editor hides.
-    const bool focused = ::GetFocus() == m_pEdit->m_hWnd;
-    m_pEdit->ShowWindow(SW_HIDE);
-    if (focused && m_pGate && m_pGate->m_hWnd) m_pGate->SetFocus();
-  }
-  m_nShow = 0;
+  HideEdit(&text);
   _ST_LS_TEMP* record = Record();
   const std::string typed(static_cast<const char*>(text));
   if (commit && !typed.empty()) {

@@ -141,12 +141,11 @@ class CGateWnd : public CIWnd {
   int HoldsLS(CDrawObj* study);
   void DropAllLS();
   void StartSymbolTool(const char* text);
+  void DropHalfMadeStudy();
   // Ends the line-study mode: the arrow cursor, and the host told (notify
   // code 3) unless a tool was chosen again before the notice was served.
   void EndTool();
   static constexpr WPARAM kToolEndedNotice = 0xF000010;
-  // The text tool's open editor takes the focus back (posted as it opens).
-  static constexpr WPARAM kFocusTextEdit = 0xF000011;
   // Cursor kinds 0-3 from the image folder's "Cur/" files, system cursors
   // when a file is missing; 1 when a file or system cursor was set.
   int SetCursorKind(int kind, int number);

@@ -310,8 +310,8 @@ class CStateLSText : public CStateLS {
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
   // Shows the empty editor at the point in the font (null: the window's).
   void ShowEdit(const CPoint& point, CFont* font);
-  // The open editor takes the focus (again).
-  void FocusEdit();
+  // Hides the editor; its text, as typed, in `text`.
+  void HideEdit(CString* text);
 
   CCtrlLSTextEdit* m_pEdit = nullptr;
   int m_nShow = 0;

@@ -25,10 +25,12 @@ namespace kvctest {
 
 constexpr UINT kNotifyMsg = WM_USER + 500;
 
-// Records every notification message it receives.
+// Records every notification message it receives, and counts the presses
+// of the left button that reach it.
 class HostWnd : public CWnd {
  public:
   std::vector<std::pair<WPARAM, LPARAM>> notes;
+  int presses = 0;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -36,6 +38,7 @@ class HostWnd : public CWnd {
       notes.emplace_back(wParam, lParam);
       return 0;
     }
+    if (message == WM_LBUTTONDOWN) ++presses;
     return CWnd::WindowProc(message, wParam, lParam);
   }
 };

@@ -212,6 +212,58 @@ TEST_F(Create, TextCommitCancelAndEmpty) {
   EXPECT_EQ(first->Points().size(), 1u);
 }
 
+// The press that opens the text box is the box's: it does not go on to
+// the window around the chart, and the keys typed next go into the box.
+TEST_F(Create, TheTextBoxKeepsTheFocusOfItsPress) {
+  ASSERT_EQ(Feed(80), 1);
+  gate->SelectTool(9);
+  const int presses = host.presses;
+  Press(At(0.4, 0.4));
+  Release(At(0.4, 0.4));
+  ASSERT_EQ(Text()->m_nShow, 5);
+  EXPECT_EQ(host.presses, presses) << "the press went on to the host";
+  EXPECT_EQ(::GetFocus(), Text()->m_pEdit->m_hWnd);
+  QTest::keyClick(Text()->m_pEdit->GetWidget(), Qt::Key_Escape);
+}
+
+// A study left half made when another tool (or the erase) is chosen goes
+// with its tool: the next tool draws its figure from its first press.
+TEST_F(Create, AStudyLeftHalfMadeGoesWithItsTool) {
+  ASSERT_EQ(Feed(120), 1);
+  const struct {
+    const char* name;
+    int tool;
+    int clicks;  // presses and releases made with it
+    int next;    // the code chosen next (30: erase)
+  } cases[] = {
+      {"a text box left open, then the erase", 9, 1, 30},
+      {"a text box left open, then another tool", 9, 1, 6},
+      {"a pitchfork with one point, then the erase", 12, 1, 30},
+      {"a pitchfork with two points, then another tool", 12, 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate->SelectTool(c.tool);
+    for (int i = 0; i < c.clicks; ++i) {
+      Press(At(0.2 + 0.2 * i, 0.4));
+      Release(At(0.2 + 0.2 * i, 0.4));
+    }
+    ASSERT_NE(Record().pNewUnit, nullptr) << "the study is half made";
+    const size_t before = c.next == 30 ? 0 : Studies().size();
+    gate->SelectTool(c.next);
+    EXPECT_EQ(Record().pNewUnit, nullptr);
+    EXPECT_EQ(Text()->m_nShow, 0) << "no text box stays open";
+    EXPECT_EQ(Studies().size(), before);
+    gate->SelectTool(4);
+    Press(At(0.3, 0.7));
+    Drag(At(0.7, 0.3));
+    Release(At(0.7, 0.3));
+    EXPECT_EQ(gate->GetToolState(), 0);
+    ASSERT_EQ(Studies().size(), before + 1) << "the next tool's figure";
+    EXPECT_EQ(Studies().front()->Points().size(), 2u);
+  }
+}
+
 TEST_F(Create, LeavingTheTextStateCommits) {
   ASSERT_EQ(Feed(80), 1);
   gate->SelectTool(9);
