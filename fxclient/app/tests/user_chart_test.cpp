@@ -195,6 +195,9 @@ TEST_P(FxUserPath, DrawsEachFamilyOfToolsOnTheChartAndSavesTheFigures) {
     const std::string saved = SaveChart(user, chart, family.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FigureKinds(saved), expected) << saved;
+    if (std::find(expected.begin(), expected.end(), 9) != expected.end()) {
+      EXPECT_NE(saved.find("memo"), std::string::npos) << "the typed text: " << saved;
+    }
     // Erased: the next family is drawn on a clean chart.
     ASSERT_TRUE(click(chart, kEraseX, kToolRow2));
   }
