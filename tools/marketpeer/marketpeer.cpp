@@ -15,7 +15,9 @@
 //   quit
 // With "tick-ms <n>" every watched symbol gets an "RTT" every n ms. With
 // "clock <YYYYMMDDHHMMSS>" (Japan time) the server's clock stands at that
-// moment until it is set again ("-": its own clock again).
+// moment until it is set again ("-": its own clock again). When the
+// clock's Japan date changes, every logged-in real-time client gets the
+// day's roll: an "RTT" of kind 'M' per root naming the new trading date.
 // Sign-up requests ("/quorv.php", "/RegisterUser.php") answer "1" or "0";
 // accounts they make can log in like the configured one.
 // The login ("/login.php", flag 1 and the logout's flag 0) answers the text
@@ -197,6 +199,8 @@ void Command(const std::string& line) {
       std::lock_guard lock(peer().mutex);
       ok = SetSwitch(words[1], value);
     }
+    // A clock set into the next day rolls the day before it is answered.
+    if (ok && words[1] == "clock") RollTradingDay();
     Say(ok ? "SET " + words[1] : "UNKNOWN " + words[1]);
     return;
   }

@@ -88,6 +88,10 @@ int32_t RootScaledPrice(const std::string& symbol);
 std::string AnswerSignUp(const std::string& path, const std::string& rawQuery);
 // The real-time service; returns its port.
 int StartRealTimeService();
+// Tells every logged-in real-time client whose roots' trading date is not
+// the server clock's Japan date the new date: an "RTT" of kind 'M' per root
+// (the day's roll, at midnight Japan time or when the clock is set past it).
+void RollTradingDay();
 // stdin commands of the real-time service ("push", "notice", "drop", "raw").
 bool RealTimeCommand(const std::vector<std::string>& words);
 // The proxy (CONNECT tunnel and plain HTTP proxy); returns its port.

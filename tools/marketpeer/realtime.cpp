@@ -28,12 +28,21 @@ struct Client {
   std::mutex sendMutex;
   std::set<std::string> watched;  // guarded by g_clientsMutex
   bool loggedIn = false;
+  std::string tradeDate;  // the roots' trading date last told (guarded by g_rollMutex)
   int sent = 0;
   bool closed = false;
 };
 
 std::mutex g_clientsMutex;
 std::vector<std::shared_ptr<Client>> g_clients;
+// Held while a client is told its roots' trading date (at its login and at
+// the day's roll), so that it is told each date once and in order.
+std::mutex g_rollMutex;
+
+// The roots whose current trading date the login tells and the day's roll
+// moves: the FX pairs and the roots with contracts (the option series
+// under their own code too).
+constexpr const char* kDatedRoots[] = {"USDJPY", "EURJPY", "EURUSD", "NK225F", "TOPIXF", "NK225C", "8K225C"};
 
 std::string Trim(const char* field, size_t width) {
   std::string s(field, width);
@@ -119,6 +128,17 @@ std::string TickBody(const std::string& symbol, int32_t price) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
+// The day's roll of a root: a record of kind 'M' naming the new trading
+// date, without prices.
+std::string DayRollBody(const std::string& root, const std::string& date) {
+  std::string body = TickBody(root, -1);
+  auto* r = reinterpret_cast<pk::RealTickData*>(body.data());
+  r->kind = 'M';
+  r->tradeDate = std::atoi(date.c_str());
+  r->ask = r->bid = r->quantity = r->volume = -1;
+  return body;
+}
+
 std::string SnapshotBody(const std::string& symbol, int32_t price) {
   pk::SnapshotData s{};
   std::time_t now = Now();
@@ -142,11 +162,8 @@ std::string SnapshotBody(const std::string& symbol, int32_t price) {
   return std::string(reinterpret_cast<const char*>(&s), sizeof s);
 }
 
-std::string LoginReply(const std::string& result) {
-  // The roots whose current trading date the login tells: one FX root and
-  // the roots with contracts (the option series under their own code too).
-  const char* codes[] = {"USDJPY", "NK225F", "TOPIXF", "NK225C", "8K225C"};
-  constexpr int32_t kCodes = static_cast<int32_t>(std::size(codes));
+std::string LoginReply(const std::string& result, const std::string& date) {
+  constexpr int32_t kCodes = static_cast<int32_t>(std::size(kDatedRoots));
   std::string body(sizeof(pk::LoginReplyHead) - sizeof(pk::PacketHeader), '\0');
   std::memcpy(body.data(), result.data(), std::min<size_t>(2, result.size()));
   body[2] = body[3] = ' ';
@@ -161,8 +178,8 @@ std::string LoginReply(const std::string& result) {
   pk::WriteInt32(body.data() + 12, count);
   for (int i = 0; i < count; ++i) {
     pk::SymbolDateEntry e{};
-    std::memcpy(e.code, codes[i], 6);
-    e.date = std::atoi(JstDate(Now()).c_str());
+    std::memcpy(e.code, kDatedRoots[i], 6);
+    e.date = std::atoi(date.c_str());
     body.append(reinterpret_cast<const char*>(&e), sizeof e);
   }
   return Packet('C', "CNR", body);
@@ -189,8 +206,11 @@ void Handle(const std::shared_ptr<Client>& c, const std::string& p) {
       refuse = peer().sw.refuseLogin;
     }
     std::string result = !refuse.empty() ? refuse : UserCodeValid(userCode) ? "OK" : "E1";
+    std::lock_guard roll(g_rollMutex);
+    const std::string date = JstDate(Now());
     c->loggedIn = result == "OK";
-    Send(*c, LoginReply(result), "CNR " + result);
+    c->tradeDate = c->loggedIn ? date : "";
+    Send(*c, LoginReply(result, date), "CNR " + result);
     return;
   }
   if (code == "PIG") {
@@ -282,7 +302,19 @@ std::string Unhex(const std::string& hex) {
 
 }  // namespace
 
-// Unasked trades for every watched symbol, when the tick-ms switch is on.
+void RollTradingDay() {
+  std::lock_guard roll(g_rollMutex);
+  const std::string date = JstDate(Now());
+  for (auto& c : Clients()) {
+    if (!c->loggedIn || c->tradeDate.empty() || c->tradeDate == date) continue;
+    c->tradeDate = date;
+    for (const char* root : kDatedRoots)
+      Send(*c, Packet('R', "RTT", DayRollBody(root, date)), std::string("RTT ") + root + " M " + date);
+  }
+}
+
+// Unasked trades for every watched symbol, when the tick-ms switch is on;
+// the day's roll when the server's own clock passes midnight.
 void GenerateTicks() {
   std::map<std::string, int32_t> prices;
   for (;;) {
@@ -292,6 +324,7 @@ void GenerateTicks() {
       every = peer().sw.tickMs;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(every > 0 ? every : 200));
+    RollTradingDay();
     if (every <= 0) continue;
     for (auto& c : Clients()) {
       std::set<std::string> watched;
@@ -324,6 +357,7 @@ int StartRealTimeService() {
 
 bool RealTimeCommand(const std::vector<std::string>& w) {
   if (w[0] == "push" && w.size() >= 3) {
+    RollTradingDay();  // a new day's record comes after its roll
     const std::string& code = w[1];
     const std::string& symbol = w[2];
     int32_t price = ScaledPrice(symbol, w.size() > 3 ? w[3] : "");

@@ -535,7 +535,7 @@ std::string HistoryField(const std::string& line, size_t index) {
 // client area) whose chart record carries the symbol, the period and, as
 // the template text a saved chart keeps, the strategy's properties.
 std::string ChartWorkspace(const std::string& period = "5", const std::string& length = "20",
-                           const std::string& symbol = "USDJPY") {
+                           const std::string& symbol = "USDJPY", const std::string& count = "1") {
   std::string bytes;
   const auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xFF);
@@ -565,7 +565,7 @@ std::string ChartWorkspace(const std::string& period = "5", const std::string& l
   u32(1);
   text("3100");
   const std::vector<std::pair<std::string, std::string>> params = {
-      {"SYMBOL_CODE", symbol}, {"PERIODTYPE", period}, {"PERIODCOUNT", "1"}, {"INDICATOR_TEMPLATE", templateText}};
+      {"SYMBOL_CODE", symbol}, {"PERIODTYPE", period}, {"PERIODCOUNT", count}, {"INDICATOR_TEMPLATE", templateText}};
   bytes += static_cast<char>(params.size());
   bytes += '\0';
   for (const auto& [key, value] : params) {
@@ -616,7 +616,7 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     ASSERT_EQ(::waitpid(home, &status, 0), home);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "home.txt");
     std::ofstream(Home() / "user" / "Workspace" / "chart.qws", std::ios::binary | std::ios::trunc)
-        << ChartWorkspace(period_, length_, symbol_);
+        << ChartWorkspace(period_, length_, symbol_, count_);
     fs::create_symlink(Home() / "bin" / "OskavinPRO", Fx() / "OskavinPRO");
   }
   void StartMarket() override {
@@ -807,8 +807,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   }
 
   static constexpr UINT kAppOrderingState = 0x8AE2, kQueryOwner = 0x2022;
-  // The saved chart's period type, Breakout's length and the symbol.
-  std::string period_ = "5", length_ = "20", symbol_ = "USDJPY";
+  // The saved chart's period type, Breakout's length, the symbol and the
+  // period's count (60 minutes: an hour chart).
+  std::string period_ = "5", length_ = "20", symbol_ = "USDJPY", count_ = "1";
   std::string clock_;                          // marketpeer's clock at its start ("" its own)
   std::string reconnectSeconds_;               // the feed's automatic reconnection ("" as scripts/home sets it)
   std::string marketRead_;
@@ -1019,82 +1020,129 @@ TEST_F(AutoTradeRoadWithTheChart, TheConnectionScreenOpenedBesideTheLauncherTake
   EXPECT_EQ(value("UserID"), "puser");
 }
 
-// A one-minute chart through midnight on marketpeer's driven clock: the
-// strategy (Breakout over one bar) fills at the open of each bar after a
-// breakout, so each bar the prices push up or down past the last one
-// opens is told by a fill; the fills go on after 00:00 Japan time (the
-// program's own time too) as before it, each one order.
+// Charts through midnight on marketpeer's driven clock, whose day's roll
+// (a trading-date record of every root) comes as the clock passes 00:00
+// Japan time: the strategy (Breakout over one bar) fills at the open of
+// the bar after a breakout, so each bar the prices push up or down past
+// the last one is told by a fill; the fills go on after midnight (the
+// program's own time too) as before it, each one order. A one-minute
+// chart trades a minute of the clock a bar; an hour chart an hour; a tick
+// chart two ticks a minute (the second tick fills the first one's break).
+struct MidnightChart {
+  const char* name;
+  const char* period;  // the chart's period type (4 minutes, 5 ticks)
+  const char* count;   // minutes a bar
+  std::vector<std::string> clocks;  // the clock of each traded step, Japan time
+  size_t firstFilled;  // the first step whose fills the pushed prices alone decide
+};
+
+const MidnightChart kMinuteChart{"Minute", "4", "1",
+                                 {"20270101235710", "20270101235810", "20270101235910", "20270102000010",
+                                  "20270102000110", "20270102000210", "20270102000310"},
+                                 2};
+const MidnightChart kMidnightCharts[] = {
+    kMinuteChart,
+    {"Hour", "4", "60", {"20270101235710", "20270102000010", "20270102010010", "20270102020010", "20270102030010"}, 2},
+    {"Tick", "5", "1", {"20270101235710", "20270101235810", "20270101235910", "20270102000010", "20270102000110"}, 1},
+};
+
 class AutoTradeRoadThroughMidnight : public AutoTradeRoadWithTheChart {
  protected:
-  AutoTradeRoadThroughMidnight() {
-    period_ = "4";
+  explicit AutoTradeRoadThroughMidnight(const MidnightChart& chart = kMinuteChart) : chart_(chart) {
+    period_ = chart.period;
+    count_ = chart.count;
     length_ = "1";
     symbol_ = "EURJPY";
     clock_ = "20270101235630";
   }
-  // The minutes of the driven clock, across 00:00 Japan time.
-  static constexpr const char* kMinutes[] = {"20270101235710", "20270101235810", "20270101235910", "20270102000010",
-                                             "20270102000110", "20270102000210", "20270102000310"};
+  size_t Steps() const { return chart_.clocks.size(); }
 
   // The client starts the program, whose restored chart takes its history
   // and asks for the price; ordering starts on the trading screen.
-  void StartTheMinuteChart() {
+  void StartTheChart() {
     const uintptr_t launcher = StartFromLauncher();
     ASSERT_NE(launcher, 0u) << "the launcher";
     ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
     ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
     ASSERT_NE(StartOrdering(launcher), 0u) << "ordering started on the trading screen, told to the program";
   }
-  // The price of minute i's trades: far above (or below) every price so
+  // The price of step i's trades: far above (or below) every price so
   // far, so that each new bar breaks the last one's range.
-  static int MinutePrice(size_t i) {
+  static int StepPrice(size_t i) {
     return i % 2 ? 100000 - static_cast<int>(i) * 1000 : 300000 + static_cast<int>(i) * 1000;
   }
-  // The bar of a driven clock's minute as the order-signal log names it.
-  static std::string BarText(const std::string& clock) {
+  // The bar of a driven clock's step as the order-signal log names it (an
+  // hour bar by its hour).
+  std::string BarText(const std::string& clock) const {
+    const std::string minute = std::string(chart_.count) == "60" ? "00" : clock.substr(10, 2);
     return ", " + clock.substr(0, 4) + "-" + clock.substr(4, 2) + "-" + clock.substr(6, 2) + " " + clock.substr(8, 2) +
-           ":" + clock.substr(10, 2) + ", ";
+           ":" + minute + ", ";
   }
-  // Minute i: two ticks at its price; the breakout fills at the next
-  // bar's first trade: from the third minute on, each bar fills the
-  // breakout of the one before, an exit and an entry at its opening
-  // price, each sent to the client, before the next minute comes. The
-  // server's time comes after the minute's first trades, as its answer to
-  // the feed's next ping brings it.
-  void TradeMinute(size_t i, bool fills = true) {
-    const std::string clock = kMinutes[i];
+  // The day's roll marketpeer sent the program when the clock passed
+  // midnight: the trading date of the chart's root.
+  bool RolledTo(const std::string& date) const {
+    return marketRead_.find("RT> RTT " + symbol_ + " M " + date + "\n") != std::string::npos;
+  }
+  // The server's clock set, every line marketpeer said on the way kept.
+  void SetClock(const std::string& clock) {
+    market_->Command("set clock " + clock);
+    ASSERT_EQ(MarketLine("SET clock"), "SET clock");
+  }
+  // Step i: two ticks at its price; the breakout fills at the next bar's
+  // first trade: from the chart's first decided step on, each bar fills
+  // the breakout of the one before, an exit and an entry at its opening
+  // price, each sent to the client, before the next step comes. The
+  // server's time comes after the step's first trades, as its answer to
+  // the feed's next ping brings it. The first step of a new day comes
+  // after the day's roll.
+  void TradeStep(size_t i, bool fills = true) {
+    const std::string& clock = chart_.clocks[i];
     SCOPED_TRACE(clock);
-    ASSERT_TRUE(market_->Set("clock", clock));
-    ASSERT_NO_FATAL_FAILURE(Push({MinutePrice(i), MinutePrice(i)}));
+    ASSERT_NO_FATAL_FAILURE(SetClock(clock));
+    if (i > 0 && clock.substr(0, 8) != chart_.clocks[i - 1].substr(0, 8)) {
+      EXPECT_TRUE(RolledTo(clock.substr(0, 8))) << marketRead_;
+    }
+    ASSERT_NO_FATAL_FAILURE(Push({StepPrice(i), StepPrice(i)}));
     market_->Command("time");
     ASSERT_EQ(MarketLine("TIMED"), "TIMED");
-    ASSERT_TRUE(AppSettled()) << "the program took the minute's trades";
-    if (i < 2 || !fills) return;
+    ASSERT_TRUE(AppSettled()) << "the program took the step's trades";
+    if (i < chart_.firstFilled || !fills) return;
     const std::string bar = BarText(clock);
     ASSERT_TRUE(WaitUntil([&] { return Count(SignalLines(), bar) == 2; })) << "the fills of the bar:\n" << SignalLog();
   }
+
+  MidnightChart chart_;
 };
 
-TEST_F(AutoTradeRoadThroughMidnight, AOneMinuteChartKeepsMakingBarsAcrossMidnight) {
-  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
-  for (size_t i = 0; i < std::size(kMinutes); ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i));
+class AutoTradeChartsThroughMidnight : public AutoTradeRoadThroughMidnight,
+                                       public ::testing::WithParamInterface<MidnightChart> {
+ protected:
+  AutoTradeChartsThroughMidnight() : AutoTradeRoadThroughMidnight(GetParam()) {}
+};
+
+TEST_P(AutoTradeChartsThroughMidnight, BarsKeepComingAcrossTheDaysRoll) {
+  ASSERT_NO_FATAL_FAILURE(StartTheChart());
+  for (size_t i = 0; i < Steps(); ++i) ASSERT_NO_FATAL_FAILURE(TradeStep(i));
   for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(Charts, AutoTradeChartsThroughMidnight, ::testing::ValuesIn(kMidnightCharts),
+                         [](const ::testing::TestParamInfo<MidnightChart>& info) { return std::string(info.param.name); });
 
 // Minutes of trades arriving in one burst (a feed catching up): the
 // program takes them all before it draws or runs the strategy again, and
 // every bar's fills are still made and sent, each one order.
 TEST_F(AutoTradeRoadThroughMidnight, EveryBarOfABurstOfMinutesIsFilled) {
-  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
-  for (size_t i = 0; i < std::size(kMinutes); ++i) {
-    SCOPED_TRACE(kMinutes[i]);
-    ASSERT_TRUE(market_->Set("clock", kMinutes[i]));
-    ASSERT_NO_FATAL_FAILURE(Push({MinutePrice(i), MinutePrice(i)}));
+  ASSERT_NO_FATAL_FAILURE(StartTheChart());
+  for (size_t i = 0; i < Steps(); ++i) {
+    SCOPED_TRACE(chart_.clocks[i]);
+    ASSERT_NO_FATAL_FAILURE(SetClock(chart_.clocks[i]));
+    ASSERT_NO_FATAL_FAILURE(Push({StepPrice(i), StepPrice(i)}));
   }
   market_->Command("time");
   ASSERT_EQ(MarketLine("TIMED"), "TIMED");
-  for (size_t i = 2; i < std::size(kMinutes); ++i) {
-    const std::string bar = BarText(kMinutes[i]);
+  for (size_t i = 2; i < Steps(); ++i) {
+    const std::string bar = BarText(chart_.clocks[i]);
     EXPECT_TRUE(WaitUntil([&] { return Count(SignalLines(), bar) == 2; })) << bar << ":\n" << SignalLog();
   }
   // Each fill is one check at tradepeer.
@@ -1127,8 +1175,8 @@ class AutoTradeRoadThroughAReconnect : public AutoTradeRoadThroughMidnight {
 };
 
 TEST_F(AutoTradeRoadThroughAReconnect, BarsKeepComingAfterTheFeedLogsInAgain) {
-  ASSERT_NO_FATAL_FAILURE(StartTheMinuteChart());
-  for (size_t i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i));
+  ASSERT_NO_FATAL_FAILURE(StartTheChart());
+  for (size_t i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(TradeStep(i));
   const std::set<std::string> watched = Watched();
   ASSERT_TRUE(watched.count(symbol_)) << marketRead_;
   const size_t answers = HistoryAnswers();
@@ -1157,7 +1205,7 @@ TEST_F(AutoTradeRoadThroughAReconnect, BarsKeepComingAfterTheFeedLogsInAgain) {
   // first traded minute on, when the pushed prices decide it again.
   ASSERT_TRUE(WaitUntil([&] { return HistoryAnswers() > answers; })) << HomeLog();
   ASSERT_TRUE(AppSettled());
-  for (size_t i = 3; i < std::size(kMinutes); ++i) ASSERT_NO_FATAL_FAILURE(TradeMinute(i, i >= 5));
+  for (size_t i = 3; i < Steps(); ++i) ASSERT_NO_FATAL_FAILURE(TradeStep(i, i >= 5));
   for (const std::string& line : SignalLines()) EXPECT_TRUE(line.ends_with(" > OK")) << line;
 }
 

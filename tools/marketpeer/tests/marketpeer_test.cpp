@@ -447,6 +447,56 @@ TEST_F(MarketPeerTest, PingsSnapshotsInterestAndPushedRecords) {
   EXPECT_NE(peer.WaitFor("RT< DSC"), "");
 }
 
+// The day's roll: once the server's clock passes midnight Japan time, a
+// logged-in client gets one record of kind 'M' per root its login dated,
+// naming the new trading date, before anything of the new day; a clock
+// moved within a day rolls nothing.
+TEST_F(MarketPeerTest, TheClockPassingMidnightRollsTheTradingDayOfEveryDatedRoot) {
+  ASSERT_TRUE(peer.Set("clock", "20270101235950"));
+  RtClient rt(peer.rtPort);
+  rt.Send(Packet('C', "CON", LoginBody(kGoodCode)));
+  const std::string login = rt.Next();
+  ASSERT_EQ(pk::PacketCode(login.data()), "CNR");
+  const int32_t roots = pk::ReadInt32(login.data() + 36);
+  ASSERT_GT(roots, 0);
+  ASSERT_EQ(login.size(), 40u + 10u * static_cast<size_t>(roots));
+  EXPECT_EQ(pk::ReadInt32(login.data() + 40 + 6), 20270101);
+  rt.Send(Packet('R', "ADS", SymbolBody({"USDJPY"}, 20)));
+  ASSERT_NE(peer.WaitFor("RT< ADS 1 USDJPY"), "");
+
+  ASSERT_TRUE(peer.Set("clock", "20270101235959"));  // the same day: no roll
+  ASSERT_TRUE(peer.Set("clock", "20270102000005"));
+  for (int32_t i = 0; i < roots; ++i) {
+    SCOPED_TRACE(i);
+    const std::string roll = rt.Next();
+    ASSERT_EQ(roll.size(), 88u);
+    EXPECT_EQ(pk::PacketCode(roll.data()), "RTT");
+    const char* record = roll.data() + 24;
+    EXPECT_EQ(std::string(record, 12), std::string(login.data() + 40 + 10 * i, 6) + std::string(6, ' '));
+    EXPECT_EQ(record[27], 'M');
+    EXPECT_EQ(pk::ReadInt32(record + 32), 20270102);
+    EXPECT_EQ(pk::ReadInt32(record + 36), -1) << "no price";
+    EXPECT_EQ(std::string(record + 12, 14), "20270102000005");
+  }
+  // Nothing more of the roll: the next record is the new day's trade.
+  peer.Command("push RTT USDJPY 145123");
+  EXPECT_EQ(peer.WaitFor("PUSHED"), "PUSHED 1");
+  const std::string tick = rt.Next();
+  ASSERT_EQ(tick.size(), 88u);
+  EXPECT_EQ(tick[24 + 27], 'T');
+  EXPECT_EQ(pk::ReadInt32(tick.data() + 24 + 32), 20270102);
+  // A client that logs in on the new day is told it by its login and
+  // rolls at the next midnight only.
+  RtClient later(peer.rtPort);
+  later.Send(Packet('C', "CON", LoginBody(kGoodCode)));
+  const std::string laterLogin = later.Next();
+  ASSERT_EQ(pk::PacketCode(laterLogin.data()), "CNR");
+  EXPECT_EQ(pk::ReadInt32(laterLogin.data() + 40 + 6), 20270102);
+  ASSERT_TRUE(peer.Set("clock", "20270103000000"));
+  EXPECT_EQ(pk::ReadInt32(later.Next().data() + 24 + 32), 20270103);
+  EXPECT_EQ(pk::ReadInt32(rt.Next().data() + 24 + 32), 20270103);
+}
+
 TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
   RtClient rt(peer.rtPort);
   rt.Send(Packet('C', "CON", LoginBody(kGoodCode)));
