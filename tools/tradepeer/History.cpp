@@ -61,6 +61,19 @@ bool Weekend(Seconds at) {
   return w == std::chrono::Saturday || w == std::chrono::Sunday;
 }
 
+// Past weekends hold no bars. The weekend the peer's clock stands in does:
+// the peer's rates stream around the clock, so that a user trying the
+// system on a Saturday or Sunday sees them move, and its history runs up
+// to them instead of stopping at Friday's close while the charts' time
+// axis runs to now.
+bool Closed(Seconds at, Seconds now) {
+  if (!Weekend(at)) return false;
+  if (!Weekend(now)) return true;
+  const auto today = std::chrono::floor<days>(now);
+  const auto saturday = std::chrono::weekday(today) == std::chrono::Saturday ? today : today - days(1);
+  return std::chrono::floor<days>(at) < saturday;
+}
+
 Seconds Now() {
   {
     std::lock_guard<std::mutex> guard(g_lock);
@@ -75,8 +88,9 @@ std::string KeySymbol(const std::string& body) {
   return symbol.substr(0, symbol.find('\0'));
 }
 
-// The time of the bar before `at`, newest first; weekends hold no bars.
-Seconds Older(Seconds at, int period, int interval, std::mt19937& random) {
+// The time of the bar before `at`, newest first, on the peer's clock `now`;
+// closed weekends hold no bars.
+Seconds Older(Seconds at, Seconds now, int period, int interval, std::mt19937& random) {
   Seconds t = at;
   do {
     switch (period) {
@@ -91,14 +105,13 @@ Seconds Older(Seconds at, int period, int interval, std::mt19937& random) {
         return t;
       }
     }
-  } while (period < 4 && Weekend(t));
+  } while (period < 4 && Closed(t, now));
   return t;
 }
 
 // The newest bar's time: the end date's last moment (or now, for today and
 // later), on its period's slot.
-Seconds Newest(int32_t endDate, int period, int interval) {
-  const Seconds now = Now();
+Seconds Newest(int32_t endDate, Seconds now, int period, int interval) {
   Seconds t = now;
   if (endDate > 19000101) {
     const Seconds end = FromDateTime(endDate, 235959);
@@ -116,7 +129,7 @@ Seconds Newest(int32_t endDate, int period, int interval) {
       t = std::chrono::sys_days(ymd.year() / ymd.month() / 1);
     }
   }
-  while (period < 4 && Weekend(t)) t = period < 3 ? std::chrono::floor<days>(t) - std::chrono::seconds(1) : t - days(1);
+  while (period < 4 && Closed(t, now)) t = period < 3 ? std::chrono::floor<days>(t) - std::chrono::seconds(1) : t - days(1);
   if (period == 1) t = std::chrono::floor<std::chrono::minutes>(t);
   if (period == 2) t = std::chrono::floor<std::chrono::hours>(t);
   return t;
@@ -175,7 +188,8 @@ std::vector<Bar> Bars(int code, const std::string& request, const RateOf& rateOf
   std::mt19937 random(sequence);
   static const int kMove[] = {2, 6, 20, 60, 150, 300};
   const int move = kMove[period];
-  Seconds at = Newest(endDate, period, interval);
+  const Seconds now = Now();
+  Seconds at = Newest(endDate, now, period, interval);
   int64_t close = bid + (otherSide ? spread : 0);
   for (int i = 0; i < count; ++i) {
     Bar bar;
@@ -191,7 +205,7 @@ std::vector<Bar> Bars(int code, const std::string& request, const RateOf& rateOf
     if (faults.count("close0") && i % 5 == 4) bar.close = 0;
     bars.push_back(bar);
     close = bar.open;
-    at = Older(at, period, interval, random);
+    at = Older(at, now, period, interval, random);
   }
   if (faults.count("olddate") && !bars.empty()) bars.back().date = 19000050;
   return bars;

@@ -193,6 +193,33 @@ TEST_F(History, BarsStandOnTheirPeriodsSlots) {
   EXPECT_EQ(today[0].time, 101500) << "up to the peer's now";
 }
 
+// On a weekend the peer's rates stream on: its history runs through the
+// weekend its clock stands in, up to now, while the weekends before still
+// hold no bars.
+TEST_F(History, TheWeekendOfThePeersClockHoldsBarsUpToNow) {
+  struct Case {
+    const char* clock;
+    int code, count;
+    std::vector<std::pair<int32_t, int32_t>> expected;  // date, time of the newest and the oldest bar
+  };
+  // 2027-01-02 is a Saturday, 2027-01-03 a Sunday; 2026-12-26 and 27 the
+  // weekend before.
+  const Case cases[] = {
+      {"20270102 081530", 6062, 3, {{20270102, 81500}, {20270102, 81300}}},
+      {"20270102 000130", 6062, 3, {{20270102, 100}, {20270101, 235900}}},
+      {"20270103 100000", 6064, 4, {{20270103, 0}, {20261231, 0}}},
+      {"20270102 120000", 6064, 7, {{20270102, 0}, {20261225, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    Set(std::string("set history_clock ") + c.clock);
+    const std::vector<Bar> bars = Ask(c.code, Request("1USD/JPY", c.count, 0)).bars;
+    ASSERT_EQ(bars.size(), static_cast<size_t>(c.count));
+    EXPECT_EQ(std::make_pair(bars.front().date, bars.front().time), c.expected[0]);
+    EXPECT_EQ(std::make_pair(bars.back().date, bars.back().time), c.expected[1]);
+  }
+}
+
 TEST_F(History, RefusesARequestNamingNoSymbol) {
   for (const std::string& request : {Request("1XXX/YYY", 3, 0), Request("1USD/JPY", 3, 0).substr(0, 40)}) {
     const Answer a = Ask(6061, request);
