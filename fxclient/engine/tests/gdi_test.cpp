@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QImage>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -318,17 +321,34 @@ TEST(GdiRegions, ARoundedStyleLeavesOutOnlyItsCorners) {
     EXPECT_EQ(region->PtInRegion(p.at) != FALSE, p.inside) << p.at.x << "," << p.at.y;
 }
 
-TEST(GdiSheet, TheInstalledStylesDrawTheirStates) {
+// The GDI manager of the installation's current sheet (the manager reads
+// GDI/current through the configuration singleton), the program folder
+// the installation's while it lives.
+struct InstalledSheet {
+  void Open() {
+    platform::SetModuleFolder(QN_FX_HOME);
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    config = ux::ConfigManager();
+    ASSERT_NE(config, nullptr);
+    config->Load();
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CUXMngGDI::Create(&made), S_OK);
+    gdi = static_cast<IUXMngGDI*>(static_cast<CUXMngGDI*>(made));
+  }
+  ~InstalledSheet() {
+    if (gdi) gdi->Release();
+    if (config) config->Release();
+    platform::SetModuleFolder(previous);
+  }
   const std::string previous = platform::ModuleFolder();
-  platform::SetModuleFolder(QN_FX_HOME);
-  // The manager reads GDI/current through the configuration singleton.
-  ASSERT_EQ(DllRegisterServer(), S_OK);
-  IUXMngCfg* config = ux::ConfigManager();
-  ASSERT_NE(config, nullptr);
-  config->Load();
-  IUnknown* gdiObject = nullptr;
-  ASSERT_EQ(CUXMngGDI::Create(&gdiObject), S_OK);
-  auto* gdi = static_cast<IUXMngGDI*>(static_cast<CUXMngGDI*>(gdiObject));
+  IUXMngCfg* config = nullptr;
+  IUXMngGDI* gdi = nullptr;
+};
+
+TEST(GdiSheet, TheInstalledStylesDrawTheirStates) {
+  InstalledSheet sheet;
+  ASSERT_NO_FATAL_FAILURE(sheet.Open());
+  IUXMngGDI* gdi = sheet.gdi;
 
   CBitmap bitmap;
   ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 400, 60));
@@ -369,9 +389,42 @@ TEST(GdiSheet, TheInstalledStylesDrawTheirStates) {
   for (int px = 10 + 3 * 96; px < 10 + 3 * 96 + 86; ++px)
     for (int py = 20; py < 38; ++py) ink += QColor(picture.pixel(px, py)).lightness() < 100;
   EXPECT_GT(ink, 10) << "the cell's text is drawn";
-  gdi->Release();
-  config->Release();
-  platform::SetModuleFolder(previous);
+}
+
+// The position lists of the three editions show a quantity of 100,000
+// whole in their quantity column, drawn with the installed sheet's list
+// font at the standard size and two points larger (文字大): the text and the
+// insets the content is drawn within fit the column's width.
+TEST(GdiSheet, EveryPositionListsQuantityColumnHoldsAHundredThousandAtBothFontSizes) {
+  InstalledSheet sheet;
+  ASSERT_NO_FATAL_FAILURE(sheet.Open());
+  IUXMngGDI* gdi = sheet.gdi;
+  st_gdi_style* style = nullptr;
+  BSTR name = SysAllocStringSjis("grid");
+  gdi->GetGDIStyle(name, &style);
+  SysFreeString(name);
+  ASSERT_TRUE(style && style->normal && style->normal->content && style->normal->content->font);
+  constexpr int kInsets = 2 * (1 + 2);  // the cell's border and the content's margin, each side
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  for (const char* screen : {"FXF2170.zsx", "FXOTCF2170.zsx", "FXVMT02F2170.zsx"}) {
+    SCOPED_TRACE(screen);
+    std::ifstream in(std::string(QN_FX_HOME) + "/scr/" + screen, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    // The body's quantity cell shows the record's column 8.
+    std::smatch column;
+    ASSERT_TRUE(std::regex_search(text, column, std::regex("<item cell=\"0,[0-9]+\" data-idx=\"8\" width=\"([0-9]+)\"")));
+    const int width = std::stoi(column[1]);
+    for (LONG larger : {0, 2}) {
+      SCOPED_TRACE(larger);
+      gdi->InflateFont(larger, 0);
+      CFont* old = dc.SelectObject(style->normal->content->font);
+      const int needed = dc.GetTextExtent("100,000", 7).cx + kInsets;
+      dc.SelectObject(old);
+      EXPECT_LE(needed, width);
+    }
+  }
+  gdi->InflateFont(0, 0);
 }
 
 }  // namespace
