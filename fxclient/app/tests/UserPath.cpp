@@ -28,6 +28,16 @@ std::string TitleOf(uintptr_t window) {
 
 std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
 
+void OpenTheVMOTCAmendScreen(FxSession& user, const std::string& step, uintptr_t* list, uintptr_t* amend) {
+  constexpr int kFirstOrderX = 94, kFirstOrderY = 99, kAmendX = 627, kButtonsY = 43;
+  *list = *amend = 0;
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(kMenuInquiry, 0, step)) return;
+  *list = user.Opened(before, "注文照会", "SEND 8805 0 ", step);
+  if (*list && user.Click(*list, kFirstOrderX, kFirstOrderY))
+    *amend = user.ClickOpens(*list, kAmendX, kButtonsY, "SEND 8816 0 ", "注文訂正", step + "_amend");
+}
+
 void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm) {
   const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));

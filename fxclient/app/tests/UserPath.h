@@ -785,6 +785,10 @@ std::vector<std::string> BookedOrders(Server& server);
 // its confirmation opened.
 void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm);
 
+// The VMOTC broker's order list opened from the inquiry menu (*list) and
+// the amend screen of its first order (*amend), 0 for a step that failed.
+void OpenTheVMOTCAmendScreen(FxSession& user, const std::string& step, uintptr_t* list, uintptr_t* amend);
+
 // A menu item, the screen it opens (its title) and the request that screen
 // sends.
 struct MenuScreen {

@@ -16,7 +16,7 @@ constexpr int kDatesPeriodBoxX = 20, kDatesPeriodY = 71, kDatesLastDayButtonX = 
 // In the calendar: the arrow to the month before, a day in the middle of
 // the month shown (the fourth row's fourth day: from the 18th to the 25th,
 // whatever the month) and the button that empties the date.
-constexpr int kDatesMonthBackX = 10, kDatesMonthBackY = 31, kDatesMidMonthX = 79, kDatesMidMonthY = 133;
+constexpr int kDatesMonthBackX = 10, kDatesMonthNextX = 148, kDatesMonthY = 31, kDatesMidMonthX = 79, kDatesMidMonthY = 133;
 constexpr int kDatesClearX = 20, kDatesClearY = 8;
 
 // The period the server listed the executions of and how many it found,
@@ -52,9 +52,10 @@ uintptr_t OpenTheLastDaysCalendar(FxSession& user, uintptr_t list, const std::st
 }
 
 // The calendar opened by the click at (x, y) of the screen, a day of the
-// month before chosen on it (from the 18th to the 25th) and the calendar
-// gone; false when a step failed.
-bool ChooseADayOfTheMonthBefore(FxSession& user, uintptr_t screen, int x, int y, const std::string& step) {
+// month before (or after, `later`) chosen on it (from the 18th to the
+// 25th) and the calendar gone; false when a step failed.
+bool ChooseADayOfTheMonthBefore(FxSession& user, uintptr_t screen, int x, int y, const std::string& step,
+                                bool later = false) {
   const std::set<uintptr_t> shown = user.Shown();
   if (!user.Click(screen, x, y)) return false;
   const uintptr_t calendar = user.NewWindow(shown, nullptr);
@@ -63,8 +64,8 @@ bool ChooseADayOfTheMonthBefore(FxSession& user, uintptr_t screen, int x, int y,
     return false;
   }
   user.Picture(step);
-  if (!user.Click(calendar, kDatesMonthBackX, kDatesMonthBackY) || !user.Settle()) return false;
-  EXPECT_TRUE(user.PictureOfAChange(step + "_month_before")) << "the calendar shows the month before";
+  if (!user.Click(calendar, later ? kDatesMonthNextX : kDatesMonthBackX, kDatesMonthY) || !user.Settle()) return false;
+  EXPECT_TRUE(user.PictureOfAChange(step + "_other_month")) << "the calendar shows the month before or after";
   if (!user.Click(calendar, kDatesMidMonthX, kDatesMidMonthY)) return false;
   const bool gone = user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(calendar)); });
   EXPECT_TRUE(gone) << step << ": the calendar closes once a day is chosen";
@@ -155,6 +156,27 @@ TEST_P(FxUserPath, TheAutoTradingLogOfADayChosenOnTheCalendar) {
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("log_of_the_day")) << "the chosen day's lines";
   ASSERT_TRUE(user.Close(log, "log"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's amend screen: a good-till date is chosen on the
+// calendar that opens under the date once 日付指定 is chosen.
+TEST_P(FxUserPath, TheVMOTCAmendScreensGoodTillDateIsChosenOnTheCalendar) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
+  constexpr int kGoodTillDateX = 283, kGoodTillDateY = 280, kDateCalendarX = 258, kDateCalendarY = 304;
+  FxSession user(std::string("vmotc_gtd_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "3,0"));
+  uintptr_t list = 0, amend = 0;
+  OpenTheVMOTCAmendScreen(user, "vmotc_orders", &list, &amend);
+  ASSERT_NE(amend, 0u);
+  ASSERT_TRUE(user.Click(amend, kGoodTillDateX, kGoodTillDateY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("good_till_date")) << "the date shows";
+  ASSERT_TRUE(ChooseADayOfTheMonthBefore(user, amend, kDateCalendarX, kDateCalendarY, "gtd_calendar", true));
+  EXPECT_TRUE(user.PictureOfAChange("good_till_date_chosen")) << "the chosen date shows";
+  ASSERT_TRUE(user.Close(amend, "vmotc_amend"));
+  ASSERT_TRUE(user.Close(list, "vmotc_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

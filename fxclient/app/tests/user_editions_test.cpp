@@ -161,13 +161,10 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_orders_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "3,0"));
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
-  const uintptr_t list = user.Opened(before, "注文照会", "SEND 8805 0 ", "vmotc_orders");
-  ASSERT_NE(list, 0u);
   // The first order's amend detail, then the cancel check of all of them.
-  ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
-  const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, "SEND 8816 0 ", "注文訂正", "vmotc_amend");
+  uintptr_t list = 0, amend = 0;
+  OpenTheVMOTCAmendScreen(user, "vmotc_orders", &list, &amend);
+  ASSERT_NE(list, 0u);
   ASSERT_NE(amend, 0u);
   ASSERT_TRUE(user.Close(amend, "vmotc_amend"));
   ASSERT_TRUE(user.Click(list, kVmotcTickAllX, kVmotcButtonsY));

@@ -15,6 +15,7 @@
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
 #include "scrmarket/OrderLists.h"
+#include "zb_ctl/ScreenLookup.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderExports.h"
 #include "zb_eng/UXKeywords.h"
@@ -212,7 +213,11 @@ TEST_F(AmendScreen, VMOTCExpiryRadiosAndDate) {
   EXPECT_EQ(on, VARIANT_TRUE);
   EXPECT_TRUE(Visible(Find("gtdDate")));
   EXPECT_EQ(V("gtdDate"), "2024/01/31");
-  EXPECT_EQ(V("cell_date"), "2024/01/31");
+  // The date's own cell, under which its calendar opens, shows it too.
+  IUXControl* shown = nullptr;
+  ASSERT_EQ(GetControl(Find("gtdDate"), "cell_date", &shown), 1);
+  EXPECT_EQ(Text(shown, true), "2024/01/31");
+  shown->Release();
   EXPECT_EQ(V("edtPrice1"), "150.000");
   SavePicture("scrmarket_FXVMT02F2111_gtd.png");
   ASSERT_EQ(MKT(OnOrder2111_VMOTC)(Find("btnOrder")), 1);
