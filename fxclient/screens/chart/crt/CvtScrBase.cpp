@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <utility>
 
 #include "CvtDataHandler.h"
 #include "CvtFormat.h"
@@ -327,6 +329,119 @@ void CCvtScrAuto::ApplyOptions(CChartWrap* chart, const _ST_CRT_CF& options) {
   for (int period = 0; period < 7; ++period)
     if (mask & (1 << (11 + period))) condition_.timeGap[period] = options.timeGap[period];
   ResetAndClear();
+}
+
+// ---- lining the series up
+
+namespace {
+
+using Stamp = std::pair<long, long>;  // date, time as whole numbers
+
+Stamp StampOf(const _ST_DODPB& bar) {
+  return {static_cast<long>(bar.dValue[PRICE_DATE]), static_cast<long>(bar.dValue[PRICE_TIME])};
+}
+Stamp StampOf(double date, double time) { return {static_cast<long>(date), static_cast<long>(time)}; }
+
+// A blank bar at another bar's place: flags 0, the Heikin-Ashi word 1, the
+// date and time copied, every value 0.
+_ST_DODPB BlankAt(const _ST_DODPB& at) {
+  _ST_DODPB blank;
+  blank.dwAvgFlag = 1;
+  blank.dValue[PRICE_DATE] = at.dValue[PRICE_DATE];
+  blank.dValue[PRICE_TIME] = at.dValue[PRICE_TIME];
+  return blank;
+}
+
+long DateOf(const _ST_DODPB& bar) { return static_cast<long>(bar.dValue[PRICE_DATE]); }
+
+}  // namespace
+
+void CCvtScrManual::ClearChart() {
+  if (auto clear = Export<decltype(&SEF_ClearData)>("SEF_ClearData"))
+    if (ChartWindow()) clear(ChartWindow());
+}
+
+int CCvtScrManual::GetFirstBar(double* date, double* time, double* close) {
+  if (!HasDataLinker() || !price_ || price_->arrBars.IsEmpty() || !date || !time) return 0;
+  const _ST_DODPB& first = price_->arrBars[0];
+  if (!(StampOf(first) < StampOf(*date, *time))) return 0;
+  *date = first.dValue[PRICE_DATE];
+  *time = first.dValue[PRICE_TIME];
+  if (close) *close = first.dValue[PRICE_CLOSE];
+  return 1;
+}
+
+int CCvtScrManual::GetLastBar(double* date, double* time, double* close) {
+  if (!HasDataLinker() || !price_ || !date || !time) return 0;
+  const PriceBars& bars = price_->arrBars;
+  for (INT_PTR i = std::min<INT_PTR>(price_->nLastIndex, bars.GetSize() - 1); i >= 0; --i) {
+    if (!(bars[i].dwFlag & PB_DATA)) continue;
+    if (!(StampOf(*date, *time) < StampOf(bars[i]))) return 0;
+    *date = bars[i].dValue[PRICE_DATE];
+    *time = bars[i].dValue[PRICE_TIME];
+    if (close) *close = bars[i].dValue[PRICE_CLOSE];
+    return 1;
+  }
+  return 0;
+}
+
+int CCvtScrManual::ExtendHeadOf(double date, double time, _ST_DODPRICE* other) {
+  if (!price_ || !other) return 0;
+  PriceBars blanks;
+  for (const _ST_DODPB& bar : price_->arrBars) {
+    if (!(StampOf(bar) < StampOf(date, time))) break;
+    blanks.Add(BlankAt(bar));
+  }
+  if (blanks.IsEmpty()) return 0;
+  other->arrBars.InsertAt(0, &blanks);
+  other->nLastIndex += static_cast<int>(blanks.GetSize());
+  return 1;
+}
+
+int CCvtScrManual::ExtendTailFrom(CCvtScrBase* other) {
+  _ST_DODPRICE* from = other ? other->PriceBuffer() : nullptr;
+  if (!price_ || !from) return 0;
+  PriceBars& bars = price_->arrBars;
+  if (bars.IsEmpty()) {
+    bars.Copy(from->arrBars);
+    price_->nLastIndex = static_cast<int>(bars.GetSize()) - 1;
+    return static_cast<int>(bars.GetSize());
+  }
+  const Stamp last = StampOf(bars[bars.GetSize() - 1]);
+  INT_PTR first = from->arrBars.GetSize();
+  while (first > 0 && last < StampOf(from->arrBars[first - 1])) --first;
+  const int added = static_cast<int>(from->arrBars.GetSize() - first);
+  for (INT_PTR i = first; i < from->arrBars.GetSize(); ++i) bars.Add(BlankAt(from->arrBars[i]));
+  price_->nLastIndex += added;
+  return added;
+}
+
+void CCvtScrManual::AlignToMain(_ST_DODPRICE* main) {
+  if (!main || !price_) return;
+  PriceBars& bars = price_->arrBars;
+  const PriceBars& lead = main->arrBars;
+  if (lead.IsEmpty()) {
+    bars.RemoveAll();
+    price_->nLastIndex = -1;
+    price_->dHigh = price_->dLow = 0;
+    return;
+  }
+  if (bars.IsEmpty()) {
+    for (const _ST_DODPB& bar : lead) bars.Add(BlankAt(bar));
+    price_->dHigh = -std::numeric_limits<double>::max();
+    price_->dLow = std::numeric_limits<double>::max();
+  } else if (DateOf(bars[0]) > DateOf(lead[0])) {
+    PriceBars blanks;
+    for (INT_PTR i = 0; i < lead.GetSize() && DateOf(lead[i]) < DateOf(bars[0]); ++i) blanks.Add(BlankAt(lead[i]));
+    bars.InsertAt(0, &blanks);
+  } else {
+    while (!bars.IsEmpty() && DateOf(bars[0]) < DateOf(lead[0])) bars.RemoveAt(0);
+  }
+  // Fewer bars than the main series (all of them went, or the main has
+  // bars this one lacks at its head): blanks in front, each at the place
+  // of the main bar it stands for.
+  while (bars.GetSize() < lead.GetSize()) bars.InsertAt(0, BlankAt(lead[lead.GetSize() - bars.GetSize() - 1]));
+  price_->nLastIndex = main->nLastIndex;
 }
 
 void CCvtScrManual::CloseReal() {

@@ -119,6 +119,28 @@ class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
   // The fields of `options` the host's option mask selects taken into the
   // condition (base: nothing).
   virtual void ApplyOptions(CChartWrap*, const _ST_CRT_CF&) {}
+  // The chart emptied (base: nothing).
+  virtual void ClearChart() {}
+
+  // The series put in line with the chart's other series before the chart
+  // is drawn; the base leaves its bars as they are. Dates and times are
+  // the bars' own (YYYYMMDD less 19000000, HHMMSS), compared as whole
+  // numbers.
+  // The first bar when it lies before (date, time), written back: 1; else 0.
+  virtual int GetFirstBar(double*, double*, double*) { return 0; }
+  // The last valid bar when it lies after (date, time), written back: 1;
+  // else 0.
+  virtual int GetLastBar(double*, double*, double*) { return 0; }
+  // `other` gets blank bars at its head for this series' bars before (date,
+  // time): 1 when it got some, else 0 (base: 1).
+  virtual int ExtendHeadOf(double, double, _ST_DODPRICE*) { return 1; }
+  virtual void ExtendHeadOf2(double, double, _ST_DODPRICE*) {}
+  // This series gets blank bars at its end for the other's later bars (a
+  // copy of them when it has none): their number.
+  virtual int ExtendTailFrom(CCvtScrBase*) { return 0; }
+  // This series laid on the main series' bars: blanks where it has none,
+  // its bars before the main series' first gone, as many bars as the main.
+  virtual void AlignToMain(_ST_DODPRICE*) {}
 
   // The pending list of the current step, rebuilt from the link infos.
   void RebuildPending();
@@ -193,6 +215,14 @@ class CCvtScrManual : public CCvtScrBase {
   // refused.
   int OnRecvMultiChunk(int position, _ST_DLINFO* info, const unsigned char* chunk, int length, int records,
                        CCvtFormatPack* entry, int* done);
+  // The chart window cleared.
+  void ClearChart() override;
+  int GetFirstBar(double* date, double* time, double* close) override;
+  int GetLastBar(double* date, double* time, double* close) override;
+  int ExtendHeadOf(double date, double time, _ST_DODPRICE* other) override;
+  void ExtendHeadOf2(double date, double time, _ST_DODPRICE* other) override { ExtendHeadOf(date, time, other); }
+  int ExtendTailFrom(CCvtScrBase* other) override;
+  void AlignToMain(_ST_DODPRICE* main) override;
 
  protected:
   int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
@@ -206,6 +236,7 @@ class CCvtScrAuto : public CCvtScrBase {
   // The series and the step forgotten, the pending list rebuilt and the
   // chart cleared.
   void ResetAndClear() override;
+  void ClearChart() override { ResetAndClear(); }
   // Bit i of the host's option mask takes field i of the options: 0
   // exchange, 1 market, 2 period type, 3 bar count, 4 price point, 5 full
   // key, 6 symbol code, 7 date mode, 8 start date, 9 end date, 10 modified

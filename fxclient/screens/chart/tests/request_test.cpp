@@ -2,12 +2,15 @@
 // the chart environment's elements.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "CvtDataHandler.h"
 #include "CvtRequest.h"
 #include "CvtScrBase.h"
+#include "PriceBar.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/ChartWrap.h"
 #include "zb_utl/ComXML.h"
@@ -303,6 +306,178 @@ TEST(SymbolLists, TheAutomaticModeTakesTheFirstEntryAsTheOptionMaskSays) {
   manual.AddScrHandler(start, &host, -1);
   EXPECT_EQ(manual.ApplySymbolList(&list), 1);
   EXPECT_EQ(manual.ScreenHandler(0)->GetChartCond()->symbolCode, "USD/JPY") << "a manual series keeps its own";
+}
+
+}  // namespace
+
+namespace {
+
+// A manual series with bars of its own; `Link` gives it a data linker as
+// far as the alignment asks (it is only counted, never used).
+class Series : public CCvtScrManual {
+ public:
+  Series() : CCvtScrManual(nullptr, 1) { price_ = &bars_; }
+  ~Series() override { linkers_.clear(); }
+  void Link() { linkers_.push_back(reinterpret_cast<CZBCrtDataLinker*>(&bars_)); }
+  // Bars at (date, time, close); the last-bar index on the last.
+  void Bars(const std::vector<std::array<double, 3>>& bars, uint32_t flag = PB_DATA) {
+    bars_.arrBars.RemoveAll();
+    for (const auto& b : bars) {
+      _ST_DODPB bar;
+      bar.dwFlag = flag;
+      bar.dValue[PRICE_DATE] = b[0];
+      bar.dValue[PRICE_TIME] = b[1];
+      bar.dValue[PRICE_CLOSE] = b[2];
+      bars_.arrBars.Add(bar);
+    }
+    bars_.nLastIndex = static_cast<int>(bars_.arrBars.GetSize()) - 1;
+  }
+  _ST_DODPRICE& Price() { return bars_; }
+  // Dates of the bars, with "b" for a blank one.
+  std::string Dates() const {
+    std::string out;
+    for (const _ST_DODPB& bar : bars_.arrBars)
+      out += (out.empty() ? "" : " ") + std::to_string(static_cast<long>(bar.dValue[PRICE_DATE])) +
+             (bar.dwFlag == 0 && bar.dValue[PRICE_CLOSE] == 0 ? "b" : "");
+    return out;
+  }
+
+ private:
+  _ST_DODPRICE bars_;
+};
+
+// The first and last bars a series offers the alignment of the chart's
+// series: only a series with a data linker answers, and only with a bar
+// earlier (first) or later (last) than the one given, written back.
+TEST(SeriesAlignment, TheFirstAndLastBarsAnswerWhenTheyLieBeyondTheGivenOne) {
+  Series s;
+  s.Bars({{1250101, 900, 1.5}, {1250101, 1000, 1.6}, {1250102, 900, 1.7}});
+  double date = 1250101, time = 1000, close = 0;
+  EXPECT_EQ(s.GetFirstBar(&date, &time, &close), 0) << "no linker";
+  s.Link();
+  const struct {
+    const char* name;
+    bool first;
+    double date, time;
+    int answer;
+    double date2, time2, close2;
+  } cases[] = {
+      {"first, before a later time of its day", true, 1250101, 1000, 1, 1250101, 900, 1.5},
+      {"first, the same bar", true, 1250101, 900, 0, 1250101, 900, 0},
+      {"first, before a later day", true, 1250103, 0, 1, 1250101, 900, 1.5},
+      {"last, after an earlier time of its day", false, 1250102, 800, 1, 1250102, 900, 1.7},
+      {"last, the same bar", false, 1250102, 900, 0, 1250102, 900, 0},
+      {"last, after an earlier day", false, 0, 0, 1, 1250102, 900, 1.7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    date = c.date, time = c.time, close = 0;
+    EXPECT_EQ(c.first ? s.GetFirstBar(&date, &time, &close) : s.GetLastBar(&date, &time, &close), c.answer);
+    EXPECT_EQ(date, c.date2);
+    EXPECT_EQ(time, c.time2);
+    EXPECT_EQ(close, c.close2);
+  }
+  // The last valid bar decides: a blank at the end is passed over.
+  s.Bars({{1250101, 900, 1.5}, {1250105, 900, 0}});
+  s.Price().arrBars.SetAt(1, [] {
+    _ST_DODPB blank;
+    blank.dValue[PRICE_DATE] = 1250105;
+    return blank;
+  }());
+  date = 0, time = 0;
+  EXPECT_EQ(s.GetLastBar(&date, &time, &close), 1);
+  EXPECT_EQ(date, 1250101);
+}
+
+// A series' head and tail lengthened by another's bars: blanks at the
+// other's places, the last-bar index grown by their number; a series
+// without bars takes the other's bars whole.
+TEST(SeriesAlignment, HeadAndTailTakeBlanksAtTheOtherSeriesPlaces) {
+  Series earliest, other;
+  earliest.Bars({{1250101, 0, 1}, {1250102, 0, 2}, {1250103, 0, 3}, {1250104, 0, 4}});
+  other.Bars({{1250103, 0, 7}, {1250104, 0, 8}});
+  EXPECT_EQ(earliest.ExtendHeadOf(1250103, 0, &other.Price()), 1);
+  EXPECT_EQ(other.Dates(), "1250101b 1250102b 1250103 1250104");
+  EXPECT_EQ(other.Price().nLastIndex, 3);
+  EXPECT_EQ(earliest.ExtendHeadOf(1250101, 0, &other.Price()), 0) << "nothing before the first";
+
+  Series latest, shorter, empty;
+  latest.Bars({{1250101, 0, 1}, {1250102, 0, 2}, {1250102, 1200, 3}, {1250103, 0, 4}});
+  shorter.Bars({{1250101, 0, 5}, {1250102, 0, 6}});
+  EXPECT_EQ(shorter.ExtendTailFrom(&latest), 2);
+  EXPECT_EQ(shorter.Dates(), "1250101 1250102 1250102b 1250103b");
+  EXPECT_EQ(shorter.Price().nLastIndex, 3);
+  EXPECT_EQ(shorter.ExtendTailFrom(&latest), 0) << "nothing later";
+  empty.Bars({});
+  EXPECT_EQ(empty.ExtendTailFrom(&latest), 4);
+  EXPECT_EQ(empty.Dates(), "1250101 1250102 1250102 1250103") << "a copy, not blanks";
+  EXPECT_EQ(empty.Price().nLastIndex, 3);
+}
+
+// A compared series laid on the main series' bars.
+TEST(SeriesAlignment, AlignToMainGivesTheSeriesTheMainSeriesBars) {
+  const struct {
+    const char* name;
+    std::vector<std::array<double, 3>> own, main;
+    std::string dates;
+    int last;
+  } cases[] = {
+      {"an empty main empties the series", {{1250101, 0, 1}}, {}, "", -1},
+      {"an empty series gets a blank for every main bar", {}, {{1250101, 0, 1}, {1250102, 0, 2}}, "1250101b 1250102b", 1},
+      {"a later start gets blanks in front",
+       {{1250103, 0, 5}, {1250104, 0, 6}},
+       {{1250101, 0, 1}, {1250102, 0, 2}, {1250103, 0, 3}, {1250104, 0, 4}},
+       "1250101b 1250102b 1250103 1250104",
+       3},
+      {"an earlier start loses its leading bars",
+       {{1241230, 0, 5}, {1241231, 0, 6}, {1250101, 0, 7}, {1250102, 0, 8}},
+       {{1250101, 0, 1}, {1250102, 0, 2}},
+       "1250101 1250102",
+       1},
+      {"a gap at the head is filled in front",
+       {{1250101, 0, 5}, {1250103, 0, 6}},
+       {{1250101, 0, 1}, {1250102, 0, 2}, {1250103, 0, 3}},
+       "1250101b 1250101 1250103",
+       2},
+      {"bars all before the main are replaced by blanks",
+       {{1241230, 0, 5}},
+       {{1250101, 0, 1}, {1250102, 0, 2}},
+       "1250101b 1250102b",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Series own, main;
+    own.Bars(c.own);
+    main.Bars(c.main);
+    own.AlignToMain(&main.Price());
+    EXPECT_EQ(own.Dates(), c.dates);
+    EXPECT_EQ(own.Price().nLastIndex, c.last);
+  }
+  Series own, main;
+  own.Bars({});
+  main.Bars({{1250101, 0, 1}});
+  own.AlignToMain(&main.Price());
+  EXPECT_EQ(own.Price().dHigh, -std::numeric_limits<double>::max()) << "no price of its own yet";
+  EXPECT_EQ(own.Price().dLow, std::numeric_limits<double>::max());
+}
+
+// Clearing the chart: an automatic series forgets its bars and its step
+// (the chart window, when there is one, is cleared as well); a manual one
+// keeps its bars for the chart window to clear (none here).
+TEST(SeriesAlignment, ClearingTheChartEmptiesAnAutomaticSeries) {
+  struct Automatic : CCvtScrAuto {
+    Automatic() : CCvtScrAuto(nullptr, 0) { price_ = &bars; }
+    _ST_DODPRICE bars;
+  } automatic;
+  automatic.ClearChart();
+  EXPECT_EQ(automatic.PriceBuffer(), nullptr);
+  EXPECT_EQ(automatic.Done(), 0);
+  Series manual;
+  manual.Bars({{1250101, 0, 1}});
+  manual.ClearChart();
+  EXPECT_EQ(manual.PriceBuffer(), &manual.Price());
+  EXPECT_EQ(manual.Price().arrBars.GetSize(), 1);
 }
 
 }  // namespace
