@@ -411,10 +411,21 @@ void CCtrlBuffer::ClearNT(int all) {
 
 int CCtrlBuffer::AddDeferred(int kind, CDrawObj* series, int newPanel) {
   if (!series) return 0;
-  const intptr_t priceIndex = series->GetUserData();
-  if (priceIndex >= 0 && priceIndex < m_arrPrice.GetSize()) return 1;
+  if (GetPrice(series->GetTargetIndex())) return 1;
   m_arrDeferred.Add(new _ST_REST_DOINFO{kind, series, newPanel});
   return 0;
+}
+
+void CCtrlBuffer::ApplyDeferred(int priceIndex) {
+  if (!m_pWnd) return;
+  for (INT_PTR i = m_arrDeferred.GetUpperBound(); i >= 0; --i) {
+    _ST_REST_DOINFO* waiting = m_arrDeferred[i];
+    if (!waiting || !waiting->pObj || waiting->pObj->GetTargetIndex() != priceIndex) continue;
+    if (!m_pWnd->PlaceStoredSeries(waiting->nKind, waiting->pObj, waiting->nNewPanel)) continue;
+    // The series is the chart's now.
+    delete waiting;
+    m_arrDeferred.RemoveAt(i);
+  }
 }
 
 // ---- save text and spreadsheet

@@ -21,6 +21,7 @@
 #include "ObjKinds.h"
 #include "PriceBar.h"
 #include "SFService.h"
+#include "SaveText.h"
 #include "XmlPack.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
@@ -258,7 +259,12 @@ void CGateWnd::SaveObjDefault(CDrawObj* obj) {
   else obj->SaveDefault(this);
 }
 
-void CGateWnd::SaveStyleIfDirty() {}
+void CGateWnd::SaveStyleIfDirty() {
+  if (!m_pCfg || !m_pCfg->m_bStyleDirty) return;
+  const std::string folder = m_pCfg->m_strBaseDir + m_pCfg->m_strSystemDir;
+  const std::string file = folder + m_pCfg->m_strUserStyleFile;
+  if (WriteFileEx(folder.c_str(), file.c_str(), m_pCfg->GetSaveData(0, 0), 0)) m_pCfg->m_bStyleDirty = 0;
+}
 
 int CGateWnd::GetPanelIndex(CDrawObj* obj) { return m_pLayout ? m_pLayout->GetPanelIndex(obj) : -1; }
 int CGateWnd::CountPanels() { return m_pLayout ? m_pLayout->CountPanels(1) : -1; }
@@ -272,6 +278,7 @@ CDrawObj* CGateWnd::GetSeriesById(int id) {
 CCtrlCfg* CGateWnd::SetConfig(CCtrlCfg* cfg) {
   if (cfg && m_pCfg && cfg != m_pCfg) {
     m_pCfg->CopyInfo(*cfg);
+    m_pCfg->m_bStyleDirty = 1;
     Refresh(0);
   }
   return m_pCfg;

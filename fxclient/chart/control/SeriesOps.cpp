@@ -120,23 +120,36 @@ void CGateWnd::GetDataRange(int& first, int& size, int& count) const { ViewOf(m_
 
 int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
   if (!series) return 0;
-  CCtrlLayout* layout = m_pLayout;
-  if (kind < 0 || kind > 6 || !layout || !m_pBuffer) {
+  if (kind < 0 || kind > 6 || !m_pLayout || !m_pBuffer) {
     delete series;
     return 0;
   }
+  // A series of a price series still to come waits for it in the store.
+  if (!m_pBuffer->AddDeferred(kind, series, newPanel)) return 0;
+  if (PlaceNewSeries(kind, series, newPanel)) return 1;
+  delete series;
+  return 0;
+}
+
+int CGateWnd::PlaceStoredSeries(int kind, CDrawObj* series, int newPanel) {
+  if (!series || kind < 0 || kind > 6 || !m_pLayout || !m_pBuffer || !m_pBuffer->GetPrice(series->GetTargetIndex()))
+    return 0;
+  return PlaceNewSeries(kind, series, newPanel);
+}
+
+bool CGateWnd::PlaceNewSeries(int kind, CDrawObj* series, int newPanel) {
+  CCtrlLayout* layout = m_pLayout;
   int start = 0, offset = 0, aux = 0;
   layout->GetIndexInfo(&start, &offset, &aux);
   series->SetOffMinus(offset);
-  if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
+  if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPrice(series->GetTargetIndex()));
   series->SetRefData(&m_pBuffer->m_arrPrice);
   const bool placed = kind == 6 ? layout->PlaceObjWithTarget(series) != 0
                                 : PlaceSeries(layout, series, newPanel);
   if (!placed) {
     layout->RemoveObj(series);
     layout->PurgeAll();
-    delete series;
-    return 0;
+    return false;
   }
   // The first computation over the view; an engine that fails here leaves
   // the series out.
@@ -148,8 +161,7 @@ int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
     } catch (...) {
       layout->RemoveObj(series);
       layout->PurgeAll();
-      delete series;
-      return 0;
+      return false;
     }
   }
   GetDataEng()->Add(kind, series);
@@ -157,7 +169,7 @@ int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
   layout->CalcDataRange();
   layout->CalcScrollRange();
   Recompute(7, 1, 1);
-  return 1;
+  return true;
 }
 
 void CGateWnd::RemoveSeries(CDrawObj* series) {
@@ -244,6 +256,8 @@ void CGateWnd::AttachAllSeries() {
   // a series shown already is left where it is.
   if (m_bDrawn) GetDataEng()->Broadcast(0, 0, 0, 0, 0, 0);
   m_pLayout->ReloadObjs();
+  // The series that waited for a price series now there.
+  for (int i = 0; i < m_pBuffer->GetPriceCount(); ++i) m_pBuffer->ApplyDeferred(i);
 }
 
 // A price object keeps its place (or the unit a loaded layout keeps for

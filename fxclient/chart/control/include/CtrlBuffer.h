@@ -124,7 +124,12 @@ class CCtrlBuffer {
   void ClearNT(int all);
 
   // ---- series waiting for their price object
+  // 1 when the series' price series is there; else the series waits here
+  // (with its kind and new-panel value) and 0.
   int AddDeferred(int kind, CDrawObj* series, int newPanel);
+  // The series waiting for price series `priceIndex` placed in the chart,
+  // newest first; those the chart refuses wait on.
+  void ApplyDeferred(int priceIndex);
   int GetDeferredCount() const { return static_cast<int>(m_arrDeferred.GetSize()); }
 
   // ---- save text and spreadsheet

@@ -168,6 +168,9 @@ class CCtrlCfg {
   int m_bDefault = 1;
   int m_bZoomFix = 0;
   int m_bFixStyle = 0;
+  // The style was changed (a new configuration set) since it was last
+  // written to the system folder's user style file.
+  int m_bStyleDirty = 0;
   std::string m_strFixSrc;
   int m_bShare = 0;
   int m_bObjProp = 0;

@@ -193,7 +193,15 @@ class CGateWnd : public CIWnd {
   int CheckSeriesLayout();
   // Places a series of kind 0-6, registers it with the data engine and the
   // store and computes it: 1; 0 when refused (the series is deleted).
+  // A series added: 1; 0 when refused (the series deleted) or when it
+  // waits for its price series in the store.
   int AddSeries(int kind, CDrawObj* series, int newPanel);
+  // A series the store kept waiting placed now that its price series is
+  // there: 1; 0 when refused (the series stays the store's).
+  int PlaceStoredSeries(int kind, CDrawObj* series, int newPanel);
+  // The steps of both: placed, computed, recorded; false when refused (the
+  // series left out of the layout, not deleted).
+  bool PlaceNewSeries(int kind, CDrawObj* series, int newPanel);
   // Takes a series out of the data engine, the store and the layout; the
   // store deletes it.
   void RemoveSeries(CDrawObj* series);

@@ -49,6 +49,11 @@ class CDrawObj {
   // The hover half of the status word; the selection half stays.
   void SetHover(int flag) { m_dwStatus = (m_dwStatus & 0xFFFFu) | (static_cast<uint32_t>(flag) << 16); }
   int GetExtraDiff() const { return m_nShift; }
+  // A series' price series: its index in the chart's price list (0 the
+  // chart's own). A series whose price series is not there yet waits for
+  // it; the user data stays the panel the series was last placed in.
+  int GetTargetIndex() const { return m_nTargetIndex; }
+  void SetTargetIndex(int index) { m_nTargetIndex = index; }
   // The bar index the object keeps ("didx").
   int GetDataIndex() const { return m_nDataIndex; }
   void SetDataIndex(int index) { m_nDataIndex = index; }
@@ -253,4 +258,5 @@ class CDrawObj {
   int m_nWordB = 0;
   int m_nWordC = 0;
   int m_nShift = 0;  // bars, negated
+  int m_nTargetIndex = 0;
 };

@@ -2,6 +2,9 @@
 // chart) and the user price style written and applied to new price objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ControlFixture.h"
@@ -56,6 +59,32 @@ TEST_F(UserFilesTest, UserStyleSetsTheSystemRecordsWhenAllowed) {
   EXPECT_EQ(Cfg().LoadUserStyle(other), 1);
   EXPECT_EQ(Cfg().m_penGrid.clr, 0x0000FFu);
   EXPECT_EQ(Cfg().LoadUserStyle(base.Path() + "missing.cuf"), 0);
+}
+
+// The style is written to the system folder's user style file only once a
+// new configuration has changed it, and once for each change.
+TEST_F(UserFilesTest, TheStyleIsSavedOnlyWhenChanged) {
+  ASSERT_TRUE(CreateWith(""));
+  const std::filesystem::path file = base.Path() + Cfg().m_strSystemDir + Cfg().m_strUserStyleFile;
+  std::filesystem::remove(file);
+  gate->SaveStyleIfDirty();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed";
+
+  CCtrlCfg changed;
+  changed.CopyInfo(Cfg());
+  changed.m_penGrid.clr = 0x123456;
+  gate->SetConfig(&changed);
+  gate->SaveStyleIfDirty();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), Cfg().GetSaveData(0, 0));
+  EXPECT_NE(text.str().find("<CONFIG"), std::string::npos);
+
+  std::filesystem::remove(file);
+  gate->SaveStyleIfDirty();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written once for the change";
 }
 
 TEST_F(UserFilesTest, PerChartFileWrittenBySaveComesBackAtCreation) {

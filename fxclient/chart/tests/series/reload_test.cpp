@@ -36,6 +36,16 @@ class Reload : public kvctest::SeriesControlTest {
     return series;
   }
   bool Shown(CDrawObj* obj) { return Layout()->GetPanelIndex(obj) >= 0; }
+  // A second price series of 120 day bars, to be drawn; null when refused.
+  _ST_DODPRICE* SecondPrice() {
+    _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 1, 120, 0, 0, 0);
+    if (!info) return nullptr;
+    info->nTimeType = 3;
+    info->nTimeGap = 1;
+    info->nDecimals = 2;
+    WriteBars(info, 0, 120);
+    return info;
+  }
   bool Stores(CDrawObj* obj) {
     for (CDrawObj* s : Store()->m_arrSeries)
       if (s == obj) return true;
@@ -98,12 +108,8 @@ TEST_F(Reload, TheHistoryDrawAttachesPricesAndStoredSeries) {
 // neither.
 TEST_F(Reload, ASecondPriceSeriesGetsItsOwnPanelAndScale) {
   CDrawObj* price = gate->GetPriceObj();
-  _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 1, 120, 0, 0, 0);
+  _ST_DODPRICE* info = SecondPrice();
   ASSERT_NE(info, nullptr);
-  info->nTimeType = 3;
-  info->nTimeGap = 1;
-  info->nDecimals = 2;
-  WriteBars(info, 0, 120);
   // The same walk 50 lower: a pair near 100 beside one near 150.
   for (int i = 0; i < 120; ++i)
     for (int k : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) info->arrBars[i].dValue[k] -= 50.0;
@@ -125,6 +131,35 @@ TEST_F(Reload, ASecondPriceSeriesGetsItsOwnPanelAndScale) {
     EXPECT_LT(own->m_dDrawMax, 120.0);
     ASSERT_EQ(Feed(120), 1);
   }
+}
+
+// A series computed from a price series that is not there yet (a compared
+// symbol still to come) waits in the store instead of going onto the
+// chart's own prices; the history draw that brings that price series
+// places it on it. Another waiting series keeps waiting.
+TEST_F(Reload, ASeriesOfAPriceSeriesStillToComeWaitsForIt) {
+  CDrawObj* series = SF_GetSeries(0, kOscillator, "");
+  CDrawObj* later = SF_GetSeries(0, kOscillator, "");
+  ASSERT_NE(series, nullptr);
+  ASSERT_NE(later, nullptr);
+  series->SetTargetIndex(1);
+  later->SetTargetIndex(2);
+  EXPECT_EQ(gate->AddSeries(0, series, 0), 0);
+  EXPECT_EQ(gate->AddSeries(0, later, 0), 0);
+  EXPECT_EQ(Store()->GetDeferredCount(), 2);
+  EXPECT_FALSE(Stores(series));
+  EXPECT_FALSE(Shown(series));
+  EXPECT_EQ(series->GetDORef(), nullptr) << "not attached to the chart's own prices";
+
+  _ST_DODPRICE* info = SecondPrice();
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(SEF_DrawPrice(ctrl), 1);
+  EXPECT_EQ(Store()->GetDeferredCount(), 1) << "the series of price series 2 waits on";
+  EXPECT_TRUE(Stores(series));
+  EXPECT_TRUE(Shown(series));
+  EXPECT_EQ(series->GetDORef(), Store()->GetPrice(1));
+  EXPECT_FALSE(Shown(later));
+  EXPECT_EQ(gate->AddSeries(0, SF_GetSeries(0, kOscillator, ""), 0), 1) << "a series of the chart's own prices";
 }
 
 // The non-time layout keeps its one panel around the store's non-time
