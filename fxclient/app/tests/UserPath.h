@@ -41,6 +41,7 @@
 #include "platform/win.h"
 #include "platform/window.h"
 #include "RunningClient.h"
+#include "zb_eng/IUXWindow.h"
 #include "qntest/OwnXScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
@@ -663,6 +664,45 @@ class FxSession {
   }
   std::string Output() const { return ReadFile(root_ / "output.txt"); }
 
+  // The texts of the window's shown controls that do not fit their boxes,
+  // as the window's engine tells (a line each: the control, its text and
+  // the size the text needs and has); one line saying so when the window
+  // did not answer.
+  std::vector<std::string> CutTexts(uintptr_t window) const {
+    std::vector<unsigned char> reply;
+    if (!AskLayout(window, ux::kCutTextsQuery, "", &reply))
+      return {"the window " + std::to_string(window) + " did not answer"};
+    std::vector<std::string> lines;
+    std::string line;
+    for (unsigned char c : reply) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
+        continue;
+      }
+      lines.push_back(TitleOf(window) + ": " + line);
+      line.clear();
+    }
+    return lines;
+  }
+
+  // The middle of the control `name` of the window, in the client
+  // coordinates of the window that draws it, as its layout placed it;
+  // (-1, -1) when the window has no such control.
+  POINT Middle(uintptr_t window, const std::string& name) const {
+    std::vector<unsigned char> reply;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!AskLayout(window, ux::kControlRectQuery, name, &reply) ||
+        std::sscanf(std::string(reply.begin(), reply.end()).c_str(), "%d %d %d %d", &left, &top, &right, &bottom) != 4)
+      return POINT{-1, -1};
+    return POINT{(left + right) / 2, (top + bottom) / 2};
+  }
+  // A click in the middle of the control `name` of the window.
+  bool ClickControl(uintptr_t window, const std::string& name) {
+    const POINT at = Middle(window, name);
+    EXPECT_GE(at.x, 0) << "no control " << name;
+    return at.x >= 0 && Click(window, at.x, at.y);
+  }
+
   // The file of the last picture taken (empty before the first).
   const fs::path& LastPicture() const { return lastPicture_; }
   // A picture of the whole screen (on the X screen only).
@@ -711,6 +751,17 @@ class FxSession {
   }
 
  private:
+  // One of the engine's layout questions to the window; false when it
+  // did not answer it.
+  static bool AskLayout(uintptr_t window, ULONG_PTR question, const std::string& data,
+                        std::vector<unsigned char>* reply) {
+    const COPYDATASTRUCT asked{question, static_cast<DWORD>(data.size()), const_cast<char*>(data.data())};
+    LRESULT answer = 0;
+    bool replied = false;
+    return platform::SendCopyDataForReply(reinterpret_cast<HWND>(window), 0, asked, 60000, &answer, &replied, reply) &&
+           replied;
+  }
+
   // This process's environment without the test programs' unattended
   // message boxes: the program shows its boxes as to a user.
   std::vector<std::string> Environment() const {

@@ -10,8 +10,6 @@
 namespace fxuser {
 namespace {
 
-// The font-size radios beside the skin radios of the main screen.
-constexpr int kFontSmallX = 450, kFontBigX = 520;
 // The strip of open screens: its back and forward arrows, and the close
 // button of its third item.
 constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380;
@@ -69,13 +67,23 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
                                     {"ticker", kMenuInfo, kInfoTicker, "ニュースティッカー", nullptr},
                                     {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}};
   uintptr_t third = 0;
+  std::vector<uintptr_t> open{frame};
   for (const MenuScreen& m : screens) {
     const std::set<uintptr_t> before = user.Shown();
     ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
     const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
     ASSERT_NE(screen, 0u) << m.step;
+    open.push_back(screen);
     if (&m == &screens[2]) third = screen;
   }
+  // Every text of the open screens whole, at each font size and skin.
+  const auto everyTextWhole = [&](const std::string& look) {
+    for (uintptr_t window : open) {
+      if (!IsWindow(reinterpret_cast<HWND>(window))) continue;
+      for (const std::string& cut : user.CutTexts(window)) ADD_FAILURE() << look << ": " << cut;
+    }
+  };
+  everyTextWhole("the standard skin at the small font");
   ASSERT_TRUE(user.Settle());
   user.Picture("all_open");
 
@@ -97,22 +105,26 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
 
   // The large font, the black skin over it, the small font and the
   // standard skin again, over the open screens.
-  ASSERT_TRUE(user.Click(frame, kFontBigX, kSkinY));
+  ASSERT_TRUE(user.ClickControl(frame, "rdoFntB"));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("font_big")) << "the large font";
+  everyTextWhole("the standard skin at the large font");
   size_t logged = user.Log().size();
-  ASSERT_TRUE(user.Click(frame, kSkinBlackX, kSkinY));
+  ASSERT_TRUE(user.ClickControl(frame, "rdoGdi4"));
   EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\black.xml)", logged) != std::string::npos; }));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("black_big")) << "the black skin";
-  ASSERT_TRUE(user.Click(frame, kFontSmallX, kSkinY));
+  everyTextWhole("the black skin at the large font");
+  ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("black_small")) << "the small font";
+  everyTextWhole("the black skin at the small font");
   logged = user.Log().size();
-  ASSERT_TRUE(user.Click(frame, kSkinStandardX, kSkinY));
+  ASSERT_TRUE(user.ClickControl(frame, "rdoGdi1"));
   EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\standard.xml)", logged) != std::string::npos; }));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("standard_small")) << "the standard skin";
+  everyTextWhole("the standard skin at the small font again");
 
   // ヘルプ > ヘルプ hands the installation's help document to the desktop.
   logged = user.Log().size();

@@ -7,15 +7,15 @@ namespace {
 
 // My Menu in the main window's left dock place: its add command and the
 // first button of the shown group.
-constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 45, kMyMenuFirstY = 286;
+constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 50, kMyMenuFirstY = 286;
 // The My Menu handle at the right end of the rate list's and the order
 // list's captions.
 constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMenuHandleY = 12;
 // My Menu floating in its own window (single-window mode): the first
 // button's place in the panel, the buttons' pitch and the trash can, in
 // its client area.
-constexpr int kFloatingPanelX = 45, kFloatingPanelY = 115, kFloatingButtonPitch = 28;
-constexpr int kFloatingTrashX = 67, kFloatingTrashY = 50;
+constexpr int kFloatingPanelX = 50, kFloatingPanelY = 115, kFloatingButtonPitch = 28;
+constexpr int kFloatingTrashX = 75, kFloatingTrashY = 50;
 // Where a screen opened over the floating bar is moved aside to (the X
 // screen's point of its top left corner): right of the bar and below the
 // main window, the whole list on the screen.

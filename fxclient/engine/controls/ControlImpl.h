@@ -176,6 +176,41 @@ class ControlNode {
   // Asks the host window to redraw.
   virtual void Repaint() {}
 
+  // How the control's text fits the box its drawing gives it, measured
+  // as it would be drawn now (false when the control draws no text of its
+  // own through its style).
+  virtual bool MeasureText(ux::TextFit* fit) {
+    (void)fit;
+    return false;
+  }
+  // A line for each shown control of this tree (`name` this one's) whose
+  // text does not fit its box: its name, its text (UTF-8), and the width
+  // and height the text needs and has.
+  void CollectCutTexts(const std::string& name, std::vector<std::string>& out);
+  bool TextUnderChildren();
+  // Texts that do not fit at the current font: each child whose text
+  // needs more width (height) than its box widens (grows) by what it
+  // lacks, and the children to its right on its rows (below it in its
+  // columns) move along by as much; what the children then pass this
+  // control's inner right (bottom) edge by is what this control asks of its
+  // own container (as does its own text). The places
+  // and widths the screen file gave stay the base: what an earlier fit
+  // added is taken off first, so a smaller font gives it back. Run on each
+  // control after its children (created or told of a new font size), so a
+  // whole tree fits from the inside out. A control that places its children
+  // itself (a table, a grid, the screen area) is left to do so.
+  void FitChildrenToText();
+  virtual bool PlacesChildrenItself() const { return false; }
+  // Such a control's own part of the fit: it gives its children the room
+  // they ask for (FitWant) as its layout allows, and answers what it then
+  // needs beyond its inner rectangle (less `ownGrow`, what the fit already
+  // added to it).
+  virtual SIZE FitPlacedChildren(SIZE ownGrow) {
+    (void)ownGrow;
+    return SIZE{0, 0};
+  }
+  SIZE FitWant() const { return fitWant_; }
+
   // Draws the control and then its children, in the order they were
   // added, clipped to the control and then to its inner rectangle; a
   // control outside what the DC paints draws nothing.
@@ -285,6 +320,8 @@ class ControlNode {
   LONG m_nVScrollPos = 0;
   LONG m_nHScrollPos = 0;
   bool calculatingBars_ = false;
+  // The width this control's texts ask its container for (FitChildrenToText).
+  SIZE fitWant_{0, 0};
 
  private:
   friend class ContainerSide;  // a child giving up ends this control's UI activation
@@ -559,6 +596,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     Modify_State(0, NST_CREATED);
     // The children first: a whole subtree is created depth-first.
     for (const Child& c : Children()) c.node->Control()->OnCreate();
+    FitChildrenToText();
     // The children are all there: the bars they need come now.
     if (style_ & (NCS_VSCROLL | NCS_HSCROLL | NCS_AUTOVSCROLL | NCS_AUTOHSCROLL)) CalcScrollBars();
     Fire(ux::kEventCreate, {});
@@ -582,6 +620,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (nflag == 102 && (styleEx_ & NCE_ANIMATE)) Modify_StyleEx(NCE_ANIMATE, 0);
     if (nflag == 100 || nflag == 101 || nflag == 102 || nflag == ux::kSysNotifyOrders)
       for (const Child& c : Children()) c.node->Control()->OnSysNotify(nflag, wp, lp);
+    if (nflag == 101) FitChildrenToText();
     Fire(ux::kEventSysNotify, {nflag, wp, lp});
     return S_OK;
   }
@@ -932,14 +971,41 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     RECT r = rect;
     gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
     gdi->DrawBorder(dc, &r, gdiState_, style_, styleEx_, state_);
-    r = RECT{rect.left + margins_.left, rect.top + margins_.top, rect.right - margins_.right,
-             rect.bottom - margins_.bottom};
+    r = ContentRect(rect);
     if ((styleEx_ & NCE_OWNERDRAW) && Fire(ux::kEventPaint, {reinterpret_cast<intptr_t>(dc),
                                                              reinterpret_cast<intptr_t>(&r),
                                                              reinterpret_cast<intptr_t>(gdiState_),
                                                              reinterpret_cast<intptr_t>(text_.Slot())}) != 0)
       return;
     gdi->DrawContent(dc, &r, gdiState_, style_, styleEx_, state_, text_.Get(), image_);
+  }
+
+  RECT ContentRect(const RECT& rect) const {
+    return RECT{rect.left + margins_.left, rect.top + margins_.top, rect.right - margins_.right,
+                rect.bottom - margins_.bottom};
+  }
+
+  // The content drawn into a scratch bitmap, as DrawSelf draws it, and the
+  // fit the GDI manager recorded for its text.
+  bool MeasureText(ux::TextFit* fit) override {
+    const BSTR text = text_.Get();
+    if ((state_ & NST_NODRAW) || !gdiState_ || (styleEx_ & NCE_OWNERDRAW) || !text || !*text) return false;
+    IUXMngGDI* gdi = ux::GdiManagerIfMade();
+    if (!gdi) return false;
+    RECT bounds = HostRect();
+    if (HWND own = OwnWindow()) GetClientRect(own, &bounds);
+    // A control of no size (one that only keeps a value) shows nothing.
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return false;
+    CBitmap scratch;
+    scratch.CreateCompatibleBitmap(nullptr, 1, 1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(&scratch);
+    RECT r = ContentRect(bounds);
+    gdi->DrawContent(dc.GetSafeHdc(), &r, gdiState_, style_, styleEx_, state_, text, image_);
+    dc.SelectObject(old);
+    *fit = ux::LastTextFit();
+    return fit->measured;
   }
 
   // Hover, press and click from the mouse messages the router hands this

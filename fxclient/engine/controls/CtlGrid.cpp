@@ -146,6 +146,10 @@ IUXCtlTable* CUXCtlGrid::MakeTable(LONG left, LONG top, LONG width, LONG height)
   if (ContainerSide()->CreateObjectEx(tag, nullptr, left, top, width, height, &made) != S_OK || !made) return nullptr;
   auto* table = Query<IUXCtlTable>(made, IID_IUXCtlTable);
   made->Release();
+  // The rows' columns stay under the header's, as wide as fitting the
+  // header's texts made them.
+  if (auto* row = dynamic_cast<CUXCtlTable*>(table); row && m_pHeaderTbl)
+    row->FollowColumnFit(dynamic_cast<CUXCtlTable*>(m_pHeaderTbl));
   return table;
 }
 

@@ -20,6 +20,8 @@
 
 class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
  public:
+  // Its children are placed by its own layout.
+  bool PlacesChildrenItself() const override { return true; }
   struct st_grid_selpos {
     LONG row = 0;
     LONG reserved = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EngineHelpers.h"
+#include "SiteObj.h"
 #include "platform/mfc/dc.h"
 #include "zb_eng/IUXMngFrame.h"
 
@@ -258,6 +259,47 @@ void CUXCtlTable::LayoutCells(const RECT* clip, LONG fixedEdge) {
   Repaint();
 }
 
+SIZE CUXCtlTable::FitPlacedChildren(SIZE ownGrow) {
+  bool changed = false;
+  LONG total = 0, designedTotal = 0;
+  for (LONG c = 0; c < m_nCols && !m_ppCells.empty(); ++c) {
+    st_tbl_cell& head = *At(0, c);
+    if (head.nFlags & TCF_COLHIDDEN) continue;
+    // A column without a width of its own shares what the fixed ones leave.
+    if (!(head.nFlags & TCF_FIXWIDTH)) continue;
+    // A cell spanning columns asks none of them alone.
+    const auto alone = [&](LONG r) -> CUXSiteObj* {
+      const st_tbl_cell& cell = *At(r, c);
+      return cell.pSite && !(cell.nFlags & (TCF_INCOLSPAN | TCF_COLSPANHEAD)) ? static_cast<CUXSiteObj*>(cell.pSite)
+                                                                               : nullptr;
+    };
+    LONG extra = 0;
+    if (fitLead_) {
+      if (c < fitLead_->m_nCols && !fitLead_->m_ppCells.empty()) extra = fitLead_->At(0, c)->nFitAdded;
+    } else {
+      for (LONG r = 0; r < m_nRows; ++r) {
+        const CUXSiteObj* site = alone(r);
+        ux::ControlNode* node = site ? site->Node() : nullptr;
+        if (node && !node->OwnWindow()) extra = std::max(extra, node->FitWant().cx);
+      }
+    }
+    const LONG designed = head.nWidth - head.nFitAdded;
+    if (extra != head.nFitAdded) {
+      head.nWidth = designed + extra;
+      head.nFitAdded = extra;
+      changed = true;
+      // The cells measure their texts against the column's own width.
+      for (LONG r = 0; r < m_nRows; ++r)
+        if (CUXSiteObj* site = alone(r)) site->fitGrow.cx = extra;
+    }
+    total += head.nWidth;
+    designedTotal += designed;
+  }
+  if (changed) LayoutCells(nullptr, m_nFixedExtent);
+  const LONG room = std::max(ux::Width(InnerRect()) - ownGrow.cx, designedTotal);
+  return SIZE{std::max<LONG>(0, total - room), 0};
+}
+
 HRESULT CUXCtlTable::RecalcLayer() {
   LayoutCells(nullptr, 0);
   return S_OK;
@@ -330,6 +372,7 @@ HRESULT CUXCtlTable::ColumnWidth(LONG nCol, LONG nWidth) {
   st_tbl_cell& head = *At(0, nCol);
   head.nFlags |= TCF_FIXWIDTH;
   head.nWidth = nWidth;
+  head.nFitAdded = 0;
   RECT r{};
   if (head.pSite) head.pSite->GetSiteRect(&r);
   if (head.nFlags & (TCF_ROWHIDDEN | TCF_COLHIDDEN)) {

@@ -16,6 +16,13 @@
 
 class CUXCtlTable : public CUXControlImpl<IUXCtlTable> {
  public:
+  // Its children are placed by its own layout.
+  bool PlacesChildrenItself() const override { return true; }
+  // A column of fixed width widens by the most any of its cells asks for,
+  // or, for a table whose columns line up under another's (a grid's rows
+  // under its header), by what that table's column widened by.
+  SIZE FitPlacedChildren(SIZE ownGrow) override;
+  void FollowColumnFit(const CUXCtlTable* lead) { fitLead_ = lead; }
   // Position flags.
   enum : LONG {
     TCF_INROWSPAN = 0x2,
@@ -37,6 +44,7 @@ class CUXCtlTable : public CUXControlImpl<IUXCtlTable> {
     LONG nColspan = 0;
     LONG nRowspan = 0;
     LONG nWidth = 0;   // row 0: the column's fixed or last computed width
+    LONG nFitAdded = 0;  // row 0: what fitting its cells' texts added to a fixed width
     LONG nHeight = 0;  // column 0: the row's fixed or last computed height
   };
 
@@ -123,6 +131,7 @@ class CUXCtlTable : public CUXControlImpl<IUXCtlTable> {
   LONG m_nLoadRows = 0;
   LONG m_nLoadCols = 0;
   std::vector<Row> m_ppCells;
+  const CUXCtlTable* fitLead_ = nullptr;  // no reference: the grid holds both
   BOOL m_bLayoutOn = 0;
   VARIANT_BOOL m_bAutoResize = VARIANT_FALSE;
   ux::OwnedText m_bstrCellGDI;

@@ -13,6 +13,7 @@
 #include "MngGDI.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "SiteObj.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
@@ -879,6 +880,121 @@ void ControlNode::DrawTree(HDC dc) {
   }
   DrawFocusCue(dc, bounds);
   target->RestoreDC(saved);
+}
+
+void ControlNode::FitChildrenToText() {
+  struct Placed {
+    CUXSiteObj* site;
+    RECT designed;  // the screen file's, in the inner rectangle
+    SIZE grow, shift;
+    bool anchoredX, anchoredY;
+  };
+  std::vector<Placed> placed;
+  // What this control's own site added is not room the screen file gave.
+  const CUXSiteObj* own = static_cast<CUXSiteObj*>(Site());
+  const SIZE ownGrow = own ? own->fitGrow : SIZE{0, 0};
+  SIZE want = PlacesChildrenItself() ? FitPlacedChildren(ownGrow) : SIZE{0, 0};
+  if (!PlacesChildrenItself()) {
+    for (IUXSiteObject* each : container_.sites) {
+      auto* site = static_cast<CUXSiteObj*>(each);
+      ControlNode* node = site->Node();
+      IUXControl* control = site->Control();
+      if (!node || !control) continue;
+      LONG style = 0;
+      control->get_Style(&style);
+      POINT pos{};
+      RECT r{};
+      site->GetPos(&pos);
+      site->GetSiteRect(&r);
+      // A control placed against an edge of its container follows that
+      // edge; a window of its own draws its content itself.
+      // (one stretched to an edge moves along but keeps that edge).
+      const bool anchoredX = (style & (NCS_POSRIGHT | NCS_POSHCENTER)) != 0;
+      const bool anchoredY = (style & (NCS_POSBOTTOM | NCS_POSVCENTER)) != 0;
+      const bool stays = node->OwnWindow() != nullptr;
+      const bool growsX = !stays && !anchoredX && !(style & NCS_EXTRIGHT);
+      const bool growsY = !stays && !anchoredY && !(style & NCS_EXTBOTTOM);
+      const LONG left = pos.x - site->fitShift.cx, top = pos.y - site->fitShift.cy;
+      placed.push_back(Placed{site,
+                              RECT{left, top, left + Width(r) - site->fitGrow.cx, top + Height(r) - site->fitGrow.cy},
+                              SIZE{growsX ? node->fitWant_.cx : 0, growsY ? node->fitWant_.cy : 0}, SIZE{0, 0},
+                              anchoredX, anchoredY});
+    }
+  }
+  // Each control moves along by the growth of those left of it on its
+  // rows, and down by the growth of those above it in its columns.
+  for (Placed& p : placed) {
+    for (const Placed& q : placed) {
+      if (&q == &p) continue;
+      const RECT &a = p.designed, &b = q.designed;
+      if (!p.anchoredX && q.grow.cx > 0 && b.right <= a.left && b.top < a.bottom && a.top < b.bottom)
+        p.shift.cx += q.grow.cx;
+      if (!p.anchoredY && q.grow.cy > 0 && b.bottom <= a.top && b.left < a.right && a.left < b.right)
+        p.shift.cy += q.grow.cy;
+    }
+  }
+  RECT designedEdge{0, 0, 0, 0}, newEdge{0, 0, 0, 0};
+  for (const Placed& p : placed) {
+    designedEdge.right = std::max(designedEdge.right, p.designed.right);
+    designedEdge.bottom = std::max(designedEdge.bottom, p.designed.bottom);
+    newEdge.right = std::max(newEdge.right, p.designed.right + p.shift.cx + p.grow.cx);
+    newEdge.bottom = std::max(newEdge.bottom, p.designed.bottom + p.shift.cy + p.grow.cy);
+    CUXSiteObj* site = p.site;
+    if (p.shift.cx == site->fitShift.cx && p.shift.cy == site->fitShift.cy && p.grow.cx == site->fitGrow.cx &&
+        p.grow.cy == site->fitGrow.cy)
+      continue;
+    site->fitShift = p.shift;
+    site->fitGrow = p.grow;
+    site->MoveChild(p.designed.left + p.shift.cx, p.designed.top + p.shift.cy, Width(p.designed) + p.grow.cx,
+                    Height(p.designed) + p.grow.cy, nullptr);
+  }
+  if (!placed.empty()) {
+    const RECT inner = InnerRect();
+    want = SIZE{std::max<LONG>(0, newEdge.right - std::max(Width(inner) - ownGrow.cx, designedEdge.right)),
+                std::max<LONG>(0, newEdge.bottom - std::max(Height(inner) - ownGrow.cy, designedEdge.bottom))};
+  }
+  TextFit fit;
+  if (MeasureText(&fit)) {
+    if (fit.needWidth > 0) want.cx = std::max(want.cx, fit.needWidth - (fit.boxWidth - ownGrow.cx));
+    want.cy = std::max(want.cy, fit.needHeight - (fit.boxHeight - ownGrow.cy));
+  }
+  fitWant_ = want;
+}
+
+// A text drawn under a shown child that covers its middle is not seen
+// (the caption text of a bar that its content covers while docked).
+bool ControlNode::TextUnderChildren() {
+  RECT r = HostRect();
+  if (HWND own = OwnWindow()) GetClientRect(own, &r);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  for (const Child& c : Children()) {
+    if (c.node->Control()->IsState(NST_VISIBLE) != S_OK) continue;
+    RECT cover = c.node->HostRect();
+    if (HWND window = c.node->OwnWindow(); window && OwnWindow()) {
+      // A child window covers where it lies in this control's window.
+      GetWindowRect(window, &cover);
+      POINT corners[2] = {{cover.left, cover.top}, {cover.right, cover.bottom}};
+      ScreenToClient(OwnWindow(), &corners[0]);
+      ScreenToClient(OwnWindow(), &corners[1]);
+      cover = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    if (Inside(cover, middle)) return true;
+  }
+  return false;
+}
+
+void ControlNode::CollectCutTexts(const std::string& name, std::vector<std::string>& out) {
+  if (Control()->IsState(NST_VISIBLE) != S_OK) return;
+  TextFit fit;
+  if (MeasureText(&fit) && fit.Cut() && !TextUnderChildren()) {
+    BSTR text = nullptr;
+    Control()->get_Text(&text);
+    out.push_back(name + " \"" + platform::SjisToUtf8(SjisFromBSTR(text)) + "\" needs " +
+                  std::to_string(fit.needWidth) + "x" + std::to_string(fit.needHeight) + ", has " +
+                  std::to_string(fit.boxWidth) + "x" + std::to_string(fit.boxHeight));
+    SysFreeString(text);
+  }
+  for (const Child& c : Children()) c.node->CollectCutTexts(c.name, out);
 }
 
 // The dotted rectangle the desktop's own controls show inside the one that

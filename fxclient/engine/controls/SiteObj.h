@@ -119,6 +119,11 @@ class CUXSiteObj final : public IOleClientSite,
   // The control that holds the mouse capture for a windowless child.
   static IUnknown* CaptureControl();
 
+  // What fitting the texts moved the control right by and widened it by
+  // (ControlNode::FitChildrenToText): the screen file's place and width are
+  // the site's less these.
+  SIZE fitShift{0, 0}, fitGrow{0, 0};
+
  private:
   CUXSiteObj() = default;
   ~CUXSiteObj();

@@ -117,6 +117,8 @@ class CUXDockPlace : public CUXWindowImpl<IUXDockPlace>, public ux::WindowedCont
   using Base = CUXWindowImpl<IUXDockPlace>;
 
  public:
+  // Its children are placed by its own layout.
+  bool PlacesChildrenItself() const override { return true; }
   static HRESULT Create(IUnknown** object);
 
   HRESULT QueryInterface(const IID& iid, void** object) override;

@@ -165,6 +165,10 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
                      {1, ux::ShiftMask(), static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
         return taken;
       }
+      case WM_COPYDATA:
+        if (const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam); data && AnswerLayoutQuery(*data, result))
+          return true;
+        break;
       case WM_MOUSELEAVE:
         // The control under the mouse when it left the window gets one
         // leave; coming back enters it again.
@@ -176,6 +180,31 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
         break;
     }
     return this->ProcessWindowlessMessage(hwnd, msg, wParam, lParam, result);
+  }
+
+  // The layout questions of IUXWindow.h (ux::kCutTextsQuery,
+  // ux::kControlRectQuery): true when `data` asked one, answered.
+  bool AnswerLayoutQuery(const COPYDATASTRUCT& data, LRESULT* result) {
+    std::string reply;
+    if (data.dwData == ux::kCutTextsQuery) {
+      std::vector<std::string> cut;
+      this->CollectCutTexts("window", cut);
+      for (const std::string& line : cut) reply += line + "\n";
+      *result = static_cast<LRESULT>(cut.size());
+    } else if (data.dwData == ux::kControlRectQuery) {
+      const std::string name(static_cast<const char*>(data.lpData), data.cbData);
+      ux::ControlNode* found = name.empty() ? nullptr : this->FindInScope(name);
+      *result = found ? 1 : 0;
+      if (found) {
+        const RECT r = found->HostRect();
+        reply = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                std::to_string(r.bottom);
+      }
+    } else {
+      return false;
+    }
+    platform::ReplyCopyData(reply.data(), reply.size());
+    return true;
   }
 
   static constexpr size_t kMostPaintParts = 16;

@@ -8,6 +8,8 @@
 
 class CUXWndMClient : public CUXWindowImpl<IUXWndMClient> {
  public:
+  // Its children are placed by its own layout.
+  bool PlacesChildrenItself() const override { return true; }
   static HRESULT Create(IUnknown** object);
 
   HRESULT QueryInterface(const IID& iid, void** object) override;

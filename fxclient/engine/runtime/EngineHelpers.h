@@ -72,6 +72,17 @@ inline LONG Width(const RECT& r) { return r.right - r.left; }
 inline LONG Height(const RECT& r) { return r.bottom - r.top; }
 inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// How the text of the content the GDI manager drew last fitted its box
+// (DrawContent): the width and height its lines need and the box has. Not
+// measured for no text, for text the style ends with an ellipsis where it
+// is too long, and for word-broken text in width (it wraps).
+struct TextFit {
+  bool measured = false;
+  LONG needWidth = 0, boxWidth = 0, needHeight = 0, boxHeight = 0;
+  bool Cut() const { return measured && (needWidth > boxWidth || needHeight > boxHeight); }
+};
+TextFit& LastTextFit();
+
 // The calling thread's last system error as text, "" when there is none.
 std::string GetLastErrorText();
 

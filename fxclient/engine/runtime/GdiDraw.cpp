@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineHelpers.h"
 #include "MngGDI.h"
 #include "platform/icon.h"
 #include "platform/mfc/icondraw.h"
@@ -33,6 +34,11 @@ void QuarterArc(CDC* dc, int cx, int cy, int radius, int from) {
 }
 
 }  // namespace
+
+ux::TextFit& ux::LastTextFit() {
+  static TextFit fit;
+  return fit;
+}
 
 void st_gdi_flat::Draw(HDC dc, RECT* rect) {
   if (dc && rect && HasColor(color)) Dc(dc)->FillSolidRect(rect, color);
@@ -247,6 +253,8 @@ HRESULT CUXMngGDI::DrawBorder(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG, LON
 
 HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nStyle, LONG nStyleEx, LONG nState,
                                BSTR strText, st_gdi_image* pimg) {
+  ux::TextFit& fit = ux::LastTextFit();
+  fit = ux::TextFit{};
   if (!pStyle || !pStyle->content || !prc || !dc) return S_OK;
   st_gdi_content* content = pStyle->content;
   CDC* d = Dc(dc);
@@ -304,10 +312,12 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
       // Word-broken text is placed vertically by measuring it.
       const CSize one = d->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
       const int width = r.right - r.left, height = r.bottom - r.top;
+      int lines = 1;
       if (width > 0 && width < one.cx) {
-        const int lines = static_cast<int>(static_cast<double>(one.cx) / width + 0.9);
+        lines = static_cast<int>(static_cast<double>(one.cx) / width + 0.9);
         if (lines * one.cy < height) r.top += (height - lines * one.cy) / 2;
       }
+      if (!text.empty()) fit = ux::TextFit{true, 0, 0, lines * one.cy, height};
     }
   }
   if (!(nStyle & NCS_LEFT)) format |= (nStyle & NCS_RIGHT) ? DT_RIGHT : DT_CENTER;
@@ -347,6 +357,10 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
         box.bottom += shift;
       }
       const UINT lineFormat = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_SINGLELINE;
+      LONG widest = 0;
+      for (const std::string& line : lines)
+        widest = std::max(widest, d->GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx);
+      fit = ux::TextFit{true, widest, r.right - r.left, n * lineHeight + (n - 1) * gap, r.bottom - r.top};
       for (const std::string& line : lines) {
         RECT each = box;
         d->DrawText(line.c_str(), static_cast<int>(line.size()), &each, lineFormat);
@@ -355,6 +369,16 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
       }
     }
   } else {
+    if (!text.empty() && !(format & (DT_END_ELLIPSIS | DT_WORDBREAK))) {
+      // One line shows whole when its glyphs do, which fill the font's
+      // character height: the room the font keeps above and below them may
+      // fall outside.
+      const CSize one = d->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+      LONG glyphs = one.cy;
+      if (LOGFONT log{}; content->font && content->font->GetLogFont(&log) && log.lfHeight < 0)
+        glyphs = std::min<LONG>(glyphs, -log.lfHeight);
+      fit = ux::TextFit{true, one.cx, r.right - r.left, glyphs, r.bottom - r.top};
+    }
     if (content->shadow) {
       RECT shadow{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
       d->SetTextColor(HasColor(content->shadowColor) ? content->shadowColor : 0);

@@ -479,7 +479,7 @@ HRESULT CUXMngGDI::GetSysImage(char* szName, st_gdi_image** pimage) {
 HRESULT CUXMngGDI::InflateFont(LONG nInflate, LONG nRate) {
   inflate_ = nInflate;
   const int pixels = -PointsToHeight(nInflate);
-  for (auto& [name, style] : styles_) {
+  const auto grow = [&](st_gdi_style* style) {
     ForEachFont(style, [&](st_gdi_content* content) {
       LOGFONT log{};
       content->font->GetLogFont(&log);
@@ -489,7 +489,11 @@ HRESULT CUXMngGDI::InflateFont(LONG nInflate, LONG nRate) {
       delete content->font;
       content->font = grown;
     });
-  }
+  };
+  for (auto& [name, style] : styles_) grow(style);
+  // Controls that took their style before the last sheet replaced it draw
+  // with the retired one until they take theirs again: it grows as well.
+  for (st_gdi_style* style : retiredStyles_) grow(style);
   NotifyOpenScreens(101, -pixels, nRate);
   return S_FALSE;
 }

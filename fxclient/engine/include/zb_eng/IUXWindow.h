@@ -12,6 +12,21 @@ inline constexpr IID IID_IUXGateWay = ux::MakeGuid("{95CEBFC6-A4E4-4701-83F5-006
 inline constexpr IID IID_IUXFrameBase = ux::MakeGuid("{3AF3F4AB-BBC8-4504-8DA5-D83C55859C8E}");
 inline constexpr IID IID_IUXWndDialog = ux::MakeGuid("{C64AA71B-4AB0-44DF-8BC7-AAEBD034D099}");
 
+namespace ux {
+// A question any engine window answers: sent as WM_COPYDATA with this
+// dwData by platform::SendCopyDataForReply, it is answered with a line
+// (UTF-8, ending in '\n') for each shown control drawn in that window whose
+// text does not fit the box its style gives it at the current font and
+// skin, and the number of those lines as the result. The test programs
+// that run the client from outside ask it of every screen they open.
+inline constexpr ULONG_PTR kCutTextsQuery = 0x43555453;
+// The other question: the bytes sent name a control in the window's scope;
+// the answer is its rectangle in the client coordinates of the window that
+// draws it, "left top right bottom", and 1 (0 and no bytes for no such
+// control). The tests click a control where its layout put it.
+inline constexpr ULONG_PTR kControlRectQuery = 0x52454354;
+}  // namespace ux
+
 #define UX_TABLE_IUXWindow(M) \
   M(201, GET, AlphaBlend, (LONG* pVal)) \
   M(201, PUT, AlphaBlend, (LONG value)) \

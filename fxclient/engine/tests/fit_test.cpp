@@ -1,0 +1,125 @@
+// Texts that do not fit their controls at the font chosen: the control
+// widens (grows) by what its text lacks, the controls beside (below) it on
+// its row (column) move along, its container follows, and a smaller font
+// gives the screen file's layout back; a fixed table column widens for its
+// cells and a grid's rows keep under its header; what cannot widen is told
+// by the cut-text question the window answers.
+#include <vector>
+
+#include "ControlScreens.h"
+#include "platform/win.h"
+#include "zb_eng/UXGdi.h"
+#include "zb_eng/IUXWindow.h"
+
+namespace {
+
+class Fit : public uxtest::ControlScreen {
+ protected:
+  void TearDown() override {
+    if (gdi_) {
+      gdi_->InflateFont(0, 0);
+      gdi_->Release();
+    }
+    uxtest::ControlScreen::TearDown();
+  }
+  void Grow(LONG step) {
+    if (!gdi_) {
+      ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI,
+                                 reinterpret_cast<void**>(&gdi_)),
+                S_OK);
+    }
+    gdi_->InflateFont(step, 0);
+  }
+  RECT At(const char* name) { return Rect(Find<IUXControl>(name)); }
+  std::vector<std::string> Cut() {
+    std::vector<std::string> cut;
+    ux::NodeOf(dialog_)->CollectCutTexts("screen", cut);
+    return cut;
+  }
+  IUXMngGDI* gdi_ = nullptr;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+constexpr const char* kRow = R"(<dialog frame-size="0" width="600" height="200">
+    <cell name="group" left="0" top="0" width="102" height="20">
+      <radio name="long" left="0" top="0" width="40" height="20" text="スタンダード"/>
+      <radio name="short" left="40" top="0" width="62" height="20" text="ブルー"/>
+    </cell>
+    <cell name="beside" left="106" top="0" width="60" height="20" text="右"/>
+    <cell name="below" left="0" top="24" width="60" height="20" text="下"/>
+    <cell name="edge" left="540" top="0" width="60" height="20" text="端" style="NCS_POSRIGHT"/>
+    <button name="tall" left="0" top="50" width="80" height="8" text="高さ"/>
+    <cell name="under" left="0" top="60" width="80" height="20" text="下段"/>
+    </dialog>)";
+
+TEST_F(Fit, TextsTakeTheRoomTheyNeedAndASmallerFontGivesItBack) {
+  ASSERT_NE(Open("row", kRow), nullptr);
+  const char* names[] = {"group", "long", "short", "beside", "below", "edge", "tall", "under"};
+  std::vector<RECT> small;
+  for (const char* name : names) small.push_back(At(name));
+  EXPECT_EQ(Joined(Cut()), "");
+  const RECT group = At("group"), longer = At("long"), shorter = At("short"), beside = At("beside");
+  EXPECT_GT(longer.right - longer.left, 40) << "the long text widened its radio";
+  EXPECT_EQ(shorter.left, longer.right) << "its neighbour moved along";
+  EXPECT_EQ(shorter.right - shorter.left, 62) << "a text that fits keeps its width";
+  EXPECT_EQ(group.right, shorter.right) << "the group holds both";
+  EXPECT_EQ(beside.left - group.right, 4) << "the gap to the next control is kept";
+  EXPECT_EQ(At("below").left, 0) << "a control on another row stays";
+  EXPECT_EQ(At("edge").right, 600) << "a control placed at the right edge stays there";
+  const RECT tall = At("tall"), under = At("under");
+  EXPECT_GT(tall.bottom - tall.top, 8) << "a text higher than its control grows it";
+  EXPECT_EQ(under.top, tall.bottom + 2) << "the control below moves down";
+
+  Grow(4);
+  EXPECT_EQ(Joined(Cut()), "") << "the large font";
+  EXPECT_GT(At("long").right - At("long").left, longer.right - longer.left);
+  EXPECT_GT(At("short").right - At("short").left, 62) << "the short text needs more at the large font";
+  EXPECT_EQ(At("beside").left - At("group").right, 4);
+
+  Grow(0);
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const RECT now = At(names[i]);
+    EXPECT_TRUE(now.left == small[i].left && now.top == small[i].top && now.right == small[i].right &&
+                now.bottom == small[i].bottom)
+        << names[i] << " is back where the small font had it";
+  }
+}
+
+TEST_F(Fit, AFixedTableColumnWidensForItsCellAndTheWindowTellsWhatStaysCut) {
+  ASSERT_NE(Open("table", R"xml(<dialog frame-size="0" width="600" height="200">
+    <table name="bar" left="0" top="0" width="120" height="22" row="1" col="2">
+      <item cell="0,0" control="button" name="first" width="40" text="ファイル(F)"/>
+      <item cell="0,1" control="button" name="second" width="80" text="窓"/>
+    </table>
+    <cell name="box" left="0" top="40" width="40" height="20">
+      <cell name="stretched" left="0" top="0" width="10" height="20" text="伸びて端まで" style="NCS_EXTRIGHT"/>
+    </cell>
+    </dialog>)xml"),
+            nullptr);
+  const RECT first = At("first"), second = At("second");
+  EXPECT_GT(first.right - first.left, 40) << "the column widened for its text";
+  EXPECT_EQ(second.left, first.right);
+  EXPECT_EQ(second.right - second.left, 80);
+  // A control stretched to its container's edge cannot widen: the window
+  // tells of it.
+  const std::vector<std::string> cut = Cut();
+  ASSERT_EQ(cut.size(), 1u) << Joined(cut);
+  EXPECT_NE(cut[0].find("stretched \"伸びて端まで\" needs "), std::string::npos) << cut[0];
+  HWND window = uxtest::HostOf(dialog_);
+  ASSERT_NE(window, nullptr);
+  COPYDATASTRUCT question{ux::kCutTextsQuery, 0, nullptr};
+  EXPECT_EQ(SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&question)), 1);
+  const std::string name = "second";
+  COPYDATASTRUCT where{ux::kControlRectQuery, static_cast<DWORD>(name.size()), const_cast<char*>(name.data())};
+  EXPECT_EQ(SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&where)), 1);
+  const std::string none = "nosuch";
+  COPYDATASTRUCT nowhere{ux::kControlRectQuery, static_cast<DWORD>(none.size()), const_cast<char*>(none.data())};
+  EXPECT_EQ(SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&nowhere)), 0);
+}
+
+}  // namespace
