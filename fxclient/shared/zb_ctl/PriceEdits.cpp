@@ -27,48 +27,66 @@ int CUXCtlEditPrice::SetEditValue(const char* text, int flag) {
   const std::string value = text ? text : "";
   if (flag) SetWindowText(value.c_str());
   WriteParent(value);
+  Hold();
   NotifyEngine();
   return 1;
 }
 
+bool CUXCtlEditPrice::Takes(const std::string& plain) const {
+  return plain.size() <= static_cast<size_t>(kLongestPrice) && plain.find(',') == std::string::npos &&
+         CUXCtlNumEdit::Takes(plain);
+}
+
 void CUXCtlEditPrice::OnChar(UINT ch, UINT, UINT) {
-  if (!zb_ctl::IsDigitChar(ch) && ch != VK_BACK && ch != '.') return;
+  if (!zb_ctl::IsDigitChar(ch) && ch != VK_BACK && ch != '.') {
+    if (ch >= 0x20) Refuse();
+    return;
+  }
   m_bBusy = 1;
   int start = 0, end = 0;
   GetSel(start, end);
   std::string text = WindowText();
   const int length = static_cast<int>(text.size());
   const size_t point = text.find('.');
+  auto refuse = [this] {
+    m_bBusy = 0;
+    Refuse();
+  };
   if (ch == '.') {
     const bool outside = point != std::string::npos && (static_cast<int>(point) < start || static_cast<int>(point) >= end);
-    if (m_nDecimals == 0 || (start == end && point != std::string::npos) || (start != end && outside)) {
-      m_bBusy = 0;
-      return;
-    }
+    if (m_nDecimals == 0 || (start == end && point != std::string::npos) || (start != end && outside)) return refuse();
     if (text == "0") SetSel(1, 1);
     if (length > 0 && start == 0 && end == length) {
       SetEditValue("0", 1);
       SetSel(1, 1);
     }
   }
-  if (length == kLongestPrice && start == end && ch != VK_BACK) {
-    m_bBusy = 0;
-    return;
+  if (length == kLongestPrice && start == end && ch != VK_BACK) return refuse();
+  if (zb_ctl::IsDigitChar(ch)) {
+    // A digit that would give more decimals than the pair has is refused.
+    std::string typed = text == "0" ? std::string() : text;
+    if (text == "0") start = end = 0;
+    typed.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), 1, static_cast<char>(ch));
+    if (!Takes(typed)) return refuse();
+    if (text == "0") SetEditValue("", 1);
   }
-  if (zb_ctl::IsDigitChar(ch) && text == "0") SetEditValue("", 1);
   TypeChar(ch);
-  text = WindowText();
-  if (!text.empty()) {
-    SetEditValue(text.c_str(), 0);
-  } else {
-    SetEditValue("0", 1);
-    if (ch == VK_BACK) SetSel(1, 1);
-  }
+  // What the field now holds goes to the parent as it is; an emptied
+  // field stays empty (the screen's check asks for a price).
+  SetEditValue(WindowText().c_str(), 0);
   m_bBusy = 0;
 }
 
 LRESULT CUXCtlEditPrice::OnReflectedCommand(WPARAM, LPARAM) {
-  if (!m_bBusy) SetEditValue(WindowText().c_str(), 0);
+  if (m_bBusy) return 0;
+  // A text set from outside that is no price of the pair's form is
+  // refused whole: the field keeps what it held.
+  if (!Takes(WindowText())) {
+    RestoreHeld();
+    Refuse();
+    return 0;
+  }
+  SetEditValue(WindowText().c_str(), 0);
   return 0;
 }
 
@@ -141,11 +159,8 @@ void CUXCtlSpinEditNew::Step(int delta) {
   m_bBusy = 0;
 }
 
-void CUXCtlSpinEditNew::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (repeat == 0 && flags == 0) {
-    Default();
-    return;
-  }
+void CUXCtlSpinEditNew::OnKeyDown(UINT key, UINT, UINT) {
+  // A key without a repeat count is one press, as every key is.
   if (KeyAsCharacter(key)) return;
   if (key == VK_UP || key == VK_DOWN) {
     if (WindowText().empty())
@@ -160,14 +175,9 @@ void CUXCtlSpinEditNew::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     DeleteForward();
   else
     Default();
-  const std::string after = WindowText();
-  if (after.empty()) {
-    SetEditValue("0", 1);
-    SetSel(1, 1);
-  } else if (after != before) {
-    // The edit's own change was made while busy: the parent learns it here.
-    SetEditValue(after.c_str(), 0);
-  }
+  // The edit's own change was made while busy: the parent learns it here
+  // (an emptied field stays empty).
+  if (const std::string after = WindowText(); after != before) SetEditValue(after.c_str(), 0);
   m_bBusy = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/sound.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
 
@@ -187,15 +188,57 @@ void CUXCtlNumEdit::PasteThroughKeys() {
     GlobalUnlock(data);
   }
   CloseClipboard();
-  for (size_t i = 0; i < text.size(); ++i) {
+  if (text.empty()) return;
+  int start = 0, end = 0;
+  GetSel(start, end);
+  Hold();
+  const std::string before = m_sHeld;
+  m_bPasting = 1;
+  m_bRefused = 0;
+  for (size_t i = 0; i < text.size() && !m_bRefused; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    // A double-byte character is never a digit, a point or a backspace.
-    if (platform::IsSjisLeadByte(byte)) {
-      ++i;
-      continue;
+    // A double-byte character is never a digit or a point.
+    if (platform::IsSjisLeadByte(byte) || byte < 0x20) {
+      m_bRefused = 1;
+      break;
     }
     SendMessage(WM_CHAR, byte, 1);
   }
+  m_bPasting = 0;
+  if (!m_bRefused) return;
+  m_sHeld = before;
+  RestoreHeld();
+  SetSel(start, end);
+  Refuse();
+}
+
+void CUXCtlNumEdit::Refuse() {
+  m_bRefused = 1;
+  if (!m_bPasting) MessageBeep(0xFFFFFFFF);
+}
+
+void CUXCtlNumEdit::RestoreHeld() {
+  const int busy = m_bBusy;
+  m_bBusy = 1;
+  if (WindowText() != m_sHeld) SetWindowText(m_sHeld.c_str());
+  WriteParent(m_sHeld);
+  m_bBusy = busy;
+  const int end = static_cast<int>(m_sHeld.size());
+  SetSel(end, end);
+  NotifyEngine();
+}
+
+bool CUXCtlNumEdit::Takes(const std::string& plain) const {
+  if (plain.empty()) return true;
+  if (plain.size() > kMaxFormatted) return false;
+  const size_t point = plain.find('.');
+  if (point != std::string::npos && (m_nDecimals < 1 || plain.find('.', point + 1) != std::string::npos ||
+                                     plain.size() - point - 1 > static_cast<size_t>(m_nDecimals)))
+    return false;
+  for (char c : plain)
+    if (c != '.' && !zb_ctl::IsDigitChar(static_cast<unsigned char>(c))) return false;
+  if (m_bRangeCheck && plain != "." && std::atof(plain.c_str()) > m_nMax) return false;
+  return true;
 }
 
 LRESULT CUXCtlNumEdit::OnPaste(WPARAM, LPARAM) {
@@ -266,35 +309,41 @@ void CUXCtlSpinEdit::Reset() {
   SetWindowText(text.c_str());
   WriteParent(text);
   m_bBusy = 0;
+  Hold();
 }
 
 LRESULT CUXCtlSpinEdit::OnReflectedCommand(WPARAM wParam, LPARAM) {
   if (HIWORD(wParam) != EN_CHANGE) return Default();
   if (m_bBusy) return 0;
   std::string text = PlainNumber(WindowText());
+  // A text the edit does not take is refused whole, never cut or filtered
+  // to its digits: the field keeps the text it had.
+  if (!Takes(text)) {
+    RestoreHeld();
+    Refuse();
+    return 0;
+  }
+  // An emptied field stays empty: the screen's check asks for a number.
   if (text.empty()) {
-    Reset();
-    SetSel(1, 1);
+    WriteParent(text);
+    Hold();
     NotifyEngine();
     return 0;
   }
-  if (m_bRangeCheck) text = zb_ctl::Printf("%.*f", std::max(m_nDecimals, 0), ClampReal(std::atof(text.c_str())));
   std::string tail;
-  if (m_nDecimals > 0) {
-    const size_t point = text.find('.');
-    if (point == std::string::npos)
-      tail = "." + std::string(static_cast<size_t>(m_nDecimals), '0');
-    else if (text.size() - point - 1 > static_cast<size_t>(m_nDecimals))
-      text.resize(point + 1 + static_cast<size_t>(m_nDecimals));
-  }
+  if (m_nDecimals > 0 && text.find('.') == std::string::npos)
+    tail = "." + std::string(static_cast<size_t>(m_nDecimals), '0');
   text = WithCommas(text, m_bComma) + tail;
-  // A text that would not fit a formatted text is refused: neither the
-  // parent nor the engine's edit takes it.
-  if (text.size() > kMaxFormatted) return 0;
+  if (text.size() > kMaxFormatted) {
+    RestoreHeld();
+    Refuse();
+    return 0;
+  }
   m_bBusy = 1;
   SetWindowText(text.c_str());
   WriteParent(text);
   m_bBusy = 0;
+  Hold();
   const int end = static_cast<int>(WindowText().size());
   SetSel(end, end);
   NotifyEngine();
@@ -312,8 +361,19 @@ void CUXCtlSpinEdit::OnChar(UINT ch, UINT, UINT) {
   if (ch >= '0' && ch <= '9') {
     int start = 0, end = 0;
     GetSel(start, end);
-    const int length = static_cast<int>(WindowText().size());
+    std::string text = WindowText();
+    const int length = static_cast<int>(text.size());
     const bool inDecimals = m_nDecimals > 0 && start == end && length - m_nDecimals <= start;
+    // In the decimals a digit takes the place of the one after the caret.
+    if (inDecimals && start < length && zb_ctl::IsDigitChar(static_cast<unsigned char>(text[static_cast<size_t>(start)])))
+      end = start + 1;
+    std::string typed = text;
+    typed.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), 1, static_cast<char>(ch));
+    if (!Takes(PlainNumber(typed))) {
+      Refuse();
+      return;
+    }
+    SetSel(start, end);
     TypeChar(ch);
     if (inDecimals) SetSel(start + 1, start + 1);
     return;
@@ -326,34 +386,35 @@ void CUXCtlSpinEdit::OnChar(UINT ch, UINT, UINT) {
     const size_t point = WindowText().find('.');
     const int at = point == std::string::npos ? 0 : static_cast<int>(point) + 1;
     SetSel(at, at);
+    return;
   }
+  // A point in a whole number, a letter, a sign: refused as typed.
+  if (ch >= 0x20) Refuse();
 }
 
 void CUXCtlSpinEdit::OnKillFocus(CWnd*) {
+  // Leaving the field writes its number in full (the decimals padded);
+  // it never puts another number in place of the one typed, nor one into
+  // an empty field.
   const std::string text = PlainNumber(WindowText());
-  if (text.empty()) {
-    Reset();
-  } else {
+  if (!text.empty() && m_nDecimals > 0 && Takes(text)) {
+    const double value = std::atof(text.c_str());
     std::string out;
-    if (m_nDecimals < 1) {
-      int value = std::atoi(text.c_str());
-      if (m_bRangeCheck && (value < m_nMin || value > m_nMax)) value = m_nMin;
-      out = zb_ctl::IntText(value);
+    if (value == 0) {
+      char buffer[200];
+      std::snprintf(buffer, sizeof buffer, "0.%0*d", std::min(m_nDecimals, 90), 0);
+      out = buffer;
     } else {
-      const double value = ClampReal(std::atof(text.c_str()));
-      if (value == 0) {
-        char buffer[200];
-        std::snprintf(buffer, sizeof buffer, "0.%0*d", std::min(m_nDecimals, 90), 0);
-        out = buffer;
-      } else {
-        out = zb_ctl::Printf("%.*f", m_nDecimals, value);
-      }
+      out = zb_ctl::Printf("%.*f", m_nDecimals, value);
     }
     out = WithCommas(out, m_bComma);
-    if (out.size() <= kMaxFormatted) {
+    if (out.size() <= kMaxFormatted && out != WindowText()) {
       m_bBusy = 1;
       SetWindowText(out.c_str());
+      WriteParent(out);
       m_bBusy = 0;
+      Hold();
+      NotifyEngine();
     }
   }
   Default();

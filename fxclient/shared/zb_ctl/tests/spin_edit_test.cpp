@@ -3,6 +3,7 @@
 // format messages, and the engine control's value kept in step.
 #include "ZbCtlScreen.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/sound.h"
 #include "platform/win.h"
 #include "zb_ctl/SpinEdits.h"
 #include "zb_ctl/SpinHandlers.h"
@@ -11,6 +12,7 @@
 #include "platform/mfc/app.h"
 #include <cstring>
 #include <optional>
+#include <utility>
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -24,6 +26,23 @@ class SpinEdits : public zbtest::ZbCtlScreen {
     ASSERT_NE(Open("spin", ScreenFile("spin_edits.zsx")), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
+    previousBeep_ = platform::SetBeepHook([this](UINT) { ++beeps_; });
+  }
+  void TearDown() override {
+    platform::SetBeepHook(previousBeep_);
+    zbtest::ZbCtlScreen::TearDown();
+  }
+  // The beeps since the last call.
+  int Beeps() { return std::exchange(beeps_, 0); }
+  static void Paste(CWnd* edit, const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    edit->SendMessage(WM_PASTE);
   }
   IUXControl* Cell(const char* table) {
     IUXCtlTable* t = Find<IUXCtlTable>(table, IID_IUXCtlTable);
@@ -76,6 +95,10 @@ class SpinEdits : public zbtest::ZbCtlScreen {
     edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return static_cast<int>(start);
   }
+
+ private:
+  int beeps_ = 0;
+  platform::BeepHook previousBeep_;
 };
 
 TEST_F(SpinEdits, EachFieldGetsItsClassAndSettingsFromItsTable) {
@@ -141,38 +164,73 @@ TEST_F(SpinEdits, TheSpinEditStepsWithinItsRangeAndFormsWhatIsTyped) {
   EXPECT_EQ(TextOf(qty), "100") << "stepping up from the maximum stays";
   qty->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
   EXPECT_EQ(TextOf(qty), "99");
+  Beeps();
   SetText(qty, "150", 3);
-  EXPECT_EQ(TextOf(qty), "100") << "a text above the range is clamped as it changes";
+  EXPECT_EQ(TextOf(qty), "99") << "a text above the range is refused whole, never clamped";
+  EXPECT_EQ(Text(table, true), "99");
+  EXPECT_EQ(Beeps(), 1);
   qty->SendMessage(WM_KILLFOCUS);
-  EXPECT_EQ(TextOf(qty), "100");
+  EXPECT_EQ(TextOf(qty), "99");
 
-  // Keys: digits in, letters and signs out, a pasted text only its digits.
+  // Keys: digits in; a point, a letter, a sign or a digit past the maximum
+  // refused as typed, with a beep each, the text as it was; an emptied
+  // field stays empty (never put back to the minimum, here or on leaving).
   struct Case {
     const char* start;
     int caret;
     const char* typed;
     const char* want;
+    int beeps;
   } cases[] = {
-      {"1", 1, "2", "12"},      {"12", 2, "a-+,", "12"}, {"12", 2, "\b", "1"},
-      {"1", 1, "\b", "1"},      {"5", 1, "0", "50"},     {"50", 2, "0", "100"},
+      {"1", 1, "2", "12", 0},     {"12", 2, "a-+,", "12", 4}, {"12", 2, "\b", "1", 0},  {"1", 1, "\b", "", 0},
+      {"1", 1, ".5", "15", 1},    {"", 0, "x1.5", "15", 2},   {"5", 1, "0", "50", 0},   {"50", 2, "0", "50", 1},
+      {"10", 2, "0", "100", 0},   {"", 0, "0", "0", 0},
   };
   for (const Case& c : cases) {
     SetText(qty, c.start, c.caret);
+    Beeps();
     Type(qty, c.typed);
     EXPECT_EQ(TextOf(qty), c.want) << c.start << " + " << c.typed;
     EXPECT_EQ(Text(table, true), c.want) << c.start << " + " << c.typed;
+    EXPECT_EQ(Beeps(), c.beeps) << c.start << " + " << c.typed;
   }
-  SetText(qty, "3", 1);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const std::string pasted = "a1\x82\x4F" "2-";  // a letter, "1", a full-width "0", "2", a sign
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
-  std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
-  GlobalUnlock(block);
-  SetClipboardData(CF_TEXT, block);
-  CloseClipboard();
-  qty->SendMessage(WM_PASTE);
-  EXPECT_EQ(TextOf(qty), "100") << "only the digits typed: 312, then clamped";
+  SetText(qty, "", 0);
+  qty->SendMessage(WM_KILLFOCUS);
+  EXPECT_EQ(TextOf(qty), "") << "leaving an empty field leaves it empty";
+  EXPECT_EQ(Text(table, true), "");
+
+  // A paste is taken whole or refused whole (one beep), never filtered to
+  // its digits; so is a text set from outside.
+  struct Pasted {
+    const char* start;
+    const char* pasted;
+    const char* want;
+    int beeps;
+  } pastes[] = {
+      {"1", "2", "12", 0},
+      {"", "100", "100", 0},
+      {"3", "1.5", "3", 1},
+      {"3", "x15", "3", 1},
+      {"3", "a1\x82\x4F" "2-", "3", 1},  // a letter, "1", a full-width "0", "2", a sign
+      {"3", "15\r\n", "3", 1},
+      {"", "1.5", "", 1},
+      {"9", "99", "9", 1},  // 999 is past the maximum
+  };
+  for (const Pasted& p : pastes) {
+    SetText(qty, p.start, static_cast<int>(std::strlen(p.start)));
+    Beeps();
+    Paste(qty, p.pasted);
+    EXPECT_EQ(TextOf(qty), p.want) << p.start << " + paste " << p.pasted;
+    EXPECT_EQ(Text(table, true), p.want) << p.start << " + paste " << p.pasted;
+    EXPECT_EQ(Beeps(), p.beeps) << p.start << " + paste " << p.pasted;
+  }
+  SetText(qty, "7", 1);
+  for (const char* set : {"1.5", "x1", "1,5a", "-3"}) {
+    SetText(qty, set, 0);
+    EXPECT_EQ(TextOf(qty), "7") << "set " << set;
+    EXPECT_EQ(Text(table, true), "7") << "set " << set;
+    EXPECT_EQ(Text(Cell("qty"), true), "7") << "the engine's edit keeps it too: " << set;
+  }
 
   // Decimals with separators.
   auto* amount = EditOf<CUXCtlSpinEdit>("amount");
@@ -183,14 +241,26 @@ TEST_F(SpinEdits, TheSpinEditStepsWithinItsRangeAndFormsWhatIsTyped) {
   EXPECT_EQ(TextOf(amount), "1,234.50") << "leaving the field pads the decimals";
   SetText(amount, "1234", 4);
   EXPECT_EQ(TextOf(amount), "1,234.00");
+  Beeps();
   SetText(amount, "2.345", 5);
-  EXPECT_EQ(TextOf(amount), "2.34") << "cut after the last decimal";
+  EXPECT_EQ(TextOf(amount), "1,234.00") << "more decimals than the field keeps: refused, not cut";
+  EXPECT_EQ(Beeps(), 1);
+  SetText(amount, "2.34", 4);
   amount->SendMessage(WM_KEYDOWN, VK_UP, 1);
   EXPECT_EQ(TextOf(amount), "2.39") << "a step of five in the last decimal";
+  SetText(amount, "2.39", 3);
+  Type(amount, "7");
+  EXPECT_EQ(TextOf(amount), "2.37") << "a digit in the decimals takes the place of the one after the caret";
+  EXPECT_EQ(Caret(amount), 4);
+  Type(amount, "1");
+  EXPECT_EQ(TextOf(amount), "2.37") << "no third decimal";
+  EXPECT_EQ(Beeps(), 1);
   SetText(amount, "", 0);
-  EXPECT_EQ(TextOf(amount), "0.00") << "an empty field is reset";
+  EXPECT_EQ(TextOf(amount), "") << "an emptied field stays empty";
+  SetText(amount, "1.25", 1);
   Type(amount, ".");
   EXPECT_EQ(Caret(amount), 2) << "a point moves the caret behind the point";
+  EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(SpinEdits, HoldingASpinButtonRepeatsFromTheSixthTick) {
@@ -303,19 +373,47 @@ TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
   price->SendMessage(CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
   EXPECT_DOUBLE_EQ(price->GetMaxValue(), 999.999);
   EXPECT_EQ(price->GetScale(), 1000.0f);
+  // What the keys, a paste and a set text leave in the field: a second
+  // point, a letter, a decimal past the pair's and a 20th character are
+  // refused with a beep; an emptied field stays empty (never "0").
   struct Case {
     const char* start;
     const char* typed;
     const char* want;
+    int beeps;
   } cases[] = {
-      {"0", "1", "1"}, {"1", ".5", "1.5"}, {"1.5", ".", "1.5"}, {"12", "a-", "12"}, {"1", "\b", "0"},
-      {"1234567890123456789", "1", "1234567890123456789"},
+      {"0", "1", "1", 0},        {"1", ".5", "1.5", 0},      {"1.5", ".", "1.5", 1},  {"12", "a-", "12", 2},
+      {"1", "\b", "", 0},        {"", "155.1234", "155.123", 1}, {"", "155.5x", "155.5", 1}, {"", "1..5", "1.5", 1},
+      {"1234567890123456789", "1", "1234567890123456789", 1},
   };
   for (const Case& c : cases) {
     SetText(price, c.start, static_cast<int>(std::strlen(c.start)));
+    Beeps();
     Type(price, c.typed);
     EXPECT_EQ(TextOf(price), c.want) << c.start << " + " << c.typed;
     EXPECT_EQ(Text(table, true), c.want) << c.start << " + " << c.typed;
+    EXPECT_EQ(Beeps(), c.beeps) << c.start << " + " << c.typed;
+  }
+  struct Whole {
+    const char* start;
+    const char* text;
+    bool pasted;  // else set from outside
+    const char* want;
+  } wholes[] = {
+      {"", "156.049", true, "156.049"}, {"", "156.0491", true, ""},     {"1.5", "15a", true, "1.5"},
+      {"", "1.2.3", true, ""},             {"1.5", "156.049", false, "156.049"}, {"1.5", "156.0491", false, "1.5"},
+      {"1.5", "x", false, "1.5"},          {"1.5", "", false, ""},
+  };
+  for (const Whole& w : wholes) {
+    SetText(price, w.start, static_cast<int>(std::strlen(w.start)));
+    Beeps();
+    if (w.pasted)
+      Paste(price, w.text);
+    else
+      SetText(price, w.text, 0);
+    EXPECT_EQ(TextOf(price), w.want) << w.start << (w.pasted ? " + paste " : " set ") << w.text;
+    EXPECT_EQ(Text(table, true), w.want) << w.start << (w.pasted ? " + paste " : " set ") << w.text;
+    EXPECT_EQ(Beeps(), std::string(w.want) == w.text ? 0 : 1) << w.text;
   }
   // After a refused 20th character the next change is handled.
   SetText(price, "42", 2);
@@ -334,9 +432,10 @@ TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
   EXPECT_EQ(TextOf(limit), "999.998");
   SetText(limit, "1.5", 3);
   limit->SendMessage(WM_KEYDOWN, VK_UP, 0);
-  EXPECT_EQ(TextOf(limit), "1.5") << "a key without repeat count or flags is left to the edit";
+  EXPECT_EQ(TextOf(limit), "1.501") << "a key without a repeat count is one press: completed, then stepped";
+  limit->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
   limit->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
-  EXPECT_EQ(TextOf(limit), "1.501") << "completed to the decimals, then stepped";
+  EXPECT_EQ(TextOf(limit), "1.501");
   EXPECT_EQ(Text(Find("limit"), true), "1.501");
   OnSpinBtnDown(Button("limit", 1));
   EXPECT_EQ(TextOf(limit), "1.502");
@@ -497,6 +596,7 @@ TEST_F(OrderFields, TheFirstPressOfAnEmptyPriceFieldFillsItWithTheRate) {
   auto* bid = dynamic_cast<CUXCtlSpinEditNew*>(EditOf("bid"));
   ASSERT_NE(bid, nullptr);
   IUXControl* table = Find("bid");
+  PutText(Find("symbol"), "USD/JPY", true);  // the field takes the pair's decimals
   PriceRecord record;
   record.Put(10, 151234);
   record.Put(27, 151240);

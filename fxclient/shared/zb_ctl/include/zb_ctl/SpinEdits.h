@@ -35,6 +35,10 @@ class ZB_CTL_EXPORT CUXCtlNumEdit : public CEdit {
   virtual int SetEditValue(const char* text, int flag) = 0;
   // The settings text: "decimals;step;true|false;range;min;max;repeat|...".
   void ApplySettings(const std::string& settings);
+  // Whether the edit takes `plain` (a text without separators) as its
+  // text: empty, or digits with at most one point and no more decimals
+  // than it keeps, within its maximum when the range is checked.
+  virtual bool Takes(const std::string& plain) const;
 
   void SetParentCtrl(IUXControl* parent) { m_pParentCtrl = parent; }
   IUXControl* GetParentCtrl() const { return m_pParentCtrl; }
@@ -51,7 +55,10 @@ class ZB_CTL_EXPORT CUXCtlNumEdit : public CEdit {
 
  protected:
   CUXCtlNumEdit(int minimum, int maximum) : m_nMin(minimum), m_nMax(maximum) {}
-  void PreSubclassWindow() override { m_pfnPrevious = m_pfnSuper; }
+  void PreSubclassWindow() override {
+    m_pfnPrevious = m_pfnSuper;
+    Hold();
+  }
   void PostNcDestroy() override { delete this; }
   // A host of the window library hands the edit's notifications back here:
   // they come to the window as the reflected message, as from the engine.
@@ -77,9 +84,16 @@ class ZB_CTL_EXPORT CUXCtlNumEdit : public CEdit {
   // and with separators; empty when it would not fit a formatted text.
   std::string SteppedText(int delta) const;
   double ClampReal(double value) const;
-  // A pasted text goes through the character handling byte by byte, so
-  // that only what a key could type gets in.
+  // A pasted text goes through the character handling byte by byte; when
+  // any byte is refused the whole paste is, and the field keeps its text.
   void PasteThroughKeys();
+  // A key or text the edit does not take: the desktop's beep (one for a
+  // whole paste), and the text stays as it was.
+  void Refuse();
+  // The text the edit held last put back: window, parent and engine.
+  void RestoreHeld();
+  // The window text is what the edit holds now.
+  void Hold() { m_sHeld = WindowText(); }
   // Keys of this window layer that the edits handle as characters: the
   // backspace (delivered as a key only), and paste.
   bool KeyAsCharacter(UINT key);
@@ -102,6 +116,10 @@ class ZB_CTL_EXPORT CUXCtlNumEdit : public CEdit {
   UINT_PTR m_nRepeatTimer = 0;
   int m_nRepeatTicks = 0;
   WNDPROC m_pfnPrevious = nullptr;
+  // The last text the edit took, put back when a text it refuses is set.
+  std::string m_sHeld;
+  int m_bPasting = 0;
+  int m_bRefused = 0;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -175,6 +193,7 @@ class ZB_CTL_EXPORT CUXCtlEditPrice : public CUXCtlNumEdit {
  public:
   CUXCtlEditPrice() : CUXCtlNumEdit(0, 0) {}
   int SetEditValue(const char* text, int flag) override;
+  bool Takes(const std::string& plain) const override;
   double GetMaxValue() const { return m_dMaxValue; }
   float GetScale() const { return m_fScale; }
 
