@@ -37,7 +37,7 @@ struct PriceClick {
 
 // The order of the book last booked: its symbol, side and price.
 struct Booked {
-  std::string symbol, side, price;
+  std::string symbol, side, price, quantity;
 };
 Booked LastBooked(Server& server) {
   const std::vector<std::string> orders = BookedOrders(server);
@@ -50,7 +50,7 @@ Booked LastBooked(Server& server) {
     at = space == std::string::npos ? space : space + 1;
   }
   // ORDER <number> <code> <account> <symbol> <side> <quantity> <price> ...
-  if (words.size() > 7) b = {words[4], words[5], words[7]};
+  if (words.size() > 7) b = {words[4], words[5], words[7], words[6]};
   return b;
 }
 
@@ -290,7 +290,9 @@ namespace {
 constexpr int kSingleTabX = 31, kOcoTabX = 115, kStreamingTabX = 190, kTabsY = 102;
 constexpr int kOcoBuyX = 136, kOcoBuyY = 132, kOcoLimitY = 194, kOcoStopY = 222;
 
-constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08, kTabKey = 0x09;
+constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08, kTabKey = 0x09, kUpKey = 0x26, kDownKey = 0x28;
+// The quantity's spin buttons.
+constexpr int kQuantityUpX = 152, kQuantityDownX = 168;
 
 // The field at (x, y) emptied and given `text`, as a user types over it.
 bool TypeOver(FxSession& user, uintptr_t screen, int x, int y, const std::string& text) {
@@ -305,16 +307,34 @@ struct BadInput {
   const char* quantity;  // typed over the quantity
   const char* price;     // typed over the single tab's price, unless null
   bool oco;              // an OCO buy with its limit and stop on the wrong sides instead
-  const char* text;      // the box's text
+  const char* text;      // the box's text, or null: the fields took what they show and the order goes to its confirmation
+  const char* shown;     // what the field typed last holds, its refused keys left out (null: as typed)
 };
+
+// The pixels of the field around (x, y) in the two pictures of the
+// screen at `origin` that differ.
+int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin) {
+  int differ = 0;
+  for (int dy = -7; dy <= 7; ++dy)
+    for (int dx = -40; dx <= 28; ++dx) {
+      const QPoint p = origin + QPoint(x + dx, y + dy);
+      if (a.valid(p) && b.valid(p) && a.pixel(p) != b.pixel(p)) ++differ;
+    }
+  return differ;
+}
 
 }  // namespace
 
 // What the new order screen refuses before anything is sent, on each
-// edition: a quantity that is no whole number of units above 0, a price
-// left empty or off the pair's decimals, an OCO pair on the wrong sides of
-// the market. Each refusal is a box with its text and no check reaches the
-// server; the order that follows, sound, goes through.
+// edition. The quantity and price fields refuse at the key what they do
+// not take (a point in the whole number of units, a letter, a decimal past
+// the pair's), with a beep: the field shows exactly what it holds, the
+// same as when only the keys it took were typed (compared on the X
+// screen), and that goes to the confirmation, which the user closes
+// without ordering. A quantity that is no number of units above 0, an
+// empty price, an OCO pair on the wrong sides of the market are refused
+// in a box with its text and no check reaches the server. Nothing is
+// ordered.
 TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -324,20 +344,25 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
   };
   const char* kQuantity = "数量を正しく入力してください。";
   const char* kPrice = "価格を正しく入力してください。";
+  const char* kSound = "150.000";  // a buy limit below the market
   const BadInput inputs[] = {
-      {"zero", "0", nullptr, false, kQuantity},
-      {"fraction", "1.5", nullptr, false, kQuantity},
-      {"letter", "x1.5", nullptr, false, kQuantity},
-      {"empty_quantity", "", nullptr, false, kQuantity},
-      {"empty_price", "1", "", false, kPrice},
-      {"extra_decimals", "1", "155.1234", false, kPrice},
-      {"no_number", "1", "155.5x", false, kPrice},
-      {"oco_sides", "1", nullptr, true, "OCO注文の指値と逆指値の価格が逆です。"},
+      {"zero", "0", kSound, false, kQuantity, nullptr},
+      {"fraction", "1.5", kSound, false, nullptr, "15"},
+      {"letter", "x1.5", kSound, false, nullptr, "15"},
+      {"empty_quantity", "", kSound, false, kQuantity, nullptr},
+      {"empty_price", "1", "", false, kPrice, nullptr},
+      {"extra_decimals", "1", "155.1234", false, nullptr, "155.123"},
+      {"no_number", "1", "155.5x", false, nullptr, "155.5"},
+      {"oco_sides", "1", nullptr, true, "OCO注文の指値と逆指値の価格が逆です。", nullptr},
   };
   for (const Edition& e : editions) {
     SCOPED_TRACE(e.name);
     FxSession user(std::string("bad_input_") + e.name + "_" + display.name, display.xscreen);
     ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    // In single-window mode the screen is a window of its own on the X
+    // screen, where its fields are found in the pictures.
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+    ASSERT_TRUE(user.Settle());
     const std::set<uintptr_t> shown = user.Shown();
     ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
     const uintptr_t order = user.Opened(shown, "新規注文", e.market[0] == '2' ? "RECV 2807 " : "RECV 2704 ",
@@ -346,6 +371,12 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
     // Both tabs show the market the order is made against.
     ASSERT_TRUE(user.Received(e.market[0] == '2' ? 2807 : 2704, 0));
     ASSERT_TRUE(user.Settle());
+    QPoint origin;
+    if (display.xscreen) {
+      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
+      ASSERT_TRUE(w.viewable) << "the order screen on the X screen";
+      origin = QPoint(w.x, w.y);
+    }
     user.Picture(std::string(e.name) + "_single_tab");
     ASSERT_TRUE(user.Click(order, kStreamingTabX, kTabsY));
     ASSERT_TRUE(user.Settle());
@@ -355,6 +386,16 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
     for (const BadInput& b : inputs) {
       SCOPED_TRACE(b.step);
       const std::string step = std::string(e.name) + "_" + b.step;
+      const bool inPrice = b.price && b.shown && std::string(b.quantity) == "1";
+      const int fieldX = inPrice ? kPriceX : kQuantityX, fieldY = inPrice ? kPriceY : kQuantityY;
+      // The field with only the keys it takes typed, pictured with the
+      // keys gone to the next field (no caret in it).
+      fs::path reference;
+      if (b.shown) {
+        ASSERT_TRUE(TypeOver(user, order, fieldX, fieldY, b.shown));
+        ASSERT_TRUE(user.Key(order, kTabKey) && user.Settle());
+        reference = user.PictureFile(step + "_as_taken");
+      }
       ASSERT_TRUE(TypeOver(user, order, kQuantityX, kQuantityY, b.quantity));
       if (b.price) {
         ASSERT_TRUE(TypeOver(user, order, kPriceX, kPriceY, b.price));
@@ -367,18 +408,70 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
         ASSERT_TRUE(TypeOver(user, order, kPriceX, kOcoLimitY, "300.000"));
         ASSERT_TRUE(TypeOver(user, order, kPriceX, kOcoStopY, "1.000"));
       }
-      user.Picture(step);
+      ASSERT_TRUE(user.Key(order, kTabKey) && user.Settle());
+      const fs::path typed = user.PictureFile(step);
+      if (!reference.empty() && !typed.empty() && !qntest::kUnderSanitizers) {
+        const QImage a(QString::fromStdString(reference.string())), t(QString::fromStdString(typed.string()));
+        ASSERT_FALSE(a.isNull() || t.isNull());
+        EXPECT_EQ(FieldDiffers(a, t, fieldX, fieldY, origin), 0) << "the field shows " << b.shown << " (screen at " << origin.x() << "," << origin.y() << ")";
+      }
       const std::set<uintptr_t> before = user.Shown();
       const size_t heard = user.server().Transcript().size();
       const size_t logged = user.Log().size();
-      ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
-      EXPECT_EQ(user.AnswerBox(before, "エラー", step, logged), b.text);
-      user.server().Ask("dump orders");  // what the client sent before now has been heard
-      EXPECT_EQ(user.server().Transcript().find("RECV 816", heard), std::string::npos) << "a check was sent";
+      if (b.text) {
+        ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+        EXPECT_EQ(user.AnswerBox(before, "エラー", step, logged), b.text);
+        user.server().Ask("dump orders");  // what the client sent before now has been heard
+        EXPECT_EQ(user.server().Transcript().find("RECV 816", heard), std::string::npos) << "a check was sent";
+      } else {
+        const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", step + "_confirm");
+        ASSERT_NE(confirm, 0u) << "what the fields hold goes to the confirmation";
+        ASSERT_TRUE(user.Close(confirm, step + "_confirm"));
+      }
+      user.server().Ask("dump orders");
+      EXPECT_EQ(user.server().Transcript().find("RECV 806", heard), std::string::npos) << "an order was sent";
+      EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
     }
     ASSERT_TRUE(user.Close(order, std::string(e.name) + "_new_order"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
+}
+
+// The quantity steps by one unit with the arrow keys and its spin
+// buttons, and the price by the pair's price unit (USD/JPY: 0.001); an
+// arrow in the empty price first puts the market there. What the steps
+// left goes to the confirmation.
+TEST_P(FxUserPath, TheQuantityAndPriceStepByTheirUnitsWithArrowsAndSpinButtons) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("order_steps_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}));
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2704 ", "steps_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Received(2704, 0));
+  ASSERT_TRUE(TypeOver(user, order, kQuantityX, kQuantityY, "3"));
+  ASSERT_TRUE(user.Key(order, kUpKey) && user.Key(order, kUpKey) && user.Key(order, kDownKey) && user.Settle());
+  user.Picture("steps_quantity_4");
+  // The spin buttons: up twice, down once.
+  for (int x : {kQuantityUpX, kQuantityUpX, kQuantityDownX}) ASSERT_TRUE(user.Click(order, x, kQuantityY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("steps_quantity_5");
+  ASSERT_TRUE(TypeOver(user, order, kPriceX, kPriceY, "150.125"));
+  ASSERT_TRUE(user.Key(order, kUpKey) && user.Key(order, kUpKey) && user.Settle());
+  user.Picture("steps_price_150_127");
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "steps_confirm");
+  ASSERT_NE(confirm, 0u);
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "steps_done"), "注文を受け付けました。");
+  const Booked b = LastBooked(user.server());
+  EXPECT_EQ(b.price, "150.127") << "two steps of the price unit up";
+  EXPECT_EQ(b.quantity, "5") << "3, two steps up and one down by key, as many by button";
+  ASSERT_TRUE(user.Close(order, "steps_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
 

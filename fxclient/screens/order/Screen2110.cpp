@@ -2,6 +2,7 @@
 // recompute the automatic prices, order types show the rows they need, the
 // IFD second leg follows the first leg; and the presets of each tab from
 // the user's trade options when the tab is created.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,10 +12,12 @@
 #include "scrorder/OrderPrices.h"
 #include "scrorder/Screen2110.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_ctl/SpinHandlers.h"
 #include "zb_ctl/SymbolBar.h"
 #include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_utl/ZBConfig.h"
+#include "zb_shm/ZBShm.h"
 
 namespace {
 
@@ -258,6 +261,42 @@ SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
 
 // ---- Tab presets ----
 
+namespace scrorder {
+
+void GivePriceFormats(IUXControl* from) {
+  static constexpr const char* kPriceFields[] = {"edtPrc",  "edtLmtPrc", "edtStpPrc", "edtPrc1",  "edtPrc2",
+                                                 "edtLmt2", "edtStp2",   "edtPrcLmt", "edtPrcStp"};
+  zb_ctl::Held<IUXControl> market, symbol;
+  market.p = FindNear(from, "cmbMarket");
+  symbol.p = FindNear(from, "ctlCde");
+  if (!market || !symbol) return;
+  const std::string division = TextOf(market.p, &IUXControl::get_Value), code = TextOf(symbol.p, &IUXControl::get_Value);
+  if (division.empty() || code.empty()) return;
+  int digits = 0, decimals = -1, unit = 0;
+  Get_IntPointByCode(division[0], code.c_str(), &digits);
+  Get_DecPointByCode(division[0], code.c_str(), &decimals);
+  Get_PrcUnitByCode(division[0], code.c_str(), &unit);
+  if (decimals < 0) return;
+  // A master that gives no integer digits (its digits field holds the
+  // decimals alone) would hold the fields' steps below 10: they may then
+  // reach as far as a price of the field's 19 characters.
+  if (digits <= 0) digits = std::max(1, 18 - decimals);
+  auto give = [&](IUXControl* scope) {
+    for (const char* name : kPriceFields) {
+      Ctl field(scope, name);
+      if (field) zb_ctl::GiveNumberFormat(field.p, digits, decimals, unit);
+    }
+  };
+  give(from);
+  for (const char* name : kTabGates) {
+    zb_ctl::Held<IUXControl> gate;
+    gate.p = FindNear(from, name);
+    if (gate) give(gate.p);
+  }
+}
+
+}  // namespace scrorder
+
 SCRORDER_EXPORT int OnCreateOrderMain(IUXControl* control) {
   const _TRADE_OPT options = Options(control);
   Ctl symbol(control, "ctlCde"), quantity(control, "edtQty");
@@ -308,6 +347,7 @@ int PresetSingleLike(IUXControl* control, const _TRADE_OPT& options) {
 }  // namespace
 
 SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control) {
+  scrorder::GivePriceFormats(control);
   scrorder::SelectTypeAgain(control, "cmbOdrTp");
   const _TRADE_OPT options = Options(control);
   if (!PresetSingleLike(control, options)) return 0;
@@ -318,6 +358,7 @@ SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control) {
 }
 
 SCRORDER_EXPORT int OnCreateOCOOrder(IUXControl* control) {
+  scrorder::GivePriceFormats(control);
   const _TRADE_OPT options = Options(control);
   SetVisiblePricePattern(control, OptionText(options.szPattern).c_str());
   return PresetSingleLike(control, options);
@@ -337,6 +378,7 @@ SCRORDER_EXPORT int OnCreateStrmOrder(IUXControl* control) {
 }
 
 SCRORDER_EXPORT int OnCreateIFDoneOrder(IUXControl* control) {
+  scrorder::GivePriceFormats(control);
   scrorder::SelectTypeAgain(control, "OdrTp2");
   const _TRADE_OPT options = Options(control);
   SetVisiblePricePattern(control, OptionText(options.szPattern).c_str());
@@ -426,6 +468,7 @@ void TakeSideAndPrice(IUXControl* screen, const ExportMsg& msg) {
   OnSingleSide(radio.p);
   const int type = SingleGetPriceType(radio.p);
   if (price.empty() || type == 1) return;
+  scrorder::GivePriceFormats(screen);
   Ctl edit(gate.p, "edtPrc");
   if (!edit) return;
   scrorder::SetText(edit.p, &IUXControl::put_Value, price);

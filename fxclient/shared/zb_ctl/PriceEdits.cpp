@@ -122,6 +122,13 @@ void CUXCtlSpinEditNew::Step(int delta) {
   m_bBusy = 1;
   std::string text = WindowText();
   const double value = std::atof(text.c_str());
+  // A price above the largest the field steps to is left as it is: the
+  // step never puts another price in place of the one the user gave.
+  if (value * m_fScale > m_dMaxValue * m_fScale + 0.5) {
+    m_bBusy = 0;
+    Refuse();
+    return;
+  }
   if (value * m_fScale >= m_dMaxValue * m_fScale) {
     text = zb_ctl::Printf("%.*f", m_nDecimals, m_dMaxValue);
     SetEditValue(text.c_str(), 1);

@@ -79,6 +79,17 @@ int Attach(IUXControl* cell) {
   edit->SetLimitText(static_cast<UINT>(CUXCtlNumEdit::kMaxFormatted));
   if (!settings.empty()) edit->ApplySettings(settings);
   edit->SetParentCtrl(parent.p);
+  // The table and its edit hold one value from the start: a value the
+  // screen gave the table before its edit was made goes into the edit (or
+  // is refused there, and the table follows), else the edit's text into
+  // the table.
+  if (const std::string value = Value(parent.p); !value.empty()) {
+    edit->SetWindowText(value.c_str());
+  } else {
+    CString text;
+    edit->GetWindowText(text);
+    PutValue(parent.p, static_cast<const char*>(text));
+  }
   return 1;
 }
 
@@ -146,6 +157,15 @@ void CaptureFor(IUXControl* button, BOOL capture) {
 bool StepsUp(IUXControl* button) { return ValueOf(button, &IUXControl::get_Param) == "INC"; }
 
 }  // namespace
+
+namespace zb_ctl {
+
+void GiveNumberFormat(IUXControl* table, int32_t digits, int32_t decimals, int32_t unit) {
+  const int32_t format[3] = {digits, decimals, unit};
+  if (table) SendToEdit(table, CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
+}
+
+}  // namespace zb_ctl
 
 extern "C" {
 
@@ -252,17 +272,17 @@ int OnChangeDecPoint(IUXControl* control) {
     MsgBox(control, GetString("ERR_1000"), "\x83G\x83\x89\x81[", 16);
     return 1;
   }
-  int32_t format[3] = {0, 0, 0};  // integer digits, decimals, price unit
-  Get_IntPointByCode(division[0], code.c_str(), &format[0]);
-  Get_DecPointByCode(division[0], code.c_str(), &format[1]);
-  Get_PrcUnitByCode(division[0], code.c_str(), &format[2]);
+  int32_t digits = 0, decimals = 0, unit = 0;
+  Get_IntPointByCode(division[0], code.c_str(), &digits);
+  Get_DecPointByCode(division[0], code.c_str(), &decimals);
+  Get_PrcUnitByCode(division[0], code.c_str(), &unit);
   size_t at = 0;
   while (at <= names.size()) {
     const size_t semi = names.find(';', at);
     const std::string name = names.substr(at, semi == std::string::npos ? std::string::npos : semi - at).substr(0, 19);
     if (!name.empty()) {
       Held<IUXControl> table;
-      if (GetControl(control, name.c_str(), &table.p)) SendToEdit(table.p, CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
+      if (GetControl(control, name.c_str(), &table.p)) zb_ctl::GiveNumberFormat(table.p, digits, decimals, unit);
     }
     if (semi == std::string::npos) break;
     at = semi + 1;

@@ -73,9 +73,24 @@ class OrderKeys : public markettest::MarketScreen {
       }
       IUXControl* control = inTab ? In(w.gate, name) : Find(name);
       EXPECT_NE(control, nullptr) << name;
-      out.push_back(control);
+      out.push_back(StopOf(control));
     }
     return out;
+  }
+  // Where Tab stops for a named field: a quantity or price field with spin
+  // buttons is a table whose first cell is its edit.
+  static IUXControl* StopOf(IUXControl* control) {
+    IUXCtlTable* table = nullptr;
+    if (!control || control->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table)
+      return control;
+    IUnknown* cell = nullptr;
+    table->GetCell(0, 0, &cell);
+    table->Release();
+    IUXControl* edit = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&edit));
+    if (cell) cell->Release();
+    if (edit) edit->Release();  // the table keeps it
+    return edit ? edit : control;
   }
   // The control the screen's gateways record as the focused one.
   IUXControl* Focused() {
@@ -236,7 +251,7 @@ TEST_F(OrderKeys, TabGoesOnFromTheFieldClickedInto) {
     SCOPED_TRACE(w.file);
     ASSERT_TRUE(OpenScreen(w));
     const std::vector<IUXControl*> stops = Stops(w);
-    const auto quantity = std::find(stops.begin(), stops.end(), Find("edtQty"));
+    const auto quantity = std::find(stops.begin(), stops.end(), StopOf(Find("edtQty")));
     ASSERT_NE(quantity, stops.end());
     const HWND field = OwnWindowOf(*quantity);
     ASSERT_NE(field, nullptr);

@@ -430,6 +430,12 @@ TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
   EXPECT_EQ(end - start, 7u) << "and selects it";
   limit->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
   EXPECT_EQ(TextOf(limit), "999.998");
+  SetText(limit, "1500.5", 6);
+  Beeps();
+  limit->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  limit->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(TextOf(limit), "1500.5") << "a price above the maximum is never stepped to another";
+  EXPECT_EQ(Beeps(), 2);
   SetText(limit, "1.5", 3);
   limit->SendMessage(WM_KEYDOWN, VK_UP, 0);
   EXPECT_EQ(TextOf(limit), "1.501") << "a key without a repeat count is one press: completed, then stepped";

@@ -25,3 +25,13 @@ SCRORDER_EXPORT int OnRcvExpIn2110(IUXControl* control, intptr_t flag, intptr_t 
 // The information screens' module selects the symbol on the symbol bar;
 // 0 when that module or the symbol's button is missing.
 int put_CodeCtlValue(IUXControl* symbolBar, const char* code);
+
+namespace scrorder {
+
+// The pair's number format (the code master's integer digits, decimals and
+// price unit for the screen's market and pair) given to the price fields of
+// the tabs of the new order screen that holds `from`: they take the pair's
+// decimals and step by its price unit.
+void GivePriceFormats(IUXControl* from);
+
+}  // namespace scrorder
