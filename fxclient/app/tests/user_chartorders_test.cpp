@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 
 #include "UserPath.h"
@@ -23,6 +24,24 @@ constexpr int kAmendX = 480, kAmendY = 474;
 // The caption's data window and export buttons, in the chart screen's
 // client coordinates.
 constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
+// The caption's chart list and indicator tree buttons, the chart list's
+// line chart row and the indicator tree's Bollinger bands row, in their
+// windows' client coordinates.
+constexpr int kChartListX = 372, kToolSeriesX = 454;
+constexpr int kRowX = 60, kLineRowY = 28, kBollingerRowY = 108;
+
+// The pixels of the picture's plot area (of a chart screen opened first)
+// in the down candles' blue.
+int BlueCandlePixels(const fs::path& picture) {
+  const QImage image(QString::fromStdString(picture.string()));
+  int blue = 0;
+  for (int y = kPlotTop; y < kPlotBottom && y < image.height(); ++y)
+    for (int x = kPlotLeft; x < kPlotRight && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      blue += qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80 ? 1 : 0;
+    }
+  return blue;
+}
 // An empty place of the main window's screen area, in its client
 // coordinates.
 constexpr int kEmptyMainX = 900, kEmptyMainY = 700;
@@ -119,6 +138,42 @@ std::string APriceOnTheChartsScale(Server& server, std::string* close) {
   };
   if (close) *close = newest ? price(newest) : "";
   return lowest ? price((lowest + newest) / 2) : "";
+}
+
+// The chart menu's chart, opened and drawn; 0 when it did not open.
+uintptr_t OpenTheDrawnChart(FxSession& user) {
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  if (!user.ChooseFromMenu(kMenuChart, 0, "chart")) return 0;
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "chart");
+  if (!chart) return 0;
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart is drawn";
+  return user.Settle() ? chart : 0;
+}
+
+// The chart closed: the windows it opened go with it. The window that had
+// the keys went: a click on the main window's empty screen area makes it
+// the active one again before the program quits.
+void CloseTheChartWith(FxSession& user, uintptr_t chart, std::initializer_list<uintptr_t> windows) {
+  ASSERT_TRUE(user.Close(chart, "chart"));
+  for (uintptr_t window : windows)
+    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); })) << "goes with its chart";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kEmptyMainX, kEmptyMainY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The X screen pictured until the picture shows what `shows` looks for
+// (the chart draws what it was told once it has served its queue); the
+// pictures that did not show it are removed. False when none did.
+bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows) {
+  return user.WaitUntil([&] {
+    user.Picture(step);
+    if (shows(user.LastPicture())) return true;
+    fs::remove(user.LastPicture());
+    return false;
+  });
 }
 
 // A limit order of the chart's pair at `price` placed from the new order
@@ -256,14 +311,9 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   if (inherited) ::setenv("TMPDIR", kept.c_str(), 1);
   else ::unsetenv("TMPDIR");
   if (::testing::Test::HasFatalFailure()) return;
-  std::set<uintptr_t> before = user.Shown();
-  const size_t logged = user.Log().size();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart"));
-  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "chart");
+  const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
-  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart is drawn";
-  ASSERT_TRUE(user.Settle());
-  before = user.Shown();
+  std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
   const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
   ASSERT_NE(data, 0u) << "the data window opens";
@@ -296,14 +346,60 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   }
   ASSERT_TRUE(user.Settle());
   user.Picture("exported");
-  ASSERT_TRUE(user.Close(chart, "chart"));
-  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(data)); })) << "the data window goes with its chart";
-  // The window that had the keys went: a click on the main window's empty
-  // screen area makes it the active one again.
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {data}));
+}
+
+// The chart screen's caption opens the chart library's chart list and its
+// indicator tree, each in a window of its own beside the screen; a double
+// click on the list's first chart type draws the chart in that type, one on
+// the tree's first indicator adds it to the chart; both windows go with the
+// chart.
+TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_side_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, kChartListX, kCaptionToolY));
+  const uintptr_t list = user.Opened(before, "チャート一覧", nullptr, "chart_list");
+  ASSERT_NE(list, 0u) << "the chart list opens";
   ASSERT_TRUE(user.Settle());
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kEmptyMainX, kEmptyMainY));
+  user.Picture("chart_list");
+  const int candles = display.xscreen ? BlueCandlePixels(user.LastPicture()) : 0;
+  ASSERT_TRUE(user.DoubleClick(list, kRowX, kLineRowY));
   ASSERT_TRUE(user.Settle());
-  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  if (display.xscreen) {
+    EXPECT_GT(candles, 100) << "the candles before";
+    EXPECT_TRUE(PicturedOnceItShows(user, "chart_list_line",
+                                    [&](const fs::path& p) { return BlueCandlePixels(p) < candles / 10; }))
+        << "a line in place of the candles";
+  }
+
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, kToolSeriesX, kCaptionToolY));
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  ASSERT_NE(tree, 0u) << "the indicator tree opens";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("indicator_tree");
+  const fs::path without = user.LastPicture();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kBollingerRowY));
+  ASSERT_TRUE(user.Settle());
+  if (display.xscreen) {
+    const QImage a(QString::fromStdString(without.string()));
+    EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added", [&](const fs::path& p) {
+      const QImage b(QString::fromStdString(p.string()));
+      int changed = 0;
+      for (int y = kPlotTop; y < kPlotBottom && y < a.height() && y < b.height(); ++y)
+        for (int x = kPlotLeft; x < kPlotRight && x < a.width() && x < b.width(); ++x)
+          changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+      return changed > 200;
+    })) << "the bands drawn over the chart";
+  }
+
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
 }
 
 }  // namespace fxuser

@@ -13,6 +13,7 @@
 #include "platform/com/activeobject.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/dc.h"
+#include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 #include "scrchart/ChartUtil.h"
 #include "scrchart/CodeCtrl.h"
@@ -93,7 +94,105 @@ END_MESSAGE_MAP()
 
 CChartWrap::CChartWrap() : m_strModuleDir(GetModuleDir()) { HoldKeywords(); }
 
+// A top-level tool window holding one of the chart library's side windows
+// (the chart list or the tool-series tree) over its client area; the
+// choice made there comes back as a text that the chart host carries out.
+// Closing it hides it.
+class CChartSideWnd : public CWnd {
+ public:
+  static constexpr UINT kChoice = WM_USER + 301;
+  CChartSideWnd(CChartWrap* host, int kind) : host_(host), kind_(kind) {}
+  ~CChartSideWnd() override {
+    if (m_hWnd) DestroyWindow();
+  }
+  bool Make(const char* title, const RECT& beside) {
+    constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, nullptr, title, kStyle, beside.right + 4, beside.top, 220, 360,
+                  nullptr, nullptr))
+      return false;
+    return m_hWnd != nullptr;
+  }
+  void Hold(HWND inner) {
+    inner_ = inner;
+    Fit();
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case kChoice:
+        if (const auto* text = reinterpret_cast<const CString*>(lParam); text && host_) {
+          const std::string chosen = text->GetString();
+          if (kind_ == 0) {
+            int number = 0;
+            host_->CallChartFunction(chosen.c_str(), &number);
+          } else {
+            host_->AddSeries(chosen.c_str());
+          }
+        }
+        return 0;
+      case WM_SIZE:
+        Fit();
+        break;
+      case WM_CLOSE:
+        ShowWindow(SW_HIDE);
+        return 0;
+      default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  void Fit() {
+    if (!inner_ || !m_hWnd) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    ::SetWindowPos(inner_, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER);
+  }
+
+  CChartWrap* host_;
+  int kind_;
+  HWND inner_ = nullptr;
+};
+
+int CChartWrap::ShowSideWindow(int kind) {
+  if (kind < 0 || kind > 1 || !m_hChart) return 0;
+  std::unique_ptr<CChartSideWnd>& side = m_pSide[kind];
+  if (side && side->m_hWnd) {
+    side->ShowWindow(SW_SHOW);
+    ::SetWindowPos(side->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return 1;
+  }
+  using MakeSide = HWND (*)(HWND, const char*, int, int, const char*, int, int, const LOGFONT*);
+  auto make = ChartExport<MakeSide>(kind == 0 ? "SEF_GetChartList" : "SEF_GetToolSeries");
+  if (!make) return 0;
+  RECT beside{};
+  ::GetWindowRect(m_hChart, &beside);
+  side = std::make_unique<CChartSideWnd>(this, kind);
+  if (!side->Make(platform::Utf8ToSjis(kind == 0 ? "チャート一覧" : "指標一覧").c_str(), beside)) {
+    side.reset();
+    return 0;
+  }
+  // The list's command texts name their number after a bar, as the chart
+  // host's function calls read them; the tree's series texts are the
+  // kind, the key and the name, between bars.
+  const HWND inner = make(side->m_hWnd, "|", static_cast<int>(CChartSideWnd::kChoice), 0, "", 0, 0, nullptr);
+  if (!inner) {
+    side.reset();
+    return 0;
+  }
+  side->Hold(inner);
+  return 1;
+}
+
+HWND CChartWrap::SideWindow(int kind) const {
+  return kind >= 0 && kind <= 1 && m_pSide[kind] ? m_pSide[kind]->m_hWnd : nullptr;
+}
+
 CChartWrap::~CChartWrap() {
+  // The side windows hold windows of the chart library: they go first.
+  for (auto& side : m_pSide) side.reset();
   if (m_pDataHandler) m_pDataHandler->ResetAll();
   m_pDataHandler.reset();
   m_pFormat.reset();

@@ -454,6 +454,9 @@ int SendChartManagerCmd(IUXControl* control, void* data, int command) {
     case 9:
       if (host) host->OnChartState(3, 0);
       break;
+    case 15:
+      if (host && text) host->ShowSideWindow(std::atoi(text));
+      break;
     case 11:
       CopyUnitRecord(&unit->Edited(), &unit->Current());
       break;

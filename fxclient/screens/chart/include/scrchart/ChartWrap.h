@@ -12,6 +12,7 @@
 #include "platform/mfc/wnd.h"
 #include "scrchart/ChartCondition.h"
 
+class CChartSideWnd;
 class CComNode;
 class CCvtDataHandler;
 class CCvtFormat;
@@ -66,6 +67,12 @@ class CChartWrap : public CWnd {
   // called, any other name answers 0 and is logged.
   virtual int CallChartFunction(const char* text, int* number);
   virtual int ProcDType(int a, int b);
+  // The chart library's chart list (kind 0: a double click changes the
+  // chart type) or tool-series tree (kind 1: a double click adds the
+  // series) in a window of its own beside the screen; one that is open
+  // comes to the front. 1 when shown.
+  int ShowSideWindow(int kind);
+  HWND SideWindow(int kind) const;
   virtual int OnChartState(int kind, int unused);
   virtual int GetChartWnd(HWND* out);
   virtual int NotifyChart(LPARAM lParam);
@@ -160,6 +167,8 @@ class CChartWrap : public CWnd {
   std::string m_strConfigFile;
   std::string m_strUserDir;
   std::unique_ptr<RECT> m_pSizeRect;
+  // The side windows by kind; each goes with the chart.
+  std::unique_ptr<CChartSideWnd> m_pSide[2];
   int m_bAutoDelete = 1;
   int m_bShowOrder = 0;
   int m_bShowPosition = 0;
