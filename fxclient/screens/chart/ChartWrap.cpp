@@ -121,15 +121,8 @@ class CChartSideWnd : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case kChoice:
-        if (const auto* text = reinterpret_cast<const CString*>(lParam); text && host_) {
-          const std::string chosen = text->GetString();
-          if (kind_ == 0) {
-            int number = 0;
-            host_->CallChartFunction(chosen.c_str(), &number);
-          } else {
-            host_->AddSeries(chosen.c_str());
-          }
-        }
+        if (const auto* text = reinterpret_cast<const CString*>(lParam); text && host_)
+          host_->ChooseInSideWindow(kind_, text->GetString());
         return 0;
       case WM_SIZE:
         Fit();
@@ -184,6 +177,19 @@ int CChartWrap::ShowSideWindow(int kind) {
   }
   side->Hold(inner);
   return 1;
+}
+
+void CChartWrap::ChooseInSideWindow(int kind, const std::string& text) {
+  if (m_sideChoice) {
+    m_sideChoice(kind, text);
+    return;
+  }
+  if (kind == 0) {
+    int number = 0;
+    CallChartFunction(text.c_str(), &number);
+  } else {
+    AddSeries(text.c_str());
+  }
 }
 
 HWND CChartWrap::SideWindow(int kind) const {

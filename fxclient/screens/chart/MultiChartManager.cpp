@@ -320,6 +320,17 @@ int CMultiChartManager::ChangeShape(const char* text) {
   return 1;
 }
 
+int CMultiChartManager::ShowUnitControls() {
+  IUXGateWay* gate = nullptr;
+  if (!m_pUnit || !m_pHostCtrl || m_pHostCtrl->GetGateCtrl(&gate) != S_OK || !gate) return 0;
+  m_bReady = 0;
+  SendExport(gate, "reloadctrl", std::to_string(NumberOfUnitRecord(&m_pUnit->Current())));
+  SendExport(gate, "reloadctrl", "");
+  gate->Release();
+  m_bReady = 1;
+  return 1;
+}
+
 int CMultiChartManager::ReloadControls(_ST_CRT_UNIT* unit) {
   IUXGateWay* gate = nullptr;
   if (!m_pHostCtrl || !unit || m_pHostCtrl->GetGateCtrl(&gate) != S_OK || !gate) return 0;
@@ -455,7 +466,17 @@ int SendChartManagerCmd(IUXControl* control, void* data, int command) {
       if (host) host->OnChartState(3, 0);
       break;
     case 15:
-      if (host && text) host->ShowSideWindow(std::atoi(text));
+      if (!host || !text) break;
+      // A chart type chosen in the list is the unit's, as one chosen in
+      // the type bar, whose radio follows; a series is added.
+      host->SetSideChoice([manager, host](int kind, const std::string& chosen) {
+        if (kind != 0) {
+          host->AddSeries(chosen.c_str());
+        } else if (manager->ChangeShape(chosen.c_str())) {
+          manager->ShowUnitControls();
+        }
+      });
+      host->ShowSideWindow(std::atoi(text));
       break;
     case 11:
       CopyUnitRecord(&unit->Edited(), &unit->Current());

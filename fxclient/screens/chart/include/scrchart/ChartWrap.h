@@ -4,6 +4,7 @@
 // one chart control in itself through the library's SEF_* functions, owns
 // the chart's data handler and record format table, and forwards the
 // chart's notices (message 1124) to its sink, the chart's unit state.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ class CChartWrap : public CWnd {
   // comes to the front. 1 when shown.
   int ShowSideWindow(int kind);
   HWND SideWindow(int kind) const;
+  // What a choice in a side window does (kind, the window's text): by
+  // default the chart function is called or the series added; the screen's
+  // manager takes the choices to keep its own record and controls in step.
+  using SideChoice = std::function<void(int, const std::string&)>;
+  void SetSideChoice(SideChoice choose) { m_sideChoice = std::move(choose); }
+  void ChooseInSideWindow(int kind, const std::string& text);
   virtual int OnChartState(int kind, int unused);
   virtual int GetChartWnd(HWND* out);
   virtual int NotifyChart(LPARAM lParam);
@@ -169,6 +176,7 @@ class CChartWrap : public CWnd {
   std::unique_ptr<RECT> m_pSizeRect;
   // The side windows by kind; each goes with the chart.
   std::unique_ptr<CChartSideWnd> m_pSide[2];
+  SideChoice m_sideChoice;
   int m_bAutoDelete = 1;
   int m_bShowOrder = 0;
   int m_bShowPosition = 0;

@@ -73,6 +73,9 @@ class CMultiChartManager : public CSemi24HoursListener {
   // Sends the unit's record number to the screen's "reloadctrl" controls,
   // rewrites the input controls and requests the chart again.
   int ReloadControls(_ST_CRT_UNIT* unit);
+  // The screen's controls written from the unit's current record (the
+  // type bar's radio of its chart type among them), nothing asked again.
+  int ShowUnitControls();
   int RunOrderCommand(int command, const char* orderText, int quickOrder);
 
  protected:
