@@ -50,6 +50,30 @@ void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* or
   ASSERT_NE(*confirm, 0u);
 }
 
+void OpenTheOnePositionsSettlement(FxSession& user, uintptr_t* list, std::vector<std::string>* open, uintptr_t* settle) {
+  // The list's first row's tick and its settle button.
+  constexpr int kTickX = 28, kRowY = 99, kSettleButtonX = 545, kButtonsY = 43;
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "positions"));
+  *list = user.Opened(before, "建玉照会", "RECV 8365 ", "positions");
+  ASSERT_NE(*list, 0u);
+  *open = user.server().Ask("dump positions");
+  ASSERT_EQ(open->size(), 1u);
+  ASSERT_TRUE(user.Click(*list, kTickX, kRowY));
+  *settle = user.ClickOpens(*list, kSettleButtonX, kButtonsY, nullptr, "決済注文", "settle");
+  ASSERT_NE(*settle, 0u);
+}
+
+int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin) {
+  int differ = 0;
+  for (int dy = -7; dy <= 7; ++dy)
+    for (int dx = -40; dx <= 28; ++dx) {
+      const QPoint p = origin + QPoint(x + dx, y + dy);
+      if (a.valid(p) && b.valid(p) && a.pixel(p) != b.pixel(p)) ++differ;
+    }
+  return differ;
+}
+
 PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
   const std::string placed = "notice pop-up in at ";
   PopupPlacement p;

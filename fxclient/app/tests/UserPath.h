@@ -859,6 +859,16 @@ struct PopupPlacement {
 };
 PopupPlacement WaitForPlacement(FxSession& user, size_t from);
 
+// The position list opened by its menu item with tradepeer's one open
+// position, the position ticked and its settlement screen opened by the
+// list's settle button; the list in *list, the position book as tradepeer
+// dumps it in *open and the screen in *settle (a failure when one is missing).
+void OpenTheOnePositionsSettlement(FxSession& user, uintptr_t* list, std::vector<std::string>* open, uintptr_t* settle);
+
+// The pixels of the field around the client point (x, y) of the screen at
+// `origin` of the X screen that differ between two pictures of it.
+int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin);
+
 // Each screen opened by its item and closed again.
 void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);
 

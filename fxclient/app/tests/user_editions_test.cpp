@@ -23,7 +23,7 @@ constexpr int kVmotcButtonsY = 43, kVmotcTickAllX = 286, kVmotcAmendX = 627, kVm
 constexpr int kOrderPairX = 180;
 // The plain position list: the first row's tick box and the settle
 // button; the settlement screen's close button.
-constexpr int kFirstTickX = 28, kSettleX = 545, kSettleCloseX = 365, kSettleCloseY = 71;
+constexpr int kSettleCloseX = 365, kSettleCloseY = 71;
 
 // The order list of each edition with three working orders of the book:
 // its first row, a cell of it beyond the order number (where a double click
@@ -230,15 +230,9 @@ TEST_P(FxUserPath, TheSettlementScreenClosesByItsButtonAndLeavesThePositionOpen)
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("settle_close_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "0,1"));
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "positions"));
-  const uintptr_t list = user.Opened(before, "建玉照会", "RECV 8365 ", "positions");
-  ASSERT_NE(list, 0u);
-  const std::vector<std::string> open = user.server().Ask("dump positions");
-  ASSERT_EQ(open.size(), 1u);
-  ASSERT_TRUE(user.Click(list, kFirstTickX, kVmotcFirstOrderY));
-  const uintptr_t settle = user.ClickOpens(list, kSettleX, kVmotcButtonsY, nullptr, "決済注文", "settle");
-  ASSERT_NE(settle, 0u);
+  uintptr_t list = 0, settle = 0;
+  std::vector<std::string> open;
+  ASSERT_NO_FATAL_FAILURE(OpenTheOnePositionsSettlement(user, &list, &open, &settle));
   ASSERT_TRUE(user.ClickCloses(settle, kSettleCloseX, kSettleCloseY, "settle"));
   EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
   ASSERT_TRUE(user.Close(list, "positions"));

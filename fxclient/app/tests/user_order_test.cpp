@@ -311,17 +311,6 @@ struct BadInput {
   const char* shown;     // what the field typed last holds, its refused keys left out (null: as typed)
 };
 
-// The pixels of the field around (x, y) in the two pictures of the
-// screen at `origin` that differ.
-int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin) {
-  int differ = 0;
-  for (int dy = -7; dy <= 7; ++dy)
-    for (int dx = -40; dx <= 28; ++dx) {
-      const QPoint p = origin + QPoint(x + dx, y + dy);
-      if (a.valid(p) && b.valid(p) && a.pixel(p) != b.pixel(p)) ++differ;
-    }
-  return differ;
-}
 
 }  // namespace
 
@@ -474,6 +463,55 @@ TEST_P(FxUserPath, TheQuantityAndPriceStepByTheirUnitsWithArrowsAndSpinButtons) 
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+
+// The settlement screen of a position of 9 units: its quantity starts at
+// the position's and cannot go past it. An arrow up there beeps and leaves
+// 9, a digit that would make 10 out of 1 is refused and leaves 1 (both
+// pictured against the field with only those digits typed, on the X
+// screen). Closing the screen settles nothing.
+TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("settle_quantity_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "0,1"));
+  uintptr_t list = 0, settle = 0;
+  std::vector<std::string> open;
+  ASSERT_NO_FATAL_FAILURE(OpenTheOnePositionsSettlement(user, &list, &open, &settle));
+  ASSERT_TRUE(user.Settle());
+  QPoint origin;
+  if (display.xscreen) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("決済注文"));
+    ASSERT_TRUE(w.viewable) << "the settlement screen on the X screen";
+    origin = QPoint(w.x, w.y);
+  }
+  struct Step {
+    const char* name;
+    const char* typed;  // typed over the quantity, then
+    bool up;            // the arrow up pressed
+    const char* shown;  // what the field then holds
+  } steps[] = {{"up_at_the_position", "9", true, "9"}, {"past_the_position", "10", false, "1"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(TypeOver(user, settle, kQuantityX, kQuantityY, s.shown));
+    ASSERT_TRUE(user.Key(settle, kTabKey) && user.Settle());
+    const fs::path reference = user.PictureFile(std::string(s.name) + "_as_taken");
+    ASSERT_TRUE(TypeOver(user, settle, kQuantityX, kQuantityY, s.typed));
+    if (s.up) {
+      ASSERT_TRUE(user.Key(settle, kUpKey));
+    }
+    ASSERT_TRUE(user.Key(settle, kTabKey) && user.Settle());
+    const fs::path typed = user.PictureFile(s.name);
+    if (!reference.empty() && !typed.empty() && !qntest::kUnderSanitizers) {
+      const QImage a(QString::fromStdString(reference.string())), t(QString::fromStdString(typed.string()));
+      ASSERT_FALSE(a.isNull() || t.isNull());
+      EXPECT_EQ(FieldDiffers(a, t, kQuantityX, kQuantityY, origin), 0) << "the field shows " << s.shown;
+    }
+  }
+  ASSERT_TRUE(user.Close(settle, "settle"));
+  EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
+  ASSERT_TRUE(user.Close(list, "positions"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
 
 // The keyboard alone fills the new order: from the quantity clicked, Tab
 // goes through the side, new/settle, the order type to the price (eight

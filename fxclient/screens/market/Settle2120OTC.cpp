@@ -15,6 +15,7 @@
 #include "scrmarket/MarketSettle.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderSubmit.h"
+#include "scrorder/Screen2110.h"
 #include "scrorder/Screen2120.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_ctl/SpinHandlers.h"
@@ -53,6 +54,7 @@ int Received(IUXControl* sender, intptr_t message) {
       if (button) {
         OnCodeCtrlClick(button.p);
         code = value;
+        scrorder::GivePriceFormats(sender);
       }
       // The symbol of a settlement stays as the positions have it.
       symbol->EnableControl(VARIANT_FALSE);

@@ -263,7 +263,7 @@ SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
 
 namespace scrorder {
 
-void GivePriceFormats(IUXControl* from) {
+SCRORDER_EXPORT void GivePriceFormats(IUXControl* from) {
   static constexpr const char* kPriceFields[] = {"edtPrc",  "edtLmtPrc", "edtStpPrc", "edtPrc1",  "edtPrc2",
                                                  "edtLmt2", "edtStp2",   "edtPrcLmt", "edtPrcStp"};
   zb_ctl::Held<IUXControl> market, symbol;
@@ -288,7 +288,8 @@ void GivePriceFormats(IUXControl* from) {
     }
   };
   give(from);
-  for (const char* name : kTabGates) {
+  static constexpr const char* kGates[] = {"odrSingle", "odrIFD", "odrOCO", "SinSettle", "OCOSettle"};
+  for (const char* name : kGates) {
     zb_ctl::Held<IUXControl> gate;
     gate.p = FindNear(from, name);
     if (gate) give(gate.p);

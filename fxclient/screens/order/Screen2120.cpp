@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scrorder/OrderControls.h"
+#include "scrorder/Screen2110.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "scrorder/OrderSubmit.h"
@@ -101,6 +102,7 @@ SCRORDER_EXPORT int OnRcvExpIn2120(IUXControl* screen, intptr_t, intptr_t messag
       Ctl button(symbol.p, value.c_str());
       if (button) OnCodeCtrlClick(button.p);
       symbol->EnableControl(VARIANT_FALSE);
+      scrorder::GivePriceFormats(screen);
     } else if (name == "QTY") {
       Ctl quantity(screen, "edtQty");
       if (!quantity) continue;
@@ -116,6 +118,7 @@ SCRORDER_EXPORT int OnRcvExpIn2120(IUXControl* screen, intptr_t, intptr_t messag
 // them in the file.
 SCRORDER_EXPORT int OnCreateSingleSettle(IUXControl* panel) {
   if (!panel) return 0;
+  scrorder::GivePriceFormats(panel);
   scrorder::SelectTypeAgain(panel, "cmbOdrTp");
   return 1;
 }

@@ -812,8 +812,16 @@ TEST_F(SettlementScreen, TakesThePositionsFromTheExportMessage) {
 TEST_F(SettlementScreen, SettlesOnceAfterTheConfirmationAndNeverWithout) {
   const auto [number, p] = OpenFor();
   const size_t before = Orders().size();
-  // Above the positions' quantity: a message, nothing sent.
+  // Above the positions' quantity: the field refuses it whole and keeps
+  // the positions' quantity.
   Put(root_, "edtQty", std::to_string(p.qty + 1));
+  EXPECT_EQ(Text(root_, "edtQty"), std::to_string(p.qty));
+  // A quantity above it that reached the screen all the same (the field's
+  // table written past its edit): a message, nothing sent.
+  IUXControl* quantity = In(root_, "edtQty");
+  quantity->LockEvent(VARIANT_TRUE);
+  Put(root_, "edtQty", std::to_string(p.qty + 1));
+  quantity->LockEvent(VARIANT_FALSE);
   asked_ = 0;
   EXPECT_EQ(Press(), 0);
   EXPECT_EQ(asked_, 1);

@@ -30,8 +30,8 @@ namespace scrorder {
 
 // The pair's number format (the code master's integer digits, decimals and
 // price unit for the screen's market and pair) given to the price fields of
-// the tabs of the new order screen that holds `from`: they take the pair's
-// decimals and step by its price unit.
-void GivePriceFormats(IUXControl* from);
+// the tabs of the new order or settlement screen that holds `from`: they
+// take the pair's decimals and step by its price unit.
+SCRORDER_EXPORT void GivePriceFormats(IUXControl* from);
 
 }  // namespace scrorder
