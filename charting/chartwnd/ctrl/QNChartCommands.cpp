@@ -382,7 +382,7 @@ std::string CQuorvChartWnd::OverlayLabel(CQNChart* chart) {
   std::string title = indicator ? indicator->GetTitle() : std::string();
   if (title == "OHLC") title = m_objProp.GetChartStyleName(record ? record->m_nOHLCChartType : 0);
   if (m_objProp.m_mapOhlcProp.size() > 1 && record && record->m_pOHLCData)
-    title += "(" + record->m_pOHLCData->GetSymbolName() + "-" +
+    title += "(" + SymbolCaption(record->m_pOHLCData->GetSymbolName()) + "-" +
              m_objProp.GetPeriodText(static_cast<int>(record->m_pOHLCData->GetPeriodType()),
                                      record->m_pOHLCData->GetInterval()) +
              ")";

@@ -88,7 +88,7 @@ std::string CQuorvChartWnd::ChartCaption(CQNChart* chart, UINT suffixId) {
   std::string symbol;
   if (m_objProp.m_mapOhlcProp.size() > 1 && record && record->m_pOHLCData) {
     QN2::OHLCData* data = record->m_pOHLCData;
-    symbol = "(" + data->GetSymbolName() + "-" +
+    symbol = "(" + SymbolCaption(data->GetSymbolName()) + "-" +
              m_objProp.GetPeriodText(static_cast<int>(data->GetPeriodType()), data->GetInterval()) + ")";
   }
   return style + symbol + " " + suffix;

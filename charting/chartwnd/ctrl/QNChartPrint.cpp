@@ -104,7 +104,7 @@ void CQuorvChartWnd::DrawPrintPage(CDC* dc) {
   CRect rect(left, top + h, pageW - right, top + 2 * h);
   int header = top + 2 * h + h / 4;
   const BOOL withTitle = !m_objProp.m_strPrintTitle.empty() && m_objProp.m_bPrintTitle;
-  const std::string symbol = data->GetSymbolName() + "(" + data->GetSymbolCode() + ")";
+  const std::string symbol = SymbolCaption(data->GetSymbolName()) + "(" + data->GetSymbolCode() + ")";
   DrawLine(dc, withTitle ? m_objProp.m_strPrintTitle : symbol, rect, DT_CENTER | DT_VCENTER);
   dc->SelectObject(&body);
   const int step = h / 4 + TextHeight(dc);
@@ -141,12 +141,12 @@ void CQuorvChartWnd::DrawPrintHeader(CDC* dc, int headerStyle, int& header) {
              rect, DT_LEFT | DT_VCENTER);
     rect.OffsetRect(0, h + h / 4);
     DrawLine(dc, LoadResString(61122) + ":" + data->GetSymbolCode() + "   " + LoadResString(61123) + ":" +
-                     data->GetSymbolName(),
+                     SymbolCaption(data->GetSymbolName()),
              rect, DT_LEFT | DT_VCENTER);
   } else {
     CRect rect(left + h, top + h, pageW - h - left - right, top + 2 * h);
     header = top + 2 * h + h / 4;
-    DrawLine(dc, data->GetSymbolName() + "(" + data->GetSymbolCode() + ")", rect, DT_CENTER | DT_VCENTER);
+    DrawLine(dc, SymbolCaption(data->GetSymbolName()) + "(" + data->GetSymbolCode() + ")", rect, DT_CENTER | DT_VCENTER);
     dc->SelectObject(&body);
     rect.OffsetRect(0, h / 4);
     DrawLine(dc, PrintPeriodText(), rect, DT_LEFT | DT_BOTTOM);
@@ -200,7 +200,7 @@ void CQuorvChartWnd::PrintChart(int headerStyle) {
     ::MessageBoxA(GetSafeHwnd(), LoadResString(61346).c_str(), nullptr, MB_OK);
     return;
   }
-  const std::string name = "Chart Print : " + Record(0)->m_pOHLCData->GetSymbolName();
+  const std::string name = "Chart Print : " + SymbolCaption(Record(0)->m_pOHLCData->GetSymbolName());
   DOCINFO info{};
   info.cbSize = sizeof info;
   info.lpszDocName = name.c_str();

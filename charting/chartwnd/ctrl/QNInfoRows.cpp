@@ -107,7 +107,7 @@ void CQNInfoWnd::ChangeDataInfoview(int slot, int x, int y) {
     const COLORREF second = price ? price->GetSecondStyleColor() : barColour;
     const COLORREF third = price ? price->GetThirdStyleColor() : barColour;
     const int decimals = data->GetSymbolInfo().decimals;
-    AddRow(0, data->GetSymbolName(), "", barColour, FALSE);
+    AddRow(0, SymbolCaption(data->GetSymbolName()), "", barColour, FALSE);
     if (data->GetTime(bar) > 0) {
       AddRow(0, prop->FormatTimeLabel(static_cast<time_t>(data->GetTime(bar)), data->GetPeriodType(), data->GetInterval()), "",
              barColour, FALSE);
@@ -197,7 +197,7 @@ void CQNInfoWnd::ChangeDataInfoviewMainChartOnly(int slot) {
   const int bar = record.size() > 1 ? static_cast<int>(record[1]) : -1;
   const int decimals = data->GetSymbolInfo().decimals;
   ClearRows();
-  AddRow(0, data->GetSymbolName(), "", 0, FALSE);
+  AddRow(0, SymbolCaption(data->GetSymbolName()), "", 0, FALSE);
   const int period = data->GetPeriodType();
   const bool intraday = period == 4 || period == 5 || period == 6;
   if (bar >= 0 && bar < data->GetLength()) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "QNColor.h"
+#include "QNLog.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/rc.h"
 #include "platform/path.h"
@@ -252,6 +253,14 @@ std::string FormatTruncated(double value, int decimals) {
   const long keep = static_cast<long>(text.size()) + decimals - 10;
   if (keep >= 0 && static_cast<size_t>(keep) < text.size()) text.resize(static_cast<size_t>(keep));
   return text;
+}
+
+std::string SymbolCaption(const std::string& name) {
+  static const std::pair<const char*, const char*> sides[] = {{"_S", "MCTT_ASK"}, {"_B", "MCTT_BID"}, {"_M", "MCTT_MID"}};
+  if (name.size() > 2)
+    for (const auto& [code, key] : sides)
+      if (name.compare(name.size() - 2, 2, code) == 0) return name.substr(0, name.size() - 2) + " " + FGetIdMsg(key);
+  return name;
 }
 
 std::string FormatLargeNumber(double value, int decimals, BOOL starred) {

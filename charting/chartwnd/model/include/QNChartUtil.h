@@ -38,6 +38,11 @@ const std::string& GetChartUserIniPath();
 std::string GetChartProfileString(const std::string& section, const std::string& key);
 BOOL WriteChartProfileString(const std::string& section, const std::string& key, const std::string& value);
 
+// A series' symbol name as the user reads it: the price side its last two
+// characters code ("_S", "_B", "_M") becomes the side's text after a space
+// ("EUR/JPY_M" is "EUR/JPY Mid"); a name without a side code stays.
+std::string SymbolCaption(const std::string& name);
+
 // Numbers.
 std::string FormatDecimal(double value, int decimals);
 std::string FormatTruncated(double value, int decimals);

@@ -29,6 +29,18 @@ const QNInfoRow* Row(const CQNInfoWnd& w, const std::string& name) {
   return nullptr;
 }
 
+// Opens a message database of the given rows in the folder; false when the
+// process had opened another one first (it opens once per process, and
+// each test runs alone under CTest).
+bool OpenMessages(const std::filesystem::path& folder, const std::string& rows, const char* key, const char* text) {
+  sqlite3* db = nullptr;
+  sqlite3_open((folder / "msgdata2.db").c_str(), &db);
+  const std::string sql = "CREATE TABLE message (key TEXT, value TEXT); INSERT INTO message VALUES " + rows + ";";
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return FInitMsgDb(folder.string()) == 1 && FGetIdMsg(key) == text;
+}
+
 TEST_F(DataWindow, OneWindowFollowsTheLastActivatedChartAndTheRemainingOnesOnDetach) {
   Make();
   ASSERT_NE(gpinfowndDataView, nullptr) << "the first chart window makes it";
@@ -293,6 +305,29 @@ TEST_F(Grid, TheFocusNoticesAndTheWheel) {
   EXPECT_GE(CQNGridCtrl::GetMouseScrollLines(), 0);
 }
 
+TEST_F(DataWindow, TheSymbolRowNamesThePriceSideInWords) {
+  if (!OpenMessages(dir_, "('MCTT_ASK', 'Ask'), ('MCTT_BID', 'Bid'), ('MCTT_MID', 'Mid')", "MCTT_MID", "Mid"))
+    GTEST_SKIP() << "another message database was opened first";
+  struct Case {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"EUR/JPY_M", "EUR/JPY Mid"}, {"USD/JPY_S", "USD/JPY Ask"}, {"USD/JPY_B", "USD/JPY Bid"},
+      {"Nikkei 225 Futures", "Nikkei 225 Futures"}, {"_M", "_M"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SymbolCaption(c.name), c.shown) << c.name;
+  // The row over a bar names the pair and its side, as the chart's title does.
+  Make();
+  data_->SetSymbolName("EUR/JPY_M");
+  chart_->ActivateChart(TRUE);
+  CQNInfoWnd* info = gpinfowndDataView;
+  const CPoint inPrice = Area(0)->m_rcPlot.CenterPoint();
+  info->ChangeDataInfoview(150, inPrice.x, inPrice.y);
+  ASSERT_FALSE(info->m_vRows.empty());
+  EXPECT_EQ(info->m_vRows[0].m_strName, "EUR/JPY Mid");
+  EXPECT_EQ(Row(*info, "EUR/JPY_M"), nullptr);
+}
+
 }  // namespace
 }  // namespace inputtest
 
@@ -300,19 +335,11 @@ namespace inputtest {
 namespace {
 
 TEST_F(DataWindow, IchimokuLineNamesArePaintedWithTheirMessageTexts) {
-  {
-    sqlite3* db = nullptr;
-    sqlite3_open((dir_ / "msgdata2.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE message (key TEXT, value TEXT);"
-                 "INSERT INTO message VALUES ('MMST_STANDARD_LINE', 'Kijun'), ('MMST_TURNING_LINE', 'Tenkan'),"
-                 "('MMST_PRECEDING1_SPAN', 'SpanA'), ('MMST_PRECEDING2_SPAN', 'SpanB'), ('MMST_DELAYTED_LINE', 'Chikou');",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  ASSERT_EQ(FInitMsgDb(dir_.string()), 1);
-  // The message database opens once per process (each test runs alone under CTest).
-  if (FGetIdMsg("MMST_TURNING_LINE") != "Tenkan") GTEST_SKIP() << "another message database was opened first";
+  if (!OpenMessages(dir_,
+                    "('MMST_STANDARD_LINE', 'Kijun'), ('MMST_TURNING_LINE', 'Tenkan'), ('MMST_PRECEDING1_SPAN', 'SpanA'),"
+                    " ('MMST_PRECEDING2_SPAN', 'SpanB'), ('MMST_DELAYTED_LINE', 'Chikou')",
+                    "MMST_TURNING_LINE", "Tenkan"))
+    GTEST_SKIP() << "another message database was opened first";
   struct Case {
     const char* name;
     const char* painted;
