@@ -392,7 +392,7 @@ TEST_F(HVCommTest, LoginAcceptedStoresTheResultsOnlyWhereAbsent) {
   comm->set_id_pw("user0001", "pass0001");
   LogIn();
   const Event* accepted = receiver.Find(6);
-  EXPECT_EQ(accepted->payload.size(), 18u + 10u * 5) << "marketpeer tells five roots' dates";
+  EXPECT_EQ(accepted->payload.size(), 18u + 10u * 7) << "marketpeer tells seven roots' dates";
   EXPECT_EQ(comm->get_max_symbol_num(), 100);
   EXPECT_STREQ(comm->get_login_result("max_contsym_num"), "7");
   EXPECT_STREQ(comm->get_login_result("connserver"), "127.0.0.1");
@@ -548,7 +548,7 @@ TEST_F(HVCommTest, PacketsSplitOnTheWireAreJoinedAgain) {
     ASSERT_TRUE(peer.Set("split-at", at));
     comm->set_id_pw("user0001", "pass0001");
     LogIn();
-    EXPECT_EQ(receiver.Find(6)->payload.size(), 18u + 10u * 5) << at;
+    EXPECT_EQ(receiver.Find(6)->payload.size(), 18u + 10u * 7) << at;
     comm->logout();
     ASSERT_TRUE(Wait(7)) << at;
   }
