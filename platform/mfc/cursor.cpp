@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "internal.h"
 #include "platform/resource.h"
 
 namespace {
@@ -132,8 +133,23 @@ HCURSOR GetCursor() {
   return g_current;
 }
 
+namespace {
+std::optional<POINT> g_dropPoint;
+}  // namespace
+
+namespace platform::mfc {
+void SetDropCursorPoint(const POINT* at) {
+  if (at) g_dropPoint = *at;
+  else g_dropPoint.reset();
+}
+}  // namespace platform::mfc
+
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
+  if (g_dropPoint) {
+    *point = *g_dropPoint;
+    return TRUE;
+  }
   const QPoint p = QCursor::pos();
   point->x = p.x();
   point->y = p.y();

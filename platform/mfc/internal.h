@@ -55,6 +55,11 @@ UINT RegisteredFormatOf(const std::string& name);
 // A Qt drag event for a window (enter, move, leave, drop) at a client
 // point, handed to the window's drop target; false when it has none.
 bool DeliverDragEvent(HWND hwnd, QEvent* e, CPoint point);
+// While a drop is handed to its target, the point it was let go at (in
+// screen coordinates), which GetCursorPos reports meanwhile: the pointer
+// of a drag replayed from outside (a program driving this one) never moved
+// the display's own. Null after the drop.
+void SetDropCursorPoint(const POINT* at);
 // The first line of a string resource of the current module (a frame title, a status prompt).
 CString FirstLine(UINT id);
 

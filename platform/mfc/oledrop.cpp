@@ -409,8 +409,15 @@ bool DeliverDragEvent(HWND hwnd, QEvent* e, CPoint point) {
       const DROPEFFECT effect = it == LastEffects().end() ? DROPEFFECT_NONE : it->second;
       LastEffects().erase(hwnd);
       BOOL taken = FALSE;
-      if (effect != DROPEFFECT_NONE) taken = target->OnDrop(window, data.get(), effect, point);
-      else target->OnDragLeave(window);
+      if (effect != DROPEFFECT_NONE) {
+        POINT at{point.x, point.y};
+        ::ClientToScreen(hwnd, &at);
+        platform::mfc::SetDropCursorPoint(&at);
+        taken = target->OnDrop(window, data.get(), effect, point);
+        platform::mfc::SetDropCursorPoint(nullptr);
+      } else {
+        target->OnDragLeave(window);
+      }
       const bool ownDrag = g_drag.source && de->mimeData() && de->mimeData()->data(kDragMarkMime) == g_drag.mark;
       if (ownDrag) {
         g_drag.droppedHere = true;

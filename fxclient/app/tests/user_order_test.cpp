@@ -694,3 +694,70 @@ TEST_P(FxUserPath, TheRatesListAndTheBoardBothShowPricesWhicheverOpensFirst) {
 }
 
 }  // namespace fxuser
+
+namespace fxuser {
+
+// On the OTC edition, a pair of the rates list dragged onto the rates
+// board's first panel: that panel shows, streams and orders the dropped
+// pair, the panel beside it keeps its own, and the board shows the
+// dropped pair there again in the next run. The screens are windows of
+// their own (single-window mode), the list moved aside below the board so
+// that the drag goes from one to the other on the X screen.
+TEST_P(FxUserPath, APairDraggedFromTheRatesListOntoABoardPanelIsThatPanelsPair) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
+  // The list's second row, by its pair; the board's second panel's sell
+  // button; the list's place on the X screen, below the board.
+  constexpr int kListPairX = 40, kSecondListRowY = kListRowY + 22;
+  constexpr int kSecondPanelSellX = kPanelSellX + 180;
+  constexpr int kListAsideX = 200, kListAsideY = 640;
+  // The board's layout label, where a click only brings the board forward.
+  constexpr int kBoardLayoutLabelX = 40, kBoardLayoutLabelY = 42;
+  FxSession user(std::string("panel_pair_drop_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  uintptr_t board = OpenRates(user, 1, "レートパネル", 2809, "board");
+  ASSERT_NE(board, 0u);
+  const std::string first = OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "first_before");
+  const std::string second = OrderFromPrice(user, board, kSecondPanelSellX, kPanelPriceY, true, "second_before");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  const uintptr_t list = OpenRates(user, 0, "レート一覧", 7436, "list");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.MoveAside("レート一覧", kListAsideX, kListAsideY, "list_aside"));
+  // The list's pair of its second row: the one a click there orders.
+  const std::string dropped = OrderFromPrice(user, list, kOtcListBidX, kSecondListRowY, true, "list_second_row");
+  ASSERT_FALSE(dropped.empty());
+  ASSERT_NE(dropped, first) << "the list's second row is not the first panel's pair";
+  // The board comes to the front, as the user clicks it before dropping
+  // onto it.
+  ASSERT_TRUE(user.Click(board, kBoardLayoutLabelX, kBoardLayoutLabelY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("before_drop");
+  const size_t asked = user.Log().size();
+  ASSERT_TRUE(user.Drag(list, kListPairX, kSecondListRowY, board, kPanelBuyX, kPanelPriceY));
+  ASSERT_TRUE(user.Received(2809, asked)) << "the first panel asks the dropped pair's snapshot";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.PictureOfAChange("after_drop"));
+  EXPECT_EQ(OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "first_after"), dropped)
+      << "the first panel orders the dropped pair at its rate";
+  EXPECT_EQ(OrderFromPrice(user, board, kSecondPanelSellX, kPanelPriceY, true, "second_after"), second)
+      << "the second panel kept its pair";
+  ASSERT_TRUE(user.Close(list, "list"));
+  ASSERT_TRUE(user.Close(board, "board"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  board = OpenRates(user, 1, "レートパネル", 2809, "board_next_run");
+  ASSERT_NE(board, 0u);
+  EXPECT_EQ(OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "first_next_run"), dropped)
+      << "the next run shows the dropped pair on the first panel";
+  ASSERT_TRUE(user.Close(board, "board_next_run"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser

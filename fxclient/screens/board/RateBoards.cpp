@@ -57,6 +57,18 @@ IUXControl* PanelIn(IUXControl* cell, IUXMngFrame* frames, const std::string& fi
   return panel;
 }
 
+// The panel shown with `pair` at place `index`: "RE-LOAD" first to a
+// panel that showed another pair, then "scode" with its "pnl-idx"; false
+// when the panel is no gateway.
+bool ShowPair(IUXControl* panel, bool reused, const std::string& pair, size_t index) {
+  Held<IUXGateWay> gate;
+  if (panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) return false;
+  if (reused) SendToPanel(gate.p, "RE-LOAD", "TRUE");
+  SendToPanel(gate.p, "scode", pair, {{"pnl-idx", std::to_string(index)}});
+  panel->ShowControl(VARIANT_TRUE);
+  return true;
+}
+
 // The registration key of record `row`: its market division and pair code.
 bool RealKeyOf(IUXDataRecordset* records, LONG row, unsigned char (&key)[kRealKey]) {
   std::memset(key, 0, sizeof key);
@@ -100,6 +112,10 @@ std::vector<std::string> PanelPairs() {
 }
 
 void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
+  FillPanelGrid(tableControl, rows, columns, PanelPairs());
+}
+
+void FillPanelGrid(IUXControl* tableControl, int rows, int columns, const std::vector<std::string>& pairs) {
   Held<IUXCtlTable> table;
   if (!tableControl ||
       tableControl->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table)
@@ -113,7 +129,6 @@ void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
   if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                        reinterpret_cast<void**>(&frames)) != S_OK)
     frames.p = nullptr;
-  const std::vector<std::string> pairs = PanelPairs();
   size_t k = 0;
   for (LONG row = 0; row < rows; ++row)
     for (LONG column = 0; column < columns; ++column, ++k) {
@@ -124,21 +139,24 @@ void FillPanelGrid(IUXControl* tableControl, int rows, int columns) {
       Held<IUXControl> panel;
       panel.p = PanelIn(cell.p, frames.p, file, &reused);
       if (!panel) continue;
-      Held<IUXGateWay> gate;
-      panel->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
-      if (k < pairs.size() && gate) {
-        if (reused) SendToPanel(gate.p, "RE-LOAD", "TRUE");
-        SendToPanel(gate.p, "scode", pairs[k], {{"pnl-idx", std::to_string(k)}});
-        panel->ShowControl(VARIANT_TRUE);
-      } else {
-        panel->ShowControl(VARIANT_FALSE);
-      }
+      if (k < pairs.size() && ShowPair(panel.p, reused, pairs[k], k)) continue;
+      panel->ShowControl(VARIANT_FALSE);
     }
   LONG allRows = 0, allColumns = 0;
   table->get_Rows(&allRows);
   table->get_Columns(&allColumns);
   for (LONG i = 0; i < allRows; ++i) table->RowHide(i, i >= rows ? VARIANT_TRUE : VARIANT_FALSE);
   for (LONG j = 0; j < allColumns; ++j) table->ColumnHide(j, j >= columns ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+bool ShowPairInCell(IUXCtlTable* table, LONG row, LONG column, const std::string& pair, size_t index) {
+  Held<IUXControl> cell;
+  cell.p = table ? CellOf(table, row, column) : nullptr;
+  if (!cell || pair.empty()) return false;
+  bool reused = false;
+  Held<IUXControl> panel;
+  panel.p = PanelIn(cell.p, nullptr, {}, &reused);
+  return panel && ShowPair(panel.p, reused, pair, index);
 }
 
 RECT ShownCells(IUXCtlTable* table, LONG rows, LONG columns) {

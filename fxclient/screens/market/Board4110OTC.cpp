@@ -155,11 +155,17 @@ OTCBoardState* GatewayState(IUXControl* control) {
 void BuildPricePanels(IUXControl* page, int rows, int columns) {
   Held<IUXCtlTable> table;
   if (page->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)) != S_OK || !table) return;
+  // The panels show the board's codes: the customer's list, or what was
+  // saved and dropped since.
+  std::vector<std::string> pairs;
   if (OTCBoardState* state = GatewayState(page)) {
     state->rows = rows;
     state->columns = columns;
+    for (const st_code& element : state->codes) pairs.emplace_back(element.code);
+  } else {
+    pairs = scrboard::PanelPairs();
   }
-  scrboard::FillPanelGrid(page, rows, columns);
+  scrboard::FillPanelGrid(page, rows, columns, pairs);
   RECT cells{};
   page->GetCtrlRect(&cells);
   scrboard::FitWindowTo(page, cells);
@@ -210,7 +216,15 @@ int DragData(IUXControl* sender, const ExportMsg* message) {
   // A point outside the table's cells names no panel.
   if (row < 0 || column < 0) return 1;
   const long index = static_cast<long>(state->columns) * row + column;
-  if (index >= 0) SetPanelCode(LastParam(*message, "scode"), index, state);
+  const std::string code = LastParam(*message, "scode");
+  if (index < 0 || static_cast<size_t>(index) >= state->codes.size() || code.empty()) return 1;
+  SetPanelCode(code, index, state);
+  // The panel under the drop shows and streams the dropped symbol at once
+  // (the code list keeps it for the next layout and the next run); a code
+  // the customer's list does not have leaves the panel as it was.
+  if (!InSymbolList(code.c_str()) || !scrboard::ShowPairInCell(table.p, row, column, code, static_cast<size_t>(index)))
+    WriteLog(1, __FILE__, __func__, __LINE__, "rates board: \"%s\" dropped on panel %ld is not shown", code.c_str(),
+             index);
   return 1;
 }
 
@@ -253,10 +267,14 @@ SCRMARKET_EXPORT int OTC4110_LayerCount(IUXControl* sender) {
     if (!GetControl(sender, "laysave", &layout) || !layout) return 0;
     OTCBoardState* state = GatewayState(sender);
     if (!state) return 1;
+    // The layout's first choice comes as the board opens, before any page
+    // is laid out: the codes loaded with the board (those the user dropped
+    // before) stay; a later choice starts again from the customer's list.
+    const bool laidOut = state->rows > 0 || state->columns > 0;
     if (!scrboard::ParseLayout(TextOf(layout.p, &IUXControl::get_Value), kLayoutSeparators, &state->rows,
                                &state->columns))
       state->rows = state->columns = 0;
-    ResetPanelCodes(state);
+    if (laidOut) ResetPanelCodes(state);
     return 1;
   });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mfc_test_support.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/oledrop.h"
 #include "platform/mfc/wnd.h"
 #include "../qtpeer.h"
@@ -48,6 +49,7 @@ class RecordingTarget : public COleDropTarget {
   BOOL trusted = FALSE;
   DWORD keys = 0;
   CPoint last{-1, -1};
+  POINT cursorAtDrop{-1, -1};
 
   DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keyState, CPoint point) override {
     Note("enter", data, keyState, point);
@@ -59,6 +61,7 @@ class RecordingTarget : public COleDropTarget {
   }
   BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT dropped, CPoint point) override {
     Note("drop " + std::to_string(dropped), data, keys, point);
+    GetCursorPos(&cursorAtDrop);
     return takes;
   }
   void OnDragLeave(CWnd*) override { seen.push_back("leave"); }
@@ -125,6 +128,29 @@ TEST_F(DragTest, TheDragVisitsTargetsAndDropsWhereItEnds) {
   EXPECT_EQ(targetB_.pointers, std::string("\x01\x02\x03\x04", 4));
   EXPECT_TRUE(targetB_.trusted);
   EXPECT_EQ(platform::mfc::RunningDragSource(), nullptr);
+}
+
+// The target asks where the pointer is as it takes the drop (to find what
+// lies under it): there, where the drag was let go, also when the drag was
+// replayed and the display's pointer stayed elsewhere; afterwards the
+// pointer is the display's again.
+TEST_F(DragTest, ThePointerIsWhereTheDropCameDownWhileTheTargetTakesIt) {
+  COleDataSource source;
+  Offer(source);
+  SetCursorPos(390, 290);
+  platform::mfc::SetDragHook([&] {
+    platform::mfc::DragMoveTo(b_.m_hWnd, CPoint(31, 41));
+    platform::mfc::DragDropHere();
+  });
+  EXPECT_EQ(source.DoDragDrop(DROPEFFECT_COPY), DROPEFFECT_COPY);
+  POINT dropped{31, 41};
+  ClientToScreen(b_.m_hWnd, &dropped);
+  EXPECT_EQ(targetB_.cursorAtDrop.x, dropped.x);
+  EXPECT_EQ(targetB_.cursorAtDrop.y, dropped.y);
+  POINT after{};
+  GetCursorPos(&after);
+  EXPECT_EQ(after.x, 390);
+  EXPECT_EQ(after.y, 290);
 }
 
 TEST_F(DragTest, EndingsThatTakeNothing) {

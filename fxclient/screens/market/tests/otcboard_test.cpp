@@ -404,6 +404,48 @@ TEST_F(OtcBoard, DropsAndPanelReportsChangeOnePanelsCode) {
   EXPECT_EQ(KeptCodes(), joined()) << "the layout's 4 columns: row 1, column 0 is element 4";
 }
 
+// The panel a symbol is dropped on shows it (told as at its layout), the
+// others keep theirs; laying the page out again, and the next run from
+// the saved codes, show the dropped symbol there; a symbol the customer's
+// list does not have leaves the panel as it was.
+TEST_F(OtcBoard, ADroppedSymbolShowsOnThePanelUnderItAndThroughTheNextLayouts) {
+  ASSERT_NE(OpenShipped("scr\\FXOTCF4110.zsx"), nullptr);
+  Widget()->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(MKT(OTC4110_OnLoad)(Gateway(), 0, 0, 0), 1);
+  Layout("2 x 3");
+  auto dropOn = [&](LONG row, LONG column, const char* code) {
+    const RECT r = Rect(Cell(row, column));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(Window(), &at);
+    SetCursorPos(at.x, at.y);
+    ExportMsg drag;
+    drag.pairs = {{"scode", code}};
+    PutValue(InPanel(Panel(row, column), "pnlReload"), "");
+    return MKT(OTC4110_OnDragData)(Gateway(), reinterpret_cast<intptr_t>(&drag), 0, 0, 0);
+  };
+  auto shown = [&](LONG row, LONG column) { return ValueOf(InPanel(Panel(row, column), "ctlCde")); };
+  EXPECT_EQ(dropOn(1, 1, "NZD/JPY"), 1);
+  EXPECT_EQ(shown(1, 1), "NZD/JPY");
+  EXPECT_EQ(ValueOf(InPanel(Panel(1, 1), "pnlIdx")), "4");
+  EXPECT_EQ(ValueOf(InPanel(Panel(1, 1), "pnlReload")), "TRUE") << "told as a reused panel is";
+  EXPECT_EQ(shown(1, 0), kSymbols[3]);
+  EXPECT_EQ(shown(1, 2), kSymbols[5]);
+  EXPECT_EQ(dropOn(0, 0, "TRY/JPY"), 1);
+  EXPECT_EQ(shown(0, 0), kSymbols[0]) << "a symbol the customer does not have";
+  EXPECT_EQ(ValueOf(InPanel(Panel(0, 0), "pnlReload")), "");
+  EXPECT_EQ(MKT(OTC4110_LayChange)(Find("tabBoard"), 0, 0), 1);
+  EXPECT_EQ(shown(1, 1), "NZD/JPY") << "laid out again";
+  Storage saved("otcboard_dropped");
+  EXPECT_EQ(MKT(OTC4110_OnSave)(Gateway(), saved.arg(), 0, 0), 1);
+  // The next run loads the saved codes (TRY/JPY is dropped as unknown, so
+  // the codes after it move up one place).
+  ASSERT_EQ(MKT(OTC4110_OnLoad)(Gateway(), saved.arg(), 0, 0), 1);
+  Layout("2 x 3");
+  EXPECT_EQ(shown(0, 0), kSymbols[1]);
+  EXPECT_EQ(shown(1, 0), "NZD/JPY");
+}
+
 TEST_F(OtcBoard, PanelSpreadPlusMarkAndSnapshot) {
   Open("otcpanel", R"(<dialog frame-size="0" name="otcpanel" width="200" height="100">
       <cell name="ctlBuyVal"/><cell name="ctlSellVal"/><cell name="ctlSpd"/><cell name="ctlCde" value="EUR/JPY"/>

@@ -29,6 +29,14 @@ std::vector<std::string> PanelPairs();
 // their panel, and the rows and columns past the layout are hidden.
 // The table's Value is set to "r,c".
 void FillPanelGrid(IUXControl* tableControl, int rows, int columns);
+// The same with `pairs` in place of PanelPairs: pair k in the k-th cell.
+void FillPanelGrid(IUXControl* tableControl, int rows, int columns, const std::vector<std::string>& pairs);
+
+// The panel that the table's cell (row, column) hosts made to show and
+// stream `pair` as the panel at place `index` ("RE-LOAD", then "scode"
+// with "pnl-idx"), and shown; false, and nothing sent, when the cell hosts
+// no panel or the pair is empty.
+bool ShowPairInCell(IUXCtlTable* table, LONG row, LONG column, const std::string& pair, size_t index);
 
 // The rectangle of the table's shown cells (rows x columns from the top
 // left), the table's extent once the others are hidden.
