@@ -1,6 +1,7 @@
 // The web browser control on Qt WebEngine and its wrapper.
 #include <unistd.h>
 
+#include <QColor>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -14,6 +15,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -561,6 +563,32 @@ void CWebBrowser2::SetServerPageMode(BOOL on) {
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, on == 0);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, on == 0);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, on == 0);
+}
+
+void CWebBrowser2::SetDefaultColors(COLORREF background, COLORREF text) {
+  QN_BROWSER_OR();
+  const auto css = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
+  c->page->setBackgroundColor(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
+  // Placed first in the head and of no weight (:where), so that any rule of
+  // the page's own wins; it runs in the application's world, which pages
+  // without scripts keep.
+  const QString rule = QString(":where(html){background-color:%1;color:%2}").arg(css(background), css(text));
+  const QString code = QString(
+                           "(function(){var s=document.getElementById('qn-default-colors');"
+                           "if(!s){s=document.createElement('style');s.id='qn-default-colors';"
+                           "var h=document.head||document.documentElement;h.insertBefore(s,h.firstChild);}"
+                           "s.textContent='%1';})();")
+                           .arg(rule);
+  QWebEngineScriptCollection& scripts = c->page->scripts();
+  for (const QWebEngineScript& old : scripts.find(QStringLiteral("qn-default-colors"))) scripts.remove(old);
+  QWebEngineScript script;
+  script.setName(QStringLiteral("qn-default-colors"));
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setSourceCode(code);
+  scripts.insert(script);
+  // The page shown now takes them at once.
+  c->page->runJavaScript(code, QWebEngineScript::ApplicationWorld);
 }
 
 QImage CWebBrowser2::Grab() const {

@@ -115,7 +115,15 @@ class HostedBrowser final : public IOleObject,
     if (status) *status = 0;
     return S_OK;
   }
-  HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+  // The container's colours: its background first, its text second, for
+  // the pages that set none.
+  HRESULT SetColorScheme(LOGPALETTE* palette) override {
+    if (!palette || palette->palNumEntries < 2) return E_INVALIDARG;
+    const PALETTEENTRY* entry = palette->palPalEntry;
+    browser_.SetDefaultColors(RGB(entry[0].peRed, entry[0].peGreen, entry[0].peBlue),
+                              RGB(entry[1].peRed, entry[1].peGreen, entry[1].peBlue));
+    return S_OK;
+  }
 
   // IOleInPlaceObject
   HRESULT GetWindow(HWND* window) override {

@@ -121,6 +121,11 @@ bool DrawnFromOutside();
 // order), the hosted object its own site talks to, its drawing and its
 // share of the mouse input that the host window routes. A child's site
 // holds the child; the child knows its container through its site.
+// Tells a hosted object that is not an engine control the skin's window
+// background and text colours (IOleObject::SetColorScheme, those two
+// entries), so that what it draws itself follows the skin.
+void GiveColorScheme(IOleObject* object);
+
 class ControlNode {
  public:
   struct Child {
@@ -200,6 +205,8 @@ class ControlNode {
   // whole tree fits from the inside out. A control that places its children
   // itself (a table, a grid, the screen area) is left to do so.
   void FitChildrenToText();
+  // The children that are not engine controls are told the skin's colours.
+  void TellForeignChildrenTheColours();
   virtual bool PlacesChildrenItself() const { return false; }
   // Such a control's own part of the fit: it gives its children the room
   // they ask for (FitWant) as its layout allows, and answers what it then
@@ -616,6 +623,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       image_ = nullptr;
       put_GDI(gdi_.Get());
       if (!imageName_.empty()) LoadImageObject(imageName_, imageSize_[0], imageSize_[1]);
+      TellForeignChildrenTheColours();
     }
     if (nflag == 102 && (styleEx_ & NCE_ANIMATE)) Modify_StyleEx(NCE_ANIMATE, 0);
     if (nflag == 100 || nflag == 101 || nflag == 102 || nflag == ux::kSysNotifyOrders)

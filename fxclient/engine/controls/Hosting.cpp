@@ -169,6 +169,7 @@ HRESULT CUXSiteObj::CreateControl(CLSID* pcls, BSTR bsName, LONG left, LONG top,
   rcPos_ = RECT{x, y, x + width, y + height};
   rcClip_ = rcPos_;
   const HRESULT hr = object_->DoVerb(OLEIVERB_SHOW, nullptr, this, 0, nullptr, &rcPos_);
+  if (SUCCEEDED(hr) && !node_) ux::GiveColorScheme(object_);
   if (SUCCEEDED(hr)) {
     // Looked up once and kept without references: the child lives as long
     // as this site holds it.
@@ -880,6 +881,22 @@ void ControlNode::DrawTree(HDC dc) {
   }
   DrawFocusCue(dc, bounds);
   target->RestoreDC(saved);
+}
+
+// The skin's window background and text colours, in that order, for an
+// object not of the engine that draws its own content (a web page).
+void GiveColorScheme(IOleObject* object) {
+  COLORREF background = 0, text = 0;
+  if (!object || !LookupColor("window", &background) || !LookupColor("text", &text)) return;
+  BackgroundAndTextScheme scheme(background, text);
+  object->SetColorScheme(scheme.Palette());
+}
+
+void ControlNode::TellForeignChildrenTheColours() {
+  for (IUXSiteObject* each : container_.sites) {
+    const auto* site = static_cast<CUXSiteObj*>(each);
+    if (!site->Node()) GiveColorScheme(site->Object());
+  }
 }
 
 void ControlNode::FitChildrenToText() {

@@ -318,6 +318,26 @@ TEST_F(HostedBrowser, APageRunsNoScript) {
   EXPECT_EQ(RunInPage("document.getElementById('p').textContent"), "written");
 }
 
+// The container's colour scheme: its background first, its text second.
+TEST_F(HostedBrowser, TheContainersColoursReachOnlyPagesWithoutTheirOwn) {
+  BackgroundAndTextScheme scheme(RGB(44, 46, 52), RGB(228, 230, 236));
+  ASSERT_EQ(object_->SetColorScheme(scheme.Palette()), S_OK);
+  const char* colours =
+      "var s=getComputedStyle(document.body);s.backgroundColor+'|'+getComputedStyle(document.documentElement)"
+      ".backgroundColor+'|'+s.color";
+  ASSERT_TRUE(Show("<html><body><p>plain</p></body></html>"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RunInPage(colours).find("rgb(44, 46, 52)|") != std::string::npos; },
+                              kPageWait))
+      << RunInPage(colours);
+  EXPECT_EQ(RunInPage(colours), "rgba(0, 0, 0, 0)|rgb(44, 46, 52)|rgb(228, 230, 236)")
+      << "a page without colours of its own takes the container's";
+  ASSERT_TRUE(Show("<html><head><style>html{background:#fff}body{color:#123456}</style></head><body>own</body></html>"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return RunInPage(colours) == "rgba(0, 0, 0, 0)|rgb(255, 255, 255)|rgb(18, 52, 86)"; }, kPageWait))
+      << "a page's own colours win: " << RunInPage(colours);
+  EXPECT_EQ(object_->SetColorScheme(nullptr), E_INVALIDARG);
+}
+
 TEST_F(HostedBrowser, ThePageIsDrawnIntoADeviceContext) {
   ASSERT_TRUE(Show("<html><body style=\"margin:0;background:#000\"><p style=\"color:#fff\">print</p></body></html>"));
   IViewObject* view = nullptr;

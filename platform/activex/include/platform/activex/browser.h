@@ -88,6 +88,9 @@ class CWebBrowser2 : public CWnd {
   // a web address (http, https) goes to the desktop's browser through the
   // shell's "open", any other link is refused and opens nothing.
   void SetServerPageMode(BOOL on);
+  // The colours of pages that set none of their own: the page's
+  // background and its text (a style the page's own rules override).
+  void SetDefaultColors(COLORREF background, COLORREF text);
   // The page as it shows now (empty without a control).
   QImage Grab() const;
 

@@ -176,6 +176,19 @@ struct LOGPALETTE {
   WORD palNumEntries;
   PALETTEENTRY palPalEntry[1];
 };
+// A palette of two entries, as a container hands its colours to an object
+// it hosts (IOleObject::SetColorScheme): its background, then its text.
+struct BackgroundAndTextScheme {
+  BackgroundAndTextScheme(COLORREF background, COLORREF textColour)
+      : head{0x300, 2, {Entry(background)}}, text(Entry(textColour)) {}
+  LOGPALETTE* Palette() { return &head; }
+  static PALETTEENTRY Entry(COLORREF c) {
+    return PALETTEENTRY{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                        static_cast<BYTE>((c >> 16) & 0xFF), 0};
+  }
+  LOGPALETTE head;
+  PALETTEENTRY text;  // the palette's second entry, right after the first
+};
 using HPALETTE = void*;
 
 // A logical palette: the entries it was made with. Drawing is true colour,
