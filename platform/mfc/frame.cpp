@@ -344,7 +344,12 @@ LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MDICREATE: return CreateMdiChild(h, reinterpret_cast<const MDICREATESTRUCTA*>(lp));
     case WM_MDIACTIVATE: ActivateChild(h, reinterpret_cast<HWND>(wp)); return 0;
     case WM_MDIGETACTIVE:
-      if (!::IsWindow(state.active)) state.active = nullptr;
+      // A child taken out of the client (a screen that became a window of
+      // its own) is no longer its active child: the frame would otherwise
+      // hand its focus to that window, which takes the activation away.
+      if (!::IsWindow(state.active) || ::GetParent(state.active) != h ||
+          !(::GetWindowLong(state.active, GWL_STYLE) & WS_CHILD))
+        state.active = nullptr;
       if (lp) *reinterpret_cast<BOOL*>(lp) = state.active && ::IsZoomed(state.active);
       return reinterpret_cast<LRESULT>(state.active);
     case WM_MDIDESTROY: ::DestroyWindow(reinterpret_cast<HWND>(wp)); return 0;

@@ -208,4 +208,42 @@ TEST_P(FxDesktopUserPath, DialogsComeAboveTheirOwnerPopUpsAreUnframedAndTheMainW
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// In single-window mode a screen is a window of its own: a click on the
+// main window makes the main window the active one and leaves it so (the
+// screen that was active before does not take the activation back, to and
+// fro, as it did while the main window handed its focus to the screen it
+// had held inside).
+TEST_P(FxDesktopUserPath, AClickOnTheMainWindowKeepsItActiveBesideASingleWindowScreen) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_single_window_focus", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
+  ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const qntest::XWindows x = user.Desktop();
+  const Id main = user.MainOnDesktop(), list = user.OnDesktopTitled("約定照会");
+  ASSERT_NE(main, 0u);
+  ASSERT_NE(list, 0u) << "the screen is a window of its own";
+  auto press = [&](Id window, int dx, int dy) {
+    const qntest::XWindows::Window w = x.Describe(window);
+    return user.Pointer({"mousemove", "--sync", std::to_string(w.x + dx), std::to_string(w.y + dy), "click", "1"});
+  };
+  // The screen's caption, then the main window's colour label.
+  ASSERT_TRUE(press(list, 300, 12));
+  ASSERT_TRUE(user.WaitUntil([&] { return x.Active() == list; })) << "the screen is active";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(press(main, 40, 72));
+  ASSERT_TRUE(user.WaitUntil([&] { return x.Active() == main; })) << "the main window is active";
+  for (int turn = 0; turn < 5; ++turn) {
+    ASSERT_TRUE(user.Settle());
+    EXPECT_EQ(x.Active(), main) << "turn " << turn << ": the activation went back to the screen";
+  }
+  user.Picture("main_active");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser

@@ -101,6 +101,22 @@ TEST_F(MdiClientLayer, TheFrameSizesItsClientAndGivesTheFocusOn) {
   EXPECT_EQ(widget->frameWidth(), 0);
 }
 
+// A child taken out of the client to be a window of its own (as a screen
+// in single-window mode) is no longer the client's active child: the
+// frame's focus stays in the frame's client and is not handed to that
+// window, which would take the activation from the frame the user clicked.
+TEST_F(MdiClientLayer, AChildTakenOutIsNoLongerTheActiveOne) {
+  HWND a = Child("a");
+  ASSERT_EQ(Active(), a);
+  SetParent(a, nullptr);
+  SetWindowLong(a, GWL_STYLE, (GetWindowLong(a, GWL_STYLE) & ~static_cast<LONG>(WS_CHILD)) | static_cast<LONG>(WS_POPUP));
+  SetWindowLong(a, GWL_EXSTYLE, GetWindowLong(a, GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_MDICHILD));
+  EXPECT_EQ(Active(), nullptr);
+  SendMessage(frame_, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), g_client) << "the frame's focus stays with its client";
+  DestroyWindow(a);
+}
+
 TEST_F(MdiClientLayer, ChildrenCloseThroughTheClientAndHandTheActivationOn) {
   HWND a = Child("a");
   HWND b = Child("b");

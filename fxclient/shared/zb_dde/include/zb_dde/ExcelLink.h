@@ -64,6 +64,7 @@ int SCR1140_OnBtnExcelWrite(IUXControl* control);
 // reference to each control.
 void loadExcelValues(IUXControl* owner, IUXCtlCombo* combo, VARIANT* values, const char* writeRange,
                      const char* headerRange, short pattern, short newFile);
-// No open workbook can be walked here: always 1.
+// The probe of the running spreadsheet programs' workbooks: none can be
+// walked here, so it answers 0 (the walk failed).
 int TestExcelMethod();
 }
