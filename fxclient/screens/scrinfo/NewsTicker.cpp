@@ -113,6 +113,19 @@ SCR_EXPORT int NewsTick_Update(IUXControl* control) {
   return 1;
 }
 
+// A new skin (100) or font size (101): the strip takes its cell's colours
+// and font again (the grown font replaces the one it drew with) and shows
+// them at once, its headline staying as it is.
+SCR_EXPORT int NewsTick_SysNotic(IUXControl* control, intptr_t code) {
+  CTickNews* ticker = CTickNews::Of(control);
+  if (ticker && (code == 100 || code == 101)) {
+    SetTickerGDI(control, ticker);
+    ticker->SetText(ValueOf(control));
+    if (ticker->GetSafeHwnd()) ticker->Invalidate();
+  }
+  return 1;
+}
+
 SCR_EXPORT int NewsTick_SetHeader(IUXControl* control) {
   SetHeader(control);
   return 1;
