@@ -482,9 +482,9 @@ void CQuoteContainDlg::OnDestroy() {
     if (!page->pageFileName.IsEmpty()) ClosedBoardPages().push_back(page->pageFileName);
   // Each page goes into its page file as it is, so that the codes typed
   // into it come back when the board opens that page again (a new board's
-  // first page reopens its file, a restart too).
-  for (CQuoteDlg* page : pages)
-    if (!page->pageFileName.IsEmpty()) SaveQuotePage("PAGE", page->pageFileName, page->settings, page->rows);
+  // first page reopens its file, a restart too); a page left unchanged
+  // keeps its file, which another board showing the page may have written.
+  for (CQuoteDlg* page : pages) page->SaveIfChanged();
   while (!pages.empty()) {
     CQuoteDlg* page = pages.back();
     page->closing = 1;

@@ -177,7 +177,16 @@ void CQuoteDlg::OpenPage(const CString& name) {
   BuildGrid();
   ReloadSymbols();
   LayoutRows(-1, -1);
+  storedForm = StoredForm(settings, rows);
   SuspendRedraw(false);
+}
+
+void CQuoteDlg::SaveIfChanged() {
+  if (pageFileName.IsEmpty()) return;
+  const CString form = StoredForm(settings, rows);
+  CFile stored;
+  if (form == storedForm && stored.Open(CQuotePage::FilePath("PAGE", pageFileName), CFile::modeRead)) return;
+  if (SaveQuotePage("PAGE", pageFileName, settings, rows)) storedForm = form;
 }
 
 void CQuoteDlg::ResetPage(int confirm) {

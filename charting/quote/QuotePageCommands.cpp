@@ -124,7 +124,7 @@ void CQuoteDlg::RenamePage(const CString& name) {
 
 void CQuoteDlg::OnSavePageFile() {
   if (!ConfirmPageName(pageFileName)) return;
-  SaveQuotePage("PAGE", pageFileName, settings, rows);
+  if (SaveQuotePage("PAGE", pageFileName, settings, rows)) storedForm = StoredForm(settings, rows);
   RenamePage(pageFileName);
 }
 

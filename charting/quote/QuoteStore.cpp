@@ -63,6 +63,13 @@ CString QuotePageToText(const CString&, const QuotePageInfo& settings, const std
   return page.PageToText(settings, rows);
 }
 
+CString StoredForm(const QuotePageInfo& settings, const std::vector<QuoteRowInfo>& rows) {
+  CString form = QuotePageToText(settings.name, settings, rows);
+  for (const QuoteRowInfo& row : rows)
+    for (const QuoteCellInfo& cell : row.cells) form += cell.alert.sendMail ? "1" : "0";
+  return form;
+}
+
 BOOL QuotePageFromText(const CString& pageName, QuotePageInfo& settings, std::vector<QuoteRowInfo>& rows,
                        const CString& text) {
   CQuotePage page;

@@ -254,6 +254,10 @@ BOOL LoadQuotePage(const CString& kind, const CString& name, QuotePageInfo& page
 BOOL SaveQuotePage(const CString& kind, const CString& name, const QuotePageInfo& page,
                    const std::vector<QuoteRowInfo>& rows);
 CString QuotePageToText(const CString& pageName, const QuotePageInfo& page, const std::vector<QuoteRowInfo>& rows);
+// What a page file keeps of a page, as one text: two pages with equal forms
+// are written the same (the page's text record and the alerts' mail
+// switches, which that record leaves out).
+CString StoredForm(const QuotePageInfo& settings, const std::vector<QuoteRowInfo>& rows);
 BOOL QuotePageFromText(const CString& pageName, QuotePageInfo& page, std::vector<QuoteRowInfo>& rows,
                        const CString& text);
 // True when the name can name a stored page or template: not empty, no

@@ -118,6 +118,10 @@ class CQuoteDlg : public CDialog {
 
   // ---- life cycle
   void OpenPage(const CString& name);
+  // Writes the page into its page file when the file is missing or the
+  // page changed since it was opened or last written; a board closed
+  // unchanged leaves the file as another board of the same page wrote it.
+  void SaveIfChanged();
   void ResetPage(int confirm);
   void ResetToDefaultTemplate(int confirm);
   LRESULT ApplyPageSettings(WPARAM settings, LPARAM rows);
@@ -366,6 +370,9 @@ class CQuoteDlg : public CDialog {
   int requestsSent = 0, repliesReceived = 0;
   int loading = 0;
   CString pageFileName;
+  // What the page file holds of the page as it was opened or last written
+  // (`StoredForm`).
+  CString storedForm;
   int realtimeFlag = 0;
   int sortOrder = 1;
   int maxTextLength = 20;

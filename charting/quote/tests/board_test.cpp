@@ -282,6 +282,33 @@ TEST_F(Board, TypedCodesComeBackWhenTheBoardOpensAgain) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Board, ABoardClosedUnchangedLeavesThePageAnotherBoardWrote) {
+  AddSymbol("USDJPY", "USDJPY_B");
+  // Two boards open on the same first page; codes go into the second one,
+  // which closes first: the first board, closed after it without a change,
+  // must not write its empty rows over them.
+  CQuoteContainDlg* idle = OpenBoard();
+  CQuoteContainDlg* used = OpenBoard();
+  ASSERT_NE(idle, nullptr);
+  ASSERT_NE(used, nullptr);
+  ASSERT_EQ(used->pages[0]->pageFileName, idle->pages[0]->pageFileName);
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(used->pages[0], 1, "usdjpy"));
+  ASSERT_EQ(Codes(used->pages[0])[0], "USDJPY");
+  CloseBoard(used);
+  CloseBoard(idle);
+
+  CQuoteContainDlg* again = OpenBoard();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Codes(again->pages[0])[0], "USDJPY") << "the typed code came back";
+  // A change in the board that closes last is what the file keeps.
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(again->pages[0], 2, "usdjpy"));
+  CloseBoard(again);
+  CQuoteContainDlg* last = OpenBoard();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Codes(last->pages[0])[1], "USDJPY");
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Board, TheTabListRoundTripsEveryPage) {
   AddSymbol("USDJPY", "USDJPY_B");
   CQuoteContainDlg* board = OpenBoard();
