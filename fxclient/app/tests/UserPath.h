@@ -527,6 +527,11 @@ class FxSession {
     }
     EXPECT_TRUE(Settle()) << step;
     Picture(step);
+    // Every text of the screen whole; a window the engine does not draw
+    // (one of the chart's own) answers nothing and is not examined.
+    bool drawnByTheEngine = false;
+    if (screen)
+      for (const std::string& cut : CutTexts(screen, &drawnByTheEngine)) ADD_FAILURE() << step << ": " << cut;
     return screen;
   }
 
@@ -666,12 +671,13 @@ class FxSession {
 
   // The texts of the window's shown controls that do not fit their boxes,
   // as the window's engine tells (a line each: the control, its text and
-  // the size the text needs and has); one line saying so when the window
-  // did not answer.
-  std::vector<std::string> CutTexts(uintptr_t window) const {
+  // the size the text needs and has). A window that does not answer is one
+  // line saying so, or, given `answered`, none (*answered false).
+  std::vector<std::string> CutTexts(uintptr_t window, bool* answered = nullptr) const {
     std::vector<unsigned char> reply;
-    if (!AskLayout(window, ux::kCutTextsQuery, "", &reply))
-      return {"the window " + std::to_string(window) + " did not answer"};
+    const bool asked = AskLayout(window, ux::kCutTextsQuery, "", &reply);
+    if (answered) *answered = asked;
+    if (!asked && !answered) return {"the window " + std::to_string(window) + " did not answer"};
     std::vector<std::string> lines;
     std::string line;
     for (unsigned char c : reply) {
