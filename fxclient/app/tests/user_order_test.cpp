@@ -513,6 +513,66 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The amend screen of the plain edition's first working order (an AUD/JPY
+// limit) takes its price in the price spin edit with the pair's decimals:
+// a fourth decimal and a letter typed after "150.123" are refused at the
+// key, so the field shows "150.123" as when only that was typed (compared
+// on the X screen); an arrow up steps it by the price unit, and the
+// amendment the confirmation sends books the order at 150.124.
+TEST_P(FxUserPath, TheAmendScreenTakesThePairsDecimalsAndStepsThePrice) {
+  // The order list's first row and its amend button; on the amend screen
+  // the price of a limit order, the amend button, and the confirmation's.
+  constexpr int kFirstOrderX = 94, kFirstOrderY = 99, kListAmendX = 627, kListButtonsY = 43;
+  constexpr int kAmendPriceX = 150, kAmendPriceY = 122, kAmendX = 480, kAmendY = 474;
+  constexpr int kConfirmAmendX = 455, kConfirmAmendY = 476;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("amend_price_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "3,0"));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "orders"));
+  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8361 ", "orders");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Click(list, kFirstOrderX, kFirstOrderY));
+  const uintptr_t amend = user.ClickOpens(list, kListAmendX, kListButtonsY, "RECV 8461 ", "注文訂正", "amend");
+  ASSERT_NE(amend, 0u);
+  ASSERT_TRUE(user.Settle(amend));
+  user.Picture("amend_as_opened");
+  QPoint origin;
+  if (display.xscreen) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文訂正"));
+    ASSERT_TRUE(w.viewable) << "the amend screen on the X screen";
+    origin = QPoint(w.x, w.y);
+  }
+  ASSERT_TRUE(TypeOver(user, amend, kAmendPriceX, kAmendPriceY, "150.123"));
+  ASSERT_TRUE(user.Settle(amend));
+  const fs::path reference = user.PictureFile("amend_price_as_taken");
+  ASSERT_TRUE(TypeOver(user, amend, kAmendPriceX, kAmendPriceY, "150.1234a"));
+  ASSERT_TRUE(user.Settle(amend));
+  const fs::path typed = user.PictureFile("amend_price_refused_keys");
+  if (!reference.empty() && !typed.empty() && !qntest::kUnderSanitizers) {
+    const QImage a(QString::fromStdString(reference.string())), t(QString::fromStdString(typed.string()));
+    ASSERT_FALSE(a.isNull() || t.isNull());
+    EXPECT_EQ(FieldDiffers(a, t, kAmendPriceX, kAmendPriceY, origin), 0) << "the field shows 150.123";
+  }
+  ASSERT_TRUE(user.Key(amend, kUpKey) && user.Settle(amend));
+  user.Picture("amend_price_stepped");
+  const uintptr_t check = user.ClickOpens(amend, kAmendX, kAmendY, "RECV 8165 ", "注文訂正確認", "amend_check");
+  ASSERT_NE(check, 0u) << "the amendment's check and its confirmation";
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(check, kConfirmAmendX, kConfirmAmendY));
+  ASSERT_NE(user.server().WaitFor("RECV 8065 "), "") << "the amendment itself";
+  EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", "amend_done"), "注文の訂正を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_FALSE(booked.empty());
+  EXPECT_NE(booked.front().find(" 150.124 WORKING "), std::string::npos) << "the order amended: " << booked.front();
+  EXPECT_NE(booked.back().find(" 8065 "), std::string::npos) << "the amendment booked last: " << booked.back();
+  EXPECT_NE(booked.back().find(" 150.124 AMEND "), std::string::npos) << "the amendment's price: " << booked.back();
+  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
+  ASSERT_TRUE(user.Close(list, "orders"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The keyboard alone fills the new order: from the quantity clicked, Tab
 // goes through the side, new/settle, the order type to the price (eight
 // presses on the single tab), each step pictured; the price typed there

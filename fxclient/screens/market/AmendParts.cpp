@@ -6,6 +6,7 @@
 
 #include "MarketTexts.h"
 #include "scrorder/OrderControls.h"
+#include "scrorder/Screen2110.h"
 #include "scrmarket/OrderLists.h"
 #include "zb_ctl/SpinHandlers.h"
 #include "zb_utl/ZBNumber.h"
@@ -84,6 +85,7 @@ void ApplyAmendPairs(IUXControl* sender, const ExportMsg& msg, const AmendCodes&
   auto cell = [](int kind, IUXCtlTable* table, int row, const std::string& value) {
     PutTblCellValue(kind, table, row, 1, value.c_str());
   };
+  scrorder::GiveAmendPriceFormats(sender, msg);
   for (const auto& [name, value] : msg.pairs) {
     if (name == "MK") {
       scrorder::SetText(mk.p, &IUXControl::put_Value, value);

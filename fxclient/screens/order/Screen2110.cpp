@@ -264,10 +264,15 @@ SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
 namespace scrorder {
 
 SCRORDER_EXPORT void GivePriceFormats(IUXControl* from) {
-  static constexpr const char* kPriceFields[] = {"edtPrc",  "edtLmtPrc", "edtStpPrc", "edtPrc1",  "edtPrc2",
-                                                 "edtLmt2", "edtStp2",   "edtPrcLmt", "edtPrcStp"};
+  static constexpr const char* kPriceFields[] = {
+      "edtPrc",    "edtLmtPrc",     "edtStpPrc",   "edtPrc1",   "edtPrc2",   "edtLmt2",      "edtStp2",
+      "edtPrcLmt", "edtPrcStp",     "edtPrice1",   "edtStop1",  "edtLimit1", "edtSpecified1", "edtReverse1",
+      "edtPrice2", "edtStop2",      "edtLimit2",   "edtSpecified2", "edtReverse2"};
   zb_ctl::Held<IUXControl> market, symbol;
+  // The order screens choose the market in a list; the amend screen holds
+  // the order's in a hidden cell.
   market.p = FindNear(from, "cmbMarket");
+  if (!market) market.p = FindNear(from, "ctlMK");
   symbol.p = FindNear(from, "ctlCde");
   if (!market || !symbol) return;
   const std::string division = TextOf(market.p, &IUXControl::get_Value), code = TextOf(symbol.p, &IUXControl::get_Value);
@@ -294,6 +299,16 @@ SCRORDER_EXPORT void GivePriceFormats(IUXControl* from) {
     gate.p = FindNear(from, name);
     if (gate) give(gate.p);
   }
+}
+
+SCRORDER_EXPORT void GiveAmendPriceFormats(IUXControl* screen, const ExportMsg& message) {
+  for (const auto& [name, value] : message.pairs) {
+    const char* holder = name == "MK" ? "ctlMK" : name == "CODE" ? "ctlCde" : nullptr;
+    if (!holder) continue;
+    Ctl cell(screen, holder);
+    if (cell) SetText(cell.p, &IUXControl::put_Value, value);
+  }
+  GivePriceFormats(screen);
 }
 
 }  // namespace scrorder

@@ -12,6 +12,7 @@
 
 #include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
+#include "scrorder/Screen2110.h"
 #include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_ctl/SpinHandlers.h"
@@ -317,6 +318,7 @@ SCRORDER_EXPORT int OnRcvExpIn2111(IUXControl* screen, intptr_t, intptr_t messag
     }
   }
   const bool oco = kind() == 3 || (kind() == 5 && openClose == "2");
+  scrorder::GiveAmendPriceFormats(screen, *msg);
   for (const auto& [name, value] : msg->pairs) {
     const char* text = value.c_str();
     if (name == "MK") {

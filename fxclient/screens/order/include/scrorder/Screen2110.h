@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scrorder/OrderExports.h"
+#include "zb_eng/UXExport.h"
 
 extern "C" {
 SCRORDER_EXPORT int OnSingleSide(IUXControl* radio);
@@ -33,5 +34,10 @@ namespace scrorder {
 // the tabs of the new order or settlement screen that holds `from`: they
 // take the pair's decimals and step by its price unit.
 SCRORDER_EXPORT void GivePriceFormats(IUXControl* from);
+
+// The amend screen's market and pair taken from the message that hands
+// over the order, and its price fields given the pair's format, before the
+// order's prices are put in: they are then taken with the pair's decimals.
+SCRORDER_EXPORT void GiveAmendPriceFormats(IUXControl* screen, const ExportMsg& message);
 
 }  // namespace scrorder
