@@ -302,6 +302,33 @@ bool TypeOver(FxSession& user, uintptr_t screen, int x, int y, const std::string
   return user.Type(screen, text) && user.Settle();
 }
 
+// A field typed over twice: first with what it should come to show, then
+// with `typed` (and the arrow up when `up`), each time pictured with the
+// keys gone to the next field; on the X screen the field looks the same
+// in both pictures.
+struct FieldStep {
+  const char* name;
+  const char* typed;
+  bool up;
+  const char* shown;
+};
+void ExpectTheFieldShows(FxSession& user, uintptr_t screen, int x, int y, const QPoint& origin, const FieldStep& s) {
+  ASSERT_TRUE(TypeOver(user, screen, x, y, s.shown));
+  ASSERT_TRUE(user.Key(screen, kTabKey) && user.Settle());
+  const fs::path reference = user.PictureFile(std::string(s.name) + "_as_taken");
+  ASSERT_TRUE(TypeOver(user, screen, x, y, s.typed));
+  if (s.up) {
+    ASSERT_TRUE(user.Key(screen, kUpKey));
+  }
+  ASSERT_TRUE(user.Key(screen, kTabKey) && user.Settle());
+  const fs::path typed = user.PictureFile(s.name);
+  if (!reference.empty() && !typed.empty() && !qntest::kUnderSanitizers) {
+    const QImage a(QString::fromStdString(reference.string())), t(QString::fromStdString(typed.string()));
+    ASSERT_FALSE(a.isNull() || t.isNull());
+    EXPECT_EQ(FieldDiffers(a, t, x, y, origin), 0) << "the field shows " << s.shown;
+  }
+}
+
 struct BadInput {
   const char* step;
   const char* quantity;  // typed over the quantity
@@ -484,28 +511,12 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
     ASSERT_TRUE(w.viewable) << "the settlement screen on the X screen";
     origin = QPoint(w.x, w.y);
   }
-  struct Step {
-    const char* name;
-    const char* typed;  // typed over the quantity, then
-    bool up;            // the arrow up pressed
-    const char* shown;  // what the field then holds
-  } steps[] = {{"up_at_the_position", "9", true, "9"}, {"past_the_position", "10", false, "1"}};
-  for (const Step& s : steps) {
+  // What is typed over the field, whether the arrow up is pressed then,
+  // and what the field then holds.
+  const FieldStep steps[] = {{"up_at_the_position", "9", true, "9"}, {"past_the_position", "10", false, "1"}};
+  for (const FieldStep& s : steps) {
     SCOPED_TRACE(s.name);
-    ASSERT_TRUE(TypeOver(user, settle, kQuantityX, kQuantityY, s.shown));
-    ASSERT_TRUE(user.Key(settle, kTabKey) && user.Settle());
-    const fs::path reference = user.PictureFile(std::string(s.name) + "_as_taken");
-    ASSERT_TRUE(TypeOver(user, settle, kQuantityX, kQuantityY, s.typed));
-    if (s.up) {
-      ASSERT_TRUE(user.Key(settle, kUpKey));
-    }
-    ASSERT_TRUE(user.Key(settle, kTabKey) && user.Settle());
-    const fs::path typed = user.PictureFile(s.name);
-    if (!reference.empty() && !typed.empty() && !qntest::kUnderSanitizers) {
-      const QImage a(QString::fromStdString(reference.string())), t(QString::fromStdString(typed.string()));
-      ASSERT_FALSE(a.isNull() || t.isNull());
-      EXPECT_EQ(FieldDiffers(a, t, kQuantityX, kQuantityY, origin), 0) << "the field shows " << s.shown;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, settle, kQuantityX, kQuantityY, origin, s));
   }
   ASSERT_TRUE(user.Close(settle, "settle"));
   EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
@@ -570,6 +581,48 @@ TEST_P(FxUserPath, TheAmendScreenTakesThePairsDecimalsAndStepsThePrice) {
   EXPECT_NE(booked.back().find(" 150.124 AMEND "), std::string::npos) << "the amendment's price: " << booked.back();
   ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
   ASSERT_TRUE(user.Close(list, "orders"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's new order screen takes a price on its single tab in
+// the price spin edit with the pair's decimals (USD/JPY: three): a fourth
+// decimal and a letter are refused at the key and an arrow up steps the
+// price by the price unit; each field is pictured against one with only
+// what it shows typed (compared on the X screen). Nothing is ordered.
+TEST_P(FxUserPath, TheVMOTCNewOrderTakesThePairsDecimalsAndStepsThePrice) {
+  // The single tab and its price.
+  constexpr int kVmotcSingleTabX = 135, kVmotcTabsY = 114, kVmotcPriceX = 170, kVmotcPriceY = 220;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_order_price_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
+  // In single-window mode the screen is a window of its own on the X
+  // screen, where its price is found in the pictures.
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Click(order, kVmotcSingleTabX, kVmotcTabsY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_single_tab");
+  QPoint origin;
+  if (display.xscreen) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
+    ASSERT_TRUE(w.viewable) << "the order screen on the X screen";
+    origin = QPoint(w.x, w.y);
+  }
+  // What is typed over the field, whether the arrow up is pressed then,
+  // and what the field then holds.
+  const FieldStep steps[] = {{"extra_decimal_and_letter", "101.2345x", false, "101.234"},
+                             {"stepped_up", "101.234", true, "101.235"}};
+  for (const FieldStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, order, kVmotcPriceX, kVmotcPriceY, origin, s));
+  }
+  ASSERT_TRUE(user.Close(order, "vmotc_new_order"));
+  EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -118,6 +118,7 @@ const _TRADE_OPT* Options(IUXControl* sender) {
 }
 
 int CreateSingle(IUXControl* sender) {
+  scrorder::GivePriceFormats(sender);
   const _TRADE_OPT* options = Options(sender);
   if (!options || !PresetSingleLike(sender, *options)) return 0;
   Ctl trail(sender, "edtTrsPrc");
@@ -129,6 +130,7 @@ int CreateSingle(IUXControl* sender) {
 }
 
 int CreateOCO(IUXControl* sender) {
+  scrorder::GivePriceFormats(sender);
   const _TRADE_OPT* options = Options(sender);
   if (!options) return 0;
   SetVisiblePricePattern(sender, OPTION(*options, szPattern).c_str());
@@ -136,6 +138,7 @@ int CreateOCO(IUXControl* sender) {
 }
 
 int CreateIFD(IUXControl* sender) {
+  scrorder::GivePriceFormats(sender);
   const _TRADE_OPT* options = Options(sender);
   if (!options) return 0;
   SetVisiblePricePattern(sender, OPTION(*options, szPattern).c_str());

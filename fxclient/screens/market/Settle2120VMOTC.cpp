@@ -14,6 +14,7 @@
 #include "scrmarket/MarketSettle.h"
 #include "scrorder/OrderExports.h"
 #include "scrorder/OrderPrices.h"
+#include "scrorder/Screen2110.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -118,12 +119,12 @@ int SingleReceived(IUXControl* sender, intptr_t message) {
   if (const auto* msg = reinterpret_cast<const ExportMsg*>(message)) {
     Ctl openClose(sender, "opnClose");
     if (openClose) SetText(openClose.p, &IUXControl::put_ExtraData, "2");
+    const std::string* given = nullptr;
     for (const auto& [name, value] : msg->pairs) {
       if (name == "BS") {
         FixSide(sender, value);
       } else if (name == "PRC") {
-        Ctl price(sender, "edtPrc");
-        if (price) SetText(price.p, &IUXControl::put_Value, value);
+        given = &value;
       } else if (name == "TYPE") {
         CB_SelectByValue(types.p, value.c_str());
       } else if (name == "CODE") {
@@ -131,6 +132,11 @@ int SingleReceived(IUXControl* sender, intptr_t message) {
         if (code) SetText(code.p, &IUXControl::put_Value, value);
       }
     }
+    // The price goes in once the price field has the pair's format, so
+    // that it is taken with the pair's decimals.
+    scrorder::GivePriceFormats(sender);
+    Ctl price(sender, "edtPrc");
+    if (price && given) SetText(price.p, &IUXControl::put_Value, *given);
   }
   _TRADE_OPT* options = nullptr;
   if (get_TradeOpt(sender, &options) && options) {
