@@ -228,6 +228,19 @@ DialogUnits DialogUnitsOf(const CString& face, int pointSize) {
 
 // ---- the peer
 
+namespace {
+
+// The program hid the window that held the display's keyboard focus while
+// the tree had already made another of its windows active (a menu's
+// neighbouring pop-up shown in its place): the display's focus fell to no
+// window, and a window manager hands it to a window of its own choosing
+// (the one it last activated), whether the activation asked for the tree's
+// window came before or comes after. That activation is not the user's.
+// The user's own input on the display ends the wait for it.
+thread_local bool t_focusDropped = false;
+
+}  // namespace
+
 WidgetPeer::WidgetPeer(HWND h, QWidget* w) : hwnd(h), widget(w), client(w) {
   platform::SetWindowPeer(h, this);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -267,6 +280,9 @@ void WidgetPeer::PeerShow(int command) {
     comesToTop = !noActivation && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
   }
   if (command == SW_HIDE) {
+    if (widget->isWindow() && widget->windowHandle() && widget->windowHandle() == QGuiApplication::focusWindow())
+      if (const HWND active = ::GetActiveWindow(); active && ::GetAncestor(hwnd, GA_ROOT) != active)
+        t_focusDropped = true;
     widget->hide();
   } else if ((widget->isWindow() || mdiChild) && (command == SW_MAXIMIZE)) {
     widget->showMaximized();
@@ -328,6 +344,17 @@ void NoteDisplayAsked(QWidget* top) {
   t_displayAsked = top;
 }
 
+// The display goes back to the tree's active window, when that is another
+// window than `window`, which the display activated, and is shown.
+bool BackToTheTreesActiveWindow(QWidget* window) {
+  const HWND active = ::GetActiveWindow();
+  WidgetPeer* peer = active ? PeerOf(active) : nullptr;
+  if (!peer || !peer->widget || peer->widget->window() == window || !peer->widget->window()->isVisible())
+    return false;
+  peer->ActivateOnDisplay();
+  return true;
+}
+
 // The display activates `window`: true when that is an activation asked for
 // before another one, overtaken (the tree has another window active since).
 // An activation never asked for is the window manager's own (the user's
@@ -342,18 +369,14 @@ bool OvertakenActivation(QWidget* window) {
   }
   const auto before = std::find(t_askedBefore.begin(), t_askedBefore.end(), window);
   if (before == t_askedBefore.end()) {
+    // The window manager's answer to a focus the program dropped itself.
+    if (std::exchange(t_focusDropped, false) && BackToTheTreesActiveWindow(window)) return true;
     if (QWidget* asked = t_displayAsked.data()) t_askedBefore.push_back(asked);
     t_displayAsked = nullptr;
     return false;
   }
   t_askedBefore.erase(before);
-  const HWND active = ::GetActiveWindow();
-  WidgetPeer* peer = active ? PeerOf(active) : nullptr;
-  if (!peer || !peer->widget || peer->widget->window() == window || !peer->widget->window()->isVisible())
-    return false;
-  // The display goes back to the tree's active window.
-  peer->ActivateOnDisplay();
-  return true;
+  return BackToTheTreesActiveWindow(window);
 }
 
 // The modal window shown now that `owner` owns, itself or through the
@@ -946,6 +969,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      // A press or key of the user's own: no answer to a dropped focus is
+      // waited for any more.
+      if (e->spontaneous() && e->type() != QEvent::MouseMove && e->type() != QEvent::KeyRelease)
+        t_focusDropped = false;
       // A disabled window, or one inside a disabled window, takes no input:
       // Qt hands the widgets under a disabled one their events all the
       // same. Left unaccepted, a click goes on to the window under it, as

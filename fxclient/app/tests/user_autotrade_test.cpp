@@ -17,10 +17,10 @@ TEST_P(FxUserPath, TheAutomaticTradingScreenLogsItsSessionInAndOut) {
 
 // A refused trading login without a text of the server's (error 150): the
 // screen tells the number's own text, as the message cells do, and closes.
-TEST_P(FxUserPath, TheAutomaticTradingScreenTellsARefusedLoginsErrorAndCloses) {
+TEST_P(FxDesktopUserPath, TheAutomaticTradingScreenTellsARefusedLoginsErrorAndCloses) {
   const Display display = GetParam();
-  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("autotrade_refused_") + display.name, display.xscreen);
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("autotrade_refused_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start("", {"set error 8610 150"}));
   std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "refused_launcher"));

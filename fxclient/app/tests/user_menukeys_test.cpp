@@ -28,10 +28,10 @@ bool Hides(FxSession& user, uintptr_t popup) {
 
 }  // namespace
 
-TEST_P(FxUserPath, AltAndALetterOpenTheMenusWhichTheArrowsEnterAndEscapeWork) {
+TEST_P(FxDesktopUserPath, AltAndALetterOpenTheMenusWhichTheArrowsEnterAndEscapeWork) {
   const Display display = GetParam();
-  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("menukeys_") + display.name, display.xscreen);
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("menukeys_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   ASSERT_TRUE(user.Settle());

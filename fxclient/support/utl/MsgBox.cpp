@@ -185,7 +185,10 @@ int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flag
     if (dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(owner.out())) == S_OK && owner)
       owner->GetWindow(&window);
   }
-  if (window) ShowWindow(window, SW_HIDE);
+  // The box is filled in and sized while shown, before it is first drawn:
+  // hidden and shown again at once, a window manager could lose it while
+  // it still withdraws it (the box would never come on the screen while
+  // its modal loop holds the program).
 
   const char* names[] = {"ErrImg", "QstImg", "InfImg", "WanImg", "Message", "MB_OKCANCEL", "MB_OK", "MB_YESNO"};
   Held<IUXControl> parts[8];
@@ -207,7 +210,6 @@ int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flag
     Held<IUXControl> title_;
     if (GetControl(message, "capTitle", title_.out()) == 1) SetText(title_.p, title);
   }
-  if (window) ShowWindow(window, SW_SHOW);
   LONG result = 0;
   dialog->DoModal(&result);
   return result;
