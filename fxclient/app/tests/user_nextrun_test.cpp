@@ -66,4 +66,52 @@ TEST_P(FxUserPath, TheNextRunKeepsTheUsersSettingsAndAFreshRunStartsAsTheFirstSt
   EXPECT_FALSE(RanIn(user, "gdi\\black.xml")) << user.Output();
 }
 
+// The window mode chosen is the mode of the next start on the same
+// installation: after a run left in single-window mode, a screen opened in
+// the next is a window of its own beside the main window's bar, not one
+// hidden inside the main window brought back at the bar's small size.
+TEST_P(FxUserPath, TheNextRunKeepsTheSingleWindowMode) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("nextrun_single_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+
+  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  ASSERT_TRUE(user.Settle());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
+  const uintptr_t screen = user.Opened(before, "約定照会", "RECV 8363 ", "next_run_single_window");
+  ASSERT_NE(screen, 0u);
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(screen)));
+  EXPECT_EQ(user.TopWindows("AfxWnd").count(screen), 1u);
+  // A screen inside the main window is listed with the mark "mdi".
+  std::string listing = ReadFile(fs::path(platform::WinRuntimeFolder()) / ("w" + std::to_string(screen)));
+  EXPECT_EQ(listing.find("\nmdi"), std::string::npos) << "the screen sits inside the main window";
+  if (display.xscreen) {
+    const qntest::XWindows x = user.Desktop();
+    const qntest::XWindows::Id main = user.MainOnDesktop(), own = user.OnDesktopTitled("約定照会");
+    ASSERT_NE(main, 0u);
+    ASSERT_NE(own, 0u) << "the screen is a window of the X screen";
+    const qntest::XWindows::Window m = x.Describe(main), s = x.Describe(own);
+    EXPECT_GE(s.x, 0);
+    EXPECT_GE(s.y, 0);
+    EXPECT_GT(s.width, 0);
+    EXPECT_GT(s.height, 0);
+    const bool within = s.x >= m.x && s.y >= m.y && s.x + s.width <= m.x + m.width && s.y + s.height <= m.y + m.height;
+    EXPECT_FALSE(within) << "the screen lies under the main window";
+    // Back to the screens inside the main window: it grows from its bar to
+    // a height that holds them.
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+    EXPECT_TRUE(user.WaitUntil([&] { return x.Describe(main).height >= 600; }))
+        << "the main window kept the bar's height " << x.Describe(main).height;
+    ASSERT_TRUE(user.Settle());
+    user.Picture("next_run_back_inside");
+  }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
