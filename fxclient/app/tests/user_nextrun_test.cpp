@@ -66,8 +66,9 @@ TEST_P(FxUserPath, TheNextRunKeepsTheUsersSettingsAndAFreshRunStartsAsTheFirstSt
   EXPECT_FALSE(RanIn(user, "gdi\\black.xml")) << user.Output();
 }
 
-// The window mode chosen is the mode of the next start on the same
-// installation: after a run left in single-window mode, a screen opened in
+// The window mode chosen is the mode of the next start, with the
+// installation laid out again as each run does: after a run left in
+// single-window mode, a screen opened in
 // the next is a window of its own beside the main window's bar, not one
 // hidden inside the main window brought back at the bar's small size.
 TEST_P(FxUserPath, TheNextRunKeepsTheSingleWindowMode) {
@@ -80,7 +81,8 @@ TEST_P(FxUserPath, TheNextRunKeepsTheSingleWindowMode) {
   ASSERT_TRUE(user.Settle());
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 
-  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  // The next run as scripts/run makes it: the installation laid out again.
+  ASSERT_NO_FATAL_FAILURE(user.NextRun(false));
   ASSERT_TRUE(user.Settle());
   const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
