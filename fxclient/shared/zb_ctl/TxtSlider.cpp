@@ -285,6 +285,23 @@ void CTxtSlider::SetText(const std::string& text, COLORREF background, COLORREF 
   UpdateBitmap(true);
 }
 
+// A new colour shows at once over the whole strip: a text still sliding
+// in stops where it rests, so no rows of the old colour are left in view
+// or slid in after it.
+void CTxtSlider::Recolour() {
+  if (!GetSafeHwnd()) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  KillTimer(kSlideTimer);
+  m_nScrolling = 0;
+  m_nOffset = 0;
+  CreateBitmap();
+  CRect client;
+  GetClientRect(&client);
+  if (m_nSpeed > 0) client.OffsetRect(1, 1);
+  DrawTextAt(0, client);
+  Invalidate(FALSE);
+}
+
 void CTxtSlider::PutError(const std::string& text, int code) {
   m_strText = text;
   m_nErrorCode = code;
@@ -293,17 +310,17 @@ void CTxtSlider::PutError(const std::string& text, int code) {
 
 void CTxtSlider::SetTextColor(COLORREF colour) {
   m_crText = colour;
-  UpdateBitmap(false);
+  Recolour();
 }
 
 void CTxtSlider::SetBGColor(COLORREF colour) {
   m_crBack = colour;
-  UpdateBitmap(false);
+  Recolour();
 }
 
 void CTxtSlider::SetBorderColor(COLORREF colour) {
   m_crBorder = colour;
-  UpdateBitmap(false);
+  Recolour();
 }
 
 LRESULT CTxtSlider::OnShowMSGBOX(WPARAM, LPARAM) {

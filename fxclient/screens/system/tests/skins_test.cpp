@@ -67,15 +67,18 @@ class Skins : public ::testing::Test {
                    "<radio name=\"rdoBlack\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
                    "<radio name=\"rdoFntB\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"3\"/>"
                    "</dialog>");
-    folder_->Write("scr/message.zsx",
-                   "<dialog frame-size=\"0\" name=\"message\" width=\"300\" height=\"60\">"
-                   "<cell name=\"cell_MSG\" left=\"0\" top=\"0\" width=\"300\" height=\"22\" gdi=\"edit\" param=\"FALSE\" "
+    const auto messageScreen = [](const std::string& name, const std::string& param) {
+      return std::string("<dialog frame-size=\"0\" name=\"" + name + "\" width=\"300\" height=\"60\">"
+                   "<cell name=\"cell_MSG\" left=\"0\" top=\"0\" width=\"300\" height=\"22\" gdi=\"edit\" param=\"" + param + "\" "
                    "oncreate=\"zb_ctl::MSGCtrl_Create\" onsysnotic=\"zb_ctl::MSGCtrl_SysNotic\" "
                    "ondestroy=\"zb_ctl::MSGCtrl_Destroy\"/>"
                    "<cell name=\"grpGdi\" left=\"0\" top=\"30\" width=\"300\" height=\"20\" gdi=\"export\">"
                    "<radio name=\"rdoStd\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\standard.xml\"/>"
                    "<radio name=\"rdoBlack\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/></cell>"
                    "<radio name=\"rdoFntB\" left=\"200\" top=\"30\" width=\"90\" height=\"20\" param=\"3\"/></dialog>");
+    };
+    folder_->Write("scr/message.zsx", messageScreen("message", "FALSE"));
+    folder_->Write("scr/sliding.zsx", messageScreen("sliding", "slide"));
     folder_->Write("gdi/broken.xml", "<gdi><style name=\"x\"><normal>");
     folder_->Write("doc/help.pdf", "%PDF-1.4");
   }
@@ -346,8 +349,10 @@ TEST_F(Skins, OpenScreensTakeTheNewSheet) {
 // A message cell's slider, a window of its own over the cell, follows the
 // look: a new sheet gives it the sheet's ground and text, a font step the
 // grown font, as the frames tell every control of both.
-TEST_F(Skins, AMessageCellsSliderTakesTheNewSheetAndTheGrownFont) {
-  IUXControl* screen = OpenScreen("message.zsx");
+class SliderSkins : public Skins, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SliderSkins, AMessageCellsSliderTakesTheNewSheetAndTheGrownFont) {
+  IUXControl* screen = OpenScreen(GetParam());
   ASSERT_NE(screen, nullptr);
   IUXControl* cell = In(screen, "cell_MSG");
   ASSERT_NE(cell, nullptr);
@@ -375,5 +380,9 @@ TEST_F(Skins, AMessageCellsSliderTakesTheNewSheetAndTheGrownFont) {
   EXPECT_EQ(Call("SetUISkin", In(screen, "rdoStd")), 1);
   EXPECT_EQ(ground(), QColor(255, 255, 255)) << "the standard sheet again";
 }
+
+// A still message and a strip that slides its texts in (as the news
+// ticker's does).
+INSTANTIATE_TEST_SUITE_P(StillAndSliding, SliderSkins, ::testing::Values("message.zsx", "sliding.zsx"));
 
 }  // namespace

@@ -95,6 +95,9 @@ class ZB_CTL_EXPORT CTxtSlider : public CWnd {
   CBitmap* NewBitmap(int width, int height);
   // The text drawn on the bitmap with its top at `row`.
   void DrawTextAt(int row, const CRect& area);
+  // The bitmap made again at the window's size with the current colours
+  // and the text at rest.
+  void Recolour();
 
   DECLARE_MESSAGE_MAP()
 };
