@@ -30,18 +30,6 @@ constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
 constexpr int kChartListX = 372, kToolSeriesX = 454;
 constexpr int kRowX = 60, kLineRowY = 28, kBollingerRowY = 108;
 
-// The pixels of the picture's plot area (of a chart screen opened first)
-// in the down candles' blue.
-int BlueCandlePixels(const fs::path& picture) {
-  const QImage image(QString::fromStdString(picture.string()));
-  int blue = 0;
-  for (int y = kPlotTop; y < kPlotBottom && y < image.height(); ++y)
-    for (int x = kPlotLeft; x < kPlotRight && x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      blue += qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80 ? 1 : 0;
-    }
-  return blue;
-}
 // An empty place of the main window's screen area, in its client
 // coordinates.
 constexpr int kEmptyMainX = 900, kEmptyMainY = 700;
@@ -349,6 +337,76 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {data}));
 }
 
+namespace {
+
+// Where a chart screen kind draws its bars on the X screen when it is the
+// first screen opened (columns and rows of the picture).
+struct PlotArea {
+  int left, right, top, bottom;
+};
+constexpr PlotArea kChartPlot{kPlotLeft, kPlotRight, kPlotTop, kPlotBottom};
+
+// The pixels of the picture's plot area in the down candles' blue.
+int BlueCandlePixels(const fs::path& picture, const PlotArea& plot) {
+  const QImage image(QString::fromStdString(picture.string()));
+  int blue = 0;
+  for (int y = plot.top; y < plot.bottom && y < image.height(); ++y)
+    for (int x = plot.left; x < plot.right && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      blue += qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80 ? 1 : 0;
+    }
+  return blue;
+}
+
+// The chart screen `chart`, its bars drawn: its chart list opens from its
+// tool (a click at `listAt`, in the screen's client coordinates), a double
+// click on the list's line chart draws the chart as a line; its indicator
+// tree opens from its tool (at `treeAt`), a double click on the
+// Bollinger bands adds them to the chart. On the X screen the pictures of
+// the plot area `plot` show both. Both windows go with the chart.
+void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
+                       const PlotArea& plot, POINT listAt, POINT treeAt) {
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, listAt.x, listAt.y));
+  const uintptr_t list = user.Opened(before, "チャート一覧", nullptr, "chart_list");
+  ASSERT_NE(list, 0u) << "the chart list opens";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_list");
+  const int candles = xscreen ? BlueCandlePixels(user.LastPicture(), plot) : 0;
+  ASSERT_TRUE(user.DoubleClick(list, kRowX, kLineRowY));
+  ASSERT_TRUE(user.Settle());
+  if (xscreen) {
+    EXPECT_GT(candles, 100) << "the candles before";
+    EXPECT_TRUE(PicturedOnceItShows(user, "chart_list_line",
+                                    [&](const fs::path& p) { return BlueCandlePixels(p, plot) < candles / 10; }))
+        << "a line in place of the candles";
+  }
+
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, treeAt.x, treeAt.y));
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  ASSERT_NE(tree, 0u) << "the indicator tree opens";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("indicator_tree");
+  const fs::path without = user.LastPicture();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kBollingerRowY));
+  ASSERT_TRUE(user.Settle());
+  if (xscreen) {
+    const QImage a(QString::fromStdString(without.string()));
+    EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added", [&](const fs::path& p) {
+      const QImage b(QString::fromStdString(p.string()));
+      int changed = 0;
+      for (int y = plot.top; y < plot.bottom && y < a.height() && y < b.height(); ++y)
+        for (int x = plot.left; x < plot.right && x < a.width() && x < b.width(); ++x)
+          changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+      return changed > 200;
+    })) << "the bands drawn over the chart";
+  }
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
+}
+
+}  // namespace
+
 // The chart screen's caption opens the chart library's chart list and its
 // indicator tree, each in a window of its own beside the screen; a double
 // click on the list's first chart type draws the chart in that type, one on
@@ -361,45 +419,56 @@ TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
+  const POINT listAt{kChartListX, kCaptionToolY}, treeAt{kToolSeriesX, kCaptionToolY};
+  ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot, listAt, treeAt));
+}
 
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, kChartListX, kCaptionToolY));
-  const uintptr_t list = user.Opened(before, "チャート一覧", nullptr, "chart_list");
-  ASSERT_NE(list, 0u) << "the chart list opens";
-  ASSERT_TRUE(user.Settle());
-  user.Picture("chart_list");
-  const int candles = display.xscreen ? BlueCandlePixels(user.LastPicture()) : 0;
-  ASSERT_TRUE(user.DoubleClick(list, kRowX, kLineRowY));
-  ASSERT_TRUE(user.Settle());
-  if (display.xscreen) {
-    EXPECT_GT(candles, 100) << "the candles before";
-    EXPECT_TRUE(PicturedOnceItShows(user, "chart_list_line",
-                                    [&](const fs::path& p) { return BlueCandlePixels(p) < candles / 10; }))
-        << "a line in place of the candles";
+// Every other chart screen offers the same tools: the multi-chart screen's
+// page in the column beside its bars, each broker edition's chart in its
+// caption. Each is opened from the chart menu of its edition; its data
+// window opens, its chart list and indicator tree are used as on the chart
+// screen.
+TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Kind {
+    const char* name;
+    const char* market;
+    const char* broker;
+    const char* site;
+    int menuRow;
+    const char* caption;
+    PlotArea plot;
+    POINT listAt, treeAt, dataAt;
+  };
+  // The multi-chart screen's tools, in its client coordinates: the column
+  // beside the bars of its first tab's page.
+  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149};
+  const POINT captionListAt{kChartListX, kCaptionToolY}, captionTreeAt{kToolSeriesX, kCaptionToolY},
+      captionDataAt{kDataWindowX, kCaptionToolY};
+  const Kind kinds[] = {
+      {"multichart", "", "", "", 1, "マルチチャート", {240, 830, 410, 690}, kPageListAt, kPageTreeAt, kPageDataAt},
+      {"otc_chart", "2", "set market2 otc", "", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt},
+      {"vmotc_chart", "2", "set market2 vmotc", "7", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    FxSession user(std::string("side_") + kind.name + "_" + display.name, display.xscreen);
+    std::vector<std::string> switches;
+    if (*kind.broker) switches.push_back(kind.broker);
+    ASSERT_NO_FATAL_FAILURE(user.Start(kind.market, switches, kind.site));
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, kind.menuRow, kind.name));
+    const uintptr_t chart = user.Opened(before, kind.caption, nullptr, kind.name);
+    ASSERT_NE(chart, 0u);
+    EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart is drawn";
+    ASSERT_TRUE(user.Settle());
+    const std::set<uintptr_t> withoutData = user.Shown();
+    ASSERT_TRUE(user.Click(chart, kind.dataAt.x, kind.dataAt.y));
+    EXPECT_NE(user.Opened(withoutData, "データウィンドウ", nullptr, "data_window"), 0u) << "the data window opens";
+    ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kind.plot, kind.listAt, kind.treeAt));
   }
-
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, kToolSeriesX, kCaptionToolY));
-  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
-  ASSERT_NE(tree, 0u) << "the indicator tree opens";
-  ASSERT_TRUE(user.Settle());
-  user.Picture("indicator_tree");
-  const fs::path without = user.LastPicture();
-  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kBollingerRowY));
-  ASSERT_TRUE(user.Settle());
-  if (display.xscreen) {
-    const QImage a(QString::fromStdString(without.string()));
-    EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added", [&](const fs::path& p) {
-      const QImage b(QString::fromStdString(p.string()));
-      int changed = 0;
-      for (int y = kPlotTop; y < kPlotBottom && y < a.height() && y < b.height(); ++y)
-        for (int x = kPlotLeft; x < kPlotRight && x < a.width() && x < b.width(); ++x)
-          changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-      return changed > 200;
-    })) << "the bands drawn over the chart";
-  }
-
-  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
 }
 
 }  // namespace fxuser
