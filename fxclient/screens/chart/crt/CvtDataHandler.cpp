@@ -1,5 +1,6 @@
 #include "CvtDataHandler.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -99,6 +100,12 @@ void CCvtDataHandler::ResetAll() {
     if (handler) handler->CloseReal();
   for (auto& handler : multiOnceHandlers_)
     if (handler) handler->CloseReal();
+  // The main series clears the chart window; without one the chart is
+  // cleared all the same.
+  if (!handlers_.empty() && handlers_[0]) {
+    handlers_[0]->ClearChart();
+    return;
+  }
   if (!host_) return;
   if (auto clear = host_->ChartExport<decltype(&SEF_ClearData)>("SEF_ClearData"))
     if (host_->ChartWindow()) clear(host_->ChartWindow());
@@ -117,8 +124,9 @@ int CCvtDataHandler::ReactivateSeries(_ST_CRT_UNIT* unit) {
 
 void CCvtDataHandler::ResetAutoHandlers() {
   if (mode_ != 0) return;
+  // An automatic series clears by forgetting its bars.
   for (auto& handler : handlers_)
-    if (handler) handler->ResetAndClear();
+    if (handler) handler->ClearChart();
 }
 
 int CCvtDataHandler::ApplySymbolList(const std::vector<const _ST_CRT_CF*>* list) {
@@ -229,6 +237,87 @@ int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
   for (auto& handler : handlers_)
     for (CCvtCallBase* link = handler.get(); link; link = link->GetNext())
       if (!multi || link != handler.get()) link->SendRequest(nullptr, nullptr);
+  return 1;
+}
+
+CCvtScrBase* CCvtDataHandler::EarliestHandler() {
+  if (handlers_.empty() || !handlers_[0]) return nullptr;
+  double date = DBL_MAX, time = DBL_MAX, close = 0;
+  CCvtScrBase* earliest = handlers_[0].get();
+  earliest->GetFirstBar(&date, &time, &close);
+  // Each answer narrows the bar, so the last handler to answer holds the
+  // earliest first bar.
+  for (size_t i = 1; i < handlers_.size(); ++i)
+    if (handlers_[i] && handlers_[i]->GetFirstBar(&date, &time, &close) == 1) earliest = handlers_[i].get();
+  return earliest;
+}
+
+CCvtScrBase* CCvtDataHandler::LatestHandler(double* date, double* time) {
+  if (handlers_.empty() || !handlers_[0]) return nullptr;
+  double close = 0;
+  *date = 0, *time = 0;
+  CCvtScrBase* latest = handlers_[0].get();
+  latest->GetLastBar(date, time, &close);
+  for (size_t i = 1; i < handlers_.size(); ++i)
+    if (handlers_[i] && handlers_[i]->GetLastBar(date, time, &close) == 1) latest = handlers_[i].get();
+  return latest;
+}
+
+int CCvtDataHandler::AlignHandlers() {
+  if (handlers_.size() < 2 || !handlers_[0]) return 0;
+  switch (handlers_[0]->GetChartCond()->timeType) {
+    case 0:
+    case 2:
+      break;
+    case 1:
+      AlignMinuteHandlers();
+      break;
+    default:
+      for (size_t i = 1; i < handlers_.size(); ++i)
+        if (handlers_[i] && handlers_[i]->HasDataLinker()) handlers_[i]->AlignToMain(handlers_[0]->PriceBuffer());
+      break;
+  }
+  return 1;
+}
+
+int CCvtDataHandler::AlignMinuteHandlers() {
+  CCvtScrBase* earliest = EarliestHandler();
+  if (!earliest) return 1;
+  for (auto& handler : handlers_) {
+    if (!handler || handler.get() == earliest) continue;
+    double date = DBL_MAX, time = DBL_MAX, close = 0;
+    handler->GetFirstBar(&date, &time, &close);
+    if (handler->PriceBuffer()) earliest->ExtendHeadOf2(date, time, handler->PriceBuffer());
+  }
+  double date = 0, time = 0;
+  CCvtScrBase* latest = LatestHandler(&date, &time);
+  _ST_DODPB bar;
+  bar.dwFlag = 1;
+  bar.dwAvgFlag = 1;
+  bar.dValue[PRICE_DATE] = date;
+  bar.dValue[PRICE_TIME] = time;
+  OfferBarToHandlers(latest, bar);
+  return 1;
+}
+
+int CCvtDataHandler::OfferBarToHandlers(CCvtScrBase*, const _ST_DODPB&) { return mode_ == 1 ? 1 : 0; }
+
+int CCvtDHVer1::ExtendHandlers(int) {
+  if (handlers_.size() < 2) return 1;
+  CCvtScrBase* earliest = EarliestHandler();
+  if (!earliest) return 1;
+  for (auto& handler : handlers_) {
+    if (!handler || handler.get() == earliest || !handler->PriceBuffer()) continue;
+    double date = DBL_MAX, time = DBL_MAX, close = 0;
+    handler->GetFirstBar(&date, &time, &close);
+    earliest->ExtendHeadOf(date, time, handler->PriceBuffer());
+  }
+  double date = 0, time = 0;
+  CCvtScrBase* latest = LatestHandler(&date, &time);
+  // Every other series takes blanks at its end for the latest series' later
+  // bars, so that all end together.
+  for (auto& handler : handlers_)
+    if (handler && handler.get() != latest) handler->ExtendTailFrom(latest);
   return 1;
 }
 

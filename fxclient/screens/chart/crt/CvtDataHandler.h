@@ -131,8 +131,17 @@ class CCvtDataHandler {
   // once and the handlers register their real-time feeds.
   virtual int OnReceive(CZBCrtDataLinker* linker);
   // Once every series of a request cycle is in, before the chart is drawn:
-  // the series put in line with each other (the base leaves them).
-  virtual int AlignHandlers() { return 1; }
+  // the other series put in line with the main one (handler 0). A minute
+  // chart's series take blanks at their heads back to the earliest first
+  // bar of all and the latest bar is offered to them; a chart of days,
+  // weeks or months lays every other series on the main series' bars; tick
+  // and hour charts are left as they came. 0 with fewer than two series.
+  virtual int AlignHandlers();
+  // The minute chart's part of it: 1.
+  int AlignMinuteHandlers();
+  // `bar` offered to every series with linkers but `source`; the series
+  // take nothing offered: 1, 0 in automatic mode.
+  virtual int OfferBarToHandlers(CCvtScrBase* source, const _ST_DODPB& bar);
   // Whether the series share one time line, so that real-time bars merge
   // into a series (base: no).
   virtual int UseTailReplace() { return 0; }
@@ -159,6 +168,12 @@ class CCvtDataHandler {
   int multiOnce_ = 0;
   std::unique_ptr<CCvtReqMng> requests_;
   CCvtTrInfo trInfo_;
+  // Of the series from handler 0 on, the one whose first bar is the
+  // earliest (handler 0 when none is earlier) and the one whose last valid
+  // bar is the latest (handler 0 when none is later), with that bar's date
+  // and time.
+  CCvtScrBase* EarliestHandler();
+  CCvtScrBase* LatestHandler(double* date, double* time);
   // The completion step after every response.
   int CompleteReceive();
   void ApplyChartTypeChange();
@@ -183,4 +198,19 @@ class CCvtDataHandler {
   int callbackParam_ = 0;
   int overlayRequests_ = 0;
   int requestCount_ = 0;
+};
+
+// The base of the FX data handlers: it leaves the series as they came and
+// offers them nothing (the fill-each-time handlers lay them on a time line
+// of their own); its extension of every series to the range of all serves
+// a data handler that asks for it.
+class CCvtDHVer1 : public CCvtDataHandler {
+ public:
+  using CCvtDataHandler::CCvtDataHandler;
+  int AlignHandlers() override { return 1; }
+  int OfferBarToHandlers(CCvtScrBase*, const _ST_DODPB&) override { return 1; }
+  // Every series lengthened to the range of all: blanks at its head back to
+  // the earliest first bar, blanks at its end up to the latest last bar.
+  // The argument is not read. 1.
+  virtual int ExtendHandlers(int start);
 };

@@ -69,9 +69,9 @@ class CCSHM4FXEachTime : public CCvtScrManual {
   int OnHistoryStored() override;
 };
 
-class CCDH4FX : public CCvtDataHandler {
+class CCDH4FX : public CCvtDHVer1 {
  public:
-  using CCvtDataHandler::CCvtDataHandler;
+  using CCvtDHVer1::CCvtDHVer1;
   std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
   // Behind the price handler of the chart condition's target pack: one handler per
   // entry of the pack, in order.

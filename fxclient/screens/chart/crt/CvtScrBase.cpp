@@ -337,10 +337,15 @@ namespace {
 
 using Stamp = std::pair<long, long>;  // date, time as whole numbers
 
-Stamp StampOf(const _ST_DODPB& bar) {
-  return {static_cast<long>(bar.dValue[PRICE_DATE]), static_cast<long>(bar.dValue[PRICE_TIME])};
+// A value as a whole number; the alignment starts its searches from the
+// largest double, which stays the largest.
+long Whole(double value) {
+  if (value >= static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
+  if (value <= static_cast<double>(std::numeric_limits<long>::min())) return std::numeric_limits<long>::min();
+  return static_cast<long>(value);
 }
-Stamp StampOf(double date, double time) { return {static_cast<long>(date), static_cast<long>(time)}; }
+Stamp StampOf(double date, double time) { return {Whole(date), Whole(time)}; }
+Stamp StampOf(const _ST_DODPB& bar) { return StampOf(bar.dValue[PRICE_DATE], bar.dValue[PRICE_TIME]); }
 
 // A blank bar at another bar's place: flags 0, the Heikin-Ashi word 1, the
 // date and time copied, every value 0.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,96 @@ TEST(SeriesAlignment, ClearingTheChartEmptiesAnAutomaticSeries) {
   manual.ClearChart();
   EXPECT_EQ(manual.PriceBuffer(), &manual.Price());
   EXPECT_EQ(manual.Price().arrBars.GetSize(), 1);
+}
+
+// A data handler holding series of its own, the first the main one, each
+// counting the chart clears and leaving real time alone.
+template <class Base>
+class SeriesHandler : public Base {
+ public:
+  SeriesHandler() : Base(nullptr) { this->SetRequestMode(1); }
+  struct Counted : Series {
+    void CloseReal() override {}
+    void ClearChart() override { ++clears; }
+    int clears = 0;
+  };
+  // A series with a linker (`linked`) and its bars; the main one's period
+  // type is the chart's.
+  Counted& Add(const std::vector<std::array<double, 3>>& bars, int periodType = 1, bool linked = true) {
+    auto series = std::make_unique<Counted>();
+    Counted* made = series.get();
+    made->Bars(bars);
+    if (linked) made->Link();
+    made->GetChartCond()->timeType = periodType;
+    this->handlers_.push_back(std::move(series));
+    return *made;
+  }
+};
+
+// Once every series is in, the other series are put in line with the main
+// one by the chart's period type: a minute chart's series take blanks at
+// their heads back to the earliest first bar of all; a day, week or month
+// chart lays every other series with a linker on the main series' bars;
+// tick and hour charts are drawn as they came.
+TEST(SeriesAlignment, TheSeriesAreAlignedToTheMainOneByThePeriodType) {
+  const std::vector<std::array<double, 3>> mainBars{{1250101, 0, 1}, {1250102, 0, 2}, {1250103, 0, 3}},
+      otherBars{{1241231, 0, 7}, {1250101, 0, 8}, {1250102, 0, 9}};
+  const struct {
+    const char* name;
+    int periodType;
+    bool linked;
+    std::string main, other;
+  } cases[] = {
+      {"a minute chart: the main series back to the other's earlier start", 1, true,
+       "1241231b 1250101 1250102 1250103", "1241231 1250101 1250102"},
+      {"a day chart: the other laid on the main series' bars", 3, true, "1250101 1250102 1250103",
+       "1250101b 1250101 1250102"},
+      {"a month chart as a day chart", 5, true, "1250101 1250102 1250103", "1250101b 1250101 1250102"},
+      {"a day chart's series without a linker is left", 3, false, "1250101 1250102 1250103",
+       "1241231 1250101 1250102"},
+      {"a tick chart is left", 0, true, "1250101 1250102 1250103", "1241231 1250101 1250102"},
+      {"an hour chart is left", 2, true, "1250101 1250102 1250103", "1241231 1250101 1250102"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeriesHandler<CCvtDataHandler> handler;
+    Series& main = handler.Add(mainBars, c.periodType);
+    Series& other = handler.Add(otherBars, 1, c.linked);
+    EXPECT_EQ(handler.AlignHandlers(), 1);
+    EXPECT_EQ(main.Dates(), c.main);
+    EXPECT_EQ(other.Dates(), c.other);
+  }
+  SeriesHandler<CCvtDataHandler> single;
+  single.Add(mainBars);
+  EXPECT_EQ(single.AlignHandlers(), 0) << "one series: nothing to align";
+}
+
+// The FX data handlers leave the series as they came; their extension of
+// every series to the range of all gives each blanks at its head back to
+// the earliest first bar and at its end up to the latest last bar.
+TEST(SeriesAlignment, TheFXHandlersLeaveTheSeriesAndExtendThemOnRequest) {
+  SeriesHandler<CCvtDHVer1> handler;
+  Series& main = handler.Add({{1250102, 0, 2}, {1250103, 0, 3}});
+  Series& other = handler.Add({{1250101, 0, 7}, {1250102, 0, 8}});
+  EXPECT_EQ(handler.AlignHandlers(), 1);
+  EXPECT_EQ(main.Dates(), "1250102 1250103");
+  EXPECT_EQ(other.Dates(), "1250101 1250102");
+  EXPECT_EQ(handler.ExtendHandlers(0), 1);
+  EXPECT_EQ(main.Dates(), "1250101b 1250102 1250103");
+  EXPECT_EQ(other.Dates(), "1250101 1250102 1250103b");
+  EXPECT_EQ(main.Price().nLastIndex, 2);
+  EXPECT_EQ(other.Price().nLastIndex, 2);
+}
+
+// Ending a request cycle (a new pair or period, the chart closed) clears
+// the chart once, through the main series.
+TEST(SeriesAlignment, ResettingTheSeriesClearsTheChartThroughTheMainOne) {
+  SeriesHandler<CCvtDataHandler> handler;
+  auto& main = handler.Add({{1250101, 0, 1}});
+  auto& other = handler.Add({{1250101, 0, 1}});
+  handler.ResetAll();
+  EXPECT_EQ(main.clears, 1);
+  EXPECT_EQ(other.clears, 0);
 }
 
 }  // namespace
