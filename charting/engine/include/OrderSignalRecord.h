@@ -55,8 +55,10 @@ constexpr uintptr_t kOrderSignalDataCode = 403;
 
 class OrderSignalForwarder {
  public:
-  // Reads win.ini USER/HWND and the log folder, starts the sender thread
-  // and waits until it can take records.
+  // Reads win.ini USER/HWND and the log folder. The sender thread starts
+  // with the first record posted: an environment that forwards nothing
+  // (every back-test and each combination of an optimisation) neither
+  // starts nor waits for a thread.
   OrderSignalForwarder();
   OrderSignalForwarder(const OrderSignalForwarder&) = delete;
   OrderSignalForwarder& operator=(const OrderSignalForwarder&) = delete;
@@ -74,6 +76,7 @@ class OrderSignalForwarder {
   void SendOrder(const Q2_Order& order);
   void PostRecord(const OrderSignalRecord& record);
 
+  // 0 until the first record started the sender thread.
   DWORD SenderThreadId() const { return senderThreadId_; }
 
   // "2USD/JPY" from "USDJPY", "2USD*JPY" from "BUSDJPY", "2usd_jpy" from "MUSDJPY".
@@ -85,8 +88,12 @@ class OrderSignalForwarder {
 
  private:
   struct Sender;
+  // Starts the sender thread once and waits until it can take records;
+  // false when it cannot be started (records are then dropped).
+  bool StartSender();
 
   DWORD senderThreadId_ = 0;
+  bool senderFailed_ = false;
   char symbolCode_[100] = {};
   char symbolType_[100] = {};
   char workspaceName_[100] = {};

@@ -155,19 +155,22 @@ OrderSignalForwarder::OrderSignalForwarder() {
   std::string folder = LogFolderOf(getcwd(cwd, sizeof cwd - 1) ? cwd : "");
   char handle[1024] = {};
   GetProfileStringA("USER", "HWND", "", handle, sizeof handle);
-  {
-    std::lock_guard<std::mutex> guard(Target().lock);
-    Target().logFolder = folder;
-    Target().window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atol(handle)));
-  }
-  // The thread makes its queue before the constructor returns, so that no
-  // record posted right after construction is lost.
+  std::lock_guard<std::mutex> guard(Target().lock);
+  Target().logFolder = folder;
+  Target().window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atol(handle)));
+}
+
+bool OrderSignalForwarder::StartSender() {
+  if (sender_) return true;
+  if (senderFailed_) return false;
+  // The thread makes its queue before this returns, so that no record
+  // posted right after is lost.
   std::promise<DWORD> started;
   std::future<DWORD> id = started.get_future();
   try {
     sender_ = std::make_unique<Sender>();
     // The thread owns the promise, so that nothing it touches goes away
-    // when the constructor returns.
+    // when this returns.
     sender_->thread = std::thread([started = std::move(started), outstanding = sender_->outstanding]() mutable {
       MSG msg;
       PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -183,10 +186,12 @@ OrderSignalForwarder::OrderSignalForwarder() {
     });
   } catch (const std::system_error&) {
     sender_.reset();
+    senderFailed_ = true;
     std::fputs("[오류] 스레드 생성 실패!\r\n", stdout);
-    return;
+    return false;
   }
   senderThreadId_ = id.get();
+  return true;
 }
 
 OrderSignalForwarder::~OrderSignalForwarder() {
@@ -287,7 +292,7 @@ OrderSignalRecord OrderSignalForwarder::BuildRecord(const Q2_Order& order) const
 void OrderSignalForwarder::SendOrder(const Q2_Order& order) { PostRecord(BuildRecord(order)); }
 
 void OrderSignalForwarder::PostRecord(const OrderSignalRecord& record) {
-  if (!sender_) return;
+  if (!StartSender()) return;
   auto* copy = new OrderSignalRecord(record);
   Outstanding& outstanding = *sender_->outstanding;
   std::lock_guard<std::mutex> guard(outstanding.lock);

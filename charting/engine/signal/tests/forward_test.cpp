@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -228,6 +229,39 @@ TEST_F(ForwardTest, AMissingLogFolderStopsOnlyTheLog) {
     f.SendOrder(Fill("A", 1, 1));
   }
   EXPECT_FALSE(std::filesystem::exists(TestRoot() / "nolog" / "log"));
+}
+
+// Threads of this process.
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Every environment has a forwarder, and an optimisation makes one
+// environment per combination: a forwarder starts its sender thread only
+// for the first record it is given, and one that forwards nothing ends at
+// once.
+TEST_F(ForwardTest, TheSenderThreadStartsWithTheFirstRecord) {
+  WriteWinIni("[USER]\nHWND=987654321\n");
+  const int before = ThreadCount();
+  {
+    OrderSignalForwarder idle[3];
+    EXPECT_EQ(ThreadCount(), before);
+    OrderSignalForwarder busy;
+    busy.SendOrder(Fill("A", 1, 1));
+    EXPECT_EQ(ThreadCount(), before + 1);
+    busy.SendOrder(Fill("B", 1, 1));
+    EXPECT_EQ(ThreadCount(), before + 1);
+  }
+  // A joined thread leaves the process's list a moment after the join.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadCount() != before && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  EXPECT_EQ(ThreadCount(), before);
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(EndsWith(lines[0], ", A, MSBU_LE, , , ALL > Fail")) << lines[0];
+  EXPECT_TRUE(EndsWith(lines[1], ", B, MSBU_LE, , , ALL > Fail")) << lines[1];
 }
 
 // With the FX window stopped (another process) or hung (a window of this
