@@ -138,6 +138,8 @@ bool Evaluator::Evaluate(const RowLayout& layout, const std::vector<std::string>
 
 struct ParallelRun::Worker {
   bool ended = false;  // the thread left its loop
+  bool copied = false;  // the series copy was made (or failed: broken)
+  bool broken = false;  // no copy of the series: the worker runs nothing
   QN2::IndiManager manager;
   QN2::Strategy* strategy = nullptr;
   QN2::OHLCData* series = nullptr;
@@ -153,7 +155,7 @@ struct ParallelRun::Worker {
 
 ParallelRun::ParallelRun(QN2::Strategy& strategy, QN2::OHLCData& series, RowLayout layout, ValueLists lists,
                          int workers)
-    : layout_(std::move(layout)), lists_(std::move(lists)) {
+    : source_(&series), layout_(std::move(layout)), lists_(std::move(lists)) {
   counter_ = std::make_unique<CombinationCounter>(lists_);
   total_ = counter_->Total();
   if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -163,7 +165,6 @@ ParallelRun::ParallelRun(QN2::Strategy& strategy, QN2::OHLCData& series, RowLayo
     w->strategy = w->manager.NewStrategy();
     *w->strategy = strategy;
     w->series = w->manager.NewOHLCData();
-    *w->series = series;
     w->evaluator = std::make_unique<Evaluator>(*w->strategy, *w->series);
     workers_.push_back(std::move(w));
   }
@@ -178,6 +179,9 @@ void ParallelRun::Start() {
   WorkerBoxes::Enter();
   entered_ = true;
   Serve();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return copying_ == 0; });
+  source_ = nullptr;
 }
 
 void ParallelRun::Serve() {
@@ -185,7 +189,7 @@ void ParallelRun::Serve() {
     Worker& worker = *w;
     {
       std::lock_guard guard(mutex_);
-      if (worker.thread.joinable() && !worker.ended) continue;
+      if (worker.broken || (worker.thread.joinable() && !worker.ended)) continue;
     }
     if (worker.thread.joinable()) worker.thread.join();
     // The first step of a worker (inputs set, the formula translated and
@@ -201,6 +205,7 @@ void ParallelRun::Serve() {
     if (!worker.hasFirst && (stopped_ || counter_->Finished())) continue;
     worker.ended = false;
     ++running_;
+    if (!worker.copied) ++copying_;
     try {
       worker.thread = std::thread([this, &worker] { Work(worker); });
     } catch (const std::system_error& e) {
@@ -305,8 +310,37 @@ bool ParallelRun::Next(int64_t* index, std::vector<std::string>* values) {
   return true;
 }
 
+// The worker's own copy of the caller's series, made on the worker's
+// thread while the calling thread builds the next worker (Start waits for
+// every copy). False when it failed: the worker's first combination fails
+// with the reason and the worker runs no other.
+bool ParallelRun::CopySeries(Worker& worker) {
+  std::string error;
+  try {
+    *worker.series = *source_;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  {
+    std::lock_guard guard(mutex_);
+    worker.copied = true;
+    worker.broken = !error.empty();
+    --copying_;
+    changed_.notify_all();
+  }
+  if (error.empty()) return true;
+  Outcome outcome;
+  outcome.index = worker.firstIndex;
+  outcome.messages = std::move(worker.firstMessages);
+  outcome.messages.push_back(error);
+  worker.hasFirst = false;
+  Finish(std::move(outcome));
+  return false;
+}
+
 void ParallelRun::Work(Worker& worker) {
-  if (worker.hasFirst) {
+  const bool copied = worker.copied || CopySeries(worker);
+  if (copied && worker.hasFirst) {
     worker.hasFirst = false;
     Record(worker, worker.firstIndex, worker.firstValues, std::move(worker.firstMessages));
     worker.firstMessages.clear();
@@ -315,7 +349,7 @@ void ParallelRun::Work(Worker& worker) {
   std::vector<std::string> values;
   // A failed combination leaves the worker without a built formula: it
   // ends, and the calling thread builds it again (Serve).
-  while (worker.evaluator->Built() && Next(&index, &values)) Record(worker, index, values);
+  while (copied && worker.evaluator->Built() && Next(&index, &values)) Record(worker, index, values);
   std::lock_guard guard(mutex_);
   worker.ended = true;
   --running_;

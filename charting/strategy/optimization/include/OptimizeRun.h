@@ -9,7 +9,10 @@
 //
 // A ParallelRun does the same on one worker thread per core. Each worker
 // owns an indicator manager with its own copy of the strategy and of the
-// price series; combinations are handed out in the odometer's order and
+// price series (the series copied on the worker's thread as it starts,
+// while the calling thread builds the next worker; Start returns once
+// every copy is made, so the caller's series is read only during Start);
+// combinations are handed out in the odometer's order and
 // every outcome keeps its index, so the outcomes come back in that order
 // however the runs finish. A worker's first combination sets the inputs
 // and translates and builds the formula; that step reads the formula store
@@ -83,13 +86,16 @@ struct Outcome {
 
 class ParallelRun {
  public:
-  // Copies the strategy and the series once per worker on the calling
-  // thread; `workers` 0 takes one per core.
+  // Copies the strategy once per worker on the calling thread; `workers`
+  // 0 takes one per core. The series must stay as it is until Start
+  // returns.
   ParallelRun(QN2::Strategy& strategy, QN2::OHLCData& series, RowLayout layout, ValueLists lists, int workers);
   ~ParallelRun();
   ParallelRun(const ParallelRun&) = delete;
   ParallelRun& operator=(const ParallelRun&) = delete;
 
+  // Builds and starts every worker; returns when each has its copy of the
+  // series.
   void Start();
   // Builds again, on the calling thread, the workers that ended after a
   // failed combination and restarts them.
@@ -118,7 +124,10 @@ class ParallelRun {
               std::vector<std::string> messages = {});
   void Finish(Outcome outcome);
   void Work(Worker& worker);
+  bool CopySeries(Worker& worker);
 
+  // The caller's series, until Start has every worker's copy.
+  const QN2::OHLCData* source_ = nullptr;
   RowLayout layout_;
   ValueLists lists_;
   std::unique_ptr<CombinationCounter> counter_;
@@ -130,6 +139,7 @@ class ParallelRun {
   int64_t done_ = 0;
   int64_t nextTaken_ = 0;
   int running_ = 0;
+  int copying_ = 0;  // started workers still copying the series
   bool stopped_ = false;
   bool entered_ = false;
   std::map<int64_t, Outcome> finished_;
