@@ -1,7 +1,8 @@
 // The FX chart screen beside the order screens, as a user trades with it
 // open: the order lines follow the account's orders without a reload, a
 // new order's as well as one amended by dragging its line; the caption's
-// tools open the data window and export the chart's bars.
+// tools open the data window and export the chart's bars; a compared pair
+// is drawn with the main one and comes back with it after a reload.
 #include <QImage>
 
 #include <cstdio>
@@ -469,6 +470,63 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
     EXPECT_NE(user.Opened(withoutData, "データウィンドウ", nullptr, "data_window"), 0u) << "the data window opens";
     ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kind.plot, kind.listAt, kind.treeAt));
   }
+}
+
+namespace {
+
+// Whether the picture shows the last-price box of a compared pair (blue,
+// where the main pair's is red) on the left value axis of the multi-chart
+// screen opened first.
+bool ShowsAComparedPair(const fs::path& picture) { return BlueCandlePixels(picture, {158, 212, 410, 700}) > 100; }
+
+}  // namespace
+
+// The multi-chart screen's chart given a compared pair in its dialog
+// (比較設定: the first row in use, on its default pair EUR/USD) draws both
+// pairs' bars; a new bar count typed then clears the chart, asks both
+// pairs' bars again and draws both.
+TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("compared_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart"));
+  const uintptr_t multi = user.Opened(before, "マルチチャート", "RECV 6082 ", "multichart");
+  ASSERT_NE(multi, 0u);
+  ASSERT_TRUE(user.Settle());
+  // The page's compare button and count field, in the screen's client
+  // coordinates; the dialog's first row's use box and its OK.
+  constexpr int kCompareX = 406, kCountX = 290, kPageRowY = 83;
+  constexpr int kUseX = 40, kUseY = 45, kDialogOkX = 280, kDialogOkY = 140;
+  const uintptr_t dialog = user.ClickOpens(multi, kCompareX, kPageRowY, nullptr, "比較設定", "compare");
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(user.Click(dialog, kUseX, kUseY));
+  ASSERT_TRUE(user.Settle(dialog));
+  user.Picture("compare_row");
+  ASSERT_TRUE(user.Click(dialog, kDialogOkX, kDialogOkY));
+  EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the main pair's bars";
+  EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the compared pair's bars";
+  ASSERT_TRUE(user.Settle());
+  if (display.xscreen) {
+    EXPECT_TRUE(PicturedOnceItShows(user, "compared", ShowsAComparedPair)) << "both pairs drawn";
+  }
+
+  // The count's last digit taken away (End, then Backspace): 20 bars.
+  constexpr WPARAM kCountEnd = 0x23, kCountBackspace = 0x08;
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(multi, kCountX, kPageRowY));
+  ASSERT_TRUE(user.Key(multi, kCountEnd));
+  ASSERT_TRUE(user.Key(multi, kCountBackspace));
+  EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the main pair's bars again";
+  EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the compared pair's bars again";
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart drawn again";
+  ASSERT_TRUE(user.Settle());
+  if (display.xscreen) {
+    EXPECT_TRUE(PicturedOnceItShows(user, "reloaded", ShowsAComparedPair)) << "both pairs drawn again";
+  }
+  ASSERT_TRUE(user.Close(multi, "multichart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
 }  // namespace fxuser
