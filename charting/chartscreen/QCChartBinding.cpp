@@ -175,18 +175,17 @@ int CQCChartDlg::ChangeSymbol(CString code, CString name, int seriesId, int peri
   const bool fileData = m_pChart->GetSeriesTag(id) != 0;
   if (!fileData) {
     if (periodType > 6 || periodType < 0) return 0;
-    static const int kField[] = {19, 19, 18, 17, 16, 15, 15};
-    static const char* const kMessage[] = {"MCTW_SYMBOLNOMONTHLY", "MCTW_SYMBOLNOMONTHLY", "MCTW_SYMBOLNOWEEKLY",
-                                           "MCTW_SYMBOLNODAILY",   "MCTW_SYMBOLNOMINUTE",  "MCTW_SYMBOLNOTICK",
-                                           "MCTW_SYMBOLNOSECOND"};
-    const std::string available =
-        FGetValueWithSCode(code.GetString(), static_cast<QNMASTERDEF::enumMasterIndex>(kField[periodType]), "");
-    if (available != "1") {
-      FShowIdMsg("", MB_ICONERROR, kMessage[periodType]);
-      return 0;
-    }
+    if (!PeriodOffered(code, periodType)) return 0;
   }
   if (code.IsEmpty() || periodType == 7 || interval == 0) return 0;
+  // The pairs drawn over the base series share its time axis: a new period
+  // of the base series is theirs too, and each must offer it.
+  std::vector<QN2::OHLCData*> followers;
+  if (id == 0 && (periodType != series->GetPeriodType() || interval != series->GetInterval())) {
+    followers = FedOverlays();
+    for (QN2::OHLCData* overlay : followers)
+      if (!PeriodOffered(CString(overlay->GetSymbolCode().c_str()), periodType)) return 0;
+  }
   UnbindSeries(series, -1);
   if (code.GetString() != series->GetSymbolCode()) {
     m_pChart->SetStyleCalcuParam(0, 0, -1);
@@ -230,7 +229,45 @@ int CQCChartDlg::ChangeSymbol(CString code, CString name, int seriesId, int peri
     m_pChart->SetChartOption(5, 1);
     QueryHistory(series);
   }
+  for (QN2::OHLCData* overlay : followers) FollowBasePeriod(overlay);
   ExecuteFormulas(0);
   m_pChart->Redraw(1);
   return 1;
+}
+
+bool CQCChartDlg::PeriodOffered(const CString& code, int periodType) {
+  static const int kField[] = {19, 19, 18, 17, 16, 15, 15};
+  static const char* const kMessage[] = {"MCTW_SYMBOLNOMONTHLY", "MCTW_SYMBOLNOMONTHLY", "MCTW_SYMBOLNOWEEKLY",
+                                         "MCTW_SYMBOLNODAILY",   "MCTW_SYMBOLNOMINUTE",  "MCTW_SYMBOLNOTICK",
+                                         "MCTW_SYMBOLNOSECOND"};
+  const std::string available =
+      FGetValueWithSCode(code.GetString(), static_cast<QNMASTERDEF::enumMasterIndex>(kField[periodType]), "");
+  if (available == "1") return true;
+  FShowIdMsg("", MB_ICONERROR, kMessage[periodType]);
+  return false;
+}
+
+std::vector<QN2::OHLCData*> CQCChartDlg::FedOverlays() {
+  std::vector<QN2::OHLCData*> overlays;
+  for (QN2::OHLCData* series : m_pChart->GetOHLCDataList(""))
+    if (series && series->GetId() != 0 && !m_pChart->GetSeriesTag(series->GetId())) overlays.push_back(series);
+  return overlays;
+}
+
+// An overlaid pair takes the base series' new period, its history range and
+// period string, and asks for its history again. A series read from a file
+// keeps the bars its file gives.
+void CQCChartDlg::FollowBasePeriod(QN2::OHLCData* overlay) {
+  QN2::OHLCData* base = MainSeries();
+  if (!base) return;
+  const int id = overlay->GetId();
+  UnbindSeries(overlay, -1);
+  overlay->Clear();
+  m_pChart->SetSymbolCode(CString(overlay->GetSymbolCode().c_str()), base->GetPeriodType(), 1, id);
+  overlay->SetPeriodProperty(base->GetPeriodType(), base->GetInterval());
+  m_pChart->SetQueryRange(m_pChart->GetQueryRangeType(0), m_pChart->GetQueryRangeValue(0), id);
+  m_pChart->SetQueryEndTime(m_pChart->GetQueryEndTime(0), id);
+  m_pChart->SetSeriesLabel(m_pChart->GetSeriesLabel(0), id);
+  ResetSeriesData(id);
+  QueryHistory(overlay);
 }

@@ -59,7 +59,7 @@ constexpr int kSaveNone = 415;  // the exit question's "none saved" button
 constexpr UINT kFxShutdown = 0x2023;  // the FX client's shutdown request
 // The chart bar's lists: the symbol and the interval of the active chart.
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
-constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
+constexpr WPARAM kKeyDown = 0x28, kKeyUp = 0x26, kKeyReturn = 0x0D;  // the arrow down and up and Enter keys
 constexpr UINT kQuoteBoard = 33004;
 // The middle of the menu bar's ツール title, from the middle of the chart
 // bar's チャート設定 button two rows below it.
@@ -376,11 +376,11 @@ class UserSession {
   }
 
   // The same with `downs` arrow keys (the entry that many below the shown
-  // one): the history request of the active chart that the choice brought
+  // one, or above it with the arrow up as `key`): the history request of the active chart that the choice brought
   // and that `wanted` takes (an editable list runs each entry the keys pass
   // through; the earlier requests are passed over), "" when none came.
   std::string ChosenFromBar(UINT list, const std::string& step, int downs,
-                            const std::function<bool(const std::string&)>& wanted) {
+                            const std::function<bool(const std::string&)>& wanted, WPARAM key = kKeyDown) {
     const LPARAM at = ControlPoint(list);
     if (at == kNoPoint) {
       ADD_FAILURE() << step << ": the chart bar shows no list " << list;
@@ -392,7 +392,7 @@ class UserSession {
     if (!PostMessage(frame_, WM_LBUTTONDOWN, 1, at) || !PostMessage(frame_, WM_LBUTTONUP, 0, at) || !Settle())
       return {};
     for (int i = 0; i < downs; ++i)
-      if (!PostMessage(frame_, WM_KEYDOWN, kKeyDown, 0)) return {};
+      if (!PostMessage(frame_, WM_KEYDOWN, key, 0)) return {};
     if (!PostMessage(frame_, WM_KEYDOWN, kKeyReturn, 0) || !Settle()) return {};
     std::string passed;
     for (;;) {
@@ -1414,6 +1414,69 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
 }
 
 
+// A second pair drawn over the chart (追加 > 通貨ペア: the add-pair dialog,
+// the first pair of its list, then its settings, OK) shares the chart's
+// time axis: each interval chosen in the chart bar afterwards, from days
+// to five minutes, reloads both pairs at that interval.
+TEST_P(UserPath, AnOverlaidPairReloadsAtEachIntervalOfTheChart) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_overlay", display.xscreen, std::string(display.name) + "_overlay");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  // The list's daily entry, seven below the chart's own "日足 - 3 年"
+  // (ticks, 1, 5, 15, 30 and 60 minutes, days): ticks are refused on a
+  // chart with a second pair, so the pair comes once they are passed.
+  std::string line;
+  for (int i = 1; i <= 7; ++i) {
+    line = user.ChosenFromBar(kIntervalList, "to_days_" + std::to_string(i), 1, [](const std::string&) { return true; });
+    ASSERT_NE(line, "") << i;
+  }
+  ASSERT_EQ(AskedBy(line).type, "D") << line;
+  std::set<uintptr_t> before = user.Dialogs();
+  ASSERT_TRUE(user.Command(34112));
+  std::vector<uintptr_t> added = user.Added(before);
+  ASSERT_EQ(added.size(), 1u) << "the add-pair dialog";
+  EXPECT_NE(UserSession::BoxText(added[0]).find("通貨ペアの追加"), std::string::npos) << UserSession::BoxText(added[0]);
+  ASSERT_TRUE(user.PostAll(added[0], {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+  user.Picture("pair_chosen");
+  user.DropHistoryRequests();
+  ASSERT_TRUE(user.PostAll(added[0], {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
+  added = user.Added(before);
+  ASSERT_EQ(added.size(), 1u) << "the new pair's settings in place of the add-pair dialog";
+  user.Picture("pair_settings");
+  ASSERT_TRUE(user.PostAll(added[0], {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
+  ASSERT_TRUE(user.AnswerBoxes(before, "pair_settings", nullptr, IDOK, {added[0]}));
+  const std::string overlay = user.NextHistoryRequest();
+  ASSERT_NE(overlay, "") << "the second pair asks for its history";
+  const std::string pair = AskedBy(overlay).symbol;
+  EXPECT_NE(pair, "EURJPY") << overlay;
+  EXPECT_EQ(AskedBy(overlay).type, "D") << overlay;
+  ASSERT_TRUE(user.TookHistory(pair));
+  user.Picture("overlay_daily");
+  // Up the list: 60, 30, 15 and 5 minutes. The chart asks first (from its
+  // cached bars on, when it has some), then the pair over it; the step
+  // waits until the pair took its history.
+  for (const char* step : {"hourly", "thirty_minutes", "fifteen_minutes", "five_minutes"}) {
+    std::vector<Asked> asked;
+    const std::string other = user.ChosenFromBar(
+        kIntervalList, step, 1,
+        [&](const std::string& l) {
+          asked.push_back(AskedBy(l));
+          return asked.back().symbol == pair;
+        },
+        kKeyUp);
+    ASSERT_NE(other, "") << step << ": the pair over the chart asks for its history again";
+    ASSERT_EQ(asked.size(), 2u) << step << ": the chart, then the pair";
+    EXPECT_EQ(asked[0].symbol + " " + asked[0].type, "EURJPY F") << step;
+    EXPECT_EQ(asked[1].type, "F") << step;
+    ASSERT_TRUE(user.Settle());
+  }
+  user.Picture("overlay_five_minutes");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // The service trades the pair: its ticks move the last bar of the daily
 // chart the workspace restores, and of the same chart at 60 minutes. Seen
 // on the X screen, in pictures of the chart's plot (its bars, without the
@@ -1466,7 +1529,6 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
   // The pair and side lists of the symbol page, in the dialog's client
   // coordinates; the dialog opens on the last pair, "仲値(MID)".
   constexpr int kListsY = 49, kPairX = 169, kSideX = 387;
-  constexpr WPARAM kKeyUp = 0x26;
   struct Case {
     const char* name;
     int pairDowns, sideUps;  // from the last pair and "仲値(MID)"
@@ -1747,7 +1809,6 @@ TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) 
     // client coordinates), then OK: the box says the pair has no such rate.
     constexpr int kListsY = 49, kSideX = 387;
     constexpr const char* kNoBid = "には売(BID)のレートがありません。";
-    constexpr WPARAM kKeyUp = 0x26;
     const std::set<uintptr_t> before = user.Dialogs();
     ASSERT_TRUE(user.Command(33001));
     const std::vector<uintptr_t> added = user.Added(before);

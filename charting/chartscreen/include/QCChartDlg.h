@@ -240,6 +240,13 @@ class CQCChartDlg : public CQNBaseDlg {
   void AddAutoOrderBlock();
   void DropAutoOrderBlock();
   void ReleaseQueryBlock(int seriesId);
+  // Whether the symbol master offers bars of the period for the code; a
+  // box tells when it does not.
+  bool PeriodOffered(const CString& code, int periodType);
+  // The chart's price series after the base one that the data agent fills
+  // (not read from a file).
+  std::vector<QN2::OHLCData*> FedOverlays();
+  void FollowBasePeriod(QN2::OHLCData* overlay);
   void ClearPendingQueries();
   void RefreshReportAfterArrival();
   void OnRealtimeValues(int handle);

@@ -3,11 +3,13 @@
 // changes the chart's base series, with the aliases, the refusals and the
 // rollback of a refused change.
 #include "UserFixture.h"
+#include "AddCurrencyPairDlg.h"
 #include "ChartScreenUtil.h"
 #include "ChartToolbar.h"
 #include "IntervalList.h"
 #include "QCChartHelpers.h"
 #include "QNResource.h"
+#include "QuorvChartWnd.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/frame.h"
 #include "qntest/LayoutFaults.h"
@@ -348,6 +350,100 @@ TEST_F(ToolbarCombos, TickBarsAreRefusedOnAChartWithOverlaidSeries) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(screen->MainSeries()->GetPeriodType(), QN2::Tick);
   EXPECT_EQ(chart->GetQueryRangeType(0), 4) << "bars";
+}
+
+// A pair drawn over the base series shares its time axis: a new interval
+// chosen in the bar reloads both at that interval, and the axis then lays
+// out and labels the new interval's bars. A pair without bars of the new
+// interval refuses the change for the whole chart.
+TEST_F(ToolbarCombos, AnOverlaidPairReloadsAtTheNewIntervalWithTheBaseSeries) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  CQuorvChartCtrl* chart = screen->Chart();
+  answerModal = [](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (auto* pair = dynamic_cast<CAddCurrencyPairDlg*>(loop.window)) {
+      pair->m_strSymbolCode = "EURJPY";
+      pair->m_strSymbolName = "EUR/JPY_B";
+      pair->m_bShowSettingsFirst = FALSE;
+      return IDOK;
+    }
+    return IDCANCEL;
+  };
+  screen->InsertPriceSeries();
+  answerModal = nullptr;
+  const std::vector<QN2::OHLCData*> list = chart->GetOHLCDataList("");
+  ASSERT_EQ(list.size(), 2u);
+  QN2::OHLCData* base = list[0];
+  QN2::OHLCData* overlay = list[1];
+  Play("history last day" + DailyBars(usertest::kDay0, 30));
+  ASSERT_TRUE(screen->m_PendingQueries.empty());
+  ASSERT_EQ(overlay->GetPeriodType(), QN2::Day);
+
+  // The id of the history query the feed was last asked for the code.
+  const auto asked = [&](const std::string& code) {
+    std::string id;
+    for (const std::string& line : JournalLines("QueryHistory ")) {
+      std::istringstream words(line);
+      std::string head, query, symbol;
+      words >> head >> query >> symbol;
+      if (symbol == code) id = query;
+    }
+    return id;
+  };
+  Play("clearjournal");
+  boxes.clear();
+  Choose(screen, "USD/JPY", 1, Item(kMinutes5));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  for (QN2::OHLCData* series : {base, overlay}) {
+    SCOPED_TRACE(series->GetSymbolCode());
+    EXPECT_EQ(series->GetPeriodType(), QN2::Minute);
+    EXPECT_EQ(series->GetInterval(), 5);
+    EXPECT_EQ(chart->GetSeriesLabel(series->GetId()), Item(kMinutes5));
+    EXPECT_EQ(chart->GetQueryRangeType(series->GetId()), 0) << "days";
+    EXPECT_EQ(chart->GetQueryRangeValue(series->GetId()), 3);
+    EXPECT_EQ(series->GetALength(), 0) << "the daily bars are gone";
+  }
+  EXPECT_EQ(screen->m_PendingQueries, (std::vector<int>{0, overlay->GetId()})) << "both histories asked for";
+
+  // One-minute bars of the last hour for each query (the agent sends one
+  // query to the feed at a time); the series make five-minute bars of them.
+  const long hour = usertest::kDay0 + 40 * 86400L - 3600;
+  std::string minutes;
+  for (int i = 0; i < 60; ++i) {
+    const std::string c = std::to_string(150 + i * 0.01);
+    minutes += " " + std::to_string(hour + i * 60L) + ":" + c + ":" + c + ":" + c + ":" + c + ":10";
+  }
+  for (const char* code : {"USDJPY", "EURJPY"}) {
+    const std::string query = asked(code);
+    ASSERT_NE(query, "") << code << ": its history is asked for again\n" << Journal();
+    Play("history " + query + " min" + minutes);
+  }
+  EXPECT_TRUE(screen->m_PendingQueries.empty());
+  EXPECT_GT(base->GetALength(), 0);
+  EXPECT_GT(overlay->GetALength(), 0) << "the overlay is drawn again";
+  chart->Redraw(1);
+  Pump();
+  const CQNMainProp& axis = static_cast<CQuorvChartWnd*>(chart)->m_objProp;
+  int interval = 0;
+  EXPECT_EQ(axis.GetMinPeriodType(interval), 4) << "labels of minute bars, not of days";
+  EXPECT_EQ(interval, 5);
+  EXPECT_EQ(axis.m_nXAxisPeriodType, 4);
+  ASSERT_GE(axis.m_vtXAxisTime.size(), 2u);
+  EXPECT_EQ(axis.m_vtXAxisTime[1] - axis.m_vtXAxisTime[0], 300) << "slots five minutes apart";
+
+  // An overlay whose pair has no weekly bars: the change is refused and
+  // both series stay as they are.
+  Play("master EURJPY 18 0");
+  Play("clearjournal");
+  boxes.clear();
+  Choose(screen, "USD/JPY", 1, Item(kWeeks2Years));
+  EXPECT_EQ(boxes, std::vector<std::string>{Text("MCTW_SYMBOLNOWEEKLY")});
+  for (QN2::OHLCData* series : {base, overlay}) {
+    EXPECT_EQ(series->GetPeriodType(), QN2::Minute) << series->GetSymbolCode();
+    EXPECT_GT(series->GetALength(), 0) << series->GetSymbolCode();
+  }
+  EXPECT_EQ(chart->GetSeriesLabel(0), Item(kMinutes5));
+  EXPECT_TRUE(JournalLines("QueryHistory ").empty()) << Journal();
 }
 
 TEST_F(ToolbarCombos, AStrategyChartChangesOnlyWhileNoOrdersGoOut) {
