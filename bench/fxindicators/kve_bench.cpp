@@ -193,12 +193,12 @@ struct Plain {
 };
 
 // Whether the series, reloaded, holds the plain loop's values: every point
-// of its result lines against the loop's line of that place (within
+// of its result lines against the loop's line of that place (to the bit
+// for a loop that does the series' arithmetic in its order, else within
 // rounding: 1e-6 of the line's largest magnitude, at least of 1, as
 // running sums over a million bars drift apart by the order of their
-// additions), a non-time
-// chart's record count, volume by price's total. "" when they agree, else
-// what differs first.
+// additions), a non-time chart's record count, volume by price's total. ""
+// when they agree, else what differs first.
 std::string Disagreement(int kind, MadeSeries& made, Plain& plain) {
   char text[256];
   if (kind == 4) {
@@ -215,11 +215,12 @@ std::string Disagreement(int kind, MadeSeries& made, Plain& plain) {
     const int n = std::min(line->GetDataSize(), static_cast<int>(expected.size()));
     double scale = 1;
     for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(expected[static_cast<size_t>(i)]));
+    const double tolerance = kvebench::SameToTheBit(plain.code) ? 0.0 : 1e-6 * scale;
     for (int i = 0; i < n; ++i) {
       if (!line->m_arrData.Has(i)) continue;
       ++points;
       const double got = line->m_arrData.Value(i), want = expected[static_cast<size_t>(i)];
-      if (std::fabs(got - want) <= 1e-6 * scale) continue;
+      if (std::fabs(got - want) <= tolerance) continue;
       std::snprintf(text, sizeof text, "line %d bar %d: the series %.17g, the plain loop %.17g", j, i, got, want);
       return text;
     }

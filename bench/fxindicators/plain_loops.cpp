@@ -481,6 +481,8 @@ void DirectDmsSums(const Bars& b, int p, int ahead, int g, const Lines& l) {
 
 }  // namespace
 
+bool SameToTheBit(int code) { return code == 0x10013 || code == 0x10014; }
+
 bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines) {
   const Bars b(bars);
   const Lines l(lines);
@@ -593,10 +595,16 @@ bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines) {
     case 0x10013:
     case 0x10014:  // negative and positive volume index
     {
+      // The index's formula as it stands, x + (close - close before) x x /
+      // close before, whose values the series keeps to the bit. (x times
+      // close / close before is the same in exact arithmetic, a multiply
+      // cheaper, but rounds otherwise: over the walk it differs from the
+      // formula in the last bits at nearly every bar.)
       double x = 100;
       for (int i = 1; i < n; ++i) {
         const bool take = code == 0x10013 ? b.volume[U(i)] < b.volume[U(i - 1)] : b.volume[U(i)] > b.volume[U(i - 1)];
-        if (take && b.close[U(i - 1)] != 0) x *= b.close[U(i)] / b.close[U(i - 1)];
+        const double before = b.close[U(i - 1)];
+        if (take && before != 0) x = x + (b.close[U(i)] - before) * x / before;
         l[0][U(i)] = x;
       }
       return true;

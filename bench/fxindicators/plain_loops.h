@@ -24,6 +24,10 @@ using PlainLines = std::vector<std::vector<double>>;
 // period of a pair at half of it). False for a code without a loop.
 bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines);
 
+// The code's loop does the series' arithmetic in the series' order, so the
+// two agree to the bit (others within rounding).
+bool SameToTheBit(int code);
+
 // The non-time charts' records, as plain structures.
 struct PlainRecords {
   struct Line {  // a Kagi line, a three-line-break line or a P&F column
