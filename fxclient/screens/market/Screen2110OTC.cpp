@@ -244,7 +244,7 @@ int Notification(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
   } owned{record};
   if (!sender || wParam != 2807 || !record) return 1;
   if (!scrmarket::TakeRateNotification(sender, record)) return 1;
-  scrorder::GivePriceFormats(sender);
+  scrorder::FollowPairFormats(sender);
   const std::string markers = scrorder::TextOf(sender, &IUXControl::get_Param);
   for (int index = 0; index < 4; ++index) {
     const std::string name = Marker(markers, index);

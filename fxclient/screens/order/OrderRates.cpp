@@ -225,7 +225,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_
                              strnlen(reinterpret_cast<const char*>(record) + 1, kCodeLength)) != 0)
     return 1;
   if (!scrorder::FillPriceInfo(info, record)) return 1;
-  scrorder::GivePriceFormats(control);
+  scrorder::FollowPairFormats(control);
   const std::string markers = scrorder::TextOf(control, &IUXControl::get_Param);
   size_t start = 0;
   for (int index = 0; index < 4; ++index) {

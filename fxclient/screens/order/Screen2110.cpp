@@ -263,25 +263,68 @@ SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
 
 namespace scrorder {
 
-SCRORDER_EXPORT void GivePriceFormats(IUXControl* from) {
-  static constexpr const char* kPriceFields[] = {
-      "edtPrc",    "edtLmtPrc",     "edtStpPrc",   "edtPrc1",   "edtPrc2",   "edtLmt2",      "edtStp2",
-      "edtPrcLmt", "edtPrcStp",     "edtPrice1",   "edtStop1",  "edtLimit1", "edtSpecified1", "edtReverse1",
-      "edtPrice2", "edtStop2",      "edtLimit2",   "edtSpecified2", "edtReverse2"};
-  zb_ctl::Held<IUXControl> market, symbol;
+namespace {
+
+// The screen's market division and pair, as its price fields take their
+// format from, and the pair's control; false while either is still unknown.
+bool ScreenPair(IUXControl* from, std::string* division, std::string* code, zb_ctl::Held<IUXControl>& symbol) {
+  zb_ctl::Held<IUXControl> market;
   // The order screens choose the market in a list; the amend screen holds
   // the order's in a hidden cell.
   market.p = FindNear(from, "cmbMarket");
   if (!market) market.p = FindNear(from, "ctlMK");
   symbol.p = FindNear(from, "ctlCde");
-  if (!market || !symbol) return;
-  const std::string division = TextOf(market.p, &IUXControl::get_Value), code = TextOf(symbol.p, &IUXControl::get_Value);
-  if (division.empty() || code.empty()) return;
+  if (!market || !symbol) return false;
+  *division = TextOf(market.p, &IUXControl::get_Value);
+  *code = TextOf(symbol.p, &IUXControl::get_Value);
+  return !division->empty() && !code->empty();
+}
+
+// What the screen's price fields were last formatted for, kept by its pair
+// control: the market division and the pair's first seven bytes in two
+// slots, the master's generation in the third.
+struct FormattedFor {
+  static constexpr LONG kPairSlots[2] = {21100, 21101};
+  static constexpr LONG kMasterSlot = 21102;
+  LONG pair[2] = {};
+  LONG master = 0;
+  bool whole = false;  // the pair fits the slots
+
+  FormattedFor(const std::string& division, const std::string& code) : master(zb_shm::MasterGeneration()) {
+    const std::string key = division.substr(0, 1) + code;
+    whole = key.size() <= sizeof pair;
+    std::memcpy(pair, key.data(), std::min(key.size(), sizeof pair));
+  }
+  bool HeldBy(IUXControl* symbol) const {
+    LONG held[3] = {};
+    return whole && symbol->get_HashData(kPairSlots[0], &held[0]) == S_OK &&
+           symbol->get_HashData(kPairSlots[1], &held[1]) == S_OK && symbol->get_HashData(kMasterSlot, &held[2]) == S_OK &&
+           held[0] == pair[0] && held[1] == pair[1] && held[2] == master;
+  }
+  // A pair longer than the slots is marked as none, so that it is
+  // formatted at every rate.
+  void KeepIn(IUXControl* symbol) const {
+    symbol->put_HashData(kPairSlots[0], whole ? pair[0] : 0);
+    symbol->put_HashData(kPairSlots[1], whole ? pair[1] : 0);
+    symbol->put_HashData(kMasterSlot, master);
+  }
+};
+
+}  // namespace
+
+SCRORDER_EXPORT bool GivePriceFormats(IUXControl* from) {
+  static constexpr const char* kPriceFields[] = {
+      "edtPrc",    "edtLmtPrc",     "edtStpPrc",   "edtPrc1",   "edtPrc2",   "edtLmt2",      "edtStp2",
+      "edtPrcLmt", "edtPrcStp",     "edtPrice1",   "edtStop1",  "edtLimit1", "edtSpecified1", "edtReverse1",
+      "edtPrice2", "edtStop2",      "edtLimit2",   "edtSpecified2", "edtReverse2"};
+  std::string division, code;
+  zb_ctl::Held<IUXControl> symbol;
+  if (!ScreenPair(from, &division, &code, symbol)) return false;
   int digits = 0, decimals = -1, unit = 0;
   Get_IntPointByCode(division[0], code.c_str(), &digits);
   Get_DecPointByCode(division[0], code.c_str(), &decimals);
   Get_PrcUnitByCode(division[0], code.c_str(), &unit);
-  if (decimals < 0) return;
+  if (decimals < 0) return false;
   // A master that gives no integer digits (its digits field holds the
   // decimals alone) would hold the fields' steps below 10: they may then
   // reach as far as a price of the field's 19 characters.
@@ -299,6 +342,15 @@ SCRORDER_EXPORT void GivePriceFormats(IUXControl* from) {
     gate.p = FindNear(from, name);
     if (gate) give(gate.p);
   }
+  FormattedFor(division, code).KeepIn(symbol.p);
+  return true;
+}
+
+SCRORDER_EXPORT void FollowPairFormats(IUXControl* screen) {
+  std::string division, code;
+  zb_ctl::Held<IUXControl> symbol;
+  if (!screen || !ScreenPair(screen, &division, &code, symbol)) return;
+  if (!FormattedFor(division, code).HeldBy(symbol.p)) GivePriceFormats(screen);
 }
 
 SCRORDER_EXPORT void GiveAmendPriceFormats(IUXControl* screen, const ExportMsg& message) {

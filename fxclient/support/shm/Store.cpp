@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -271,7 +272,14 @@ void Get_InputPass(char* out) {
 
 // ---- symbol master ----
 
+namespace {
+std::atomic<int> g_masterGeneration{0};
+}  // namespace
+
+int zb_shm::MasterGeneration() { return g_masterGeneration; }
+
 int Set_MasterFile(const char* data, int length) {
+  ++g_masterGeneration;
   g_store.LoadMasterFile(data, length);
   ConvertCodeList();
   return Set_VxCodePtrEx();

@@ -29,7 +29,15 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 class AmendScreen : public markettest::MarketScreen {
  protected:
+  // A screen loaded again replaces the one before (closed, with its
+  // order object put back), as each order is amended in a screen of its own.
   void Load(const char* file, const char* cfm = "0") {
+    if (dialog_) {
+      if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
+      uxtest::EndScreen(dialog_);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
     ordertest::Options options;
     options.market = "2";
     options.cfm = cfm;

@@ -16,6 +16,7 @@
 #include "platform/mfc/app.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/ListHelpers.h"
+#include "zb_ctl/SpinHandlers.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -210,6 +211,28 @@ TEST_F(OTC2110, NotificationsRefreshTheTabsUnlessHeld) {
   Notify("EUR/JPY", 1, 1);
   EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "156.325") << "another symbol's notification changes nothing";
   EXPECT_EQ(SCR(ReplyCopiesHeld)(), 0) << "every notification is given back";
+}
+
+// The 2807 notices give the price fields the pair's format once: the
+// pair's next notices leave a format put in by hand here, another pair
+// gives its own (EUR/JPY steps by its price unit of 2).
+TEST_F(OTC2110, NotificationsFormatThePricesOncePerPair) {
+  Notify("USD/JPY", 156125, 156115);
+  CUXCtlNumEdit* price = NumEditIn("odrSingle", "edtPrc");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->GetStep(), 1);
+  zb_ctl::GiveNumberFormat(In("odrSingle", "edtPrc"), 4, 1, 7);
+  ASSERT_EQ(price->GetStep(), 7);
+  Notify("USD/JPY", 156135, 156125);
+  EXPECT_EQ(price->GetStep(), 7) << "the same pair's notice gives no format";
+  EXPECT_EQ(price->GetDecimals(), 1);
+  EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "156.135") << "its rate is shown";
+  PutText(Find("ctlCde"), "EUR/JPY", true);
+  Notify("EUR/JPY", 168135, 168125);
+  EXPECT_EQ(price->GetStep(), 2) << "another pair gives its own";
+  EXPECT_EQ(price->GetDecimals(), 3);
+  EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "168.135");
+  EXPECT_EQ(SCR(ReplyCopiesHeld)(), 0);
 }
 
 TEST_F(OTC2110, Pictures) {

@@ -11,6 +11,8 @@
 #include "ControlScreens.h"
 #include "platform/loader.h"
 #include "scrorder/OrderPrices.h"
+#include "zb_ctl/SpinEdits.h"
+#include "zb_eng/IUXCtlLists.h"
 #include "zb_shm/ZBShm.h"
 
 namespace ordertest {
@@ -132,6 +134,17 @@ class Screen2110 : public uxtest::ControlScreen {
     if (control) control->QueryInterface(iid, reinterpret_cast<void**>(&asked));
     if (asked) asked->Release();
     return asked;
+  }
+  // The numeric edit that took over a tab's price or quantity field.
+  CUXCtlNumEdit* NumEditIn(const char* gate, const char* name) {
+    IUXCtlTable* table = In<IUXCtlTable>(gate, name, IID_IUXCtlTable);
+    IUnknown* cell = nullptr;
+    if (table) table->GetCell(0, 0, &cell);
+    IOleWindow* ole = nullptr;
+    if (cell) cell->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)), cell->Release();
+    HWND window = nullptr;
+    if (ole) ole->GetWindow(&window), ole->Release();
+    return window ? dynamic_cast<CUXCtlNumEdit*>(CWnd::FromHandlePermanent(window)) : nullptr;
   }
   std::string ValueIn(const char* gate, const char* name) {
     IUXControl* control = In(gate, name);

@@ -3,6 +3,7 @@
 // buttons and the spread; records of other symbols change nothing.
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "scrorder/QuantityInquiry.h"
+#include "zb_ctl/SpinHandlers.h"
 #include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
 
@@ -112,6 +114,44 @@ TEST_F(OrderRates, RealTimeRecordsOfTheScreensSymbolOnly) {
   EXPECT_EQ(ButtonText("btn_Buy"), " ");
   EXPECT_EQ(In("odrStrm", "btn_Buy")->IsState(NST_DISABLE), S_OK);
   EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), "");
+}
+
+// The price fields take the pair's format from the master once per pair:
+// the pair's next rates leave them as they are (a format put in by hand
+// here stays), while another pair or a new master gives them its own.
+TEST_F(OrderRates, ThePriceFormatIsGivenOncePerPairAndMaster) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  std::strncpy(master->at(1).szDecPoint, "5", sizeof master->at(1).szDecPoint);
+  IUXControl* screen = ScreenControl();
+  ASSERT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 110125, 110120)), 1);
+  CUXCtlNumEdit* price = NumEditIn("odrSingle", "edtPrc");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->GetDecimals(), 3);
+  zb_ctl::GiveNumberFormat(In("odrSingle", "edtPrc"), 4, 1, 1);
+  ASSERT_EQ(price->GetDecimals(), 1);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "USD/JPY", 110135, 110130)), 1);
+  EXPECT_EQ(price->GetDecimals(), 1) << "a rate of the same pair gives no format";
+  EXPECT_EQ(ButtonText("btn_Buy"), "110.135") << "the rate is shown";
+  EXPECT_EQ(ValueIn("odrSingle", "cellBid"), "110.130");
+  PutText(Find("ctlCde"), "EUR/USD", true);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2704, Snapshot('3', "EUR/USD", 108525, 108520)), 1);
+  EXPECT_EQ(price->GetDecimals(), 5) << "another pair gives its own";
+  EXPECT_EQ(ButtonText("btn_Buy"), "1.08525");
+  PutText(Find("ctlCde"), "USD/JPY", true);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "USD/JPY", 110145, 110140)), 1);
+  EXPECT_EQ(price->GetDecimals(), 3) << "back to the first pair";
+  // A new master (a login) gives the same pair its format again.
+  zb_ctl::GiveNumberFormat(In("odrSingle", "edtPrc"), 4, 1, 1);
+  const std::vector<_ST_FXCODE> kept = *master;
+  master->clear();
+  char record[128];
+  std::snprintf(record, sizeof record, "3%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s\n", "USD/JPY", "FX", 1, '2',
+                '0', '1', "1", "99999", "", "", "", "", "", "10000");
+  Set_MasterFile(record, static_cast<int>(std::strlen(record)));
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "USD/JPY", 11015, 11014)), 1);
+  EXPECT_EQ(price->GetDecimals(), 2) << "the new master's decimals";
+  *master = kept;
 }
 
 TEST_F(OrderRates, TheStreamingPanelLiveToPicture) {

@@ -33,7 +33,14 @@ namespace scrorder {
 // price unit for the screen's market and pair) given to the price fields of
 // the tabs of the new order or settlement screen that holds `from`: they
 // take the pair's decimals and step by its price unit.
-SCRORDER_EXPORT void GivePriceFormats(IUXControl* from);
+// False when the screen's market, pair or the pair's decimals are unknown
+// (nothing is given then).
+SCRORDER_EXPORT bool GivePriceFormats(IUXControl* from);
+
+// The same for a screen that follows its pair's rates, given only when the
+// pair (or the master) changed since its fields were last given one: a
+// rate of the same pair leaves the fields as they are.
+SCRORDER_EXPORT void FollowPairFormats(IUXControl* screen);
 
 // The amend screen's market and pair taken from the message that hands
 // over the order, and its price fields given the pair's format, before the

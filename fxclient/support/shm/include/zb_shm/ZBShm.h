@@ -279,6 +279,9 @@ std::string OtherCodeList(const std::string& list);
 // OTC market and the exchange its chart draws), and a list of pairs names
 // each pair once.
 std::vector<_ST_FXCODE> EachCodeOnce(const std::vector<_ST_FXCODE>& codes);
+// A count that moves on each time a master is loaded (Set_MasterFile):
+// what a screen worked out from the master it saw is stale once it moved.
+int MasterGeneration();
 }  // namespace zb_shm
 int isExistCode(const std::vector<std::string>& array, const char* text);
 
