@@ -109,13 +109,7 @@ std::string MasterRows(const std::vector<std::string>& symbols) {
   if (g_edition == Edition::kOff) return "";
   std::string rows;
   auto add = [&rows](char division, const std::string& pair, int number) {
-    char record[128];
-    const bool yen = pair.find("JPY") != std::string::npos;
-    std::snprintf(record, sizeof record, "%c%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", division, pair.c_str(),
-                  "FX", number, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
-                  "", "10000");
-    rows.append(record, 108);
-    rows += '\n';
+    rows += tradepeer::MasterRow(division, pair, number);
   };
   int number = 101;
   for (const std::string& pair : symbols) add('2', pair, number++);

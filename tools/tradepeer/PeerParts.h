@@ -2,6 +2,7 @@
 // What the areas of tradepeer that live in files of their own share with
 // its core: the replies they ask it to send, and the core's services.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,21 @@ struct DayFigures {
   int64_t previous, open, high, low;
 };
 inline DayFigures DayAround(int64_t bid) { return {bid - 25, bid - 10, bid + 40, bid - 60}; }
+
+// One row of the symbol master as a server sends it: 108 bytes and a line
+// feed. A yen pair has 3 decimals and 3 integer digits, the others 5 and
+// 1; the price unit is 1 (prices to the last decimal); the digit field is
+// as long as a price has digits, 9s, so that its length less the decimals
+// gives the integer digits; 10,000 units a lot.
+inline std::string MasterRow(char division, const std::string& pair, int number) {
+  const bool yen = pair.find("JPY") != std::string::npos;
+  const int decimals = yen ? 3 : 5, integers = yen ? 3 : 1;
+  char record[128];
+  std::snprintf(record, sizeof record, "%c%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", division, pair.c_str(),
+                "FX", number, '0' + decimals, '0', '1', "1", std::string(integers + decimals, '9').c_str(), "", "", "",
+                "", "", "10000");
+  return std::string(record, 108) + '\n';
+}
 
 // Rewrites (or adds) one "<section name=...>" of a client configuration
 // file with the given items, keeping everything else.

@@ -319,16 +319,7 @@ void MakeMaster(unsigned seed) {
     g_rates[std::string(base.pair)] = rate;
   }
   int number = 1;
-  for (const peerrates::BaseRate& base : peerrates::kBaseRates) {
-    const std::string pair(base.pair);
-    char record[128];
-    const bool yen = base.decimals == 3;
-    std::snprintf(record, sizeof record, "3%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair.c_str(), "FX",
-                  number++, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
-                  "", "10000");
-    g_master.append(record, 108);
-    g_master += '\n';
-  }
+  for (const peerrates::BaseRate& base : peerrates::kBaseRates) g_master += tradepeer::MasterRow('3', std::string(base.pair), number++);
 }
 
 // The traded pairs, and one pair's rate for the OTC market.

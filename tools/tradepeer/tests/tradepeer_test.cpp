@@ -95,6 +95,20 @@ TEST_F(TradePeer, SwitchesShapeTheLoginReplies) {
   }
   ASSERT_EQ(master.size() % 109, 0u) << "108-byte records, each ended by a line feed";
   EXPECT_EQ(master.substr(0, 8), "3USD/JPY");
+  // Each row's decimals, price unit and digit field, whose length less the
+  // decimals is the price's integer digits (156.123: 3, 1.04321: 1).
+  for (size_t at = 0; at + 109 <= master.size(); at += 109) {
+    const std::string row = master.substr(at, 108), pair = row.substr(1, 7);
+    const bool yen = pair.find("JPY") != std::string::npos;
+    auto trimmed = [&row](size_t from, size_t width) {
+      std::string field = row.substr(from, width);
+      field.erase(field.find_last_not_of(' ') + 1);
+      return field;
+    };
+    EXPECT_EQ(row[17], yen ? '3' : '5') << pair;
+    EXPECT_EQ(trimmed(20, 8), "1") << pair << ": prices to the last decimal";
+    EXPECT_EQ(static_cast<int>(trimmed(28, 16).size()) - (row[17] - '0'), yen ? 3 : 1) << pair;
+  }
   for (int code : {2611, 2711, 2815, 2913}) {
     c.Send(code, 0, "");
     const Packet p = c.Next();
