@@ -626,6 +626,40 @@ TEST_P(FxUserPath, TheVMOTCNewOrderTakesThePairsDecimalsAndStepsThePrice) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The VMOTC streaming tab's slippage is a plain edit: a slippage that is
+// no number of pips ("1.5x") is refused in a box when a rate is clicked,
+// and nothing reaches the server; the streaming tab is pictured before.
+TEST_P(FxUserPath, TheVMOTCStreamingOrderRefusesASlippageThatIsNoNumber) {
+  constexpr int kVmotcStreamTabX = 60, kVmotcTabsY = 114, kSlippageX = 137, kSlippageY = 289, kConfirmBoxX = 28,
+                kConfirmBoxY = 315, kBuyX = 318, kBuyY = 224;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_slippage_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_slippage_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Received(2807, 0));
+  ASSERT_TRUE(user.Click(order, kVmotcStreamTabX, kVmotcTabsY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(TypeOver(user, order, kSlippageX, kSlippageY, "1.5x"));
+  ASSERT_TRUE(user.Click(order, kConfirmBoxX, kConfirmBoxY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_streaming_bad_slippage");
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t heard = user.server().Transcript().size();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(order, kBuyX, kBuyY));
+  EXPECT_EQ(user.AnswerBox(before, "エラー", "vmotc_slippage", logged), "スリッページを正しく入力してください。");
+  user.server().Ask("dump orders");
+  EXPECT_EQ(user.server().Transcript().find("RECV 818", heard), std::string::npos) << "a check was sent";
+  EXPECT_EQ(user.server().Transcript().find("RECV 808", heard), std::string::npos) << "an order was sent";
+  EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
+  ASSERT_TRUE(user.Close(order, "vmotc_slippage_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The keyboard alone fills the new order: from the quantity clicked, Tab
 // goes through the side, new/settle, the order type to the price (eight
 // presses on the single tab), each step pictured; the price typed there

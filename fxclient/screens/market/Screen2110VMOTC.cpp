@@ -142,6 +142,11 @@ int QwtOrderButton(IUXControl* sender) {
   int sent = 0;
   if (selected >= 1 && selected <= 3) {
     Ctl panel(screen.screen.p, kPanels[selected]);
+    // Prices, widths and times are checked before anything goes out.
+    const int index = static_cast<int>(selected) - 1;
+    if (panel && (scrorder::Refused(sender, scrorder::PriceRefusal(panel.p, index, scrorder::ScreenPriceInfo(sender))) ||
+                  scrorder::Refused(sender, scrorder::FieldRefusal(panel.p, index))))
+      return 0;
     if (panel) sent = (selected == 1 ? SendSingle : selected == 2 ? SendIFD : SendOCO)(o, panel.p);
   }
   if (!sent) return 1;

@@ -14,6 +14,7 @@
 #include "scrmarket/MarketSettle.h"
 #include "scrorder/OrderExports.h"
 #include "scrorder/OrderPrices.h"
+#include "scrorder/OrderSubmit.h"
 #include "scrorder/Screen2110.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -61,6 +62,7 @@ int QwtSettleOrder(IUXControl* sender) {
   int sent = 0;
   if (selected == 1 || selected == 2) {
     Ctl panel(main.p, selected == 1 ? "SinSettle" : "OCOSettle");
+    if (panel && selected == 1 && scrorder::Refused(sender, scrorder::FieldRefusal(panel.p, 0))) return 0;
     if (panel) sent = (selected == 1 ? SendSingleSettle : SendOCOSettle)(s, panel.p);
   }
   // Nothing went out: no reply would give the button back.
@@ -82,7 +84,7 @@ int QwtSettleStream(IUXControl* sender) {
   if (!scrmarket::ReadSettlement(sender, scrmarket::kSourceVMOTC, "OnStreamOrder2120_VMOTC", 1056, main, &s))
     return 0;
   Ctl slippage(sender, "edtSlippage");
-  if (!slippage) return 0;
+  if (!slippage || scrorder::Refused(sender, scrorder::StreamRefusal(sender))) return 0;
   const std::string price = scrorder::TextOf(sender, &IUXControl::get_Text);
   if (!scrmarket::DoSendSettle_QWT(s.order, "2", s.market.c_str(), s.code.c_str(), s.quantity.c_str(), "2",
                                    side.c_str(), "2", price.c_str(), "7", nullptr, nullptr, slippage.Value().c_str(),

@@ -108,6 +108,7 @@ int QwtStreamButton(IUXControl* sender) {
   Ctl other(sender, side == "2" ? "btn_Buy" : "btn_Sell");
   zb_ctl::Held<IUXGateWay> panel;
   if (sender->GetGateCtrl(&panel.p) != S_OK || !panel) return 0;
+  if (scrorder::Refused(sender, scrorder::StreamRefusal(panel.p))) return 0;
   if (!SendStreaming(order, panel.p, market, code, quantity, side, price)) return 0;
   zb_ctl::Held<IUXControl> parent;
   if (panel->GetParentCtrl(&parent.p) == S_OK && parent) OnEnableStreamBtns(parent.p, 0, "1");

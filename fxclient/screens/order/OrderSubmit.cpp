@@ -186,6 +186,27 @@ bool SoundPrice(const std::string& typed, const _ST_PRC_INFO* info, double* valu
   return true;
 }
 
+// A number typed into a plain edit: digits with at most one decimal point
+// between digits (with `whole`, none), at least `least` ("1.5x", "x1",
+// "1." and "" are none).
+bool PlainNumber(const std::string& typed, bool whole, double least) {
+  const std::string text = Trimmed(typed);
+  const size_t point = text.find('.');
+  if (whole && point != std::string::npos) return false;
+  const std::string before = text.substr(0, point);
+  const std::string after = point == std::string::npos ? std::string() : text.substr(point + 1);
+  auto digits = [](const std::string& part) { return part.find_first_not_of("0123456789") == std::string::npos; };
+  if (before.empty() || !digits(before) || !digits(after) || (point != std::string::npos && after.empty())) return false;
+  return text.size() <= 15 && std::strtod(text.c_str(), nullptr) >= least;
+}
+
+// An hour of the day (0 to 23) or a minute (0 to 59): one or two digits.
+bool ClockField(const std::string& typed, int most) {
+  const std::string text = Trimmed(typed);
+  return !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos &&
+         std::atoi(text.c_str()) <= most;
+}
+
 double Scaled(int64_t units, const _ST_PRC_INFO& info) {
   double f = 1;
   for (int i = 0; i < info.nDecimals; ++i) f *= 10;
@@ -201,6 +222,11 @@ SCRORDER_EXPORT bool WholeUnits(const std::string& typed) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   return std::atol(text.c_str()) > 0;
 }
+
+constexpr const char* kBadWidth = "ERR_1074";
+constexpr const char* kBadTime = "ERR_1075";
+constexpr const char* kBadSlippage = "ERR_1076";
+constexpr const char* kBadDistance = "ERR_1077";
 
 SCRORDER_EXPORT std::string PriceRefusal(IUXControl* tab, int index, const _ST_PRC_INFO* info) {
   if (!tab) return {};
@@ -259,18 +285,67 @@ SCRORDER_EXPORT std::string PriceRefusal(IUXControl* tab, int index, const _ST_P
   return {};
 }
 
+SCRORDER_EXPORT std::string FieldRefusal(IUXControl* tab, int index) {
+  if (!tab || (index != 0 && index != 1)) return {};
+  // A trail width of the named edit, a positive number.
+  auto width = [&](std::initializer_list<const char*> names) -> std::string {
+    for (const char* name : names) {
+      Ctl edit(tab, name);
+      if (edit) return PlainNumber(edit.Value(), false, 1e-9) ? "" : kBadWidth;
+    }
+    return {};
+  };
+  if (index == 0) {
+    Ctl type(tab, "cmbOdrTp");
+    const std::string t = type ? type.Value() : std::string();
+    if (t.empty()) return {};
+    if (t[0] == '9') return width({"edtTrsPrc"});
+    if (t[0] == '7') {
+      Ctl hour(tab, "expTime"), minute(tab, "expMin");
+      if ((hour && !ClockField(hour.Value(), 23)) || (minute && !ClockField(minute.Value(), 59))) return kBadTime;
+    }
+    return {};
+  }
+  Ctl type2(tab, "OdrTp2"), ocoBox(tab, "chkOCO");
+  if (!type2 || (ocoBox && Checked(ocoBox.p))) return {};
+  const std::string t2 = type2.Value();
+  return !t2.empty() && t2[0] == '9' ? width({"edtTrs2", "edtAdj2"}) : std::string();
+}
+
+SCRORDER_EXPORT std::string StreamRefusal(IUXControl* panel) {
+  if (!panel) return {};
+  Ctl slippage(panel, "edtSlippage");
+  // No slippage leaves it to the server; a given one is a number of pips.
+  if (slippage && !Trimmed(slippage.Value()).empty() && !PlainNumber(slippage.Value(), false, 0)) return kBadSlippage;
+  Ctl ifd(panel, "chkIFD");
+  if (!ifd || !Checked(ifd.p)) return {};
+  // The closing orders' distances are whole pips from the shown rate.
+  auto distance = [&](const char* name) {
+    Ctl edit(panel, name);
+    return !edit || PlainNumber(edit.Value(), true, 1);
+  };
+  Ctl oco(panel, "chkOCO"), type(panel, "OdrTp");
+  if (oco && Checked(oco.p)) return distance("edtLmt") && distance("edtStp") ? "" : kBadDistance;
+  const std::string t = type ? type.Value() : std::string();
+  const char kind = t.empty() ? '\0' : t[0];
+  if (kind == '2') return distance("edtLmt") ? "" : kBadDistance;
+  if (kind != '3' && kind != '9') return {};
+  if (!distance("edtStp")) return kBadDistance;
+  Ctl width(panel, "edtAdj");
+  return kind == '9' && width && !PlainNumber(width.Value(), false, 1e-9) ? kBadWidth : "";
+}
+
+SCRORDER_EXPORT bool Refused(IUXControl* button, const std::string& key) {
+  if (key.empty()) return false;
+  static constexpr char kError[] = "\x83G\x83\x89\x81[";
+  MsgBox(button, static_cast<const char*>(GetString(key.c_str())), kError, 16);
+  return true;
+}
+
 SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quantity, IUXControl* tab, int index,
                                      const _ST_PRC_INFO* info) {
-  static constexpr char kError[] = "\x83G\x83\x89\x81[";
-  if (!WholeUnits(quantity)) {
-    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), kError, 16);
-    return false;
-  }
-  if (const std::string key = PriceRefusal(tab, index, info); !key.empty()) {
-    MsgBox(button, static_cast<const char*>(GetString(key.c_str())), kError, 16);
-    return false;
-  }
-  return true;
+  if (Refused(button, WholeUnits(quantity) ? "" : "ERR_1011")) return false;
+  return !Refused(button, PriceRefusal(tab, index, info)) && !Refused(button, FieldRefusal(tab, index));
 }
 
 }  // namespace scrorder

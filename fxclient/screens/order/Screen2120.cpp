@@ -194,7 +194,10 @@ SCRORDER_EXPORT int OnOrder2120(IUXControl* button) {
   int sent = 0;
   if (selected == 0 || selected == 1) {
     zb_ctl::Held<IUXGateWay> panel;
-    if (GetControl(main.p, kPanels[selected], &panel) && panel) {
+    const bool found = GetControl(main.p, kPanels[selected], &panel) && panel;
+    const Ctl single(main.p, kPanels[0]);
+    if (found && selected == 0 && scrorder::Refused(button, scrorder::FieldRefusal(single.p, 0))) return 0;
+    if (found) {
       using Routine = int (*)(IZBFXOrder*, IUXGateWay*, const char*, const char*, const char*, const char*,
                               const char*);
       static constexpr Routine kRoutines[] = {SingleSettleOrder, OCOSettleOrder};

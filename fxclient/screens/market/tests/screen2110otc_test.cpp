@@ -143,6 +143,38 @@ TEST_F(OTC2110, NoQuantityOrNoPanelSendsNothingAndKeepsTheButton) {
   EXPECT_TRUE(Enabled(button)) << "nothing sent, so no reply will bring the button back";
 }
 
+// The single tab's plain edits are checked with its prices: a trail's
+// width is a number above 0, the hour and minute at which a limit becomes
+// a market order a time of day; a refusal is a box and sends nothing.
+TEST_F(OTC2110, TheTrailWidthAndTheExecutionTimeAreCheckedBeforeSending) {
+  Notify("USD/JPY", 156125, 156115);
+  IUXControl* button = In("odrSingle", "btnOrder");
+  struct Case {
+    int type;  // the combo's index: 4 limit then market ("7"), 5 trail ("9")
+    const char *edit, *text;
+    bool sent;
+  } cases[] = {
+      {5, "edtTrsPrc", "1.5x", false}, {5, "edtTrsPrc", "", false},   {5, "edtTrsPrc", "0", false},
+      {5, "edtTrsPrc", "30", true},    {4, "expTime", "24", false},   {4, "expTime", "1a", false},
+      {4, "expMin", "60", false},      {4, "expMin", "", false},      {4, "expTime", "9", true},
+  };
+  for (const Case& c : cases) {
+    ChooseType(c.type);
+    PutText(Find("edtQty"), "3", true);
+    PutText(In("odrSingle", "edtPrc"), "150.000", true);
+    PutText(In("odrSingle", "edtTrsPrc"), "50", true);
+    PutText(In("odrSingle", "expTime"), "15", true);
+    PutText(In("odrSingle", "expMin"), "00", true);
+    PutText(In("odrSingle", c.edit), c.text, true);
+    button->EnableControl(VARIANT_TRUE);
+    fake_.calls.clear();
+    asked_ = 0;
+    MKT(OnOrder2110_OTC)(button);
+    EXPECT_EQ(fake_.calls.size(), c.sent ? 1u : 0u) << c.edit << " '" << c.text << "'";
+    EXPECT_EQ(asked_, c.sent ? 0 : 1) << c.edit << " '" << c.text << "'";
+  }
+}
+
 TEST_F(OTC2110, StreamingButtonsOrderAtTheShownRate) {
   SelectTab(3);
   IUXControl* buy = In("odrStrm", "btn_Buy");

@@ -120,29 +120,31 @@ TEST_F(VMOTC2110, IFDAndIFDOCOLegs) {
   struct Case {
     const char* name;
     LONG type2;
+    const char* price2;  // a closing buy's stop lies above the sell it closes
     bool oco;
     const char* method;
     Leg one, two, three;
   } cases[] = {
-      {"IFD with a limit closing a sell", 0, false, "SendIFD_QWT",
+      {"IFD with a limit closing a sell", 0, "101.000", false, "SendIFD_QWT",
        {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
        {"10", "2", "USD/JPY", N, "2", "1", "2", "101.000", "8", N, N, N, "20261231", N},
        Leg(14, N)},
-      {"IFD with a stop", 1, false, "SendIFD_QWT",
+      {"IFD with a stop", 1, "102.000", false, "SendIFD_QWT",
        {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
-       {"10", "2", "USD/JPY", N, "3", "1", "2", N, "8", N, "101.000", N, "20261231", N},
+       {"10", "2", "USD/JPY", N, "3", "1", "2", N, "8", N, "102.000", N, "20261231", N},
        Leg(14, N)},
-      {"IFD with a trail", 2, false, "SendIFD_QWT",
+      {"IFD with a trail", 2, "101.000", false, "SendIFD_QWT",
        {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
        {"10", "2", "USD/JPY", N, "9", "1", "2", N, "8", "40", "101.000", N, "20261231", N},
        Leg(14, N)},
-      {"IFD-OCO whatever the second type", 1, true, "SendIFDOCO_QWT",
+      {"IFD-OCO whatever the second type", 1, "101.000", true, "SendIFDOCO_QWT",
        {"13", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
        {"14", "2", "USD/JPY", N, "2", "1", "2", "100.800", "8", N, N, N, "20261231", N},
        {"15", "2", "USD/JPY", "30000", "3", "1", "2", N, "8", N, "101.900", N, N, N}},
   };
   for (const Case& c : cases) {
     Choose("odrIFD", "OdrTp2", c.type2);
+    Put("odrIFD", "edtPrc2", c.price2);
     Check("odrIFD", "chkOCO", c.oco);
     fake_.calls.clear();
     ASSERT_EQ(Press("odrIFD"), 1);
@@ -254,6 +256,81 @@ TEST_F(VMOTC2110, StreamingOrders) {
   fake_.calls.clear();
   MKT(OnStreamOdr_VMOTC)(buy);
   EXPECT_TRUE(fake_.calls.empty()) << "no units, no streaming order";
+}
+
+// The panels' plain edits (trail widths, the slippage, the closing
+// orders' pip distances) are checked before anything is sent: what is no
+// number for them is refused in a box, nothing goes out and the button
+// stays usable; what is sound goes.
+TEST_F(VMOTC2110, PlainEditsRefuseWhatIsNoNumberForThemInABox) {
+  Screen();
+  struct Case {
+    const char* name;
+    LONG tab;
+    const char* panel;
+    LONG type;  // of the single tab, the IFD's closing leg or the streaming closing order
+    bool ifd, oco;
+    const char* edit;
+    const char* text;
+    bool sent;
+  } cases[] = {
+      {"trail width with a letter", 1, "odrSingle", 4, false, false, "edtTrsPrc", "1.5x", false},
+      {"no trail width", 1, "odrSingle", 4, false, false, "edtTrsPrc", "", false},
+      {"trail width 0", 1, "odrSingle", 4, false, false, "edtTrsPrc", "0", false},
+      {"trail width 1.5", 1, "odrSingle", 4, false, false, "edtTrsPrc", "1.5", true},
+      {"a limit needs no width", 1, "odrSingle", 1, false, false, "edtTrsPrc", "x", true},
+      {"closing trail's width", 2, "odrIFD", 2, false, false, "edtAdj2", "5x", false},
+      {"closing trail's width 40", 2, "odrIFD", 2, false, false, "edtAdj2", "40", true},
+      {"slippage with a letter", 0, "odrStrm", 0, false, false, "edtSlippage", "1.5x", false},
+      {"slippage a point alone", 0, "odrStrm", 0, false, false, "edtSlippage", ".", false},
+      {"slippage 0.5", 0, "odrStrm", 0, false, false, "edtSlippage", "0.5", true},
+      {"no slippage", 0, "odrStrm", 0, false, false, "edtSlippage", "", true},
+      {"closing limit's pips a fraction", 0, "odrStrm", 0, true, true, "edtLmt", "1.5", false},
+      {"closing stop's pips empty", 0, "odrStrm", 1, true, false, "edtStp", "", false},
+      {"a closing limit needs no stop pips", 0, "odrStrm", 0, true, false, "edtStp", "", true},
+      {"closing trail's width", 0, "odrStrm", 2, true, false, "edtAdj", "abc", false},
+  };
+  Check("odrStrm", "chkConfirm");
+  Check("odrStrm", "rbDay");
+  Check("odrSingle", "rbDay");
+  for (const Case& c : cases) {
+    SelectTab(c.tab);
+    Put("odrSingle", "edtPrc", "101.100");
+    Put("odrSingle", "edtTrsPrc", "30");
+    Put("odrStrm", "edtSlippage", "5");
+    Put("odrStrm", "edtLmt", "20");
+    Put("odrStrm", "edtStp", "10");
+    Put("odrStrm", "edtAdj", "50");
+    Put("odrIFD", "edtAdj2", "50");
+    IUXControl* button = c.tab == 0 ? In("odrStrm", "btn_Buy") : In(c.panel, "btnOrder");
+    if (c.tab == 0) {
+      Check("odrStrm", "chkIFD", c.ifd);
+      Check("odrStrm", "chkOCO", c.oco);
+      Choose("odrStrm", "OdrTp", c.type);
+      PutText(button, "101.235");
+    } else if (c.tab == 1) {
+      Choose("odrSingle", "cmbOdrTp", c.type);
+      Put("odrSingle", "edtPrc", "101.100");
+    } else {
+      Choose("odrIFD", "OdrTp1", 0);
+      Choose("odrIFD", "OdrTp2", c.type);
+      Check("odrIFD", "chkOCO", false);
+      Put("odrIFD", "edtPrc2", "101.000");
+    }
+    Put(c.panel, c.edit, c.text);
+    button->EnableControl(VARIANT_TRUE);
+    fake_.calls.clear();
+    asked_ = 0;
+    if (c.tab == 0)
+      MKT(OnStreamOdr_VMOTC)(button);
+    else
+      MKT(OnOrder2110_VMOTC)(button);
+    EXPECT_EQ(fake_.calls.size(), c.sent ? 1u : 0u) << c.name;
+    EXPECT_EQ(asked_, c.sent ? 0 : 1) << c.name << ": the box";
+    if (!c.sent) {
+      EXPECT_TRUE(Enabled(button)) << c.name;
+    }
+  }
 }
 
 TEST_F(VMOTC2110, StreamingPanelLayout) {

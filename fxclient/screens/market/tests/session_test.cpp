@@ -463,6 +463,12 @@ TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {
   check("chkConfirm");
   check("chkIFD");
   check("chkOCO");
+  // The closing limit and stop 20 and 10 pips from the rate.
+  for (const auto& [name, pips] : {std::pair{"edtLmt", "20"}, std::pair{"edtStp", "10"}}) {
+    BSTR text = SysAllocStringSjis(pips);
+    In(panel, name)->put_Value(text);
+    SysFreeString(text);
+  }
   void* data = nullptr;
   In(root_, "ctlPrice")->get_UsrData(&data);
   auto* info = static_cast<_ST_PRC_INFO*>(data);

@@ -62,8 +62,19 @@ SCRORDER_EXPORT bool WholeUnits(const std::string& text);
 // ("ERR_1072"); an IFD closing pair's the same of its first leg's price
 // ("ERR_1073").
 SCRORDER_EXPORT std::string PriceRefusal(IUXControl* tab, int index, const _ST_PRC_INFO* info);
-// The check of the quantity and of the tab's prices, each refusal shown
-// in a box on `button` ("エラー"); true when the order may go.
+// The same for the tab's plain edits: a trail width the order type needs
+// is a number above 0 ("ERR_1074"); the hour and minute of a limit that
+// becomes a market order are a time of day ("ERR_1075").
+SCRORDER_EXPORT std::string FieldRefusal(IUXControl* tab, int index);
+// The same for a streaming panel: a slippage given is a number of pips
+// ("ERR_1076"); with closing orders, the distances they use are whole pips
+// above 0 ("ERR_1077") and a trail's width a number above 0 ("ERR_1074").
+SCRORDER_EXPORT std::string StreamRefusal(IUXControl* panel);
+// The box of a refusal's message key on `button` ("エラー"); false, and no
+// box, for "".
+SCRORDER_EXPORT bool Refused(IUXControl* button, const std::string& key);
+// The check of the quantity and of the tab's prices and plain edits, each
+// refusal shown in a box on `button`; true when the order may go.
 SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quantity, IUXControl* tab, int index,
                                      const _ST_PRC_INFO* info);
 
