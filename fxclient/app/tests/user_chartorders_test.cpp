@@ -484,7 +484,7 @@ bool ShowsAComparedPair(const fs::path& picture) { return BlueCandlePixels(pictu
 // The multi-chart screen's chart given a compared pair in its dialog
 // (比較設定: the first row in use, on its default pair EUR/USD) draws both
 // pairs' bars; a new bar count typed then clears the chart, asks both
-// pairs' bars again and draws both.
+// pairs' bars again and draws both with that count.
 TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -508,8 +508,13 @@ TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
   EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the main pair's bars";
   EXPECT_NE(user.server().WaitFor("RECV 6082 "), "") << "the compared pair's bars";
   ASSERT_TRUE(user.Settle());
+  // The bars of both pairs, in the plot area of the multi-chart screen
+  // opened first.
+  const PlotArea plot{230, 838, 405, 690};
+  int candles = 0;
   if (display.xscreen) {
     EXPECT_TRUE(PicturedOnceItShows(user, "compared", ShowsAComparedPair)) << "both pairs drawn";
+    candles = BlueCandlePixels(user.LastPicture(), plot);
   }
 
   // The count's last digit taken away (End, then Backspace): 20 bars.
@@ -523,7 +528,10 @@ TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
   EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart drawn again";
   ASSERT_TRUE(user.Settle());
   if (display.xscreen) {
-    EXPECT_TRUE(PicturedOnceItShows(user, "reloaded", ShowsAComparedPair)) << "both pairs drawn again";
+    EXPECT_GT(candles, 300) << "the bars before";
+    EXPECT_TRUE(PicturedOnceItShows(user, "reloaded", [&](const fs::path& p) {
+      return ShowsAComparedPair(p) && BlueCandlePixels(p, plot) < candles / 3;
+    })) << "both pairs drawn again with a tenth of their bars";
   }
   ASSERT_TRUE(user.Close(multi, "multichart"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
