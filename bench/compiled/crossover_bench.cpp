@@ -150,29 +150,35 @@ void PlainBackTest(const std::vector<compiledtest::Bar>& bars, PlainSeries& seri
 }
 
 // The crossover's direction: a cross above or below after the first 50
-// bars (the strategy's look-back).
-int CrossoverWanted(int i, double fast, double slow, double fastBefore, double slowBefore) {
-  if (i <= 50) return 0;
-  if (fast > slow && fastBefore <= slowBefore) return 1;
-  if (fast < slow && fastBefore >= slowBefore) return -1;
-  return 0;
-}
+// bars (the strategy's look-back). Each rule is a type of its own, so that
+// the loop has it inline, as a plain loop written for the strategy would:
+// through a pointer to a function it would make a call on every bar.
+struct CrossoverWanted {
+  int operator()(int i, double fast, double slow, double fastBefore, double slowBefore) const {
+    if (i <= 50) return 0;
+    if (fast > slow && fastBefore <= slowBefore) return 1;
+    if (fast < slow && fastBefore >= slowBefore) return -1;
+    return 0;
+  }
+};
 
 // The few trades' direction: on every 10,000th bar, long above, short
 // below.
-int FewTradesWanted(int i, double fast, double slow, double, double) {
-  if (i % 10000 != 0) return 0;
-  return fast > slow ? 1 : -1;
-}
+struct FewTradesWanted {
+  int operator()(int i, double fast, double slow, double, double) const {
+    if (i % 10000 != 0) return 0;
+    return fast > slow ? 1 : -1;
+  }
+};
 
 using PlainLoop = void (*)(const std::vector<compiledtest::Bar>&, PlainSeries&, std::vector<PlainTrade>&);
 
 void PlainCrossover(const std::vector<compiledtest::Bar>& bars, PlainSeries& series, std::vector<PlainTrade>& trades) {
-  PlainBackTest(bars, series, trades, CrossoverWanted);
+  PlainBackTest(bars, series, trades, CrossoverWanted{});
 }
 
 void PlainFewTrades(const std::vector<compiledtest::Bar>& bars, PlainSeries& series, std::vector<PlainTrade>& trades) {
-  PlainBackTest(bars, series, trades, FewTradesWanted);
+  PlainBackTest(bars, series, trades, FewTradesWanted{});
 }
 
 // Where the engine's trades differ from the plain loop's ("" when they
