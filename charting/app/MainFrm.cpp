@@ -666,7 +666,12 @@ void CMainFrame::OnClose() {
     MessageBoxA(m_hWnd, LoadResourceString(251), GetApplicationTitle(), MB_OK | MB_ICONERROR);
     return;
   }
+  // From the save question on, the feed keeps a lost connection to itself:
+  // its box would outlive the main window and hold the ending program until
+  // someone answers it. A close called off announces the loss then.
+  if (port_) port_->QueryData("ExitPending", "1");
   if (!tabs_.Detach(shutdownReason_, shown_ && !startupPending_ ? 1 : 0)) {
+    if (port_) port_->QueryData("ExitPending", "0");
     // A forced close is tried again from the timer, never given up.
     if (shutdownReason_ && shown_) SetTimer(kTimerShutdown, 1000);
     return;

@@ -784,6 +784,26 @@ class UserSession {
                                                           << StandardError();
   }
 
+  // The market-data service stops (its process ends, its connections close
+  // with it).
+  void StopMarketService() { market_.reset(); }
+  // The service closes its real-time connections and goes on serving.
+  void DropMarketConnections() {
+    market_->Command("drop");
+    EXPECT_NE(market_->WaitFor("DROPPED"), "");
+  }
+
+  // Whether the feed's connection log has the line: the feed wrote down
+  // what it saw.
+  bool FeedLogged(const std::string& text) const {
+    return ReadFile(Home() / "data" / "log" / "hvconn.log").find(text) != std::string::npos;
+  }
+
+  // Whether the program is still running.
+  bool Running() { return app_.Running(); }
+  // How the program ended (-1: not within the wait).
+  int ExitCode() { return app_.WaitExit(kWait); }
+
   // The FX client's shutdown request, sent as soon as the program's logon
   // reached it: the program ends by its closing path within the wait.
   void ShutDownRightAfterLogon() {
@@ -1475,6 +1495,90 @@ TEST_P(UserPath, AnOverlaidPairReloadsAtEachIntervalOfTheChart) {
   user.Picture("overlay_five_minutes");
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
+}
+
+// The servers go while the exit asks whether to save the changed
+// workspace. No box about the lost connection comes over the question.
+// Answered "はい", the answer holds (the workspace is saved) and the
+// program ends with its main window, with nothing left waiting for an
+// answer. Called off ("キャンセル"), the loss is told then, and the program
+// stays until the user quits.
+// (On the X screen with a window manager as well: the user met it there.)
+void ServersGoWhileTheExitAsks(const std::string& display, bool xscreen, bool desktop) {
+  Runtime();
+  constexpr int kSaveYes = 421, kSaveCancel = 408;  // the question's "はい" and "キャンセル"
+  constexpr const char* kLost = "サーバーとの接続が切れました。";
+  struct Case {
+    const char* name;
+    bool stop;  // the service ends; else only its connections drop
+    int answer;
+  } cases[] = {{"saved", true, kSaveYes}, {"called_off", false, kSaveCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = display + "_servers_go_" + c.name;
+    UserSession user(name, xscreen, name);
+    if (desktop) user.OnADesktop();
+    ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+    const fs::path workspace = user.Home() / "user" / "Workspace" / "chart.qws";
+    const std::string restored = ReadFile(workspace);
+    ASSERT_TRUE(user.CommandChecked(34182, "bar_style"));
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(PostMessage(user.Frame(), WM_COMMAND, 57665, 0));
+    uintptr_t question = 0;
+    ASSERT_TRUE(Eventually([&] {
+      const std::vector<uintptr_t> added = user.Added(before);
+      if (!added.empty()) question = added.front();
+      return question != 0;
+    })) << "the exit asks";
+    EXPECT_NE(UserSession::BoxText(question).find("ワークスペース保存"), std::string::npos)
+        << UserSession::BoxText(question);
+    if (c.stop)
+      user.StopMarketService();
+    else
+      user.DropMarketConnections();
+    ASSERT_TRUE(Eventually([&] { return user.FeedLogged("disconnected from real server"); }))
+        << "the feed saw the connection go";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("servers_gone");
+    for (uintptr_t d : user.Added(before))
+      EXPECT_EQ(d, question) << "a box over the question: " << UserSession::BoxText(d);
+    ASSERT_TRUE(user.PostUntilGone(question, MSG{nullptr, WM_COMMAND, static_cast<WPARAM>(c.answer), 0}));
+    if (c.stop) {
+      // Nothing may come up now: any box would hold the ending program.
+      std::set<uintptr_t> seen;
+      EXPECT_TRUE(Eventually([&] {
+        for (uintptr_t d : user.Added(before))
+          if (seen.insert(d).second) {
+            user.Picture("box_at_exit");
+            ADD_FAILURE() << "a box at the exit: " << UserSession::BoxText(d);
+            PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, IDOK, 0);
+          }
+        return !user.Running();
+      })) << "the program ends";
+      EXPECT_EQ(user.ExitCode(), 0) << user.StandardError();
+      EXPECT_NE(ReadFile(workspace), restored) << "the changed workspace was saved, as answered";
+      continue;
+    }
+    ASSERT_TRUE(Eventually([&] { return !user.Added(before).empty(); })) << "the loss is told";
+    ASSERT_TRUE(user.AnswerBoxes(before, "exit_called_off", kLost));
+    EXPECT_TRUE(std::any_of(user.Boxes().begin(), user.Boxes().end(), [&](const std::string& box) {
+      return box.find(kLost) != std::string::npos;
+    })) << "the loss is told once the exit is called off";
+    user.Picture("called_off");
+    ASSERT_TRUE(user.Running());
+    user.Quit(UserSession::QuitBy::Menu, "ワークスペース保存");
+  }
+}
+
+TEST_P(UserPath, ServersGoingWhileTheExitAsksLeaveNoBoxBehind) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  ServersGoWhileTheExitAsks(display.name, display.xscreen, false);
+}
+
+TEST(UserPathOnADesktop, ServersGoingWhileTheExitAsksLeaveNoBoxBehind) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  ServersGoWhileTheExitAsks("desktop", true, true);
 }
 
 // The service trades the pair: its ticks move the last bar of the daily

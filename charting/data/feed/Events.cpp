@@ -61,7 +61,11 @@ void QlsConn::DispatchEvent(int code, void* payload) {
     case 6: OnLoginAccepted(*static_cast<const std::string*>(payload)); break;
     case 7:
       HandleDisconnect();
-      if (!silentDisconnect) HandleLoginFailure(Message("MCMI_DISCONNECTED"));
+      if (silentDisconnect) break;
+      if (exitPending_)
+        lossHeld_ = true;
+      else
+        HandleLoginFailure(Message("MCMI_DISCONNECTED"));
       break;
     case 8: OnServerMessage(payload ? static_cast<const char*>(payload) : ""); break;
     case 9: OnServerTimeEvent(static_cast<std::time_t>(reinterpret_cast<intptr_t>(payload))); break;

@@ -88,6 +88,20 @@ void QlsConn::QueryData(const char* name, const char* argument, void* result) {
     ShowUserInfo();
   } else if (n == "SetupFeeder") {
     RunSetupFeeder();
+  } else if (n == "ExitPending") {
+    HoldLossAnnouncements(arg == "1");
+  }
+}
+
+void QlsConn::HoldLossAnnouncements(bool hold) {
+  exitPending_ = hold;
+  if (hold) return;
+  const std::string notice = std::move(heldNotice_);
+  heldNotice_.clear();
+  if (!notice.empty()) FShowTaskbarNotifier(notifierTitle, notice, -1);
+  if (lossHeld_) {
+    lossHeld_ = false;
+    HandleLoginFailure(Message("MCMI_DISCONNECTED"));
   }
 }
 

@@ -227,7 +227,10 @@ void QlsConn::HandleDisconnect() {
       text += "\r\n" + lastServerMsg;
       if (loginDialog) loginDialog->SetDoubleLogin();
     }
-    FShowTaskbarNotifier(notifierTitle, text, -1);
+    if (exitPending_)
+      heldNotice_ = text;
+    else
+      FShowTaskbarNotifier(notifierTitle, text, -1);
   }
   symbols.clear();
 }

@@ -201,6 +201,13 @@ class QlsConn : public QnDvi::QnDataFeed {
   // freed when the outermost event returns.
   std::vector<std::unique_ptr<HVComm>> retired_;
   int eventDepth_ = 0;
+  // While the program asks whether it may end, a lost connection is not
+  // announced: nobody may be left to answer its box once the program's
+  // window is gone. An exit the user called off announces it then.
+  void HoldLossAnnouncements(bool hold);
+  bool exitPending_ = false;
+  bool lossHeld_ = false;
+  std::string heldNotice_;
 };
 
 // ---- helpers shared by the feed's sources ------------------------------------

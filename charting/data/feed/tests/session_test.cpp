@@ -169,6 +169,27 @@ TEST_F(FeedTest, ADisconnectionAskedForShowsNothingAndDoesNotReconnect) {
   EXPECT_NE(timers.Find(2, 1000), nullptr);
 }
 
+// While the program asks whether it may end, a lost connection shows no
+// box and starts no reconnection: the program may be gone before anyone
+// could answer. An exit called off tells the loss then, as it would have.
+TEST_F(FeedTest, ALossWhileTheProgramAsksToEndIsToldOnlyWhenTheEndIsCalledOff) {
+  platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "30");
+  LogIn();
+  master->QueryData("ExitPending", "1");
+  peer->Command("drop");
+  ASSERT_TRUE(WaitNotice(QN2::QNM_DISCONNECTED)) << ConnLog();
+  ASSERT_TRUE(Run([&] { return !master->IsConnected(); }));
+  EXPECT_FALSE(Contains(boxes, "|<MCMI_DISCONNECTED>"));
+  EXPECT_EQ(timers.Find(2, 1000), nullptr) << "no reconnection countdown";
+
+  master->QueryData("ExitPending", "0");
+  EXPECT_TRUE(Contains(boxes, "|<MCMI_DISCONNECTED>"));
+  EXPECT_NE(timers.Find(2, 1000), nullptr);
+  boxes.clear();
+  master->QueryData("ExitPending", "0");
+  EXPECT_TRUE(boxes.empty()) << "told once";
+}
+
 TEST_F(FeedTest, MasterReloadNoticeRefreshesTheTablesInTheStatusWindow) {
   LogIn();
   ASSERT_TRUE(Run([&] {
