@@ -4,12 +4,18 @@
 // tools open the data window and export the chart's bars; a compared pair
 // is drawn with the main one and comes back with it after a reload.
 #include <QImage>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 
 #include "UserPath.h"
+#include "platform/sjis.h"
 #include "qntest/WorkbookSheet.h"
 
 namespace fxuser {
@@ -26,10 +32,28 @@ constexpr int kAmendX = 480, kAmendY = 474;
 // client coordinates.
 constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
 // The caption's chart list and indicator tree buttons, the chart list's
-// line chart row and the indicator tree's Bollinger bands row, in their
-// windows' client coordinates.
+// line chart row and the indicator tree's rows (the middle of the first
+// and the rows' height: every row holds Japanese, whose font makes the rows
+// taller than rows of Latin letters), in their windows' client coordinates.
 constexpr int kChartListX = 372, kToolSeriesX = 454;
-constexpr int kRowX = 60, kLineRowY = 28, kBollingerRowY = 108;
+constexpr int kRowX = 60, kLineRowY = 28, kTreeFirstRowY = 8, kTreeRowHeight = 18;
+
+// The row of the series `name` in the indicator tree as it opens: the
+// tree shows the installation's first group open, under its own row, with
+// its series in the order of their names (ignoring case, as the tree sorts
+// them). -1 when the group has no such series.
+int TreeRowOf(const fs::path& installation, int group, const std::string& name) {
+  std::ifstream in(installation / "Chart/EDI/Indicator.crt", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::regex entry("<SERIES type=\"(_INDICATOR|_ACCUMVOL)\"[^>]* group-id=\"([0-9]+)\" name=\"([^\"]+)\"");
+  QStringList names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+    if (std::stoi((*it)[2]) == group) names << QString::fromStdString(platform::SjisToUtf8((*it)[3].str()));
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+  const qsizetype at = names.indexOf(QString::fromStdString(name));
+  return at < 0 ? -1 : static_cast<int>(at) + 1;
+}
 
 // An empty place of the main window's screen area, in its client
 // coordinates.
@@ -363,8 +387,9 @@ int BlueCandlePixels(const fs::path& picture, const PlotArea& plot) {
 // tool (a click at `listAt`, in the screen's client coordinates), a double
 // click on the list's line chart draws the chart as a line; its indicator
 // tree opens from its tool (at `treeAt`), a double click on the
-// Bollinger bands adds them to the chart. On the X screen the pictures of
-// the plot area `plot` show both. Both windows go with the chart.
+// Bollinger bands (found by their name) adds them to the chart by that
+// name. On the X screen the pictures of the plot area `plot` show both.
+// Both windows go with the chart.
 void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
                        const PlotArea& plot, POINT listAt, POINT treeAt) {
   std::set<uintptr_t> before = user.Shown();
@@ -390,8 +415,17 @@ void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
   ASSERT_TRUE(user.Settle());
   user.Picture("indicator_tree");
   const fs::path without = user.LastPicture();
-  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kBollingerRowY));
+  const size_t logged = user.Log().size();
+  // The bands are a trend indicator, of the first group.
+  const int bands = TreeRowOf(user.Installation(), 1, "ボリンジャーバンド");
+  ASSERT_GT(bands, 0) << "the bands in the tree's first group";
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + bands * kTreeRowHeight));
   ASSERT_TRUE(user.Settle());
+  // The tree names the series in the installation's Japanese.
+  EXPECT_TRUE(user.WaitUntil([&] {
+    return user.Log().find("series added:0|65541|" + platform::Utf8ToSjis("ボリンジャーバンド"), logged) !=
+           std::string::npos;
+  })) << "the bands added by their Japanese name";
   if (xscreen) {
     const QImage a(QString::fromStdString(without.string()));
     EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added", [&](const fs::path& p) {

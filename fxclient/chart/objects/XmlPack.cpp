@@ -8,6 +8,7 @@
 #include "PathRules.h"
 #include "platform/loader.h"
 #include "platform/path.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void CXmlPack::RemoveAll() {
   m_pCurrent = nullptr;
   m_pLast = nullptr;
   m_chQuote = 0;
+  m_bTrailNext = false;
   m_nCursor = m_nFloor = 0;
   m_buffer.clear();
   m_nState = Start;
@@ -229,17 +231,31 @@ void CXmlPack::MakeToken(char ch) {
   if (m_nState == Quoted) {
     // A value may begin with further references: each is expanded in turn.
     while (ch == '$' && ReplaceMacro(m_nCursor)) {
+      m_bTrailNext = false;
       if (m_nError) return;
       m_nCursor = m_nFloor;
       ch = At(m_nFloor);
     }
     if (m_nCursor >= static_cast<std::ptrdiff_t>(m_buffer.size())) return;
     if (ch == m_chQuote) {
+      m_bTrailNext = false;
       m_nState = ValueDone;
       SetElement();
       if (!m_nError) m_nState = Separator;
       return;
     }
+    if (m_bTrailNext) {
+      // The second byte of a Shift-JIS character: 0x5C there is half of
+      // the character (as in 表, ソ, 能), never the start of an escape. The
+      // writers double every backslash byte, that one too, so a backslash
+      // right after it is that doubling and is dropped, as the escape of a
+      // doubled backslash always was.
+      m_bTrailNext = false;
+      if (ch == '\\' && At(m_nCursor + 1) == '\\') ++m_nCursor;
+      SetToken(ch);
+      return;
+    }
+    m_bTrailNext = platform::IsSjisLeadByte(static_cast<unsigned char>(ch));
     SetToken(CheckEscapeChar(ch));
     return;
   }
@@ -257,6 +273,7 @@ void CXmlPack::MakeToken(char ch) {
     case '"':
     case '\'':
       m_chQuote = ch;
+      m_bTrailNext = false;
       m_nState = Quoted;
       return;
     case '$':

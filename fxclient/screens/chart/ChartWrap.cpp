@@ -336,6 +336,8 @@ int CChartWrap::AddSeries(const char* text) {
   auto add = ChartExport<decltype(&SEF_AddSeries)>("SEF_AddSeries");
   if (!m_hChart || !add) return 0;
   add(m_hChart, std::atoi(a.c_str()), std::atoi(b.c_str()), name.c_str());
+  WriteLog(1, "ChartWrap", "CChartWrap::AddSeries", __LINE__, "series added:%s|%s|%s", a.c_str(), b.c_str(),
+           name.c_str());
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The engine's factory and decode tables, the definition reading of the
 // indicator base and the shared calculation helpers, all reached through
 // the plug-in's exports as the chart library reaches them.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "ObjKinds.h"
 #include "SaveText.h"
 #include "platform/mfc/extension.h"
+#include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -426,7 +429,7 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
   const std::string home = std::string(QN_FX_HOME) + "/";
   ASSERT_EQ(SF_LoadSCEMan(home.c_str(), "Chart/System/DataEng.crt", "Chart/EDI/"), 1);
   CXmlPack list;
-  ASSERT_TRUE(list.LoadXML(home + "Chart/EDI/Indicator.crt"));
+  ASSERT_TRUE(list.LoadXML(home + "Chart/EDI/Indicator.crt")) << list.GetErrorReport();
   CDOPriceBar price, second;
   FillBars(price, OracleSeries()[0].bars);
   // A second series of the chart, for the series that read two.
@@ -471,6 +474,66 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
     }
   }
   EXPECT_GT(entries, 0);
+}
+
+// Japanese text, not an English word: a Shift-JIS lead byte in it.
+bool HasDoubleByteText(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return platform::IsSjisLeadByte(static_cast<unsigned char>(c)); });
+}
+
+// Every series the installation lists (time series, volume by price and
+// the non-time charts) carries its Japanese name: a Shift-JIS name that
+// reads back whole, never an English word. Some names hold the bytes that
+// the reader once took for markup: 表 and ソ end in 0x5C, ポ in 0x7C.
+TEST(KveShippedSeries, EverySeriesHasItsJapaneseName) {
+  platform::SetModuleFolder(QN_BIN_DIR);
+  const std::string home = std::string(QN_FX_HOME) + "/";
+  ASSERT_EQ(SF_LoadSCEMan(home.c_str(), "Chart/System/DataEng.crt", "Chart/EDI/"), 1);
+  const struct {
+    int kind;
+    int code;
+    const char* name;
+  } kinds[] = {{0, 0x10005, "ボリンジャーバンド"}, {0, 0x10036, "一目均衡表"},
+               {0, 0x10035, "ソナー"},             {0, 0x10014, "ポジティブボリューム"},
+               {6, 0x10001, "価格帯別出来高"},     {4, 0x10003, "ポイント＆フィギュア"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    CArray<_ST_VALUE_INFO> list;
+    ASSERT_EQ(SF_GetSeriesListOf(k.kind, &list), 1);
+    ASSERT_GT(list.GetSize(), 0);
+    std::string named;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+      const std::string bytes = list[i].strText.GetString();
+      const std::string shown = platform::SjisToUtf8(bytes);
+      EXPECT_TRUE(HasDoubleByteText(bytes)) << "code " << list[i].nHalf << ": " << bytes;
+      EXPECT_EQ(platform::Utf8ToSjis(shown), bytes) << "code " << list[i].nHalf;
+      if (list[i].nHalf == k.code) named = shown;
+    }
+    EXPECT_EQ(named, k.name);
+  }
+}
+
+// The indicator tree files each series under its group: every group the
+// listed series name has its Japanese name in the installation's group
+// file, so none lands under the rest item.
+TEST(KveShippedSeries, EveryGroupOfTheSeriesHasItsName) {
+  platform::SetModuleFolder(QN_BIN_DIR);
+  const std::string home = std::string(QN_FX_HOME) + "/";
+  ASSERT_EQ(SF_LoadSCEMan(home.c_str(), "Chart/System/DataEng.crt", "Chart/EDI/"), 1);
+  ASSERT_EQ(SEF_LoadGroup((home + "Chart/System/Group.crt").c_str(), 1), 1);
+  CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&> groups;
+  SF_GetGroupList(&groups);
+  for (int kind : {0, 6}) {
+    CArray<_ST_VALUE_INFO> list;
+    ASSERT_EQ(SF_GetSeriesListOf(kind, &list), 1);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+      std::string group;
+      for (INT_PTR g = 0; g < groups.GetSize(); ++g)
+        if (groups[g].nCenter == list[i].nSpare) group = groups[g].strText.GetString();
+      EXPECT_FALSE(group.empty()) << "code " << list[i].nHalf << " group " << list[i].nSpare;
+      EXPECT_TRUE(HasDoubleByteText(group)) << "group " << list[i].nSpare << ": " << group;
+    }
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // over the bytes through a small state machine; the chart objects write
 // their save text with the helpers of SaveText.h and read it back here.
 //
-// The parser knows bytes only: Shift-JIS trail bytes are ordinary bytes.
+// Texts are Shift-JIS: inside a quoted value the second byte of a
+// double-byte character is part of it, so 0x5C there (表, ソ, 能 ...) starts
+// no escape and a name written plainly in a definition file reads whole;
+// the doubled form the writers give such a byte reads back as the one byte.
 // Beyond the original syntax a quoted value takes "\$" for a literal dollar
 // sign, also right after another backslash, so that every text the writers
 // produce reads back byte for byte.
@@ -191,6 +194,9 @@ class CXmlPack {
   bool SpliceBuffer(std::ptrdiff_t from, const std::string& head, std::ptrdiff_t tailAt);
 
   char m_chQuote = 0;
+  // Inside a quoted value: the byte before the cursor's was a Shift-JIS
+  // lead byte, so the cursor's byte is that character's second half.
+  bool m_bTrailNext = false;
   std::ptrdiff_t m_nCursor = 0;
   // Where the text still to read starts in m_buffer: what lies before it
   // was read or replaced by an expansion and counts as absent.

@@ -64,6 +64,16 @@ TEST(XmlPackParse, BuildsTheTreeOfEachConstruct) {
       {"dollar without its close", "<a x=\"5$ more\"/>", "a[f] x=5$ more\n"},
       {"dollar at the end", "<a/>$", "a[f]\n"},
       {"word between tags dropped", "<r> words </r>", "r[f]\n"},
+      // Shift-JIS: 一目均衡表 ends in 95 5C, ソ is 83 5C, ＝ is 81 81, ｱ is the
+      // single byte B1.
+      {"shift-jis 0x5C before the quote", "<a x=\"\x88\xea\x96\xda\x8b\xcf\x8d\x74\x95\x5C\" y=\"1\"/>",
+       "a[f] x=\x88\xea\x96\xda\x8b\xcf\x8d\x74\x95\x5C y=1\n"},
+      {"shift-jis 0x5C before n", "<a x=\"\x83\x5C" "nar\"/>", "a[f] x=\x83\x5C" "nar\n"},
+      {"shift-jis 0x5C before the apostrophe", "<a x='\x95\x5C' y=\"2\"/>", "a[f] x=\x95\x5C y=2\n"},
+      {"shift-jis 0x5C doubled reads as one", "<a x=\"\x95\x5C\\\" y='\x83\x5C\\\\n'/>",
+       "a[f] x=\x95\x5C y=\x83\x5C\\n\n"},
+      {"second byte in the lead range", "<a x=\"\x81\x81\\n\"/>", "a[f] x=\x81\x81\n\n"},
+      {"half-width kana is one byte", "<a x=\"\xB1\\n\"/>", "a[f] x=\xB1\n\n"},
   };
   for (const ParseCase& c : cases) {
     CXmlPack pack;

@@ -22,6 +22,7 @@
 #include "PriceBar.h"
 #include "platform/loader.h"
 #include "platform/mfc/dc.h"
+#include "platform/sjis.h"
 #include "platform/win.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/CodeCtrl.h"
@@ -727,7 +728,8 @@ std::vector<LibraryIndicator> LibraryIndicators() {
   for (auto it = std::sregex_iterator(text.begin(), text.end(), series); it != std::sregex_iterator(); ++it) {
     const std::string type = (*it)[1];
     if (type != "_INDICATOR" && type != "_ACCUMVOL") continue;
-    found.push_back({type == "_INDICATOR" ? 0 : 6, std::stoi((*it)[2], nullptr, 16), (*it)[3]});
+    // The file is Shift-JIS, as the library reads it.
+    found.push_back({type == "_INDICATOR" ? 0 : 6, std::stoi((*it)[2], nullptr, 16), platform::SjisToUtf8((*it)[3].str())});
   }
   return found;
 }
@@ -755,7 +757,7 @@ std::string Utf8Of(BSTR text) { return platform::SjisToUtf8(SjisFromBSTR(text));
 TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
   uxtest::ModuleLinks engines;
   engines.Add({"KVE.so"});
-  constexpr int kSpread = 0x10040;
+  constexpr int kSpread = 0x10040, kRsi = 0x1001C;
   for (const ShippedChart& c : kShippedCharts) {
     SCOPED_TRACE(c.screen);
     std::vector<LibraryIndicator> library = LibraryIndicators();
@@ -777,12 +779,11 @@ TEST_F(ShippedChartScreen, EveryChartScreenAddsTheIndicatorPickedFromItsList) {
       EXPECT_EQ(Utf8Of(text), want.name) << "item " << i;
       EXPECT_EQ(Utf8Of(value), std::to_string(want.kind) + "|" + std::to_string(want.id) + "|" + want.name)
           << "item " << i;
-      if (want.name == "RSI") rsi = i;
+      if (want.kind == 0 && want.id == kRsi) rsi = i;
       SysFreeString(text);
       SysFreeString(value);
     }
     ASSERT_GE(rsi, 0);
-    constexpr int kRsi = 0x1001C;
     EXPECT_EQ(SeriesOfId(host, kRsi), 0);
     list->put_Selected(rsi);
     EXPECT_EQ(SeriesOfId(host, kRsi), 1) << "the picked indicator is on the chart";
