@@ -109,17 +109,20 @@ void ldpfDrawHighLowLabels(const PriceView& v, CCtrlCfg* cfg) {
   CFont* font = gate ? gate->GetSysFont() : nullptr;
   const int direction = v.rev && v.y->GetReverse() ? 1 : 0;
   const int end = v.p->nStart + v.p->nCount;
+  // Each label asks its own message: one text for both would name the
+  // lowest price as the highest wherever the message file translates it.
   const struct {
     double value;
     int index;
+    const char* id;
     const char* caption;
     int upper;
-  } labels[] = {{scale.dMax2, scale.nMax2Idx, "Max", 1}, {scale.dMin2, scale.nMin2Idx, "Min", 0}};
+  } labels[] = {{scale.dMax2, scale.nMax2Idx, "D-10116", "Max", 1}, {scale.dMin2, scale.nMin2Idx, "D-10117", "Min", 0}};
   for (const auto& label : labels) {
     const int pos = EC_GetDataZScr(label.index, v.p->nIdxOffset, v.extra, 1);
     if (pos < v.p->nStart || pos >= end) continue;
     std::string caption = label.caption;
-    SF_GetMsg("D-10116", caption);
+    SF_GetMsg(label.id, caption);
     const std::string number = Double2String(label.value, v.obj->GetPointVal());
     std::string shown;
     if (!EC_GetCommaStr(number.c_str(), shown)) shown = number;

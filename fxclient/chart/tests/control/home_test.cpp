@@ -5,8 +5,15 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +21,7 @@
 #include "CtrlLayout.h"
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 #include "platform/win.h"
 #include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
@@ -174,6 +182,57 @@ TEST_F(ShippedHomeMenus, ARightClickInThePricePanelOpensTheChartMenus) {
     RightClick(*at);
     EXPECT_EQ(menus, before + 1) << row.where;
     EXPECT_EQ(shown, row.items) << row.where;
+  }
+}
+
+// Every text the chart library asks the message file for (menus, dialog
+// pages, titles, refusals, confirmations, axis and data-window words) has
+// its Japanese text in the installed message file, so no English default
+// of the library shows. The ids are read from the library's own sources,
+// so an id added there is asked for here too; the ids built while running
+// (the month names) are listed. Formats without words (dates, times,
+// number layouts, separators, brackets) need no text of their own.
+TEST(ShippedMessages, EveryTextTheLibraryAsksForIsJapanese) {
+  namespace fs = std::filesystem;
+  const fs::path library = fs::path(QN_SOURCE_DIR) / "fxclient/chart";
+  const std::regex literal("\"([A-Z]-[0-9]{4,5})\"");
+  std::set<std::string> ids;
+  for (const auto& entry : fs::recursive_directory_iterator(library)) {
+    const std::string path = entry.path().generic_string();
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h") || path.find("/tests/") != std::string::npos)
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
+      ids.insert((*it)[1]);
+  }
+  ASSERT_GT(ids.size(), 150u) << "the library's message ids";
+  for (int month = 0; month < 12; ++month) {
+    char id[16];
+    std::snprintf(id, sizeof id, "D-101%02d", month);
+    ids.insert(id);
+  }
+  const std::set<std::string> formats = {
+      "D-00002", "D-00027", "D-00029", "D-00033", "D-00036", "D-00037", "D-00040", "D-00041",
+      "D-00042", "D-0043",  "D-10112", "D-10113", "D-10114", "D-10115", "D-10126", "D-10302",
+      "D-10401", "D-10500", "D-10501", "D-20002", "G-00000", "G-00001"};
+  // Words a Japanese screen writes in Latin letters.
+  const std::set<std::string> latin = {"P-10136"};  // OK
+  const std::string home = std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/";
+  ASSERT_NE(SEF_LoadMsg((home + "Chart/System/Message.crt").c_str(), 1), 0);
+  // The cases after this one in the program read the library's defaults.
+  struct Unload {
+    ~Unload() { SEF_LoadMsg("", 1); }
+  } unload;
+  for (const std::string& id : ids) {
+    if (formats.count(id)) continue;
+    std::string text;
+    EXPECT_EQ(SF_GetMsg(id.c_str(), text), 1) << id << " has no text";
+    if (latin.count(id)) continue;
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(),
+                            [](char c) { return platform::IsSjisLeadByte(static_cast<unsigned char>(c)); }))
+        << id << ": " << text;
   }
 }
 

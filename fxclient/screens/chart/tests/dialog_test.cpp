@@ -183,7 +183,7 @@ TEST_F(CompareDialog, ThePageOffersTheSpreadAgainstAComparedPair) {
   for (LONG i = 0; i < count; ++i) {
     BSTR text = nullptr, value = nullptr;
     list->GetItem(i, &text, &value);
-    spread |= SjisFromBSTR(value) == "0|65600|Spread Chart";
+    spread |= SjisFromBSTR(value).rfind("0|65600|", 0) == 0;  // the spread, by its id
     SysFreeString(text);
     SysFreeString(value);
   }
