@@ -249,6 +249,16 @@ bool IsUserInput(UINT msg);
 BOOL PostUserInput(HWND h, UINT msg, WPARAM w, LPARAM l);
 LRESULT DispatchUserInput(const MSG& wrapped);
 
+// A settle's mark (queue.cpp): a thread message of the layer's own,
+// posted behind what the thread has queued; lParam names the waiting
+// settle. Taken by PumpThreadMessages and DispatchMessage, never by a
+// window procedure.
+constexpr UINT kSettleMessage = 0x03FD;
+// Waits, on a thread other than the window's, until the window's thread
+// has handled what was posted to it before the call and what that posted
+// in turn (see platform::SettleWindowThread). timeoutMs < 0 waits for ever.
+bool LocalSettle(HWND h, long timeoutMs);
+
 // Cross-process side (remote.cpp).
 namespace remote {
 void EnsureListener();
@@ -264,6 +274,8 @@ BOOL Post(HWND h, UINT msg, WPARAM w, LPARAM l);
 bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result);
 // A WM_COPYDATA send whose answer brings the bytes the procedure replied.
 bool SendForReply(HWND h, WPARAM w, const COPYDATASTRUCT& cds, long timeoutMs, LRESULT* result, CopyReply* reply);
+// LocalSettle in the process that owns the window.
+bool Settle(HWND h, long timeoutMs);
 void Broadcast(UINT msg, WPARAM w, LPARAM l);
 }  // namespace remote
 

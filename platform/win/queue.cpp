@@ -564,6 +564,95 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
   }
 }
 
+namespace {
+
+// Settles waiting for their mark, by number. Never destroyed: a settle
+// may still wait while the process exits.
+struct Settle {
+  int passes = 0;
+  int quiet = 0;            // passes in a row that found the thread idle
+  uint64_t dispatched = 0;  // the thread's count of dispatches at the last pass
+  bool done = false;
+};
+struct Settles {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::map<uint64_t, Settle> waiting;
+  uint64_t next = 1;
+};
+
+Settles& SettlesWaiting() {
+  static Settles* s = new Settles;
+  return *s;
+}
+
+// Messages dispatched on this thread, for the settles going round its queue.
+thread_local uint64_t t_dispatched = 0;
+
+// A settle's mark goes round the queue until two passes in a row find the
+// thread idle: nothing queued behind the mark and nothing dispatched since
+// its last pass, with a turn of the event loop before each pass, so that
+// what the toolkit queued in those turns (and posted in turn) has been
+// served as well. A thread kept busy by a steady stream of posts still
+// answers after this many passes.
+constexpr int kSettleQuietPasses = 2;
+constexpr int kSettleMaxPasses = 16;
+
+// The mark came out of q (the owner thread): another pass behind what is
+// queued now, or the settle is done.
+void TakeSettleMark(ThreadQueue& q, const MSG& m) {
+  const uint64_t id = static_cast<uint64_t>(m.lParam);
+  bool queued;
+  {
+    std::lock_guard lock(q.mutex);
+    queued = !q.own.empty() || !q.incoming.empty();
+  }
+  Settles& s = SettlesWaiting();
+  {
+    std::lock_guard lock(s.mutex);
+    auto it = s.waiting.find(id);
+    if (it == s.waiting.end()) return;  // its caller gave up waiting
+    Settle& settle = it->second;
+    // The first pass ends what was queued before the mark: never idle.
+    const bool idle = settle.passes > 0 && !queued && t_dispatched == settle.dispatched;
+    settle.quiet = idle ? settle.quiet + 1 : 0;
+    settle.dispatched = t_dispatched;
+    ++settle.passes;
+    const bool again = settle.quiet < kSettleQuietPasses && settle.passes < kSettleMaxPasses;
+    if (again && PostOwn(q, nullptr, kSettleMessage, 0, m.lParam)) return;
+    settle.done = true;
+  }
+  s.cv.notify_all();
+}
+
+}  // namespace
+
+bool LocalSettle(HWND h, long timeoutMs) {
+  std::shared_ptr<Window> win = FindLocalWindow(h);
+  if (!win || win->owner->thread == ThisThread()) return false;
+  Settles& s = SettlesWaiting();
+  uint64_t id;
+  {
+    std::lock_guard lock(s.mutex);
+    id = s.next++;
+    s.waiting[id] = Settle{};
+  }
+  const bool posted = PostIncoming(*win->owner, nullptr, kSettleMessage, 0, static_cast<LPARAM>(id));
+  std::unique_lock lock(s.mutex);
+  bool done = false;
+  if (posted) {
+    auto ready = [&] { return s.waiting[id].done; };
+    if (timeoutMs < 0) {
+      s.cv.wait(lock, ready);
+      done = true;
+    } else {
+      done = s.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    }
+  }
+  s.waiting.erase(id);
+  return done;
+}
+
 }  // namespace winimpl
 
 using namespace winimpl;
@@ -765,6 +854,11 @@ bool SendCopyDataForReply(HWND hwnd, WPARAM wParam, const COPYDATASTRUCT& cds, l
   return ok;
 }
 
+bool SettleWindowThread(HWND hwnd, long timeoutMs) {
+  if (!hwnd || hwnd == HWND_BROADCAST) return false;
+  return IsLocalHandle(hwnd) ? LocalSettle(hwnd, timeoutMs) : remote::Settle(hwnd, timeoutMs);
+}
+
 void ReplyCopyData(const void* bytes, size_t size) {
   CopyReply* slot = t_copyReply;
   if (!slot) return;
@@ -813,7 +907,12 @@ BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg || !msg->hwnd) {
+    // A loop of its own that dispatches thread messages passes a settle on.
+    if (msg && msg->message == kSettleMessage) TakeSettleMark(Self(), *msg);
+    return 0;
+  }
+  ++t_dispatched;
   if (msg->message == kUserInputMessage) [[unlikely]]
     return DispatchUserInput(*msg);
   if (msg->message == WM_TIMER && msg->wParam == platform::kMouseHoverTimer) [[unlikely]]
@@ -892,7 +991,15 @@ int PumpThreadMessages(const std::function<void(int)>& onQuit) {
       if (onQuit) onQuit(static_cast<int>(m.wParam));
       continue;
     }
-    if (FilterThreadMessage(&m)) continue;
+    if (m.message == kSettleMessage && !m.hwnd) [[unlikely]] {
+      // Its next pass comes after a turn of the event loop.
+      TakeSettleMark(q, m);
+      break;
+    }
+    if (FilterThreadMessage(&m)) {
+      ++t_dispatched;
+      continue;
+    }
     DispatchMessage(&m);
   }
   std::optional<Clock::time_point> next;

@@ -51,7 +51,8 @@ constexpr long kRequestMs = 1000;
 
 // kSendForReply is a WM_COPYDATA send whose reply carries, in `pad`, the
 // count of the bytes the procedure answered (-1: none) and then those bytes.
-enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6, kSendForReply = 7 };
+// kSettle carries the caller's time limit in lParam (negative: none).
+enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6, kSendForReply = 7, kSettle = 8 };
 
 struct Request {
   uint32_t magic;
@@ -264,6 +265,9 @@ Reply Serve(const Request& req, const std::string& payload, std::string* text, i
       }
       break;
     }
+    case kSettle:
+      reply.ok = LocalSettle(h, static_cast<long>(req.lParam));
+      break;
     default:
       break;
   }
@@ -617,6 +621,14 @@ bool SendForReply(HWND h, WPARAM w, const COPYDATASTRUCT& cds, long timeoutMs, L
   reply->given = answer.ok && answer.pad >= 0;
   reply->bytes.assign(bytes.begin(), bytes.end());
   return answer.ok != 0;
+}
+
+bool Settle(HWND h, long timeoutMs) {
+  Request req{};
+  req.op = kSettle;
+  req.lParam = timeoutMs;
+  Reply reply{};
+  return Call(h, req, {}, timeoutMs, &reply) && reply.ok;
 }
 
 // Reaches the top-level windows of the other processes, as a broadcast

@@ -416,21 +416,18 @@ class FxSession {
     return found;
   }
 
-  // Waits until the program has served what came before: a window shown or
-  // closed makes the toolkit tell of the activation it brings in its next
-  // turn, before it serves a message sent from here, and that activation
-  // must not come after the next click (it would close the pop-up the
-  // click opens). Two round trips, so that what the first turn queued is
-  // served as well.
+  // Waits until the program has served what came before, as a user's next
+  // step comes only after the program took in the last one: every message
+  // posted to its main thread before this (the clicks and keys given so
+  // far) and what those posted in turn, with the toolkit's turns between
+  // them (a window shown or closed brings its activation in the next turn,
+  // which must not come after the next click: it would close the pop-up
+  // the click opens). A sent message would be answered before the posted
+  // ones still queued.
   // `window`: a window of the program other than its main one (before the
   // main window exists).
   bool Settle(uintptr_t window = 0) {
-    const HWND target = window ? reinterpret_cast<HWND>(window) : frame_;
-    for (int turn = 0; turn < 2; ++turn) {
-      uintptr_t answer = 0;
-      if (!SendMessageTimeout(target, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
-    }
-    return true;
+    return platform::SettleWindowThread(window ? reinterpret_cast<HWND>(window) : frame_, 60000);
   }
 
   // A click of the left button at the window's client point, as a user's:

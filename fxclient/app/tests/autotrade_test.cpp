@@ -307,15 +307,9 @@ class AutoTradeRoad : public ::testing::Test {
     });
     return found;
   }
-  // The program has served what came before (two round trips: what the
-  // first turn queued is served as well).
-  bool Settle() {
-    for (int turn = 0; turn < 2; ++turn) {
-      uintptr_t answer = 0;
-      if (!SendMessageTimeout(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
-    }
-    return true;
-  }
+  // The program has served what was posted to it before, and what that
+  // posted in turn.
+  bool Settle() { return platform::SettleWindowThread(frame_, 60000); }
   // The pop-up of the main window's bar button, the item of that row
   // chosen (rows of 22 pixels).
   bool ChooseFromMenu(int barX, int row) {
@@ -705,15 +699,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     if (!trading || !Click(trading, kSwitchX, kSwitchY) || !WaitUntil([&] { return AppOrdering() == 1; })) return 0;
     return trading;
   }
-  // The program's main thread has served what came before (two round
-  // trips, as for the client).
-  bool AppSettled() const {
-    for (int turn = 0; turn < 2; ++turn) {
-      uintptr_t answer = 0;
-      if (!SendMessageTimeout(AppFrame(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
-    }
-    return true;
-  }
+  // The program's main thread has served what came before, as for the
+  // client.
+  bool AppSettled() const { return platform::SettleWindowThread(AppFrame(), 60000); }
   // The client's automatic ordering as the program was last told it.
   uintptr_t AppOrdering() const {
     uintptr_t state = 0;

@@ -860,7 +860,8 @@ void CGateWnd::StartSymbolTool(const char* text) {
 
 // The host hears of the end once the messages queued before it are
 // served: a tool chosen in the meantime (a click already on its way) keeps
-// its mode, and the host is then not told of an end it would undo.
+// its mode, and the host is then not told of an end it would undo (see the
+// notice's handling in OnChartCtrl).
 void CGateWnd::EndTool() {
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   if (m_hNotify) PostMessage(WM_CHART_CTRL, kToolEndedNotice, 0);
@@ -961,6 +962,11 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);
         break;
       case kToolEndedNotice:
+        // The user's clicks come from the toolkit straight to the windows,
+        // not through this queue: when the program lags behind the user,
+        // the figure's last release and the click on the next tool are
+        // handed over together, and that tool is chosen (a creation state
+        // is current) before this is served. Its end would undo the choice.
         if (m_hNotify && m_nState != 7 && m_nState != 8 && m_nState != 9 && m_nState != 10)
           ::SendMessage(m_hNotify, m_nNotifyMsg, 3, 0);
         break;

@@ -352,4 +352,53 @@ TEST(QtMessagePump, ServesSendsPostsAndTimersFromTheQtLoop) {
   DestroyWindow(h);
 }
 
+TEST(SettleWindowThread, AnswersOnlyOnceWhatWasPostedBeforeAndWhatThatPostedIsServed) {
+  // The window's thread is busy with a posted message when a chain is
+  // posted behind it and the settle is asked for. The chain's first link
+  // posts the second, whose handler queues a toolkit event that posts the
+  // third. A send would be answered at once, while the busy handler looks
+  // at its queue, with the whole chain still waiting.
+  TestApp app;
+  platform::QtMessagePump pump;
+  QEventLoop loop;
+  std::atomic<int> served{0};
+  std::atomic<bool> settleReturned{false};
+  HWND h = CreateMessageWindow("QnWinTestClass", "settle", [&](HWND self, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER) {
+      // Busy until the settle's request has come (it lies below the test's
+      // own messages) or the settle has been answered.
+      MSG next;
+      while (!settleReturned && !PeekMessage(&next, nullptr, 0, WM_USER - 1, PM_NOREMOVE)) std::this_thread::yield();
+    } else if (m == WM_USER + 1) {
+      ++served;
+      PostMessage(self, WM_USER + 2, 0, 0);
+    } else if (m == WM_USER + 2) {
+      ++served;
+      QTimer::singleShot(0, [self] { PostMessage(self, WM_USER + 3, 0, 0); });
+    } else if (m == WM_USER + 3) {
+      ++served;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(PostMessage(h, WM_USER, 0, 0));
+  ASSERT_TRUE(PostMessage(h, WM_USER + 1, 0, 0));
+  std::promise<int> servedAtAnswer;
+  std::thread other([&] {
+    const bool settled = platform::SettleWindowThread(h, 60000);
+    servedAtAnswer.set_value(settled ? served.load() : -1);
+    settleReturned = true;
+    QMetaObject::invokeMethod(&loop, [&] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  other.join();
+  EXPECT_EQ(servedAtAnswer.get_future().get(), 3) << "the settle answered before the chain had been served";
+
+  // Refused: a window of the calling thread (it cannot wait for itself)
+  // and a window that is gone.
+  EXPECT_FALSE(platform::SettleWindowThread(h, 60000));
+  DestroyWindow(h);
+  std::thread late([&] { EXPECT_FALSE(platform::SettleWindowThread(h, 60000)); });
+  late.join();
+}
+
 }  // namespace

@@ -128,6 +128,30 @@ TEST_F(Create, ContLSKeepsTheToolForTheNext) {
   EXPECT_EQ(EndNotes(), 0);
 }
 
+// A user's presses and releases come from the toolkit straight to the
+// chart, while the chart tells its host of a figure's end through its own
+// queue: when the program lags behind the user, the figure's last release
+// and the click that chooses the next tool are handed over together, and
+// the next tool is chosen before the end is served. That end must not undo
+// the choice.
+TEST_F(Create, AToolChosenBeforeTheLastFiguresEndIsServedKeepsItsMode) {
+  ASSERT_EQ(Feed(120), 1);
+  const int notes = EndNotes();
+  gate->SelectTool(4);
+  Press(At(0.2, 0.7));
+  Drag(At(0.8, 0.3));
+  Release(At(0.8, 0.3));
+  EXPECT_EQ(gate->GetToolState(), 0);
+  gate->SelectTool(6);
+  EXPECT_EQ(EndNotes(), notes) << "the host would put its bar back to the cursor";
+  ASSERT_EQ(gate->GetToolState(), 7) << "the rectangle is still being drawn";
+  Press(At(0.3, 0.3));
+  Drag(At(0.6, 0.6));
+  Release(At(0.6, 0.6));
+  EXPECT_EQ(EndNotes(), notes + 1) << "the rectangle's end reaches the host";
+  EXPECT_EQ(Studies().size(), 2u);
+}
+
 TEST_F(Create, PressesThatEndTheModeMakeNothing) {
   const struct {
     const char* name;

@@ -118,6 +118,15 @@ bool SendCopyDataForReply(HWND hwnd, WPARAM wParam, const COPYDATASTRUCT& cds, l
 // the bytes go back to its sender (the last call counts). Elsewhere it
 // does nothing.
 void ReplyCopyData(const void* bytes, size_t size);
+// Returns once the thread of the window (of this process or another) has
+// handled every message posted to it before the call and then those they
+// posted in turn, up to a bound of rounds: between rounds the thread goes
+// back to its event loop, so that what the toolkit queued meanwhile is
+// served too. A send is answered before anything posted; this is how a
+// caller outside waits for the program to have taken in what it was
+// given. False when the window is gone, belongs to the calling thread, or
+// timeoutMs (negative: no limit) ran out.
+bool SettleWindowThread(HWND hwnd, long timeoutMs);
 }  // namespace platform
 
 // Thread queues. A thread's queue exists from its first call of
