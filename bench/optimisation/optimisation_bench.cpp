@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -82,6 +83,13 @@ int WorkersOf(const benchmark::State& state) {
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// The processor time the process has used so far, in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The machine's load over the last minute, as the case starts.
 double LoadAverage() {
   double load[1] = {0};
@@ -120,7 +128,9 @@ BENCHMARK(BM_OptimisationRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Iteration
 // The speed-up in one case: the whole run on one worker, then on N (one
 // per core for 0), one after the other on the same strategy and bars; the
 // time shown is the N workers' run. "load" is the machine's load average
-// as the case starts: other programs running take cores from the workers.
+// as the case starts: other programs running take cores from the workers;
+// "cores_used" is the processor time of the N workers' run over its time,
+// the cores the workers had on average (N when nothing else ran).
 // Goal: at least 12x on 15 workers of a quiet machine.
 void BM_OptimisationSpeedUp(benchmark::State& state) {
   Crossover cross;
@@ -129,10 +139,12 @@ void BM_OptimisationSpeedUp(benchmark::State& state) {
   const int workers = WorkersOf(state);
   const double load = LoadAverage();
   int64_t oneResults = 0, manyResults = 0;
-  double one = 0, many = 0;
+  double one = 0, many = 0, busy = 0;
   for (auto _ : state) {
     one = TimedRun(*strategy, *series, 1, oneResults);
+    const double before = ProcessSeconds();
     many = TimedRun(*strategy, *series, workers, manyResults);
+    busy = ProcessSeconds() - before;
     state.SetIterationTime(many);
   }
   if (oneResults != manyResults) {
@@ -144,6 +156,7 @@ void BM_OptimisationSpeedUp(benchmark::State& state) {
   state.counters["workers"] = workers;
   state.counters["speed_up"] = many > 0 ? one / many : 0;
   state.counters["load"] = load;
+  state.counters["cores_used"] = many > 0 ? busy / many : 0;
   state.counters["results"] = static_cast<double>(manyResults);
 }
 BENCHMARK(BM_OptimisationSpeedUp)->Arg(4)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
