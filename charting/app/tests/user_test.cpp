@@ -1075,6 +1075,9 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
     // The pop-up frame the chart opens the screen in, not another window
     // (the data window, the item after it, is a "QNInfoWnd").
     EXPECT_EQ(UserSession::ClassOf(*shown.begin()), "QNWindow") << UserSession::BoxText(*shown.begin());
+    // Titled with the strategy and the pair, as it was told before it showed.
+    EXPECT_EQ(UserSession::BoxText(*shown.begin()).rfind("[システム最適化 - ", 0), 0u)
+        << UserSession::BoxText(*shown.begin());
     user.Picture("optimization");
     ASSERT_TRUE(user.CloseAdded(before, "optimization"));
   }

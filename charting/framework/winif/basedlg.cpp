@@ -175,6 +175,14 @@ BOOL CQNBaseDlg::CloseWindow() {
 void CQNBaseDlg::ShowWnd(BOOL show) {
   int command = show ? SW_SHOW : SW_HIDE;
   if (imp_->host) {
+    // A title given while the pop-up was hidden is its caption once shown
+    // (a screen is told its subject before it is shown: without it the
+    // window would stand there without a title).
+    if (show && imp_->createMode == 4 && !imp_->frameTitle.IsEmpty()) {
+      CString caption;
+      imp_->host->GetWindowText(caption);
+      if (caption != imp_->frameTitle) imp_->host->SetWindowText(imp_->frameTitle);
+    }
     imp_->host->ShowWindow(command);
     if (show && (imp_->createMode == 2 || imp_->createMode == 5) && imp_->host->GetParent())
       imp_->host->GetParent()->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(imp_->host->m_hWnd));

@@ -268,6 +268,29 @@ TEST_F(Frames, DocumentTemplateScreensShareTheirTemplate) {
   EXPECT_EQ(document->GetTitle(), "ProbeDoc - EURJPY");
 }
 
+// A pop-up screen told its title while still hidden keeps its caption until
+// it is shown, then shows that title; a shown one takes a new title at once.
+TEST_F(Frames, APopUpScreenTitledWhileHiddenShowsItsTitleOnceShown) {
+  CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", main, 4, nullptr, 1, SW_HIDE);
+  ASSERT_NE(screen, nullptr);
+  opened.push_back(screen);
+  CWnd* host = screen->OwnerWindow();
+  ASSERT_NE(host, nullptr);
+  ASSERT_FALSE(host->IsWindowVisible());
+  CString before;
+  host->GetWindowText(before);
+  screen->SetFrmTitle("Optimise - Cross(EUR/JPY)");
+  CString caption;
+  host->GetWindowText(caption);
+  EXPECT_EQ(caption, before) << "a hidden host keeps its caption";
+  screen->ShowWnd(TRUE);
+  host->GetWindowText(caption);
+  EXPECT_EQ(caption, "Optimise - Cross(EUR/JPY)");
+  screen->SetFrmTitle("Optimise - Cross(USD/JPY)");
+  host->GetWindowText(caption);
+  EXPECT_EQ(caption, "Optimise - Cross(USD/JPY)");
+}
+
 TEST_F(Frames, SymbolLinkGroupsAreTakenOnlyAsDecimalsUpToFifteen) {
   CQNBaseDlg* screen = Open();
   ASSERT_NE(screen, nullptr);
