@@ -144,8 +144,9 @@ function(qn_version_note target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# Every test program runs in a runtime folder of its own (build/rt/<program>),
-# set up before its first test (tools/testsupport/qntest/TestRuntime.cpp).
+# Every run of a test program runs in a runtime folder of its own
+# (build/rt/<program>/<run>), set up before its first test and removed at
+# its end (tools/testsupport/qntest/TestRuntime.cpp).
 # The tests' reader of EMF files (qntest/EmfFile.h).
 add_library(qntest_emf INTERFACE)
 target_link_libraries(qntest_emf INTERFACE UEMF::uemf EMF2SVG::emf2svg Qt6::Gui)

@@ -58,6 +58,18 @@ inline std::string InstallClient(const std::filesystem::path& fx, bool fresh = f
   return "scripts/fxinstall failed: " + std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The program's configuration home (its registry, with the classes each
+// run registers from its own installation, and its other settings) in
+// `home`, as scripts/run gives it one of its own: runs at the same time,
+// of this build or another, never read or write each other's, nor the
+// user's own.
+inline void OwnConfigHome(std::vector<std::string>& env, const std::filesystem::path& home) {
+  std::erase_if(env, [](const std::string& e) {
+    return e.rfind("QN_REGISTRY_FILE=", 0) == 0 || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  });
+  env.push_back("XDG_CONFIG_HOME=" + home.string());
+}
+
 // Starts the program (`args`) as scripts/run starts it, in a process group
 // of its own: the password on its standard input, its standard output and
 // error to the file `output`. "" when it started, else what failed.

@@ -179,7 +179,10 @@ class FxSession {
         root_(kBuild / "rt" / "fxuser" / (name + "_" + std::to_string(::getpid()))) {
     fs::remove_all(root_);
     fs::create_directories(root_);
-    pictures_ = kBuild / "screens" / "fx" / name;
+    // The run's pictures go to a folder of its own, which takes the place
+    // of the last run's once it ends: two runs of the case at once each
+    // keep theirs whole.
+    pictures_ = kBuild / "screens" / "fx" / (name + "_" + std::to_string(::getpid()));
     fs::remove_all(pictures_);
     fs::create_directories(pictures_);
   }
@@ -188,6 +191,11 @@ class FxSession {
       ::kill(-pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    std::error_code failed;
+    const fs::path shown = pictures_.parent_path() / name_;
+    fs::remove_all(shown, failed);
+    fs::rename(pictures_, shown, failed);
+    if (failed) fs::remove_all(pictures_, failed);  // a run ending at the same time took the place
     if (::testing::Test::HasFailure()) {
       // What the program and the server wrote, for the reader of the failure.
       std::printf("--- %s: VelmorFX_Navigator's output ---\n%s\n--- its log ---\n%s\n--- tradepeer ---\n%s\n",
@@ -198,6 +206,9 @@ class FxSession {
   }
 
   fs::path Installation() const { return root_ / "fx"; }
+  // The program's configuration home, kept from run to run of the session
+  // as the user's is.
+  fs::path ConfigHome() const { return root_ / "config"; }
 
   // The installation, the server and the program, up to the main screen;
   // `market` replaces the installation's FX market (PRODUCT/MARKET) and
@@ -211,6 +222,7 @@ class FxSession {
              const std::string& site = "", const std::string& book = "", bool fresh = false) {
     const fs::path fx = Installation();
     ASSERT_EQ(fxtest::InstallClient(fx, fresh), "");
+    if (fresh) fs::remove_all(ConfigHome());  // as RUN_FRESH=1 does
     const size_t logged = Log().size();
     // The version update runs before the login, against a version list of
     // the installation's own files; the log tells every step.
@@ -776,6 +788,7 @@ class FxSession {
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
     if (xscreen_) qntest::JudgeLeaksOnXScreen(env, root_);
+    fxtest::OwnConfigHome(env, ConfigHome());
     return env;
   }
 

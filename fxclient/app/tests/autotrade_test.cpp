@@ -180,6 +180,7 @@ class AutoTradeRoad : public ::testing::Test {
     env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
     env.push_back("LINKPEER_STDIN=" + (root_ / "link.in").string());
     env.push_back("LINKPEER_STDOUT=" + (root_ / "link.out").string());
+    fxtest::OwnConfigHome(env, root_ / "config");
     AddChartEnv(env);
     std::vector<std::string> args{(Fx() / "VelmorFX_Navigator").string(), "|demo0001||"};
     // The client runs in its installation folder, as its desktop entry
@@ -584,11 +585,8 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   }
   fs::path Home() const { return root_ / "home"; }
   void AddChartEnv(std::vector<std::string>& env) const override {
-    std::erase_if(env, [](const std::string& e) {
-      return e.rfind("QN_REGISTRY_FILE=", 0) == 0 || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
-    });
+    fxtest::OwnConfigHome(env, root_ / "config");
     env.push_back("QN_REGISTRY_FILE=" + (root_ / "registry").string());
-    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
   }
   void InstallChartHome() override {
     // The program's order-signal log goes to "log" beside the folder it

@@ -2,13 +2,17 @@
 // gets a runtime folder of its own for windows, sockets and named-object
 // guards (XDG_RUNTIME_DIR) and a scope of its own for shared-memory names
 // (QN_IPC_SCOPE). CTest runs each test of a program as a process of its own
-// (--gtest_filter naming it), many at once: each such test gets a folder
-// and scope of its own below its program's, so that two tests, two suites of
-// this build or of another, and the user's real programs never capture each
-// other's windows, broadcasts or objects. Message boxes that no test answers through its hook are written
-// to stderr and answered with their first button instead of waiting for a
-// click (QN_UNATTENDED_MESSAGE_BOXES). The peers a test starts inherit all
-// three.
+// (--gtest_filter naming it), many at once: each run of a test program gets
+// a folder and scope of its own below its program's, named after its
+// filter and its process, so that two tests, two runs of one test at the
+// same time, two suites of this build or of another, and the user's real
+// programs never capture each other's windows, broadcasts or objects (a
+// program that runs once per user would refuse the second run's copy).
+// The folder goes when the run ends. Message boxes that no test answers
+// through its hook are written to stderr and answered with their first
+// button instead of waiting for a click (QN_UNATTENDED_MESSAGE_BOXES). The
+// peers a test starts inherit all three.
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +62,43 @@ unsigned long Hash(const char* text) {
   return hash & 0xFFFFFFFFul;
 }
 
+// The value of the environment's entry `prefix`..., or null.
+const char* EntryValue(char** envp, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  for (char** e = envp; *e; ++e)
+    if (std::strncmp(*e, prefix, n) == 0) return *e + n;
+  return nullptr;
+}
+
+// The run's folder, removed with what the run left in it when it ends,
+// and the process that ends it (a forked child leaves it).
+char g_ownFolder[PATH_MAX];
+pid_t g_owner = 0;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  ::remove(path);
+  return 0;
+}
+
+void RemoveOwnFolder() {
+  if (::getpid() == g_owner) ::nftw(g_ownFolder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// In the program started again below: the process that made the folder
+// (QN_TEST_RUNTIME_OWNER, the same process after the new start) removes it
+// at its end; peers and test programs started by its tests share it and
+// leave it.
+void RemoveFolderAtEnd(char** envp) {
+  const char* owner = EntryValue(envp, "QN_TEST_RUNTIME_OWNER=");
+  const char* folder = EntryValue(envp, "XDG_RUNTIME_DIR=");
+  if (!owner || !folder || std::strtol(owner, nullptr, 10) != ::getpid() ||
+      std::strlen(folder) >= sizeof g_ownFolder)
+    return;
+  std::strcpy(g_ownFolder, folder);
+  g_owner = ::getpid();
+  std::atexit(RemoveOwnFolder);
+}
+
 // Runs before the C library and every other library initialise, so the
 // environment can only be changed by starting the program again with it:
 // the libraries read these variables in their own static initialisers.
@@ -69,19 +110,22 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   static char unattended[] = "QN_UNATTENDED_MESSAGE_BOXES=1";
   // A test program started by a test (or started again below) keeps the
   // folder and scope it was given.
-  if ((InRuntimeRoot(envp) && HasPrefix(envp, "QN_IPC_SCOPE=") && HasEntry(envp, unattended)) || !OwnsBuildFolder())
+  if (InRuntimeRoot(envp) && HasPrefix(envp, "QN_IPC_SCOPE=") && HasEntry(envp, unattended)) {
+    RemoveFolderAtEnd(envp);
     return;
+  }
+  if (!OwnsBuildFolder()) return;
   char program[PATH_MAX], folder[PATH_MAX + 16];
   std::snprintf(program, sizeof program, "%s/%s", QN_TEST_RUNTIME_ROOT, name);
-  // One test: a short name of its filter keeps socket paths short.
-  const char* filter = nullptr;
+  // A short name of the run's filter and process keeps socket paths short.
+  const char* filter = "";
   for (char** a = argv + 1; *a; ++a)
     if (std::strncmp(*a, "--gtest_filter=", 15) == 0) filter = *a + 15;
-  if (filter)
-    std::snprintf(folder, sizeof folder, "%s/%08lx", program, Hash(filter));
-  else
-    std::snprintf(folder, sizeof folder, "%s", program);
-  static char runtime[PATH_MAX + 64], scope[PATH_MAX + 64];
+  char run[PATH_MAX + 32];
+  std::snprintf(run, sizeof run, "%s\n%d", filter, static_cast<int>(::getpid()));
+  std::snprintf(folder, sizeof folder, "%s/%08lx", program, Hash(run));
+  static char runtime[PATH_MAX + 64], scope[PATH_MAX + 64], owner[64];
+  std::snprintf(owner, sizeof owner, "QN_TEST_RUNTIME_OWNER=%d", static_cast<int>(::getpid()));
   std::snprintf(runtime, sizeof runtime, "XDG_RUNTIME_DIR=%s", folder);
   std::snprintf(scope, sizeof scope, "QN_IPC_SCOPE=%s-%08lx", name, Hash(folder));
 
@@ -91,16 +135,18 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   }
   size_t count = 0;
   while (envp[count]) ++count;
-  char** env = static_cast<char**>(std::calloc(count + 4, sizeof(char*)));
+  char** env = static_cast<char**>(std::calloc(count + 5, sizeof(char*)));
   if (!env) std::_Exit(2);
   size_t used = 0;
   for (size_t i = 0; i < count; ++i)
     if (std::strncmp(envp[i], "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(envp[i], "QN_IPC_SCOPE=", 13) != 0 &&
-        std::strncmp(envp[i], "QN_UNATTENDED_MESSAGE_BOXES=", 28) != 0)
+        std::strncmp(envp[i], "QN_UNATTENDED_MESSAGE_BOXES=", 28) != 0 &&
+        std::strncmp(envp[i], "QN_TEST_RUNTIME_OWNER=", 22) != 0)
       env[used++] = envp[i];
   env[used++] = runtime;
   env[used++] = scope;
   env[used++] = unattended;
+  env[used++] = owner;
   ::execve("/proc/self/exe", argv, env);
   std::fprintf(stderr, "cannot start the test program again: %s\n", std::strerror(errno));
   std::_Exit(2);
