@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 
 #include "UserPath.h"
@@ -456,6 +457,127 @@ TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
   ASSERT_NE(chart, 0u);
   const POINT listAt{kChartListX, kCaptionToolY}, treeAt{kToolSeriesX, kCaptionToolY};
   ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot, listAt, treeAt));
+}
+
+// On the X screen: where the client area of the chart screen opened first
+// begins in the picture.
+constexpr int kChartClientLeft = 145, kChartClientTop = 217;
+
+// The middle of a place of the plot area where the chart draws nothing (a
+// square of the background alone, between the grid lines, above the time
+// axis), in the chart screen's client coordinates; (-1, -1) when there is
+// none.
+POINT EmptyPlotPlace(const fs::path& picture, const PlotArea& plot) {
+  const QImage image(QString::fromStdString(picture.string()));
+  constexpr int kSide = 16;
+  std::map<QRgb, int> colours;
+  for (int y = plot.top; y < plot.bottom && y < image.height(); y += 4)
+    for (int x = plot.left; x < plot.right && x < image.width(); x += 4) ++colours[image.pixel(x, y)];
+  if (colours.empty()) return POINT{-1, -1};
+  const QRgb background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const int above = plot.top + (plot.bottom - plot.top) * 2 / 3;
+  for (int top = plot.top; top + kSide < above && top + kSide < image.height(); top += kSide / 2)
+    for (int left = plot.left; left + kSide < plot.right && left + kSide < image.width(); left += kSide / 2) {
+      bool empty = true;
+      for (int y = top; empty && y < top + kSide; ++y)
+        for (int x = left; empty && x < left + kSide; ++x) empty = image.pixel(x, y) == background;
+      if (empty) return POINT{left + kSide / 2 - kChartClientLeft, top + kSide / 2 - kChartClientTop};
+    }
+  return POINT{-1, -1};
+}
+
+// A point of the plot area drawn in the colour that `is` picks, in the
+// chart screen's client coordinates; (-1, -1) when there is none.
+POINT PlotPointOf(const fs::path& picture, const PlotArea& plot, const std::function<bool(QRgb)>& is) {
+  const QImage image(QString::fromStdString(picture.string()));
+  for (int x = (plot.left + plot.right) / 2; x < plot.right && x < image.width(); ++x)
+    for (int y = plot.top; y < plot.bottom && y < image.height(); ++y)
+      if (is(image.pixel(x, y))) return POINT{x - kChartClientLeft, y - kChartClientTop};
+  return POINT{-1, -1};
+}
+
+// A right click at the window's client point, as a user's: the pointer
+// comes there, the right button goes down (2: the right button held) and
+// up.
+bool RightClick(FxSession& user, uintptr_t window, POINT at) {
+  const HWND target = reinterpret_cast<HWND>(window);
+  const LPARAM where = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  return PostMessage(target, WM_MOUSEMOVE, 0, where) && PostMessage(target, WM_RBUTTONDOWN, 2, where) &&
+         PostMessage(target, WM_RBUTTONUP, 0, where) && user.Settle();
+}
+
+// Keys pressed on the X screen's keyboard (xdotool's names), where the
+// chart's pop-up menus take them.
+void PressKeys(FxSession& user, const std::vector<std::string>& keys) {
+  std::vector<std::string> args{"/usr/bin/xdotool", "key", "--delay", "50"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  user.Desktop().Run(args);
+}
+
+// The chart's own menus, its series dialog and its question speak the
+// installation's Japanese, none the chart library's English: a right click
+// on an empty place of the price panel opens the panel's menu (チャートの
+// 設定, the panel's series, パネルを追加 ...), one on the Bollinger bands
+// their menu (プロパティ, 削除); its プロパティ opens the series' property
+// dialog, its 削除 asks 削除してもよろしいですか？, answered いいえ: the
+// bands stay. The menus are pop-ups of the toolkit, led by the X keyboard:
+// on the X screen only.
+TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_menus_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, kToolSeriesX, kCaptionToolY));
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  ASSERT_NE(tree, 0u);
+  const int bands = TreeRowOf(user.Installation(), 1, "ボリンジャーバンド");
+  ASSERT_GT(bands, 0);
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + bands * kTreeRowHeight));
+  ASSERT_TRUE(user.WaitUntil([&] { return user.Log().find("series added:0|65541|", logged) != std::string::npos; }));
+  // The bands' upper line is orange.
+  const auto upper = [](QRgb c) { return qRed(c) > 190 && qGreen(c) > 90 && qGreen(c) < 150 && qBlue(c) < 60; };
+  ASSERT_TRUE(PicturedOnceItShows(user, "bands", [&](const fs::path& p) { return PlotPointOf(p, kChartPlot, upper).x >= 0; }));
+  const fs::path withBands = user.LastPicture();
+
+  const POINT empty = EmptyPlotPlace(withBands, kChartPlot);
+  ASSERT_GE(empty.x, 0) << "an empty place of the plot";
+  ASSERT_TRUE(RightClick(user, chart, empty));
+  EXPECT_TRUE(user.PictureOfAChange("panel_menu")) << "the panel's menu shows";
+  PressKeys(user, {"Escape"});
+  ASSERT_TRUE(user.Settle());
+
+  const POINT line = PlotPointOf(withBands, kChartPlot, upper);
+  before = user.Shown();
+  ASSERT_TRUE(RightClick(user, chart, line));
+  EXPECT_TRUE(user.PictureOfAChange("series_menu")) << "the bands' menu shows";
+  PressKeys(user, {"Down", "Return"});
+  const uintptr_t dialog = user.NewWindow(before, nullptr);
+  ASSERT_NE(dialog, 0u) << "the series' property dialog opens";
+  EXPECT_EQ(TitleOf(dialog), "系列のプロパティ - < ボリンジャーバンド >");
+  ASSERT_TRUE(user.Settle());
+  user.Picture("series_property");
+  ASSERT_TRUE(user.Close(dialog, "series_property"));
+
+  before = user.Shown();
+  ASSERT_TRUE(RightClick(user, chart, line));
+  EXPECT_TRUE(user.PictureOfAChange("series_menu_again")) << "the bands' menu shows again";
+  PressKeys(user, {"Down", "Down", "Return"});
+  // The question is the toolkit's box, not a window of the program's list:
+  // its picture shows it.
+  EXPECT_TRUE(user.PictureOfAChange("delete_question")) << "the delete asks first";
+  const QImage asked(QString::fromStdString(user.LastPicture().string()));
+  PressKeys(user, {"Escape"});  // いいえ
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(PicturedOnceItShows(user, "bands_kept", [&](const fs::path& p) {
+    return QImage(QString::fromStdString(p.string())) != asked && PlotPointOf(p, kChartPlot, upper).x >= 0;
+  })) << "the question goes, the bands stay";
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }
 
 // Every other chart screen offers the same tools: the multi-chart screen's
