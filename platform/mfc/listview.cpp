@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -269,6 +270,16 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (index < 0 || index >= l->columnCount()) return FALSE;
       if (lp == LVSCW_AUTOSIZE || lp == LVSCW_AUTOSIZE_USEHEADER) l->resizeColumnToContents(index);
       else l->setColumnWidth(index, static_cast<int>(lp));
+      // Fitted to its header, the last column also takes the width the
+      // other columns leave, as the common controls size it.
+      if (lp == LVSCW_AUTOSIZE_USEHEADER && index == l->columnCount() - 1) {
+        int others = 0;
+        for (int c = 0; c < index; ++c) others += l->columnWidth(c);
+        // The list's inside, as it is before it was first laid out too.
+        int inside = l->maximumViewportSize().width();
+        if (l->verticalScrollBar()->isVisible()) inside -= l->verticalScrollBar()->width();
+        l->setColumnWidth(index, std::max(l->columnWidth(index), inside - others));
+      }
       return TRUE;
     case LVM_INSERTITEMA: {
       auto* item = reinterpret_cast<const LVITEM*>(lp);

@@ -52,6 +52,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CCtrlListCtrl, CListCtrl)
   ON_WM_CREATE()
+  ON_WM_SIZE()
   ON_WM_KEYDOWN()
   ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 END_MESSAGE_MAP()
@@ -81,7 +82,32 @@ int CCtrlListCtrl::OnCreate(LPCREATESTRUCT cs) {
   InsertColumn(1, kvp::Text("P-10207", "Expression"), LVCFMT_LEFT, 14 * h);
   SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
   SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
+  m_nTitledWidth = GetColumnWidth(0);
   return 0;
+}
+
+void CCtrlListCtrl::OnSize(UINT type, int cx, int cy) {
+  CListCtrl::OnSize(type, cx, cy);
+  FitColumns();
+}
+
+// The titles may be shorter than the names (入力名 is), and the page gives
+// the list its size only after making it.
+void CCtrlListCtrl::FitColumns() {
+  if (!m_hWnd) return;
+  if (GetItemCount() > 0) {
+    SetColumnWidth(0, LVSCW_AUTOSIZE);
+    if (GetColumnWidth(0) < m_nTitledWidth) SetColumnWidth(0, m_nTitledWidth);
+  }
+  SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER);
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+    auto* choice = static_cast<CDComboText*>(m_arrItems[i].aux);
+    if (!choice || !choice->m_hWnd) continue;
+    CRect cell;
+    GetSubItemRect(static_cast<int>(i), 1, LVIR_LABEL, &cell);
+    cell.top -= 1;
+    choice->MoveWindow(&cell);
+  }
 }
 
 void CCtrlListCtrl::SetItems(MultiValArray* items) {
@@ -95,6 +121,11 @@ void CCtrlListCtrl::SetItems(MultiValArray* items) {
     InsertItem(row, r.text);
     SetItemText(row, 1, r.text2);
     SetItemData(row, reinterpret_cast<DWORD_PTR>(&r));
+  }
+  FitColumns();
+  for (INT_PTR i = first; i < m_arrItems.GetSize(); ++i) {
+    _ST_MULTIVAL& r = m_arrItems[i];
+    const int row = static_cast<int>(i);
     if (r.choices.IsEmpty()) continue;
     CRect cell;
     GetSubItemRect(row, 1, LVIR_LABEL, &cell);

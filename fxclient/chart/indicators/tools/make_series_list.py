@@ -5,6 +5,7 @@ Run from this folder after changing the list below. The names are the
 ones the chart shows (the indicator tree, menus, dialogs): the file is
 Shift-JIS, as every text the chart library reads."""
 import os
+import re
 
 COLOURS = ["0x00C00000", "0x000080FF", "0x00008000", "0x00800080", "0x00808000", "0x000000C0"]
 
@@ -190,7 +191,24 @@ ENTRIES = [
            kind="_NONTIME"),
 ]
 
+# The names the series' property dialog shows for the parameters (each
+# parameter's alias); the engine reads the parameters by their names.
+ALIASES = {
+    "Period": "期間", "Period1": "期間1", "Period2": "期間2", "Period3": "期間3",
+    "ShortPeriod": "短期", "LongPeriod": "長期", "Price": "価格", "Method": "方式",
+    "KPeriod": "%K期間", "DPeriod": "%D期間", "SPeriod": "スロー期間", "SumPeriod": "合計期間",
+    "Limit": "制限値幅", "Increment": "増分", "Max-AF": "最大AF", "Volume Divisor": "出来高除数",
+    "TrixPeriod": "TRIX期間", "TrixSignal": "シグナル期間", "RegPeriod": "回帰期間", "ExpPeriod": "平滑期間",
+    "Reference": "基準", "RankMethod": "順位方式", "RPeriod": "平均期間", "NTXPeriod": "ADX期間",
+    "NTXEPeriod": "ADX平滑期間", "NRate": "乖離率(%)", "Multiplier": "倍率", "MinimumPercent": "最小変化率(%)",
+    "Divide": "分割数", "CalcMethod": "計算方式", "RetMethod": "転換方式", "Return": "転換幅",
+    "RevMethod": "枠幅方式", "BoxSize": "枠幅", "Reveral": "反転枠数",
+}
+
+def japanese_aliases(text):
+    return re.sub(r'alias="([^"]*)"', lambda m: 'alias="%s"' % ALIASES[m.group(1)], text)
+
 here = os.path.dirname(os.path.abspath(__file__))
 path = os.path.join(here, "..", "home", "Chart", "EDI", "Indicator.crt")
 with open(path, "w", encoding="cp932", newline="\n") as f:
-    f.write("<INDICATORS>\n" + "\n".join(ENTRIES) + "\n</INDICATORS>\n")
+    f.write(japanese_aliases("<INDICATORS>\n" + "\n".join(ENTRIES) + "\n</INDICATORS>\n"))

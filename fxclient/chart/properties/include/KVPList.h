@@ -51,9 +51,14 @@ class KVP_EXPORT CCtrlListCtrl : public CListCtrl, public ICtrlVal {
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
+  void OnSize(UINT type, int cx, int cy);
   void OnClick(NMHDR* header, LRESULT* result);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   CFont* ListFont();
+  // The names column as wide as its longest name (never narrower than its
+  // title), the values column the rest of the list, each choice over its
+  // row's value cell.
+  void FitColumns();
   DECLARE_MESSAGE_MAP()
 
   std::unique_ptr<CCellEdit> m_pEdit;
@@ -61,6 +66,7 @@ class KVP_EXPORT CCtrlListCtrl : public CListCtrl, public ICtrlVal {
   int m_nRow = -1;
   int m_nCol = -1;
   int m_nAlign = 0;
+  int m_nTitledWidth = 0;  // the names column fitted to its title
   std::vector<std::unique_ptr<CDComboText>> m_arrChoices;
   std::unique_ptr<CFont> m_pOwnFont;
 };

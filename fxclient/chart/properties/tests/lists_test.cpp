@@ -2,6 +2,7 @@
 // mouse and keys as a user drives them on a page.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -208,6 +209,32 @@ TEST_F(KvpLists, CellsAreEditedInPlace) {
   EXPECT_EQ(std::string(out[0].text2.GetString()), "20");
   EXPECT_EQ(std::string(out[2].text2.GetString()), "xyz");
   EXPECT_EQ(std::string(out[3].text2.GetString()), "Exponential") << "the chosen text";
+}
+
+// A name longer than its column's title shows whole: the names column
+// grows to it, the values column takes the rest of the list's width and
+// the choice drop-down lies over the values' cell.
+TEST_F(KvpLists, NamesShowWholeAndTheValuesTakeTheRest) {
+  MultiValArray rows = Rows();
+  rows[0].text = "A parameter of a very long name";
+  const _ST_POS_INFO p{1, 1, 40, 12};
+  page.AddListCtrlPos(19, &p, 50, &rows, "", 0);
+  Make();
+  auto* list = Ctrl<CCtrlListCtrl>(50);
+  ASSERT_NE(list, nullptr);
+  auto* view = qobject_cast<QTreeWidget*>(list->GetWidget());
+  ASSERT_NE(view, nullptr);
+  const QFontMetrics metrics(view->font());
+  const int longest = metrics.horizontalAdvance(QString::fromLatin1(rows[0].text.GetString()));
+  EXPECT_GE(list->GetColumnWidth(0), longest) << "the long name whole";
+  EXPECT_GE(list->GetColumnWidth(0) + list->GetColumnWidth(1), view->viewport()->width()) << "no empty column after";
+  CDComboText* choice = list->GetChoice(3);
+  ASSERT_NE(choice, nullptr);
+  CRect cell, button;
+  list->GetSubItemRect(3, 1, LVIR_LABEL, &cell);
+  choice->GetWindowRect(&button);
+  list->ScreenToClient(&button);
+  EXPECT_EQ(button.left, cell.left) << "the drop-down over the values' cell";
 }
 
 TEST_F(KvpLists, TheListBoxAppendsItsRecords) {
