@@ -252,6 +252,10 @@ void CManager::OnLogInReply(TRHeader* h, char* body, bool hashLogon) {
   }
   SetLoginMessage("%s", "");
   closeMessage_ = 0;
+  // The refused attempt is over: its connection goes (silently, the flag
+  // is cleared), so that the user's next try connects anew instead of
+  // finding the old socket and sending nothing.
+  CloseSocket();
   if (h->nDataLen > 0) {
     const int length = h->nDataLen > 9 ? h->nDataLen - 9 : 0;
     std::string text(body + 9, static_cast<size_t>(length));

@@ -216,8 +216,8 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
     if (!row.connects) {
       EXPECT_FALSE(m.HasSocket());
     }
-    // The next attempt starts on a new connection.
-    m.CloseSocket();
+    // The failed attempt's connection goes by itself: the next attempt
+    // starts on a new one.
     ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
     for (const std::string& c : row.undo) Peer(c);
     if (agreement) std::filesystem::rename(aside, terms);
@@ -258,7 +258,6 @@ TEST_F(Session, TheSessionKeysTailIsASetting) {
   ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
   EXPECT_EQ(boxes_[0].key, "ERR_0008") << "the server cannot read a login under another key";
   SetCfgValue("DataSvr", "KeyTail", "KKfxTail");
-  CManager::Get().CloseSocket();
   ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
   boxes_.clear();
   LogIn();
