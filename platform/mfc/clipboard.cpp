@@ -341,7 +341,13 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
     if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
   }
   if (!m_strFileName.IsEmpty()) {
-    const QString name = platform::FromSjis(m_strFileName.str());
+    // A proposed name may be a whole path named the Windows way (the file a
+    // setting holds, "...\\Res\\wav\\alert.wav"): the dialog then starts in
+    // that file's folder with the file chosen. A plain name is kept as
+    // spelled.
+    const std::string proposed = m_strFileName.str();
+    const bool path = proposed.find_first_of("\\/") != std::string::npos;
+    const QString name = platform::FromSjis(path ? platform::NativePath(proposed) : proposed);
     start = QFileInfo(name).isAbsolute() ? name : start + "/" + name;
   }
   QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;

@@ -175,6 +175,25 @@ TEST_F(FileRow, QtsFileDialogStartsInTheFolderNamedTheWindowsWay) {
   }
 }
 
+// The proposed name is a whole path named the Windows way, as the client's
+// sound settings hold the file they play ("<folder>\\Res\\wav\\alert.wav" for
+// "res/wav/alert.wav"): the dialog starts in that folder with the file
+// chosen, not in the folder above it with a name full of back slashes.
+TEST_F(FileRow, QtsFileDialogStartsAtAFileNamedTheWindowsWay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("res/wav"));
+  const QString folder = QDir(dir.path()).filePath("res/wav");
+  ASSERT_TRUE(std::ofstream(QDir(folder).filePath("alert.wav").toStdString()) << "RIFF");
+  const std::string proposed = dir.path().toStdString() + "\\Res\\wav\\alert.wav";
+  CFileDialog dialog(TRUE, "wav", proposed.c_str(), OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                     "Wav Files ( *.wav )|*.wav||");
+  std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+  ASSERT_NE(qt, nullptr);
+  EXPECT_EQ(qt->directory().absolutePath().toStdString(), folder.toStdString());
+  ASSERT_FALSE(qt->selectedFiles().isEmpty());
+  EXPECT_EQ(qt->selectedFiles().front().toStdString(), QDir(folder).filePath("alert.wav").toStdString());
+}
+
 // A dialog without a title of its caller's has the system's own: the save
 // dialog "名前を付けて保存", the open dialog "開く"; a caller's title stays.
 TEST_F(FileRow, QtsFileDialogHasTheSystemsTitleUnlessGivenOne) {
