@@ -524,6 +524,74 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The VMOTC edition's settlement of its one position (9 lots of AUD/JPY
+// bought), reached as a user does: the position list's tick and 決済 open
+// the settlement screen on its streaming tab with the position's 9 lots.
+// The quantity takes no more than the position ("10" and "1.5" leave
+// "1", as when only "1" was typed: compared on the X screen); the OCO
+// tab's limit takes the pair's three decimals ("101.2345x" leaves
+// "101.234"). With the confirmation ticked, the sell rate settles the 9
+// lots: one settlement reaches tradepeer and the position is gone.
+TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
+  constexpr int kTickX = 28, kRowY = 99, kVmotcSettleButtonX = 725, kButtonsY = 43;
+  constexpr int kSettleQuantityX = 111, kSettleQuantityY = 71, kStreamTabX = 60, kOcoTabX = 180, kTabsY = 102;
+  constexpr int kOcoLimitX = 160, kOcoLimitY = 182, kConfirmBoxX = 26, kConfirmBoxY = 298, kSellX = 97, kSellY = 196;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_settle_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "0,1"));
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "vmotc_positions"));
+  const uintptr_t list = user.Opened(before, "建玉照会", "RECV 8802 ", "vmotc_positions");
+  ASSERT_NE(list, 0u);
+  const std::vector<std::string> open = user.server().Ask("dump positions");
+  ASSERT_EQ(open.size(), 1u);
+  ASSERT_NE(open[0].find(" AUD/JPY 90000 "), std::string::npos) << open[0];
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(list, kTickX, kRowY));
+  const uintptr_t settle = user.ClickOpens(list, kVmotcSettleButtonX, kButtonsY, nullptr, "決済注文", "vmotc_settle");
+  ASSERT_NE(settle, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_settle_opened");
+  QPoint origin;
+  if (display.xscreen) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("決済注文"));
+    ASSERT_TRUE(w.viewable) << "the settlement screen on the X screen";
+    origin = QPoint(w.x, w.y);
+  }
+  const FieldStep quantities[] = {{"past_the_position", "10", false, "1"}, {"a_fraction", "1.5", false, "1"}};
+  for (const FieldStep& q : quantities) {
+    SCOPED_TRACE(q.name);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, settle, kSettleQuantityX, kSettleQuantityY, origin, q));
+  }
+  ASSERT_TRUE(user.Click(settle, kOcoTabX, kTabsY));
+  ASSERT_TRUE(user.Settle());
+  const FieldStep limit{"oco_limit", "101.2345x", false, "101.234"};
+  ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, settle, kOcoLimitX, kOcoLimitY, origin, limit));
+  user.Picture("vmotc_settle_oco");
+  ASSERT_TRUE(user.Click(settle, kStreamTabX, kTabsY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(TypeOver(user, settle, kSettleQuantityX, kSettleQuantityY, "9"));
+  ASSERT_TRUE(user.Click(settle, kConfirmBoxX, kConfirmBoxY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_settle_streaming");
+  const size_t heard = user.server().Transcript().size();
+  const std::set<uintptr_t> open2 = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(settle, kSellX, kSellY));
+  EXPECT_EQ(user.AnswerBox(open2, "建玉指定決済注文完了", "vmotc_settle_done", logged), "建玉指定決済注文を受け付けました。");
+  user.server().Ask("dump orders");
+  const std::string transcript = user.server().Transcript().substr(heard);
+  size_t sent = 0;
+  for (size_t at = transcript.find("RECV 8079 "); at != std::string::npos; at = transcript.find("RECV 8079 ", at + 1)) ++sent;
+  EXPECT_EQ(sent, 1u) << "one settlement:\n" << transcript;
+  EXPECT_TRUE(user.server().Ask("dump positions").empty()) << "the position is settled";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_positions_after");
+  ASSERT_TRUE(user.Close(list, "vmotc_positions"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The amend screen of the plain edition's first working order (an AUD/JPY
 // limit) takes its price in the price spin edit with the pair's decimals:
 // a fourth decimal and a letter typed after "150.123" are refused at the
