@@ -917,11 +917,12 @@ namespace fxuser {
 // pair, the panel beside it keeps its own, and the board shows the
 // dropped pair there again in the next run. The screens are windows of
 // their own (single-window mode), the list moved aside below the board so
-// that the drag goes from one to the other on the X screen.
-TEST_P(FxUserPath, APairDraggedFromTheRatesListOntoABoardPanelIsThatPanelsPair) {
+// that the drag goes from one to the other on the X screen, bare and under
+// a window manager (where the first menu after the switch opens at once).
+TEST_P(FxDesktopUserPath, APairDraggedFromTheRatesListOntoABoardPanelIsThatPanelsPair) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
-  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
   if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
   // The list's second row, by its pair; the board's second panel's sell
   // button; the list's place on the X screen, below the board.
@@ -930,7 +931,7 @@ TEST_P(FxUserPath, APairDraggedFromTheRatesListOntoABoardPanelIsThatPanelsPair) 
   constexpr int kListAsideX = 200, kListAsideY = 640;
   // The board's layout label, where a click only brings the board forward.
   constexpr int kBoardLayoutLabelX = 40, kBoardLayoutLabelY = 42;
-  FxSession user(std::string("panel_pair_drop_") + display.name, display.xscreen);
+  FxSession user(std::string("panel_pair_drop_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
   ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
   ASSERT_TRUE(user.Settle());

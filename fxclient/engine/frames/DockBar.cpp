@@ -172,19 +172,28 @@ HRESULT CUXDockBar::SetDragOffset(LONG cx, LONG cy) {
 }
 
 // The floating frame is the installation's FILE/FlatWnd screen, made on
-// first use and kept; none when that screen does not open.
+// first use and kept; none when that screen does not open. The frame
+// manager shows and focuses the frame it makes; empty, the frame is hidden
+// again at once and the window that was active stays so: it shows when a
+// bar floats in it (SetDockBar), without taking the activation (a window
+// manager's late activation of it would close a menu opened meanwhile).
 HRESULT CUXDockBar::GetFlatWindow(IUXFrameBase** ppFrm) {
   if (!frame_) {
     if (IUXMngFrame* frames = ux::FrameManager()) {
       const std::string file = ux::GetCfgString("FILE", "FlatWnd", "");
       IUnknown* made = nullptr;
+      const HWND active = GetActiveWindow();
       if (!file.empty()) {
         BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
         frames->CreateFrame(nullptr, path, &made);
         SysFreeString(path);
       }
       if (made) {
-        if (ux::ControlWindow(made)) frame_ = ux::Query<IUXFrameBase>(made, IID_IUXFrameBase);
+        if (const HWND window = ux::ControlWindow(made)) {
+          frame_ = ux::Query<IUXFrameBase>(made, IID_IUXFrameBase);
+          ShowWindow(window, SW_HIDE);
+          if (active && active != window && IsWindow(active)) SetActiveWindow(active);
+        }
         made->Release();
       }
       frames->Release();

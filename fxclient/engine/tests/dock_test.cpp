@@ -571,6 +571,31 @@ TEST_F(Docking, AMissingFloatingScreenLeavesTheBarWhereItWas) {
              uxtest::DockHome().Root() / "scr" / "lib" / "FlatWnd.zsx");
 }
 
+// A bar's floating frame made by the program (a bar floated by a mode,
+// not dragged) shows only with the bar in it and takes no activation: the
+// main window stays active, as a window manager would otherwise make the
+// frame active later and close a menu the user opened meanwhile.
+TEST_F(Docking, AFloatingFrameMadeForABarShowsWithItAndLeavesTheActiveWindow) {
+  ASSERT_NE(OpenMain(), nullptr);
+  const HWND main = main_->OwnWindow();
+  SetActiveWindow(main);
+  ASSERT_EQ(GetActiveWindow(), main);
+  CUXDockBar* news = Bar("news");
+  IUXFrameBase* flat = nullptr;
+  ASSERT_EQ(news->GetFlatWindow(&flat), S_OK);
+  ASSERT_NE(flat, nullptr);
+  const HWND frame = ux::ControlWindow(flat);
+  EXPECT_FALSE(GetWindowLong(frame, GWL_STYLE) & WS_VISIBLE) << "empty, the frame is not shown";
+  EXPECT_EQ(GetActiveWindow(), main);
+  Place("top")->RemoveDockBar(news);
+  EXPECT_EQ(flat->SetDockBar(0, news), S_OK);
+  PumpDock();
+  SendMessage(frame, WM_LBUTTONUP, 0, 0);
+  EXPECT_TRUE(GetWindowLong(frame, GWL_STYLE) & WS_VISIBLE) << "the frame shows with the bar";
+  EXPECT_EQ(GetActiveWindow(), main) << "the main window stays active";
+  flat->Release();
+}
+
 // The dialog frame and the MDI child frame hold a floating bar as the
 // flat bar does, and let it go over a place that takes it.
 TEST_F(Docking, EveryFrameFloatsABarAndDocksItAgainWhenMovedOverAPlace) {
