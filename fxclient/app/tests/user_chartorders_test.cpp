@@ -562,6 +562,10 @@ TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   EXPECT_EQ(TitleOf(dialog), "系列のプロパティ - < ボリンジャーバンド >");
   ASSERT_TRUE(user.Settle());
   user.Picture("series_property");
+  // The lines' tab, by a click on its title.
+  constexpr int kPlotTabX = 160, kPlotTabY = 21;
+  ASSERT_TRUE(user.Click(dialog, kPlotTabX, kPlotTabY));
+  EXPECT_TRUE(user.PictureOfAChange("series_plot_lines")) << "the lines' tab shows";
   ASSERT_TRUE(user.Close(dialog, "series_property"));
 
   before = user.Shown();

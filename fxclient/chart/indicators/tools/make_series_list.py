@@ -205,8 +205,32 @@ ALIASES = {
     "RevMethod": "枠幅方式", "BoxSize": "枠幅", "Reveral": "反転枠数",
 }
 
+# The names the chart shows for the plotted lines (the data window, the
+# tips, the dialog's line styles); abbreviations that Japanese charts write
+# in Latin letters (MA1, %K, +DI, ADX, SAR, R1 ...) stay as they are.
+PLOTS = {
+    "MA": "移動平均", "Volume": "出来高", "Signal": "シグナル", "Oscillator": "オシレーター",
+    "Upper": "上限", "Lower": "下限", "Up": "上昇幅", "Down": "下落幅", "Slow %D": "スロー%D",
+    "Short MA": "短期移動平均", "Long MA": "長期移動平均", "Short EMA": "短期EMA", "Long EMA": "長期EMA",
+    "Price": "価格", "MF Volume": "MF出来高", "Zigzag": "ジグザグ", "Volume by Price": "価格帯別出来高",
+    "Volume Ratio": "ボリュームレシオ", "Up/Down Ratio": "騰落レシオ", "True Range": "トゥルーレンジ",
+    "Three Line Break": "新値足", "TR Total": "TR合計", "Swing Index": "スイングインデックス",
+    "Spread": "スプレッド", "Span B cloud": "先行スパン2（雲）", "Span B": "先行スパン2", "Span A": "先行スパン1",
+    "Sonar": "ソナー", "Short Average": "短期平均", "Series1": "系列1", "Series2": "系列2", "Series3": "系列3",
+    "Reversal Cycle": "逆ウォッチ", "Ratio": "比率", "Range EMA": "値幅EMA", "Range": "値幅",
+    "Psychological": "サイコロジカル", "Point and Figure": "ポイント＆フィギュア", "Numerator": "分子",
+    "Money Flow": "マネーフロー", "Momentum": "モメンタム", "Middle": "中心線", "Median": "メディアン",
+    "Mass Index": "マスインデックス", "Lowest": "最安値", "Long Average": "長期平均", "Lagging": "遅行スパン",
+    "Kagi": "かぎ足", "Highest": "最高値", "Forecast": "予測値", "EMA of EMA": "EMAのEMA", "Disparity": "乖離率",
+    "Credit Sell": "信用売残", "Credit Buy": "信用買残", "Conversion": "転換線", "Cloud": "雲", "Change": "変化幅",
+    "Chaikin": "チャイキン", "Base": "基準線", "B Ratio": "B比率", "A Ratio": "A比率", "Average": "平均",
+    "Aroon Up": "アルーンアップ", "Aroon Down": "アルーンダウン", "Aroon Oscillator": "アルーンオシレーター",
+    "Amount": "売買代金", "-DM Total": "-DM合計", "+DM Total": "+DM合計",
+}
+
 def japanese_aliases(text):
-    return re.sub(r'alias="([^"]*)"', lambda m: 'alias="%s"' % ALIASES[m.group(1)], text)
+    text = re.sub(r'alias="([^"]*)"', lambda m: 'alias="%s"' % ALIASES[m.group(1)], text)
+    return re.sub(r'(<SINGLE type="[^"]*" name=")([^"]*)"', lambda m: '%s%s"' % (m.group(1), PLOTS.get(m.group(2), m.group(2))), text)
 
 here = os.path.dirname(os.path.abspath(__file__))
 path = os.path.join(here, "..", "home", "Chart", "EDI", "Indicator.crt")

@@ -21,6 +21,7 @@
 #include "Series.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
 
@@ -171,7 +172,8 @@ TEST_F(KvpSeriesDialog, AnIndicatorGetsItsPagesAndCancelChangesNothing) {
   const int price = ParamRow(*macd, "Price");
   ASSERT_GE(price, 0);
   EXPECT_FALSE(params[price].choices.IsEmpty()) << "a choice parameter offers the series' list";
-  EXPECT_EQ(plots, (std::vector<std::string>{"Long EMA", "MACD", "Signal", "Oscillator"}));
+  const auto sjis = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
+  EXPECT_EQ(plots, (std::vector<std::string>{sjis("長期EMA"), "MACD", sjis("シグナル"), sjis("オシレーター")}));
   ASSERT_EQ(baseLines.GetSize(), 1);
   EXPECT_EQ(baseLines[0].detail.n1, 2) << "pen style";
   EXPECT_EQ(boxes[0], macd->GetUseLogFlag() != nullptr);
