@@ -264,8 +264,16 @@ class FxSession {
       ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
       ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
     }
+    if (typedLogin_) return;
     ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
   }
+
+  // The next start shows the login screen, as a start from the desktop's
+  // shortcut does: Start returns once the program runs, and the user types
+  // the id and password there (LoginScreen), then WaitForMainWindow.
+  void LogInByHand() { typedLogin_ = true; }
+  // The login screen shown, 0 when none came within the wait.
+  uintptr_t LoginScreen() const { return NewWindow({}, "AfxWnd", "ログイン"); }
 
   // After the quit: the next run as scripts/run makes it, on the market of
   // this one: the installation laid out again from the build (keeping what
@@ -803,7 +811,8 @@ class FxSession {
     std::vector<std::string> env = Environment();
     env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
     const std::string program = (Installation() / "VelmorFX_Navigator").string();
-    std::vector<std::string> args{program, "|demo0001||"};
+    std::vector<std::string> args{program};
+    if (!typedLogin_) args.push_back("|demo0001||");
     // The display the X server chose is written where the pictures find it.
     qntest::OwnXScreen screen(root_ / "x.display", desktop_);
     if (xscreen_) args = screen.Command(args);
@@ -823,6 +832,7 @@ class FxSession {
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
   bool ended_ = false;
+  bool typedLogin_ = false;
   std::string market_;
   HWND frame_ = nullptr;
   int pictureCount_ = 0;

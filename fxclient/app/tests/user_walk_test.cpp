@@ -549,4 +549,54 @@ TEST_P(FxDesktopUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// A new user at the login screen mistypes the password: the server refuses
+// it, a box above the screen says so, and the same screen then logs in with
+// the right password, the main window coming as after any login.
+TEST_P(FxDesktopUserPath, AMistypedPasswordIsRefusedAndTheNextTryLogsIn) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_retry_") + display.name, display.xscreen, display.desktop);
+  user.LogInByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t login = user.LoginScreen();
+  ASSERT_NE(login, 0u) << "the login screen";
+  ASSERT_TRUE(user.Settle(login));
+  // The id and password fields and the login button, in the screen's client
+  // coordinates.
+  constexpr int kFieldX = 208, kIdY = 90, kPasswordY = 124, kLogInX = 141, kLogInY = 192;
+  // A field emptied and `text` typed into it.
+  auto fill = [&](int y, const std::string& text) {
+    if (!user.Click(login, kFieldX, y) || !user.Key(login, kKeyEnd)) return false;
+    for (int i = 0; i < 16; ++i)
+      if (!user.Key(login, kKeyBack)) return false;
+    return user.Type(login, text) && user.Settle(login);
+  };
+  ASSERT_TRUE(fill(kIdY, "demo0001"));
+  ASSERT_TRUE(fill(kPasswordY, "wrong"));
+  user.Picture("login_typed");
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(login, kLogInX, kLogInY));
+  ASSERT_NE(user.server().WaitFor("RECV 100 "), "") << "the refused login";
+  const std::string mark = platform::Utf8ToSjis("[MSGBOX] ログイン, ");
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(mark, logged) != std::string::npos; }))
+      << "no box said why the login was refused";
+  const uintptr_t box = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(box, 0u) << "the refusal's box";
+  user.ExpectActiveAbove(0, {}, "refused", TitleOf(box));
+  ASSERT_TRUE(user.Settle(box));
+  user.Picture("refused");
+  ASSERT_TRUE(user.Key(box, kKeyReturn));
+  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); })) << "the box stayed";
+  ASSERT_TRUE(user.Settle(login));
+
+  // The right password on the same screen: the login goes through.
+  ASSERT_TRUE(fill(kPasswordY, kPassword));
+  ASSERT_TRUE(user.Click(login, kLogInX, kLogInY));
+  ASSERT_NO_FATAL_FAILURE(user.WaitForMainWindow(logged));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("logged_in");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
