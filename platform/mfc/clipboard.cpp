@@ -359,6 +359,9 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
   static FileKinds kinds;
   dialog->setIconProvider(&kinds);
+  // Its list of kinds shows each filter's text as the caller wrote it
+  // ("Wav Files ( *.wav )"), not with the patterns Qt reads appended again.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(!m_bOpenFileDialog                       ? QFileDialog::AnyFile
                       : (m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QAbstractFileIconProvider>
@@ -192,6 +193,12 @@ TEST_F(FileRow, QtsFileDialogStartsAtAFileNamedTheWindowsWay) {
   EXPECT_EQ(qt->directory().absolutePath().toStdString(), folder.toStdString());
   ASSERT_FALSE(qt->selectedFiles().isEmpty());
   EXPECT_EQ(qt->selectedFiles().front().toStdString(), QDir(folder).filePath("alert.wav").toStdString());
+  // The list of kinds shows the filter's text as written, without the
+  // pattern a second time.
+  auto* kinds = qt->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_EQ(kinds->count(), 1);
+  EXPECT_EQ(kinds->itemText(0).toStdString(), "Wav Files ( *.wav )");
 }
 
 // A dialog without a title of its caller's has the system's own: the save
