@@ -7,6 +7,7 @@
 #include "OHLCData.h"
 #include "QNChart.h"
 #include "QNChartArea.h"
+#include "QNChartUtil.h"
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
@@ -85,7 +86,9 @@ std::string CQNChart::GetDerivedStyleTitleText() const {
     }
   }
   const std::string code = data ? data->GetSymbolCode() : std::string();
-  const std::string symbol = data ? data->GetSymbolName() : std::string();
+  // The pair with its price side in words ("EUR/JPY Mid"), as every other
+  // title names it.
+  const std::string symbol = data ? SymbolCaption(data->GetSymbolName()) : std::string();
   if (main.m_bShowSymbolName && main.m_bShowIndiName)
     return Format("%s(%s) - %s", code.c_str(), symbol.c_str(), part.c_str());
   if (main.m_bShowSymbolName) return Format("%s(%s)", code.c_str(), symbol.c_str());

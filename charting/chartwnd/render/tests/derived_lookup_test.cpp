@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "ChartFixture.h"
+#include "QNLog.h"
 #include "platform/mfc/app.h"
 
 namespace {
@@ -152,6 +153,11 @@ TEST_F(DerivedMode, TitleTexts) {
   }
   ASSERT_FALSE(S(61107).empty());
   ASSERT_FALSE(name(14).empty());
+  // A pair's series name ends in its price side: the title says it in words.
+  data_->SetSymbolName("EUR/JPY_M");
+  prop_->m_bShowSymbolName = TRUE;
+  prop_->m_bShowIndiName = FALSE;
+  EXPECT_EQ(chart_->GetDerivedStyleTitleText(), "7203(EUR/JPY " + FGetIdMsg("MCTT_MID") + ")");
 }
 
 TEST_F(DerivedMode, TitleDoublesAmpersandsOfPointAndFigure) {
