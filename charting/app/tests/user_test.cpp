@@ -2358,12 +2358,14 @@ TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
   user.Picture("parameters");
   const std::set<uintptr_t> dialogs = user.Dialogs();
   ASSERT_TRUE(user.ClickAt(screen, kOptimizeStartX, kOptimizeStartY));
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  std::vector<uintptr_t> added;
-  while ((added = user.Added(dialogs)).empty() && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
-  ASSERT_EQ(added.size(), 1u) << "the report after the run";
-  const uintptr_t report = added.front();
-  EXPECT_NE(UserSession::BoxText(report).find("システム最適化レポート"), std::string::npos) << UserSession::BoxText(report);
+  // The run's progress dialog may come and go first: the report is the
+  // dialog that stays, under its caption.
+  uintptr_t report = 0;
+  ASSERT_TRUE(Eventually([&] {
+    for (uintptr_t d : user.Added(dialogs))
+      if (UserSession::BoxText(d).find("システム最適化レポート") != std::string::npos) report = d;
+    return report != 0;
+  })) << "the report after the run";
   ASSERT_TRUE(user.Settle());
   user.Picture("report");
   std::set<uintptr_t> withReport = dialogs;
