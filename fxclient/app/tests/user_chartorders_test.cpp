@@ -441,6 +441,49 @@ void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
 }
 
+// On the X screen: the pixels of the data window (which opens at 100, 100
+// of the screen, 250 wide) in the colour of a rising or a falling bar, in
+// which it writes the rows of a bar.
+int DataWindowRowPixels(const fs::path& picture) {
+  const QImage image(QString::fromStdString(picture.string()));
+  int coloured = 0;
+  for (int y = 100; y < 360 && y < image.height(); ++y)
+    for (int x = 100; x < 350 && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90;
+      const bool blue = qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90;
+      coloured += red || blue ? 1 : 0;
+    }
+  return coloured;
+}
+
+// The data window just opened for the chart screen `chart` lists a bar at
+// once (the newest: the pointer has not rested on the bars yet); the
+// pointer over the bars at `barsAt` (the screen's client coordinates) makes
+// it list that bar instead. Pictured on the X screen.
+void TheDataWindowListsTheBars(FxSession& user, uintptr_t chart, bool xscreen, POINT barsAt) {
+  ASSERT_TRUE(user.Settle());
+  fs::path opened;
+  if (xscreen) {
+    EXPECT_TRUE(PicturedOnceItShows(user, "data_window_newest",
+                                    [&](const fs::path& p) { return DataWindowRowPixels(p) > 150; }))
+        << "the data window lists the newest bar as it opens";
+    opened = user.LastPicture();
+  }
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(barsAt.x, barsAt.y)));
+  ASSERT_TRUE(user.Settle());
+  if (!xscreen) return;
+  const QImage before(QString::fromStdString(opened.string()));
+  EXPECT_TRUE(PicturedOnceItShows(user, "data_window_hovered", [&](const fs::path& p) {
+    const QImage after(QString::fromStdString(p.string()));
+    int changed = 0;
+    for (int y = 100; y < 360 && y < before.height() && y < after.height(); ++y)
+      for (int x = 100; x < 350 && x < before.width() && x < after.width(); ++x)
+        changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    return changed > 20 && DataWindowRowPixels(p) > 150;
+  })) << "the rows of the bar under the pointer";
+}
+
 }  // namespace
 
 // The chart screen's caption opens the chart library's chart list and its
@@ -600,17 +643,20 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
     int menuRow;
     const char* caption;
     PlotArea plot;
-    POINT listAt, treeAt, dataAt;
+    POINT listAt, treeAt, dataAt, barsAt;
   };
   // The multi-chart screen's tools, in its client coordinates: the column
   // beside the bars of its first tab's page.
-  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149};
+  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149}, kPageBarsAt{420, 350};
   const POINT captionListAt{kChartListX, kCaptionToolY}, captionTreeAt{kToolSeriesX, kCaptionToolY},
       captionDataAt{kDataWindowX, kCaptionToolY};
   const Kind kinds[] = {
-      {"multichart", "", "", "", 1, "マルチチャート", {240, 830, 410, 690}, kPageListAt, kPageTreeAt, kPageDataAt},
-      {"otc_chart", "2", "set market2 otc", "", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt},
-      {"vmotc_chart", "2", "set market2 vmotc", "7", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt},
+      {"multichart", "", "", "", 1, "マルチチャート", {240, 830, 410, 690}, kPageListAt, kPageTreeAt, kPageDataAt,
+       kPageBarsAt},
+      {"otc_chart", "2", "set market2 otc", "", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt,
+       {kBarsX, kBarsY}},
+      {"vmotc_chart", "2", "set market2 vmotc", "7", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt,
+       {kBarsX, kBarsY}},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -628,6 +674,7 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
     const std::set<uintptr_t> withoutData = user.Shown();
     ASSERT_TRUE(user.Click(chart, kind.dataAt.x, kind.dataAt.y));
     EXPECT_NE(user.Opened(withoutData, "データウィンドウ", nullptr, "data_window"), 0u) << "the data window opens";
+    ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, kind.barsAt));
     ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kind.plot, kind.listAt, kind.treeAt));
   }
 }

@@ -158,6 +158,10 @@ LRESULT CDataWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace kvc {
 
+namespace {
+void FeedOnOpening(CGateWnd* gate);
+}  // namespace
+
 CDataWnd* DataWnd() { return g_dataWnd; }
 
 HWND ShowDataWnd(CGateWnd* owner, int mode) {
@@ -171,6 +175,7 @@ HWND ShowDataWnd(CGateWnd* owner, int mode) {
       return nullptr;
     }
     g_dataWnd->m_pOwner = owner;
+    if (owner) FeedOnOpening(owner);
   }
   return g_dataWnd->m_hWnd;
 }
@@ -182,19 +187,29 @@ void HideDataWnd(CGateWnd* owner) {
   delete wnd;
 }
 
-void FeedDataWnd(CGateWnd* gate, CPoint point) {
+namespace {
+
+// The layout whose rows feed the data window: the chart window's, when
+// the window lists rows and belongs to that chart; else null.
+CCtrlLayout* FedLayout(CGateWnd* gate) {
   CDataWnd* wnd = g_dataWnd;
-  CCtrlLayout* layout = gate ? gate->GetLayout() : nullptr;
-  if (!wnd || !wnd->m_nMode || wnd->m_pOwner != gate || !layout) return;
-  auto* axis = dynamic_cast<CAxisUnitX*>(layout->m_pAxisX);
-  if (!axis) return;
+  if (!wnd || !wnd->m_nMode || wnd->m_pOwner != gate || !gate) return nullptr;
+  return gate->GetLayout();
+}
+
+// The rows of the price and series objects of each panel at the bar the
+// function `barOf` gives for the panel's chart (false: no bar there).
+template <class BarOf>
+void FeedBars(CGateWnd* gate, BarOf barOf) {
+  CCtrlLayout* layout = FedLayout(gate);
+  if (!layout) return;
   _ST_DRAW_PARAM param;
   layout->FillParam(param, nullptr);
   for (CCLPanel* panel : layout->m_arrPanel) {
     CCLChart* chart = panel ? panel->GetChart() : nullptr;
     if (!chart || chart->IsEmpty()) continue;
     int pos = 0;
-    if (!axis->GetPos2Index(gate, layout->m_nStart, chart->m_rcChart.left, point.x, pos, 0, 0)) continue;
+    if (!barOf(*chart, pos)) continue;
     const int index = pos + layout->m_nIdxOffset;
     for (CCLChartUnit* u = chart->m_pRoot->m_pChild; u; u = u->m_pNext) {
       CDrawObj* obj = u->m_pObj;
@@ -202,7 +217,43 @@ void FeedDataWnd(CGateWnd* gate, CPoint point) {
       if (kind == 0 || kind == 1) obj->GetDWData(&param, index);
     }
   }
-  wnd->Update(&param);
+  g_dataWnd->Update(&param);
+}
+
+// The window's rows for the bar under the chart's last hover point or,
+// when the pointer has not rested on a bar of the chart, for the newest
+// bar the chart shows: a window that opens lists a bar at once instead of
+// staying blank until the pointer comes over the chart.
+void FeedOnOpening(CGateWnd* gate) {
+  CCtrlLayout* layout = FedLayout(gate);
+  if (!layout) return;
+  POINT last{};
+  gate->GetLastPoint(&last);
+  for (CCLPanel* panel : layout->m_arrPanel) {
+    CCLChart* chart = panel ? panel->GetChart() : nullptr;
+    if (chart && chart->m_rcChart.PtInRect(CPoint(last.x, last.y))) {
+      FeedDataWnd(gate, CPoint(last.x, last.y));
+      break;
+    }
+  }
+  if (g_dataWnd->GetRowCount() > 0) return;
+  const int newest = std::min(layout->m_nStart + layout->m_nCount, layout->m_nDataSize) - 1;
+  for (int pos = newest; pos >= layout->m_nStart && g_dataWnd->GetRowCount() == 0; --pos)
+    FeedBars(gate, [pos](const CCLChart&, int& at) {
+      at = pos;
+      return true;
+    });
+}
+
+}  // namespace
+
+void FeedDataWnd(CGateWnd* gate, CPoint point) {
+  CCtrlLayout* layout = FedLayout(gate);
+  auto* axis = layout ? dynamic_cast<CAxisUnitX*>(layout->m_pAxisX) : nullptr;
+  if (!axis) return;
+  FeedBars(gate, [&](const CCLChart& chart, int& pos) {
+    return axis->GetPos2Index(gate, layout->m_nStart, chart.m_rcChart.left, point.x, pos, 0, 0) != 0;
+  });
 }
 
 }  // namespace kvc

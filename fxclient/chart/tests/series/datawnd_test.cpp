@@ -103,6 +103,29 @@ TEST_F(DataWindow, SizeLimitsAndScrolling) {
   EXPECT_EQ(wnd->GetRowCount(), 3) << "mode 0 keeps the rows";
 }
 
+// A window that opens lists a bar at once: the one under the chart's last
+// hover point, or the newest bar when the pointer never rested on one.
+TEST_F(DataWindow, OpensWithTheRowsOfABar) {
+  ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
+  CDataWnd* wnd = kvc::DataWnd();
+  auto rows = [&] {
+    std::string all;
+    for (int i = 0; i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
+    return all;
+  };
+  const std::string newest = rows();
+  EXPECT_NE(newest.find("1,199"), std::string::npos) << "the newest bar's volume:\n" << newest;
+
+  const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
+  gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.left + 40, chart.top + 40));
+  const std::string hovered = rows();
+  ASSERT_NE(hovered, newest) << "an older bar";
+  SEF_HideDataWnd(ctrl);
+  ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
+  wnd = kvc::DataWnd();
+  EXPECT_EQ(rows(), hovered) << "opened again: the bar last hovered";
+}
+
 TEST_F(DataWindow, RowsOfTheSeriesUnderTheMouse) {
   SEF_AddSeries(ctrl, 0, kvctest::kAverages, nullptr);
   SEF_AddSeries(ctrl, 0, kvctest::kOscillator, nullptr);
