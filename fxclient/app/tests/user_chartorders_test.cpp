@@ -305,15 +305,62 @@ TEST_P(FxUserPath, TheMultiChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+namespace {
+
+// On the X screen: the pixels of the data window (which opens at 100, 100
+// of the screen, 250 wide) in the colour of a rising or a falling bar, in
+// which it writes the rows of a bar.
+int DataWindowRowPixels(const fs::path& picture) {
+  const QImage image(QString::fromStdString(picture.string()));
+  int coloured = 0;
+  for (int y = 100; y < 360 && y < image.height(); ++y)
+    for (int x = 100; x < 350 && x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90;
+      const bool blue = qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90;
+      coloured += red || blue ? 1 : 0;
+    }
+  return coloured;
+}
+
+// The data window just opened for the chart screen `chart` lists a bar at
+// once (the newest: the pointer has not rested on the bars yet); the
+// pointer over the bars at `barsAt` (the screen's client coordinates) makes
+// it list that bar instead. Pictured on the X screen.
+void TheDataWindowListsTheBars(FxSession& user, uintptr_t chart, bool xscreen, POINT barsAt) {
+  ASSERT_TRUE(user.Settle());
+  fs::path opened;
+  if (xscreen) {
+    EXPECT_TRUE(PicturedOnceItShows(user, "data_window_newest",
+                                    [&](const fs::path& p) { return DataWindowRowPixels(p) > 150; }))
+        << "the data window lists the newest bar as it opens";
+    opened = user.LastPicture();
+  }
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(barsAt.x, barsAt.y)));
+  ASSERT_TRUE(user.Settle());
+  if (!xscreen) return;
+  const QImage before(QString::fromStdString(opened.string()));
+  EXPECT_TRUE(PicturedOnceItShows(user, "data_window_hovered", [&](const fs::path& p) {
+    const QImage after(QString::fromStdString(p.string()));
+    int changed = 0;
+    for (int y = 100; y < 360 && y < before.height() && y < after.height(); ++y)
+      for (int x = 100; x < 350 && x < before.width() && x < after.width(); ++x)
+        changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    return changed > 20 && DataWindowRowPixels(p) > 150;
+  })) << "the rows of the bar under the pointer";
+}
+
+}  // namespace
+
 // The chart screen's caption tools as a user tries them once the chart
 // has drawn its bars: the data window opens beside the chart, and the
 // export writes the bars into a workbook in the user's own folder for the
 // desktop's spreadsheet program (none is driven here: the workbook is read
 // back).
-TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
+TEST_P(FxDesktopUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   const Display display = GetParam();
-  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("chart_caption_") + display.name, display.xscreen);
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("chart_caption_") + display.name, display.xscreen, display.desktop);
   // The program's temporary folder is the session's own: its workbook is
   // not another run's.
   const fs::path temporary = user.Installation().parent_path() / "tmp";
@@ -331,10 +378,7 @@ TEST_P(FxUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars) {
   ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
   const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
   ASSERT_NE(data, 0u) << "the data window opens";
-  // The pointer over the chart's bars: the window lists their values.
-  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(kBarsX, kBarsY)));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("data_window");
+  ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, {kBarsX, kBarsY}));
 
   const fs::path folder = temporary / ("qn-chart-" + std::to_string(::getuid()));
   auto workbooks = [&] {
@@ -441,48 +485,6 @@ void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
 }
 
-// On the X screen: the pixels of the data window (which opens at 100, 100
-// of the screen, 250 wide) in the colour of a rising or a falling bar, in
-// which it writes the rows of a bar.
-int DataWindowRowPixels(const fs::path& picture) {
-  const QImage image(QString::fromStdString(picture.string()));
-  int coloured = 0;
-  for (int y = 100; y < 360 && y < image.height(); ++y)
-    for (int x = 100; x < 350 && x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      const bool red = qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90;
-      const bool blue = qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90;
-      coloured += red || blue ? 1 : 0;
-    }
-  return coloured;
-}
-
-// The data window just opened for the chart screen `chart` lists a bar at
-// once (the newest: the pointer has not rested on the bars yet); the
-// pointer over the bars at `barsAt` (the screen's client coordinates) makes
-// it list that bar instead. Pictured on the X screen.
-void TheDataWindowListsTheBars(FxSession& user, uintptr_t chart, bool xscreen, POINT barsAt) {
-  ASSERT_TRUE(user.Settle());
-  fs::path opened;
-  if (xscreen) {
-    EXPECT_TRUE(PicturedOnceItShows(user, "data_window_newest",
-                                    [&](const fs::path& p) { return DataWindowRowPixels(p) > 150; }))
-        << "the data window lists the newest bar as it opens";
-    opened = user.LastPicture();
-  }
-  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(barsAt.x, barsAt.y)));
-  ASSERT_TRUE(user.Settle());
-  if (!xscreen) return;
-  const QImage before(QString::fromStdString(opened.string()));
-  EXPECT_TRUE(PicturedOnceItShows(user, "data_window_hovered", [&](const fs::path& p) {
-    const QImage after(QString::fromStdString(p.string()));
-    int changed = 0;
-    for (int y = 100; y < 360 && y < before.height() && y < after.height(); ++y)
-      for (int x = 100; x < 350 && x < before.width() && x < after.width(); ++x)
-        changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-    return changed > 20 && DataWindowRowPixels(p) > 150;
-  })) << "the rows of the bar under the pointer";
-}
 
 }  // namespace
 
