@@ -115,6 +115,10 @@ class ShippedHomeMenus : public kvctest::ControlTest {
   }
   void TearDown() override {
     platform::mfc::SetModalHook(previous);
+    // The library keeps the message file a chart of the process loaded
+    // first: the cases after this one get the file their own charts name
+    // back (the fixture's, which has none: the library's own texts).
+    SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1);
     ControlTest::TearDown();
   }
   bool CreateShipped() {
@@ -126,6 +130,10 @@ class ShippedHomeMenus : public kvctest::ControlTest {
     ctrl = chart;
     gate = SF_GetGate(chart, nullptr);
     if (!gate) return false;
+    // The installation's message file, whatever a chart created before in
+    // the process loaded.
+    const CCtrlCfg* cfg = gate->GetCtrlCfg();
+    if (SEF_LoadMsg((cfg->m_strBaseDir + cfg->m_strSystemDir + cfg->m_strMessageFile).c_str(), 1) != 1) return false;
     ::MoveWindow(chart, 0, 0, kWidth, kHeight, TRUE);
     if (Feed(120) != 1) return false;
     gate->PaintNow(0);
