@@ -1117,6 +1117,17 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         ScheduleStateCheck();
       return r;
     }
+    case QEvent::WinIdChange: {
+      bool r = qtDefault(e);
+      // Qt makes a window's native window anew when a child needs another
+      // kind of surface (the web engine's first page in the main window).
+      // The new one lacks the display's focus the old one had: without it
+      // the program counts as inactive (its menus close) until the user
+      // clicks. The window the program holds active takes the focus back.
+      if (widget && widget->isWindow() && widget->internalWinId() && widget->isVisible() && ::GetActiveWindow() == h)
+        widget->activateWindow();
+      return r;
+    }
     case QEvent::WindowActivate: {
       bool r = qtDefault(e);
       // The desktop activated a window that a modal window it owns keeps

@@ -12,7 +12,7 @@ namespace {
 
 // The strip of open screens: its back and forward arrows, and the close
 // button of its third item.
-constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380;
+constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380, kStripNewsX = 200;
 // The help menu of the menu bar.
 constexpr int kMenuHelp = 687;
 
@@ -43,10 +43,6 @@ class RecordingOpener {
 TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
-  // On the X screen the information menu's pop-up now and then does not
-  // show right after the news screen opened (seen in a whole run); until
-  // that is found the case runs on the offscreen display.
-  if (display.xscreen) GTEST_SKIP() << "the information menu's pop-up after the news screen, on the X screen";
   FxSession user(std::string("look_") + display.name, display.xscreen);
   const RecordingOpener opener(user.Installation().parent_path() / "opener");
   ASSERT_NO_FATAL_FAILURE(user.Start());
@@ -66,7 +62,7 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
                                     {"notices_system", kMenuInfo, kInfoSystem, "システム通知", nullptr},
                                     {"ticker", kMenuInfo, kInfoTicker, "ニュースティッカー", nullptr},
                                     {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "}};
-  uintptr_t third = 0;
+  uintptr_t third = 0, news = 0;
   std::vector<uintptr_t> open{frame};
   for (const MenuScreen& m : screens) {
     const std::set<uintptr_t> before = user.Shown();
@@ -75,6 +71,14 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
     ASSERT_NE(screen, 0u) << m.step;
     open.push_back(screen);
     if (&m == &screens[2]) third = screen;
+    // The news screen shows an item's body, to be seen in each skin.
+    if (std::string(m.step) == "news") {
+      news = screen;
+      ASSERT_TRUE(user.Query(news, kNewsQueryX, kNewsQueryY, 5110, "news"));
+      ASSERT_TRUE(user.DoubleClick(news, kNewsRowX, kNewsFirstRowY));
+      EXPECT_NE(user.server().WaitFor("RECV 5111 "), "") << "the first item's body is asked for";
+      ASSERT_TRUE(user.Settle());
+    }
   }
   // Every text of the open screens whole, at each font size and skin.
   const auto everyTextWhole = [&](const std::string& look) {
@@ -115,6 +119,12 @@ TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("black_big")) << "the black skin";
   everyTextWhole("the black skin at the large font");
+  // The news screen brought to the front by its item: its body is dark.
+  if (news) {
+    ASSERT_TRUE(user.Click(frame, kStripNewsX, kStripY));
+    ASSERT_TRUE(user.Settle());
+    EXPECT_TRUE(user.PictureOfAChange("black_news")) << "the news screen in front";
+  }
   ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(user.PictureOfAChange("black_small")) << "the small font";

@@ -193,6 +193,7 @@ class ControlNode {
   // and height the text needs and has.
   void CollectCutTexts(const std::string& name, std::vector<std::string>& out);
   bool TextUnderChildren();
+  std::string TextHiddenAt(const ux::TextFit& fit);
   // Texts that do not fit at the current font: each child whose text
   // needs more width (height) than its box widens (grows) by what it
   // lacks, and the children to its right on its rows (below it in its
@@ -208,6 +209,10 @@ class ControlNode {
   // The children that are not engine controls are told the skin's colours.
   void TellForeignChildrenTheColours();
   virtual bool PlacesChildrenItself() const { return false; }
+  // A child with a window of its own keeps the size the screen file gave
+  // it, unless this control holds it as its content (a dock bar's screen):
+  // then it grows with its texts as a drawn child does.
+  virtual bool ChildWindowsFollowText() const { return false; }
   // Such a control's own part of the fit: it gives its children the room
   // they ask for (FitWant) as its layout allows, and answers what it then
   // needs beyond its inner rectangle (less `ownGrow`, what the fit already

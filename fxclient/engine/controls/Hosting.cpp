@@ -928,7 +928,7 @@ void ControlNode::FitChildrenToText() {
       // (one stretched to an edge moves along but keeps that edge).
       const bool anchoredX = (style & (NCS_POSRIGHT | NCS_POSHCENTER)) != 0;
       const bool anchoredY = (style & (NCS_POSBOTTOM | NCS_POSVCENTER)) != 0;
-      const bool stays = node->OwnWindow() != nullptr;
+      const bool stays = node->OwnWindow() != nullptr && !ChildWindowsFollowText();
       const bool growsX = !stays && !anchoredX && !(style & NCS_EXTRIGHT);
       const bool growsY = !stays && !anchoredY && !(style & NCS_EXTBOTTOM);
       const LONG left = pos.x - site->fitShift.cx, top = pos.y - site->fitShift.cy;
@@ -1000,16 +1000,66 @@ bool ControlNode::TextUnderChildren() {
   return false;
 }
 
+// Where a text that fits its box is still not seen whole: its box past the
+// edge of the window it is drawn in (a box that grew beyond a bar that did
+// not), or the text under a child drawn over it (an item's close button);
+// "" when it is seen whole.
+std::string ControlNode::TextHiddenAt(const TextFit& fit) {
+  if (fit.textRight <= fit.textLeft || OwnWindow()) return "";
+  // What the windows it lies in show of the host, in the host's client
+  // coordinates: a window shows its children within its client area.
+  if (HWND host = HostWindow()) {
+    RECT shown{};
+    GetClientRect(host, &shown);
+    for (HWND outer = host; outer && (GetWindowLongPtrA(outer, GWL_STYLE) & WS_CHILD);) {
+      outer = GetParent(outer);
+      if (!outer) break;
+      RECT client{};
+      GetClientRect(outer, &client);
+      POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+      ClientToScreen(outer, &corners[0]);
+      ClientToScreen(outer, &corners[1]);
+      ScreenToClient(host, &corners[0]);
+      ScreenToClient(host, &corners[1]);
+      shown.left = std::max(shown.left, corners[0].x);
+      shown.right = std::min(shown.right, corners[1].x);
+    }
+    // The text itself past the edge, or its box so far that less room
+    // shows after the text than before it (a button's border and margin
+    // cut off): a long box whose text stands well inside shows it whole.
+    const RECT box = HostRect();
+    if (box.left < shown.right &&
+        (fit.textRight > shown.right ||
+         (box.right > shown.right && shown.right - fit.textRight < fit.textLeft - box.left)))
+      return "runs past the edge of the window it lies in (" + std::to_string(std::max(box.right, fit.textRight)) +
+             " > " + std::to_string(shown.right) + ")";
+  }
+  const RECT box = HostRect();
+  for (const Child& c : Children()) {
+    if (c.node->Control()->IsState(NST_VISIBLE) != S_OK || c.node->OwnWindow()) continue;
+    const RECT cover = c.node->HostRect();
+    if (cover.left < fit.textRight && fit.textLeft < cover.right && cover.top < box.bottom && box.top < cover.bottom &&
+        cover.right > cover.left && cover.bottom > cover.top)
+      return "runs under " + (c.name.empty() ? std::string("a child") : c.name) + " (" +
+             std::to_string(fit.textRight) + " > " + std::to_string(cover.left) + ")";
+  }
+  return "";
+}
+
 void ControlNode::CollectCutTexts(const std::string& name, std::vector<std::string>& out) {
   if (Control()->IsState(NST_VISIBLE) != S_OK) return;
   TextFit fit;
-  if (MeasureText(&fit) && fit.Cut() && !TextUnderChildren()) {
-    BSTR text = nullptr;
-    Control()->get_Text(&text);
-    out.push_back(name + " \"" + platform::SjisToUtf8(SjisFromBSTR(text)) + "\" needs " +
-                  std::to_string(fit.needWidth) + "x" + std::to_string(fit.needHeight) + ", has " +
-                  std::to_string(fit.boxWidth) + "x" + std::to_string(fit.boxHeight));
-    SysFreeString(text);
+  if (MeasureText(&fit) && !TextUnderChildren()) {
+    const std::string why = fit.Cut() ? "needs " + std::to_string(fit.needWidth) + "x" + std::to_string(fit.needHeight) +
+                                            ", has " + std::to_string(fit.boxWidth) + "x" +
+                                            std::to_string(fit.boxHeight)
+                                      : TextHiddenAt(fit);
+    if (!why.empty()) {
+      BSTR text = nullptr;
+      Control()->get_Text(&text);
+      out.push_back(name + " \"" + platform::SjisToUtf8(SjisFromBSTR(text)) + "\" " + why);
+      SysFreeString(text);
+    }
   }
   for (const Child& c : Children()) c.node->CollectCutTexts(c.name, out);
 }

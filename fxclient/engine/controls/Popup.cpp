@@ -205,6 +205,7 @@ HRESULT CUXCtlPopup::ShowPopup(IUXControl* ppar, RECT* prc) {
   m_nPosX = placed.left;
   m_nPosY = placed.top;
   shown_ = true;
+  ++showing_;
   m_bCloseOnClick = 0;
   if (HWND active = GetActiveWindow(); active != own) returnTo_ = active;
   ux::SetActiveFrameWnd(reinterpret_cast<LONG_PTR>(own), host);
@@ -262,6 +263,9 @@ void CUXCtlPopup::OnPopupNotify(WPARAM wParam, LPARAM lParam) {
       HideChildPopup();
       Hide(0);
       break;
+    case 5:
+      if (lParam == showing_) Hide(0);
+      break;
     default:
       break;
   }
@@ -272,13 +276,18 @@ LRESULT CUXCtlPopup::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
   switch (message) {
     case WM_ACTIVATE:
       *handled = true;
-      if (LOWORD(wParam) != WA_INACTIVE) return 0;
+      // A pop-up that hid itself has nothing more to hide.
+      if (LOWORD(wParam) != WA_INACTIVE || !IsWindowVisible(own)) return 0;
       if (auto next = reinterpret_cast<HWND>(lParam); !(next && (::GetParent(next) == own || IsChild(own, next))))
         PostMessage(own, WM_POPUPNOTIFY, 3, lParam);
       return 0;
     case WM_ACTIVATEAPP:
+      // Another program took the activation: the showing of that moment
+      // ends. The program can lose it while nothing is shown (a window of
+      // the web engine made as a screen opens) and the user opens a menu
+      // before the hide is served: that menu stays.
       *handled = true;
-      if (!wParam) PostMessage(own, WM_POPUPNOTIFY, 3, 0);
+      if (!wParam && IsWindowVisible(own)) PostMessage(own, WM_POPUPNOTIFY, 5, showing_);
       return 0;
     case WM_POPUPNOTIFY:
       *handled = true;

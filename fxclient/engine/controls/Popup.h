@@ -61,5 +61,8 @@ class CUXCtlPopup : public CUXWindowImpl<IUXCtlPopup>, public ux::WindowedContro
   HWND m_hChildPopup = nullptr;
   bool shown_ = false;  // shown at least once, wherever the screen lies
   HWND returnTo_ = nullptr;  // the window active before the last showing
+  // Counts the showings: a hide asked for one showing (the program lost the
+  // activation while it was shown) leaves a later one alone.
+  LPARAM showing_ = 0;
   std::unique_ptr<ux::ControlWnd> wnd_;
 };

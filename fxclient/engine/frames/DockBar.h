@@ -38,6 +38,12 @@ class CUXDockBar : public CUXWindowImpl<IUXDockBar>, public ux::WindowedControl 
   HWND OwnWindow() override;
   void MakeOwnWindow(HWND parent, const RECT& pos) override;
   void DrawTree(HDC dc) override;
+  // Its screen grows with its texts, and the bar with it (its dock place
+  // gives a docked bar the room).
+  bool ChildWindowsFollowText() const override { return true; }
+  // Its text is the title of its floating frame; docked, its content
+  // covers it: it asks no room of its own.
+  bool MeasureText(ux::TextFit*) override { return false; }
 
   // The persisted docking state, recorded before the content is saved.
   void ExchangeProperties(ux::PropertyExchange& x) override;

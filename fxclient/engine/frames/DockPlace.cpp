@@ -5,6 +5,7 @@
 
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/cursor.h"
+#include "SiteObj.h"
 
 template <>
 const IID& CUXControlImpl<IUXDockPlace>::InterfaceId() {
@@ -388,6 +389,31 @@ void CUXDockPlace::RelayoutRows() {
     ++index;
   }
   layout_->ResizePlace(static_cast<LONG>(rows_.size()), rowHeight_, this);
+}
+
+SIZE CUXDockPlace::FitPlacedChildren(SIZE) {
+  if (rowHeight_ <= 0) return SIZE{0, 0};
+  LONG across = 0;
+  for (const auto& row : rows_)
+    for (IUXDockBar* bar : *row)
+      if (ux::ControlNode* node = ux::NodeOf(bar)) {
+        const SIZE want = node->FitWant();
+        across = std::max(across, layout_->CrossAxis(want.cx, want.cy));
+      }
+  if (across != fitAdded_) {
+    rowHeight_ += across - fitAdded_;
+    fitAdded_ = across;
+    RelayoutRows();
+    if (!rows_.empty() && !rows_.front()->empty()) layout_->LearnThickness(rows_.front()->front(), rowHeight_);
+  }
+  // Each bar knows what of its thickness the texts asked for, so that it
+  // asks the same again and no more.
+  const bool vertical = layout_->Code() == DOCK_VERT;
+  for (const auto& row : rows_)
+    for (IUXDockBar* bar : *row)
+      if (ux::ControlNode* node = ux::NodeOf(bar); node && node->Site())
+        static_cast<CUXSiteObj*>(node->Site())->fitGrow = vertical ? SIZE{across, 0} : SIZE{0, across};
+  return SIZE{0, 0};
 }
 
 bool CUXDockPlace::RemoveFromRow(Row* row, IUXDockBar* bar) {

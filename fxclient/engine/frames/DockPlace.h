@@ -117,8 +117,10 @@ class CUXDockPlace : public CUXWindowImpl<IUXDockPlace>, public ux::WindowedCont
   using Base = CUXWindowImpl<IUXDockPlace>;
 
  public:
-  // Its children are placed by its own layout.
+  // Its children are placed by its own layout: the rows grow across by
+  // what the texts of their bars ask (FitPlacedChildren).
   bool PlacesChildrenItself() const override { return true; }
+  SIZE FitPlacedChildren(SIZE ownGrow) override;
   static HRESULT Create(IUnknown** object);
 
   HRESULT QueryInterface(const IID& iid, void** object) override;
@@ -182,6 +184,8 @@ class CUXDockPlace : public CUXWindowImpl<IUXDockPlace>, public ux::WindowedCont
   Rows rows_;
   std::unique_ptr<ux::CUXLPosBase> layout_;
   LONG rowHeight_ = 0;
+  // What the bars' texts added to the rows' thickness.
+  LONG fitAdded_ = 0;
   POINT reference_{0, 0};
   std::unique_ptr<ux::ControlWnd> wnd_;
 };

@@ -79,6 +79,9 @@ inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.rig
 struct TextFit {
   bool measured = false;
   LONG needWidth = 0, boxWidth = 0, needHeight = 0, boxHeight = 0;
+  // Where the lines are drawn across, in the drawing's coordinates (0, 0
+  // for word-broken text, which is not measured in width).
+  LONG textLeft = 0, textRight = 0;
   bool Cut() const { return measured && (needWidth > boxWidth || needHeight > boxHeight); }
 };
 TextFit& LastTextFit();

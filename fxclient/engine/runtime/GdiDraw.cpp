@@ -335,6 +335,11 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
     ux::LookupColor(name, &color);
   }
   const COLORREF oldColor = d->SetTextColor(HasColor(color) ? color : 0);
+  // Where lines this wide lie across the box, as DrawText places them.
+  const auto across = [&](LONG width) {
+    fit.textLeft = (format & DT_RIGHT) ? r.right - width : (format & DT_CENTER) ? (r.left + r.right - width) / 2 : r.left;
+    fit.textRight = fit.textLeft + width;
+  };
 
   if (nStyle & NCS_MULTILINE) {
     std::vector<std::string> lines;
@@ -361,6 +366,7 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
       for (const std::string& line : lines)
         widest = std::max(widest, d->GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx);
       fit = ux::TextFit{true, widest, r.right - r.left, n * lineHeight + (n - 1) * gap, r.bottom - r.top};
+      across(widest);
       for (const std::string& line : lines) {
         RECT each = box;
         d->DrawText(line.c_str(), static_cast<int>(line.size()), &each, lineFormat);
@@ -378,6 +384,7 @@ HRESULT CUXMngGDI::DrawContent(HDC dc, RECT* prc, st_gdi_state* pStyle, LONG nSt
       if (LOGFONT log{}; content->font && content->font->GetLogFont(&log) && log.lfHeight < 0)
         glyphs = std::min<LONG>(glyphs, -log.lfHeight);
       fit = ux::TextFit{true, one.cx, r.right - r.left, glyphs, r.bottom - r.top};
+      across(one.cx);
     }
     if (content->shadow) {
       RECT shadow{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};

@@ -26,6 +26,7 @@
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/styles.h"
+#include "zb_eng/UXGdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
@@ -72,6 +73,20 @@ constexpr const char* kDockMain = R"(<mdi name="main" left="0" top="0" width="64
   <mdiclient name="client" left="36" top="56" width="596" height="328" style="NCS_EXTRIGHT|NCS_EXTBOTTOM"/>
 </mdi>)";
 
+// A bar whose screen's texts ask for more width at a larger font: its
+// upright place's row grows across, and the place with it.
+constexpr const char* kGrowMain = R"(<mdi name="main" left="0" top="0" width="640" height="420" text="Grow">
+  <dockplace name="side" align="vert" left="0" top="0" width="20" height="328">
+    <dockbar name="groups" left="0" top="0" width="60" height="120" text="Groups">
+      <export name="content" left="0" top="0" width="60" height="120">
+        <button name="eight" left="0" top="14" width="20" height="16" text="8"/>
+        <button name="nine" left="20" top="14" width="20" height="16" text="9"/>
+        <button name="ten" left="40" top="14" width="20" height="16" text="10"/>
+      </export>
+    </dockbar>
+  </dockplace>
+</mdi>)";
+
 constexpr const char* kSpare = R"(<frame name="spare" left="10" top="10" width="420" height="300">
   <dockplace name="empty" left="0" top="0" width="410" height="10" style="NCS_EXTRIGHT"/>
   <dockbar name="b1" left="0" top="200" width="100" height="20"/>
@@ -112,6 +127,7 @@ class Docking : public ::testing::Test {
   static void SetUpTestSuite() {
     uxtest::ProgramFolder& home = uxtest::DockHome();
     home.Write("scr/dockmain.zsx", kDockMain);
+    home.Write("scr/growmain.zsx", kGrowMain);
     home.Write("scr/spare.zsx", kSpare);
     home.Write("scr/tool.zsx", kTool);
     home.Write("scr/sizable.zsx", kSizable);
@@ -150,8 +166,8 @@ class Docking : public ::testing::Test {
     SysFreeString(path);
     return object;
   }
-  CUXWndMFrm* OpenMain() {
-    IUnknown* object = Load("scr\\dockmain.zsx");
+  CUXWndMFrm* OpenMain(const char* file = "scr\\dockmain.zsx") {
+    IUnknown* object = Load(file);
     if (!object) return nullptr;
     IUXWndMFrm* frame = ux::Query<IUXWndMFrm>(object, IID_IUXWndMFrm);
     object->Release();
@@ -740,6 +756,55 @@ TEST_F(Docking, AFlatBarKeepsItsValueButNoPlacement) {
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 100);
   reopened->Release();
+}
+
+TEST_F(Docking, AnUprightRowGrowsAcrossWithItsBarsTextsAndComesBack) {
+  ASSERT_NE(OpenMain("scr\\growmain.zsx"), nullptr);
+  CUXDockPlace* side = Place("side");
+  CUXDockBar* groups = Bar("groups");
+  ASSERT_TRUE(side && groups);
+  IUXMngGDI* gdi = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI,
+                             reinterpret_cast<void**>(&gdi)),
+            S_OK);
+  const auto thickness = [&] {
+    LONG height = 0;
+    side->GetRowHeight(&height);
+    return height;
+  };
+  const auto width = [](HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return r.right;
+  };
+  const LONG small = thickness();
+  EXPECT_EQ(width(side->OwnWindow()), small);
+  const auto whole = [&](const char* when) {
+    // The group button's box ends inside every window it lies in.
+    IUXControl* ten = Find<IUXControl>(Find<IUXControl>(main_, "content"), "ten");
+    ASSERT_NE(ten, nullptr);
+    RECT box{}, bar{};
+    ten->GetCtrlRect(&box);
+    POINT right{box.right, box.top};
+    ClientToScreen(ux::NodeOf(ten)->HostWindow(), &right);
+    GetWindowRect(groups->OwnWindow(), &bar);
+    EXPECT_LE(right.x, bar.right) << when;
+    EXPECT_EQ(width(groups->OwnWindow()), thickness()) << when;
+    EXPECT_EQ(width(side->OwnWindow()), thickness()) << when;
+  };
+  whole("the small font");
+  gdi->InflateFont(6, 0);
+  PumpDock();
+  EXPECT_GT(thickness(), small) << "the row grew across for the wider button";
+  whole("the large font");
+  gdi->InflateFont(6, 0);
+  PumpDock();
+  whole("the large font again");
+  gdi->InflateFont(0, 0);
+  PumpDock();
+  EXPECT_EQ(thickness(), small) << "the small font gives the row its thickness back";
+  whole("the small font again");
+  gdi->Release();
 }
 
 TEST_F(Docking, ThePictureOfTheMainFrameWithItsPlacesAndAFloatingBar) {

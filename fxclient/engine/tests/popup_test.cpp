@@ -121,6 +121,33 @@ TEST_F(Popups, ShownBesideItsAnchorAndHiddenByAnotherWindowOrProgram) {
   platform::NoteApplicationActive(true);
 }
 
+// The program lost the activation while no pop-up was shown (a web
+// engine's window made as a screen opens) and the user opened a menu
+// before that was served: the menu stays. Lost while it is shown, it goes.
+TEST_F(Popups, OnlyTheShowingOfTheLostActivationEnds) {
+  ASSERT_NE(Open("popups", kPopups), nullptr);
+  auto* menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
+  IUXControl* opener = Find("opener");
+  ASSERT_TRUE(menu && opener && menu->OwnWindow());
+  platform::NoteApplicationActive(false);
+  platform::NoteApplicationActive(true);
+  menu->ShowPopup(opener, nullptr);
+  Pump();
+  EXPECT_TRUE(Shown(menu)) << "shown after the activation came back";
+  // Lost while shown, then the pop-up hidden and shown again before the
+  // hide was served: the new showing stays too.
+  platform::NoteApplicationActive(false);
+  menu->HidePopup();
+  menu->ShowPopup(opener, nullptr);
+  Pump();
+  EXPECT_TRUE(Shown(menu)) << "a later showing";
+  platform::NoteApplicationActive(true);
+  platform::NoteApplicationActive(false);
+  Pump();
+  EXPECT_FALSE(Shown(menu)) << "the showing of the lost activation";
+  platform::NoteApplicationActive(true);
+}
+
 // A pop-up still shown when its screen closes goes with it, and the frame
 // it held active is free for the next list or pop-up.
 TEST_F(Popups, AShownPopupWhoseScreenClosesFreesTheActiveFrame) {

@@ -48,6 +48,8 @@ void CheckRadio(IUXControl* scope, const std::string& name);
 void CloseMenuOf(IUXControl* item);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
+// Each open screen's title shortened again to its item at the current font.
+void RefitScreenListTitles();
 // The dock bars in the frame-mode switch: the bottom place's bars to the
 // top place and back, My Menu floating below the main window and docked
 // again.

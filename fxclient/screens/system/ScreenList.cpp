@@ -24,6 +24,8 @@ namespace {
 constexpr LONG kItemStep = 120;
 constexpr LONG kItemWidth = 116;
 constexpr LONG kHorizontal = 1;
+// The item's close button, and where the item's text starts.
+constexpr LONG kCloseLeft = 99, kCloseTop = 3, kCloseSize = 15, kTextInset = 3;
 
 struct ScreenEntry {
   HWND window;
@@ -114,7 +116,7 @@ void CreateItemCloseButton(IUXControl* item) {
   if (item->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&inner)) != S_OK || !inner) return;
   Held<IOleObject> made;
   std::string tag = "button";
-  if (inner->CreateObjectEx(tag.data(), nullptr, 99, 3, 15, 15, &made) != S_OK || !made) return;
+  if (inner->CreateObjectEx(tag.data(), nullptr, kCloseLeft, kCloseTop, kCloseSize, kCloseSize, &made) != S_OK || !made) return;
   IUXControl* button = AsControl(made.p);
   if (!button) return;
   PutText(button, "capcls_9x9", true);
@@ -191,23 +193,32 @@ void PlaceOffscreenFrame(IUXControl* frame, HWND window) {
     moveTo(x0, y0);
 }
 
+// The frame's title in its item, shortened to what fits beside the close
+// button at the item's font of now.
+void FitTitle(IUXControl* item, IUXControl* frame) {
+  BSTR title = nullptr;
+  if (frame) frame->get_Text(&title);
+  const std::string text = Text(title);
+  // The title ends before the close button: the room the shortening
+  // leaves (its rectangle less 18) is what lies left of the button, less
+  // the inset the item draws its text at.
+  st_gdi_state* state = nullptr;
+  CFont* font = item->GetCurGDIState(&state) == S_OK && state && state->content ? state->content->font : nullptr;
+  BSTR shown = ConvStrLen(font, text.c_str(), RECT{0, 0, kCloseLeft - kTextInset + 18, 0});
+  item->put_Text(shown);
+  // A name cut to fit its item shows whole in the item's tip.
+  BSTR tip = SysAllocStringSjis(SjisFromBSTR(shown) != text ? text : "");
+  item->put_Tooltip(tip);
+  SysFreeString(tip);
+  SysFreeString(shown);
+}
+
 void AddScreenListItem(IUXControl* frame, HWND window) {
   ListState& s = State();
   PlaceOffscreenFrame(frame, window);
   IUXControl* item = CreateScreenListItem(s.entries.size());
   if (!item) return;
-  BSTR title = nullptr;
-  if (frame) frame->get_Text(&title);
-  const std::string text = Text(title);
-  BSTR shown = ConvStrLen(item, text.c_str());
-  item->put_Text(shown);
-  // A name cut to fit its item shows whole in the item's tip.
-  if (SjisFromBSTR(shown) != text) {
-    BSTR whole = SysAllocStringSjis(text);
-    item->put_Tooltip(whole);
-    SysFreeString(whole);
-  }
-  SysFreeString(shown);
+  FitTitle(item, frame);
   s.entries.push_back(ScreenEntry{window, frame, item});
   UpdateScrollButtons();
 }
@@ -239,6 +250,11 @@ ScreenEntry* EntryOfItem(IUXControl* item) {
 }  // namespace
 
 namespace scrsystem {
+
+void RefitScreenListTitles() {
+  for (const ScreenEntry& e : State().entries) FitTitle(e.item, e.frame);
+  if (State().strip) InvalidateCtrl(State().strip);
+}
 
 void RebuildScreenList(int screen) {
   ListState& s = State();

@@ -101,6 +101,8 @@ SCR_EXPORT int ChgFontSize(IUXControl* radio) {
   if (GdiManager(gdi)) {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     gdi->InflateFont(step, 0);
+    // The open-screen strip's titles were shortened for the old font.
+    scrsystem::RefitScreenListTitles();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
   RedrawClientWindow();

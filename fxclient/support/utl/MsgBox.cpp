@@ -226,8 +226,10 @@ BSTR ConvStrLen(CFont* font, const char* text, RECT rect) {
       // Whole characters only: a double-byte character is never halved.
       return shown.substr(0, platform::WholeSjisLength(shown, static_cast<size_t>(keep))) + "...";
     };
+    // The estimate by the average character width, then one character
+    // less at a time until it fits.
     std::string shorter = cut(1);
-    if (TextWidth(font, shorter) > available) shorter = cut(2);
+    for (long less = 2; TextWidth(font, shorter) > available && less <= length; ++less) shorter = cut(less);
     shown = shorter;
   }
   return SysAllocStringSjis(shown);

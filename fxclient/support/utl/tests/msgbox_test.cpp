@@ -268,6 +268,9 @@ TEST(ConvStrLen, TextsAreShortenedToTheirRectangle) {
     EXPECT_EQ(out.substr(out.size() - 3), "...") << c.text;
     EXPECT_EQ(c.text.compare(0, out.size() - 3, out, 0, out.size() - 3), 0) << "the head of the text: " << out;
     EXPECT_LT(out.size(), c.text.size() + 3);
+    if (out.size() > 3) {
+      EXPECT_LE(width(out), available) << "within the width: " << out;
+    }
   }
   EXPECT_EQ(shortened("", 50), "");
   // A screen name of double-byte characters is cut between characters at
@@ -277,6 +280,9 @@ TEST(ConvStrLen, TextsAreShortenedToTheirRectangle) {
     const std::string out = shortened(name, rect);
     ASSERT_GE(out.size(), 3u) << rect;
     EXPECT_EQ(name.compare(0, out.size() - 3, out, 0, out.size() - 3), 0) << "at " << rect << ": " << out;
+    if (out.size() > 3) {
+      EXPECT_LE(width(out), rect - 18) << "within the width at " << rect << ": " << out;
+    }
   }
   BSTR none = ConvStrLen(static_cast<IUXControl*>(nullptr), "text");
   EXPECT_EQ(SjisFromBSTR(none), "...") << "no control, no room";
