@@ -110,6 +110,20 @@ TEST_P(FxUserPath, TheNextRunKeepsTheSingleWindowMode) {
     ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
     EXPECT_TRUE(user.WaitUntil([&] { return x.Describe(main).height >= 600; }))
         << "the main window kept the bar's height " << x.Describe(main).height;
+    // My Menu, floating below the main window while the screens were
+    // windows of their own, docks back in it: no window of its own stays.
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+    const auto beside = [&] {
+      std::set<uintptr_t> shown = user.Shown();
+      shown.erase(frame);
+      shown.erase(screen);
+      return shown;
+    };
+    EXPECT_TRUE(user.WaitUntil([&] { return beside().empty(); })) << [&] {
+      std::string titles;
+      for (uintptr_t w : beside()) titles += " \"" + TitleOf(w) + "\"";
+      return "windows shown beside the main window:" + titles;
+    }();
     ASSERT_TRUE(user.Settle());
     user.Picture("next_run_back_inside");
   }

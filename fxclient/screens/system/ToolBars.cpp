@@ -251,6 +251,12 @@ void FloatMyMenuBar() {
   if (!entry || !entry->visible || !WindowOfBar(bar)) return;
   Held<IUXDockPlace> docked;
   bar->GetDockPlace(&docked);
+  // A bar already floating (the last run ended in single-window mode and
+  // the bar came back floating with the screen's state) docks back, when
+  // the mode is left, in the place the main screen holds it in.
+  Held<IUXControl> home;
+  Held<IUXDockPlace> back;
+  if (!docked && bar->GetParentCtrl(&home) == S_OK && home) As(home.p, IID_IUXDockPlace, back);
   Held<IUXFrameBase> flat;
   bar->GetFlatWindow(&flat);
   const HWND flatWindow = flat ? WindowOfBar(flat.p) : nullptr;
@@ -274,7 +280,7 @@ void FloatMyMenuBar() {
   }
   entry->place.Set(nullptr);
   ShowDockBar(bar, true);
-  entry->place.Set(docked.p);
+  entry->place.Set(docked ? docked.p : back.p);
   if (flatWindow) {
     SendMessage(flatWindow, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(flatWindow, nullptr, TRUE);
