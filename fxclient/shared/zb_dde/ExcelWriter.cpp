@@ -134,13 +134,13 @@ void loadExcelValues(IUXControl* owner, IUXCtlCombo* combo, VARIANT* values, con
   release();
 }
 
+// The list is emptied first; there is no table of running programs to walk
+// for open workbooks here, so the refill fails (0) and the list stays empty.
 int SCR1140_OnLoadExcelCombo(IUXControl* control) {
   zb_ctl::Held<IUXCtlCombo> combo;
-  if (!control || control->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo.p)) != S_OK || !combo.p)
-    return 1;
-  combo->RemoveAll();
-  // No spreadsheet program runs here, so there is no workbook to list.
-  return 1;
+  if (control && control->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo.p)) == S_OK && combo.p)
+    combo->RemoveAll();
+  return 0;
 }
 
 // The probe walks the running spreadsheet programs' workbooks; there is no

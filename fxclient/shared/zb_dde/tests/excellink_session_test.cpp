@@ -293,7 +293,7 @@ TEST_F(ExcelLinkScreen, HandlersWithoutTheirControlsDoNothing) {
   EXPECT_EQ(OnCreateExcelDataLink(nullptr), 0);
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(TestExcelMethod(), 0) << "no running spreadsheet program can be walked here";
-  EXPECT_EQ(SCR1140_OnLoadExcelCombo(In(root_, "cmbFileName")), 1);
+  EXPECT_EQ(SCR1140_OnLoadExcelCombo(In(root_, "cmbFileName")), 0) << "no table of running programs to list from";
   LONG entries = -1;
   IUXCtlCombo* combo = nullptr;
   In(root_, "cmbFileName")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo));
