@@ -40,7 +40,7 @@ class RecordingOpener {
 
 }  // namespace
 
-TEST_P(FxUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens) {
+TEST_P(FxDesktopUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHelpOpens) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("look_") + display.name, display.xscreen);
