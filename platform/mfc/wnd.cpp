@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 #include <map>
 #include <unordered_map>
@@ -143,20 +144,36 @@ LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // A window that already belongs to an object of this layer and is taken
 // over by another (SubclassWindow) keeps its first object as the "previous
 // procedure": one of these procedures, bound to that object, which calls it
-// directly. Several objects may be stacked so on one window.
+// directly. Several objects may be stacked so on one window; each stacking
+// level of a window has its own procedure, and the links themselves are
+// held per window, so any number of windows can be taken over at once.
 struct ChainLink {
-  HWND hwnd = nullptr;
+  HWND hwnd = nullptr;     // null while the level is free
   CWnd* inner = nullptr;   // null once that object has gone
   WNDPROC innerSuper = nullptr;
 };
-constexpr size_t kChainLinks = 64;
-ChainLink g_chain[kChainLinks];
+constexpr size_t kChainLevels = 16;
+using ChainLevels = std::array<ChainLink, kChainLevels>;
 
-LRESULT CallChained(size_t slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ChainLink& link = g_chain[slot];
-  CWnd* inner = link.hwnd == hwnd ? link.inner : nullptr;
+std::unordered_map<HWND, ChainLevels>& ChainTable() {
+  static auto* table = new std::unordered_map<HWND, ChainLevels>;
+  return *table;
+}
+
+// The link of `level` on `hwnd`, or null when there is none.
+ChainLink* LinkOf(HWND hwnd, size_t level) {
+  auto& table = ChainTable();
+  const auto it = table.find(hwnd);
+  if (it == table.end() || level >= kChainLevels) return nullptr;
+  ChainLink& link = it->second[level];
+  return link.hwnd == hwnd ? &link : nullptr;
+}
+
+LRESULT CallChained(size_t level, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const ChainLink* link = LinkOf(hwnd, level);
+  CWnd* inner = link ? link->inner : nullptr;
   if (!inner) {
-    if (link.hwnd == hwnd && link.innerSuper) return ::CallWindowProcA(link.innerSuper, hwnd, msg, wParam, lParam);
+    if (link && link->innerSuper) return ::CallWindowProcA(link->innerSuper, hwnd, msg, wParam, lParam);
     return platform::mfc::LayerDefault(hwnd, msg, wParam, lParam);
   }
   MSG here{hwnd, msg, wParam, lParam};
@@ -171,29 +188,58 @@ template <size_t... I>
 constexpr std::array<WNDPROC, sizeof...(I)> ChainProcs(std::index_sequence<I...>) {
   return {{[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return CallChained(I, h, m, w, l); }...}};
 }
-constexpr std::array<WNDPROC, kChainLinks> kChainProcs = ChainProcs(std::make_index_sequence<kChainLinks>());
+constexpr std::array<WNDPROC, kChainLevels> kChainProcs = ChainProcs(std::make_index_sequence<kChainLevels>());
 
-// The slot of a chained procedure, or kChainLinks.
-size_t ChainSlotOf(WNDPROC proc) {
-  for (size_t i = 0; i < kChainLinks; ++i)
+// The level of a chained procedure, or kChainLevels.
+size_t ChainLevelOf(WNDPROC proc) {
+  for (size_t i = 0; i < kChainLevels; ++i)
     if (kChainProcs[i] == proc) return i;
-  return kChainLinks;
+  return kChainLevels;
 }
 
-// A procedure that calls `inner` for `hwnd`; null when every slot is taken.
+// Links of windows that are gone (their objects did not detach) are let go
+// each time the table has doubled since the last look.
+void ForgetGoneWindows() {
+  static size_t s_lookAt = 64;
+  auto& table = ChainTable();
+  if (table.size() < s_lookAt) return;
+  std::erase_if(table, [](const auto& entry) { return !::IsWindow(entry.first); });
+  s_lookAt = std::max<size_t>(64, table.size() * 2);
+}
+
+// A procedure that calls `inner` for `hwnd`; null (and said on stderr) when
+// that one window already has every level taken.
 WNDPROC ChainTo(HWND hwnd, CWnd* inner) {
-  for (size_t i = 0; i < kChainLinks; ++i) {
-    if (g_chain[i].hwnd && ::IsWindow(g_chain[i].hwnd)) continue;
-    g_chain[i] = ChainLink{hwnd, inner, inner->m_pfnSuper};
+  ForgetGoneWindows();
+  ChainLevels& levels = ChainTable()[hwnd];
+  for (size_t i = 0; i < kChainLevels; ++i) {
+    if (levels[i].hwnd == hwnd) continue;
+    levels[i] = ChainLink{hwnd, inner, inner->m_pfnSuper};
     return kChainProcs[i];
   }
+  std::fprintf(stderr, "window %p: %zu objects are stacked on it already; another cannot take it over\n",
+               static_cast<void*>(hwnd), kChainLevels);
   return nullptr;
+}
+
+// The link an object's previous procedure stands for, if it is one.
+ChainLink* LinkOfSuper(HWND hwnd, WNDPROC super) { return LinkOf(hwnd, ChainLevelOf(super)); }
+
+// The window's links are given back once no level is in use.
+void Unlink(ChainLink* link) {
+  const HWND hwnd = link->hwnd;
+  *link = {};
+  auto& table = ChainTable();
+  const auto it = table.find(hwnd);
+  if (it != table.end() && std::ranges::none_of(it->second, [](const ChainLink& l) { return l.hwnd != nullptr; }))
+    table.erase(it);
 }
 
 // An object that is going leaves the links that call it.
 void ForgetChained(CWnd* inner) {
-  for (ChainLink& link : g_chain)
-    if (link.inner == inner) link.inner = nullptr;
+  for (auto& [hwnd, levels] : ChainTable())
+    for (ChainLink& link : levels)
+      if (link.inner == inner) link.inner = nullptr;
 }
 
 void AttachOnCreate(HWND hwnd, void* data) {
@@ -254,11 +300,11 @@ HWND CWnd::Detach() {
   HWND h = m_hWnd;
   if (h && platform::GetWindowObject(h) == this) {
     // A window taken over from another object goes back to it.
-    const size_t slot = ChainSlotOf(m_pfnSuper);
-    CWnd* inner = slot < kChainLinks && g_chain[slot].hwnd == h ? g_chain[slot].inner : nullptr;
+    const ChainLink* link = LinkOfSuper(h, m_pfnSuper);
+    CWnd* inner = link ? link->inner : nullptr;
     platform::SetWindowObject(h, inner && inner->m_hWnd == h ? inner : nullptr);
   }
-  if (const size_t slot = ChainSlotOf(m_pfnSuper); slot < kChainLinks && g_chain[slot].hwnd == h) g_chain[slot] = {};
+  if (ChainLink* link = h ? LinkOfSuper(h, m_pfnSuper) : nullptr) Unlink(link);
   m_hWnd = nullptr;
   return h;
 }
@@ -290,7 +336,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 HWND CWnd::UnsubclassWindow() {
-  if (m_pfnSuper && ChainSlotOf(m_pfnSuper) == kChainLinks)
+  if (m_pfnSuper && ChainLevelOf(m_pfnSuper) == kChainLevels)
     SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
   const HWND h = Detach();
   m_pfnSuper = nullptr;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 #include "mfc_test_support.h"
@@ -246,6 +247,59 @@ TEST_F(WindowTest, AWindowOfAnotherObjectIsTakenOverWithThatObjectAsThePreviousP
   EXPECT_EQ(taker.m_hWnd, nullptr);
   EXPECT_EQ(first.m_hWnd, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+}
+
+// Many windows taken over at once (an order screen's spin edits take one
+// each, and several screens may be open): every one keeps its chain, and
+// one window takes several objects stacked until its levels are used up.
+TEST_F(WindowTest, AnyNumberOfWindowsAreTakenOverAtOnce) {
+  constexpr int kWindows = 150;
+  std::vector<std::unique_ptr<Recorder>> firsts;
+  std::vector<std::unique_ptr<Taker>> takers;
+  for (int i = 0; i < kWindows; ++i) {
+    firsts.push_back(std::make_unique<Recorder>());
+    ASSERT_TRUE(firsts.back()->CreateEx(0, nullptr, "owned", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr));
+    takers.push_back(std::make_unique<Taker>());
+    ASSERT_TRUE(takers.back()->SubclassWindow(firsts.back()->m_hWnd)) << "window " << i;
+  }
+  // Some go and others come in their place while the rest stay chained.
+  for (int i = 0; i < kWindows; i += 3) {
+    firsts[i]->DestroyWindow();
+    ASSERT_TRUE(firsts[i]->CreateEx(0, nullptr, "again", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr));
+    takers[i] = std::make_unique<Taker>();
+    ASSERT_TRUE(takers[i]->SubclassWindow(firsts[i]->m_hWnd)) << "window " << i << " again";
+  }
+  for (int i = 0; i < kWindows; ++i) {
+    ::SendMessage(firsts[i]->m_hWnd, WM_CHAR, 'a', 0);
+    ::SendMessage(firsts[i]->m_hWnd, WM_CHAR, 'x', 0);
+    EXPECT_EQ(takers[i]->seen, (std::vector<std::string>{"taker a", "taker x"})) << "window " << i;
+    EXPECT_EQ(firsts[i]->seen, (std::vector<std::string>{"char a"})) << "window " << i;
+  }
+
+  // Stacked on one window: each object's default is the one below it.
+  Recorder base;
+  ASSERT_TRUE(base.CreateEx(0, nullptr, "stacked", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr));
+  std::vector<std::unique_ptr<Taker>> stack;
+  for (;;) {
+    auto next = std::make_unique<Taker>();
+    if (!next->SubclassWindow(base.m_hWnd)) break;
+    stack.push_back(std::move(next));
+    ASSERT_LE(stack.size(), 64u) << "a window's stack has an end";
+  }
+  ASSERT_GE(stack.size(), 8u);
+  EXPECT_EQ(CWnd::FromHandlePermanent(base.m_hWnd), stack.back().get()) << "a refused object leaves the window as it was";
+  ::SendMessage(base.m_hWnd, WM_CHAR, 'b', 0);
+  for (const auto& taker : stack) EXPECT_EQ(taker->seen, (std::vector<std::string>{"taker b"}));
+  EXPECT_EQ(base.seen, (std::vector<std::string>{"char b"}));
+  // The top given back frees its level for the next object.
+  stack.back()->UnsubclassWindow();
+  stack.pop_back();
+  EXPECT_EQ(CWnd::FromHandlePermanent(base.m_hWnd), stack.back().get());
+  auto again = std::make_unique<Taker>();
+  EXPECT_TRUE(again->SubclassWindow(base.m_hWnd));
+  ::SendMessage(base.m_hWnd, WM_CHAR, 'c', 0);
+  EXPECT_EQ(again->seen, (std::vector<std::string>{"taker c"}));
+  EXPECT_EQ(base.seen.back(), "char c");
 }
 
 TEST_F(WindowTest, PaintedPixelsReadBackFromTheWidget) {

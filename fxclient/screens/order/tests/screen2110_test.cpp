@@ -380,3 +380,36 @@ TEST_F(OrderScreen, SymbolsHandedOverByExportMessageOrDrop) {
 }
 
 }  // namespace
+
+// Several order screens open at once each keep the numeric edits that took
+// over their price and quantity fields: a screen opened after many others
+// has as many as the first, and the first keeps its own.
+TEST_F(OrderScreen, SeveralOpenScreensKeepTheirNumericEdits) {
+  auto numericEdits = [](IUXFrameBase* screen) {
+    int count = 0;
+    ::EnumChildWindows(
+        uxtest::HostOf(screen),
+        [](HWND child, LPARAM found) -> BOOL {
+          if (dynamic_cast<CUXCtlNumEdit*>(CWnd::FromHandlePermanent(child))) ++*reinterpret_cast<int*>(found);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  constexpr int kScreens = 8;
+  std::vector<IUXFrameBase*> screens;
+  for (int i = 0; i < kScreens; ++i) {
+    IUXFrameBase* screen = OpenShipped();
+    ASSERT_NE(screen, nullptr);
+    screens.push_back(screen);
+  }
+  const int each = numericEdits(screens.front());
+  ASSERT_GE(each, 10) << "the screen's price and quantity fields";
+  ASSERT_GT(each * kScreens, 64) << "more edits than the window layer once had room for";
+  for (int i = 0; i < kScreens; ++i) EXPECT_EQ(numericEdits(screens[i]), each) << "screen " << i;
+  // The last is the fixture's own; the others end here.
+  for (int i = 0; i + 1 < kScreens; ++i) {
+    uxtest::EndScreen(screens[i]);
+    screens[i]->Release();
+  }
+}
