@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "EngineFixture.h"
 #include "MngFrame.h"
+#include "MngGDI.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_utl/ComXML.h"
@@ -193,6 +194,8 @@ TEST(Container, CreateObjectExFindsTheClassOfATag) {
 // its dispatch interface.
 const CLSID kForeignClass = ux::MakeGuid("{6C1C2E3A-8F0B-4C59-9E2A-3D5B1F7A4C11}");
 std::vector<std::string> g_puts;
+// The background and text colours each SetColorScheme gave, in order.
+std::vector<std::pair<COLORREF, COLORREF>> g_schemes;
 
 class Foreign final : public IOleObject, public IDispatch {
  public:
@@ -250,7 +253,13 @@ class Foreign final : public IOleObject, public IDispatch {
   HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
   HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
   HRESULT GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+  HRESULT SetColorScheme(LOGPALETTE* palette) override {
+    if (!palette || palette->palNumEntries < 2) return E_INVALIDARG;
+    const PALETTEENTRY* entries = palette->palPalEntry;
+    const auto colour = [](const PALETTEENTRY& e) { return static_cast<COLORREF>(RGB(e.peRed, e.peGreen, e.peBlue)); };
+    g_schemes.emplace_back(colour(entries[0]), colour(entries[1]));
+    return S_OK;
+  }
 
  private:
   ~Foreign() {
@@ -301,6 +310,57 @@ TEST(Container, AnEmbedOfAForeignClassIsHostedWithItsParams) {
   manager->Release();
   container->Release();
   outer->Release();
+  factory.UpdateRegistry(FALSE);
+}
+
+// An object the engine hosts but does not draw is told the skin's window
+// background and text colours when it is made, and again when another
+// skin is loaded; a skin without those colours tells it nothing.
+TEST(Container, AForeignObjectIsToldTheSkinsColoursWhenMadeAndAtEachSkinChange) {
+  uxtest::ProgramFolder folder("scheme");
+  folder.Write("gdi/light.xml", R"x(<gdi><colortbl><color name="window" color="RGB(250,250,250)"/>)x"
+                                R"x(<color name="text" color="RGB(10,20,30)"/></colortbl></gdi>)x");
+  folder.Write("gdi/dark.xml", R"x(<gdi><colortbl><color name="window" color="RGB(30,32,36)"/>)x"
+                               R"x(<color name="text" color="RGB(230,232,236)"/></colortbl></gdi>)x");
+  folder.Write("gdi/plain.xml", R"x(<gdi><colortbl><color name="face" color="RGB(1,2,3)"/></colortbl></gdi>)x");
+  COleObjectFactory factory(kForeignClass, "FxTest.Embedded", "embedded", "container_test",
+                            [] { return static_cast<IOleObject*>(new Foreign); });
+  ASSERT_TRUE(factory.UpdateRegistry(TRUE));
+  IUnknown* made = nullptr;
+  ASSERT_EQ(CUXMngGDI::Create(&made), S_OK);
+  IUXMngGDI* gdi = Query<IUXMngGDI>(made, IID_IUXMngGDI);
+  made->Release();
+  ASSERT_NE(gdi, nullptr);
+  const auto load = [&](const char* sheet) {
+    BSTR path = SysAllocStringSjis((folder.Root() / "gdi" / sheet).string());
+    const HRESULT hr = gdi->Load(path);
+    SysFreeString(path);
+    return hr;
+  };
+  ASSERT_EQ(load("light.xml"), S_OK);
+  g_schemes.clear();
+  IUXControl* outer = TopCell(RECT{0, 0, 100, 100});
+  auto* container = Query<IUXContainer>(outer, IID_IUXContainer);
+  CComXML doc;
+  ASSERT_EQ(doc.parse(R"(<embed progid="FxTest.Embedded" name="ext" left="4" top="6" width="50" height="20"/>)"), 1);
+  IUnknown* managerObject = nullptr;
+  ASSERT_EQ(CUXMngFrame::Create(&managerObject), S_OK);
+  auto* manager = Query<IUXMngFrame>(managerObject, IID_IUXMngFrame);
+  managerObject->Release();
+  ASSERT_EQ(manager->LoadLibEx(doc.getRoot(), container, nullptr, nullptr), S_OK);
+  using Scheme = std::pair<COLORREF, COLORREF>;
+  EXPECT_EQ(g_schemes, (std::vector<Scheme>{{RGB(250, 250, 250), RGB(10, 20, 30)}})) << "told when made";
+  ASSERT_EQ(load("dark.xml"), S_OK);
+  outer->OnSysNotify(100, 0, 0);
+  EXPECT_EQ(g_schemes, (std::vector<Scheme>{{RGB(250, 250, 250), RGB(10, 20, 30)}, {RGB(30, 32, 36), RGB(230, 232, 236)}}))
+      << "told again at the skin change";
+  ASSERT_EQ(load("plain.xml"), S_OK);
+  outer->OnSysNotify(100, 0, 0);
+  EXPECT_EQ(g_schemes.size(), 2u) << "a skin without the two colours tells nothing";
+  manager->Release();
+  container->Release();
+  outer->Release();
+  gdi->Release();
   factory.UpdateRegistry(FALSE);
 }
 
