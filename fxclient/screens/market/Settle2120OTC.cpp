@@ -121,8 +121,9 @@ int Order(IUXControl* sender) {
   if (selected == 0 || selected == 1) {
     zb_ctl::Held<IUXGateWay> panel;
     const bool found = GetControl(main.p, kPanels[selected], &panel.p) && panel;
-    const Ctl single(main.p, kPanels[0]);
-    if (found && selected == 0 && scrorder::Refused(sender, scrorder::FieldRefusal(single.p, 0))) return 0;
+    const Ctl chosen(main.p, kPanels[selected]);
+    if (found && !scrorder::SettleInputSound(sender, chosen.p, selected == 1, scrorder::ScreenPriceInfo(sender)))
+      return 0;
     if (found)
       sent = (selected == 0 ? SingleSettleOrder : OCOSettleOrder)(s.order, panel.p, s.market.c_str(), s.code.c_str(),
                                                                   s.quantity.c_str(), s.count.c_str(), s.ids.c_str());

@@ -62,7 +62,8 @@ int QwtSettleOrder(IUXControl* sender) {
   int sent = 0;
   if (selected == 1 || selected == 2) {
     Ctl panel(main.p, selected == 1 ? "SinSettle" : "OCOSettle");
-    if (panel && selected == 1 && scrorder::Refused(sender, scrorder::FieldRefusal(panel.p, 0))) return 0;
+    if (panel && !scrorder::SettleInputSound(sender, panel.p, selected == 2, scrorder::ScreenPriceInfo(sender)))
+      return 0;
     if (panel) sent = (selected == 1 ? SendSingleSettle : SendOCOSettle)(s, panel.p);
   }
   // Nothing went out: no reply would give the button back.

@@ -348,6 +348,11 @@ SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quan
   return !Refused(button, PriceRefusal(tab, index, info)) && !Refused(button, FieldRefusal(tab, index));
 }
 
+SCRORDER_EXPORT bool SettleInputSound(IUXControl* button, IUXControl* panel, bool oco, const _ST_PRC_INFO* info) {
+  const int index = oco ? 2 : 0;
+  return !Refused(button, PriceRefusal(panel, index, info)) && !Refused(button, FieldRefusal(panel, index));
+}
+
 }  // namespace scrorder
 
 SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,

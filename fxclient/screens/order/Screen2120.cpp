@@ -195,8 +195,9 @@ SCRORDER_EXPORT int OnOrder2120(IUXControl* button) {
   if (selected == 0 || selected == 1) {
     zb_ctl::Held<IUXGateWay> panel;
     const bool found = GetControl(main.p, kPanels[selected], &panel) && panel;
-    const Ctl single(main.p, kPanels[0]);
-    if (found && selected == 0 && scrorder::Refused(button, scrorder::FieldRefusal(single.p, 0))) return 0;
+    const Ctl chosen(main.p, kPanels[selected]);
+    if (found && !scrorder::SettleInputSound(button, chosen.p, selected == 1, scrorder::ScreenPriceInfo(button)))
+      return 0;
     if (found) {
       using Routine = int (*)(IZBFXOrder*, IUXGateWay*, const char*, const char*, const char*, const char*,
                               const char*);

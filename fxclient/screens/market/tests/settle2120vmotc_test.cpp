@@ -135,8 +135,8 @@ TEST_F(VMOTC2120, SingleSettlementsByTypeCarryThePositions) {
 
 TEST_F(VMOTC2120, AnOCOSettlementSendsTheStopAsItsSecondLeg) {
   Screen({}, "3", "2");
-  Put("OCOSettle", "edtPrcLmt", "100.500");
-  Put("OCOSettle", "edtPrcStp", "101.900");
+  Put("OCOSettle", "edtPrcLmt", "101.900");
+  Put("OCOSettle", "edtPrcStp", "100.500");
   struct Case {
     const char* expiry;
     const char* tif;
@@ -146,9 +146,62 @@ TEST_F(VMOTC2120, AnOCOSettlementSendsTheStopAsItsSecondLeg) {
     Check("OCOSettle", c.expiry);
     ASSERT_EQ(Press("OCOSettle"), 1);
     ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendSettle_QWT"}) << c.expiry;
-    EXPECT_EQ(fake_.Leg(0), (Leg{"11", "2", "USD/JPY", "30000", "2", "2", "2", "100.500", c.tif, N, N, N, c.date, N}))
+    EXPECT_EQ(fake_.Leg(0), (Leg{"11", "2", "USD/JPY", "30000", "2", "2", "2", "101.900", c.tif, N, N, N, c.date, N}))
         << c.expiry;
-    EXPECT_EQ(After(), Positions({"12", N, N, N, "3", N, N, N, N, N, "101.900", N, N, N})) << c.expiry;
+    EXPECT_EQ(After(), Positions({"12", N, N, N, "3", N, N, N, N, N, "100.500", N, N, N})) << c.expiry;
+  }
+}
+
+// The prices of a settlement are checked as the new order screen checks
+// its own before anything goes out, on every edition's settlement screen:
+// given, in the pair's decimals (three for USD/JPY), and an OCO pair's
+// limit on the better side of the rate for the settling side and its stop
+// on the worse; each refusal is a box and the order object hears nothing.
+// (The single panel's price edit takes no letters or extra decimals at all.)
+TEST_F(VMOTC2120, PricesAreCheckedBeforeASettlementGoesOut) {
+  struct Edition {
+    const char* file;
+    const char* handler;
+    const char* module;  // "order" or "market"
+    LONG single, oco;
+  } editions[] = {{"scr\\FXF2120.zsx", "OnOrder2120", "order", 0, 1},
+                  {"scr\\FXOTCF2120.zsx", "OnOrder2120_OTC", "market", 0, 1},
+                  {"scr\\FXVMT02F2120.zsx", "OnOrder2120_VMOTC", "market", 1, 2}};
+  // Closed by a buy: the limit lies below the ask (101.235), the stop above.
+  struct Case {
+    bool oco;
+    const char *price, *limit, *stop;
+    bool sent;
+  } cases[] = {
+      {false, "101.100", "", "", true},         {false, "", "", "", false},
+      {false, "0", "", "", false},              {true, "", "100.900", "101.500", true},
+      {true, "", "", "101.500", false},         {true, "", "100.9001", "101.500", false},
+      {true, "", "x100.9", "101.500", false},   {true, "", "101.500", "100.900", false},
+  };
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.file);
+    Screen({}, "2", "1", e.file);
+    using Handler = int (*)(IUXControl*);
+    const auto handler = reinterpret_cast<Handler>(platform::FindExport(
+        std::string(e.module) == "order" ? ordertest::OrderModule() : markettest::MarketModule(), e.handler));
+    ASSERT_NE(handler, nullptr) << e.handler;
+    for (const Case& c : cases) {
+      const char* panel = c.oco ? "OCOSettle" : "SinSettle";
+      SelectTab(c.oco ? e.oco : e.single);
+      if (!c.oco) Choose("SinSettle", "cmbOdrTp", 1);
+      Put(panel, c.oco ? "edtPrcLmt" : "edtPrc", c.oco ? c.limit : c.price);
+      if (c.oco) Put(panel, "edtPrcStp", c.stop);
+      In(panel, "btnOrder")->EnableControl(VARIANT_TRUE);
+      fake_.calls.clear();
+      asked_ = 0;
+      handler(In(panel, "btnOrder"));
+      const std::string what = std::string(panel) + " " + c.price + c.limit + "/" + c.stop;
+      EXPECT_EQ(!fake_.calls.empty(), c.sent) << what;
+      EXPECT_EQ(asked_, c.sent ? 0 : 1) << what << ": a box for each refusal, none for an order that goes";
+    }
+    uxtest::EndScreen(dialog_);
+    dialog_->Release();
+    dialog_ = nullptr;
   }
 }
 

@@ -77,5 +77,9 @@ SCRORDER_EXPORT bool Refused(IUXControl* button, const std::string& key);
 // refusal shown in a box on `button`; true when the order may go.
 SCRORDER_EXPORT bool OrderInputSound(IUXControl* button, const std::string& quantity, IUXControl* tab, int index,
                                      const _ST_PRC_INFO* info);
+// The same check of a settlement screen's single panel (`oco` false) or
+// OCO panel, whose fields are named as the new order screen's: its prices
+// and (single) its plain edits, each refusal in a box on `button`.
+SCRORDER_EXPORT bool SettleInputSound(IUXControl* button, IUXControl* panel, bool oco, const _ST_PRC_INFO* info);
 
 }  // namespace scrorder
