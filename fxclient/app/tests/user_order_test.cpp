@@ -530,8 +530,9 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
 // The quantity takes no more than the position ("10" and "1.5" leave
 // "1", as when only "1" was typed: compared on the X screen); the OCO
 // tab's limit takes the pair's three decimals ("101.2345x" leaves
-// "101.234"). With the confirmation ticked, the sell rate settles the 9
-// lots: one settlement reaches tradepeer and the position is gone.
+// "101.234") and, with no stop, is refused in a box with nothing sent.
+// With the confirmation ticked, the sell rate settles the 9 lots: one
+// settlement reaches tradepeer and the position is gone.
 TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
   constexpr int kTickX = 28, kRowY = 99, kVmotcSettleButtonX = 725, kButtonsY = 43;
   constexpr int kSettleQuantityX = 111, kSettleQuantityY = 71, kStreamTabX = 60, kOcoTabX = 180, kTabsY = 102;
@@ -569,6 +570,21 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
   const FieldStep limit{"oco_limit", "101.2345x", false, "101.234"};
   ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, settle, kOcoLimitX, kOcoLimitY, origin, limit));
   user.Picture("vmotc_settle_oco");
+  {
+    // The stop left empty: the OCO settlement is refused in a box and
+    // nothing reaches tradepeer.
+    constexpr int kOcoConfirmX = 338, kOcoConfirmY = 383;
+    const std::set<uintptr_t> shown = user.Shown();
+    const size_t heard = user.server().Transcript().size();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(settle, kOcoConfirmX, kOcoConfirmY));
+    EXPECT_EQ(user.AnswerBox(shown, "エラー", "vmotc_settle_oco_no_stop", logged), "価格を正しく入力してください。");
+    user.server().Ask("dump orders");
+    const std::string heardSince = user.server().Transcript().substr(heard);
+    EXPECT_EQ(heardSince.find("RECV 8079 "), std::string::npos) << "a settlement was sent:\n" << heardSince;
+    EXPECT_EQ(heardSince.find("RECV 816"), std::string::npos) << "a check was sent:\n" << heardSince;
+    ASSERT_TRUE(user.Settle());
+  }
   ASSERT_TRUE(user.Click(settle, kStreamTabX, kTabsY));
   ASSERT_TRUE(user.Settle());
   ASSERT_TRUE(TypeOver(user, settle, kSettleQuantityX, kSettleQuantityY, "9"));
