@@ -329,6 +329,20 @@ void ExpectTheFieldShows(FxSession& user, uintptr_t screen, int x, int y, const 
   }
 }
 
+// A click that the screen refuses in a box: the box's text (answered),
+// with what tradepeer heard from the client meanwhile in `heardSince`.
+std::string RefusalOfClick(FxSession& user, uintptr_t screen, int x, int y, const std::string& step,
+                           std::string* heardSince) {
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t heard = user.server().Transcript().size();
+  const size_t logged = user.Log().size();
+  if (!user.Click(screen, x, y)) return "<the click did not reach the screen>";
+  std::string text = user.AnswerBox(before, "エラー", step, logged);
+  user.server().Ask("dump orders");  // what the client sent before now has been heard
+  *heardSince = user.server().Transcript().substr(heard);
+  return text;
+}
+
 struct BadInput {
   const char* step;
   const char* quantity;  // typed over the quantity
@@ -574,13 +588,9 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
     // The stop left empty: the OCO settlement is refused in a box and
     // nothing reaches tradepeer.
     constexpr int kOcoConfirmX = 338, kOcoConfirmY = 383;
-    const std::set<uintptr_t> shown = user.Shown();
-    const size_t heard = user.server().Transcript().size();
-    const size_t logged = user.Log().size();
-    ASSERT_TRUE(user.Click(settle, kOcoConfirmX, kOcoConfirmY));
-    EXPECT_EQ(user.AnswerBox(shown, "エラー", "vmotc_settle_oco_no_stop", logged), "価格を正しく入力してください。");
-    user.server().Ask("dump orders");
-    const std::string heardSince = user.server().Transcript().substr(heard);
+    std::string heardSince;
+    EXPECT_EQ(RefusalOfClick(user, settle, kOcoConfirmX, kOcoConfirmY, "vmotc_settle_oco_no_stop", &heardSince),
+              "価格を正しく入力してください。");
     EXPECT_EQ(heardSince.find("RECV 8079 "), std::string::npos) << "a settlement was sent:\n" << heardSince;
     EXPECT_EQ(heardSince.find("RECV 816"), std::string::npos) << "a check was sent:\n" << heardSince;
     ASSERT_TRUE(user.Settle());
@@ -731,14 +741,10 @@ TEST_P(FxUserPath, TheVMOTCStreamingOrderRefusesASlippageThatIsNoNumber) {
   ASSERT_TRUE(user.Click(order, kConfirmBoxX, kConfirmBoxY));
   ASSERT_TRUE(user.Settle());
   user.Picture("vmotc_streaming_bad_slippage");
-  const std::set<uintptr_t> before = user.Shown();
-  const size_t heard = user.server().Transcript().size();
-  const size_t logged = user.Log().size();
-  ASSERT_TRUE(user.Click(order, kBuyX, kBuyY));
-  EXPECT_EQ(user.AnswerBox(before, "エラー", "vmotc_slippage", logged), "スリッページを正しく入力してください。");
-  user.server().Ask("dump orders");
-  EXPECT_EQ(user.server().Transcript().find("RECV 818", heard), std::string::npos) << "a check was sent";
-  EXPECT_EQ(user.server().Transcript().find("RECV 808", heard), std::string::npos) << "an order was sent";
+  std::string heardSince;
+  EXPECT_EQ(RefusalOfClick(user, order, kBuyX, kBuyY, "vmotc_slippage", &heardSince), "スリッページを正しく入力してください。");
+  EXPECT_EQ(heardSince.find("RECV 818"), std::string::npos) << "a check was sent";
+  EXPECT_EQ(heardSince.find("RECV 808"), std::string::npos) << "an order was sent";
   EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_TRUE(user.Close(order, "vmotc_slippage_new_order"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
