@@ -509,7 +509,8 @@ TEST_P(FxUserPath, TheQuantityAndPriceStepByTheirUnitsWithArrowsAndSpinButtons) 
 // the position's and cannot go past it. An arrow up there beeps and leaves
 // 9, a digit that would make 10 out of 1 is refused and leaves 1 (both
 // pictured against the field with only those digits typed, on the X
-// screen). Closing the screen settles nothing.
+// screen). An OCO settlement without its stop price is refused in a box.
+// Closing the screen settles nothing.
 TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -532,6 +533,17 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
     SCOPED_TRACE(s.name);
     ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, settle, kQuantityX, kQuantityY, origin, s));
   }
+  // The OCO tab with its stop price emptied: the settlement is refused in
+  // a box and nothing reaches tradepeer.
+  constexpr int kOcoTabX = 75, kTabsY = 102, kOcoStopX = 160, kOcoStopY = 207, kSettleX = 339, kSettleY = 383;
+  ASSERT_TRUE(user.Click(settle, kOcoTabX, kTabsY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(TypeOver(user, settle, kOcoStopX, kOcoStopY, ""));
+  user.Picture("settle_oco_no_stop");
+  std::string heardSince;
+  EXPECT_EQ(RefusalOfClick(user, settle, kSettleX, kSettleY, "settle_oco_no_stop", &heardSince),
+            "価格を正しく入力してください。");
+  EXPECT_EQ(heardSince.find("RECV 816"), std::string::npos) << "a check was sent:\n" << heardSince;
   ASSERT_TRUE(user.Close(settle, "settle"));
   EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
   ASSERT_TRUE(user.Close(list, "positions"));
