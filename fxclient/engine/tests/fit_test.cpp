@@ -122,4 +122,35 @@ TEST_F(Fit, AFixedTableColumnWidensForItsCellAndTheWindowTellsWhatStaysCut) {
   EXPECT_EQ(SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&nowhere)), 0);
 }
 
+
+// A grid's rows are made from its body template after the header has
+// fitted its texts: their columns stay under the header's, however far a
+// header text widened its column, at each font size.
+TEST_F(Fit, AGridsRowsKeepTheirColumnsUnderTheWidenedHeader) {
+  ASSERT_NE(Open("grid", R"xml(<dialog frame-size="0" width="600" height="200">
+    <grid name="board" left="0" top="0" width="402" height="100">
+      <head width="400" height="25" row="1" col="2">
+        <item cell="0,0" control="button" name="head_pair" width="40" text="通貨ペアの名前"/>
+        <item cell="0,1" control="button" name="head_rate" width="80" text="売"/>
+      </head>
+      <body width="400" height="25" row="1" col="2">
+        <item cell="0,0" control="cell" name="row_pair" width="40"/>
+        <item cell="0,1" control="cell" name="row_rate" width="80"/>
+      </body>
+    </grid>
+    </dialog>)xml"),
+            nullptr);
+  for (const LONG step : {0, 4, 0}) {
+    SCOPED_TRACE(step);
+    Grow(step);
+    const RECT headPair = At("head_pair"), headRate = At("head_rate");
+    const RECT rowPair = At("row_pair"), rowRate = At("row_rate");
+    EXPECT_GT(headPair.right - headPair.left, 40) << "the header's text widened its column";
+    EXPECT_EQ(rowPair.right - rowPair.left, headPair.right - headPair.left) << "the row's column is as wide";
+    EXPECT_EQ(rowRate.left, headRate.left) << "the row's next column starts under the header's";
+    EXPECT_EQ(rowRate.right - rowRate.left, 80) << "a column whose header fits keeps its width";
+    EXPECT_EQ(rowPair.top, headPair.bottom) << "the first row lies right under the header";
+  }
+}
+
 }  // namespace
