@@ -477,6 +477,12 @@ TEST_F(ShippedScreens, TheSettingsScreen) {
   EXPECT_TRUE(on) << "the defaults are loaded at creation";
   EXPECT_EQ(Text(Find("edtPath3"), true), "loss-cut.wav");
   EXPECT_TRUE(Find("cmbLayer")->IsState(NST_DISABLE) == S_OK) << "no group mode: the layer list is off";
+  // The pair-routing group's box holds its two choices and ends with the
+  // second: no empty box beside them.
+  RECT group{}, last{};
+  Find("rdoGrp2")->GetCtrlRect(&group);
+  Find("rdoAllScr")->GetCtrlRect(&last);
+  EXPECT_EQ(group.right, last.right) << "the group ends at " << group.right << ", its last choice at " << last.right;
   Save(Widget(), "FXF7110_settings.png");
 }
 

@@ -538,6 +538,10 @@ TEST_F(MyMenu, EachEditionsScreenCarriesTheCaptionHandleTheOtherEditionsDo) {
   for (const char* vmotc :
        {"FXVMT02F2110.zsx", "FXVMT02F2130.zsx", "FXVMT02F2160.zsx", "FXVMT02F2170.zsx", "FXVMT02F5110.zsx"})
     EXPECT_NE(std::find(carrying.begin(), carrying.end(), vmotc), carrying.end()) << vmotc;
+  // So are each broker's position summary and the messages to the
+  // customer, as the position lists and the news are.
+  for (const char* more : {"FXF2180.zsx", "FXOTCF2180.zsx", "FXVMT02F2180.zsx", "FXF5130.zsx"})
+    EXPECT_NE(std::find(carrying.begin(), carrying.end(), more), carrying.end()) << more;
 }
 
 // The installation's bar under the user's mouse: a screen's caption icon
