@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -19,6 +24,7 @@
 #include <optional>
 
 #include "internal.h"
+#include "platform/datetext.h"
 #include "platform/emf.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/app.h"
@@ -273,6 +279,27 @@ class FileKinds : public QFileIconProvider {
   }
 };
 
+// The dates Qt's own dialog lists beside each name, in the Japanese
+// system's short date and a 24-hour time ("2026/01/02 09:05"), whatever
+// the machine's locale, as the rest of the program shows dates.
+class FileDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+        const QDateTime when = files->lastModified(mapToSource(index));
+        if (!when.isValid()) return QString();
+        const QDate day = when.date();
+        return QString::fromStdString(platform::SystemShortDate(day.year(), day.month(), day.day())) + ' ' +
+               when.time().toString("HH:mm");
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+  static constexpr int kDateColumn = 3;  // name, size, kind, date
+};
+
 // The extra row of a file dialog: its controls' commands go to the dialog.
 class FileDialogRow : public CDialog {
  public:
@@ -359,6 +386,14 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
   static FileKinds kinds;
   dialog->setIconProvider(&kinds);
+  dialog->setProxyModel(new FileDates(dialog.get()));
+  if (auto* view = dialog->findChild<QTreeView*>("treeView")) {
+    // The date column is wide enough for a whole date and time.
+    QHeaderView* header = view->header();
+    const int needed = view->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00")) +
+                       4 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    header->resizeSection(FileDates::kDateColumn, std::max(header->sectionSize(FileDates::kDateColumn), needed));
+  }
   // Its list of kinds shows each filter's text as the caller wrote it
   // ("Wav Files ( *.wav )"), not with the patterns Qt reads appended again.
   dialog->setOption(QFileDialog::HideNameFilterDetails);

@@ -11,6 +11,11 @@
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -261,6 +266,50 @@ TEST_F(FileRow, QtsFileDialogReadsJapanese) {
     std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions().front()->text().toStdString(), "元に戻す(&U)\tCtrl+Z") << "the edit's menu";
+  }
+}
+
+// The date beside each name reads as the program's other dates do
+// (year/month/day and a 24-hour time), not in the machine's locale.
+TEST_F(FileRow, QtsFileDialogDatesTheFilesTheJapaneseWay) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bars.csv");
+  std::ofstream(path.toStdString()) << "x";
+  struct Case {
+    QDateTime when;
+    const char* shown;
+  } cases[] = {{QDateTime(QDate(2026, 1, 2), QTime(3, 4)), "2026/01/02 03:04"},
+               {QDateTime(QDate(2025, 12, 31), QTime(21, 59)), "2025/12/31 21:59"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(c.when, QFileDevice::FileModificationTime));
+    }
+    CFileDialog dialog(TRUE, "csv", nullptr, OFN_HIDEREADONLY, "CSV(*.csv)|*.csv||");
+    dialog.m_strInitialDir = CString(dir.path().toStdString());
+    std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+    ASSERT_NE(qt, nullptr);
+    // The list as its detail view shows it.
+    auto* view = qt->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    auto* files = qt->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model && files);
+    const auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+    QString shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QModelIndex folder = proxy ? proxy->mapFromSource(files->index(dir.path())) : files->index(dir.path());
+      for (int row = 0; row < model->rowCount(folder); ++row) {
+        if (model->index(row, 0, folder).data().toString() != "bars.csv") continue;
+        shown = model->index(row, 3, folder).data().toString();
+      }
+      return !shown.isEmpty();
+    })) << "the folder is listed";
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    EXPECT_GE(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(shown))
+        << "the whole date shows, not cut";
   }
 }
 
