@@ -2,6 +2,7 @@
 // headlines fed oldest first, one strip per control, details opened from
 // the strip's list.
 #include "InfoFixture.h"
+#include "zb_eng/UXGdi.h"
 #include "scrinfo/NewsLayout.h"
 #include "zb_ctl/TxtSlider.h"
 
@@ -16,7 +17,8 @@ constexpr char kTickerScreen[] = R"(<dialog frame-size="0" width="600" height="1
   <grid name="grid" left="0" top="30" width="600" height="90" recordset="rs_grid" select-single="TRUE">
     <body width="600" height="18" row="1" col="1"><item cell="0,0" data-idx="6" width="600"/></body>
   </grid>
-  <cell name="hdrTick" left="0" top="0" width="560" height="24" onupdatevalue="scrinfo::NewsTick_Update"/>
+  <cell name="hdrTick" left="0" top="0" width="560" height="24" gdi="edit" onupdatevalue="scrinfo::NewsTick_Update"
+        onsysnotic="scrinfo::NewsTick_SysNotic"/>
   <cell name="lnkTick" left="0" top="0" width="1" height="1" param="rs_grid"/>
 </dialog>)";
 
@@ -142,6 +144,54 @@ TEST_F(NewsTicker, CreatingTwiceLeavesOneStrip) {
   void* none = nullptr;
   Find("hdrTick")->get_UsrData(&none);
   EXPECT_EQ(none, nullptr) << "no list, no strip";
+}
+
+
+// A new skin (notice 100) or font size (101) reaches the strip through the
+// cell's "onsysnotic": it takes the cell's colours and font again and keeps
+// its headline; other notices leave it as it is.
+TEST_F(NewsTicker, ASkinOrFontChangeRedrawsTheStripWithTheCellsLook) {
+  IUXMngGDI* gdi = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI,
+                             reinterpret_cast<void**>(&gdi)),
+            S_OK);
+  const auto load = [gdi](const char* skin) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + skin);
+    gdi->Load(path);
+    SysFreeString(path);
+  };
+  struct Look {
+    COLORREF background, text;
+    CFont* font;
+  };
+  const auto look = [this] { return Look{Strip()->GetBGColour(), Strip()->GetTextColour(), Strip()->GetTextFont()}; };
+  const auto notify = [this](LONG code) { Find("hdrTick")->OnSysNotify(code, 0, 0); };
+  SetValue("hdrTick", "headline");
+  const Look standard = look();
+  ASSERT_NE(standard.font, nullptr);
+
+  Strip()->SetBGColor(RGB(1, 2, 3));
+  notify(103);
+  EXPECT_EQ(look().background, RGB(1, 2, 3)) << "a notice of the orders changes nothing";
+  notify(100);
+  EXPECT_EQ(look().background, standard.background) << "the skin notice gives the cell's colour back";
+
+  // Loading a skin or growing the font sends its notice to every screen.
+  load("gdi\\black.xml");
+  const Look black = look();
+  EXPECT_NE(black.background, standard.background) << "the black skin's background";
+  EXPECT_NE(black.text, standard.text) << "the black skin's text colour";
+  EXPECT_EQ(Strip()->GetText(), " headline") << "the headline stays";
+
+  gdi->InflateFont(4, 0);
+  EXPECT_NE(look().font, black.font) << "the grown font replaces the one it drew with";
+  EXPECT_EQ(Strip()->GetText(), " headline");
+
+  gdi->InflateFont(0, 0);
+  load("gdi\\standard.xml");
+  EXPECT_EQ(look().background, standard.background) << "back to the standard skin";
+  EXPECT_EQ(look().text, standard.text);
+  gdi->Release();
 }
 
 }  // namespace
