@@ -190,26 +190,31 @@ void HideDataWnd(CGateWnd* owner) {
 namespace {
 
 // The layout whose rows feed the data window: the chart window's, when
-// the window lists rows and belongs to that chart; else null.
+// the window lists rows; else null. Any chart feeds it, not only the one
+// that opened it: the window follows the chart the user points at.
 CCtrlLayout* FedLayout(CGateWnd* gate) {
   CDataWnd* wnd = g_dataWnd;
-  if (!wnd || !wnd->m_nMode || wnd->m_pOwner != gate || !gate) return nullptr;
+  if (!wnd || !wnd->m_nMode || !gate) return nullptr;
   return gate->GetLayout();
 }
 
 // The rows of the price and series objects of each panel at the bar the
 // function `barOf` gives for the panel's chart (false: no bar there).
+// A chart with no bar there leaves the window as it is; one with a bar
+// becomes the window's current chart and its rows replace the window's.
 template <class BarOf>
 void FeedBars(CGateWnd* gate, BarOf barOf) {
   CCtrlLayout* layout = FedLayout(gate);
   if (!layout) return;
   _ST_DRAW_PARAM param;
   layout->FillParam(param, nullptr);
+  bool found = false;
   for (CCLPanel* panel : layout->m_arrPanel) {
     CCLChart* chart = panel ? panel->GetChart() : nullptr;
     if (!chart || chart->IsEmpty()) continue;
     int pos = 0;
     if (!barOf(*chart, pos)) continue;
+    found = true;
     const int index = pos + layout->m_nIdxOffset;
     for (CCLChartUnit* u = chart->m_pRoot->m_pChild; u; u = u->m_pNext) {
       CDrawObj* obj = u->m_pObj;
@@ -217,6 +222,8 @@ void FeedBars(CGateWnd* gate, BarOf barOf) {
       if (kind == 0 || kind == 1) obj->GetDWData(&param, index);
     }
   }
+  if (!found) return;
+  if (gate->m_hCtrlWnd) SF_GetDataWnd(gate->m_hCtrlWnd);
   g_dataWnd->Update(&param);
 }
 

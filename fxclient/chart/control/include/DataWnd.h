@@ -54,6 +54,7 @@ HWND ShowDataWnd(CGateWnd* owner, int mode);
 // Deletes the data window when the chart window owns it.
 void HideDataWnd(CGateWnd* owner);
 // The rows of the objects at the bar under the point, into the data window
-// when the chart window owns it.
+// when it exists and lists rows; a chart with a bar there becomes the
+// window's current chart.
 void FeedDataWnd(CGateWnd* gate, CPoint point);
 }  // namespace kvc

@@ -105,15 +105,17 @@ class ControlTest : public ::testing::Test {
     }
   }
 
-  // History of `n` day bars: prepare, write, draw.
-  int Feed(int n) {
-    _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 0, n, 0, 0, 0);
+  // History of `n` day bars: prepare, write, draw (into the test's control
+  // unless another is named).
+  int Feed(int n, HWND into = nullptr) {
+    if (!into) into = ctrl;
+    _ST_DODPRICE* info = SEF_PrepareHData(into, 0, n, 0, 0, 0);
     if (!info) return 0;
     info->nTimeType = 3;  // day bars
     info->nTimeGap = 1;
     info->nDecimals = 2;
     WriteBars(info, 0, n);
-    return SEF_DrawPrice(ctrl);
+    return SEF_DrawPrice(into);
   }
 
   CCtrlLayout* Layout() const { return gate ? gate->GetLayout() : nullptr; }

@@ -148,13 +148,50 @@ TEST_F(DataWindow, RowsOfTheSeriesUnderTheMouse) {
   if (const char* folder = std::getenv("QN_KVC_PICTURES"))
     picture.save(QString::fromStdString(std::string(folder) + "/datawindow.png"));
 
-  // Another chart's mouse does not feed it.
+  // A chart with no bar under its mouse leaves the window as it is.
   ASSERT_NE(MakeSecond(), nullptr);
   const int rows = wnd->GetRowCount();
   CGateWnd* other = SF_GetGate(second, nullptr);
   ASSERT_NE(other, nullptr);
   other->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
   EXPECT_EQ(wnd->GetRowCount(), rows);
+  EXPECT_EQ(wnd->m_hCtrl, ctrl) << "the chart that fed it stays its current chart";
+}
+
+// The window follows the chart the user points at: a second chart's bar
+// under its mouse replaces the first chart's rows, and the first chart's
+// mouse brings its own rows back.
+TEST_F(DataWindow, FollowsTheChartUnderTheMouse) {
+  SEF_AddSeries(ctrl, 0, kvctest::kAverages, nullptr);
+  ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
+  CDataWnd* wnd = kvc::DataWnd();
+  auto rows = [&] {
+    std::string all;
+    for (int i = 0; i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
+    return all;
+  };
+  const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
+  gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 20, chart.top + 40));
+  const std::string first = rows();
+  ASSERT_NE(first.find("< Averages >"), std::string::npos) << first;
+
+  ASSERT_NE(MakeSecond(), nullptr);
+  CGateWnd* other = SF_GetGate(second, nullptr);
+  ASSERT_NE(other, nullptr);
+  other->GetCtrlCfg()->m_sys.drawSpeed = 0;
+  ::MoveWindow(second, 0, 0, kWidth, kHeight, TRUE);
+  ASSERT_EQ(Feed(30, second), 1);
+  const CRect otherChart = other->GetLayout()->m_arrPanel[0]->GetChart()->m_rcChart;
+  other->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(otherChart.left + 40, otherChart.top + 40));
+  const std::string shown = rows();
+  EXPECT_EQ(wnd->m_hCtrl, second);
+  EXPECT_EQ(shown.find("< Averages >"), std::string::npos) << "the second chart has no series:\n" << shown;
+  EXPECT_NE(shown.find("Volume: 1,0"), std::string::npos) << "an early bar of the second chart's 30:\n" << shown;
+  EXPECT_EQ(kvc::DataWnd()->m_pOwner, gate) << "the first chart still owns it";
+
+  gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 20, chart.top + 40));
+  EXPECT_EQ(rows(), first);
+  EXPECT_EQ(wnd->m_hCtrl, ctrl);
 }
 
 }  // namespace
