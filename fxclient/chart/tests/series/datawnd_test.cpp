@@ -33,6 +33,13 @@ class DataWindow : public kvctest::SeriesControlTest {
                       style.c_str(), "", "", nullptr);
     return second;
   }
+  // The data window's rows, one a line.
+  static std::string Rows() {
+    std::string all;
+    const CDataWnd* wnd = kvc::DataWnd();
+    for (int i = 0; wnd && i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
+    return all;
+  }
   HWND second = nullptr;
 };
 
@@ -107,23 +114,16 @@ TEST_F(DataWindow, SizeLimitsAndScrolling) {
 // hover point, or the newest bar when the pointer never rested on one.
 TEST_F(DataWindow, OpensWithTheRowsOfABar) {
   ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
-  CDataWnd* wnd = kvc::DataWnd();
-  auto rows = [&] {
-    std::string all;
-    for (int i = 0; i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
-    return all;
-  };
-  const std::string newest = rows();
+  const std::string newest = Rows();
   EXPECT_NE(newest.find("1,199"), std::string::npos) << "the newest bar's volume:\n" << newest;
 
   const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
   gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.left + 40, chart.top + 40));
-  const std::string hovered = rows();
+  const std::string hovered = Rows();
   ASSERT_NE(hovered, newest) << "an older bar";
   SEF_HideDataWnd(ctrl);
   ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
-  wnd = kvc::DataWnd();
-  EXPECT_EQ(rows(), hovered) << "opened again: the bar last hovered";
+  EXPECT_EQ(Rows(), hovered) << "opened again: the bar last hovered";
 }
 
 TEST_F(DataWindow, RowsOfTheSeriesUnderTheMouse) {
@@ -133,8 +133,7 @@ TEST_F(DataWindow, RowsOfTheSeriesUnderTheMouse) {
   CDataWnd* wnd = kvc::DataWnd();
   const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
   gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 20, chart.top + 40));
-  std::string all;
-  for (int i = 0; i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
+  const std::string all = Rows();
   EXPECT_NE(all.find("< Averages >\n[ MA 5 : "), std::string::npos) << all;
   EXPECT_NE(all.find("[ MA 20 : "), std::string::npos);
   EXPECT_NE(all.find("< Oscillator >\n[ OSC 5-20 : "), std::string::npos);
@@ -165,14 +164,9 @@ TEST_F(DataWindow, FollowsTheChartUnderTheMouse) {
   SEF_AddSeries(ctrl, 0, kvctest::kAverages, nullptr);
   ASSERT_NE(SEF_ShowDataWndEx(0, ctrl, 1), nullptr);
   CDataWnd* wnd = kvc::DataWnd();
-  auto rows = [&] {
-    std::string all;
-    for (int i = 0; i < wnd->GetRowCount(); ++i) all += wnd->Row(i).m_strText + "\n";
-    return all;
-  };
   const CRect chart = Layout()->m_arrPanel[0]->GetChart()->m_rcChart;
   gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 20, chart.top + 40));
-  const std::string first = rows();
+  const std::string first = Rows();
   ASSERT_NE(first.find("< Averages >"), std::string::npos) << first;
 
   ASSERT_NE(MakeSecond(), nullptr);
@@ -183,14 +177,14 @@ TEST_F(DataWindow, FollowsTheChartUnderTheMouse) {
   ASSERT_EQ(Feed(30, second), 1);
   const CRect otherChart = other->GetLayout()->m_arrPanel[0]->GetChart()->m_rcChart;
   other->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(otherChart.left + 40, otherChart.top + 40));
-  const std::string shown = rows();
+  const std::string shown = Rows();
   EXPECT_EQ(wnd->m_hCtrl, second);
   EXPECT_EQ(shown.find("< Averages >"), std::string::npos) << "the second chart has no series:\n" << shown;
   EXPECT_NE(shown.find("Volume: 1,0"), std::string::npos) << "an early bar of the second chart's 30:\n" << shown;
   EXPECT_EQ(kvc::DataWnd()->m_pOwner, gate) << "the first chart still owns it";
 
   gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(chart.right - 20, chart.top + 40));
-  EXPECT_EQ(rows(), first);
+  EXPECT_EQ(Rows(), first);
   EXPECT_EQ(wnd->m_hCtrl, ctrl);
 }
 
