@@ -61,6 +61,9 @@ int TreeRowOf(const fs::path& installation, int group, const std::string& name) 
 constexpr int kEmptyMainX = 900, kEmptyMainY = 700;
 // A point of the chart's bars, in the chart screen's coordinates.
 constexpr int kBarsX = 400, kBarsY = 250;
+// A point on the bars of the multi-chart screen's first tab's page, in the
+// screen's client coordinates.
+constexpr POINT kPageBarsAt{420, 350};
 // The amendment's confirmation: its amend button.
 constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
 // On the X screen: the columns of the left value axis's box of the last
@@ -323,6 +326,16 @@ int DataWindowRowPixels(const fs::path& picture) {
   return coloured;
 }
 
+// The pixels of the data window that differ between two pictures.
+int DataWindowChanges(const fs::path& one, const fs::path& other) {
+  const QImage before(QString::fromStdString(one.string())), after(QString::fromStdString(other.string()));
+  int changed = 0;
+  for (int y = 100; y < 360 && y < before.height() && y < after.height(); ++y)
+    for (int x = 100; x < 350 && x < before.width() && x < after.width(); ++x)
+      changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+  return changed;
+}
+
 // The data window just opened for the chart screen `chart` lists a bar at
 // once (the newest: the pointer has not rested on the bars yet); the
 // pointer over the bars at `barsAt` (the screen's client coordinates) makes
@@ -339,18 +352,48 @@ void TheDataWindowListsTheBars(FxSession& user, uintptr_t chart, bool xscreen, P
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(chart), WM_MOUSEMOVE, 0, MAKELPARAM(barsAt.x, barsAt.y)));
   ASSERT_TRUE(user.Settle());
   if (!xscreen) return;
-  const QImage before(QString::fromStdString(opened.string()));
   EXPECT_TRUE(PicturedOnceItShows(user, "data_window_hovered", [&](const fs::path& p) {
-    const QImage after(QString::fromStdString(p.string()));
-    int changed = 0;
-    for (int y = 100; y < 360 && y < before.height() && y < after.height(); ++y)
-      for (int x = 100; x < 350 && x < before.width() && x < after.width(); ++x)
-        changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-    return changed > 20 && DataWindowRowPixels(p) > 150;
+    return DataWindowChanges(opened, p) > 20 && DataWindowRowPixels(p) > 150;
   })) << "the rows of the bar under the pointer";
 }
 
 }  // namespace
+
+// The data window follows the chart the pointer is over: opened from the
+// chart screen and listing its bar, it lists the multi-chart screen's bar
+// once the pointer moves over that screen's bars.
+TEST_P(FxUserPath, TheDataWindowListsTheBarOfTheChartUnderThePointer) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("data_window_follows_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
+  const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
+  ASSERT_NE(data, 0u) << "the data window opens";
+  ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, {kBarsX, kBarsY}));
+  const fs::path first = display.xscreen ? user.LastPicture() : fs::path();
+
+  before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart"));
+  const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, "multichart");
+  ASSERT_NE(multi, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the multi-chart is drawn";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(multi), WM_MOUSEMOVE, 0, MAKELPARAM(kPageBarsAt.x, kPageBarsAt.y)));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(data))) << "the data window stays open";
+  if (display.xscreen) {
+    EXPECT_TRUE(PicturedOnceItShows(user, "data_window_second_chart", [&](const fs::path& p) {
+      return DataWindowChanges(first, p) > 20 && DataWindowRowPixels(p) > 150;
+    })) << "the rows of the multi-chart screen's bar";
+  }
+  ASSERT_TRUE(user.Close(multi, "multichart"));
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {data}));
+}
 
 // The chart screen's caption tools as a user tries them once the chart
 // has drawn its bars: the data window opens beside the chart, and the
@@ -649,7 +692,7 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
   };
   // The multi-chart screen's tools, in its client coordinates: the column
   // beside the bars of its first tab's page.
-  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149}, kPageBarsAt{420, 350};
+  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149};
   const POINT captionListAt{kChartListX, kCaptionToolY}, captionTreeAt{kToolSeriesX, kCaptionToolY},
       captionDataAt{kDataWindowX, kCaptionToolY};
   const Kind kinds[] = {
