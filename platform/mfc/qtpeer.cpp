@@ -1222,6 +1222,9 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
   } else if (owned) {
     flags |= Qt::Dialog;
     if (!captioned) flags |= Qt::FramelessWindowHint;
+    // The caption's buttons are the style's alone: without the customised
+    // hints the window manager adds minimise and maximise to every dialog.
+    else flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;

@@ -142,14 +142,22 @@ void WriteBox(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
 }
 
-// The owner's top-level widget; for none (or one of another thread) the
-// modal window or the active window, so that the box sits over the program.
+// The owner's top-level widget; for none, one of another thread or one
+// the program keeps hidden (the feed's login dialog between logins), the
+// modal window or the active window, so that the box sits over the
+// program. A box over a hidden window would stand alone on the desktop,
+// which then gives it a main window's buttons.
 QWidget* OwnerWidget(HWND owner) {
   const platform::WindowWidgetFinder finder = g_finder.load();
-  if (finder && owner && GetWindowThreadId(owner) == GetCurrentThreadId())
-    if (QWidget* widget = finder(owner)) return widget->window();
+  const auto shown = [finder](HWND hwnd) -> QWidget* {
+    QWidget* widget = finder && hwnd && GetWindowThreadId(hwnd) == GetCurrentThreadId() ? finder(hwnd) : nullptr;
+    return widget && widget->window()->isVisible() ? widget->window() : nullptr;
+  };
+  if (QWidget* widget = shown(owner)) return widget;
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  // The program's active window while the desktop has another program's.
+  return shown(GetActiveWindow());
 }
 
 int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type, const BoxKind& kind) {
@@ -157,7 +165,14 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
   // A box over a disabled owner (one that a modal dialog disabled) takes
   // input all the same.
   box->setEnabled(true);
-  box->setWindowTitle(platform::FromSjis(caption));
+  // Its caption has the close button alone: without the customised hints
+  // the desktop's window manager gives it minimise and maximise as well.
+  box->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Qt names a window without a title after the program; a box asked for
+  // with an empty caption shows an empty one, as the desktop shows it.
+  const QString title = platform::FromSjis(caption);
+  box->setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
   box->setTextFormat(Qt::PlainText);
   box->setText(platform::FromSjis(text));
   box->setIcon(IconOf(type));

@@ -1563,6 +1563,36 @@ void ServersGoWhileTheExitAsks(const std::string& display, bool xscreen, bool de
       continue;
     }
     ASSERT_TRUE(Eventually([&] { return !user.Added(before).empty(); })) << "the loss is told";
+    if (desktop) {
+      // A dialog box of the main window's: transient for it (the window
+      // manager gives it no minimise or maximise button, as a main window
+      // has), with the empty caption it was asked for, not the program's
+      // name.
+      const qntest::XWindows x = user.X();
+      const XId main = ShownTitled(x, "ロンベル - チャート");
+      XId box = 0;
+      ASSERT_TRUE(Eventually([&] {
+        for (XId id : NewlyShown(x, {main})) box = id;
+        return box != 0;
+      })) << "the box on the screen";
+      const qntest::XWindows::Window w = x.Describe(box);
+      EXPECT_EQ(w.transientFor, main) << "the box belongs to the main window";
+      EXPECT_TRUE(w.Has(w.types, "DIALOG"));
+      char id[32];
+      std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(box));
+      // Its hints ask for a caption with the close function and button
+      // alone (flags, functions, decorations): no minimise or maximise.
+      const std::string hints = x.Run({"/usr/bin/xprop", "-id", id, "_MOTIF_WM_HINTS"});
+      unsigned long flags = 0, functions = 0, decorations = 0;
+      const size_t equals = hints.find('=');
+      ASSERT_EQ(equals == std::string::npos ? 0 : std::sscanf(hints.c_str() + equals + 1, " %lx, %lx, %lx", &flags, &functions, &decorations), 3) << hints;
+      constexpr unsigned long kFunctionMinimize = 0x8, kFunctionMaximize = 0x10, kFunctionClose = 0x20;
+      constexpr unsigned long kDecorationMinimize = 0x20, kDecorationMaximize = 0x40;
+      EXPECT_EQ(functions & (kFunctionMinimize | kFunctionMaximize | kFunctionClose), kFunctionClose) << hints;
+      EXPECT_EQ(decorations & (kDecorationMinimize | kDecorationMaximize), 0u) << hints;
+      EXPECT_EQ(w.title.find_first_not_of(' '), std::string::npos) << "the caption: " << w.title;
+      user.Picture("loss_box");
+    }
     ASSERT_TRUE(user.AnswerBoxes(before, "exit_called_off", kLost));
     EXPECT_TRUE(std::any_of(user.Boxes().begin(), user.Boxes().end(), [&](const std::string& box) {
       return box.find(kLost) != std::string::npos;
@@ -1958,6 +1988,9 @@ TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) 
     const XId wizardOnScreen = ShownTitled(x, "ストラテジーウィザード");
     ASSERT_NE(wizardOnScreen, 0u);
     EXPECT_EQ(x.Describe(wizardOnScreen).transientFor, main) << "the wizard belongs to the main window";
+    // Opened by the user, the wizard is the active window: its caption is
+    // the active one and the keys typed next go to it.
+    EXPECT_TRUE(Eventually([&] { return x.Active() == wizardOnScreen; })) << "the wizard opens with the keyboard";
     const std::set<uintptr_t> before = user.Dialogs();
     ASSERT_TRUE(user.ClickAt(wizard, kSaveAsX, kSaveAsY));
     const std::vector<uintptr_t> prompts = user.Added(before);
@@ -1970,6 +2003,42 @@ TEST(UserPathOnADesktop, ABoxAndAModalDialogStayAboveTheirOwnerWithTheKeyboard) 
     EXPECT_TRUE(Eventually([&] { return x.Active() == wizardOnScreen; })) << "the wizard has the keyboard again";
     ASSERT_TRUE(user.CloseAdded(shown, "strategy_wizard"));
   }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager, opened from the main menu by the desktop's own
+// pointer (ツール, then its first item), the strategy wizard is the active
+// window: its caption is the active one and the keys typed next go to it
+// (the tab keys move through its fields, which shows on the wizard), not to
+// the main window.
+TEST(UserPathOnADesktop, TheStrategyWizardOpensActiveAndTakesTheKeys) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_wizard", true, "desktop_wizard");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  const std::set<uintptr_t> shown = user.Shown();
+  // ツール on the menu bar and its first item, in the main window's
+  // client coordinates.
+  const QRect inner = Inner(x.Describe(main));
+  ClickOnScreen(x, inner.left() + 144, inner.top() + 12);
+  ASSERT_TRUE(Eventually([&] { return !NewlyShown(x, {main}).empty(); })) << "the menu";
+  user.Picture("tools_menu");
+  ClickOnScreen(x, inner.left() + 168, inner.top() + 34);
+  const XId wizard = ShownTitled(x, "ストラテジーウィザード");
+  ASSERT_NE(wizard, 0u) << "the wizard";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == wizard; }))
+      << "the active window is " << x.Describe(x.Active()).title;
+  ASSERT_TRUE(user.Settle());
+  const fs::path opened = user.Picture("wizard_opened");
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Tab", "Tab"});
+  ASSERT_TRUE(user.Settle());
+  const fs::path typed = user.PictureOnceChanged(opened, "wizard_typed", Inner(x.Describe(wizard)));
+  EXPECT_TRUE(DifferIn(opened, typed, Inner(x.Describe(wizard)))) << "the keys went to the wizard";
+  EXPECT_EQ(x.Active(), wizard);
+  ASSERT_TRUE(user.CloseAdded(shown, "strategy_wizard"));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
