@@ -744,6 +744,12 @@ void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, i
   CRect box;
   box.top = y + 1 - c.cy / 2;
   box.bottom = box.top + c.cy;
+  // A value on the strip near its top or bottom edge (the range's highest
+  // and lowest map onto the edges) keeps its whole box inside the strip,
+  // which clips what lies beyond, pushed off the edge; a value off the
+  // strip stays off it.
+  if (y >= r.top && y <= r.bottom && r.Height() >= c.cy + 4)
+    box.OffsetRect(0, std::max(r.top + 2 - box.top, 0) - std::max(box.bottom + 2 - r.bottom, 0));
   UINT format = DT_SINGLELINE | DT_VCENTER;
   if (side == 1) {
     box.left = x0 + c.cx / 2;

@@ -223,18 +223,19 @@ SCR_EXPORT int OnMCUnitInit(IUXControl* sender) {
       return 1;
     }
     case 1: {
-      if (!entry->condition.symbolCode.empty()) {
-        Held<IUXControl> button;
-        button.p = NamedControl(sender, entry->condition.symbolCode);
-        if (!button) return 0;
-        CopyCodeToOwner(button.p, 0);
-        return 1;
+      const bool chosen = !entry->condition.symbolCode.empty();
+      if (!chosen) {
+        Held<IUXControl> fallback;
+        fallback.p = NamedControl(sender, FieldOr(PositionalFields(list, ";"), 0));
+        if (!fallback) return 0;
+        entry->condition.symbolCode = ControlText(fallback.p, &IUXControl::get_Value);
       }
-      Held<IUXControl> fallback;
-      fallback.p = NamedControl(sender, FieldOr(PositionalFields(list, ";"), 0));
-      if (!fallback) return 0;
-      entry->condition.symbolCode = ControlText(fallback.p, &IUXControl::get_Value);
-      return 1;
+      // The selector shows the pair the row compares, the default one as
+      // well: a row whose pair was never chosen compares the default.
+      Held<IUXControl> button;
+      button.p = NamedControl(sender, entry->condition.symbolCode);
+      if (button) CopyCodeToOwner(button.p, 0);
+      return button || !chosen ? 1 : 0;
     }
     case 3:
     case 4: {

@@ -5,6 +5,7 @@
 // layouts of the time strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -327,6 +328,45 @@ TEST_F(AxisWindowTest, StripsWithoutARangeOrBelowTheLogShiftDrawNothing) {
   const int row = axis->GetData2PixelEx(&gate, yStrip, axis->m_dDrawMin, 30, yStrip.Height(), 1, 0);
   const CSize ch = gate.GetCharSize();
   EXPECT_EQ(c.At(yStrip.left + ch.cx + ch.cx / 2 - 1, row), 0xFFu) << "the label box of a shown value";
+}
+
+// The last value's box marks the value's row and lies whole inside its
+// strip: a value at the strip's top or bottom edge has its box pushed off
+// the edge, the same height as one in the middle.
+TEST_F(AxisWindowTest, TheLastValuesBoxStaysWholeInsideItsStrip) {
+  Layout();
+  ScaledObj obj(50, 10);
+  obj.log = obj.rev = 0;
+  auto axis = AxisOver(obj, yStrip.Height());
+  const CSize ch = gate.GetCharSize();
+  const int column = yStrip.left + ch.cx + ch.cx / 2 - 1;
+  // The rows of the box drawn for the value: first and last.
+  auto boxRows = [&](double value) {
+    kvctest::ChartCanvas c(kWidth, kHeight);
+    c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
+    axis->DrawLastVal(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < kHeight; ++y)
+      if (c.At(column, y) == 0xFFu) {
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    return rows;
+  };
+  const std::pair<int, int> middle = boxRows(30);
+  ASSERT_GE(middle.first, 0) << "the box of a value in the middle";
+  const int height = middle.second - middle.first;
+  for (double value : {50.0, 49.9, 30.0, 10.1, 10.0}) {
+    SCOPED_TRACE(value);
+    // The lowest value maps onto the strip's bottom edge, the row below it.
+    const int row = std::min(axis->GetData2Pixel(&gate, yStrip, axis->m_dDrawMin, value, yStrip.Height(), 0),
+                             static_cast<int>(yStrip.bottom) - 1);
+    const std::pair<int, int> rows = boxRows(value);
+    EXPECT_GE(rows.first, yStrip.top);
+    EXPECT_LT(rows.second, yStrip.bottom);
+    EXPECT_EQ(rows.second - rows.first, height) << "the whole box";
+    EXPECT_TRUE(row >= rows.first && row <= rows.second) << "the box at the value's row " << row;
+  }
 }
 
 // Which bar columns of the time strip carry a major tick (a label bar),

@@ -111,6 +111,7 @@ TEST_F(CompareDialog, OkAppliesTheRowsAndCancelDropsThem) {
   ASSERT_EQ(rows.size(), 3u);
   for (const Row& r : rows) {
     EXPECT_FALSE(r.used) << "a new chart compares nothing";
+    EXPECT_EQ(r.pair, "EUR/USD") << "a row shows the default pair it compares once put to use";
     EXPECT_EQ(r.priceType, 0) << "a pair not compared shows the chart's price type, Bid";
   }
   std::string saved = SavedSetUp();
