@@ -29,14 +29,18 @@ namespace {
 constexpr int kPlotLeft = 230, kPlotRight = 690, kPlotTop = 300, kPlotBottom = 800;
 constexpr int kChartLabelX = 30, kChartLabelY = 36;
 constexpr int kAmendX = 480, kAmendY = 474;
-// The caption's data window and export buttons, in the chart screen's
-// client coordinates.
-constexpr int kDataWindowX = 530, kExportX = 602, kCaptionToolY = 12;
-// The caption's chart list and indicator tree buttons, the chart list's
-// line chart row and the indicator tree's rows (the middle of the first
-// and the rows' height: every row holds Japanese, whose font makes the rows
-// taller than rows of Latin letters), in their windows' client coordinates.
-constexpr int kChartListX = 372, kToolSeriesX = 454;
+// The chart screens' tools (in the caption of a chart screen, from the
+// screen file every chart screen imports, or beside the multi-chart page's
+// bars), clicked by their names: the chart list, the indicator tree, the
+// data window and the export.
+constexpr const char* kChartList = "btnChartList";
+constexpr const char* kToolSeries = "btnToolSeries";
+constexpr const char* kDataWindow = "btnDataWnd";
+constexpr const char* kExport = "btnExport";
+// The chart list's line chart row and the indicator tree's rows (the
+// middle of the first and the rows' height: every row holds Japanese,
+// whose font makes the rows taller than rows of Latin letters), in their
+// windows' client coordinates.
 constexpr int kRowX = 60, kLineRowY = 28, kTreeFirstRowY = 8, kTreeRowHeight = 18;
 
 // The row of the series `name` in the indicator tree as it opens: the
@@ -370,7 +374,7 @@ TEST_P(FxUserPath, TheDataWindowListsTheBarOfTheChartUnderThePointer) {
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
   std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
+  ASSERT_TRUE(user.ClickControl(chart, kDataWindow));
   const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
   ASSERT_NE(data, 0u) << "the data window opens";
   ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, {kBarsX, kBarsY}));
@@ -418,7 +422,7 @@ TEST_P(FxDesktopUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
   std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, kDataWindowX, kCaptionToolY));
+  ASSERT_TRUE(user.ClickControl(chart, kDataWindow));
   const uintptr_t data = user.Opened(before, "データウィンドウ", nullptr, "data_window");
   ASSERT_NE(data, 0u) << "the data window opens";
   ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, {kBarsX, kBarsY}));
@@ -432,7 +436,7 @@ TEST_P(FxDesktopUserPath, TheChartsCaptionToolsOpenTheDataWindowAndExportTheBars
     return found;
   };
   const std::set<fs::path> earlier = workbooks();
-  ASSERT_TRUE(user.Click(chart, kExportX, kCaptionToolY));
+  ASSERT_TRUE(user.ClickControl(chart, kExport));
   fs::path written;
   EXPECT_TRUE(user.WaitUntil([&] {
     for (const fs::path& p : workbooks())
@@ -472,16 +476,14 @@ int BlueCandlePixels(const fs::path& picture, const PlotArea& plot) {
 }
 
 // The chart screen `chart`, its bars drawn: its chart list opens from its
-// tool (a click at `listAt`, in the screen's client coordinates), a double
-// click on the list's line chart draws the chart as a line; its indicator
-// tree opens from its tool (at `treeAt`), a double click on the
+// tool, a double click on the list's line chart draws the chart as a line;
+// its indicator tree opens from its tool, a double click on the
 // Bollinger bands (found by their name) adds them to the chart by that
 // name. On the X screen the pictures of the plot area `plot` show both.
 // Both windows go with the chart.
-void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
-                       const PlotArea& plot, POINT listAt, POINT treeAt) {
+void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen, const PlotArea& plot) {
   std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, listAt.x, listAt.y));
+  ASSERT_TRUE(user.ClickControl(chart, kChartList));
   const uintptr_t list = user.Opened(before, "チャート一覧", nullptr, "chart_list");
   ASSERT_NE(list, 0u) << "the chart list opens";
   ASSERT_TRUE(user.Settle());
@@ -497,7 +499,7 @@ void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen,
   }
 
   before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, treeAt.x, treeAt.y));
+  ASSERT_TRUE(user.ClickControl(chart, kToolSeries));
   const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
   ASSERT_NE(tree, 0u) << "the indicator tree opens";
   ASSERT_TRUE(user.Settle());
@@ -543,8 +545,7 @@ TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
-  const POINT listAt{kChartListX, kCaptionToolY}, treeAt{kToolSeriesX, kCaptionToolY};
-  ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot, listAt, treeAt));
+  ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot));
 }
 
 // On the X screen: where the client area of the chart screen opened first
@@ -620,7 +621,7 @@ TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
   std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(chart, kToolSeriesX, kCaptionToolY));
+  ASSERT_TRUE(user.ClickControl(chart, kToolSeries));
   const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
   ASSERT_NE(tree, 0u);
   const int bands = TreeRowOf(user.Installation(), 1, "ボリンジャーバンド");
@@ -688,20 +689,12 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
     int menuRow;
     const char* caption;
     PlotArea plot;
-    POINT listAt, treeAt, dataAt, barsAt;
+    POINT barsAt;
   };
-  // The multi-chart screen's tools, in its client coordinates: the column
-  // beside the bars of its first tab's page.
-  constexpr POINT kPageListAt{700, 107}, kPageTreeAt{700, 128}, kPageDataAt{700, 149};
-  const POINT captionListAt{kChartListX, kCaptionToolY}, captionTreeAt{kToolSeriesX, kCaptionToolY},
-      captionDataAt{kDataWindowX, kCaptionToolY};
   const Kind kinds[] = {
-      {"multichart", "", "", "", 1, "マルチチャート", {240, 830, 410, 690}, kPageListAt, kPageTreeAt, kPageDataAt,
-       kPageBarsAt},
-      {"otc_chart", "2", "set market2 otc", "", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt,
-       {kBarsX, kBarsY}},
-      {"vmotc_chart", "2", "set market2 vmotc", "7", 0, "チャート", kChartPlot, captionListAt, captionTreeAt, captionDataAt,
-       {kBarsX, kBarsY}},
+      {"multichart", "", "", "", 1, "マルチチャート", {240, 830, 410, 690}, kPageBarsAt},
+      {"otc_chart", "2", "set market2 otc", "", 0, "チャート", kChartPlot, {kBarsX, kBarsY}},
+      {"vmotc_chart", "2", "set market2 vmotc", "7", 0, "チャート", kChartPlot, {kBarsX, kBarsY}},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -717,10 +710,10 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
     EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart is drawn";
     ASSERT_TRUE(user.Settle());
     const std::set<uintptr_t> withoutData = user.Shown();
-    ASSERT_TRUE(user.Click(chart, kind.dataAt.x, kind.dataAt.y));
+    ASSERT_TRUE(user.ClickControl(chart, kDataWindow));
     EXPECT_NE(user.Opened(withoutData, "データウィンドウ", nullptr, "data_window"), 0u) << "the data window opens";
     ASSERT_NO_FATAL_FAILURE(TheDataWindowListsTheBars(user, chart, display.xscreen, kind.barsAt));
-    ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kind.plot, kind.listAt, kind.treeAt));
+    ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kind.plot));
   }
 }
 

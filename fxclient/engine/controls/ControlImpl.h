@@ -271,6 +271,10 @@ class ControlNode {
   // belongs to: children and their children, but not the inside of a
   // nested gateway.
   ControlNode* FindInScope(const std::string& name);
+  // The control of this name in the scope of a gateway nested under this
+  // node (the controls of an imported screen file), each nested scope
+  // searched in the order of the children.
+  ControlNode* FindInNestedScopes(const std::string& name);
   virtual bool IsGateway() const { return false; }
 
   // ---- showing, enabling and scrolling (Scrolling.cpp) ----

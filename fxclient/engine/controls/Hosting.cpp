@@ -1145,4 +1145,16 @@ ControlNode* ControlNode::FindInScope(const std::string& name) {
   return nullptr;
 }
 
+ControlNode* ControlNode::FindInNestedScopes(const std::string& name) {
+  for (IUXSiteObject* s : container_.sites) {
+    CUXSiteObj* site = SiteOf(s);
+    ControlNode* node = site ? site->Node() : nullptr;
+    if (!node) continue;
+    ControlNode* found = node->IsGateway() ? node->FindInScope(name) : nullptr;
+    if (!found) found = node->FindInNestedScopes(name);
+    if (found) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace ux

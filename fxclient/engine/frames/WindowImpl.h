@@ -193,10 +193,18 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
       *result = static_cast<LRESULT>(cut.size());
     } else if (data.dwData == ux::kControlRectQuery) {
       const std::string name(static_cast<const char*>(data.lpData), data.cbData);
+      // The window's own scope first, then the files it imports.
       ux::ControlNode* found = name.empty() ? nullptr : this->FindInScope(name);
+      if (!found && !name.empty()) found = this->FindInNestedScopes(name);
       *result = found ? 1 : 0;
       if (found) {
-        const RECT r = found->HostRect();
+        // A nested screen draws in a window of its own: the rectangle is
+        // given in this window's coordinates, where a click reaches it.
+        RECT r = found->HostRect();
+        ux::ControlNode* container = found->Container();
+        HWND drawing = container ? container->HostWindow() : nullptr;
+        HWND asked = this->HostWindow();
+        if (drawing && asked && drawing != asked) MapWindowPoints(drawing, asked, reinterpret_cast<POINT*>(&r), 2);
         reply = std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
                 std::to_string(r.bottom);
       }

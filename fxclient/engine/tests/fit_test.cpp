@@ -4,6 +4,7 @@
 // gives the screen file's layout back; a fixed table column widens for its
 // cells and a grid's rows keep under its header; what cannot widen is told
 // by the cut-text question the window answers.
+#include <string>
 #include <vector>
 
 #include "ControlScreens.h"
@@ -150,6 +151,42 @@ TEST_F(Fit, AGridsRowsKeepTheirColumnsUnderTheWidenedHeader) {
     EXPECT_EQ(rowRate.left, headRate.left) << "the row's next column starts under the header's";
     EXPECT_EQ(rowRate.right - rowRate.left, 80) << "a column whose header fits keeps its width";
     EXPECT_EQ(rowPair.top, headPair.bottom) << "the first row lies right under the header";
+  }
+}
+
+// The window tells where a named control lies: one of its own scope, or
+// else one of a screen nested in it (an imported file's), a name of its
+// own scope taking precedence.
+TEST_F(Fit, TheWindowTellsWhereItsOwnAndItsNestedScreensControlsLie) {
+  ASSERT_NE(Open("nested", R"xml(<dialog frame-size="0" width="600" height="200">
+    <cell name="both" left="0" top="0" width="40" height="20"/>
+    <cell name="box" left="20" top="30" width="400" height="100">
+      <export name="tools" left="80" top="20" width="200" height="40">
+        <button name="inside" left="10" top="5" width="60" height="20" text="A"/>
+        <button name="both" left="80" top="5" width="60" height="20" text="B"/>
+      </export>
+    </cell>
+    </dialog>)xml"),
+            nullptr);
+  HWND window = uxtest::HostOf(dialog_);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* name;
+    LRESULT found;
+    const char* rect;
+  } cases[] = {
+      {"inside", 1, "110 55 170 75"}, {"both", 1, "0 0 40 20"}, {"tools", 1, "100 50 300 90"},
+      {"nosuch", 0, ""},           {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    const COPYDATASTRUCT where{ux::kControlRectQuery, static_cast<DWORD>(name.size()), const_cast<char*>(name.data())};
+    LRESULT result = -1;
+    bool replied = false;
+    std::vector<unsigned char> reply;
+    ASSERT_TRUE(platform::SendCopyDataForReply(window, 0, where, 60000, &result, &replied, &reply)) << name;
+    EXPECT_EQ(result, c.found) << name;
+    EXPECT_EQ(std::string(reply.begin(), reply.end()), c.rect) << name;
   }
 }
 

@@ -20,10 +20,12 @@ namespace ux {
 // skin, and the number of those lines as the result. The test programs
 // that run the client from outside ask it of every screen they open.
 inline constexpr ULONG_PTR kCutTextsQuery = 0x43555453;
-// The other question: the bytes sent name a control in the window's scope;
-// the answer is its rectangle in the client coordinates of the window that
-// draws it, "left top right bottom", and 1 (0 and no bytes for no such
-// control). The tests click a control where its layout put it.
+// The other question: the bytes sent name a control in the window's scope,
+// or else in the scope of a screen file it imports (the first in the
+// order of the window's controls); the answer is its rectangle in the
+// client coordinates of the window that draws it, "left top right bottom",
+// and 1 (0 and no bytes for no such control). The tests click a control
+// where its layout put it.
 inline constexpr ULONG_PTR kControlRectQuery = 0x52454354;
 }  // namespace ux
 
