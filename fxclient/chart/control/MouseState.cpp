@@ -7,6 +7,7 @@
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "Markers.h"
+#include "SFService.h"
 #include "platform/window.h"
 
 namespace {
@@ -137,6 +138,15 @@ void CState::Cursor(int number) {
   if (m_pGate) m_pGate->SetCursorKind(3, number);
 }
 
+void CState::FillEvent(_ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const {
+  event.pWnd = m_pGate;
+  event.pObj = obj;
+  event.nKind = kind;
+  event.x = x;
+  event.y = y;
+  event.nKeyFlags = static_cast<int>(flags);
+}
+
 int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result, bool moving) {
   CSelParam hit;
   if (BorderDown(layout, x, y, &hit, &result)) return 1;
@@ -157,12 +167,7 @@ int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result,
       CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
       if (moving && obj) {
         _ST_OBJ_EVENT event;
-        event.pWnd = m_pGate;
-        event.pObj = obj;
-        event.nKind = 0;
-        event.x = x;
-        event.y = y;
-        event.nKeyFlags = static_cast<int>(flags);
+        FillEvent(event, obj, 0, flags, x, y);
         obj->EventLBtnDn(m_pGate, &event);
       }
       CaptureFor(obj);
@@ -187,12 +192,7 @@ int CState::RightPressMenu(CCtrlLayout* layout, CSelParam& hit, UINT flags, int 
   }
   if (m_pGate) m_pGate->RequestRedraw(0);
   _ST_OBJ_EVENT event;
-  event.pWnd = m_pGate;
-  event.pObj = obj;
-  event.nKind = 3;
-  event.x = x;
-  event.y = y;
-  event.nKeyFlags = static_cast<int>(flags);
+  FillEvent(event, obj, 3, flags, x, y);
   const int taken = obj->EventRBtnDn(m_pGate, &event);
   if (taken != 1 && sys && sys->useObjmenu) layout->ShowObjMenu(x, y, &hit);
   // The menu may have deleted the object: only the selection tells.
@@ -218,6 +218,51 @@ int CStateNormal::OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   const int shown = RightPressMenu(layout, hit, flags, x, y);
   if (shown == 1) return MakeResult(next, 0);
   if (shown == 0) return MakeResult(0, 0);
+  return result;
+}
+
+int CStateNormal::OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnLBtnDblClk(layout, flags, x, y);
+  CSelParam hit;
+  if (!layout || !m_pGate || BorderHover(layout, x, y, &hit)) return base;
+  const _ST_CFG_SYSTEM* sys = SysOf(m_pGate);
+  CCtrlCfg* cfg = m_pGate->GetCtrlCfg();
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys ? sys->useHittestReset : 0);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
+  int result = base;
+  switch (code) {
+    case 0:
+      return MakeResult(m_nState, -1);
+    case 1:
+      result = MakeResult(next, 0);
+      break;
+    case 2:
+      result = MakeResult(m_nState, -1);
+      break;
+    case 3:
+    case 4:
+      if (!obj || !cfg) return base;
+      if (!cfg->m_bObjProp) {
+        obj->SetDrawStatus(4);
+        return MakeResult(next, 0);
+      }
+      {
+        _ST_OBJ_EVENT event;
+        FillEvent(event, obj, 0, flags, x, y);
+        if (obj->EventDblClk(m_pGate, &event) == 0) obj->SetDrawStatus(0);
+      }
+      layout->ClearSelEx(0);
+      return base;
+    default:
+      return base;
+  }
+  if (obj || !cfg) return result;
+  // No object under the point: the chart's own settings.
+  if ((flags & MK_CONTROL) && (flags & MK_SHIFT) && sys && sys->showData)
+    kvc::ShowDataWnd(m_pGate, sys->selfPopupDraw);
+  else if (cfg->m_bChartProp && SF_ShowConfig(m_pGate, cfg) == 0)
+    m_pGate->SettingsChanged(1);
   return result;
 }
 

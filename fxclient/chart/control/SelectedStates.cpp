@@ -152,15 +152,6 @@ int CCtrlLayout::DeleteObj(CDrawObj* obj) {
 
 // ---- CStateObject
 
-void CStateObject::FillEvent(_ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const {
-  event.pWnd = m_pGate;
-  event.pObj = obj;
-  event.nKind = kind;
-  event.x = x;
-  event.y = y;
-  event.nKeyFlags = static_cast<int>(flags);
-}
-
 void CStateObject::BorderCursor(CCtrlLayout* layout, int x, int y) {
   CSelParam hit;
   Cursor(CanResizePanel() && BorderHover(layout, x, y, &hit) ? 9 : -1);

@@ -74,6 +74,8 @@ class CState {
   int m_nPrevState = 0;
 
  protected:
+  // The record handed to the object's own event operations.
+  void FillEvent(struct _ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const;
   void Capture();
   void Release();
   // SetCursorKind (3, number) of the window.
@@ -91,6 +93,9 @@ class CStateNormal : public CState {
   int OnTimer(CCtrlLayout* layout, UINT_PTR id) override;
   // The object's own event and menu, the axis or the chart menu.
   int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // On an object its properties (or its highlight); elsewhere the chart's
+  // configuration, or with Ctrl and Shift held the data window.
+  int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int CanSwapPanel() const;
   // One drag-scroll step to (x, y) against the anchor.
   void DragStep(CCtrlLayout* layout, int x, int y);
@@ -166,8 +171,6 @@ class CStateObject : public CState {
   int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
 
  protected:
-  // The record handed to the object's own event operations.
-  void FillEvent(struct _ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const;
   // The border cursor when panels may be resized and the point is on a
   // border, else the arrow.
   void BorderCursor(CCtrlLayout* layout, int x, int y);

@@ -1,17 +1,20 @@
 // The price data dropped with the mouse: with share on a drop on another
 // panel asks the property module with the target panel, a drop outside
 // every panel is refused with its message; and a double click on a
-// selected line study opens its properties.
+// selected line study opens its properties, one on the empty chart its
+// configuration.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ControlFixture.h"
 #include "CtrlCfg.h"
+#include "DataWnd.h"
 #include "LineStudy.h"
 #include "MouseState.h"
 #include "SFService.h"
@@ -51,16 +54,26 @@ class Drop : public kvctest::ControlTest {
     ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 2);
   }
   CRect Chart(int i = 0) const { return Layout()->GetPanel(i)->GetChart()->m_rcChart; }
-  // A point on the bars of the price data.
-  CPoint OnBars() {
+  // The first point down the chart's middle column whose hit word and hit
+  // record `wanted` accepts; (-1, -1) for none.
+  CPoint PointWhere(const std::function<bool(int code, int next, const CSelParam& hit)>& wanted) {
     for (int dy = 0; dy < Chart().Height(); dy += 2) {
       const CPoint at(Chart().left + Chart().Width() / 2, Chart().top + dy);
       CSelParam hit;
       const int word = Layout()->HitTestMove(at, &hit, 0, 1);
+      const bool found = wanted((word >> 16) & 0xFFFF, word & 0xFFFF, hit);
       Layout()->ClearSel(0);
-      if (((word >> 16) & 0xFFFF) == 4 && (word & 0xFFFF) == 3) return at;
+      if (found) return at;
     }
     return CPoint(-1, -1);
+  }
+  // A point on the bars of the price data.
+  CPoint OnBars() {
+    return PointWhere([](int code, int next, const CSelParam&) { return code == 4 && next == 3; });
+  }
+  // A point of the chart where no object lies: the empty plot above the bars.
+  CPoint OffBars() {
+    return PointWhere([](int code, int, const CSelParam& hit) { return (code == 1 || code == 2) && !hit.pSubUnit; });
   }
   void Press(CPoint p) { QTest::mousePress(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y)); }
   void Release(CPoint p) { QTest::mouseRelease(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y)); }
@@ -149,6 +162,41 @@ TEST_F(Drop, ADoubleClickOnASelectedStudyOpensItsProperties) {
     EXPECT_NE(::GetCapture(), gate->m_hWnd) << c.name;
   }
   EXPECT_EQ(Layout()->m_sel.pSubUnit, nullptr);
+}
+
+// A double click where no object lies opens the chart's configuration
+// (when the settings allow it), or with Ctrl and Shift held the data
+// window; a press and release before it only scroll.
+TEST_F(Drop, ADoubleClickOnTheEmptyChartOpensItsConfiguration) {
+  const CPoint on = OffBars();
+  ASSERT_GE(on.x, 0) << "an empty place of the chart";
+  const struct {
+    const char* name;
+    int chartprop, showData;
+    WPARAM keys;
+    const char* calls;
+    bool dataWindow;
+  } cases[] = {
+      {"configuration allowed", 1, 0, MK_LBUTTON, "RunConfig;", false},
+      {"configuration not allowed", 0, 0, MK_LBUTTON, "", false},
+      {"Ctrl and Shift without the data window", 1, 0, MK_LBUTTON | MK_CONTROL | MK_SHIFT, "RunConfig;", false},
+      {"Ctrl and Shift with the data window", 1, 1, MK_LBUTTON | MK_CONTROL | MK_SHIFT, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate->GetCtrlCfg()->m_bChartProp = c.chartprop;
+    gate->GetCtrlCfg()->m_sys.showData = c.showData;
+    module.Taken();
+    Press(on);
+    Release(on);
+    gate->SendMessage(WM_LBUTTONDBLCLK, c.keys, MAKELPARAM(on.x, on.y));
+    Release(on);
+    EXPECT_EQ(module.Taken(), c.calls);
+    EXPECT_EQ(kvc::DataWnd() != nullptr, c.dataWindow);
+    EXPECT_EQ(gate->GetToolState(), 0);
+    EXPECT_NE(::GetCapture(), gate->m_hWnd);
+    kvc::HideDataWnd(gate);
+  }
 }
 
 }  // namespace
