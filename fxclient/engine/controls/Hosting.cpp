@@ -905,6 +905,9 @@ void ControlNode::FitChildrenToText() {
     RECT designed;  // the screen file's, in the inner rectangle
     SIZE grow, shift;
     bool anchoredX, anchoredY;
+    // Stretched to the container's right (bottom) edge: it follows the
+    // container there and asks it for no room of its own.
+    bool stretchedX, stretchedY;
   };
   std::vector<Placed> placed;
   // What this control's own site added is not room the screen file gave.
@@ -935,7 +938,7 @@ void ControlNode::FitChildrenToText() {
       placed.push_back(Placed{site,
                               RECT{left, top, left + Width(r) - site->fitGrow.cx, top + Height(r) - site->fitGrow.cy},
                               SIZE{growsX ? node->fitWant_.cx : 0, growsY ? node->fitWant_.cy : 0}, SIZE{0, 0},
-                              anchoredX, anchoredY});
+                              anchoredX, anchoredY, (style & NCS_EXTRIGHT) != 0, (style & NCS_EXTBOTTOM) != 0});
     }
   }
   // Each control moves along by the growth of those left of it on its
@@ -952,10 +955,14 @@ void ControlNode::FitChildrenToText() {
   }
   RECT designedEdge{0, 0, 0, 0}, newEdge{0, 0, 0, 0};
   for (const Placed& p : placed) {
-    designedEdge.right = std::max(designedEdge.right, p.designed.right);
-    designedEdge.bottom = std::max(designedEdge.bottom, p.designed.bottom);
-    newEdge.right = std::max(newEdge.right, p.designed.right + p.shift.cx + p.grow.cx);
-    newEdge.bottom = std::max(newEdge.bottom, p.designed.bottom + p.shift.cy + p.grow.cy);
+    if (!p.stretchedX) {
+      designedEdge.right = std::max(designedEdge.right, p.designed.right);
+      newEdge.right = std::max(newEdge.right, p.designed.right + p.shift.cx + p.grow.cx);
+    }
+    if (!p.stretchedY) {
+      designedEdge.bottom = std::max(designedEdge.bottom, p.designed.bottom);
+      newEdge.bottom = std::max(newEdge.bottom, p.designed.bottom + p.shift.cy + p.grow.cy);
+    }
     CUXSiteObj* site = p.site;
     if (p.shift.cx == site->fitShift.cx && p.shift.cy == site->fitShift.cy && p.grow.cx == site->fitGrow.cx &&
         p.grow.cy == site->fitGrow.cy)

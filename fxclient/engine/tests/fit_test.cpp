@@ -124,6 +124,28 @@ TEST_F(Fit, AFixedTableColumnWidensForItsCellAndTheWindowTellsWhatStaysCut) {
 }
 
 
+// A control stretched to its container's right edge follows the container
+// as a text widens it, and asks it for no room of its own: a second fit at
+// the same font (a new skin) keeps the container as wide.
+TEST_F(Fit, AControlStretchedToTheEdgeSpansTheWidenedContainer) {
+  ASSERT_NE(Open("stretch", R"xml(<dialog frame-size="0" width="600" height="200">
+    <cell name="column" left="0" top="0" width="40" height="44">
+      <radio name="wide" left="0" top="0" width="40" height="20" text="スタンダード"/>
+      <button name="spanning" left="0" top="22" width="40" height="20" text="▲" style="NCS_EXTRIGHT"/>
+    </cell>
+    </dialog>)xml"),
+            nullptr);
+  for (const LONG step : {0, 4, 4, 0, 0}) {
+    SCOPED_TRACE(step);
+    Grow(step);
+    const RECT wide = At("wide"), spanning = At("spanning"), column = At("column");
+    EXPECT_GT(wide.right - wide.left, 40) << "the text widened its radio";
+    EXPECT_EQ(column.right, wide.right) << "the column holds it";
+    EXPECT_EQ(spanning.left, column.left);
+    EXPECT_EQ(spanning.right, column.right) << "the stretched button spans the column";
+  }
+}
+
 // A grid's rows are made from its body template after the header has
 // fitted its texts: their columns stay under the header's, however far a
 // header text widened its column, at each font size.
