@@ -568,11 +568,17 @@ void CWebBrowser2::SetServerPageMode(BOOL on) {
 void CWebBrowser2::SetDefaultColors(COLORREF background, COLORREF text) {
   QN_BROWSER_OR();
   const auto css = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
-  c->page->setBackgroundColor(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
   // Placed first in the head and of no weight (:where), so that any rule of
   // the page's own wins; it runs in the application's world, which pages
   // without scripts keep.
-  const QString rule = QString(":where(html){background-color:%1;color:%2}").arg(css(background), css(text));
+  // On a dark background the page's bars are dark too and its links take
+  // light blues, readable there where the usual dark blue is not.
+  const QColor ground(GetRValue(background), GetGValue(background), GetBValue(background));
+  const bool dark = ground.lightness() < 128;
+  QString rule = QString(":where(html){background-color:%1;color:%2;color-scheme:%3}")
+                     .arg(css(background), css(text), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  if (dark) rule += QStringLiteral(":where(a:link){color:#8ab4f8}:where(a:visited){color:#c58af9}");
+  c->page->setBackgroundColor(ground);
   const QString code = QString(
                            "(function(){var s=document.getElementById('qn-default-colors');"
                            "if(!s){s=document.createElement('style');s.id='qn-default-colors';"

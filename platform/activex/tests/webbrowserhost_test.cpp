@@ -331,6 +331,16 @@ TEST_F(HostedBrowser, TheContainersColoursReachOnlyPagesWithoutTheirOwn) {
       << RunInPage(colours);
   EXPECT_EQ(RunInPage(colours), "rgba(0, 0, 0, 0)|rgb(44, 46, 52)|rgb(228, 230, 236)")
       << "a page without colours of its own takes the container's";
+  // A link of such a page is readable on the dark background, and the
+  // page's bars are the dark ones.
+  ASSERT_TRUE(Show("<html><body><a id=\"l\" href=\"#x\">関連記事</a></body></html>"));
+  const char* link = "getComputedStyle(document.getElementById('l')).color+'|'+"
+                     "getComputedStyle(document.documentElement).colorScheme";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RunInPage(link) == "rgb(138, 180, 248)|dark"; }, kPageWait))
+      << RunInPage(link);
+  ASSERT_TRUE(Show("<html><head><style>a{color:#123456}</style></head><body><a id=\"l\" href=\"#x\">own</a></body></html>"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RunInPage(link) == "rgb(18, 52, 86)|dark"; }, kPageWait))
+      << "a page's own link colour wins: " << RunInPage(link);
   ASSERT_TRUE(Show("<html><head><style>html{background:#fff}body{color:#123456}</style></head><body>own</body></html>"));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return RunInPage(colours) == "rgba(0, 0, 0, 0)|rgb(255, 255, 255)|rgb(18, 52, 86)"; }, kPageWait))
