@@ -612,6 +612,31 @@ void PressKeys(FxSession& user, const std::vector<std::string>& keys) {
 // dialog, its 削除 asks 削除してもよろしいですか？, answered いいえ: the
 // bands stay. The menus are pop-ups of the toolkit, led by the X keyboard:
 // on the X screen only.
+// A double click on an empty place of the plot opens the chart's settings
+// dialog, every text of it in Japanese from the installed message file.
+TEST_P(FxUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the empty place is found in the X screen's picture";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_settings_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart");
+  const POINT empty = EmptyPlotPlace(user.LastPicture(), kChartPlot);
+  ASSERT_GE(empty.x, 0) << "an empty place of the plot";
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.DoubleClick(chart, empty.x, empty.y));
+  const uintptr_t dialog = user.NewWindow(before, nullptr);
+  ASSERT_NE(dialog, 0u) << "the settings dialog opens";
+  EXPECT_EQ(TitleOf(dialog), "チャートの設定");
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_settings");
+  ASSERT_TRUE(user.Close(dialog, "chart_settings"));
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {}));
+}
+
 TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";

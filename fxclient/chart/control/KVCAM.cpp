@@ -61,10 +61,15 @@ Result CallEntry(void* module, const std::string& name, Result failure, Args... 
 }
 
 // Replaces a held module by the one of that name (an empty name keeps it).
+// The new one is loaded before the old one goes: naming the held module
+// again (each chart reads the same settings, the configuration dialog's
+// sample chart too) must not unload it, its dialog may be running and would
+// come back with its state reset.
 void LoadNamed(void*& module, const char* name) {
   if (!name || !*name) return;
+  void* next = platform::LoadModule(name);
   platform::FreeModule(module);
-  module = platform::LoadModule(name);
+  module = next;
 }
 
 struct NamedColour {

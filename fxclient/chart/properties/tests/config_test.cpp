@@ -117,6 +117,26 @@ TEST_F(KvpConfigDialog, FiveTabsAndTheSaveBoxOnlyWithUserStyles) {
   }
 }
 
+// Every text of the dialog comes from the message file, the ones made
+// while the dialog is being created (after the sample chart) as well.
+TEST_F(KvpConfigDialog, ItsTextsComeFromTheMessageFile) {
+  base.Write("sys/Message.crt",
+             "<MESSAGE>\n<C-14000 disp=\"Settings\"/>\n<P-10136 disp=\"Yes\"/>\n<P-10137 disp=\"No\"/>\n</MESSAGE>\n");
+  ASSERT_TRUE(SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1));
+  std::string ok, cancel;
+  RunDialog([&](CChartDlg& dlg, CInnerWnd&) {
+    CString text;
+    if (CWnd* b = dlg.GetDlgItem(CDynamicDlg::kOK)) b->GetWindowText(text);
+    ok = text.GetString();
+    if (CWnd* b = dlg.GetDlgItem(CDynamicDlg::kCancel)) b->GetWindowText(text);
+    cancel = text.GetString();
+    Click(&dlg, CDynamicDlg::kCancel);
+  });
+  EXPECT_EQ(title, "Settings");
+  EXPECT_EQ(ok, "Yes");
+  EXPECT_EQ(cancel, "No");
+}
+
 TEST_F(KvpConfigDialog, NoSettingsNoDialog) {
   kvptest::AnswerDialogs([](CDynamicDlg& dlg, CInnerWnd&) { Click(&dlg, CDynamicDlg::kOK); }, shown, title);
   EXPECT_EQ(::RunConfig(gate, nullptr), -1);

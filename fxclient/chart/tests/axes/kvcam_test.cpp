@@ -278,4 +278,20 @@ TEST(ModuleManager, PropertyModuleEntryPoints) {
   EXPECT_EQ(none.GetPropModule(), nullptr) << "names resolve in the program folder only";
 }
 
+// Each chart names the property module in its settings, the configuration
+// dialog's sample chart too while that module's dialog runs: naming the
+// held module again keeps it loaded with its state.
+TEST(ModuleManager, NamingTheHeldPropertyModuleAgainKeepsIt) {
+  platform::SetModuleFolder(QN_BIN_DIR);
+  CKVCAM am;
+  am.SetPropInfo("KvcTestModule.dll", "");
+  ASSERT_NE(am.GetPropModule(), nullptr);
+  auto set = reinterpret_cast<kvctest::SetAnswer>(platform::FindExport(am.GetPropModule(), "KvcTestSetAnswer"));
+  ASSERT_NE(set, nullptr);
+  set(5, 0);
+  am.SetPropInfo("KvcTestModule.dll", "");
+  EXPECT_EQ(am.ShowConfig(nullptr, nullptr), 5) << "the module was not unloaded and loaded afresh";
+  reinterpret_cast<kvctest::SetAnswer>(platform::FindExport(am.GetPropModule(), "KvcTestSetAnswer"))(0, 0);
+}
+
 }  // namespace
