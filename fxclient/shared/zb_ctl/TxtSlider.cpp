@@ -406,13 +406,13 @@ void SetTickerGDI(IUXControl* control, CTxtSlider* ticker) {
   if (!control || !ticker) return;
   st_gdi_state* state = CurrentState(control);
   if (!state) return;
+  // The font goes first: each colour redraws the strip at once, and after a
+  // font size change the font the strip held has been deleted.
+  if (state->content) ticker->SetTextFont(state->content->font);
   if (state->background && state->background->fill) {
     if (const st_gdi_flat* flat = state->background->fill->AsFlat()) ticker->SetBGColor(flat->color);
   }
-  if (state->content) {
-    ticker->SetTextFont(state->content->font);
-    ticker->SetTextColor(state->content->color);
-  }
+  if (state->content) ticker->SetTextColor(state->content->color);
 }
 
 // ---- the message cell's handlers ----
