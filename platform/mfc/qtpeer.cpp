@@ -252,7 +252,14 @@ WidgetPeer::~WidgetPeer() = default;
 void WidgetPeer::PeerMove(const RECT& r) {
   if (!widget) return;
   applying = true;
-  widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  // A top-level window's place is noted as its frame's (SyncGeometry), a
+  // window manager's frame around it included; placing the widget there
+  // would put its client where the frame was. A window that stays where
+  // it stands is only sized.
+  if (widget->isWindow() && widget->isVisible() && widget->pos() == QPoint(r.left, r.top))
+    widget->resize(r.right - r.left, r.bottom - r.top);
+  else
+    widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
   applying = false;
   invalid = QRegion(0, 0, r.right - r.left, r.bottom - r.top);
 }

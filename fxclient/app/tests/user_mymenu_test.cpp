@@ -189,6 +189,62 @@ TEST_P(FxUserPath, MyMenuTakesTheScreenDraggedOntoItAndLetsTheTrashCanTakeTheBut
   EXPECT_EQ(kept.find("GP01_00_FILE"), std::string::npos) << "no button is kept";
 }
 
+// My Menu floating in single-window mode grows with the large font as it
+// does docked: its group buttons, add and trash buttons and arrows show
+// whole in its own window, and the small font gives the window its size
+// back. Under a window manager the floating window is framed and placed
+// by it, so this runs on the desktop too.
+TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("mymenu_float_font_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const uintptr_t bar = FloatMyMenu(user);
+  ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
+  user.Picture("mymenu_float_small");
+  const auto everyTextWhole = [&](const std::string& look) {
+    for (uintptr_t window : {frame, bar})
+      for (const std::string& cut : user.CutTexts(window)) ADD_FAILURE() << look << ": " << cut;
+  };
+  everyTextWhole("the small font");
+  // Where the floating window stands on the X screen and how wide it is.
+  const auto onScreen = [&] {
+    qntest::XWindows::Window shown;
+    if (display.xscreen) shown = user.Desktop().Describe(user.OnDesktopTitled("マイメニュー"));
+    return shown;
+  };
+  const qntest::XWindows::Window small = onScreen();
+  const POINT tenSmall = user.Middle(bar, "gp_10"), downSmall = user.Middle(bar, "btn_Dn");
+  ASSERT_GE(tenSmall.x, 0) << "the floating window answers for its bar";
+  ASSERT_TRUE(user.ClickControl(frame, "rdoFntB"));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("mymenu_float_big")) << "the large font";
+  everyTextWhole("the large font");
+  EXPECT_GT(user.Middle(bar, "gp_10").x, tenSmall.x) << "the group buttons widened";
+  const qntest::XWindows::Window big = onScreen();
+  if (display.xscreen) {
+    EXPECT_GT(big.width, small.width) << "the window widened with its bar";
+    EXPECT_EQ(big.x, small.x) << "and kept its place";
+    EXPECT_EQ(big.y, small.y);
+  }
+  ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("mymenu_float_small_again")) << "the small font";
+  everyTextWhole("the small font again");
+  EXPECT_EQ(user.Middle(bar, "gp_10").x, tenSmall.x) << "the group buttons came back";
+  EXPECT_EQ(user.Middle(bar, "btn_Dn").x, downSmall.x) << "the arrows came back";
+  if (display.xscreen) {
+    const qntest::XWindows::Window again = onScreen();
+    EXPECT_EQ(again.width, small.width) << "the window came back to its size";
+    EXPECT_EQ(again.x, small.x);
+    EXPECT_EQ(again.y, small.y);
+  }
+  ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // Each edition's order list (the plain one, the OTC broker's, the VMOTC
 // broker's, each asking its own list) carries the My Menu handle at the
 // right end of its caption: dragged onto the floating bar it adds that

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "DockPlace.h"
+#include "SiteObj.h"
 #include "platform/mfc/cursor.h"
 #include "zb_eng/IUXMngFrame.h"
 
@@ -322,6 +323,7 @@ void CUXDockBar::AttachOnCreate() {
       }
     }
     frame->Release();
+    FitFloating();
     return;
   }
   IUXDockPlace* place = nullptr;
@@ -348,6 +350,31 @@ void CUXDockBar::AttachOnCreate() {
   }
   place->AddDockBar(this, at.x, at.y, 1);
   place->Release();
+}
+
+HRESULT CUXDockBar::OnSysNotify(LONG nflag, LONG wp, LONG lp) {
+  const HRESULT hr = Base::OnSysNotify(nflag, wp, lp);
+  if (nflag == 101) FitFloating();
+  return hr;
+}
+
+// Docked, the bar's place gives it the room its texts ask across its rows
+// (and notes it in the bar's site); floating, the bar takes it itself: its
+// window grows by what the texts ask beyond what the fit gave it before,
+// or gives back what a smaller font no longer asks, and its frame goes
+// around it again.
+void CUXDockBar::FitFloating() {
+  HWND own = OwnWindow();
+  auto* site = static_cast<CUXSiteObj*>(Site());
+  if (!own || place_ || !(dockStyle_ & DBS_FLOATING) || !site) return;
+  const SIZE want = FitWant();
+  const SIZE by{want.cx - site->fitGrow.cx, want.cy - site->fitGrow.cy};
+  if (by.cx == 0 && by.cy == 0) return;
+  site->fitGrow = want;
+  RECT client{};
+  GetClientRect(own, &client);
+  ux::MoveBar(this, 0, 0, client.right + by.cx, client.bottom + by.cy, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessage(GetParent(own), UXM_BARSIZED, 0, 0);
 }
 
 void CUXDockBar::CaptureDockState() {

@@ -44,6 +44,9 @@ class CUXDockBar : public CUXWindowImpl<IUXDockBar>, public ux::WindowedControl 
   // Its text is the title of its floating frame; docked, its content
   // covers it: it asks no room of its own.
   bool MeasureText(ux::TextFit*) override { return false; }
+  // A new font size (101) fits the bar's texts again: floating, the bar
+  // grows (shrinks) by what they ask and its frame goes around it.
+  HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override;
 
   // The persisted docking state, recorded before the content is saved.
   void ExchangeProperties(ux::PropertyExchange& x) override;
@@ -76,6 +79,7 @@ class CUXDockBar : public CUXWindowImpl<IUXDockBar>, public ux::WindowedControl 
   void StartDrag(LONG ox, LONG oy);
   void DragMove();
   void AttachOnCreate();
+  void FitFloating();
   void CaptureDockState();
 
   SHORT align_ = DOCK_HORI;

@@ -97,12 +97,32 @@ IUXDockPlace* FindDockPlaceAt(LONG x, LONG y) {
   return nullptr;
 }
 
-void FloatBarIn(HWND window, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized) {
-  HWND barWindow = ControlWindow(bar);
-  if (!window || !bar || !barWindow) return;
+namespace {
+
+// The outer size of the frame `window` whose client area holds the bar's
+// window whole.
+SIZE FrameSizeAround(HWND window, HWND barWindow) {
   RECT outer{}, inner{}, barClient{};
   GetWindowRect(window, &outer);
   GetClientRect(window, &inner);
+  GetClientRect(barWindow, &barClient);
+  return SIZE{Width(outer) - inner.right + barClient.right, Height(outer) - inner.bottom + barClient.bottom};
+}
+
+}  // namespace
+
+void FitFrameToBar(HWND window, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized) {
+  HWND barWindow = ControlWindow(bar);
+  if (!window || !barWindow || GetParent(barWindow) != window) return;
+  const SIZE size = FrameSizeAround(window, barWindow);
+  if (sized) sized(size.cx, size.cy);
+  SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FloatBarIn(HWND window, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized) {
+  HWND barWindow = ControlWindow(bar);
+  if (!window || !bar || !barWindow) return;
+  RECT barClient{};
   SetParent(barWindow, window);
   GetClientRect(barWindow, &barClient);
   RECT clip{0, 0, barClient.right, barClient.bottom};
@@ -116,10 +136,9 @@ void FloatBarIn(HWND window, IUXDockBar* bar, const std::function<void(LONG widt
   GetWindowTextA(barWindow, text, sizeof text);
   SetWindowTextA(window, text);
   PostMessage(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
-  const LONG width = Width(outer) - inner.right + barClient.right;
-  const LONG height = Height(outer) - inner.bottom + barClient.bottom;
-  if (sized) sized(width, height);
-  SetWindowPos(window, nullptr, cursor.x - ox, cursor.y - oy, width, height, SWP_SHOWWINDOW | SWP_NOZORDER);
+  const SIZE size = FrameSizeAround(window, barWindow);
+  if (sized) sized(size.cx, size.cy);
+  SetWindowPos(window, nullptr, cursor.x - ox, cursor.y - oy, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOZORDER);
   LONG style = 0;
   bar->get_DockbarStyle(&style);
   bar->put_DockbarStyle(style | DBS_FLOATING);

@@ -38,6 +38,10 @@ IUXDockPlace* FindDockPlaceAt(LONG x, LONG y);
 // the cursor that takes the bar docks it there and the frame hides; true
 // when the bar left the frame.
 void FloatBarIn(HWND frame, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized);
+// The frame that holds the bar floating sized around it again where it
+// stands (after the bar's window changed its size); `sized` is told the
+// new outer size first.
+void FitFrameToBar(HWND frame, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized);
 bool DockFloatingBar(HWND frame, IUXDockBar* bar);
 
 // The bar a frame holds floating, without a reference: it counts only

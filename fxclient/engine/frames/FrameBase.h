@@ -156,12 +156,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   HRESULT SetDockBar(LONG, IUXDockBar* pbar) override {
     HWND window = OwnWindow();
     if (!window || !pbar || !ux::ControlWindow(pbar)) return S_OK;
-    ux::FloatBarIn(window, pbar, [&](LONG width, LONG height) {
-      // A frame that may not be sized by the user keeps the bar's size.
-      if (!FitsDockBar() || (this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) return;
-      limits_[0] = limits_[2] = width;
-      limits_[1] = limits_[3] = height;
-    });
+    ux::FloatBarIn(window, pbar, [&](LONG width, LONG height) { TakeBarSize(width, height); });
     dockBar_.Set(pbar);
     return S_OK;
   }
@@ -514,6 +509,13 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
         this->AnimationTick();
         *result = 0;
         return true;
+      case UXM_BARSIZED:
+        // The floating bar's window changed its size (its texts at a new
+        // font): the frame goes around it again where it stands.
+        if (IUXDockBar* bar = dockBar_.In(hwnd))
+          ux::FitFrameToBar(hwnd, bar, [&](LONG width, LONG height) { TakeBarSize(width, height); });
+        *result = 0;
+        return true;
       case WM_GETMINMAXINFO: {
         // Limits of -1 leave the system's own.
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -620,6 +622,16 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   bool toolFrame_ = false;
   bool activeLook_ = false;
   ux::FloatingBar dockBar_;  // the bar floating in this frame
+
+  // The layout questions reach the bar floating in the frame.
+  ux::ControlNode* HeldTree() override { return ux::NodeOf(dockBar_.In(OwnWindow())); }
+  // The frame's new outer size around its floating bar: a frame that may
+  // not be sized by the user keeps the bar's size.
+  void TakeBarSize(LONG width, LONG height) {
+    if (!FitsDockBar() || (this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) return;
+    limits_[0] = limits_[2] = width;
+    limits_[1] = limits_[3] = height;
+  }
 
   // The window's reference on the frame, given back once.
   void GiveBackWindowRef() {

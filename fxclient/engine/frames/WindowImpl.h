@@ -182,20 +182,29 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     return this->ProcessWindowlessMessage(hwnd, msg, wParam, lParam, result);
   }
 
+  // A control tree shown in this window that is not one of its children
+  // (a frame's floating dock bar, a control of another screen): the
+  // layout questions reach it too.
+  virtual ux::ControlNode* HeldTree() { return nullptr; }
+
   // The layout questions of IUXWindow.h (ux::kCutTextsQuery,
   // ux::kControlRectQuery): true when `data` asked one, answered.
   bool AnswerLayoutQuery(const COPYDATASTRUCT& data, LRESULT* result) {
     std::string reply;
+    ux::ControlNode* held = HeldTree();
     if (data.dwData == ux::kCutTextsQuery) {
       std::vector<std::string> cut;
       this->CollectCutTexts("window", cut);
+      if (held) held->CollectCutTexts("held", cut);
       for (const std::string& line : cut) reply += line + "\n";
       *result = static_cast<LRESULT>(cut.size());
     } else if (data.dwData == ux::kControlRectQuery) {
       const std::string name(static_cast<const char*>(data.lpData), data.cbData);
-      // The window's own scope first, then the files it imports.
+      // The window's own scope first, then the files it imports, then
+      // what it holds.
       ux::ControlNode* found = name.empty() ? nullptr : this->FindInScope(name);
       if (!found && !name.empty()) found = this->FindInNestedScopes(name);
+      if (!found && !name.empty() && held) found = held->FindInNestedScopes(name);
       *result = found ? 1 : 0;
       if (found) {
         // A nested screen draws in a window of its own: the rectangle is

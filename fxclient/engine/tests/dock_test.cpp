@@ -166,6 +166,16 @@ class Docking : public ::testing::Test {
     SysFreeString(path);
     return object;
   }
+  // The main frame whose upright place holds the bar of group buttons,
+  // and the style manager that changes the font size.
+  void OpenGrowMain(CUXDockPlace** side, CUXDockBar** groups, IUXMngGDI** gdi) {
+    ASSERT_NE(OpenMain("scr\\growmain.zsx"), nullptr);
+    *side = Place("side");
+    *groups = Bar("groups");
+    ASSERT_TRUE(*side && *groups);
+    *gdi = ux::GdiManager();
+    ASSERT_NE(*gdi, nullptr);
+  }
   CUXWndMFrm* OpenMain(const char* file = "scr\\dockmain.zsx") {
     IUnknown* object = Load(file);
     if (!object) return nullptr;
@@ -759,14 +769,10 @@ TEST_F(Docking, AFlatBarKeepsItsValueButNoPlacement) {
 }
 
 TEST_F(Docking, AnUprightRowGrowsAcrossWithItsBarsTextsAndComesBack) {
-  ASSERT_NE(OpenMain("scr\\growmain.zsx"), nullptr);
-  CUXDockPlace* side = Place("side");
-  CUXDockBar* groups = Bar("groups");
-  ASSERT_TRUE(side && groups);
+  CUXDockPlace* side = nullptr;
+  CUXDockBar* groups = nullptr;
   IUXMngGDI* gdi = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI,
-                             reinterpret_cast<void**>(&gdi)),
-            S_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenGrowMain(&side, &groups, &gdi));
   const auto thickness = [&] {
     LONG height = 0;
     side->GetRowHeight(&height);
@@ -804,6 +810,64 @@ TEST_F(Docking, AnUprightRowGrowsAcrossWithItsBarsTextsAndComesBack) {
   PumpDock();
   EXPECT_EQ(thickness(), small) << "the small font gives the row its thickness back";
   whole("the small font again");
+  gdi->Release();
+}
+
+// Floating, the bar takes the room its texts ask itself, and its frame
+// goes around it where it stands; the small font gives both back.
+TEST_F(Docking, AFloatingBarAndItsFrameGrowWithItsTextsAndComeBack) {
+  CUXDockPlace* side = nullptr;
+  CUXDockBar* groups = nullptr;
+  IUXMngGDI* gdi = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenGrowMain(&side, &groups, &gdi));
+  side->RemoveDockBar(groups);
+  IUXFrameBase* flat = nullptr;
+  ASSERT_EQ(groups->GetFlatWindow(&flat), S_OK);
+  ASSERT_NE(flat, nullptr);
+  // The frame comes where no place would take the bar.
+  SetCursorPos(400, 300);
+  groups->SetDragOffset(5, 6);
+  ASSERT_EQ(flat->SetDockBar(0, groups), S_OK);
+  const HWND frame = ux::ControlWindow(flat);
+  PumpDock();
+  SendMessage(frame, WM_LBUTTONUP, 0, 0);
+  ASSERT_EQ(GetParent(groups->OwnWindow()), frame);
+  const auto rectOf = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  };
+  const RECT small = rectOf(frame), smallBar = rectOf(groups->OwnWindow());
+  const auto whole = [&](const char* when) {
+    IUXControl* ten = Find<IUXControl>(Find<IUXControl>(main_, "content"), "ten");
+    ASSERT_NE(ten, nullptr);
+    RECT box{}, client{};
+    ten->GetCtrlRect(&box);
+    POINT right{box.right, box.top};
+    ClientToScreen(ux::NodeOf(ten)->HostWindow(), &right);
+    GetClientRect(frame, &client);
+    POINT edge{client.right, 0};
+    ClientToScreen(frame, &edge);
+    EXPECT_LE(right.x, edge.x) << when << ": the group button ends inside the frame";
+    EXPECT_EQ(rectOf(groups->OwnWindow()).right, edge.x) << when << ": the frame holds the bar to its edge";
+    EXPECT_EQ(rectOf(frame).left, small.left) << when << ": the frame stays where it stands";
+    EXPECT_EQ(rectOf(frame).top, small.top) << when;
+  };
+  whole("the small font");
+  for (int pass = 0; pass < 2; ++pass) {
+    gdi->InflateFont(6, 0);
+    PumpDock();
+    EXPECT_GT(ux::Width(rectOf(groups->OwnWindow())), ux::Width(smallBar)) << "the bar widened for its button";
+    EXPECT_GT(ux::Width(rectOf(frame)), ux::Width(small)) << "and its frame with it";
+    whole("the large font");
+  }
+  gdi->InflateFont(0, 0);
+  PumpDock();
+  EXPECT_EQ(ux::Width(rectOf(groups->OwnWindow())), ux::Width(smallBar)) << "the small font gives the bar its width back";
+  EXPECT_EQ(ux::Width(rectOf(frame)), ux::Width(small));
+  EXPECT_EQ(ux::Height(rectOf(frame)), ux::Height(small));
+  whole("the small font again");
+  flat->Release();
   gdi->Release();
 }
 

@@ -58,3 +58,6 @@ inline constexpr UINT UXM_DRAGBEGIN = 1224;
 inline constexpr UINT UXM_DRAGSTART = 1225;
 inline constexpr UINT UXM_DRAGMOVE = 1226;
 inline constexpr UINT UXM_PLACESIZED = 1234;
+// A floating bar tells the frame it floats in that its window changed its
+// size (both parameters 0).
+inline constexpr UINT UXM_BARSIZED = 1235;
