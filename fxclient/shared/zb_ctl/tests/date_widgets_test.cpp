@@ -2,7 +2,11 @@
 // cell, and the clock of another time zone at fixed UTC instants.
 #include <cstdlib>
 
+#include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
 
 #include "ZbCtlScreen.h"
 #include "platform/win.h"
@@ -151,6 +155,45 @@ TEST_F(DateWidgets, TheCalendarPopUpWritesTheChosenDayAndGoes) {
   ASSERT_NE(CExMonthCalc::Opened(), nullptr);
   CExMonthCalc::Opened()->SendMessage(WM_KILLFOCUS);
   EXPECT_EQ(CExMonthCalc::Opened(), nullptr) << "gone with the focus";
+}
+
+// The pop-up taken as a user takes it: the mouse pressed and released on
+// a day of the shown month, through the pop-up's window, as the display
+// hands it the pointer; the click gives the pop-up the focus on its way.
+TEST_F(DateWidgets, AClickOnADayOfThePopUpChoosesIt) {
+  OpenScreen();
+  IUXControl* cell = Find("cell_Date");
+  PutText(cell, "2025/07/15");
+  ASSERT_NE(OnCreateMonthCalcVer0(Find("calendar")), 0);
+  CExMonthCalc* popup = CExMonthCalc::Opened();
+  ASSERT_NE(popup, nullptr);
+  QCalendarWidget* calendar = CalendarOf(popup);
+  ASSERT_NE(calendar, nullptr);
+  calendar->window()->show();
+  QCoreApplication::processEvents();
+  auto* days = calendar->findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  // The cell of the 24th among July's days (row 0 names the week days).
+  QModelIndex day24;
+  for (int row = 1; row < days->model()->rowCount() && !day24.isValid(); ++row)
+    for (int column = 0; column < days->model()->columnCount(); ++column) {
+      const QModelIndex at = days->model()->index(row, column);
+      if (row < 5 && at.data().toInt() == 24) day24 = at;
+    }
+  ASSERT_TRUE(day24.isValid());
+  QWindow* window = calendar->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = days->viewport()->mapTo(calendar->window(), days->visualRect(day24).center());
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  Pump();
+  ASSERT_EQ(CExMonthCalc::Opened(), popup) << "the press leaves the pop-up open";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  Pump();
+  EXPECT_EQ(Text(cell), "2025/07/24") << "the day clicked is chosen";
+  EXPECT_EQ(Text(Find("dateField"), true), "2025/07/24");
+  EXPECT_EQ(CExMonthCalc::Opened(), nullptr) << "gone once a day is chosen";
 }
 
 TEST_F(DateWidgets, TheClockShowsItsZonesTimeWithSummerTime) {
