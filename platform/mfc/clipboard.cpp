@@ -279,26 +279,59 @@ class FileKinds : public QFileIconProvider {
   }
 };
 
-// The dates Qt's own dialog lists beside each name, in the Japanese
-// system's short date and a 24-hour time ("2026/01/02 09:05"), whatever
-// the machine's locale, as the rest of the program shows dates.
+// The sizes and dates Qt's own dialog lists beside each name, as the
+// Japanese system lists them whatever the machine's locale: a file's size
+// in whole kilobytes rounded up, thousands grouped ("1 KB", "2,442 KB"; a
+// folder shows none), and the system's short date with a 24-hour time
+// ("2026/01/02 09:05"), as the rest of the program shows dates.
 class FileDates : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::DisplayRole && index.column() == kDateColumn)
-      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-        const QDateTime when = files->lastModified(mapToSource(index));
-        if (!when.isValid()) return QString();
-        const QDate day = when.date();
-        return QString::fromStdString(platform::SystemShortDate(day.year(), day.month(), day.day())) + ' ' +
-               when.time().toString("HH:mm");
-      }
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && files && index.column() == kSizeColumn) {
+      const QModelIndex file = mapToSource(index);
+      if (files->isDir(file)) return QString();
+      return Kilobytes(files->size(file));
+    }
+    if (role == Qt::DisplayRole && files && index.column() == kDateColumn) {
+      const QDateTime when = files->lastModified(mapToSource(index));
+      if (!when.isValid()) return QString();
+      const QDate day = when.date();
+      return QString::fromStdString(platform::SystemShortDate(day.year(), day.month(), day.day())) + ' ' +
+             when.time().toString("HH:mm");
+    }
     return QIdentityProxyModel::data(index, role);
   }
 
-  static constexpr int kDateColumn = 3;  // name, size, kind, date
+  static QString Kilobytes(qint64 bytes) {
+    QString digits = QString::number((std::max<qint64>(bytes, 0) + 1023) / 1024);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, ',');
+    return digits + QStringLiteral(" KB");
+  }
+
+  static constexpr int kSizeColumn = 1;  // name, size, kind, date
+  static constexpr int kKindColumn = 2;
+  static constexpr int kDateColumn = 3;
 };
+
+// Widens the size and kind columns of the detail view to the widest text a
+// listed folder shows in them, so that no size or kind is cut.
+void FitListedTexts(QTreeView* view, const QString& folder) {
+  auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+  auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+  if (!files) return;
+  const QModelIndex parent = proxy->mapFromSource(files->index(folder));
+  const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+                     2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+  QHeaderView* header = view->header();
+  for (const int column : {FileDates::kSizeColumn, FileDates::kKindColumn}) {
+    int widest = 0;
+    for (int row = 0; row < proxy->rowCount(parent); ++row)
+      widest = std::max(widest, view->fontMetrics().horizontalAdvance(proxy->index(row, column, parent).data().toString()));
+    if (widest + margin > header->sectionSize(column)) header->resizeSection(column, widest + margin);
+  }
+}
 
 // The extra row of a file dialog: its controls' commands go to the dialog.
 class FileDialogRow : public CDialog {
@@ -388,6 +421,9 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   dialog->setIconProvider(&kinds);
   dialog->setProxyModel(new FileDates(dialog.get()));
   if (auto* view = dialog->findChild<QTreeView*>("treeView")) {
+    if (auto* files = dialog->findChild<QFileSystemModel*>())
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
+                       [view](const QString& folder) { FitListedTexts(view, folder); });
     // The date column is wide enough for a whole date and time.
     QHeaderView* header = view->header();
     const int needed = view->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00")) +

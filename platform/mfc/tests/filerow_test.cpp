@@ -26,11 +26,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/rc.h"
+#include "mfc_test_support.h"
 #include "qntest/ClickControl.h"
 #include "test_resource.h"
 
@@ -311,6 +313,63 @@ TEST_F(FileRow, QtsFileDialogDatesTheFilesTheJapaneseWay) {
     EXPECT_GE(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(shown))
         << "the whole date shows, not cut";
   }
+}
+
+// The size beside each file is its true size the Japanese system's way, in
+// whole kilobytes rounded up with thousands grouped ("1 KB" for a file of
+// one byte, never Qt's "1 bytes"); a folder shows none. The size and kind
+// columns are wide enough for the texts they show.
+TEST_F(FileRow, QtsFileDialogSizesTheFilesInKilobytesAndShowsWholeKinds) {
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    size_t bytes;
+    const char* shown;
+  } files[] = {{"empty.ecf", 0, "0 KB"},       {"one.ecf", 1, "1 KB"},         {"kilo.ecf", 1024, "1 KB"},
+               {"more.ecf", 1025, "2 KB"},     {"big.xlsx", 2500000, "2,442 KB"}};
+  for (const auto& f : files) std::ofstream(dir.filePath(f.name).toStdString()) << std::string(f.bytes, 'x');
+  QDir(dir.path()).mkdir("groups");
+  CFileDialog dialog(TRUE, "ecf", nullptr, OFN_HIDEREADONLY, "Export Files ( *.ecf )|*.ecf|All|*.*||");
+  dialog.m_strInitialDir = CString(dir.path().toStdString());
+  std::unique_ptr<QFileDialog> qt = dialog.MakeQtDialog();
+  ASSERT_NE(qt, nullptr);
+  qt->selectNameFilter("All (*.*)");
+  auto* view = qt->findChild<QTreeView*>("treeView");
+  ASSERT_NE(view, nullptr);
+  QAbstractItemModel* model = view->model();
+  auto* listed = qt->findChild<QFileSystemModel*>();
+  ASSERT_TRUE(model && listed);
+  const auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+  std::map<std::string, std::pair<QString, QString>> shown;  // name: size, kind
+  // The listing comes in the background, each file's size after its name.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QModelIndex folder = proxy ? proxy->mapFromSource(listed->index(dir.path())) : listed->index(dir.path());
+    shown.clear();
+    for (int row = 0; row < model->rowCount(folder); ++row)
+      shown[model->index(row, 0, folder).data().toString().toStdString()] = {
+          model->index(row, 1, folder).data().toString(), model->index(row, 2, folder).data().toString()};
+    return shown.size() == std::size(files) + 1 &&
+           std::all_of(std::begin(files), std::end(files), [&](const auto& f) { return shown[f.name].first == f.shown; });
+  })) << shown.size() << " listed";
+  qt->show();
+  const QHeaderView* header = view->header();
+  // The columns widen once the folder's listing is complete.
+  auto fits = [&](const QString& text, int column) {
+    return header->sectionSize(column) >= view->fontMetrics().horizontalAdvance(text);
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return std::all_of(shown.begin(), shown.end(),
+                       [&](const auto& row) { return fits(row.second.first, 1) && fits(row.second.second, 2); });
+  })) << "the size and kind columns fit their texts";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(shown[f.name].first.toStdString(), f.shown);
+    EXPECT_TRUE(fits(shown[f.name].first, 1)) << "the size shows whole";
+    EXPECT_TRUE(fits(shown[f.name].second, 2)) << "the kind \"" << shown[f.name].second.toStdString() << "\" shows whole";
+  }
+  EXPECT_EQ(shown["groups"].first.toStdString(), "") << "a folder has no size";
+  EXPECT_TRUE(fits(shown["groups"].second, 2)) << "the kind \"" << shown["groups"].second.toStdString() << "\" shows whole";
+  mfctest::Keep(qt->grab().toImage(), "file_dialog_sizes.png");
 }
 
 // The program may quit from inside the dialog's loop (a posted command, the

@@ -918,3 +918,51 @@ TEST_F(SummaryScreen, CollectsEveryPageOfAPairAndSide) {
 }
 
 }  // namespace
+
+// The OCO panel opens with the prices of the user's price pattern, from
+// the pair's rate on the settlement side, as the single panel does: the
+// limit beyond the rate by the pattern's limit offset, the stop short of
+// it by its stop offset. Without a pattern ("0", the trade options'
+// default) both panels leave their prices to the user and hide the
+// pattern choice.
+class SettlementPrices : public SettlementScreen {
+ protected:
+  void ExpectOpenedWith(const char* pattern) {
+    const bool priced = std::strcmp(pattern, "0") != 0;
+    _TRADE_OPT options{};
+    auto put = [](char* field, const char* text) { std::memcpy(field, text, std::strlen(text)); };
+    put(options.szMarket, "3");
+    put(options.szSymbol, "USD/JPY");
+    put(options.szAmount, "10000");
+    put(options.szSide, "1");
+    put(options.szOpenClose, "1");
+    put(options.szExpire, "1");
+    put(options.szPattern, pattern);
+    put(options.szSLimit, "50");
+    put(options.szSStop, "25");
+    put(options.szCFM, "1");
+    Set_TradeOption(&options);
+    const auto [number, p] = OpenFor();
+    const bool sellsBack = p.side == "1";
+    IUXControl* own = In(In(root_, "StreamSettle"), sellsBack ? "btn_Sell" : "btn_Buy");
+    ASSERT_TRUE(PumpUntil([&] { return Caption(own).find('.') != std::string::npos; }, 20000)) << Caption(own);
+    const ordersession::PeerRate r = Rates().at(p.pair);
+    const long long rate = sellsBack ? r.bid : r.ask;
+    // Selling back, the limit lies above the rate and the stop below.
+    const int away = sellsBack ? 1 : -1;
+    IUXControl* oco = In(root_, "OCOSettle");
+    EXPECT_EQ(Text(oco, "edtPrcLmt"), priced ? Fixed(rate + away * 50, r.decimals) : "");
+    EXPECT_EQ(Text(oco, "edtPrcStp"), priced ? Fixed(rate - away * 25, r.decimals) : "");
+    EXPECT_EQ(Text(In(root_, "SinSettle"), "edtLmtPrc"), priced ? Fixed(rate + away * 50, r.decimals) : "");
+    EXPECT_EQ(In(oco, "prcPtn")->IsState(NST_VISIBLE) == S_OK, priced) << "the pattern choice";
+    IUXCtlTab* tabs = nullptr;
+    In(root_, "tabMain")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->put_Selected(1);
+    tabs->Release();
+    Picture(priced ? "FXF2120_oco.png" : "FXF2120_oco_no_pattern.png");
+  }
+};
+
+TEST_F(SettlementPrices, OfPatternA) { ExpectOpenedWith("1"); }
+TEST_F(SettlementPrices, WithoutAPattern) { ExpectOpenedWith("0"); }
