@@ -604,6 +604,54 @@ void PressKeys(FxSession& user, const std::vector<std::string>& keys) {
   user.Desktop().Run(args);
 }
 
+// A double click on an empty place of the plot opens the chart's settings
+// dialog, every text of it in Japanese from the installed message file,
+// also while the chart is drawn again for a new bar count: right after 本数
+// 200 becomes 20 (End, then Backspace), on a place of the plot's right half
+// that neither the 200 bars nor the 20 cover, and once the 20 bars show, on
+// an empty place of their picture.
+TEST_P(FxDesktopUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the empty place is found in the X screen's picture";
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("chart_settings_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart");
+  const int candles = BlueCandlePixels(user.LastPicture(), kChartPlot);
+  EXPECT_GT(candles, 300) << "the 200 bars";
+  constexpr int kTwentyBarsRight = kPlotLeft + 120;
+  const POINT right = EmptyPlotPlace(user.LastPicture(), {kTwentyBarsRight, kPlotRight, kPlotTop, kPlotBottom});
+  ASSERT_GE(right.x, 0) << "an empty place of the plot's right half";
+  const auto settingsOpen = [&](POINT at, const std::string& step) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.DoubleClick(chart, at.x, at.y));
+    const uintptr_t dialog = user.NewWindow(before, nullptr);
+    ASSERT_NE(dialog, 0u) << step << ": the settings dialog opens";
+    EXPECT_EQ(TitleOf(dialog), "チャートの設定") << step;
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step);
+    ASSERT_TRUE(user.Close(dialog, step));
+  };
+  constexpr WPARAM kCountEnd = 0x23, kCountBackspace = 0x08;
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ClickControl(chart, "count"));
+  ASSERT_TRUE(user.Key(chart, kCountEnd));
+  ASSERT_TRUE(user.Key(chart, kCountBackspace));
+  ASSERT_NO_FATAL_FAILURE(settingsOpen(right, "settings_while_drawn_again"));
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) != "?"; })) << "the chart drawn again";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(PicturedOnceItShows(user, "twenty_bars", [&](const fs::path& p) {
+    return BlueCandlePixels(p, kChartPlot) < candles / 3;
+  })) << "the twenty bars drawn";
+  const POINT empty = EmptyPlotPlace(user.LastPicture(), kChartPlot);
+  ASSERT_GE(empty.x, 0) << "an empty place of the plot";
+  ASSERT_NO_FATAL_FAILURE(settingsOpen(empty, "chart_settings"));
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {}));
+}
+
 // The chart's own menus, its series dialog and its question speak the
 // installation's Japanese, none the chart library's English: a right click
 // on an empty place of the price panel opens the panel's menu (チャートの
@@ -612,31 +660,6 @@ void PressKeys(FxSession& user, const std::vector<std::string>& keys) {
 // dialog, its 削除 asks 削除してもよろしいですか？, answered いいえ: the
 // bands stay. The menus are pop-ups of the toolkit, led by the X keyboard:
 // on the X screen only.
-// A double click on an empty place of the plot opens the chart's settings
-// dialog, every text of it in Japanese from the installed message file.
-TEST_P(FxUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
-  const Display display = GetParam();
-  if (!display.xscreen) GTEST_SKIP() << "the empty place is found in the X screen's picture";
-  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("chart_settings_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start());
-  const uintptr_t chart = OpenTheDrawnChart(user);
-  ASSERT_NE(chart, 0u);
-  ASSERT_TRUE(user.Settle());
-  user.Picture("chart");
-  const POINT empty = EmptyPlotPlace(user.LastPicture(), kChartPlot);
-  ASSERT_GE(empty.x, 0) << "an empty place of the plot";
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.DoubleClick(chart, empty.x, empty.y));
-  const uintptr_t dialog = user.NewWindow(before, nullptr);
-  ASSERT_NE(dialog, 0u) << "the settings dialog opens";
-  EXPECT_EQ(TitleOf(dialog), "チャートの設定");
-  ASSERT_TRUE(user.Settle());
-  user.Picture("chart_settings");
-  ASSERT_TRUE(user.Close(dialog, "chart_settings"));
-  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {}));
-}
-
 TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";
