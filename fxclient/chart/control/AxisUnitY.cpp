@@ -516,6 +516,7 @@ void CAxisUnitY::DrawRDText(CDC* dc, const std::string& text, CSize size, CSize 
   if (!LabelBox(size, ch, p, rect, side, box, format)) return;
   dc->Rectangle(&box);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
+  m_vecShownLabels.push_back(box);
 }
 
 void CAxisUnitY::DrawRDText2(CDC* dc, const std::string& text, CSize size, CSize ch, CPoint p, const CRect& rect,
@@ -587,6 +588,10 @@ static void SweepRuler(CAxisUnitY& axis, CWnd* wnd, const CRect& rect, int offse
 }
 
 void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int gridFlag, int, int offsetY) {
+  std::erase_if(m_vecShownLabels, [&](const CRect& label) {
+    CRect common;
+    return common.IntersectRect(&label, &rect) != 0;
+  });
   CGateWnd* gate = GateOf(wnd);
   CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
   if (m_bInvalid || !dc || !cfg) return;
@@ -734,9 +739,10 @@ int CAxisUnitY::DrawCross(_ST_DRAW_PARAM* d) {
 namespace {
 
 // A last-value box at row y: filled and framed in the colour, the text in
-// the settings' text colour.
+// the settings' text colour. The strip's labels it overlaps (`labels`, in
+// the strip `r`) go first, whole, in the background colour.
 void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, int side, const CRect& r, int y,
-                  CCtrlCfg* cfg) {
+                  CCtrlCfg* cfg, const std::vector<CRect>& labels) {
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const CSize w = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
   const CSize c = dc->GetTextExtent("H", 1);
@@ -759,11 +765,19 @@ void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, i
     box.left = box.right - w.cx;
     format |= DT_RIGHT;
   }
+  const CRect frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+  const COLORREF oldBk = dc->GetBkColor();
+  for (const CRect& label : labels) {
+    CRect common;
+    if (common.IntersectRect(&label, &frame) && common.IntersectRect(&label, &r))
+      dc->FillSolidRect(&label, cfg ? cfg->m_clrBackground : RGB(255, 255, 255));
+  }
+  dc->SetBkColor(oldBk);
   CPen pen(PS_SOLID, 1, colour);
   CBrush brush(colour);
   CPen* oldPen = dc->SelectObject(&pen);
   CBrush* oldBrush = dc->SelectObject(&brush);
-  dc->Rectangle(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+  dc->Rectangle(&frame);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->SetTextColor(cfg ? cfg->m_clrText : 0);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
@@ -782,7 +796,8 @@ void CAxisUnitY::DrawLastValEx(CDC* dc, double v, int decimals, CFont* font, DWO
   if (useLog && m_bLog && LogBlocked(v)) return;
   CGateWnd* gate = GateOf(wnd);
   const int y = GetData2PixelEx(wnd, r, m_dDrawMin, v, r.Height(), useLog, useRev);
-  LastValueBox(dc, Double2String(v, decimals), font, colour, side, r, y, gate ? gate->GetCtrlCfg() : nullptr);
+  LastValueBox(dc, Double2String(v, decimals), font, colour, side, r, y, gate ? gate->GetCtrlCfg() : nullptr,
+               m_vecShownLabels);
 }
 
 void CAxisUnitY::DrawLastVal(CDC* dc, double v, int decimals, CFont* font, DWORD colour, int side, const CRect& r,
@@ -791,7 +806,7 @@ void CAxisUnitY::DrawLastVal(CDC* dc, double v, int decimals, CFont* font, DWORD
   CGateWnd* gate = GateOf(wnd);
   const int y = offsetY + GetData2Pixel(wnd, r, m_dDrawMin, v, r.Height(), 0);
   LastValueBox(dc, Double2String(TransDispVal(wnd, r, v), decimals), font, colour, side, r, y,
-               gate ? gate->GetCtrlCfg() : nullptr);
+               gate ? gate->GetCtrlCfg() : nullptr, m_vecShownLabels);
 }
 
 int CAxisUnitY::PtInRullerArea(CWnd* wnd, int side, const CRect& r, const CPoint& pt) {

@@ -8,6 +8,7 @@
 // order of the virtual operations is an interface between deliverables.
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "PriceBar.h"
 #include "platform/mfc/coll.h"
@@ -206,6 +207,10 @@ class CAxisUnitY : public CAxisUnit {
   CArray<CDrawObj*, CDrawObj*> m_arrDO;
   int m_bReverse = 0;
   int m_bLog = 0;
+  // The boxes of the labels the last drawing of each strip showed: a last
+  // value's box drawn over the strip afterwards hides each label it
+  // overlaps whole, where a part of one would peek out beside it.
+  std::vector<CRect> m_vecShownLabels;
 
  protected:
   void InitDrawConfig(int count, int& useLog, int& useRev, int& hasLog, int& hasRev, int useMax);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ChartFixture.h"
 #include "KVCAM.h"
@@ -214,7 +215,22 @@ TEST(ValueAxis, LinksFromALoadedChart) {
   EXPECT_EQ(axis.GetReverse(), 0) << "no price data left: not reversed";
 }
 
-class AxisWindowTest : public kvctest::ChartTest {};
+class AxisWindowTest : public kvctest::ChartTest {
+ protected:
+  // The first and last rows the canvas shows in a last value's red (0xFF)
+  // down the column of its box in the value strip; (-1, -1) without one.
+  std::pair<int, int> RedRows(kvctest::ChartCanvas& c) {
+    const CSize ch = gate.GetCharSize();
+    const int column = yStrip.left + ch.cx + ch.cx / 2 - 1;
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < kHeight; ++y)
+      if (c.At(column, y) == 0xFFu) {
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    return rows;
+  }
+};
 
 TEST_F(AxisWindowTest, AunitSaveTextByVersion) {
   SetBars(kvctest::SixtyBars());
@@ -338,20 +354,12 @@ TEST_F(AxisWindowTest, TheLastValuesBoxStaysWholeInsideItsStrip) {
   ScaledObj obj(50, 10);
   obj.log = obj.rev = 0;
   auto axis = AxisOver(obj, yStrip.Height());
-  const CSize ch = gate.GetCharSize();
-  const int column = yStrip.left + ch.cx + ch.cx / 2 - 1;
   // The rows of the box drawn for the value: first and last.
   auto boxRows = [&](double value) {
     kvctest::ChartCanvas c(kWidth, kHeight);
     c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
     axis->DrawLastVal(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0);
-    std::pair<int, int> rows{-1, -1};
-    for (int y = 0; y < kHeight; ++y)
-      if (c.At(column, y) == 0xFFu) {
-        if (rows.first < 0) rows.first = y;
-        rows.second = y;
-      }
-    return rows;
+    return RedRows(c);
   };
   const std::pair<int, int> middle = boxRows(30);
   ASSERT_GE(middle.first, 0) << "the box of a value in the middle";
@@ -367,6 +375,47 @@ TEST_F(AxisWindowTest, TheLastValuesBoxStaysWholeInsideItsStrip) {
     EXPECT_EQ(rows.second - rows.first, height) << "the whole box";
     EXPECT_TRUE(row >= rows.first && row <= rows.second) << "the box at the value's row " << row;
   }
+}
+
+// A last value's box hides each label of its strip it overlaps whole, so no
+// part of one peeks out above or below it (a box pushed off the strip's
+// edge lies over the labels beside the edge); the labels it does not
+// touch stay. Values across the range, the edges among them.
+TEST_F(AxisWindowTest, ALastValuesBoxHidesTheLabelsItOverlapsWhole) {
+  Layout();
+  ScaledObj obj(50, 10);
+  obj.log = obj.rev = 0;
+  auto axis = AxisOver(obj, yStrip.Height());
+  const COLORREF background = cfg->m_clrBackground;
+  int overlapped = 0, kept = 0;
+  for (double value = 10.0; value <= 50.0; value += 0.25) {
+    SCOPED_TRACE(value);
+    kvctest::ChartCanvas c(kWidth, kHeight);
+    c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), background);
+    axis->Draw(&gate, &c.dc, yStrip, 1, 1, 0, 0);
+    const std::vector<CRect> labels = axis->m_vecShownLabels;
+    ASSERT_GE(labels.size(), 3u) << "the strip's labels";
+    axis->DrawLastVal(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0);
+    const auto [top, bottom] = RedRows(c);
+    ASSERT_GE(top, 0) << "the box";
+    if (value == 10.0 || value == 36.0) c.Keep("last_value_at_" + std::to_string(static_cast<int>(value)) + ".png");
+    for (const CRect& label : labels) {
+      const bool touched = label.top <= bottom && label.bottom > top;
+      bool inked = false;
+      for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+          if ((y < top || y > bottom) && c.At(x, y) != background) inked = true;
+      if (touched) {
+        ++overlapped;
+        EXPECT_FALSE(inked) << "a label at rows " << label.top << "-" << label.bottom << " beside the box at rows "
+                            << top << "-" << bottom;
+      } else if (inked) {
+        ++kept;
+      }
+    }
+  }
+  EXPECT_GT(overlapped, 0) << "boxes over labels";
+  EXPECT_GT(kept, 0) << "the labels away from a box stay";
 }
 
 // Which bar columns of the time strip carry a major tick (a label bar),
