@@ -284,11 +284,20 @@ void CQNMainProp::DrawWatermark(CDC* dc) {
   DrawLastValueLabels(dc);
 }
 
+namespace {
+
+// The font of the labels on the value axis.
+void MakeLabelFont(CQNFont& font, const CQNMainProp& main, CDC* dc) {
+  font.SetFaceName(main.m_fontAxis.m_strFaceName.c_str());
+  font.SetPointSize(main.m_fontAxis.m_nPointSize);
+  font.CreateFont(dc);
+}
+
+}  // namespace
+
 void CQNMainProp::DrawLastValueLabels(CDC* dc) {
   CQNFont font;
-  font.SetFaceName(m_fontAxis.m_strFaceName.c_str());
-  font.SetPointSize(m_fontAxis.m_nPointSize);
-  font.CreateFont(dc);
+  MakeLabelFont(font, *this, dc);
   CFont* old = dc->SelectObject(&font);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->GetTextColor();
@@ -443,6 +452,38 @@ bool CQNMainProp::ShowsPriceLastValue(const CQNChart* chart) {
   const auto& misc = chart->m_pIndicator->GetMiscMap();
   const auto it = misc.find("INDI_ISHIDELASTVALUE");
   return it == misc.end() || std::atoi(it->second.c_str()) == 0;
+}
+
+void CQNMainProp::KeepOffPriceLabels(CDC* dc, const CQNChartArea* area, CRect& tag) {
+  if (!dc || !area) return;
+  std::vector<CRect> labels;
+  {
+    CQNFont font;
+    MakeLabelFont(font, *this, dc);
+    CFont* old = dc->SelectObject(&font);
+    for (CQNChart* chart : area->m_aptrChart) {
+      if (!ShowsPriceLastValue(chart)) continue;
+      const PriceLabel label = PriceLastValueLabel(dc, chart);
+      if (label.text.empty()) continue;
+      labels.push_back(label.box);
+      if (!label.change.empty()) labels.push_back(label.changeBox);
+    }
+    dc->SelectObject(old);
+  }
+  // Each move clears one label; a tag between two close labels goes on
+  // past the second.
+  for (size_t moves = 0; moves <= labels.size(); ++moves) {
+    const auto hit = std::find_if(labels.begin(), labels.end(), [&](const CRect& label) {
+      CRect both;
+      return both.IntersectRect(&tag, &label) != FALSE;
+    });
+    if (hit == labels.end()) return;
+    const int above = hit->top - tag.bottom, below = hit->bottom - tag.top;
+    const bool up = tag.CenterPoint().y <= hit->CenterPoint().y;
+    const bool fitsAbove = tag.top + above >= area->m_rcArea.top;
+    const bool fitsBelow = tag.bottom + below <= area->m_rcArea.bottom;
+    tag.OffsetRect(0, (up && fitsAbove) || !fitsBelow ? above : below);
+  }
 }
 
 void CQNMainProp::DrawPriceLastValue(CDC* dc, CQNChart* chart) {

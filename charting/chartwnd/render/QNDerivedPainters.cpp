@@ -358,6 +358,7 @@ void CQNChart::DrawTurnPrice(CDC* dc, CQNOhlcProp* series, int x) {
   const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
   const CRect& plot = m_pobjChartArea->m_rcPlot;
   CRect box(plot.right + 7, y - size.cy / 2 - 2, plot.right + 7 + size.cx + 4, y + size.cy / 2 + 2);
+  main.KeepOffPriceLabels(dc, m_pobjChartArea, box);
   dc->SelectClipRgn(nullptr);
   dc->MoveTo(x, y);
   dc->LineTo(box.left, y);

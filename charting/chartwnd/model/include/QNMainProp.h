@@ -233,6 +233,11 @@ class CQNMainProp : public CQNChartProp {
   PriceLabel PriceLastValueLabel(CDC* dc, CQNChart* chart) const;
   // Whether a chart shows the last value of its price series.
   static bool ShowsPriceLastValue(const CQNChart* chart);
+  // Moves a tag of the value axis (the new-price chart's turn price) off the
+  // last-price labels of the pane's price charts, which are drawn after it
+  // and would hide it: above a label when the tag stands higher, below it
+  // otherwise, or to the other side when that one leaves the pane.
+  void KeepOffPriceLabels(CDC* dc, const CQNChartArea* area, CRect& tag);
   void DrawIndicatorLastValue(CDC* dc, CQNChart* chart, BOOL whiteText);
   // The grid pen and the pen of its 3D line, from the grid settings.
   void MakeGridPens(CDC* dc, CPen& grid, CPen& shade) const;

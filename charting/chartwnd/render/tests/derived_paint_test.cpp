@@ -39,6 +39,19 @@ class DerivedPaint : public SeriesPaintFixture {
     return static_cast<int>(area_->GetXPosWithIndex(static_cast<int>(j), prop_->GetVisibleDataCount()));
   }
 
+  // New-price lines of two-line reversals with the right axis shown,
+  // falling down to the last price 50; the turn price is 70, the top of the
+  // line two back.
+  void FallingNewPrice() {
+    prop_->m_bRightYAxisShow = TRUE;
+    prop_->m_nYAxisLabelWidth = 60;
+    BuildCloses({100, 90, 110, 105, 80, 70, 60, 50}, 12, true);
+    series_->m_mapStepCount[12] = 2;
+    Ready();
+    ASSERT_GE(price_->m_nTurnIndex, 0);
+    ASSERT_NE(price_->m_dTurnPrice, QN_NOVALUE);
+  }
+
   CQNOhlcProp* series_ = nullptr;
 };
 
@@ -137,14 +150,8 @@ TEST_F(DerivedPaint, RenkoTrendChartStripsAndBand) {
 }
 
 TEST_F(DerivedPaint, NewPriceLinesAndTurnTag) {
-  prop_->m_bRightYAxisShow = TRUE;
-  prop_->m_nYAxisLabelWidth = 60;
-  BuildCloses({100, 90, 110, 105, 80, 70, 60, 50}, 12, true);
-  series_->m_mapStepCount[12] = 2;
-  Ready();
+  ASSERT_NO_FATAL_FAILURE(FallingNewPrice());
   ASSERT_GE(prop_->m_vvDerivedData.size(), 4u);
-  ASSERT_GE(price_->m_nTurnIndex, 0);
-  ASSERT_NE(price_->m_dTurnPrice, QN_NOVALUE);
   price_->SetOhlcColor(132, static_cast<int>(RGB(0, 0, 100)));  // dark tag colour of a falling last line
   price_->SetOhlcColor(130, static_cast<int>(RGB(255, 255, 160)));
   price_->Draw(&dc_, -1);
@@ -157,6 +164,48 @@ TEST_F(DerivedPaint, NewPriceLinesAndTurnTag) {
   for (int x = left; x < left + 40; ++x)
     for (int yy = y - 6; yy <= y + 6; ++yy) black += At(x, yy) == RGB(0, 0, 0);
   EXPECT_GT(black, 3);
+}
+
+// The turn tag close to the last price: the last price's label, drawn
+// after the tag, would hide it; the tag moves to the side of the label its
+// price lies on, so both are read whole, and the dotted line still marks
+// the turn price.
+TEST_F(DerivedPaint, TheTurnTagKeepsClearOfTheLastPriceLabel) {
+  // The last price 50 and the turn price 70: at half a pixel a unit, 10
+  // pixels apart, closer than a label's height.
+  ASSERT_NO_FATAL_FAILURE(FallingNewPrice());
+  Zoom(0, 0.5);
+  // The last line falls: the tag takes colour 130, the last price's label
+  // the falling colour 132.
+  const COLORREF tag = RGB(255, 255, 160), label = RGB(0, 200, 255);
+  price_->SetOhlcColor(130, static_cast<int>(tag));
+  price_->SetOhlcColor(132, static_cast<int>(label));
+  const CQNMainProp::PriceLabel last = [&] {
+    CDC probe;
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    probe.AttachImage(&scratch);
+    CQNMainProp::PriceLabel l = prop_->PriceLastValueLabel(&probe, price_);
+    probe.AttachImage(nullptr);
+    return l;
+  }();
+  ASSERT_FALSE(last.text.empty()) << "the last price's label";
+  const int turnY = Y(price_->m_dTurnPrice), lastY = (last.box.top + last.box.bottom) / 2;
+  ASSERT_LT(std::abs(turnY - lastY), last.box.Height()) << "the two would overlap where they stand";
+  price_->Draw(&dc_, -1);
+  prop_->DrawLastValueLabels(&dc_);
+  Picture("derived_turn_tag_clear.png");
+  const int column = area_->m_rcPlot.right + 8;
+  int tagRows = 0, labelRows = 0, firstTag = 0, firstLabel = 0;
+  for (int y = 0; y < image_.height(); ++y) {
+    if (At(column, y) == tag && tagRows++ == 0) firstTag = y;
+    if (At(column, y) == label && labelRows++ == 0) firstLabel = y;
+  }
+  EXPECT_GE(tagRows, last.box.Height() - 2) << "the tag is whole";
+  EXPECT_GE(labelRows, last.box.Height() - 2) << "the label is whole";
+  EXPECT_LT(firstTag, firstLabel) << "the higher turn price keeps its tag above the label";
+  int dots = 0;
+  for (int x = area_->m_rcPlot.right - 10; x < area_->m_rcPlot.right; ++x) dots += At(x, turnY) == tag;
+  EXPECT_GT(dots, 0) << "the dotted line at the turn price";
 }
 
 TEST_F(DerivedPaint, SwingLegRunsToTheLeftEdge) {
