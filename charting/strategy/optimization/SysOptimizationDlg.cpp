@@ -31,6 +31,31 @@ const UINT g_sharedMessages[] = {RegisterWindowMessageA("WINIF_NotifyChangeSymbo
 
 std::string Msg(const char* key) { return FGetIdMsg(key); }
 
+// The chart's pair and interval as its window's title shows them
+// ("EUR/JPY Mid - 日足"): the symbol name less its price-side suffix with the
+// side's text, then the bar interval. A series without a name shows its code.
+std::string ChartCaption(const QN2::OHLCData* series) {
+  if (!series) return {};
+  const std::string name = series->GetSymbolName();
+  std::string pair;
+  if (!name.empty()) {
+    const std::string suffix = name.size() >= 2 ? name.substr(name.size() - 2) : std::string();
+    const char* side = suffix == "_S" ? "MCTT_ASK" : suffix == "_B" ? "MCTT_BID" : "MCTT_MID";
+    pair = name.substr(0, name.size() >= 2 ? name.size() - 2 : 0) + " " + Msg(side);
+  } else {
+    pair = series->GetSymbolCode();
+  }
+  if (pair.empty()) return {};
+  static const char* const kPlain[] = {"MCTT_DAT_YEARLY", "MCTT_DAT_MONTHLY", "MCTT_DAT_WEEKLY", "MCTT_DAT_DAILY"};
+  const int type = static_cast<int>(series->GetPeriodType());
+  std::string period;
+  if (type >= 0 && type <= 3)
+    period = Msg(kPlain[type]);
+  else if (const char* unit = type == 4 ? "MCTT_DAT_MINUTE" : type == 5 ? "MCTT_DAT_TICK" : type == 6 ? "MCTT_DAT_SECOND" : nullptr)
+    period = std::to_string(series->GetInterval()) + Msg(unit);
+  return period.empty() ? pair : pair + " - " + period;
+}
+
 }  // namespace
 
 namespace {
@@ -122,7 +147,7 @@ void CSysOptimizationDlg::InitFromChart(QN2::Strategy* chartStrategy, QN2::OHLCD
   m_pSeries = series;
   ReplaceWorkingStrategy();
   const std::string title = m_pWorking ? m_pWorking->GetTitle() : std::string();
-  const std::string symbol = series ? series->GetSymbolName() : std::string();
+  const std::string symbol = ChartCaption(series);
   CString caption;
   caption.Format("%s - %s(%s)", Msg("MSBT_SO_CAPTION").c_str(), title.c_str(), symbol.c_str());
   SetFrmTitle(caption);

@@ -50,6 +50,36 @@ TEST_F(ScreenTest, InitListsTheNumericInputsOfTheEnabledSignals) {
   EXPECT_EQ(std::string(caption.GetString()), Text("MSBT_SO_CAPTION") + " - Mixed, Edge, Pair()");
 }
 
+// The caption names the chart's pair and interval as the chart's own window
+// does: the side's text for the name's suffix, the interval's name; a
+// series without a name shows its code.
+TEST_F(ScreenTest, TheCaptionNamesThePairAndIntervalAsTheChartShowsThem) {
+  Store("Pair", "var x = 0;\r\n", "H=1\r\n");
+  const struct {
+    const char* name;
+    const char* code;
+    QN2::PeriodType period;
+    int interval;
+    std::string shown;
+  } cases[] = {
+      {"EUR/JPY_M", "EURJPY", QN2::Day, 1, "EUR/JPY " + Text("MCTT_MID") + " - " + Text("MCTT_DAT_DAILY")},
+      {"USD/JPY_B", "USDJPY", QN2::Minute, 5, "USD/JPY " + Text("MCTT_BID") + " - 5" + Text("MCTT_DAT_MINUTE")},
+      {"GBP/JPY_S", "GBPJPY", QN2::Week, 1, "GBP/JPY " + Text("MCTT_ASK") + " - " + Text("MCTT_DAT_WEEKLY")},
+      {"", "AUDJPY", QN2::Month, 1, "AUDJPY - " + Text("MCTT_DAT_MONTHLY")},
+  };
+  for (const auto& c : cases) {
+    series_->SetSymbolName(c.name);
+    series_->SetSymbolCode(c.code);
+    series_->SetPeriodProperty(c.period, c.interval);
+    CSysOptimizationDlg& screen = Open(ChartStrategy({"Pair"}));
+    CString caption;
+    screen.OwnerWindow()->GetWindowText(caption);
+    EXPECT_EQ(std::string(caption.GetString()), Text("MSBT_SO_CAPTION") + " - Pair(" + c.shown + ")") << c.name;
+    EXPECT_EQ(std::string(caption.GetString()).find("_"), std::string::npos) << caption.GetString();
+    CloseScreen();
+  }
+}
+
 TEST_F(ScreenTest, NoParameterAtAllShowsTheMessage) {
   Store("Plain", "var x = 0;\r\n", "");
   Store("Words", "var x = 0;\r\n", "K=close\r\n");
