@@ -9,10 +9,12 @@
 // expect. A run passes when the program ends with 0 after the user's quit,
 // no crash report or dump was written and no message box went unshown to
 // standard error. On the X screen a picture of each step is kept in
-// build/screens/user/ for a person to look at.
+// build/screens/user/<session>/ for a person to look at (the last run's).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cctype>
@@ -76,17 +78,49 @@ constexpr LPARAM kNoPoint = -1;
 
 // The window runtime folder this test process and every program it starts
 // share, so that it finds the program's windows and posts to them. Set
-// before the first window call and kept for the whole test program.
+// before the first window call and kept for the whole test program, which
+// removes it as it ends (the process that made it, not a child forked from
+// it).
+struct RuntimeFolder {
+  explicit RuntimeFolder(fs::path p) : path(std::move(p)) {}
+  ~RuntimeFolder() {
+    std::error_code ignored;
+    if (::getpid() == owner) fs::remove_all(path, ignored);
+  }
+  fs::path path;
+  pid_t owner = ::getpid();
+};
+
 const fs::path& Runtime() {
-  static const fs::path folder = [] {
+  static const RuntimeFolder folder = [] {
     const fs::path path = kBuild / "rt" / ("user_" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::remove_all(path, ignored);  // left by an earlier process of the same number
     fs::create_directories(path);
     fs::permissions(path, fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
     ::setenv("QN_IPC_SCOPE", ("user-" + std::to_string(::getpid())).c_str(), 1);
-    return path;
+    return RuntimeFolder(path);
   }();
-  return folder;
+  return folder.path;
+}
+
+// The pictures of a run, taken in a folder of its own, take the place of the
+// last run's under the name the tests keep them by, in one step (the two
+// folders are swapped), and the last run's go: two runs of a case at once
+// never write into one folder, and the kept folder always holds one whole
+// run.
+void ShowPictures(const fs::path& run, const fs::path& shown) {
+  std::error_code ignored;
+  for (int tries = 0; tries < 3; ++tries) {
+    if (::renameat2(AT_FDCWD, run.c_str(), AT_FDCWD, shown.c_str(), RENAME_EXCHANGE) == 0) {
+      fs::remove_all(run, ignored);  // now the last run's
+      return;
+    }
+    if (errno == ENOENT && ::rename(run.c_str(), shown.c_str()) == 0) return;
+    // A run ending at the same time took the free name first: swap with it.
+  }
+  fs::remove_all(run, ignored);
 }
 
 bool Exists(const char* program) {
@@ -164,12 +198,16 @@ class UserSession {
       : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "userhomes" / (home + "_" + std::to_string(::getpid()))) {
     if (!again) fs::remove_all(root_);
     fs::create_directories(root_);
-    pictures_ = kBuild / "screens" / "user" / name;
-    fs::remove_all(pictures_);
-    fs::create_directories(pictures_);
+    // Pictures are taken on the X screen only.
+    if (xscreen_) {
+      pictures_ = kBuild / "screens" / "user" / (name + "." + std::to_string(::getpid()));
+      fs::remove_all(pictures_);
+      fs::create_directories(pictures_);
+    }
   }
   ~UserSession() {
     if (market_) market_->Command("quit");
+    if (xscreen_) ShowPictures(pictures_, kBuild / "screens" / "user" / name_);
     // What the program wrote to its standard error, for the reader of a
     // failure (the home stays as well).
     if (::testing::Test::HasFailure())
@@ -2419,6 +2457,13 @@ TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
   for (uintptr_t w : before) shown.erase(w);
   ASSERT_EQ(shown.size(), 1u) << "the optimisation screen";
   const uintptr_t screen = *shown.begin();
+  // Titled with the strategy, then the pair and the interval as the chart's
+  // own title names them (the restored daily EUR/JPY chart), not the
+  // symbol's key.
+  const std::string title = UserSession::BoxText(screen);
+  EXPECT_NE(title.find("(EUR/JPY "), std::string::npos) << title;
+  EXPECT_NE(title.find(" - 日足)"), std::string::npos) << title;
+  EXPECT_EQ(title.find("_M"), std::string::npos) << title;
   // The start value's cell is active: the arrow right to the end value,
   // 7, Enter (the first parameter's current value is 5).
   constexpr WPARAM kKeyRight = 0x27;
@@ -2513,6 +2558,20 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
       drawn += std::max({qRed(c), qGreen(c), qBlue(c)}) > 150;
     }
   EXPECT_GT(drawn, 1500) << "the preview's columns: " << dialog;
+  // On the preview's value axis the turn price that its title names (a red
+  // tag) and the last price (a blue box) stand close: each box is whole,
+  // neither is drawn over the other (rows with ten pixels of the box's colour or more).
+  const auto rowsOf = [&](QRgb colour) {
+    int rows = 0;
+    for (int y = 578; y < 690; ++y) {
+      int n = 0;
+      for (int x = 918; x < 978; ++x) n += (preview.pixel(x, y) & 0xFFFFFF) == colour;
+      rows += n >= 10;
+    }
+    return rows;
+  };
+  EXPECT_GE(rowsOf(0xFF0000), 13) << "the turn price's tag: " << dialog;
+  EXPECT_GE(rowsOf(0x0000FF), 13) << "the last price's box: " << dialog;
   // The style changes were the user's: the quit asks about the workspace.
   user.Quit(UserSession::QuitBy::Menu, "");
 }
