@@ -346,6 +346,19 @@ class AutoTradeRoad : public ::testing::Test {
     EXPECT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
     return Settle() ? trading : 0;
   }
+  // The application started from the launcher, logged on with the
+  // strategy GC, and ordering switched on from the trading screen.
+  void StartOrdering() {
+    const uintptr_t launcher = StartFromLauncher();
+    ASSERT_NE(launcher, 0u) << "the launcher";
+    ASSERT_TRUE(LinkSaid("READY")) << "the application started";
+    ASSERT_TRUE(LinkDone("list GC"));
+    ASSERT_TRUE(LinkDone("logon 1"));
+    const uintptr_t trading = OpenTradingScreen(launcher);
+    ASSERT_NE(trading, 0u) << "the trading screen";
+    ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+    ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
+  }
   // File > Quit ends the client, with 0.
   void Quit() {
     ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5));
@@ -484,15 +497,7 @@ class AutoTradeRoadOTC : public AutoTradeRoad {
 };
 
 TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
-  const uintptr_t launcher = StartFromLauncher();
-  ASSERT_NE(launcher, 0u) << "the launcher";
-  ASSERT_TRUE(LinkSaid("READY")) << "the application started";
-  ASSERT_TRUE(LinkDone("list GC"));
-  ASSERT_TRUE(LinkDone("logon 1"));
-  const uintptr_t trading = OpenTradingScreen(launcher);
-  ASSERT_NE(trading, 0u) << "the trading screen";
-  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
-  ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
   ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
   ASSERT_NE(ServerLine("ORDERREQ 8071 "), "") << transcript_;
   EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
@@ -509,6 +514,40 @@ TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
   EXPECT_NE(ServerLine("RECV 8604 "), "") << "the position list's request:\n" << transcript_;
   EXPECT_EQ(ServerLine("SEND 8604 ").rfind("SEND 8604 0 ", 0), 0u) << transcript_;
   ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+// The connection drops right after the server took an automatic order's
+// execution, its reply never coming: the trading log does not call the
+// order failed but says what the client's box says, to check the order in
+// the order inquiry; ordering stops, and the client, its session ended,
+// closes once the box is answered.
+TEST_F(AutoTradeRoad, AnOrderWhoseReplyTheDroppedConnectionNeverBroughtIsLoggedAsOneToCheck) {
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  ASSERT_TRUE(server_->Command("set order_drop_after 8071"));
+  ASSERT_NE(ServerLine("OK set order_drop_after 8071"), "");
+  const std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  EXPECT_EQ(ServerLine("DROP after 8071 ").rfind("DROP after 8071 O", 0), 0u) << "the order was taken:\n" << transcript_;
+  const char* check = "サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。";
+  ASSERT_TRUE(TradingLogSays(std::string("[ORDER_R] GC 注文結果 ") + check)) << TradingLog();
+  ASSERT_TRUE(TradingLogSays("****** 発注停止 ******")) << TradingLog();
+  EXPECT_EQ(TradingLog().find("エラー番号"), std::string::npos) << TradingLog();
+  // The box, answered as its close box answers it, ends the client.
+  uintptr_t box = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (uintptr_t w : Shown())
+      if (!before.count(w)) box = w;
+    return box != 0;
+  })) << "the box";
+  EXPECT_NE(platform::SjisToUtf8(Log()).find(std::string("[MSGBOX] ヴェルモア FX ナビゲーター, ") + check),
+            std::string::npos)
+      << platform::SjisToUtf8(Log());
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(box), WM_SYSCOMMAND, SC_CLOSE, 0));
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
+  ended_ = true;
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
 }
 
 // A field of a history request line ("POST /query.php?gkey=GHD,..."):

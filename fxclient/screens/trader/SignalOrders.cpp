@@ -162,12 +162,16 @@ void SendNextPending(IZBFXOrder* order) {
 }
 
 // The text of a reply's "<MESSAGE>" part, at most 511 bytes of whole
-// characters.
+// characters. A plain text without markup is the message whole: the
+// session hands a reply that never came (the connection lost under an
+// order, or no answer in time) on with its own text, which says to check
+// the order in the order inquiry, since the order may have been taken.
 std::string MessageOf(const char* reply) {
   if (!reply) return {};
   const std::string_view text(reply, strnlen(reply, 8192));
   const size_t open = text.find("<MESSAGE>");
-  if (open == std::string::npos) return {};
+  if (open == std::string::npos)
+    return text.find('<') == std::string::npos ? std::string(platform::WholeSjisHead(text, 511)) : std::string();
   const size_t from = open + 9, close = text.find("</MESSAGE>", from);
   const std::string_view message = text.substr(from, (close == std::string::npos ? text.size() : close) - from);
   return std::string(platform::WholeSjisHead(message, 511));

@@ -457,7 +457,13 @@ TEST_F(AutoTradeStops, EachFailureIsALineOfTodaysLog) {
     int32_t error;
     const char* line;
   } orders[] = {{"<MESSAGE>決済する建玉がありません</MESSAGE>", 2001, "GC 注文結果 決済する建玉がありません"},
-                {nullptr, 150, "GC 注文結果 エラーが発生しました。(150)"}};
+                {nullptr, 150, "GC 注文結果 エラーが発生しました。(150)"},
+                // Replies that never came, as the session hands them on with
+                // its own plain texts: the order may have been taken.
+                {"サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。", 9006,
+                 "GC 注文結果 サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。"},
+                {"注文の結果を確認できませんでした。注文照会でご確認ください。", 9013,
+                 "GC 注文結果 注文の結果を確認できませんでした。注文照会でご確認ください。"}};
   for (const OrderRefusal& o : orders) {
     SCOPED_TRACE(o.line);
     Signal(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #3"));
