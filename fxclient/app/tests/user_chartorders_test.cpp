@@ -660,11 +660,11 @@ TEST_P(FxDesktopUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
 // dialog, its 削除 asks 削除してもよろしいですか？, answered いいえ: the
 // bands stay. The menus are pop-ups of the toolkit, led by the X keyboard:
 // on the X screen only.
-TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
+TEST_P(FxDesktopUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";
-  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("chart_menus_") + display.name, display.xscreen);
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("chart_menus_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
@@ -699,6 +699,13 @@ TEST_P(FxUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   EXPECT_EQ(TitleOf(dialog), "系列のプロパティ - < ボリンジャーバンド >");
   ASSERT_TRUE(user.Settle());
   user.Picture("series_property");
+  // The price choice shows 終値 and drops down the prices in Japanese; a
+  // second click closes it.
+  constexpr int kPriceChoiceX = 250, kPriceChoiceY = 74;
+  ASSERT_TRUE(user.Click(dialog, kPriceChoiceX, kPriceChoiceY));
+  EXPECT_TRUE(user.PictureOfAChange("series_price_choices")) << "the prices drop down";
+  ASSERT_TRUE(user.Click(dialog, kPriceChoiceX, kPriceChoiceY));
+  ASSERT_TRUE(user.Settle());
   // The lines' tab, by a click on its title.
   constexpr int kPlotTabX = 160, kPlotTabY = 21;
   ASSERT_TRUE(user.Click(dialog, kPlotTabX, kPlotTabY));

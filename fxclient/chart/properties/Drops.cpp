@@ -1,10 +1,12 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "DrawHelpers.h"
 #include "KVPCombo.h"
 #include "KVPDrop.h"
+#include "KVPLayout.h"
 
 using kvp::kLineColor;
 using kvp::kSelectedBack;
@@ -509,24 +511,81 @@ void CCtrlDComboPlotSB::AddEntries() {
 
 // ---- text choice
 
+namespace {
+
+// The words of the series' choice parameters (price, averaging method,
+// value kind) the indicator engine reads, each with the message id of its
+// shown text; a word's other spellings the engine reads alike show the
+// same text. The English word is the text without a message file.
+struct ChoiceWord {
+  const char* key;
+  const char* word;
+  std::initializer_list<const char*> spellings;
+};
+
+const ChoiceWord kChoiceWords[] = {
+    {"P-10200", "Open", {}},
+    {"P-10201", "High", {}},
+    {"P-10202", "Low", {}},
+    {"P-10203", "Close", {}},
+    {"P-10204", "Volume", {"VOL"}},
+    {"P-10205", "Amount", {"AMT"}},
+    {"P-10210", "Typical", {}},
+    {"P-10211", "Simple", {}},
+    {"P-10212", "Exponential", {"EXP"}},
+    {"P-10213", "Weight", {}},
+    {"P-10214", "Wilder", {"WELLES"}},
+    {"P-10215", "Default", {"DEF", "BASE"}},
+    {"P-10216", "Percent", {"PER", "%"}},
+    {"P-10217", "Number", {"NUM", "#"}},
+};
+
+const ChoiceWord* FindChoiceWord(const CString& word) {
+  for (const ChoiceWord& w : kChoiceWords) {
+    if (::strcasecmp(w.word, word.GetString()) == 0) return &w;
+    for (const char* other : w.spellings)
+      if (::strcasecmp(other, word.GetString()) == 0) return &w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CString kvp::ChoiceText(const CString& word) {
+  const ChoiceWord* w = FindChoiceWord(word);
+  return w ? Text(w->key, w->word) : word;
+}
+
 BEGIN_MESSAGE_MAP(CDComboText, CDropButton)
   ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 BOOL CDComboText::CreateChoice(const CString& text, const RECT& rect, CWnd* parent, UINT id) {
   m_strInit = text;
-  return CButton::Create(text, WS_CHILD | WS_VISIBLE | kOwnerDrawButton, rect, parent, id);
+  return CButton::Create(kvp::ChoiceText(text), WS_CHILD | WS_VISIBLE | kOwnerDrawButton, rect, parent, id);
 }
 
+// The entries show the words' texts. The stored word selects the last
+// choice equal to it (case aside), else the choice it is another spelling
+// of ("EXP" of "Exponential").
 int CDComboText::OnCreate(LPCREATESTRUCT cs) {
   if (CDropButton::OnCreate(cs) == -1) return -1;
-  int match = -1;
+  int match = -1, same = -1;
+  const ChoiceWord* stored = FindChoiceWord(m_strInit);
   for (INT_PTR i = 0; i < m_arrChoices.GetSize(); ++i) {
-    AddEntry(m_arrChoices[i], static_cast<int>(i), 0, DrawTextEntry);
+    AddEntry(kvp::ChoiceText(m_arrChoices[i]), static_cast<int>(i), 0, DrawTextEntry);
     if (::strcasecmp(m_arrChoices[i].GetString(), m_strInit.GetString()) == 0) match = static_cast<int>(i);
+    if (same < 0 && stored && FindChoiceWord(m_arrChoices[i]) == stored) same = static_cast<int>(i);
   }
-  if (match >= 0) SelectEntry(match);
+  m_nInitSel = match >= 0 ? match : same;
+  if (m_nInitSel >= 0) SelectEntry(m_nInitSel);
   return 0;
+}
+
+CString CDComboText::GetChosenWord() {
+  const int index = GetSelIndex();
+  if (index < 0 || index == m_nInitSel || index >= m_arrChoices.GetSize()) return CString();
+  return m_arrChoices[index];
 }
 
 void CDComboText::DrawItem(LPDRAWITEMSTRUCT item) { PaintFace(item, 1, false); }

@@ -256,7 +256,7 @@ void CCtrlListCtrl::Commit() {
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
     const int row = static_cast<int>(i);
     if (CDComboText* choice = GetChoice(row)) {
-      const CString chosen = choice->GetSelText(choice->GetSelIndex());
+      const CString chosen = choice->GetChosenWord();
       if (!chosen.IsEmpty()) m_arrItems[i].text2 = chosen;
     } else if (m_hWnd) {
       m_arrItems[i].text2 = GetItemText(row, 1);

@@ -172,16 +172,28 @@ class KVP_EXPORT CCtrlDComboPlotSB : public CCtrlDComboFixed {
   void AddEntries() override;
 };
 
-// A choice among texts, laid over a cell of the editable list.
+// A choice among a series' words, laid over a cell of the editable list:
+// it shows each word's text (kvp::ChoiceText) and gives back the word.
 class KVP_EXPORT CDComboText : public CDropButton {
  public:
+  // `text`: the parameter's stored word.
   BOOL CreateChoice(const CString& text, const RECT& rect, CWnd* parent, UINT id);
   void SetChoices(const CStringArray& choices) { m_arrChoices.Copy(choices); }
   void DrawItem(LPDRAWITEMSTRUCT item) override;
+  // The word of the choice the user made; empty while the choice shown
+  // first (the stored word's) stands, so the stored word is kept as it is.
+  CString GetChosenWord();
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   DECLARE_MESSAGE_MAP()
   CString m_strInit;
   CStringArray m_arrChoices;
+  int m_nInitSel = -1;
 };
+
+namespace kvp {
+// The text a choice parameter's word shows, from the chart's message file
+// ("Close" 終値, "EXP" 指数平滑); a word it does not know shows itself.
+KVP_EXPORT CString ChoiceText(const CString& word);
+}  // namespace kvp

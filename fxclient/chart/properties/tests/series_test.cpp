@@ -35,7 +35,7 @@ using kvptest::Keep;
 using kvptest::PageIds;
 using kvptest::Pick;
 
-constexpr int kMacd = 0x1000D, kIchimoku = 0x10036;
+constexpr int kMacd = 0x1000D, kIchimoku = 0x10036, kExpAverage = 0x1003D;
 
 class KvpSeriesDialog : public kvctest::ControlTest {
  protected:
@@ -181,6 +181,52 @@ TEST_F(KvpSeriesDialog, AnIndicatorGetsItsPagesAndCancelChangesNothing) {
   for (const std::string& f : faults) ADD_FAILURE() << f;
   EXPECT_TRUE(StylesOf(*macd) == before) << "Cancel writes nothing";
   EXPECT_EQ(macd->GetUserData(), -1) << "Cancel leaves the user data as it was";
+}
+
+// The price and averaging choices show the installed message file's texts
+// (終値, 指数平滑 ...) and keep the indicator engine's words: a choice the
+// user makes stores its word, one left alone keeps the stored spelling
+// ("EXP", which shows as its word "Exponential" does).
+TEST_F(KvpSeriesDialog, ChoiceParametersShowTheirTextsAndStoreTheirWords) {
+  ASSERT_TRUE(SEF_LoadMsg((std::string(QN_FX_HOME) + "/Chart/System/Message.crt").c_str(), 1));
+  struct Unload {
+    ~Unload() { SEF_LoadMsg("", 1); }
+  } unload;
+  CDOSeries* average = Add(0, kExpAverage);
+  ASSERT_NE(average, nullptr);
+  const int price = ParamRow(*average, "Price"), method = ParamRow(*average, "Method");
+  ASSERT_GE(price, 0);
+  ASSERT_GE(method, 0);
+  ASSERT_EQ(average->m_arrParam[method]->m_strValue, "EXP");
+  std::vector<std::string> prices, methods;
+  std::string priceShown, methodShown;
+  EXPECT_EQ(RunDialog(average, Shown(),
+                      [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                        auto* list = dynamic_cast<CCtrlListCtrl*>(inner.FindPage(0)->GetDlgItem(292));
+                        ASSERT_NE(list, nullptr);
+                        CDComboText* p = list->GetChoice(price);
+                        CDComboText* m = list->GetChoice(method);
+                        ASSERT_TRUE(p && m) << "drop-downs";
+                        for (int i = 0; i < p->GetEntryCount(); ++i) prices.push_back(p->GetSelText(i).GetString());
+                        for (int i = 0; i < m->GetEntryCount(); ++i) methods.push_back(m->GetSelText(i).GetString());
+                        priceShown = p->GetSelText(p->GetSelIndex()).GetString();
+                        methodShown = m->GetSelText(m->GetSelIndex()).GetString();
+                        {
+                          CWindowDC dc(&dlg);
+                          Keep(dc.SourceImage(), "series_choices_ja.png");
+                        }
+                        p->SelectEntry(0);
+                        Click(&dlg, CDynamicDlg::kOK);
+                      }),
+            0);
+  const auto sjis = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
+  EXPECT_EQ(prices, (std::vector<std::string>{sjis("始値"), sjis("高値"), sjis("安値"), sjis("終値"), sjis("出来高"),
+                                              sjis("売買代金"), sjis("ティピカル")}));
+  EXPECT_EQ(methods, (std::vector<std::string>{sjis("単純"), sjis("指数平滑"), sjis("加重")}));
+  EXPECT_EQ(priceShown, sjis("終値"));
+  EXPECT_EQ(methodShown, sjis("指数平滑")) << "EXP is the exponential average";
+  EXPECT_EQ(average->m_arrParam[price]->m_strValue, "Open") << "the word chosen";
+  EXPECT_EQ(average->m_arrParam[method]->m_strValue, "EXP") << "left alone";
 }
 
 TEST_F(KvpSeriesDialog, OKWritesEveryPageBackIntoTheSeries) {
