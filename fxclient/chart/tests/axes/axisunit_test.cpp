@@ -380,7 +380,8 @@ TEST_F(AxisWindowTest, TheLastValuesBoxStaysWholeInsideItsStrip) {
 // A last value's box hides each label of its strip it overlaps whole, so no
 // part of one peeks out above or below it (a box pushed off the strip's
 // edge lies over the labels beside the edge); the labels it does not
-// touch stay. Values across the range, the edges among them.
+// touch stay. Values across the range, the edges among them, in the box of
+// the price's last value and in that of a series' line.
 TEST_F(AxisWindowTest, ALastValuesBoxHidesTheLabelsItOverlapsWhole) {
   Layout();
   ScaledObj obj(50, 10);
@@ -388,17 +389,23 @@ TEST_F(AxisWindowTest, ALastValuesBoxHidesTheLabelsItOverlapsWhole) {
   auto axis = AxisOver(obj, yStrip.Height());
   const COLORREF background = cfg->m_clrBackground;
   int overlapped = 0, kept = 0;
-  for (double value = 10.0; value <= 50.0; value += 0.25) {
-    SCOPED_TRACE(value);
+  for (int step = 0; step <= 320; ++step) {
+    const double value = 10.0 + (step / 2) * 0.25;
+    const bool line = step % 2 == 1;
+    SCOPED_TRACE(std::to_string(value) + (line ? " a line's box" : " the price's box"));
     kvctest::ChartCanvas c(kWidth, kHeight);
     c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), background);
     axis->Draw(&gate, &c.dc, yStrip, 1, 1, 0, 0);
     const std::vector<CRect> labels = axis->m_vecShownLabels;
     ASSERT_GE(labels.size(), 3u) << "the strip's labels";
-    axis->DrawLastVal(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0);
+    if (line)
+      axis->DrawLastValEx(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0, 0);
+    else
+      axis->DrawLastVal(&c.dc, value, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 0);
     const auto [top, bottom] = RedRows(c);
     ASSERT_GE(top, 0) << "the box";
-    if (value == 10.0 || value == 36.0) c.Keep("last_value_at_" + std::to_string(static_cast<int>(value)) + ".png");
+    if (!line && (value == 10.0 || value == 36.0))
+      c.Keep("last_value_at_" + std::to_string(static_cast<int>(value)) + ".png");
     for (const CRect& label : labels) {
       const bool touched = label.top <= bottom && label.bottom > top;
       bool inked = false;
