@@ -193,6 +193,7 @@ void CompiledModule::FillView() {
   Q2_ModuleView& view = *view_;
   const unsigned viewCount = env_->ViewCount();
   const bool sameViews = viewCount == viewCount_ && filledOnce_;
+  const int limitBefore = view.maxbarsback;
   const int reach = env_->FillModuleView(view, sameViews, length_);
   viewCount_ = viewCount;
   filledOnce_ = true;
@@ -209,7 +210,15 @@ void CompiledModule::FillView() {
   static_assert(std::size(Q2_ModuleView{}.clean) == kPrices);
   const int asked = view.asked & ((1 << kPrices) - 1);
   if (sameViews && asked == followedAsked_ && view.bar == nextBar_) {
-    FollowNextBar(view, reach);
+    // Grown by one bar from the last call's reaches: under another
+    // look-back limit the bar beyond the last call's reach is taken as not
+    // clean.
+    if (view.maxbarsback != limitBefore) {
+      const int before = view.bar - 1;
+      const int reachBefore = std::min(before, limitBefore) + 1;
+      for (int& unclean : unclean_) unclean = std::max(unclean, before - reachBefore);
+    }
+    FollowNextBar(view, view.bar, reach);
   } else {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
@@ -221,7 +230,9 @@ void CompiledModule::FillView() {
         view.at[id] = at;
         while (clean < scan && at[-clean] != NO_VALUE) ++clean;
       }
-      clean_[id] = clean;
+      // Scanned no further than kCleanScan: the bar before those is taken
+      // as not clean, which later bars grow away from as they did before.
+      unclean_[id] = view.bar - clean;
       view.clean[id] = clean;
     }
   }

@@ -81,9 +81,9 @@ class CompiledModule {
  private:
   // The view of the environment's current bar, filled for one call.
   void FillView();
-  // The followed prices' pointers and clean reaches on the bar after the
-  // last call's.
-  [[gnu::always_inline]] inline void FollowNextBar(Q2_ModuleView& view, int reach);
+  // The followed prices' pointers and clean reaches on `bar`, the bar
+  // after the last call's.
+  [[gnu::always_inline]] inline void FollowNextBar(Q2_ModuleView& view, int bar, int reach);
   // The view of the current bar made ready for a call: moved on from the
   // last call's bar where it follows on, else filled afresh
   // (MoveViewAfresh). Inline in CompiledModuleCalls.h.
@@ -126,9 +126,10 @@ class CompiledModule {
   // The asked prices whose clean reaches are followed.
   static constexpr int kPrices = 6;
   int followedAsked_ = 0;
-  // The clean reach of each followed price (by id) at the last call: the
-  // view's own are cleared after each call.
-  int clean_[kPrices] = {};
+  // Of each followed price (by id), the last bar seen not clean: its clean
+  // reach on a later bar is the distance back to it (within the look-back
+  // limit). The view's own reaches are cleared after each call.
+  int unclean_[kPrices] = {};
   // The bar after the last call whose view's ring slots were worked out
   // (-2: none): the next bar's follow from them.
   int ringNext_ = -2;

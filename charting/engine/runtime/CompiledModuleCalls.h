@@ -14,18 +14,19 @@
 namespace QN2 {
 
 // Under the same taking of the views the bars behind are the ones seen
-// before: each followed price moves on by one bar and its clean reach grows
-// by it. The mark is found by its bits (the same test as == for a value
-// that is neither 0 nor NaN).
-inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
+// before: each followed price is pointed at the bar and its clean reach
+// is the distance back to the last bar seen not clean, within `reach`. Both
+// are worked out from the bar itself, not from the last bar's values, so
+// that no bar waits for the stores of the bar before. The mark is found by
+// its bits (the same test as == for a value that is neither 0 nor NaN).
+inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int bar, int reach) {
   constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
   // Inline too: a call of its own on every bar costs more than its body.
   const auto follow = [&](int id) __attribute__((always_inline)) {
-    const double* at = view.at[id] + 1;
+    const double* at = view.vec[id] + bar;
     view.at[id] = at;
-    const int grown = std::min(clean_[id] + 1, reach);
-    clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
-    view.clean[id] = clean_[id];
+    if (std::bit_cast<uint64_t>(*at) == kNoValueBits) unclean_[id] = bar;
+    view.clean[id] = std::min(bar - unclean_[id], reach);
   };
   // Mostly the close alone.
   if (followedAsked_ == 1 << Q2_CLOSE) {
@@ -50,9 +51,11 @@ inline void CompiledModule::MoveView() {
   }
   const int before = view.ser_index;
   view.bar = bar;
-  view.ser_index = env.GetSeriesIndex();
-  view.currentbar = bar - limit + 1;
-  FollowNextBar(view, std::min(bar, limit) + 1);
+  // Read by the module one by one (its series stores, CURRENTBAR): stored
+  // one by one (see StoreAlone.h).
+  StoreAlone(view.ser_index, env.GetSeriesIndex());
+  StoreAlone(view.currentbar, bar - limit + 1);
+  FollowNextBar(view, bar, std::min(bar, limit) + 1);
   nextBar_ = bar + 1;
   if (!(view.asked & Q2_ASKED_RING)) return;
   if (ringNext_ == bar) {

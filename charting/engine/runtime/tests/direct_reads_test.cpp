@@ -3,6 +3,7 @@
 // the same ends of a bar before the first bar, the same look-back restarts
 // and the same answers ahead of the current bar, past the last bar, on
 // other data numbers and on unbound ones.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -224,6 +225,43 @@ TEST_F(DirectReadTest, ModuleViewDuringAndOutsideACall) {
   const std::vector<int> closeAndHigh = {110, 220, 0, 110, 220, 330, 440, 440};
   EXPECT_EQ(reaches(false), closeAndHigh);
   EXPECT_EQ(reaches(true), closeAndHigh);
+}
+
+// Under one taking of the views a price's clean reach follows the bars past
+// the few the first look scans: on every bar it is the distance back to the
+// last missing value, within the look-back limit and the bars so far, and 0
+// on a missing value (the close asked for by a first run).
+TEST_F(DirectReadTest, CleanReachesFollowTheBarsUnderOneTaking) {
+  Formulas()["far"] = ReadingModule("far", "_view->clean[Q2_CLOSE] + 0 * q2_c(env, 0, -1)", false);
+  constexpr int kBars = 200;
+  const std::vector<int> missing = {5, 6, 90, 120, 121, 199};
+  std::vector<double> closes(kBars);
+  for (int bar = 0; bar < kBars; ++bar) closes[bar] = 100 + bar;
+  for (int bar : missing) closes[bar] = QN2::NO_VALUE;
+  QN2::OHLCData data;
+  FillSeries(data, closes);
+  env_.set_data(0, &data);
+  env_.AddModule("far", "lid", "");
+  while (env_.NextBar(0)) env_.RunBar();
+  for (int limit : {0, 3, 70, 150}) {
+    env_.Restart(limit);
+    const int mark = env_.str_new("mark");
+    {
+      QN2::Q2_IndEnv::PriceViewScope views(env_);
+      while (env_.NextBar(0)) env_.RunBar();
+    }
+    ASSERT_EQ(env_.GetMaxBarsBack(), limit);
+    std::vector<int> reaches, expected;
+    int lastMissing = -1;
+    for (const std::string& report : ReportsAfter(env_, mark)) {
+      const int bar = static_cast<int>(reaches.size());
+      reaches.push_back(std::stoi(report) - bar * 1000);
+      if (closes[bar] == QN2::NO_VALUE) lastMissing = bar;
+      expected.push_back(std::min(bar - lastMissing, std::min(bar, limit) + 1));
+    }
+    EXPECT_EQ(reaches, expected) << "look-back limit " << limit;
+  }
+  env_.set_data(0, nullptr);
 }
 
 }  // namespace
