@@ -588,10 +588,13 @@ static void SweepRuler(CAxisUnitY& axis, CWnd* wnd, const CRect& rect, int offse
 }
 
 void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int gridFlag, int, int offsetY) {
+  // The strip's labels drawn before give way to this drawing's; strips a
+  // resize left elsewhere are dropped once they add up.
   std::erase_if(m_vecShownLabels, [&](const CRect& label) {
     CRect common;
     return common.IntersectRect(&label, &rect) != 0;
   });
+  if (m_vecShownLabels.size() > 256) m_vecShownLabels.clear();
   CGateWnd* gate = GateOf(wnd);
   CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
   if (m_bInvalid || !dc || !cfg) return;
