@@ -241,14 +241,20 @@ class AutoTradeRoad : public ::testing::Test {
     return WaitUntil([&] { return TradingLog().find(text) != std::string::npos; });
   }
   // The shown windows titled `title` (UTF-8).
-  size_t ShownTitled(const char* title) const {
-    size_t n = 0;
+  std::vector<uintptr_t> ShownTitledWindows(const char* title) const {
+    std::vector<uintptr_t> titled;
     for (uintptr_t w : Shown()) {
       char text[512] = {};
       GetWindowTextA(reinterpret_cast<HWND>(w), text, sizeof text);
-      if (platform::SjisToUtf8(text) == title) ++n;
+      if (platform::SjisToUtf8(text) == title) titled.push_back(w);
     }
-    return n;
+    return titled;
+  }
+  size_t ShownTitled(const char* title) const { return ShownTitledWindows(title).size(); }
+  // The one shown window titled `title`; 0 when there is none or more.
+  uintptr_t ShownTitledWindow(const char* title) const {
+    const std::vector<uintptr_t> titled = ShownTitledWindows(title);
+    return titled.size() == 1 ? titled.front() : 0;
   }
   // The box the program shows after `before` with the caption (UTF-8),
   // closed as its close box closes it (its one button's answer); its text
@@ -513,6 +519,50 @@ TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
   ASSERT_TRUE(ChooseFromMenu(kMenuInquiry, 1));
   EXPECT_NE(ServerLine("RECV 8604 "), "") << "the position list's request:\n" << transcript_;
   EXPECT_EQ(ServerLine("SEND 8604 ").rfind("SEND 8604 0 ", 0), 0u) << transcript_;
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+// The application ends while ordering runs, as a trader closes it: the
+// client tells it in the trading log and stops ordering. Started again from
+// the launcher, logged on with its list and switched on again, its next
+// signal is one order again, and nothing of the first run is sent.
+TEST_F(AutoTradeRoad, AfterTheApplicationEndedAndWasStartedAgainItsSignalIsOneOrderAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 "), "") << transcript_;
+  Link("quit");
+  ASSERT_TRUE(TradingLogSays("）。チャートソフトとの接続が切れました。")) << TradingLog();
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(TradingLog(), "****** 発注停止 ******") == 1; })) << TradingLog();
+  ASSERT_TRUE(Settle());
+
+  // 自動売買 brings the launcher forward; its start button starts the
+  // application again, which logs on with its list.
+  ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+  ASSERT_TRUE(Settle());
+  const uintptr_t launcher = ShownTitledWindow("自動売買");
+  ASSERT_NE(launcher, 0u) << "the launcher";
+  ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+  ASSERT_TRUE(LinkSaid("READY")) << "the application started again";
+  EXPECT_EQ(Occurrences(TradingLog(), "チャートソフトを起動しました。"), 2u) << TradingLog();
+  ASSERT_TRUE(LinkDone("list GC"));
+  ASSERT_TRUE(LinkDone("logon 1"));
+  ASSERT_TRUE(WaitUntil([&] {
+    return Occurrences(Log(), "strategy list record 404 (3 bytes) to the trading screen") == 2;
+  })) << Log();
+  // The trading screen, still open under the launcher, takes the click.
+  const uintptr_t trading = ShownTitledWindow("全自動取引画面");
+  ASSERT_NE(trading, 0u) << "the trading screen";
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started again";
+  ASSERT_TRUE(LinkDone("signal GC LX 2USD/JPY Sell At Market - Sell #10000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 "), "") << transcript_;
+  ASSERT_TRUE(TradingLogSays("[ORDER] GC 注文発注 USD/JPY 成行 決済 売 10,000")) << TradingLog();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8171 USD/JPY 2 2 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 2 2 10000 trading"}));
+  EXPECT_EQ(transcript_.find("REFUSED"), std::string::npos) << transcript_;
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
