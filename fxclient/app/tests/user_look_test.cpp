@@ -150,4 +150,73 @@ TEST_P(FxDesktopUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHe
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// Every screen the menus open, in the plain and the OTC broker's edition,
+// all open at once: each shows its texts whole at the small and the large
+// font, in the standard and the black skin, as the layout check of cut
+// texts tells of every open window (the chart's own windows, which the
+// engine does not draw, do not answer and are left out).
+TEST_P(FxDesktopUserPath, EveryMenusScreenShowsItsTextsWholeInEachSizeAndSkin) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  struct Edition {
+    const char *name, *market, *server;
+  };
+  for (const Edition& e : {Edition{"plain", "", nullptr}, Edition{"otc", "2", "set market2 otc"}}) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("every_screen_") + e.name + "_" + display.name, display.xscreen, display.desktop);
+    std::vector<std::string> switches;
+    if (e.server) switches.push_back(e.server);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, switches));
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+    struct Item {
+      int bar, row;
+      const char* step;
+    };
+    std::vector<Item> items{{kMenuOrder, 0, "new_order"},      {kMenuOrder, 1, "settle"},
+                            {kMenuOrder, 2, "amend"},          {kMenuInquiry, 0, "orders"},
+                            {kMenuInquiry, 1, "positions"},    {kMenuInquiry, 2, "executions"},
+                            {kMenuInquiry, 3, "summary"},
+                            {kMenuInfo, 0, "rates"},           {kMenuInfo, 1, "rate_board"},
+                            {kMenuInfo, 2, "swaps"},           {kMenuAuto, 1, "auto_log"},
+                            {kMenuTool, 1, "settings"},        {kMenuTool, 2, "symbols"},
+                            {kMenuTool, 3, "connection"},      {kMenuTool, 4, "trade_settings"},
+                            {kMenuFile, 0, "group_save"},      {kMenuFile, 1, "group_load"}};
+    // The bodies of the news and notice screens are web pages, which the
+    // web engine does not show under the sanitizers.
+    if (!qntest::kUnderSanitizers)
+      for (int row : {kInfoNews, kInfoNotices, kInfoSystem, kInfoMarket, kInfoTicker, kInfoEvents})
+        items.push_back(Item{kMenuInfo, row, "information"});
+    std::vector<uintptr_t> open{frame};
+    for (const Item& item : items) {
+      const std::set<uintptr_t> before = user.Shown();
+      ASSERT_TRUE(user.ChooseFromMenu(item.bar, item.row, item.step));
+      const uintptr_t screen = user.Opened(before, nullptr, nullptr, item.step);
+      ASSERT_NE(screen, 0u) << item.step;
+      open.push_back(screen);
+    }
+    const auto everyTextWhole = [&](const std::string& look) {
+      for (uintptr_t window : open) {
+        if (!IsWindow(reinterpret_cast<HWND>(window))) continue;
+        bool answered = false;
+        for (const std::string& cut : user.CutTexts(window, &answered)) ADD_FAILURE() << look << ": " << cut;
+      }
+    };
+    struct Look {
+      const char *radio, *sheet, *step;
+    };
+    for (const Look& look : {Look{"rdoFntB", nullptr, "large"}, Look{"rdoGdi4", "gdi\\black.xml)", "black_large"},
+                             Look{"rdoFntS", nullptr, "black_small"}, Look{"rdoGdi1", "gdi\\standard.xml)", "small"}}) {
+      const size_t logged = user.Log().size();
+      ASSERT_TRUE(user.ClickControl(frame, look.radio));
+      if (look.sheet) {
+        EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find(look.sheet, logged) != std::string::npos; }));
+      }
+      ASSERT_TRUE(user.Settle());
+      user.Picture(std::string("every_") + look.step);
+      everyTextWhole(std::string(e.name) + " " + look.step);
+    }
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 }  // namespace fxuser

@@ -222,6 +222,9 @@ class ControlNode {
     return SIZE{0, 0};
   }
   SIZE FitWant() const { return fitWant_; }
+  // What an earlier fit added to this control's own size: its site notes
+  // it; a screen's frame, which has none, notes it itself.
+  virtual SIZE OwnFitGrow() const;
 
   // Draws the control and then its children, in the order they were
   // added, clipped to the control and then to its inner rectangle; a

@@ -780,8 +780,40 @@ HRESULT CUXCtlGrid::SetScrollPos(LONG nflag, LONG nPos) {
 
 HRESULT CUXCtlGrid::OnSysNotify(LONG nflag, LONG wp, LONG lp) {
   ForEachTable([&](IUXCtlTable* t) { t->OnSysNotify(nflag, wp, lp); });
+  // A new font size: the tables fitted their texts, the grid follows.
+  if (nflag == 101) FitChildrenToText();
   Fire(1110, {nflag, wp, lp});
   return S_OK;
+}
+
+SIZE CUXCtlGrid::FitPlacedChildren(SIZE ownGrow) {
+  ux::ControlNode* head = m_pHeaderTbl ? ux::NodeOf(m_pHeaderTbl) : nullptr;
+  auto* headSite = head ? static_cast<CUXSiteObj*>(head->Site()) : nullptr;
+  if (!headSite) return SIZE{0, 0};
+  const LONG extra = head->FitWant().cx;
+  const LONG by = extra - m_nRowWidthFitAdded;
+  if (by != 0) {
+    m_nRowWidthFitAdded = extra;
+    m_nRowWidth += by;
+    // The header measures its columns against its width less what the fit
+    // added; the rows follow its columns.
+    headSite->fitGrow.cx = extra;
+    ForEachTable([&](IUXCtlTable* table) {
+      ux::ControlNode* node = ux::NodeOf(table);
+      auto* site = node ? static_cast<CUXSiteObj*>(node->Site()) : nullptr;
+      if (!site) return;
+      POINT at{};
+      RECT r{};
+      site->GetPos(&at);
+      site->GetSiteRect(&r);
+      site->MoveChild(at.x, at.y, Width(r) + by, Height(r), nullptr);
+    });
+  }
+  RECT r{};
+  headSite->GetSiteRect(&r);
+  POINT at{};
+  headSite->GetPos(&at);
+  return SIZE{std::max<LONG>(0, at.x + Width(r) - (Width(InnerRect()) - ownGrow.cx)), 0};
 }
 
 // ------------------------------------------------------------ columns ----

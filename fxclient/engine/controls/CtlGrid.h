@@ -22,6 +22,10 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
  public:
   // Its children are placed by its own layout.
   bool PlacesChildrenItself() const override { return true; }
+  // The header's columns widened past the header by their texts: the
+  // header and the rows widen by as much, and the grid asks its container
+  // for what then passes its inner width.
+  SIZE FitPlacedChildren(SIZE ownGrow) override;
   struct st_grid_selpos {
     LONG row = 0;
     LONG reserved = 0;
@@ -178,6 +182,7 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   LONG m_nRowHeight = 0;
   LONG m_nHeaderHeight = 0;
   LONG m_nRowWidth = 0;
+  LONG m_nRowWidthFitAdded = 0;  // what the header's texts added to the rows' width
   CComNode* m_pBodyTemplate = nullptr;  // owned
   ux::OwnedText m_bstrRecordset;
   IUXDataRecordset* m_pRecordset = nullptr;  // no reference

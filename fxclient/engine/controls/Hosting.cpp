@@ -899,6 +899,11 @@ void ControlNode::TellForeignChildrenTheColours() {
   }
 }
 
+SIZE ControlNode::OwnFitGrow() const {
+  const auto* own = static_cast<const CUXSiteObj*>(Site());
+  return own ? own->fitGrow : SIZE{0, 0};
+}
+
 void ControlNode::FitChildrenToText() {
   struct Placed {
     CUXSiteObj* site;
@@ -910,9 +915,9 @@ void ControlNode::FitChildrenToText() {
     bool stretchedX, stretchedY;
   };
   std::vector<Placed> placed;
-  // What this control's own site added is not room the screen file gave.
-  const CUXSiteObj* own = static_cast<CUXSiteObj*>(Site());
-  const SIZE ownGrow = own ? own->fitGrow : SIZE{0, 0};
+  // What an earlier fit added to this control is not room the screen
+  // file gave.
+  const SIZE ownGrow = OwnFitGrow();
   SIZE want = PlacesChildrenItself() ? FitPlacedChildren(ownGrow) : SIZE{0, 0};
   if (!PlacesChildrenItself()) {
     for (IUXSiteObject* each : container_.sites) {
@@ -1014,11 +1019,14 @@ bool ControlNode::TextUnderChildren() {
 std::string ControlNode::TextHiddenAt(const TextFit& fit) {
   if (fit.textRight <= fit.textLeft || OwnWindow()) return "";
   // What the windows it lies in show of the host, in the host's client
-  // coordinates: a window shows its children within its client area.
+  // coordinates: a window shows its children within its client area. A
+  // screen inside the main window's screen area ends the walk: where the
+  // user places it in that area is no cut of its texts.
   if (HWND host = HostWindow()) {
     RECT shown{};
     GetClientRect(host, &shown);
-    for (HWND outer = host; outer && (GetWindowLongPtrA(outer, GWL_STYLE) & WS_CHILD);) {
+    for (HWND outer = host; outer && (GetWindowLongPtrA(outer, GWL_STYLE) & WS_CHILD) &&
+                            !(GetWindowLongPtrA(outer, GWL_EXSTYLE) & WS_EX_MDICHILD);) {
       outer = GetParent(outer);
       if (!outer) break;
       RECT client{};

@@ -324,7 +324,7 @@ HRESULT LoadControlContent(ControlNode& node, IStorage* storage, const ContentTe
 // ---- frames ----
 
 HRESULT SaveFrameContent(ControlNode& node, IStorage* storage, const ContentTexts& texts,
-                         WINDOWPLACEMENT* placement) {
+                         WINDOWPLACEMENT* placement, SIZE grown) {
   if (!storage) return E_INVALIDARG;
   node.OnContentStep(ControlNode::ContentStep::PreSave, storage, texts);
   FILETIME written{};
@@ -342,6 +342,10 @@ HRESULT SaveFrameContent(ControlNode& node, IStorage* storage, const ContentText
         placement->length = sizeof(WINDOWPLACEMENT);
         // A frame saved minimised comes back normal.
         if (placement->showCmd == SW_SHOWMINIMIZED) placement->showCmd = SW_SHOWNORMAL;
+        // Its size as the screen file's texts gave it: the fit at the next
+        // opening adds what the font of then asks.
+        placement->rcNormalPosition.right -= grown.cx;
+        placement->rcNormalPosition.bottom -= grown.cy;
       }
     }
     node.PersistStorage()->Save(storage, FALSE);

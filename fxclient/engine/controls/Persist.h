@@ -129,10 +129,11 @@ void LoadChildrenContent(ControlNode& node, IStorage* storage, const ContentText
 // given) and value, its children. Loading a frame whose screen file
 // changed since (or whose "Version" is missing) restores only the value
 // and the position: the placement's flags become kPositionOnly and the
-// answer is S_FALSE.
+// answer is S_FALSE. The placement is kept without `grown`, what the
+// frame's texts added to its size at the font of then.
 inline constexpr UINT kPositionOnly = 200;
 HRESULT SaveFrameContent(ControlNode& node, IStorage* storage, const ContentTexts& texts,
-                         WINDOWPLACEMENT* placement);
+                         WINDOWPLACEMENT* placement, SIZE grown = SIZE{0, 0});
 HRESULT LoadFrameContent(ControlNode& node, IStorage* storage, const ContentTexts& texts,
                          WINDOWPLACEMENT* placement);
 

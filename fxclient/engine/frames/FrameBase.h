@@ -175,7 +175,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // A frame's content: the screen file's time, the value and the window's
   // placement, the controls.
   HRESULT SaveContent(IStorage* storage, const ux::ContentTexts& texts) override {
-    return ux::SaveFrameContent(*this, storage, texts, &placement_);
+    return ux::SaveFrameContent(*this, storage, texts, &placement_, fitGrown_);
   }
   HRESULT LoadContent(IStorage* storage, const ux::ContentTexts& texts) override {
     placement_ = WINDOWPLACEMENT{};
@@ -263,7 +263,9 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       }
     }
     if (caption_) caption_->OnCreate();
-    return Base::OnCreate();
+    const HRESULT hr = Base::OnCreate();
+    FitWindowToTexts();
+    return hr;
   }
 
   // The caption first, then the common handling; a new style sheet (100)
@@ -271,6 +273,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override {
     if (caption_) caption_->OnSysNotify(nflag, wp, lp);
     const HRESULT hr = Base::OnSysNotify(nflag, wp, lp);
+    if (nflag == 101) FitWindowToTexts();
     if (HWND window = OwnWindow()) {
       if (nflag == 100) LoadIcons(window);
       InvalidateRect(window, nullptr, TRUE);
@@ -622,6 +625,31 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   bool toolFrame_ = false;
   bool activeLook_ = false;
   ux::FloatingBar dockBar_;  // the bar floating in this frame
+
+  // The screen takes the room its texts ask at the font of now: its
+  // window grows by what they need beyond the screen file's size, or gives
+  // back what a smaller font no longer asks, where it stands; a frame that
+  // may not be sized keeps its limits at its new size. A maximised window
+  // keeps its size until it is restored and the font changes again.
+  void FitWindowToTexts() {
+    HWND window = OwnWindow();
+    if (!window || !GrowsWithTexts() || IsZoomed(window) || IsIconic(window)) return;
+    const SIZE want = this->FitWant();
+    const SIZE by{want.cx - fitGrown_.cx, want.cy - fitGrown_.cy};
+    if (by.cx == 0 && by.cy == 0) return;
+    fitGrown_ = want;
+    for (int i = 0; i < 4; ++i)
+      if (limits_[i] >= 0) limits_[i] += i % 2 == 0 ? by.cx : by.cy;
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left + by.cx, r.bottom - r.top + by.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SIZE OwnFitGrow() const override { return fitGrown_; }
+  // Frames whose window grows with their texts (the main frame lays its
+  // rows out itself).
+  virtual bool GrowsWithTexts() const { return true; }
+  SIZE fitGrown_{0, 0};  // what the texts added to the window's size
 
   // The layout questions reach the bar floating in the frame.
   ux::ControlNode* HeldTree() override { return ux::NodeOf(dockBar_.In(OwnWindow())); }

@@ -23,6 +23,8 @@ class CUXWndFlatbar : public CUXFrameBaseImpl<IUXWndFlatbar> {
   // placement.
   void ExchangeProperties(ux::PropertyExchange& x) override { CUXGateWayImpl<IUXWndFlatbar>::ExchangeProperties(x); }
 
+  // It goes around the bar floating in it (UXM_BARSIZED).
+  bool GrowsWithTexts() const override { return false; }
   bool GivesDrags() const override { return false; }
   bool Snaps() const override { return false; }
 

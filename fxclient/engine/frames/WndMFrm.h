@@ -17,6 +17,9 @@ class CUXWndMFrm : public CUXFrameBaseImpl<IUXWndMFrm> {
   void OnFinalMessage(HWND hwnd) override;
 
   HWND MDIClient() const { return client_; }
+  // Its tool rows and dock places take the room their texts ask (the
+  // table's rows, ChgDockRect); the window keeps the size it is given.
+  bool GrowsWithTexts() const override { return false; }
 
  private:
   CUXWndMFrm() = default;

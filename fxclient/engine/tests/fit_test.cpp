@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControlScreens.h"
+#include "CtlGrid.h"
 #include "platform/win.h"
 #include "zb_eng/UXGdi.h"
 #include "zb_eng/IUXWindow.h"
@@ -179,6 +180,51 @@ TEST_F(Fit, AGridsRowsKeepTheirColumnsUnderTheWidenedHeader) {
 // The window tells where a named control lies: one of its own scope, or
 // else one of a screen nested in it (an imported file's), a name of its
 // own scope taking precedence.
+// A grid whose header's columns widen past the grid asks its screen for
+// the room: the grid, its header and rows and the screen's window grow by
+// what the columns lack, and the small font gives the screen file's sizes
+// back.
+TEST_F(Fit, AGridWidenedPastItsEdgeGrowsAndItsScreenWithIt) {
+  ASSERT_NE(Open("widegrid", R"xml(<dialog frame-size="0" width="186" height="120">
+    <grid name="board" left="0" top="0" width="180" height="100">
+      <head width="178" height="25" row="1" col="2">
+        <item cell="0,0" control="button" name="head_pair" width="40" text="通貨ペアの名前"/>
+        <item cell="0,1" control="button" name="head_rate" width="80" text="売"/>
+      </head>
+      <body width="178" height="25" row="1" col="2">
+        <item cell="0,0" control="cell" name="row_pair" width="40"/>
+        <item cell="0,1" control="cell" name="row_rate" width="80"/>
+      </body>
+    </grid>
+    </dialog>)xml"),
+            nullptr);
+  const HWND window = ux::NodeOf(dialog_)->OwnWindow();
+  ASSERT_NE(window, nullptr);
+  const auto width = [&] {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r.right - r.left;
+  };
+  const LONG small = width();
+  for (const LONG step : {4, 4, 0}) {
+    SCOPED_TRACE(step);
+    Grow(step);
+    auto* grid = dynamic_cast<CUXCtlGrid*>(Find<IUXControl>("board"));
+    ASSERT_TRUE(grid && grid->Header());
+    const RECT headRate = At("head_rate"), rowRate = At("row_rate"), board = At("board"), header = Rect(grid->Header());
+    EXPECT_EQ(Joined(Cut()), "") << "every text whole";
+    EXPECT_LE(headRate.right, header.right) << "the header holds its columns";
+    EXPECT_LE(header.right, board.right) << "the grid holds its header";
+    EXPECT_EQ(rowRate.right, headRate.right) << "the rows as wide";
+    if (step == 0) {
+      EXPECT_EQ(width(), small) << "the small font gives the window its size back";
+      EXPECT_EQ(board.right - board.left, 180);
+    } else {
+      EXPECT_GT(width(), small) << "the window grew with its grid";
+    }
+  }
+}
+
 TEST_F(Fit, TheWindowTellsWhereItsOwnAndItsNestedScreensControlsLie) {
   ASSERT_NE(Open("nested", R"xml(<dialog frame-size="0" width="600" height="200">
     <cell name="both" left="0" top="0" width="40" height="20"/>
