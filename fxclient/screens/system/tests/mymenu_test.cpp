@@ -38,18 +38,20 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string BarScreen() {
-  std::string s = "<dialog frame-size=\"0\" name=\"mm\" width=\"44\" height=\"295\">";
+  // Every text fits its box at the font of the tests, so the screen keeps
+  // its size: the panel's 200 pixels under the 95 that the rest takes.
+  std::string s = "<dialog frame-size=\"0\" name=\"mm\" width=\"100\" height=\"295\">";
   for (int g = 1; g <= 10; ++g)
     s += "<button name=\"gp_" + std::string(g < 10 ? "0" : "") + std::to_string(g) + "\" left=\"" +
-         std::to_string((g - 1) % 5 * 8) + "\" top=\"" + std::to_string((g - 1) / 5 * 6) +
-         "\" width=\"8\" height=\"6\" text=\"" + std::to_string(g) + "\"/>";
+         std::to_string((g - 1) % 5 * 20) + "\" top=\"" + std::to_string((g - 1) / 5 * 16) +
+         "\" width=\"20\" height=\"16\" text=\"" + std::to_string(g) + "\"/>";
   // A button, as a cell's text is its value and the group cell holds both.
-  s += "<button name=\"cell_group\" left=\"0\" top=\"14\" width=\"44\" height=\"20\" text=\"1\" value=\"0\"/>"
-       "<button name=\"btn_Up\" left=\"0\" top=\"36\" width=\"44\" height=\"18\" text=\"▲\" "
+  s += "<button name=\"cell_group\" left=\"0\" top=\"34\" width=\"50\" height=\"20\" text=\"1\" value=\"0\"/>"
+       "<cell name=\"trash\" left=\"50\" top=\"34\" width=\"50\" height=\"20\" text=\"削除\" param=\"TRASHCAN\"/>"
+       "<button name=\"btn_Up\" left=\"0\" top=\"56\" width=\"100\" height=\"18\" text=\"▲\" "
        "onclick=\"scrsystem::OnMyMenuBtnUpClick\"/>"
-       "<button name=\"btn_Dn\" left=\"0\" top=\"56\" width=\"44\" height=\"18\" text=\"▼\" "
+       "<button name=\"btn_Dn\" left=\"0\" top=\"76\" width=\"100\" height=\"18\" text=\"▼\" "
        "onclick=\"scrsystem::OnMyMenuBtnDownClick\"/>"
-       "<cell name=\"trash\" left=\"0\" top=\"76\" width=\"44\" height=\"18\" text=\"削除\" param=\"TRASHCAN\"/>"
        "<cell name=\"cell_Pnl\" left=\"0\" top=\"95\" width=\"36\" height=\"200\"/>"
        "<cell name=\"ctlMyMenu\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></dialog>";
   return s;
