@@ -61,6 +61,8 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's
 constexpr int kMenuBarY = 37, kMenuFile = 42, kMenuInquiry = 186, kMenuAuto = 422, kPopupItemX = 110, kPopupFirstY = 13;
 constexpr int kLauncherX = 150, kLauncherTradingY = 54, kLauncherStartY = 92;
 constexpr int kSwitchX = 420, kSwitchY = 45;
+// The trading screen's 登録... button, and the registration dialog's 登録.
+constexpr int kRegisterX = 67, kRegisterY = 349, kRegisterConfirmX = 212, kRegisterConfirmY = 140;
 // The tool menu (its fourth row opens the connection screen) and that
 // screen's controls: the proxy choice, the address, port, user and
 // password fields, the check box that asks for the user, the confirming
@@ -352,16 +354,21 @@ class AutoTradeRoad : public ::testing::Test {
     EXPECT_EQ(ServerLine("ATLOGIN "), "ATLOGIN demo0001 ok");
     return Settle() ? trading : 0;
   }
-  // The application started from the launcher, logged on with the
-  // strategy GC, and ordering switched on from the trading screen.
-  void StartOrdering() {
+  // The application started from the launcher and logged on with the
+  // strategy GC, and the trading screen opened (its window in `trading`).
+  void OpenLinkedTradingScreen(uintptr_t* trading) {
     const uintptr_t launcher = StartFromLauncher();
     ASSERT_NE(launcher, 0u) << "the launcher";
     ASSERT_TRUE(LinkSaid("READY")) << "the application started";
     ASSERT_TRUE(LinkDone("list GC"));
     ASSERT_TRUE(LinkDone("logon 1"));
-    const uintptr_t trading = OpenTradingScreen(launcher);
-    ASSERT_NE(trading, 0u) << "the trading screen";
+    *trading = OpenTradingScreen(launcher);
+    ASSERT_NE(*trading, 0u) << "the trading screen";
+  }
+  // The same, and ordering switched on from the trading screen.
+  void StartOrdering() {
+    uintptr_t trading = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkedTradingScreen(&trading));
     ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
     ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started";
   }
@@ -564,6 +571,39 @@ TEST_F(AutoTradeRoad, AfterTheApplicationEndedAndWasStartedAgainItsSignalIsOneOr
                                                "ORDERREQ 8071 USD/JPY 2 2 10000 trading"}));
   EXPECT_EQ(transcript_.find("REFUSED"), std::string::npos) << transcript_;
   ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+// A strategy the trader makes in the application after its logon (its
+// addition 405) is registered on the trading screen through the
+// registration dialog; the start's check finds it among the application's
+// strategies, and its signal is one order.
+TEST_F(AutoTradeRoad, AStrategyTheApplicationAddedIsRegisteredAndOrdered) {
+  uintptr_t trading = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenLinkedTradingScreen(&trading));
+  ASSERT_TRUE(LinkDone("add MyTrend"));
+  ASSERT_TRUE(Settle());
+  // 登録... opens the dialog with its name field focused; 登録 registers.
+  const std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(Click(trading, kRegisterX, kRegisterY));
+  const uintptr_t dialog = NewWindow(before, "ストラテジー登録");
+  ASSERT_NE(dialog, 0u) << "the registration dialog";
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Type(dialog, "MyTrend"));
+  ASSERT_TRUE(Click(dialog, kRegisterConfirmX, kRegisterConfirmY));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(dialog)); })) << "the dialog closed";
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+  ASSERT_TRUE(LinkSaid("FRAME UM_AUTOORDER 1")) << "ordering started:\n" << TradingLog();
+  ASSERT_TRUE(TradingLogSays("]  GC, MyTrend.")) << TradingLog();
+  ASSERT_TRUE(LinkDone("signal MyTrend SE 2EUR/JPY Sell At Market - Sell #20000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 "), "") << transcript_;
+  ASSERT_TRUE(TradingLogSays("[ORDER_R] MyTrend 注文結果 注文を受け付けました")) << TradingLog();
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 EUR/JPY 2 1 20000 trading",
+                                               "ORDERREQ 8071 EUR/JPY 2 1 20000 trading"}));
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  // The user's settings keep the registration.
+  EXPECT_NE(ReadFile(Fx() / "usr" / "usrcfg.cfg").find("\"GC|MyTrend\""), std::string::npos)
+      << ReadFile(Fx() / "usr" / "usrcfg.cfg");
 }
 
 // The connection drops right after the server took an automatic order's
