@@ -178,10 +178,18 @@ ParallelRun::~ParallelRun() {
 void ParallelRun::Start() {
   WorkerBoxes::Enter();
   entered_ = true;
-  Serve();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return copying_ == 0; });
-  source_ = nullptr;
+  // One copy of the caller's series, which the workers copy from as they
+  // start: the caller's goes on taking prices while the run goes, and the
+  // workers are built one by one between the caller's turns.
+  try {
+    ownManager_ = std::make_unique<QN2::IndiManager>();
+    own_ = ownManager_->NewOHLCData();
+    *own_ = *source_;
+  } catch (const std::exception& e) {
+    copyError_ = e.what();
+    own_ = nullptr;
+  }
+  source_ = own_;
 }
 
 void ParallelRun::Serve() {
@@ -193,27 +201,36 @@ void ParallelRun::Serve() {
     }
     if (worker.thread.joinable()) worker.thread.join();
     // The first step of a worker (inputs set, the formula translated and
-    // built) runs here, on the calling thread, until it has a formula for
-    // its first combination; the thread runs that combination.
+    // built) runs here, on the calling thread, for its first combination;
+    // the thread runs that combination. One such step a call: the caller
+    // serves its window between the steps.
     int64_t index = 0;
     std::vector<std::string> values;
-    while (!worker.evaluator->Built() && !worker.hasFirst && Next(&index, &values)) Prepare(worker, index, values);
-    if (!worker.evaluator->Built() && !worker.hasFirst) continue;
-    std::unique_lock guard(mutex_);
-    // A prepared combination was handed out: it runs even when nothing more
-    // will be.
-    if (!worker.hasFirst && (stopped_ || counter_->Finished())) continue;
-    worker.ended = false;
-    ++running_;
-    if (!worker.copied) ++copying_;
-    try {
-      worker.thread = std::thread([this, &worker] { Work(worker); });
-    } catch (const std::system_error& e) {
-      // No thread to spare: the calling thread does the worker's share.
-      FStrLog2("Fail! optimisation worker thread: %s", e.what());
-      guard.unlock();
-      Work(worker);
+    if (!worker.evaluator->Built() && !worker.hasFirst) {
+      if (!Next(&index, &values)) continue;
+      Prepare(worker, index, values);
+      if (!worker.hasFirst) return;  // failed: the next call tries the next combination
+      StartWorker(worker);
+      return;
     }
+    StartWorker(worker);
+  }
+}
+
+void ParallelRun::StartWorker(Worker& worker) {
+  std::unique_lock guard(mutex_);
+  // A prepared combination was handed out: it runs even when nothing more
+  // will be.
+  if (!worker.hasFirst && (stopped_ || counter_->Finished())) return;
+  worker.ended = false;
+  ++running_;
+  try {
+    worker.thread = std::thread([this, &worker] { Work(worker); });
+  } catch (const std::system_error& e) {
+    // No thread to spare: the calling thread does the worker's share.
+    FStrLog2("Fail! optimisation worker thread: %s", e.what());
+    guard.unlock();
+    Work(worker);
   }
 }
 
@@ -310,14 +327,13 @@ bool ParallelRun::Next(int64_t* index, std::vector<std::string>* values) {
   return true;
 }
 
-// The worker's own copy of the caller's series, made on the worker's
-// thread while the calling thread builds the next worker (Start waits for
-// every copy). False when it failed: the worker's first combination fails
+// The worker's own copy of the run's series, made on the worker's thread
+// while the calling thread builds the next worker. False when it failed: the worker's first combination fails
 // with the reason and the worker runs no other.
 bool ParallelRun::CopySeries(Worker& worker) {
-  std::string error;
+  std::string error = copyError_;
   try {
-    *worker.series = *source_;
+    if (source_) *worker.series = *source_;
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -325,7 +341,6 @@ bool ParallelRun::CopySeries(Worker& worker) {
     std::lock_guard guard(mutex_);
     worker.copied = true;
     worker.broken = !error.empty();
-    --copying_;
     changed_.notify_all();
   }
   if (error.empty()) return true;

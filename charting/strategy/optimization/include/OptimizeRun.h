@@ -88,17 +88,19 @@ class ParallelRun {
  public:
   // Copies the strategy once per worker on the calling thread; `workers`
   // 0 takes one per core. The series must stay as it is until Start
-  // returns.
+  // returns (Start copies it).
   ParallelRun(QN2::Strategy& strategy, QN2::OHLCData& series, RowLayout layout, ValueLists lists, int workers);
   ~ParallelRun();
   ParallelRun(const ParallelRun&) = delete;
   ParallelRun& operator=(const ParallelRun&) = delete;
 
-  // Builds and starts every worker; returns when each has its copy of the
-  // series.
+  // Takes the run's own copy of the series; the workers are built and
+  // started by Serve.
   void Start();
-  // Builds again, on the calling thread, the workers that ended after a
-  // failed combination and restarts them.
+  // Builds, on the calling thread, one worker that is not running (a new
+  // one, or one that ended after a failed combination) and starts it;
+  // starts at once those that need no build. Called again until the run
+  // ends, so that the caller serves its window between two builds.
   void Serve();
   // Hands out nothing more.
   void Stop();
@@ -120,14 +122,19 @@ class ParallelRun {
   struct Worker;
   bool Next(int64_t* index, std::vector<std::string>* values);
   void Prepare(Worker& worker, int64_t index, const std::vector<std::string>& values);
+  void StartWorker(Worker& worker);
   void Record(Worker& worker, int64_t index, const std::vector<std::string>& values,
               std::vector<std::string> messages = {});
   void Finish(Outcome outcome);
   void Work(Worker& worker);
   bool CopySeries(Worker& worker);
 
-  // The caller's series, until Start has every worker's copy.
+  // The caller's series until Start, then the run's copy of it (null when
+  // that copy failed, with the reason).
   const QN2::OHLCData* source_ = nullptr;
+  std::unique_ptr<QN2::IndiManager> ownManager_;
+  QN2::OHLCData* own_ = nullptr;
+  std::string copyError_;
   RowLayout layout_;
   ValueLists lists_;
   std::unique_ptr<CombinationCounter> counter_;
@@ -139,7 +146,6 @@ class ParallelRun {
   int64_t done_ = 0;
   int64_t nextTaken_ = 0;
   int running_ = 0;
-  int copying_ = 0;  // started workers still copying the series
   bool stopped_ = false;
   bool entered_ = false;
   std::map<int64_t, Outcome> finished_;

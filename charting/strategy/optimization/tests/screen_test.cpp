@@ -208,6 +208,20 @@ TEST_F(RunTest, StopDuringTheSeventhCombinationReportsSeven) {
   EXPECT_EQ(screen.Report()->Grid().GetMaxRows(), 7);
 }
 
+// The workers are built one at a time between turns of the window's
+// messages: a stop pressed as the run starts is heard before every worker
+// has been built and handed a combination of its own.
+TEST_F(RunTest, AStopAsTheRunStartsIsHeardBeforeEveryWorkerIsBuilt) {
+  CSysOptimizationDlg& screen = Prepared(4);
+  int turns = 0;
+  screen.SetRunObserver([&](int64_t) {
+    if (++turns == 1) screen.RequestCancel();
+  });
+  screen.OnOK();
+  EXPECT_FALSE(screen.Running());
+  EXPECT_LT(screen.Results().size(), 4u) << "combinations run after the stop";
+}
+
 TEST_F(RunTest, FailingCombinationsShowTheirMessagesInOrder) {
   const RunCase cases[] = {{1}, {3}};
   for (const auto& c : cases) {
