@@ -283,6 +283,11 @@ class UserSession {
     const std::string argument = hwnd.substr(5) + "|S0001|user0001|;;;";
     const int err = ::open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(err, 0);
+    // Its standard output goes to a file as well: a pipe that nobody reads
+    // fills up, and the program then stops at its next line of output (a
+    // long optimisation writes the formula compiler's lines).
+    const int out = ::open((root_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
     bool started;
     // The display the X server chose is written where the pictures find it.
     qntest::OwnXScreen screen(root_ / "x.display", desktop_);
@@ -297,14 +302,15 @@ class UserSession {
     }
     if (xscreen_) {
       std::vector<std::string> words = screen.Command({program, argument});
-      started = app_.Start(words[0], {words.begin() + 1, words.end()}, Env(), false, {{2, err}});
+      started = app_.Start(words[0], {words.begin() + 1, words.end()}, Env(), false, {{1, out}, {2, err}});
       const std::string failed = started ? screen.Start(app_.pid(), kWait) : "";
       EXPECT_EQ(failed, "") << "the X screen";
       started = started && failed.empty();
     } else {
-      started = app_.Start(program, {argument}, Env(), false, {{2, err}});
+      started = app_.Start(program, {argument}, Env(), false, {{1, out}, {2, err}});
     }
     ::close(err);
+    ::close(out);
     ASSERT_TRUE(started);
     ASSERT_NE(fx_.WaitFor("UM_LOGON 1 ", kWait), "") << "the program logged on";
     const auto deadline = std::chrono::steady_clock::now() + kWait;
