@@ -54,6 +54,10 @@ class StrategyHost {
   virtual std::vector<int32_t>& CurrentContracts() = 0;
   virtual std::vector<int32_t>& MarketPosition() = 0;
   virtual DetailedEquityStore& DetailedEquities() = 0;
+  // Where the run keeps the results of its held stretches that change only
+  // with a fill (see HeldBarSpans), apart from the vectors above; none: the
+  // run writes them into every bar.
+  virtual HeldBarSpans* HeldSpans() { return nullptr; }
 };
 
 // The host of a Strategy of the indicator model.
@@ -97,6 +101,13 @@ class Q2_SigEnv : public Q2_IndEnv {
   // first; both ways give the same results.
   static void SetHeldBarSpans(bool on);
   static bool HeldBarSpans();
+  // Whether a run keeps the results of its held stretches that change only
+  // with a fill as span records where its host offers them (written into
+  // the bars when read) or writes them into every bar, for every
+  // environment of the process built from then on. On at first; both ways
+  // give the same results.
+  static void SetResultSpans(bool on);
+  static bool ResultSpans();
 
   // Per bar.
   void RunBar() override;
@@ -335,8 +346,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Ends the held stretch and begins one at the current bar, with the
   // values of the position now; false before the first bar.
   QN_HOT bool BeginHeldStretch();
-  // Ends the held stretch: its bars count as written.
+  // Ends the held stretch: its bars count as written (a spanned stretch
+  // goes into the results' spans).
   QN_HOT void FlushHeldResults() noexcept;
+  // Makes the current bar the caller's to write: out of the results'
+  // spans, which are written into the vectors first when it lies within one.
+  void ClaimResultBar(std::size_t bar) noexcept;
   // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
   // values; a bar left between them and those written before is cleared.
   QN_HOT void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
@@ -378,6 +393,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     std::vector<int32_t>* currentContracts;
     std::vector<int32_t>* marketPosition;
     DetailedEquityStore* detailed;
+    QN2::HeldBarSpans* spans;  // null: every bar written
   };
   static ResultVectors LookUpResults(StrategyHost& host);
 
@@ -466,6 +482,9 @@ class Q2_SigEnv : public Q2_IndEnv {
     double* openEquities = nullptr;
     int32_t* contractCounts = nullptr;
     int32_t* marketPositions = nullptr;
+    // Only the open equity goes into each bar; the other values go into
+    // the results' spans when the stretch ends.
+    bool spanned = false;
   };
   HeldResults held_;
   // Writes the results of a bar of the held stretch (below its limit): the

@@ -17,6 +17,7 @@
 
 #include "DetailedEquity.h"
 #include "Formula.h"
+#include "HeldBarSpans.h"
 #include "SySignal.h"
 #include "SystemSignal.h"
 #include "TradeProp.h"
@@ -85,11 +86,26 @@ class Strategy {
   int32_t GetMaxSharesHeld();
   int32_t GetMaxSharesHeldBuy();
   int32_t GetMaxSharesHeldSell();
-  std::vector<double>& AvgEntryPrice() { return avgEntryPrice_; }
-  std::vector<double>& ClosedEquity() { return closedEquity_; }
-  std::vector<double>& OpenEquity() { return openEquity_; }
-  std::vector<int32_t>& CurrentContracts() { return currentContracts_; }
-  std::vector<int32_t>& MarketPosition() { return marketPosition_; }
+  // The per-bar results, every bar in place (the held spans of the last
+  // run are written into them on the first read).
+  std::vector<double>& AvgEntryPrice() { return WithHeldBars(avgEntryPrice_); }
+  std::vector<double>& ClosedEquity() { return WithHeldBars(closedEquity_); }
+  std::vector<double>& OpenEquity() { return WithHeldBars(openEquity_); }
+  std::vector<int32_t>& CurrentContracts() { return WithHeldBars(currentContracts_); }
+  std::vector<int32_t>& MarketPosition() { return WithHeldBars(marketPosition_); }
+  // The same as the run environment writes them: without the bars of the
+  // held spans, which it keeps apart.
+  struct WrittenResults {
+    std::vector<double>& avgEntryPrice;
+    std::vector<double>& closedEquity;
+    std::vector<double>& openEquity;
+    std::vector<int32_t>& currentContracts;
+    std::vector<int32_t>& marketPosition;
+    HeldBarSpans& spans;
+  };
+  WrittenResults ResultsAsWritten() {
+    return {avgEntryPrice_, closedEquity_, openEquity_, currentContracts_, marketPosition_, heldBars_};
+  }
   // The detailed equity of all trades, of the long and of the short trades,
   // one record per bar; the views read the strategy's store as it is.
   DetailedEquityView GetDetailedEquities() const { return {detailedEquities_, kEquityAll}; }
@@ -125,6 +141,11 @@ class Strategy {
   void MakeFormula();
   SySignal* FindSignal(const std::string& title) const;
   StrategyRunResults* RunResults() const;
+  template <typename T>
+  std::vector<T>& WithHeldBars(std::vector<T>& values) {
+    if (!heldBars_.empty()) heldBars_.WriteInto(avgEntryPrice_, closedEquity_, currentContracts_, marketPosition_);
+    return values;
+  }
 
   Formula* formula_ = nullptr;
   std::vector<SySignal*> signals_;
@@ -136,6 +157,7 @@ class Strategy {
   std::vector<double> openEquity_;
   std::vector<int32_t> currentContracts_;
   std::vector<int32_t> marketPosition_;
+  HeldBarSpans heldBars_;
   DetailedEquityStore detailedEquities_;
   bool tradePropChanged_ = false;
   AlertList alertMessages_;

@@ -288,13 +288,15 @@ void Q2_SigEnv::RecordBarResults() {
 }
 
 void Q2_SigEnv::WriteHeldBar(std::size_t bar) {
-  // Five stores of every bar: a stretch is mostly a few bars long, and a
-  // fill of its values when it ends would be a loop whose end the
-  // processor guesses wrong.
+  // Without spans five stores of every bar: a stretch is mostly a few bars
+  // long, and a fill of its values when it ends would be a loop whose end
+  // the processor guesses wrong. With spans only the open equity, which
+  // changes from bar to bar: the others go into one record as it ends.
   const HeldResults& h = held_;
+  h.openEquities[bar] = closedNet_ + position_.positionProfit;
+  if (h.spanned) return;
   h.avgEntryPrices[bar] = h.avgEntryPrice;
   h.closedEquities[bar] = h.closedEquity;
-  h.openEquities[bar] = closedNet_ + position_.positionProfit;
   h.contractCounts[bar] = h.contracts;
   h.marketPositions[bar] = h.marketPosition;
 }

@@ -1,6 +1,8 @@
 // The signal run environment: building, run state, the per-bar call, the
 // placing of orders, per-bar results and the trade-log views.
 #include <algorithm>
+#include <atomic>
+#include <new>
 
 #include "CompiledModule.h"
 #include "OHLCData.h"
@@ -28,8 +30,19 @@ Q2_SigEnv::~Q2_SigEnv() = default;
 
 Q2_SigEnv::ResultVectors Q2_SigEnv::LookUpResults(StrategyHost& host) {
   return {&host.AvgEntryPrice(),    &host.ClosedEquity(),   &host.OpenEquity(),
-          &host.CurrentContracts(), &host.MarketPosition(), &host.DetailedEquities()};
+          &host.CurrentContracts(), &host.MarketPosition(), &host.DetailedEquities(),
+          ResultSpans() ? host.HeldSpans() : nullptr};
 }
+
+namespace {
+
+std::atomic<bool> resultSpans{true};
+
+}  // namespace
+
+void Q2_SigEnv::SetResultSpans(bool on) { resultSpans.store(on, std::memory_order_relaxed); }
+
+bool Q2_SigEnv::ResultSpans() { return resultSpans.load(std::memory_order_relaxed); }
 
 OHLCData& Q2_SigEnv::Data0() const {
   OHLCData* data = GetData(0);
@@ -84,6 +97,8 @@ void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::v
 void Q2_SigEnv::ResetRunState() {
   OHLCData& data = Data0();
   held_.from = -1;  // the vectors start again from nothing
+  // So do the spans: nothing written before a reset outlives it.
+  if (results_.spans) results_.spans->Clear();
   symbol_ = data.GetSymbolInfo();
   double tick = symbol_.minMove != 0 ? symbol_.minMove : 1.0;
   for (int i = 0; i < symbol_.decimals; ++i) tick /= 10;
@@ -253,6 +268,10 @@ void Q2_SigEnv::RecordBarEquity() {
   auto& market = *results_.marketPosition;
   resultsZero_ = false;
   if (liveUpdate_ && avg.size() < i + 1) {
+    // A new bar takes the last one's position: every bar in place first.
+    if (results_.spans && !results_.spans->empty()) {
+      results_.spans->WriteInto(avg, closedEq, contracts, market);
+    }
     avg.push_back(0.0);
     closedEq.push_back(0.0);
     openEq.push_back(0.0);
@@ -264,6 +283,7 @@ void Q2_SigEnv::RecordBarEquity() {
     return;
   }
   NoteResultsWritten(i, i + 1);
+  ClaimResultBar(i);
   const double closedSum = closedNet_;
   avg[i] = position_.AvgEntryPrice();
   closedEq[i] = closedSum;
@@ -293,15 +313,38 @@ bool Q2_SigEnv::BeginHeldStretch() {
   held_.openEquities = r.openEquity->data();
   held_.contractCounts = r.currentContracts->data();
   held_.marketPositions = r.marketPosition->data();
+  held_.spanned = r.spans != nullptr;
   return true;
 }
 
 void Q2_SigEnv::FlushHeldResults() noexcept {
   if (held_.from < 0) return;
-  if (held_.to >= held_.from) {
-    NoteResultsWritten(static_cast<std::size_t>(held_.from), static_cast<std::size_t>(held_.to) + 1);
+  const HeldResults& h = held_;
+  if (h.to >= h.from) {
+    NoteResultsWritten(static_cast<std::size_t>(h.from), static_cast<std::size_t>(h.to) + 1);
+    if (h.spanned) {
+      try {
+        results_.spans->Add({h.from, h.to, h.contracts, h.marketPosition, h.avgEntryPrice, h.closedEquity});
+      } catch (const std::bad_alloc&) {
+        // No room for the record: the stretch's bars take their values now.
+        for (int bar = h.from; bar <= h.to; ++bar) {
+          const std::size_t i = static_cast<std::size_t>(bar);
+          h.avgEntryPrices[i] = h.avgEntryPrice;
+          h.closedEquities[i] = h.closedEquity;
+          h.contractCounts[i] = h.contracts;
+          h.marketPositions[i] = h.marketPosition;
+        }
+      }
+    }
   }
   held_.from = -1;
+}
+
+void Q2_SigEnv::ClaimResultBar(std::size_t bar) noexcept {
+  QN2::HeldBarSpans* spans = results_.spans;
+  if (!spans || spans->LeaveOut(bar)) return;
+  spans->WriteInto(*results_.avgEntryPrice, *results_.closedEquity, *results_.currentContracts,
+                   *results_.marketPosition);
 }
 
 namespace {

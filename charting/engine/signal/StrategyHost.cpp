@@ -45,12 +45,14 @@ class ModelStrategyHost : public StrategyHost {
     signals.front()->GetTEXTVec() = s_.GetTempIndiForText().GetTEXTVec();
   }
 
-  std::vector<double>& AvgEntryPrice() override { return s_.AvgEntryPrice(); }
-  std::vector<double>& ClosedEquity() override { return s_.ClosedEquity(); }
-  std::vector<double>& OpenEquity() override { return s_.OpenEquity(); }
-  std::vector<int32_t>& CurrentContracts() override { return s_.CurrentContracts(); }
-  std::vector<int32_t>& MarketPosition() override { return s_.MarketPosition(); }
+  // The vectors as written: the spans of a run go apart, into HeldSpans.
+  std::vector<double>& AvgEntryPrice() override { return s_.ResultsAsWritten().avgEntryPrice; }
+  std::vector<double>& ClosedEquity() override { return s_.ResultsAsWritten().closedEquity; }
+  std::vector<double>& OpenEquity() override { return s_.ResultsAsWritten().openEquity; }
+  std::vector<int32_t>& CurrentContracts() override { return s_.ResultsAsWritten().currentContracts; }
+  std::vector<int32_t>& MarketPosition() override { return s_.ResultsAsWritten().marketPosition; }
   DetailedEquityStore& DetailedEquities() override { return s_.DetailedEquities(); }
+  HeldBarSpans* HeldSpans() override { return &s_.ResultsAsWritten().spans; }
 
  private:
   Strategy& s_;

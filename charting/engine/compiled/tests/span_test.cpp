@@ -3,6 +3,7 @@
 // span and the engine's steps of each bar run in one loop. Every strategy
 // below must leave the very results of the run that takes the bars one by
 // one through the bar loop, whatever ends a span or keeps a bar out of one.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,24 @@ const char* const kReversals =
     "#if (bar % 40 == 0 && !((bar / 40) % 2)) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, "
     "0, 0);\r\n";
 
-// Restores the spans when a case ends, also by a failed assertion.
-class SpansOff {
+// Turns one of the engine's ways of running off for a case (the held bars'
+// spans, the results' spans) and on again when the case ends, also by a
+// failed assertion.
+class WayOff {
  public:
-  SpansOff() { QN2::Q2_SigEnv::SetHeldBarSpans(false); }
-  ~SpansOff() { QN2::Q2_SigEnv::SetHeldBarSpans(true); }
-  SpansOff(const SpansOff&) = delete;
-  SpansOff& operator=(const SpansOff&) = delete;
+  explicit WayOff(void (*turn)(bool)) : turn_(turn) { turn_(false); }
+  ~WayOff() { turn_(true); }
+  WayOff(const WayOff&) = delete;
+  WayOff& operator=(const WayOff&) = delete;
+
+ private:
+  void (*turn_)(bool);
 };
+
+// Off for a case when `off`.
+std::unique_ptr<WayOff> TurnOff(bool off, void (*turn)(bool)) {
+  return off ? std::make_unique<WayOff>(turn) : nullptr;
+}
 
 class HeldSpanTest : public CompiledTest {
  protected:
@@ -68,13 +79,15 @@ class HeldSpanTest : public CompiledTest {
   // Everything the run leaves. The long way adds a signal whose buy stop
   // far above every price, placed on every bar, never fills but sends each
   // bar through all of its stages.
-  std::vector<std::string> Run(const Case& c, const std::vector<Bar>& walk, Way way) {
+  // With `perBar` the results of every bar are written as the run goes.
+  std::vector<std::string> Run(const Case& c, const std::vector<Bar>& walk, Way way, bool perBar = false) {
     std::vector<Bar> bars = walk;
     for (int bar : c.missing) {
       Bar& b = bars[static_cast<std::size_t>(bar)];
       b.open = b.close = NO_VALUE;
     }
-    std::unique_ptr<SpansOff> off = way == Way::kSpans ? nullptr : std::make_unique<SpansOff>();
+    const auto off = TurnOff(way != Way::kSpans, QN2::Q2_SigEnv::SetHeldBarSpans);
+    const auto written = TurnOff(perBar, QN2::Q2_SigEnv::SetResultSpans);
     QN2::IndiManager manager;
     QN2::Strategy& strategy = *manager.NewStrategy();
     std::vector<std::string> ids;
@@ -95,10 +108,14 @@ class HeldSpanTest : public CompiledTest {
     strategy.SetTradeProp(prop);
     return BackTestResults(manager, strategy, bars, c.pyramiding);
   }
+
+  // Strategies whose runs end spans and keep bars out of them in every way
+  // the engine knows.
+  static std::vector<Case> Cases();
 };
 
-TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
-  const Case cases[] = {
+std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
+  return {
       {"orders on some bars only", {CSignal("Held", kReversals)}},
       {"the crossover in the formula language", {Signal("Cross", kCrossoverFormula)}},
       {"series read up to five bars back on a short look-back",
@@ -157,8 +174,11 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
        {CSignal("Held", std::string(kReversals) + "#if (bar == 681) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"missing prices within a span", {CSignal("Held", kReversals)}, 10, false, {95, 96, 130, 171, 172, 173, 600}},
   };
+}
+
+TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
   const std::vector<Bar> walk = RandomWalk(1500, 23);
-  for (const Case& c : cases) {
+  for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> spans = Run(c, walk, Way::kSpans);
     EXPECT_NE(spans[0], "pairs") << "no trade";
@@ -168,6 +188,105 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
       ASSERT_EQ(spans.size(), other.size());
       for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], other[i]) << "line " << i + 1;
     }
+  }
+}
+
+}  // namespace
+}  // namespace compiledtest
+
+namespace compiledtest {
+namespace {
+
+// A run keeps the results that change only with a fill (average entry
+// price, closed equity, contracts, market position) as one record for each
+// stretch of bars of one position and writes them into the bars when they
+// are read: every strategy must read the very results of the run that
+// writes them into every bar, in spans or bar by bar, whatever ends a
+// stretch.
+TEST_F(HeldSpanTest, ResultsMadeWhenReadAreThoseWrittenIntoEveryBar) {
+  std::vector<Case> cases = Cases();
+  const std::vector<Case> more = {
+      {"an entry or an exit on every bar",
+       {CSignal("Each", "#if (bar % 3 == 0) q2_order(env, Q2_BUYLONG, \"B\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                        "#if (bar % 3 == 1) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                        "#if (bar % 3 == 2) q2_order(env, Q2_EXITSHORT, \"X\", 0, Q2_SHARES_DEFAULT, 0, "
+                        "Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")},
+       0},
+      {"limit orders filling along the path",
+       {CSignal("Limit", "#if (bar % 17 == 0) q2_order(env, Q2_BUYLONG, \"L\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, "
+                         "q2_close(env, 0, 0) - 0.3, Q2_STOPLIMIT_LOWER);\r\n"
+                         "#if (bar % 17 == 9) q2_order(env, Q2_EXITLONG, \"T\", 0, Q2_SHARES_DEFAULT, 0, "
+                         "Q2_NEXTBAR_AT_PRICE, q2_close(env, 0, 0) + 0.3, Q2_STOPLIMIT_HIGHER);\r\n")}},
+      {"an entry on the first bar, held to the last",
+       {CSignal("Hold", "#if (bar == 0) q2_order(env, Q2_SELLSHORT, \"S\", 0, 3, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")},
+       0},
+      {"an exit on the last bar",
+       {CSignal("Last", std::string(kReversals) + "#if (q2_lastbar(env, 0)) q2_order(env, Q2_EXITLONG, \"XL\", 0, "
+                                                  "Q2_SHARES_DEFAULT, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n"
+                                                  "#if (q2_lastbar(env, 0)) q2_order(env, Q2_EXITSHORT, \"XS\", 0, "
+                                                  "Q2_SHARES_DEFAULT, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")}},
+      {"missing prices on the first and last bars", {CSignal("Held", kReversals)}, 0, false, {0, 1, 1499}},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  const std::vector<Bar> walk = RandomWalk(1500, 23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Way way : {Way::kSpans, Way::kOneByOne}) {
+      SCOPED_TRACE(way == Way::kSpans ? "held bars in spans" : "held bars one by one");
+      const std::vector<std::string> kept = Run(c, walk, way);
+      EXPECT_NE(kept[0], "pairs") << "no trade";
+      const std::vector<std::string> written = Run(c, walk, way, true);
+      ASSERT_EQ(kept.size(), written.size());
+      for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], written[i]) << "line " << i + 1;
+    }
+  }
+}
+
+// The spans of a run nobody read give way to the next run's, also over a
+// shorter series with other prices and a longer warm-up; the bars
+// appended after a run
+// (real-time updates) see every bar of it in place.
+TEST_F(HeldSpanTest, ResultsOfARunNotReadGiveWayToTheNextOnesAndToNewBars) {
+  const std::vector<Bar> walk = RandomWalk(900, 5);
+  const std::vector<Bar> shorter = RandomWalk(600, 9);
+  const std::vector<Bar> later = RandomWalk(920, 6);
+  const auto run = [&](bool perBar) {
+    const auto written = TurnOff(perBar, QN2::Q2_SigEnv::SetResultSpans);
+    QN2::IndiManager manager;
+    QN2::Strategy& strategy = *manager.NewStrategy();
+    Store(CSignal("Held", kReversals));
+    strategy.Setup({"Held"}, "lsi");
+    std::vector<std::vector<std::string>> results;
+    QN2::OHLCData& first = *manager.NewOHLCData();
+    FillSeries(first, walk);
+    CompleteLastBar(first);
+    strategy.ExecScript(first);  // not read
+    // Bars the first run held are warm-up bars of the second.
+    QN2::TradeProp prop = strategy.GetTradeProp();
+    prop.maxBarsBack = 300;
+    strategy.SetTradeProp(prop);
+    strategy.SetupParams({});  // a new run, as an optimisation's next one
+    results.push_back(BackTestResults(manager, strategy, shorter, false));
+    // A run not read, then new bars one by one on the series.
+    QN2::OHLCData& growing = *manager.NewOHLCData();
+    strategy.ClearResult();
+    FillSeries(growing, std::vector<Bar>(later.begin(), later.begin() + 900));
+    strategy.ExecScript(growing);
+    for (std::size_t bar = 900; bar < later.size(); ++bar) {
+      AppendBar(growing, later[bar]);
+      strategy.ExecScript(growing);
+    }
+    results.push_back(RunResults(strategy, growing));
+    return results;
+  };
+  const auto kept = run(false);
+  const auto written = run(true);
+  ASSERT_EQ(kept.size(), written.size());
+  for (std::size_t r = 0; r < kept.size(); ++r) {
+    SCOPED_TRACE(r == 0 ? "the shorter series" : "the series with new bars");
+    EXPECT_NE(kept[r][0], "pairs") << "no trade";
+    ASSERT_EQ(kept[r].size(), written[r].size());
+    for (std::size_t i = 0; i < kept[r].size(); ++i) EXPECT_EQ(kept[r][i], written[r][i]) << "line " << i + 1;
   }
 }
 
