@@ -51,10 +51,8 @@ inline void CompiledModule::MoveView() {
   }
   const int before = view.ser_index;
   view.bar = bar;
-  // Read by the module one by one (its series stores, CURRENTBAR): stored
-  // one by one (see StoreAlone.h).
-  StoreAlone(view.ser_index, env.GetSeriesIndex());
-  StoreAlone(view.currentbar, bar - limit + 1);
+  view.ser_index = env.GetSeriesIndex();
+  view.currentbar = bar - limit + 1;
   FollowNextBar(view, bar, std::min(bar, limit) + 1);
   nextBar_ = bar + 1;
   if (!(view.asked & Q2_ASKED_RING)) return;
