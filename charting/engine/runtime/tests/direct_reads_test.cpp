@@ -60,8 +60,9 @@ std::vector<std::string> ReportsAfter(TestEnv& env, int mark) {
 class DirectReadTest : public RuntimeTest {
  protected:
   // Runs the module over the bars like the indicator formula object, data 1
-  // a shorter series, data 3 unbound.
-  Outcome Run(TestEnv& env, const std::string& name) {
+  // a shorter series, data 3 unbound; with `oneTaking` under one taking of
+  // the price views, as a back-test runs (the view then follows the bars).
+  Outcome Run(TestEnv& env, const std::string& name, bool oneTaking = false) {
     QN2::OHLCData first;
     QN2::OHLCData second;
     FillSeries(first, {10, 11, QN2::NO_VALUE, 13, 14, QN2::NO_VALUE, 16, 17, 18});
@@ -70,9 +71,13 @@ class DirectReadTest : public RuntimeTest {
     env.set_data(1, &second);
     env.AddModule(name, "lid", "");
     const int mark = env.str_new("mark");
-    while (env.NextBar(0)) {
-      env.RunBar();
-      if (env.NeedsRestart()) env.Restart(env.GetRequestedMaxBarsBack());
+    {
+      std::optional<QN2::Q2_IndEnv::PriceViewScope> views;
+      if (oneTaking) views.emplace(env);
+      while (env.NextBar(0)) {
+        env.RunBar();
+        if (env.NeedsRestart()) env.Restart(env.GetRequestedMaxBarsBack());
+      }
     }
     Outcome outcome;
     outcome.reports = ReportsAfter(env, mark);
@@ -120,15 +125,17 @@ TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
     const char* expression = c.expression;
     Formulas()[name + "d"] = ReadingModule(name + "d", expression, false);
     Formulas()[name + "c"] = ReadingModule(name + "c", c.callback ? c.callback : expression, true);
-    TestEnv direct;
     TestEnv callback;
-    direct.SetWorkDir(dir_.string());
     callback.SetWorkDir(dir_.string());
-    const Outcome read = Run(direct, name + "d");
     const Outcome asked = Run(callback, name + "c");
-    EXPECT_EQ(read.reports, asked.reports) << expression;
-    EXPECT_EQ(read.maxBarsBack, asked.maxBarsBack) << expression;
     EXPECT_FALSE(asked.reports.empty()) << expression;
+    for (bool oneTaking : {false, true}) {
+      TestEnv direct;
+      direct.SetWorkDir(dir_.string());
+      const Outcome read = Run(direct, name + "d", oneTaking);
+      EXPECT_EQ(read.reports, asked.reports) << expression << (oneTaking ? " under one taking" : "");
+      EXPECT_EQ(read.maxBarsBack, asked.maxBarsBack) << expression << (oneTaking ? " under one taking" : "");
+    }
   }
 }
 
