@@ -147,6 +147,16 @@ TEST_P(FxDesktopUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHe
     EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find("help/FXHelp.html") != std::string::npos; }))
         << "the desktop's opener was given the help document: " << opener.Opened();
   }
+  // ヘルプ > バージョン情報 hands over the version page the same way.
+  logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuHelp, 1, "version"));
+  const std::string version = (user.Installation() / "help" / "version.html").string();
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("shell open. (" + version + ")", logged) != std::string::npos; }))
+      << "the version page is opened";
+  if (display.xscreen) {
+    EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find("help/version.html") != std::string::npos; }))
+        << "the desktop's opener was given the version page: " << opener.Opened();
+  }
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
@@ -201,6 +211,11 @@ TEST_P(FxDesktopUserPath, EveryMenusScreenShowsItsTextsWholeInEachSizeAndSkin) {
         for (const std::string& cut : user.CutTexts(window, &answered)) ADD_FAILURE() << look << ": " << cut;
       }
     };
+    // The open-screen strip shows whole items at every size: it keeps its
+    // width (the next item would show in part past it); only the arrow
+    // before it may widen by a pixel or two for its "<".
+    const POINT strip = user.Middle(frame, "lstScreens");
+    ASSERT_GE(strip.x, 0);
     struct Look {
       const char *radio, *sheet, *step;
     };
@@ -214,6 +229,7 @@ TEST_P(FxDesktopUserPath, EveryMenusScreenShowsItsTextsWholeInEachSizeAndSkin) {
       ASSERT_TRUE(user.Settle());
       user.Picture(std::string("every_") + look.step);
       everyTextWhole(std::string(e.name) + " " + look.step);
+      EXPECT_NEAR(user.Middle(frame, "lstScreens").x, strip.x, 2) << look.step << ": the strip keeps its width";
     }
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }

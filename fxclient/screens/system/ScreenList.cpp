@@ -252,8 +252,23 @@ ScreenEntry* EntryOfItem(IUXControl* item) {
 namespace scrsystem {
 
 void RefitScreenListTitles() {
-  for (const ScreenEntry& e : State().entries) FitTitle(e.item, e.frame);
-  if (State().strip) InvalidateCtrl(State().strip);
+  ListState& s = State();
+  for (const ScreenEntry& e : s.entries) FitTitle(e.item, e.frame);
+  if (!s.strip) return;
+  // The new font's fit ran while the titles were shortened for the old
+  // one: the items widened for them and moved the strip's edge, so that
+  // the next item showed in part. The strip's screen fits again to the
+  // titles of now.
+  Held<IUXControl> root;
+  s.strip->AddRef();
+  root.p = s.strip;
+  for (IUXControl* parent = nullptr; root->GetParentCtrl(&parent) == S_OK && parent;) {
+    root.p->Release();
+    root.p = parent;
+    parent = nullptr;
+  }
+  root->OnSysNotify(101, 0, 0);
+  InvalidateCtrl(s.strip);
 }
 
 void RebuildScreenList(int screen) {
