@@ -136,26 +136,21 @@ TEST_P(FxDesktopUserPath, TheStripScrollsAndClosesTheLookReachesOpenScreensAndHe
   EXPECT_TRUE(user.PictureOfAChange("standard_small")) << "the standard skin";
   everyTextWhole("the standard skin at the small font again");
 
-  // ヘルプ > ヘルプ hands the installation's help document to the desktop.
-  logged = user.Log().size();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuHelp, 0, "help"));
-  const std::string document = (user.Installation() / "help" / "FXHelp.html").string();
-  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("shell open. (" + document + ")", logged) != std::string::npos; }))
-      << "the help document is opened";
-  // The offscreen platform has no desktop to hand documents to.
-  if (display.xscreen) {
-    EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find("help/FXHelp.html") != std::string::npos; }))
-        << "the desktop's opener was given the help document: " << opener.Opened();
-  }
-  // ヘルプ > バージョン情報 hands over the version page the same way.
-  logged = user.Log().size();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuHelp, 1, "version"));
-  const std::string version = (user.Installation() / "help" / "version.html").string();
-  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("shell open. (" + version + ")", logged) != std::string::npos; }))
-      << "the version page is opened";
-  if (display.xscreen) {
-    EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find("help/version.html") != std::string::npos; }))
-        << "the desktop's opener was given the version page: " << opener.Opened();
+  // ヘルプ > ヘルプ and ヘルプ > バージョン情報 hand the installation's help
+  // document and version page to the desktop.
+  for (const auto& [row, page] : {std::pair<int, const char*>{0, "FXHelp.html"}, {1, "version.html"}}) {
+    SCOPED_TRACE(page);
+    logged = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuHelp, row, std::string("help_") + page));
+    const std::string document = (user.Installation() / "help" / page).string();
+    EXPECT_TRUE(
+        user.WaitUntil([&] { return user.Log().find("shell open. (" + document + ")", logged) != std::string::npos; }))
+        << "the page is opened";
+    // The offscreen platform has no desktop to hand documents to.
+    if (display.xscreen) {
+      EXPECT_TRUE(user.WaitUntil([&] { return opener.Opened().find(std::string("help/") + page) != std::string::npos; }))
+          << "the desktop's opener was given the page: " << opener.Opened();
+    }
   }
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
