@@ -152,6 +152,19 @@ class RatePanelScreen : public boardtest::BoardScreen {
   bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
   // The panel's rates shown: its buy button carries a price.
   bool Priced(IUXControl* panel) { return TextOf(In(panel, "ctlBuyVal")).find('.') != std::string::npos; }
+  // The panel's header shows its pair once: the snapshot's issue code,
+  // which is the pair's code again, takes no place beside it.
+  void ExpectThePairShownOnce(IUXControl* panel, const std::string& pair) {
+    EXPECT_EQ(ValueOf(In(panel, "ctlCde")), pair);
+    EXPECT_TRUE(Visible(In(panel, "ctlCde")));
+    RECT shown{}, issue{};
+    In(panel, "ctlCde")->GetCtrlRect(&shown);
+    In(panel, "ctl_issuecode")->GetCtrlRect(&issue);
+    EXPECT_GE(shown.right - shown.left, 150) << "the pair's cell spans the header";
+    EXPECT_TRUE(issue.right <= issue.left || issue.bottom <= issue.top)
+        << "the issue code \"" << ValueOf(In(panel, "ctl_issuecode")) << "\" shows beside the pair at " << issue.left
+        << "," << issue.top << "-" << issue.right << "," << issue.bottom;
+  }
 
   std::vector<std::string> pairs_;
 };
@@ -181,6 +194,7 @@ TEST_F(RatePanelScreen, PanelsShowTheShownPairsWithLiveRatesAndTheirSpread) {
   EXPECT_EQ(TextOf(In(first, "ctlBuyVal")), shown);
   EXPECT_NE(In(first, "ctlBuyVal")->IsState(NST_DISABLE), S_OK);
   EXPECT_EQ(ValueOf(In(first, "ctl_issuecode")), pairs_[0]);
+  ExpectThePairShownOnce(first, pairs_[0]);
   // Pushed rates move the panel and its spread.
   ASSERT_TRUE(PumpUntil([&] {
     Peer("push rates");
@@ -341,6 +355,8 @@ TEST_F(RatePanelScreen, DisplayModesAndAnEarlyTabChange) {
   ASSERT_TRUE(PumpUntil([&] { return TextOf(In(Panel(0, 0, "tblPanelS"), "ctlBid")).find('.') != std::string::npos; }, 20000));
   for (LONG k = 0; k < 25; ++k)
     EXPECT_EQ(Visible(Panel(k / 5, k % 5, "tblPanelS")), static_cast<size_t>(k) < pairs_.size()) << k << " of " << pairs_.size();
+  ASSERT_TRUE(PumpUntil([&] { return ValueOf(In(Panel(0, 0, "tblPanelS"), "ctl_issuecode")) == pairs_[0]; }, 20000));
+  ExpectThePairShownOnce(Panel(0, 0, "tblPanelS"), pairs_[0]);
   Picture("FXF4110_compact.png");
   // Before the tab control is created a tab change builds nothing.
   IUXControl* tabControl = In(root_, "tabBoard");

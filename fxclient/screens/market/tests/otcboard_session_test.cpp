@@ -188,6 +188,15 @@ TEST_F(OtcBoards, ThePanelsShowTheServersRatesInEveryLayout) {
   }
   auto rates = Rates();
   ASSERT_TRUE(PumpUntil([&] { return AllShowRates("tabPrcBdr", 5, 5, rates); }, 20000));
+  {
+    // Each panel's header shows its pair once: the issue code, a copy of
+    // the pair's code, takes no place beside it.
+    RECT issue{};
+    In(Panel("tabPrcBdr", 0, 0), "ctl_issuecode")->GetCtrlRect(&issue);
+    EXPECT_TRUE(issue.right <= issue.left || issue.bottom <= issue.top)
+        << "the issue code shows beside the pair at " << issue.left << "," << issue.top << "-" << issue.right << ","
+        << issue.bottom;
+  }
   Picture("otc4110_board_5x5.png");
   // The pushed rates move every panel, in each layout.
   Peer("push rates");
