@@ -11,6 +11,8 @@ constexpr int kMyMenuAddX = 22, kMyMenuAddY = 220, kMyMenuFirstX = 50, kMyMenuFi
 // The My Menu handle at the right end of the rate list's and the order
 // list's captions.
 constexpr int kRatesMyMenuHandleX = 864, kOrdersMyMenuHandleX = 760, kRatesMyMenuHandleY = 12;
+// The handle of the notice screens' captions (screens 760 wide).
+constexpr int kNoticesMyMenuHandleX = 746;
 // My Menu floating in its own window (single-window mode): the first
 // button's place in the panel, the buttons' pitch and the trash can, in
 // its client area.
@@ -281,6 +283,46 @@ TEST_P(FxUserPath, EachEditionsScreenDraggedByItsCaptionHandleIsAddedToMyMenu) {
     EXPECT_NE(kept.find("GP01_00_FILE"), std::string::npos) << "the button's keys are kept";
     EXPECT_NE(kept.find(e.file), std::string::npos) << "the edition's own screen is kept";
   }
+}
+
+// The system notices and the market information carry the My Menu handle
+// in their captions as the news does: each dragged onto the floating bar
+// becomes a button of its own, which opens that screen again once it was
+// closed. The offscreen display runs no drags, so this runs on the X
+// screen.
+TEST_P(FxUserPath, TheNoticeScreensDraggedByTheirCaptionHandlesAreAddedToMyMenu) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
+  FxSession user(std::string("mymenu_notices_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t bar = FloatMyMenu(user);
+  ASSERT_NE(bar, 0u) << "My Menu floats in a window of its own";
+  const struct {
+    int row;
+    const char *title, *step;
+  } screens[] = {{kInfoSystem, "システム通知", "system_notices"}, {kInfoMarket, "マーケット情報", "market_information"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(screens[i].step);
+    ASSERT_TRUE(DragIntoMyMenu(user, bar, kMenuInfo, screens[i].row, screens[i].title, nullptr, kNoticesMyMenuHandleX,
+                               kFloatingPanelY + i * kFloatingButtonPitch, screens[i].step));
+  }
+  user.Picture("notices_in_my_menu");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(screens[i].step);
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.Click(bar, kFloatingPanelX, kFloatingPanelY + i * kFloatingButtonPitch));
+    const uintptr_t screen = user.Opened(shown, screens[i].title, nullptr, std::string("mymenu_") + screens[i].step);
+    ASSERT_NE(screen, 0u) << "the dragged screen's button opens it";
+    ASSERT_TRUE(user.Close(screen, std::string("mymenu_") + screens[i].step));
+  }
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  const std::string kept = ReadFile(user.Installation() / "usr" / "usrcfg.cfg");
+  EXPECT_NE(kept.find("FXF5120.zsx"), std::string::npos) << "the system notices' button is kept";
+  EXPECT_NE(kept.find("FXF5140.zsx"), std::string::npos) << "the market information's button is kept";
 }
 
 }  // namespace fxuser

@@ -540,9 +540,10 @@ TEST_F(MyMenu, EachEditionsScreenCarriesTheCaptionHandleTheOtherEditionsDo) {
   for (const char* vmotc :
        {"FXVMT02F2110.zsx", "FXVMT02F2130.zsx", "FXVMT02F2160.zsx", "FXVMT02F2170.zsx", "FXVMT02F5110.zsx"})
     EXPECT_NE(std::find(carrying.begin(), carrying.end(), vmotc), carrying.end()) << vmotc;
-  // So are each broker's position summary and the messages to the
-  // customer, as the position lists and the news are.
-  for (const char* more : {"FXF2180.zsx", "FXOTCF2180.zsx", "FXVMT02F2180.zsx", "FXF5130.zsx"})
+  // So are each broker's position summary, the messages to the
+  // customer, the system notices and the market information, as the
+  // position lists and the news are.
+  for (const char* more : {"FXF2180.zsx", "FXOTCF2180.zsx", "FXVMT02F2180.zsx", "FXF5130.zsx", "FXF5120.zsx", "FXF5140.zsx"})
     EXPECT_NE(std::find(carrying.begin(), carrying.end(), more), carrying.end()) << more;
 }
 
