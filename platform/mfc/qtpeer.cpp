@@ -957,6 +957,36 @@ bool WidgetPeer::PressActivates(QEvent* e) {
   return through && ::IsWindow(h);
 }
 
+namespace {
+
+// A tool window with a caption and nothing on it (no system menu, no
+// minimise or maximise box: a dock bar's floating frame) has no buttons on
+// its caption. Window managers that draw a dialog's buttons whatever the
+// window asks for in its Motif hints (openbox) leave minimise and maximise
+// off a toolbar's frame: such a window is a toolbar to them. X only.
+bool BareToolCaption(DWORD style, DWORD ex) {
+  return (ex & WS_EX_TOOLWINDOW) && (style & WS_CAPTION) == WS_CAPTION &&
+         !(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+constexpr char kToolbarFrame[] = "qn_toolbar_frame";
+// Qt's xcb window takes its window type from this property of the window,
+// read whenever the window's flags are applied; 8 is the toolbar type.
+constexpr char kXcbWindowType[] = "_q_xcb_wm_window_type";
+constexpr int kXcbToolbarType = 0x8;
+
+// On the native window's creation, before it is mapped: the toolbar type
+// asked for, and the flags applied again so that Qt writes it.
+void TakeToolbarType(QWidget* w) {
+  QWindow* window = w->windowHandle();
+  if (!window || !w->property(kToolbarFrame).toBool() || window->property(kXcbWindowType).isValid()) return;
+  window->setProperty(kXcbWindowType, kXcbToolbarType);
+  const Qt::WindowFlags flags = window->flags();
+  window->setFlags(flags ^ Qt::WindowTitleHint);
+  window->setFlags(flags);
+}
+
+}  // namespace
+
 bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault) {
   HWND h = hwnd;
   auto dispatch = [&](UINT msg, WPARAM w, LPARAM l, bool pretranslate) -> bool {
@@ -1126,6 +1156,7 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     }
     case QEvent::WinIdChange: {
       bool r = qtDefault(e);
+      if (widget && widget->isWindow()) TakeToolbarType(widget);
       // Qt makes a window's native window anew when a child needs another
       // kind of surface (the web engine's first page in the main window).
       // The new one lacks the display's focus the old one had: without it
@@ -1174,8 +1205,11 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     case QEvent::Close: {
       // The close box asks through the system command, whose default
       // closes: a window that may not be closed (a screen the program
-      // keeps and only hides) answers it in its own way.
+      // keeps and only hides) answers it in its own way. A caption without
+      // a close box (the window manager's own on a toolbar's frame) closes
+      // nothing.
       e->ignore();
+      if (widget && widget->property(kToolbarFrame).toBool()) return true;
       ::SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
       return true;
     }
@@ -1235,6 +1269,7 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
     if (style & WS_SYSMENU) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    if (captioned && BareToolCaption(style, ex)) w->setProperty(kToolbarFrame, true);
   } else {
     flags |= Qt::Window;
   }

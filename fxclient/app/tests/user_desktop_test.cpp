@@ -246,4 +246,36 @@ TEST_P(FxDesktopUserPath, AClickOnTheMainWindowKeepsItActiveBesideASingleWindowS
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// In single-window mode My Menu floats in a box of its own whose caption
+// has no buttons: the window manager takes the box for a toolbar and
+// offers neither minimise nor maximise for it (openbox still draws a close
+// box there, which closes nothing).
+TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_floating_box", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_NE(user.NewWindow(before, nullptr), 0u) << "My Menu floats in a window of its own";
+  const qntest::XWindows x = user.Desktop();
+  const Id box = user.OnDesktopTitled("マイメニュー");
+  ASSERT_NE(box, 0u) << "My Menu floats in a box of its own";
+  qntest::XWindows::Window w;
+  ASSERT_TRUE(user.WaitUntil([&] {
+    w = x.Describe(box);
+    return w.viewable && !w.actions.empty();
+  })) << "the window manager took the box";
+  EXPECT_TRUE(w.Has(w.types, "TOOLBAR")) << ::testing::PrintToString(w.types);
+  EXPECT_FALSE(w.Has(w.actions, "MINIMIZE")) << ::testing::PrintToString(w.actions);
+  EXPECT_FALSE(w.Has(w.actions, "MAXIMIZE_HORZ") || w.Has(w.actions, "MAXIMIZE_VERT"))
+      << ::testing::PrintToString(w.actions);
+  EXPECT_TRUE(w.Has(w.actions, "MOVE")) << "the box still moves by its caption";
+  user.Picture("floating_box");
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser

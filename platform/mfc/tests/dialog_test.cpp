@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "../internal.h"
 #include "mfc_test_support.h"
@@ -513,6 +515,44 @@ TEST_F(DialogTest, AModalDialogOfAnOwnerTakesClicksWhileTheOwnerIsDisabled) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(owner.IsWindowEnabled()) << "enabled again afterwards";
+  owner.DestroyWindow();
+}
+
+// A tool window whose caption carries nothing (no system menu, no minimise
+// or maximise box: a dock bar's floating frame) is a toolbar to the X
+// window manager, which then draws no minimise or maximise button on it;
+// the close request the manager still offers closes nothing. A tool window
+// with a system menu, and a window without the tool style, stay dialogs.
+TEST_F(DialogTest, ABareToolCaptionIsAToolbarToTheWindowManagerAndClosesNothing) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  const struct {
+    DWORD style, ex;
+    bool toolbar;
+  } cases[] = {{WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true},
+               {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, false},
+               {WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, false},
+               {WS_POPUP | WS_CAPTION, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.style << " " << c.ex);
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(c.ex, AfxRegisterWndClass(0), "bar", c.style, 0, 0, 120, 80, owner.m_hWnd, nullptr));
+    bar.ShowWindow(SW_SHOW);
+    mfctest::Pump();
+    QWindow* window = bar.GetWidget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->property("_q_xcb_wm_window_type").isValid(), c.toolbar);
+    if (c.toolbar) {
+      EXPECT_EQ(window->property("_q_xcb_wm_window_type").toInt(), 0x8) << "the toolbar type";
+      EXPECT_EQ(window->flags(), bar.GetWidget()->windowFlags()) << "the window's flags as they were";
+      QCloseEvent close;
+      QCoreApplication::sendEvent(bar.GetWidget(), &close);
+      mfctest::Pump();
+      EXPECT_TRUE(::IsWindow(bar.m_hWnd)) << "the manager's close request closed it";
+      EXPECT_TRUE(bar.GetWidget()->isVisible());
+    }
+    bar.DestroyWindow();
+  }
   owner.DestroyWindow();
 }
 

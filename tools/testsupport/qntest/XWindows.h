@@ -44,6 +44,7 @@ class XWindows {
     std::string title;               // UTF-8
     std::vector<std::string> types;  // _NET_WM_WINDOW_TYPE without its prefix ("DIALOG", "POPUP_MENU")
     std::vector<std::string> states; // _NET_WM_STATE without its prefix ("MAXIMIZED_VERT", "SKIP_TASKBAR")
+    std::vector<std::string> actions;  // _NET_WM_ALLOWED_ACTIONS without its prefix ("MINIMIZE", "CLOSE")
 
     bool Framed() const { return frame[0] || frame[1] || frame[2] || frame[3]; }
     bool Has(const std::vector<std::string>& list, const std::string& name) const {
@@ -105,12 +106,14 @@ class XWindows {
     w.width = std::atoi(Value(info, "Width:").c_str());
     w.height = std::atoi(Value(info, "Height:").c_str());
     const std::string props = Property(id, "_NET_FRAME_EXTENTS", {"WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE",
-                                                                   "_NET_WM_STATE", "_NET_WM_NAME", "WM_NAME"});
+                                                                   "_NET_WM_STATE", "_NET_WM_NAME", "WM_NAME",
+                                                                   "_NET_WM_ALLOWED_ACTIONS"});
     const std::vector<long> frame = Numbers(Line(props, "_NET_FRAME_EXTENTS"));
     for (size_t i = 0; i < 4 && i < frame.size(); ++i) w.frame[i] = static_cast<int>(frame[i]);
     w.transientFor = First(Line(props, "WM_TRANSIENT_FOR"));
     w.types = Atoms(Line(props, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_");
     w.states = Atoms(Line(props, "_NET_WM_STATE"), "_NET_WM_STATE_");
+    w.actions = Atoms(Line(props, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_");
     w.title = Quoted(Line(props, "_NET_WM_NAME"));
     if (w.title.empty()) w.title = Quoted(Line(props, "WM_NAME"));
     return w;
