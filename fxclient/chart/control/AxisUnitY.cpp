@@ -650,10 +650,15 @@ void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int g
     // Rows of the texts drawn: a label that would touch one is left out
     // (log scales crowd the upper values together).
     std::vector<int> rows;
+    // Where the half steps carry values of the shown decimals but lie
+    // closer than a label's height, only the whole steps are labelled, so
+    // the labels stand evenly spaced; the half steps keep a minor tick.
+    const bool wholeStepsOnly = !log && step / 2 * m_dPxPerUnit < ch.cy;
     SweepRuler(*this, wnd, rect, offsetY, s0, step, top, bottom, unit, 2 * m, log, hasLog, hasRev,
                [&](const RulerStep& s, bool up) {
-                 tick(s.y, s.major);
-                 if (!s.major || !cfg->m_bYAxisValShow) return;
+                 const bool halfStep = wholeStepsOnly && std::fabs(std::remainder((s.v - s0) / step, 1.0)) > 0.25;
+                 tick(s.y, s.major && !halfStep);
+                 if (!s.major || halfStep || !cfg->m_bYAxisValShow) return;
                  const std::string label = Double2String(s.shown, m_nDecimals);
                  if (label == previous[up]) return;
                  previous[up] = label;

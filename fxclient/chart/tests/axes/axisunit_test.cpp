@@ -326,6 +326,42 @@ TEST_F(AxisWindowTest, ValueLabelsShowTheDecimalsTheirStepNeeds) {
   }
 }
 
+// The labels a strip shows stand evenly spaced and apart, whatever the
+// decimals of its objects and the height of its pane: where the half steps
+// would carry labels of the shown decimals too close together (a small
+// pane of a dollar pair), only the whole steps are labelled.
+TEST_F(AxisWindowTest, ValueLabelsStandEvenlySpacedAndApart) {
+  Layout();
+  const struct {
+    const char* what;
+    double max, min;
+    int decimals;
+  } cases[] = {
+      {"a dollar pair", 1.04422, 1.04381, 5},
+      {"a dollar pair over a wider range", 1.0462, 1.0401, 5},
+      {"a yen pair", 152.43, 152.12, 3},
+      {"a yen pair over a wider range", 152.43, 150.12, 3},
+      {"an oscillator", 100, 0, 2},
+  };
+  for (const auto& c : cases)
+    for (int height = 40; height <= yStrip.Height(); height += 6) {
+      SCOPED_TRACE(std::string(c.what) + ", a pane of " + std::to_string(height) + " px");
+      ScaledObj obj(c.max, c.min);
+      obj.log = obj.rev = 0;
+      obj.SetPointVal(c.decimals);
+      const CRect strip(yStrip.left, yStrip.top, yStrip.right, yStrip.top + height);
+      auto axis = AxisOver(obj, strip.Height());
+      kvctest::ChartCanvas canvas(kWidth, kHeight);
+      axis->Draw(&gate, &canvas.dc, strip, 1, 1, 0, 0);
+      std::vector<CRect> labels = axis->m_vecShownLabels;
+      if (labels.size() < 2) continue;
+      std::sort(labels.begin(), labels.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+      const int pitch = labels[1].top - labels[0].top;
+      EXPECT_GE(pitch, labels[0].Height()) << "labels apart";
+      for (size_t i = 2; i < labels.size(); ++i) EXPECT_NEAR(labels[i].top - labels[i - 1].top, pitch, 1) << i;
+    }
+}
+
 TEST_F(AxisWindowTest, StripsWithoutARangeOrBelowTheLogShiftDrawNothing) {
   Layout();
   kvctest::ChartCanvas c(kWidth, kHeight);
