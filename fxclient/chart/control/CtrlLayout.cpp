@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "AxisUnit.h"
 #include "AxisUnitXSpecial.h"
@@ -394,12 +395,19 @@ void CCLPanel::DrawLastValues(_ST_DRAW_PARAM* param) {
     clip.CreateRectRgnIndirect(&strip);
     param->pDC->SelectClipRgn(&clip);
     param->pRect = &strip;
-    for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext) {
-      if (!u->m_pObj) continue;
-      param->pObj = u->m_pObj;
-      param->pAxisY = u->m_pObj->GetAxisY();
-      u->m_pObj->DrawLastData(param, side);
-    }
+    // Every object of a top-level unit's tree on that unit's axis: a
+    // series' lines are units below the series; group heads hold no value
+    // and an object being dragged is drawn by the selection drawing.
+    std::function<void(CCLChartUnit*, CAxisUnit*)> visit = [&](CCLChartUnit* u, CAxisUnit* axis) {
+      if (u->m_pObj && !u->m_bGroup && !u->m_pObj->GetDrawOnlyFlag()) {
+        param->pObj = u->m_pObj;
+        param->pAxisY = axis;
+        u->m_pObj->DrawLastData(param, side);
+      }
+      for (CCLChartUnit* child = u->m_pChild; child; child = child->m_pNext) visit(child, axis);
+    };
+    for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext)
+      if (u->m_pObj) visit(u, u->m_pObj->GetAxisY());
     param->pDC->SelectClipRgn(nullptr);
   }
   param->pRect = nullptr;

@@ -58,6 +58,34 @@ TEST_F(SeriesControl, AveragesShareThePricePanelAndTheOscillatorTakesOneBelow) {
   EXPECT_GT(Calls(0), 1) << "each added series was computed";
 }
 
+// With the last values on the value axes, an oscillator's panel shows the
+// last value of its line on its axes as the price panel shows the last
+// price: the lines are units below their series, reached by the chain.
+TEST_F(SeriesControl, AnOscillatorsPanelShowsItsLinesLastValueOnItsAxis) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  ASSERT_EQ(SeriesCount(), 1);
+  const int index = PanelOf(SeriesAt(0));
+  ASSERT_GT(index, PriceIndex());
+  CCLPanel* panel = Layout()->m_arrPanel[index];
+  CCtrlCfg* cfg = gate->GetCtrlCfg();
+  cfg->m_bLVYAxis = 1;
+  gate->PaintNow(0);
+  const QImage marked = Grab();
+  cfg->m_bLVYAxis = 0;
+  gate->PaintNow(0);
+  const QImage plain = Grab();
+  ASSERT_EQ(marked.size(), plain.size());
+  int onAxes = 0;
+  for (int side : {0, 1})
+    if (CCLAxis* axis = panel->GetAxis(side)) {
+      const CRect strip = axis->m_rcAxis;
+      for (int y = strip.top; y < strip.bottom; ++y)
+        for (int x = strip.left; x < strip.right; ++x)
+          if (marked.pixel(x, y) != plain.pixel(x, y)) ++onAxes;
+    }
+  EXPECT_GT(onAxes, 50) << "the line's last value in its box";
+}
+
 TEST_F(SeriesControl, AddSeriesExResultCodes) {
   EXPECT_EQ(SEF_AddSeriesEx(nullptr, 0, kAverages, nullptr, 0), -1) << "no control";
   EXPECT_EQ(SEF_AddSeriesEx(ctrl, 0, kAverages, nullptr, 2), -3) << "no such slot";
