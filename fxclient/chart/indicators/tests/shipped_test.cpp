@@ -117,6 +117,43 @@ TEST_F(KveShippedIndicators, ARefreshTakesTheChangedParameters) {
   EXPECT_GT(changed, 40);
 }
 
+// An indicator whose shown lines keep their values when every price is a
+// hundredth of itself, and stay within -100..100 (the percentage scales:
+// RSI, stochastics, DMI, TRIX ...), names decimals of its own: taken from
+// the pair's prices they would read "60.000" on a yen pair and "60.00000"
+// on a dollar pair.
+TEST_F(KveShippedIndicators, APercentageScaleNamesItsOwnDecimals) {
+  const auto bars = OracleSeries()[0].bars;
+  auto cents = bars;
+  for (Bar& b : cents) b.open /= 100, b.high /= 100, b.low /= 100, b.close /= 100;
+  int percentages = 0;
+  for (const ShippedEntry& e : ShippedIndicators()) {
+    Live live(engine, e, bars), scaled(engine, e, cents);
+    ASSERT_NE(live.made->series, nullptr) << e.name;
+    live.made->proc()->ProcInit();
+    scaled.made->proc()->ProcInit();
+    bool percentage = true, any = false;
+    for (INT_PTR l = 0; l < live.made->series->m_arrPlot[0].GetSize() && percentage; ++l) {
+      CDOPlotLine* line = live.made->Line(static_cast<int>(l));
+      const CDOPlotLine* other = scaled.made->Line(static_cast<int>(l));
+      const _ST_FLAGSTYLE* flag = line->GetFlagStyle();
+      if (flag && (flag->ignore || (flag->showValid && !flag->show))) continue;
+      for (INT_PTR i = 0; i < line->m_arrData.GetSize() && percentage; ++i) {
+        if (!(line->m_arrData[i].nFlag & 1)) continue;
+        const double v = line->m_arrData[i].dValue;
+        any = true;
+        percentage = std::fabs(v) <= 100 && (other->m_arrData[i].nFlag & 1) &&
+                     std::fabs(other->m_arrData[i].dValue - v) < 1e-6;
+      }
+    }
+    if (!percentage || !any) continue;
+    ++percentages;
+    const std::string point = e.node->GetParam("point");
+    EXPECT_TRUE(!point.empty() && std::atoi(point.c_str()) >= 0) << e.name << " point \"" << point << "\"";
+  }
+  EXPECT_GT(percentages, 0);
+}
+
 // Every code that creates a series has its entry in the shipped list, and
 // every entry's code creates one: the 58 indicator codes but the 7 empty
 // ones, the four non-time series and volume by price.
