@@ -230,12 +230,12 @@ TEST_F(KveShownDecimals, DataWindowAndLastValueShowTheDecimalsOfTheAxisAndThePri
       // No decimals in the definition: the price's.
       {"USD/JPY", 150, 1, 3, "Moving Average", 0x10029, 3},
       {"USD/JPY", 150, 1, 3, "MACD", 0x1000D, 3},
-      {"USD/JPY", 150, 1, 3, "RSI", 0x1001C, 3},
-      // Two in the definition, and the axis needs no more.
-      {"USD/JPY", 150, 1, 3, "Momentum", 0x10011, 2},
       {"EUR/USD", 1.08, 0.001, 5, "Moving Average", 0x10029, 5},
       {"EUR/USD", 1.08, 0.001, 5, "MACD", 0x1000D, 5},
-      {"EUR/USD", 1.08, 0.001, 5, "RSI", 0x1001C, 5},
+      // Two in the definition, and the axis needs no more.
+      {"USD/JPY", 150, 1, 3, "RSI", 0x1001C, 2},
+      {"USD/JPY", 150, 1, 3, "Momentum", 0x10011, 2},
+      {"EUR/USD", 1.08, 0.001, 5, "RSI", 0x1001C, 2},
       // Two in the definition, but the axis labels its range in three.
       {"EUR/USD", 1.08, 0.001, 5, "Momentum", 0x10011, 3},
   };
