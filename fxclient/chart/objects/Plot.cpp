@@ -374,7 +374,7 @@ int CDOPlotLine::GetDWData(_ST_DRAW_PARAM* param, int bar) {
   return 1;
 }
 
-void CDOPlotLine::DrawLastData(_ST_DRAW_PARAM* param, int) {
+void CDOPlotLine::DrawLastData(_ST_DRAW_PARAM* param, int side) {
   const int size = GetDataSize();
   const _ST_SINGLESTYLE* single = GetSingleSty();
   if (size <= 0 || !single || IsHidden() || !param || !param->pDC || !param->pRect) return;
@@ -385,9 +385,10 @@ void CDOPlotLine::DrawLastData(_ST_DRAW_PARAM* param, int) {
   auto* gate = dynamic_cast<CGateWnd*>(param->pWnd);
   const int* log = GetUseLogFlag();
   const int* rev = GetUseRevFlag();
-  // The label sits at the chart's right edge, where the value axis meets it.
+  // The label lies in the strip of the side asked for (1 right of the
+  // chart, else left of it), as the price's does.
   axis->DrawLastValEx(param->pDC, kvc::AwayFromZero(m_arrData[size - 1].dValue), ShownDecimals(param->pWnd, axis),
-                      gate ? gate->GetSysFont() : nullptr, colour, 0, *param->pRect, param->pWnd, log ? *log : 0,
+                      gate ? gate->GetSysFont() : nullptr, colour, side, *param->pRect, param->pWnd, log ? *log : 0,
                       rev ? *rev : 0);
 }
 

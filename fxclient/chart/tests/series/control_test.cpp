@@ -4,6 +4,7 @@
 // and real-time ticks cause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ObjKinds.h"
@@ -75,15 +76,31 @@ TEST_F(SeriesControl, AnOscillatorsPanelShowsItsLinesLastValueOnItsAxis) {
   gate->PaintNow(0);
   const QImage plain = Grab();
   ASSERT_EQ(marked.size(), plain.size());
-  int onAxes = 0;
-  for (int side : {0, 1})
-    if (CCLAxis* axis = panel->GetAxis(side)) {
-      const CRect strip = axis->m_rcAxis;
-      for (int y = strip.top; y < strip.bottom; ++y)
-        for (int x = strip.left; x < strip.right; ++x)
-          if (marked.pixel(x, y) != plain.pixel(x, y)) ++onAxes;
-    }
-  EXPECT_GT(onAxes, 50) << "the line's last value in its box";
+  // In each strip a whole box, clear of the strip's sides and beside the
+  // chart (a box laid out for the other side is cut by a narrow strip's
+  // edge).
+  for (int side : {0, 1}) {
+    CCLAxis* axis = panel->GetAxis(side);
+    if (!axis || axis->m_rcAxis.IsRectEmpty()) continue;
+    SCOPED_TRACE(side == 1 ? "the right strip" : "the left strip");
+    const CRect strip = axis->m_rcAxis;
+    int inked = 0, left = strip.right, right = strip.left;
+    for (int y = strip.top; y < strip.bottom; ++y)
+      for (int x = strip.left; x < strip.right; ++x)
+        if (marked.pixel(x, y) != plain.pixel(x, y)) {
+          ++inked;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    EXPECT_GT(inked, 50) << "the line's last value in its box";
+    EXPECT_GT(left, strip.left) << "the box's left side";
+    EXPECT_LT(right, strip.right - 1) << "the box's right side";
+    // Beside the chart, where the strip's labels and the price's box stand.
+    if (side == 1)
+      EXPECT_LT(left - strip.left, strip.right - right);
+    else
+      EXPECT_LT(strip.right - right, left - strip.left);
+  }
 }
 
 TEST_F(SeriesControl, AddSeriesExResultCodes) {
