@@ -548,6 +548,55 @@ TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
   ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot));
 }
 
+// An oscillator chosen in the indicator tree (its group opened by a double
+// click, the trend group closed first) takes a pane below the bars, and
+// its line's last value stands in a box of the line's colour on the
+// pane's value axis (beside the axis's labels, pictured on the X screen).
+TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_oscillator_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(chart, kToolSeries));
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  ASSERT_NE(tree, 0u);
+  ASSERT_TRUE(user.Settle());
+  // Rows: the trend group (open), the volume group, the oscillators.
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY));
+  ASSERT_TRUE(user.Settle());
+  constexpr int kOscillatorGroupRow = 2;
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + kOscillatorGroupRow * kTreeRowHeight));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("oscillator_group");
+  const int rsi = TreeRowOf(user.Installation(), 3, "RSI（相対力指数）");
+  ASSERT_GT(rsi, 0) << "RSI among the oscillators";
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + (kOscillatorGroupRow + rsi) * kTreeRowHeight));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    return user.Log().find("series added:0|65564|" + platform::Utf8ToSjis("RSI（相対力指数）"), logged) !=
+           std::string::npos;
+  })) << "RSI added by its Japanese name";
+  if (display.xscreen) {
+    // The line's dark blue (the price's down box is a brighter blue) in
+    // the left axis's box columns, below the price pane.
+    const auto boxed = [](const fs::path& p) {
+      const QImage image(QString::fromStdString(p.string()));
+      int inked = 0;
+      for (int y = (kPlotTop + kPlotBottom) / 2; y < kPlotBottom && y < image.height(); ++y)
+        for (int x = kLastPriceBoxLeft; x < kLastPriceBoxRight && x < image.width(); ++x) {
+          const QRgb c = image.pixel(x, y);
+          inked += qBlue(c) > 150 && qBlue(c) < 195 && qRed(c) < 60 && qGreen(c) < 60 ? 1 : 0;
+        }
+      return inked > 100;
+    };
+    EXPECT_TRUE(PicturedOnceItShows(user, "rsi_added", boxed)) << "the RSI line's last value in its box";
+  }
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
+}
+
 // On the X screen: where the client area of the chart screen opened first
 // begins in the picture.
 constexpr int kChartClientLeft = 145, kChartClientTop = 217;
