@@ -703,8 +703,10 @@ void CFrameWnd::UpdateFrameTitleForDocument(const char* docName) {
 void CFrameWnd::GetMessageString(UINT id, CString& message) const { message = platform::mfc::FirstLine(id); }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
-  CView* view = GetActiveView();
-  if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CView* view = GetActiveView()) {
+    platform::mfc::HandlerScope running(view);
+    if (view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -787,14 +789,18 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
-  CMDIChildWnd* child = MDIGetActive();
-  if (child && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    platform::mfc::HandlerScope running(child);
+    if (child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
-  CMDIChildWnd* child = MDIGetActive();
-  if (child && child->PreTranslateMessage(msg)) return TRUE;
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    platform::mfc::HandlerScope running(child);
+    if (child->PreTranslateMessage(msg)) return TRUE;
+  }
   return CFrameWnd::PreTranslateMessage(msg);
 }
 

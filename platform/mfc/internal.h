@@ -10,6 +10,19 @@ class QEvent;
 
 namespace platform::mfc {
 
+// Marks a handler of `wnd` as running on this thread for the scope's
+// lifetime: a delete of the object (or of one holding it) meanwhile waits
+// until the outermost such scope ends. Every call of the layer into a
+// window object's handlers (its procedure, pre-translation, command
+// routing, reflected notifications) runs inside one.
+class HandlerScope {
+ public:
+  explicit HandlerScope(CWnd* wnd);
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 // The primary screen's area (a default when no screen exists).
 CRect ScreenArea();
 // Caption flashing for FlashWindow: TRUE when the caption was active.

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
@@ -129,13 +131,63 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& Temporaries() {
   return temps;
 }
 
+// ---- objects whose handlers run
+
+// The window objects whose handlers run on this thread, the innermost last,
+// and the objects deleted meanwhile, which wait until none of those lies
+// inside them.
+thread_local std::vector<CWnd*> t_running;
+struct WaitingDelete {
+  CWnd* wnd;
+  char* start;  // the object's block, from its most derived class
+  size_t size;
+};
+thread_local std::vector<WaitingDelete> t_waiting;
+
+// Before each block of a window object: its size, which tells whether a
+// running handler's object lies inside it.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+bool HandlerRunsInside(const char* start, size_t size) {
+  for (const CWnd* wnd : t_running) {
+    const auto* at = reinterpret_cast<const char*>(wnd);
+    if (at >= start && at < start + size) return true;
+  }
+  return false;
+}
+
+void DestroyAndFree(CWnd* wnd, char* start) {
+  wnd->~CWnd();
+  ::operator delete(start - kBlockHeader);
+}
+
+// Destroys the waiting objects that no running handler needs any more. A
+// destructor may delete or wait for others, so the list is looked at afresh
+// after each one.
+void FreeWaiting() {
+  for (size_t i = 0; i < t_waiting.size();) {
+    const WaitingDelete waiting = t_waiting[i];
+    if (HandlerRunsInside(waiting.start, waiting.size)) {
+      ++i;
+      continue;
+    }
+    t_waiting.erase(t_waiting.begin() + static_cast<std::ptrdiff_t>(i));
+    DestroyAndFree(waiting.wnd, waiting.start);
+    i = 0;
+  }
+}
+
 LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = static_cast<CWnd*>(platform::GetWindowObject(hwnd));
   if (!wnd || wnd->m_temporary) return DefWindowProcA(hwnd, msg, wParam, lParam);
   MSG here{hwnd, msg, wParam, lParam};
   const MSG* outer = t_current;
   t_current = &here;
-  LRESULT r = wnd->WindowProc(msg, wParam, lParam);
+  LRESULT r;
+  {
+    platform::mfc::HandlerScope running(wnd);
+    r = wnd->WindowProc(msg, wParam, lParam);
+  }
   t_current = outer;
   t_lastMsg = here;
   return r;
@@ -179,7 +231,11 @@ LRESULT CallChained(size_t level, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   MSG here{hwnd, msg, wParam, lParam};
   const MSG* outer = t_current;
   t_current = &here;
-  LRESULT r = inner->WindowProc(msg, wParam, lParam);
+  LRESULT r;
+  {
+    platform::mfc::HandlerScope running(inner);
+    r = inner->WindowProc(msg, wParam, lParam);
+  }
   t_current = outer;
   return r;
 }
@@ -254,7 +310,9 @@ void AttachOnCreate(HWND hwnd, void* data) {
 
 CWnd::CWnd() { platform::mfc::RegisterLayerClasses(); }
 
-CWnd::~CWnd() {
+CWnd::~CWnd() { LetWindowGo(); }
+
+void CWnd::LetWindowGo() {
   ForgetChained(this);
   if (m_hWnd && ::IsWindow(m_hWnd) && !m_temporary) {
     // The object goes first: the window must not call into it any more.
@@ -263,6 +321,46 @@ CWnd::~CWnd() {
     ::DestroyWindow(h);
   }
 }
+
+void* CWnd::operator new(std::size_t size) {
+  auto* block = static_cast<char*>(::operator new(size + kBlockHeader));
+  *reinterpret_cast<size_t*>(block) = size;
+  return block + kBlockHeader;
+}
+
+void* CWnd::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void CWnd::operator delete(void* block) { ::operator delete(static_cast<char*>(block) - kBlockHeader); }
+void CWnd::operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
+
+void CWnd::operator delete(CWnd* wnd, std::destroying_delete_t) {
+  auto* start = static_cast<char*>(dynamic_cast<void*>(wnd));
+  const size_t size = *reinterpret_cast<const size_t*>(start - kBlockHeader);
+  if (!HandlerRunsInside(start, size)) return DestroyAndFree(wnd, start);
+  // Deleted again while it waits: it goes once.
+  if (std::ranges::any_of(t_waiting, [wnd](const WaitingDelete& w) { return w.wnd == wnd; })) return;
+  // The window goes now, as the destructor would let it go; the object
+  // waits for the handlers running inside it.
+  wnd->LetWindowGo();
+  t_waiting.push_back(WaitingDelete{wnd, start, size});
+}
+
+namespace platform::mfc {
+
+HandlerScope::HandlerScope(CWnd* wnd) { t_running.push_back(wnd); }
+
+HandlerScope::~HandlerScope() {
+  t_running.pop_back();
+  if (!t_waiting.empty()) FreeWaiting();
+}
+
+}  // namespace platform::mfc
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
   if (!hwnd) return nullptr;
@@ -417,7 +515,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     HWND child = message == WM_DRAWITEM || message == WM_MEASUREITEM
                      ? (message == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr)
                      : reinterpret_cast<HWND>(lParam);
-    if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, result)) return TRUE;
+    if (CWnd* c = FromHandlePermanent(child)) {
+      platform::mfc::HandlerScope running(c);
+      if (c->OnChildNotify(message, wParam, lParam, result)) return TRUE;
+    }
   }
   if (message == WM_NCDESTROY) {
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0, false);
@@ -443,6 +544,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!control) code = CN_COMMAND;
   if (control) {
     if (CWnd* c = FromHandlePermanent(control)) {
+      platform::mfc::HandlerScope running(c);
       LRESULT r = 0;
       if (c->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
     }
@@ -454,6 +556,7 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* nm = reinterpret_cast<NMHDR*>(lParam);
   if (!nm) return FALSE;
   if (CWnd* c = FromHandlePermanent(nm->hwndFrom); c && c != this) {
+    platform::mfc::HandlerScope running(c);
     if (c->OnChildNotify(WM_NOTIFY, nm->idFrom, lParam, result)) return TRUE;
   }
   AFX_NOTIFY notify{result, nm};
@@ -488,8 +591,10 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
   CWnd* c = FromHandlePermanent(child);
+  if (!c) return FALSE;
   const MSG* m = GetCurrentMessage();
-  return c ? c->ReflectChildNotify(m->message, m->wParam, m->lParam, result) : FALSE;
+  platform::mfc::HandlerScope running(c);
+  return c->ReflectChildNotify(m->message, m->wParam, m->lParam, result);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
@@ -498,7 +603,10 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   platform::mfc::RelayToolTipInput(*msg);
   if (platform::FilterThreadMessage(msg)) return TRUE;
   for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
-    if (CWnd* w = FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;
+    if (CWnd* w = FromHandlePermanent(h)) {
+      platform::mfc::HandlerScope running(w);
+      if (w->PreTranslateMessage(msg)) return TRUE;
+    }
     if (h == stop) break;
     if (!(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) break;
   }

@@ -687,35 +687,29 @@ void CGateWnd::OnRButtonDown(UINT flags, CPoint point) {
   // While the host handles a notification no context menu may open.
   if (m_bHostBusy) return;
   m_ptLast = point;
-  ++m_nMenuDepth;
   try {
     if (m_pState) ApplyResult(m_pState->OnRBtnDown(m_pLayout, flags, point.x, point.y));
   } catch (...) {
   }
-  if (DeletedInMenu()) return;
+  if (ClosedInMenu()) return;
   CIWnd::OnRButtonDown(flags, point);
 }
 
 void CGateWnd::OnRButtonUp(UINT flags, CPoint point) {
   m_ptLast = point;
-  ++m_nMenuDepth;
   try {
     if (m_pState) ApplyResult(m_pState->OnRBtnUp(m_pLayout, flags, point.x, point.y));
   } catch (...) {
   }
-  if (DeletedInMenu()) return;
+  if (ClosedInMenu()) return;
   CIWnd::OnRButtonUp(flags, point);
 }
 
 // A right press or release may run a pop-up menu, and the window can be
-// destroyed while the menu waits (the program closing): the chart is then
-// deleted only once the handler is back, so the menu's caller never reads
-// freed state. True when it was deleted here.
-bool CGateWnd::DeletedInMenu() {
-  if (--m_nMenuDepth > 0 || !m_bDeleteWhenBack) return false;
-  delete this;
-  return true;
-}
+// destroyed while the menu waits (the program closing). The window layer
+// keeps the chart object until this handler is back; the window's own
+// default handling is then left out, as the window is gone.
+bool CGateWnd::ClosedInMenu() const { return m_hWnd == nullptr; }
 
 void CGateWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   try {
@@ -1012,7 +1006,5 @@ void CGateWnd::PostNcDestroy() {
     ctrl->m_pGate = nullptr;
     ctrl->m_hGate = nullptr;
   }
-  if (!m_bAutoDelete) return;
-  if (m_nMenuDepth > 0) m_bDeleteWhenBack = true;
-  else delete this;
+  if (m_bAutoDelete) delete this;
 }

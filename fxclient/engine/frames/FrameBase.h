@@ -41,11 +41,16 @@ inline constexpr DISPID kEventUserMsg = 1163;
 inline constexpr DISPID kEventPreDestroy = 1104;
 
 // The window of a frame: every message goes to the frame's map; after the
-// last one (WM_NCDESTROY) the frame is told once.
+// last one (WM_NCDESTROY) the frame is told once. The window holds a
+// reference on the frame while the frame handles a message: a screen
+// closed from inside one of its own handlers (a button of it, its menu)
+// gives its last reference back only once that handler is back.
 class FrameHost {
  public:
   virtual LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual void OnFinalMessage(HWND hwnd) = 0;
+  virtual void HoldFrame() = 0;
+  virtual void LetFrameGo() = 0;
   // A message for the window or one inside it, before it is dispatched:
   // true when the frame took it.
   virtual bool FramePreTranslate(MSG*) { return false; }
@@ -73,8 +78,12 @@ class FrameWnd : public CWnd {
     if (!frame_) return CWnd::WindowProc(message, wParam, lParam);
     const HWND self = m_hWnd;
     FrameHost* frame = frame_;
+    frame->HoldFrame();
     const LRESULT result = frame->FrameProc(self, message, wParam, lParam);
     if (message == WM_NCDESTROY && frame_) frame->OnFinalMessage(self);
+    // This may be the frame's last reference, and this window goes with
+    // the frame (the window layer keeps it until its handler is back).
+    frame->LetFrameGo();
     return result;
   }
 
@@ -596,6 +605,8 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (wnd_) wnd_->Disconnect();
     GiveBackWindowRef();
   }
+  void HoldFrame() override { this->AddRef(); }
+  void LetFrameGo() override { this->Release(); }
 
   // The trace line of a frame whose last reference went; "ondestroy"
   // first, "onpredestroy" after it.

@@ -249,7 +249,7 @@ class CGateWnd : public CIWnd {
   LRESULT OnAskExportRun(WPARAM, LPARAM) { return 1; }
   LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
   void PostNcDestroy() override;
-  bool DeletedInMenu();
+  bool ClosedInMenu() const;
   DECLARE_MESSAGE_MAP()
 
  public:
@@ -259,8 +259,6 @@ class CGateWnd : public CIWnd {
   CPoint m_ptTip, m_ptHover, m_ptDrag;
   HWND m_hCtrlWnd = nullptr;
   int m_bHostBusy = 0;
-  int m_nMenuDepth = 0;          // right-button handlers running (menus open)
-  bool m_bDeleteWhenBack = false;  // destroyed while one ran
   void* m_hLSCursor = nullptr;
   void* m_hOrderCursor0 = nullptr;
   void* m_hOrderCursor1 = nullptr;

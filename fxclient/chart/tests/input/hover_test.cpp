@@ -222,4 +222,43 @@ TEST_F(RightMenu, AnswersOfTheLineMenu) {
   EXPECT_EQ(Layout()->m_sel.pSubUnit, nullptr);
 }
 
+// The program closes the chart while its menu waits for the user: the menu
+// of the line and that of the empty chart, each opened by the right press
+// or release of the chart's states, which read the chart afterwards.
+TEST_F(RightMenu, TheChartClosedUnderItsOpenMenu) {
+  const struct {
+    const char* name;
+    double fy;
+  } cases[] = {{"the line", 0.95}, {"the empty chart", 0.05}};
+  for (const auto& c : cases) {
+    if (!gate) {
+      ASSERT_EQ(Create(), 1) << c.name;
+      ASSERT_EQ(Feed(120), 1) << c.name;
+      cfg = gate->GetCtrlCfg();
+      cfg->m_sys.useObjmenu = 1;
+      cfg->m_sys.useSoli = 1;
+      cfg->m_bObjProp = 1;
+      cfg->m_bDelObj = 1;
+    }
+    const HWND chart = gate->m_hWnd, control = ctrl;
+    int closed = 0;
+    const platform::mfc::ModalHook before =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+          if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+          ++closed;
+          ::DestroyWindow(control);
+          EXPECT_FALSE(::IsWindow(chart)) << c.name << ": the chart's window goes at once";
+          return 0;
+        });
+    const CPoint at = At(0.5, c.fy);
+    Press(at, Qt::RightButton);
+    if (::IsWindow(chart)) Release(at, Qt::RightButton);
+    platform::mfc::SetModalHook(before);
+    EXPECT_EQ(closed, 1) << c.name;
+    EXPECT_FALSE(::IsWindow(chart)) << c.name;
+    gate = nullptr;
+    ctrl = nullptr;
+  }
+}
+
 }  // namespace

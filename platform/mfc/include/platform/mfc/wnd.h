@@ -336,6 +336,14 @@ class CWnd : public CCmdTarget {
   ~CWnd() override;
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
+  // Window objects on the heap keep their size, and a delete while a
+  // handler runs inside the object waits for it (see above).
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  // For a constructor that threw.
+  static void operator delete(void* block);
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
+  static void operator delete(CWnd* wnd, std::destroying_delete_t);
 
   HWND m_hWnd = nullptr;
   HWND GetSafeHwnd() const { return QnSafeMember(this, &CWnd::m_hWnd); }
@@ -571,6 +579,9 @@ class CWnd : public CCmdTarget {
   bool m_temporary = false;  // made by FromHandle
 
  private:
+  // What the destructor does to the window: the window no longer calls
+  // into the object, and goes.
+  void LetWindowGo();
   bool m_toolTips = false;   // EnableToolTips
 };
 
