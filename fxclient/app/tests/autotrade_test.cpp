@@ -136,8 +136,11 @@ class AutoTradeRoad : public ::testing::Test {
       return;
     }
     server_.reset();
+    AwaitStartedPrograms();
     fs::remove_all(root_);
   }
+  // Programs the client started that may still be ending.
+  virtual void AwaitStartedPrograms() const {}
 
   fs::path Fx() const { return root_ / "fx"; }
 
@@ -915,6 +918,18 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   }
   // The process of the charting program the client said it started last
   // (0 before).
+  // The charting program's main window goes before the program has ended
+  // (its frame object, its settings and its exit come after): its folder
+  // is removed once the program it started last has ended.
+  void AwaitStartedPrograms() const override {
+    const pid_t app = StartedApp();
+    if (app <= 0) return;
+    const std::string stat = "/proc/" + std::to_string(app) + "/stat";
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::string state = ReadFile(stat);
+      return state.empty() || state.find(") Z ") != std::string::npos;
+    })) << "the charting program ended";
+  }
   pid_t StartedApp() const {
     const std::string log = Log(), mark = "strategy application started (process ";
     const size_t at = log.rfind(mark);
