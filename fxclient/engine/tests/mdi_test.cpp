@@ -29,6 +29,7 @@
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_eng/UXGdi.h"
 #include "zb_utl/ShownArea.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,10 @@ constexpr const char* kOrders =
 constexpr const char* kLimited =
     "<frame name=\"limited\" left=\"10\" top=\"10\" width=\"200\" height=\"150\" style=\"NCS_RESZHORI|NCS_RESZVERT\""
     " max-width=\"400\" max-height=\"300\" min-width=\"120\" min-height=\"90\" exclude-scr=\"true\"/>";
+// A screen whose label needs more room at a larger font.
+constexpr const char* kWideText =
+    "<frame name=\"widetext\" left=\"10\" top=\"10\" width=\"130\" height=\"60\" exclude-scr=\"true\">"
+    "<cell name=\"label\" left=\"0\" top=\"0\" width=\"130\" height=\"20\" text=\"通貨ペアの名前です\"/></frame>";
 constexpr const char* kTicket =
     "<dialog frame-size=\"0\" name=\"ticket\" left=\"0\" top=\"0\" width=\"200\" height=\"120\" value=\"ticket\">"
     "<cell name=\"qty\" left=\"10\" top=\"10\" width=\"80\" height=\"22\" value=\"1\"/></dialog>";
@@ -85,6 +90,7 @@ class MdiScreens : public ::testing::Test {
     folder_->Write("scr/tall.zsx", kTall);
     folder_->Write("scr/huge.zsx", kHuge);
     folder_->Write("scr/limited.zsx", kLimited);
+    folder_->Write("scr/widetext.zsx", platform::Utf8ToSjis(kWideText));
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -626,6 +632,39 @@ TEST_F(MdiScreens, AReopenedFrameComesBackWhereAndAsItWasLeft) {
     EXPECT_FALSE(IsIconic(again->OwnWindow())) << c.name;
     DestroyWindow(again->OwnWindow());
   }
+}
+
+// A screen grown at a larger font for its texts keeps the screen file's
+// size in its saved place: opened again at that font it grows once, not
+// twice, and at the small font it has the file's size.
+TEST_F(MdiScreens, AScreenGrownForItsTextsIsKeptAtItsOwnSize) {
+  ASSERT_NE(OpenMain(), nullptr);
+  IUXMngGDI* gdi = ux::GdiManager();
+  ASSERT_NE(gdi, nullptr);
+  fs::remove_all(folder_->Root() / "user");
+  const auto width = [](CUXWndFrm* frame) {
+    RECT r{};
+    GetWindowRect(frame->OwnWindow(), &r);
+    return r.right - r.left;
+  };
+  CUXWndFrm* frame = OpenFrame("scr\\widetext.zsx");
+  ASSERT_NE(frame, nullptr);
+  const LONG small = width(frame);
+  gdi->InflateFont(6, 0);
+  const LONG large = width(frame);
+  EXPECT_GT(large, small) << "the screen grew for its label";
+  DestroyWindow(frame->OwnWindow());
+  frame = OpenFrame("scr\\widetext.zsx");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(width(frame), large) << "opened again at the large font";
+  gdi->InflateFont(0, 0);
+  EXPECT_EQ(width(frame), small) << "the small font gives the size back";
+  DestroyWindow(frame->OwnWindow());
+  frame = OpenFrame("scr\\widetext.zsx");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(width(frame), small) << "opened again at the small font";
+  DestroyWindow(frame->OwnWindow());
+  gdi->Release();
 }
 
 TEST_F(MdiScreens, ActivatingTheMainFrameDrawsItsActiveChildActiveAgain) {
