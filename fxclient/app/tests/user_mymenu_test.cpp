@@ -224,9 +224,11 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
   EXPECT_TRUE(user.PictureOfAChange("mymenu_float_big")) << "the large font";
   everyTextWhole("the large font");
   EXPECT_GT(user.Middle(bar, "gp_10").x, tenSmall.x) << "the group buttons widened";
-  const qntest::XWindows::Window big = onScreen();
+  // The X server takes the window's new size after the program asked.
+  qntest::XWindows::Window big;
   if (display.xscreen) {
-    EXPECT_GT(big.width, small.width) << "the window widened with its bar";
+    EXPECT_TRUE(user.WaitUntil([&] { return (big = onScreen()).width > small.width; }))
+        << "the window widened with its bar";
     EXPECT_EQ(big.x, small.x) << "and kept its place";
     EXPECT_EQ(big.y, small.y);
   }
@@ -237,8 +239,9 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
   EXPECT_EQ(user.Middle(bar, "gp_10").x, tenSmall.x) << "the group buttons came back";
   EXPECT_EQ(user.Middle(bar, "btn_Dn").x, downSmall.x) << "the arrows came back";
   if (display.xscreen) {
-    const qntest::XWindows::Window again = onScreen();
-    EXPECT_EQ(again.width, small.width) << "the window came back to its size";
+    qntest::XWindows::Window again;
+    EXPECT_TRUE(user.WaitUntil([&] { return (again = onScreen()).width == small.width; }))
+        << "the window came back to its size";
     EXPECT_EQ(again.x, small.x);
     EXPECT_EQ(again.y, small.y);
   }
