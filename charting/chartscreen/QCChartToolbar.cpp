@@ -131,6 +131,7 @@ void CQCChartDlg::DoChangedControl(CXTPControl* control) {
   code = AliasCode(code);
 
   if (!m_pPort || !m_pPort->IsValidSymbol(code.GetString())) {
+    PutBack(name0, m_pChart->GetSeriesLabel(base->GetId()));
     FShowIdMsg("", MB_ICONWARNING, "MCTW_NOTFOUNDSYMBOL");
     return;
   }

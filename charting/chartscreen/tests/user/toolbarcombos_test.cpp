@@ -8,6 +8,7 @@
 #include "ChartToolbar.h"
 #include "IntervalList.h"
 #include "QCChartHelpers.h"
+#include "QNMaster.h"
 #include "QNResource.h"
 #include "QuorvChartWnd.h"
 #include "platform/sjis.h"
@@ -269,6 +270,10 @@ TEST_F(ToolbarCombos, AChangeRebindsTheBaseSeriesOrIsRefusedWithNothingChanged) 
     if (!c.changes) {
       EXPECT_EQ(after, before) << "code " << after.code << ", label " << after.label.GetString();
       EXPECT_TRUE(screen->m_PendingQueries.empty()) << "no query";
+      // The boxes show the chart's pair and period again, not the refused choice.
+      EXPECT_EQ(Selected(symbols_).str(), FStripPriceSide(after.name)) << "the symbol box";
+      EXPECT_EQ(FStripPriceSide(symbols_->GetEditText()), FStripPriceSide(after.name)) << "the symbol box's text";
+      EXPECT_EQ(Selected(intervals_), after.label) << "the interval box";
       continue;
     }
     EXPECT_EQ(after.code, c.code);
