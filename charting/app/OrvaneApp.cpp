@@ -21,6 +21,7 @@
 #include "QnCommLirk.h"
 #include "QnCommonData.h"
 #include "WorkspaceFile.h"
+#include "hvcomm/Transport.h"
 #include "platform/http.h"
 #include "platform/ipc.h"
 #include "platform/loader.h"
@@ -306,6 +307,10 @@ void COrvaneApp::AddToRecentFileList(const char* path) {
 }
 
 BOOL COrvaneApp::InitInstance() {
+  // The program keeps Japan time, the market-data service's clock, from its
+  // first line on: the start log and the logs read one clock, not the
+  // machine's zone until the feed switches the process.
+  hvcomm::use_japan_time();
   bool existed = false;
   mutex_ = platform::NamedMutex::Create(kInstanceMutexName, &existed);
   if (existed) {

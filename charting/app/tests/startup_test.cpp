@@ -2,6 +2,10 @@
 // and the program's start and end as the FX client sees them.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "OrvaneApp.h"
@@ -203,7 +207,11 @@ struct Workstation {
 
 TEST(ShellProgram, StartsLogsInAndClosesWhenTheFxClientAsks) {
   Workstation w("start");
+  // A machine whose zone is not Japan's: the start log still reads Japan
+  // time from its first line on.
+  w.home.extraEnv.push_back("TZ=UTC0");
   ASSERT_TRUE(w.StartPeers());
+  const std::time_t started = std::time(nullptr);
   ASSERT_TRUE(w.StartProgram(w.Argument()));
   EXPECT_NE(w.fx.WaitFor("UM_LOGON 1 "), "");
   EXPECT_EQ(w.market.WaitFor("GET "), "GET /login.php?gkey=QN1,user0001&ssid=S0001&flag=1");
@@ -225,12 +233,26 @@ TEST(ShellProgram, StartsLogsInAndClosesWhenTheFxClientAsks) {
   EXPECT_EQ(w.fx.WaitFor("UM_SHUTDOWN"), "UM_SHUTDOWN 0 0");
   EXPECT_EQ(w.market.WaitFor("GET "), "GET /login.php?gkey=QN1,user0001&ssid=S0001&flag=0") << "the logout";
 
+  const std::time_t ended = std::time(nullptr);
   const std::string log = w.home.StartLog();
   size_t at = 0;
   for (const char* line : {"Start OSPro", "PROXY IP[] Port[] ID[]", "Start OSPRO Login", "Received UM_SHUTDOWN"}) {
     const size_t found = log.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << " in order in\n" << log;
     if (found != std::string::npos) at = found;
+  }
+  // Every line's time is Japan time (UTC+9) between the start and the end
+  // (a run across Japan's midnight is not judged).
+  const auto japanSeconds = [](std::time_t t) { return static_cast<int>((t + 9 * 3600) % 86400); };
+  const int from = japanSeconds(started), to = japanSeconds(ended);
+  if (from <= to) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      int h = -1, m = -1, sec = -1;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%2d:%2d:%2d\t", &h, &m, &sec), 3) << line;
+      const int seconds = h * 3600 + m * 60 + sec;
+      EXPECT_TRUE(seconds >= from && seconds <= to) << "a line outside the run's Japan time: " << line << "\n" << log;
+    }
   }
   // The grid and chart controls have no library of their own here; the
   // button control registers.
