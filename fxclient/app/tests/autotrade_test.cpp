@@ -532,6 +532,35 @@ TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
+// The position list left open while the strategy trades follows its
+// orders: each automatic order the server accepts asks the list's page
+// again, with nothing pressed, the opening as its closing.
+TEST_F(AutoTradeRoadOTC, TheOpenPositionListFollowsTheAutomaticOrders) {
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  ASSERT_TRUE(ChooseFromMenu(kMenuInquiry, 1));
+  ASSERT_NE(ServerLine("RECV 8604 "), "") << "the position list's request:\n" << transcript_;
+  ASSERT_NE(ServerLine("SEND 8604 0 "), "") << transcript_;
+  ASSERT_TRUE(Settle());
+  for (const char* signal : {"signal GC LE 2USD/JPY Buy At Market - Buy #10000",
+                             "signal GC LX 2USD/JPY Sell At Market - Sell #10000"}) {
+    SCOPED_TRACE(signal);
+    ASSERT_TRUE(LinkDone(signal));
+    ASSERT_NE(ServerLine("SEND 8071 0 "), "") << transcript_;
+    EXPECT_NE(ServerLine("RECV 8604 "), "") << "the list asked again after the order:\n" << transcript_;
+    EXPECT_NE(ServerLine("SEND 8604 0 "), "") << transcript_;
+  }
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8171 USD/JPY 2 2 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 2 2 10000 trading"}));
+  const size_t dumped = transcript_.size();
+  ASSERT_TRUE(server_->Command("dump positions"));
+  ASSERT_NE(ServerLine("OK dump positions"), "");
+  EXPECT_EQ(transcript_.find("POSITION ", dumped), std::string::npos) << "the long was closed:\n"
+                                                                      << transcript_.substr(dumped);
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 // The application ends while ordering runs, as a trader closes it: the
 // client tells it in the trading log and stops ordering. Started again from
 // the launcher, logged on with its list and switched on again, its next

@@ -18,6 +18,7 @@
 #include "scrorder/ListRates.h"
 #include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXExport.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
@@ -490,6 +491,14 @@ SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control) {
   table.p = PriceTable(control);
   if (table && CountOf(table.p) > 0) RequestRealIn2170(control, table.p, 0);
   return 1;
+}
+
+SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice) {
+  if (!control || notice != ux::kSysNotifyOrders) return 0;
+  Ctl page(control, "ctl_Page");
+  if (!page) return 0;
+  // Through the page's own request, which keeps the rows' ticks.
+  return OnRequest8365In2170(page.p);
 }
 
 SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control) {

@@ -290,6 +290,48 @@ TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   EXPECT_EQ(Positions().size(), book.size());
 }
 
+// Every open screen hears of an order of the account accepted anywhere in
+// the client (a screen's or an automatic one), as the order object tells
+// it: the list asks its shown page again and keeps the user's ticks; a
+// notice of another kind (the fonts resized) asks nothing.
+TEST_P(BrokerPositions, AnOrderAcceptedElsewhereAsksTheShownPageAgainWithItsTicksKept) {
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  Tick(2);
+  const std::string ticked = Field(2, 1, 20);
+  // Row 0 as the user no longer sees it: its number gone.
+  const std::string number = Field(0, 1, 20);
+  unsigned char* record = nullptr;
+  LONG length = 0;
+  ASSERT_EQ(Set("grid01")->GetRecord(0, &record, &length), S_OK);
+  std::memset(record + 1, 0, 20);
+  const auto notify = [](LONG notice, LONG code) {
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    frames->SendSysNotify(notice, code, 0);
+    frames->Release();
+  };
+  notify(101, 0);
+  notify(ux::kSysNotifyOrders, 8061);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && Field(0, 1, 20) == number && AllValued(); }, 20000))
+      << "the page asked again";
+  bool kept = false;
+  for (LONG row = 0; row < Count("grid01"); ++row)
+    if (Field(row, 1, 20) == ticked) kept = Cell("grid01", row, GetParam().tickColumn).rfind('1', 0) == 0;
+  EXPECT_TRUE(kept) << "the ticked position " << ticked << " stays ticked";
+  // The list's requests: the one of its opening and the one of the order's
+  // notice (the peer's lines up to the dump that follows them).
+  const std::string request = std::string("RECV ") + (GetParam().names ? "8802 " : "8604 ");
+  int asked = 0;
+  ASSERT_TRUE(peer_->Command("dump orders"));
+  for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump orders"; line = peer_->NextLine())
+    asked += line.rfind(request, 0) == 0;
+  EXPECT_EQ(asked, 2);
+  Picture((std::string("positions2170_after_order_") + GetParam().name + ".png").c_str());
+}
+
 // The new order screen of each broker: the symbol the user picks asks the
 // server's rate record (2807) and registers its real-time rates (7432);
 // the record's rate and every rate the server pushes after it reach the

@@ -23,6 +23,10 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t window, in
 SCRORDER_EXPORT int OnRcv7451In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnRcv7452In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control);
+// The system notice of a control of the list: an order of the account was
+// accepted somewhere in the client (a screen's or an automatic order), so
+// the shown page is asked again, its ticks kept; other notices do nothing.
+SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice);
 // Settlement inquiry (8376) of the ticked positions; clearing inquiry
 // (8381) of the one ticked position; settle all after the user's yes.
 SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control);
