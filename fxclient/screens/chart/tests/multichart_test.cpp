@@ -8,6 +8,8 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "HandlerScreen.h"
 #include "Persist.h"
@@ -395,6 +397,57 @@ TEST(ChartScreens, TheLineStudyBarSendsTheCodeOfEachToolOfTheCatalogue) {
     EXPECT_NE(page.find(R"(<data key="lsend" control="lsReflect")"), std::string::npos);
     EXPECT_NE(page.find(R"(<cell name="lsReflect" left="0" top="0" width="0" height="0" param="lsCursor")"),
               std::string::npos);
+  }
+}
+
+// The rows of tools above each chart screen's chart stand apart and clear
+// of it: no control of an imported bar reaches into the chart or into a
+// bar imported below it (the line-study bar's last row lost its buttons'
+// bottom edges under the chart).
+TEST(ChartScreens, TheToolBarsAboveTheChartStandClearOfItAndOfEachOther) {
+  struct Box {
+    std::string what;
+    int left, top, right, bottom;
+  };
+  const auto overlap = [](const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const std::regex import(R"re(<import path="([^"]*)" name="([^"]*)" left="(\d+)" top="(\d+)")re");
+  const std::regex control(
+      R"re(<(radio|button|check|edit|combobox|cell)\s+name="([^"]*)"\s+left="(\d+)"\s+top="(\d+)"\s+width="(\d+)"\s+height="(\d+)")re");
+  const std::regex chartCell(R"re(<cell name="chart" left="(\d+)" top="(\d+)" width="(\d+)" height="(\d+)")re");
+  for (const char* screen : {"FXChart", "FXChartOtc", "FXChartVmtOtc", "FXChartBelhav", "FXChartEachTime",
+                             "FXMultiChartPage"}) {
+    SCOPED_TRACE(screen);
+    std::ifstream in(std::string(QN_FX_HOME) + "/scr/" + screen + ".zsx", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = platform::SjisToUtf8(text.str());
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(page, found, chartCell));
+    const Box chart{"the chart", std::stoi(found[1]), std::stoi(found[2]), std::stoi(found[1]) + std::stoi(found[3]),
+                    std::stoi(found[2]) + std::stoi(found[4])};
+    std::vector<std::vector<Box>> bars;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), import); it != std::sregex_iterator(); ++it) {
+      const int left = std::stoi((*it)[3]), top = std::stoi((*it)[4]);
+      if (top >= chart.top) continue;
+      const std::string lib = ShippedScreen((*it)[1]);
+      std::vector<Box> boxes;
+      for (auto c = std::sregex_iterator(lib.begin(), lib.end(), control); c != std::sregex_iterator(); ++c) {
+        const int width = std::stoi((*c)[5]), height = std::stoi((*c)[6]);
+        if (width == 0 || height == 0) continue;
+        const int x = left + std::stoi((*c)[3]), y = top + std::stoi((*c)[4]);
+        boxes.push_back({std::string((*it)[2]) + "." + std::string((*c)[2]), x, y, x + width, y + height});
+      }
+      bars.push_back(boxes);
+    }
+    ASSERT_GE(bars.size(), 2u) << "the chart types and the line studies";
+    for (size_t a = 0; a < bars.size(); ++a)
+      for (const Box& box : bars[a]) {
+        EXPECT_FALSE(overlap(box, chart)) << box.what << " reaches into the chart";
+        for (size_t b = a + 1; b < bars.size(); ++b)
+          for (const Box& other : bars[b]) EXPECT_FALSE(overlap(box, other)) << box.what << " over " << other.what;
+      }
   }
 }
 
