@@ -548,9 +548,32 @@ TEST_P(FxUserPath, TheChartsCaptionOpensTheChartListAndTheIndicatorTree) {
   ASSERT_NO_FATAL_FAILURE(UseTheSideWindows(user, chart, display.xscreen, kChartPlot));
 }
 
-// An oscillator chosen in the indicator tree (its group opened by a double
-// click, the trend group closed first) takes a pane below the bars, and
-// its line's last value stands in a box of the line's colour on the
+// RSI chosen in the chart's indicator tree, among the oscillators (their
+// group opened by a double click, the trend group closed first); the tree
+// is returned, 0 when it did not open.
+uintptr_t AddRSIFromTheTree(FxSession& user, uintptr_t chart) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ClickControl(chart, kToolSeries)) return 0;
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  if (!tree || !user.Settle()) return 0;
+  // Rows: the trend group (open), the volume group, the oscillators.
+  constexpr int kOscillatorGroupRow = 2;
+  EXPECT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY) && user.Settle());
+  EXPECT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + kOscillatorGroupRow * kTreeRowHeight) && user.Settle());
+  user.Picture("oscillator_group");
+  const int rsi = TreeRowOf(user.Installation(), 3, "RSI（相対力指数）");
+  EXPECT_GT(rsi, 0) << "RSI among the oscillators";
+  const size_t logged = user.Log().size();
+  EXPECT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + (kOscillatorGroupRow + rsi) * kTreeRowHeight));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    return user.Log().find("series added:0|65564|" + platform::Utf8ToSjis("RSI（相対力指数）"), logged) !=
+           std::string::npos;
+  })) << "RSI added by its Japanese name";
+  return tree;
+}
+
+// An oscillator chosen in the indicator tree takes a pane below the bars,
+// and its line's last value stands in a box of the line's colour on the
 // pane's value axis (beside the axis's labels, pictured on the X screen).
 TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
   const Display display = GetParam();
@@ -559,26 +582,8 @@ TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
   ASSERT_NO_FATAL_FAILURE(user.Start());
   const uintptr_t chart = OpenTheDrawnChart(user);
   ASSERT_NE(chart, 0u);
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ClickControl(chart, kToolSeries));
-  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  const uintptr_t tree = AddRSIFromTheTree(user, chart);
   ASSERT_NE(tree, 0u);
-  ASSERT_TRUE(user.Settle());
-  // Rows: the trend group (open), the volume group, the oscillators.
-  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY));
-  ASSERT_TRUE(user.Settle());
-  constexpr int kOscillatorGroupRow = 2;
-  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + kOscillatorGroupRow * kTreeRowHeight));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("oscillator_group");
-  const int rsi = TreeRowOf(user.Installation(), 3, "RSI（相対力指数）");
-  ASSERT_GT(rsi, 0) << "RSI among the oscillators";
-  const size_t logged = user.Log().size();
-  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + (kOscillatorGroupRow + rsi) * kTreeRowHeight));
-  EXPECT_TRUE(user.WaitUntil([&] {
-    return user.Log().find("series added:0|65564|" + platform::Utf8ToSjis("RSI（相対力指数）"), logged) !=
-           std::string::npos;
-  })) << "RSI added by its Japanese name";
   if (display.xscreen) {
     // The line's dark blue (the price's down box is a brighter blue) in
     // the left axis's box columns, below the price pane.
@@ -594,6 +599,90 @@ TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
     };
     EXPECT_TRUE(PicturedOnceItShows(user, "rsi_added", boxed)) << "the RSI line's last value in its box";
   }
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
+}
+
+// Under a window manager, the chart screen in a window of its own (the
+// single-window mode) resized twice by the window manager, larger then
+// smaller: the chart follows the window each time, and its price pane
+// keeps its share of the chart's height beside the RSI pane below it.
+TEST_P(FxDesktopUserPath, TheChartScreenResizedTwiceGrowsItsChartAndKeepsItsPanesShares) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "a window manager resizes the window";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("chart_resized", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  const uintptr_t tree = AddRSIFromTheTree(user, chart);
+  ASSERT_NE(tree, 0u);
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const qntest::XWindows x = user.Desktop();
+  const qntest::XWindows::Id screen = user.OnDesktopTitled("チャート");
+  ASSERT_NE(screen, 0u) << "the chart screen in a window of its own";
+  // In a picture: the rows of the chart's candles (the price pane's drawn
+  // range) and the row of the time axis's line, below the chart cell's
+  // top; the candles' red and blue, the axis line black across the plot.
+  struct Measure {
+    int top = -1, candlesTop = -1, candlesBottom = -1, axis = -1;
+  };
+  // The plot lies between the value axes' strips.
+  constexpr int kChartCellTop = 158, kPlotFromLeft = 85, kPlotFromRight = 66;
+  const auto measure = [&](const fs::path& p, const qntest::XWindows::Window& w) {
+    const QImage image(QString::fromStdString(p.string()));
+    Measure m;
+    m.top = w.y + kChartCellTop;
+    const int left = w.x + kPlotFromLeft, right = w.x + w.width - kPlotFromRight;
+    for (int y = m.top; y < w.y + w.height && y < image.height(); ++y) {
+      int candles = 0, black = 0;
+      for (int x = left; x < right && x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        candles += (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) ||
+                   (qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80);
+        black += qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+      }
+      if (candles > 0 && m.axis < 0) {
+        if (m.candlesTop < 0) m.candlesTop = y;
+        m.candlesBottom = y;
+      }
+      if (black > (right - left) * 9 / 10 && m.candlesTop >= 0 && m.axis < 0) m.axis = y;
+    }
+    return m;
+  };
+  qntest::XWindows::Window w = x.Describe(screen);
+  user.Picture("chart_window");
+  const Measure before = measure(user.LastPicture(), w);
+  ASSERT_GE(before.axis, 0) << "the time axis's line";
+  ASSERT_GE(before.candlesTop, 0) << "the candles";
+  const double share = double(before.candlesBottom - before.top) / (before.axis - before.top);
+  EXPECT_LT(share, 0.85) << "a pane below the price's";
+  const int windowHeight = w.height, chartHeight = before.axis - before.top;
+  int step = 0;
+  for (const auto& [dw, dh] : {std::pair{240, 180}, std::pair{-140, -100}}) {
+    SCOPED_TRACE(dw > 0 ? "larger" : "smaller");
+    const int width = w.width + dw, height = w.height + dh;
+    ASSERT_TRUE(user.Pointer({"windowsize", "--sync", std::to_string(screen), std::to_string(width),
+                              std::to_string(height)}));
+    ASSERT_TRUE(user.WaitUntil([&] {
+      w = x.Describe(screen);
+      return w.width == width && w.height == height;
+    })) << "the window took its new size";
+    // The chart grows or shrinks by what the window does.
+    const int expected = chartHeight + (height - windowHeight);
+    Measure now;
+    EXPECT_TRUE(PicturedOnceItShows(user, "chart_resized_" + std::to_string(++step), [&](const fs::path& p) {
+      now = measure(p, w);
+      return now.candlesTop >= 0 && now.axis >= 0 && std::abs((now.axis - now.top) - expected) <= 2;
+    })) << "the chart's height " << (now.axis - now.top) << " for " << expected;
+    const double nowShare = double(now.candlesBottom - now.top) / (now.axis - now.top);
+    EXPECT_NEAR(nowShare, share, 0.04) << "the price pane's share of the chart: candles " << now.candlesTop << "-"
+                                        << now.candlesBottom << " in " << now.top << "-" << now.axis << ", before "
+                                        << before.candlesTop << "-" << before.candlesBottom << " in " << before.top
+                                        << "-" << before.axis;
+  }
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }
 
