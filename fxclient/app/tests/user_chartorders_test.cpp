@@ -602,6 +602,59 @@ TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }
 
+// The Ichimoku cloud chosen in the indicator tree is drawn translucent:
+// the candles it spans show through it (on the X screen, nearly as many of
+// the candles' pixels as before it came, and the cloud's own shade).
+TEST_P(FxUserPath, TheIchimokuCloudFromTheIndicatorTreeLetsTheCandlesShowThrough) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_ichimoku_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(chart, kToolSeries));
+  const uintptr_t tree = user.Opened(before, "指標一覧", nullptr, "indicator_tree");
+  ASSERT_NE(tree, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("indicator_tree");
+  const fs::path without = user.LastPicture();
+  const auto candlePixels = [](const fs::path& p) {
+    const QImage image(QString::fromStdString(p.string()));
+    int n = 0;
+    for (int y = kPlotTop; y < kPlotBottom && y < image.height(); ++y)
+      for (int x = kPlotLeft; x < kPlotRight && x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        n += (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) || (qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80);
+      }
+    return n;
+  };
+  const int candles = display.xscreen ? candlePixels(without) : 0;
+  const int row = TreeRowOf(user.Installation(), 1, "一目均衡表");
+  ASSERT_GT(row, 0) << "the cloud among the trend indicators";
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + row * kTreeRowHeight));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    return user.Log().find("series added:0|65590|" + platform::Utf8ToSjis("一目均衡表"), logged) != std::string::npos;
+  })) << "the cloud added by its Japanese name";
+  if (display.xscreen) {
+    // The plot changed (the cloud and its lines came) and the candles keep
+    // nearly all their pixels: the lines cross some of them, the cloud
+    // hides none.
+    const QImage a(QString::fromStdString(without.string()));
+    EXPECT_TRUE(PicturedOnceItShows(user, "ichimoku", [&](const fs::path& p) {
+      const QImage b(QString::fromStdString(p.string()));
+      int changed = 0;
+      for (int y = kPlotTop; y < kPlotBottom && y < a.height() && y < b.height(); ++y)
+        for (int x = kPlotLeft; x < kPlotRight && x < a.width() && x < b.width(); ++x)
+          changed += a.pixel(x, y) != b.pixel(x, y);
+      return changed > 2000;
+    })) << "the cloud drawn";
+    EXPECT_GT(candlePixels(user.LastPicture()), candles * 8 / 10) << "the candles show through the cloud, of " << candles;
+  }
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
+}
+
 // Under a window manager, the chart screen in a window of its own (the
 // single-window mode) resized twice by the window manager, larger then
 // smaller: the chart follows the window each time, and its price pane
