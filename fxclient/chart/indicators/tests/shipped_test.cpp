@@ -1,11 +1,16 @@
 // Every indicator of the shipped series list over the oracle series: no
 // present point is NaN or infinite, and a parameter changed as the
 // property dialog changes it takes effect on the refresh that follows.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
+#include "DrawUtil.h"
 #include "Family.h"
 #include "SaveText.h"
+#include "platform/sjis.h"
 
 namespace kvetest {
 namespace {
@@ -152,6 +157,28 @@ TEST_F(KveShippedIndicators, APercentageScaleNamesItsOwnDecimals) {
     EXPECT_TRUE(!point.empty() && std::atoi(point.c_str()) >= 0) << e.name << " point \"" << point << "\"";
   }
   EXPECT_GT(percentages, 0);
+}
+
+// The shipped Ichimoku chart places its lines as traders read it: at a
+// screen bar the lagging span shows the close of 26 bars later (drawn 26
+// bars back), the leading spans and their cloud the values of 26 bars
+// earlier (drawn 26 bars ahead); the other lines stay on their bars.
+TEST_F(KveShippedIndicators, TheIchimokuSpansLeadAndTheLaggingSpanLags) {
+  const auto shipped = ShippedIndicators();
+  const auto entry = std::find_if(shipped.begin(), shipped.end(), [](const ShippedEntry& e) { return e.code == 0x10036; });
+  ASSERT_NE(entry, shipped.end());
+  Live live(engine, *entry, OracleSeries()[0].bars);
+  ASSERT_NE(live.made->series, nullptr);
+  constexpr int kBar = 100;
+  // The data bar each plot shows at screen bar kBar, as the chart asks it.
+  const auto shownAt = [](CDrawObj* plot) { return EC_GetDataZScr(kBar, 0, plot->GetExtraDiff(), 0); };
+  const std::map<std::string, int> expected = {
+      {"転換線", kBar},          {"基準線", kBar},          {"先行スパン2", kBar - 26}, {"遅行スパン", kBar + 26},
+      {"先行スパン1", kBar - 26}, {"先行スパン2（雲）", kBar - 26}, {"雲", kBar - 26}};
+  std::map<std::string, int> shown;
+  for (const auto& list : live.made->series->m_arrPlot)
+    for (CDrawObj* plot : list) shown[platform::SjisToUtf8(plot->GetName())] = shownAt(plot);
+  EXPECT_EQ(shown, expected);
 }
 
 // Every code that creates a series has its entry in the shipped list, and

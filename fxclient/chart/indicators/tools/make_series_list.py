@@ -79,8 +79,11 @@ ENTRIES = [
     series(0x1003F, 4, "比較チャート", PANEL, [], lines(["Series1", "Series2", "Series3"]), [baseline(100)]),
     series(0x10036, 1, "一目均衡表", OVER,
            [num("Period1", 9, 1, 999), num("Period2", 26, 1, 999), num("Period3", 52, 1, 999)],
-           lines(["Conversion", "Base", "Span B", "Lagging", "Span A", "Span B cloud"], shifts=[0, 0, 26, -26, 26, 26])
-           + ['<SINGLE type="_SIMPLEBAR" name="Cloud" shift="26"><PROP draw="2" style="0" weight="1" clr="0x00E0C0C0" alpha="40"/></SINGLE>']),
+           # The chart reads a positive shift as bars back: the lagging span
+           # goes 26 bars into the past, the leading spans and their cloud 26
+           # bars ahead.
+           lines(["Conversion", "Base", "Span B", "Lagging", "Span A", "Span B cloud"], shifts=[0, 0, -26, 26, -26, -26])
+           + ['<SINGLE type="_SIMPLEBAR" name="Cloud" shift="-26"><PROP draw="2" style="0" weight="1" clr="0x00E0C0C0" alpha="40"/></SINGLE>']),
     series(0x10020, 1, "ピボット", OVER, [], lines(["P", "R1", "S1", "R2", "S2"])),
     series(0x1002F, 1, "エンベロープ", OVER,
            [price(), num("Period", 20, 1, 999), method("SIMPLE"), dbl("NRate", "5", "0.01", "100")],
