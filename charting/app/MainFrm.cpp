@@ -476,6 +476,10 @@ LRESULT CMainFrame::OnSymbolCount(WPARAM count, LPARAM) {
 LRESULT CMainFrame::OnAutoOrderQuery(WPARAM, LPARAM) { return autoOrder_; }
 
 LRESULT CMainFrame::OnFxShutdown(WPARAM wParam, LPARAM) {
+  // The FX client ends, and the servers often with it before the close
+  // below asks its question: the feed keeps a loss from now on (a box told
+  // then would stand behind the question and outlive the main window).
+  if (port_) port_->QueryData("ExitPending", "1");
   if (wParam == 1) {
     shutdownReason_ = 2;
     WriteStartLog("Received UM_SHUTDOWN(doubleLogin)");
@@ -600,6 +604,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case kTimerFxWatch:
       if (!::IsWindow(g_fxWindow)) {
         KillTimer(kTimerFxWatch);
+        if (port_) port_->QueryData("ExitPending", "1");
         shutdownReason_ = 1;
         SetTimer(kTimerShutdown, 1000);
       }
@@ -671,7 +676,8 @@ void CMainFrame::OnClose() {
   // someone answers it. A close called off announces the loss then.
   if (port_) port_->QueryData("ExitPending", "1");
   if (!tabs_.Detach(shutdownReason_, shown_ && !startupPending_ ? 1 : 0)) {
-    if (port_) port_->QueryData("ExitPending", "0");
+    // A forced close goes on: its loss stays kept.
+    if (port_ && !shutdownReason_) port_->QueryData("ExitPending", "0");
     // A forced close is tried again from the timer, never given up.
     if (shutdownReason_ && shown_) SetTimer(kTimerShutdown, 1000);
     return;

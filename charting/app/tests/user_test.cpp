@@ -1544,6 +1544,22 @@ TEST_P(UserPath, AnOverlaidPairReloadsAtEachIntervalOfTheChart) {
   user.Quit();
 }
 
+// The program ends with nothing coming up on the way (any box would hold
+// the ending program; one that comes is pictured, told and answered).
+void ExpectAnEndWithNoBox(UserSession& user, const std::set<uintptr_t>& before) {
+  std::set<uintptr_t> seen;
+  EXPECT_TRUE(Eventually([&] {
+    for (uintptr_t d : user.Added(before))
+      if (seen.insert(d).second) {
+        user.Picture("box_at_exit");
+        ADD_FAILURE() << "a box at the exit: " << UserSession::BoxText(d);
+        PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, IDOK, 0);
+      }
+    return !user.Running();
+  })) << "the program ends";
+  EXPECT_EQ(user.ExitCode(), 0) << user.StandardError();
+}
+
 // The servers go while the exit asks whether to save the changed
 // workspace. No box about the lost connection comes over the question.
 // Answered "はい", the answer holds (the workspace is saved) and the
@@ -1591,18 +1607,7 @@ void ServersGoWhileTheExitAsks(const std::string& display, bool xscreen, bool de
       EXPECT_EQ(d, question) << "a box over the question: " << UserSession::BoxText(d);
     ASSERT_TRUE(user.PostUntilGone(question, MSG{nullptr, WM_COMMAND, static_cast<WPARAM>(c.answer), 0}));
     if (c.stop) {
-      // Nothing may come up now: any box would hold the ending program.
-      std::set<uintptr_t> seen;
-      EXPECT_TRUE(Eventually([&] {
-        for (uintptr_t d : user.Added(before))
-          if (seen.insert(d).second) {
-            user.Picture("box_at_exit");
-            ADD_FAILURE() << "a box at the exit: " << UserSession::BoxText(d);
-            PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, IDOK, 0);
-          }
-        return !user.Running();
-      })) << "the program ends";
-      EXPECT_EQ(user.ExitCode(), 0) << user.StandardError();
+      ExpectAnEndWithNoBox(user, before);
       EXPECT_NE(ReadFile(workspace), restored) << "the changed workspace was saved, as answered";
       continue;
     }
@@ -1645,6 +1650,51 @@ void ServersGoWhileTheExitAsks(const std::string& display, bool xscreen, bool de
     ASSERT_TRUE(user.Running());
     user.Quit(UserSession::QuitBy::Menu, "ワークスペース保存");
   }
+}
+
+// The FX client ends and its servers with it, before the program's close
+// asks its question: the question comes alone, with no loss box behind it
+// (the feed keeps the loss from the FX client's request on), and once
+// answered the program ends with nothing left standing.
+void ServersGoWithTheFxClient(const std::string& display, bool xscreen, bool desktop) {
+  Runtime();
+  constexpr int kSaveYes = 421;  // the question's "はい"
+  const std::string name = display + "_servers_go_with_fx";
+  UserSession user(name, xscreen, name);
+  if (desktop) user.OnADesktop();
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.CommandChecked(34182, "bar_style"));
+  const std::set<uintptr_t> before = user.Dialogs();
+  ASSERT_TRUE(PostMessage(user.Frame(), kFxShutdown, 0, 0));
+  ASSERT_TRUE(user.Settle()) << "the frame took the request";
+  user.StopMarketService();
+  ASSERT_TRUE(Eventually([&] { return user.FeedLogged("disconnected from real server"); }))
+      << "the feed saw the connection go";
+  uintptr_t question = 0;
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<uintptr_t> added = user.Added(before);
+    if (!added.empty()) question = added.front();
+    return question != 0;
+  })) << "the close asks";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("question");
+  EXPECT_NE(UserSession::BoxText(question).find("ワークスペース保存"), std::string::npos)
+      << UserSession::BoxText(question);
+  for (uintptr_t d : user.Added(before))
+    EXPECT_EQ(d, question) << "a box beside the question: " << UserSession::BoxText(d);
+  ASSERT_TRUE(user.PostUntilGone(question, MSG{nullptr, WM_COMMAND, static_cast<WPARAM>(kSaveYes), 0}));
+  ExpectAnEndWithNoBox(user, before);
+}
+
+TEST_P(UserPath, ServersGoingWithTheFxClientLeaveNoBoxBehindTheQuestion) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  ServersGoWithTheFxClient(display.name, display.xscreen, false);
+}
+
+TEST(UserPathOnADesktop, ServersGoingWithTheFxClientLeaveNoBoxBehindTheQuestion) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  ServersGoWithTheFxClient("desktop", true, true);
 }
 
 TEST_P(UserPath, ServersGoingWhileTheExitAsksLeaveNoBoxBehind) {
