@@ -27,6 +27,20 @@ std::string Place(const qntest::XWindows::Window& w) {
          std::to_string(w.y);
 }
 
+// The executions list opened from the menu, then single-window mode
+// chosen: the main window and the list as the window manager has them.
+void OpenTheExecutionsInSingleWindowMode(FxSession& user, Id& main, Id& list) {
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
+  ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  main = user.MainOnDesktop();
+  list = user.OnDesktopTitled("約定照会");
+  ASSERT_NE(main, 0u);
+  ASSERT_NE(list, 0u) << "the screen is a window of its own";
+}
+
 }  // namespace
 
 TEST_P(FxDesktopUserPath, DialogsComeAboveTheirOwnerPopUpsAreUnframedAndTheMainWindowMovesByItsCaption) {
@@ -219,15 +233,9 @@ TEST_P(FxDesktopUserPath, AClickOnTheMainWindowKeepsItActiveBesideASingleWindowS
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
   FxSession user("desktop_single_window_focus", true, true);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
-  ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
-  ASSERT_TRUE(user.Settle());
+  Id main = 0, list = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenTheExecutionsInSingleWindowMode(user, main, list));
   const qntest::XWindows x = user.Desktop();
-  const Id main = user.MainOnDesktop(), list = user.OnDesktopTitled("約定照会");
-  ASSERT_NE(main, 0u);
-  ASSERT_NE(list, 0u) << "the screen is a window of its own";
   auto press = [&](Id window, int dx, int dy) {
     const qntest::XWindows::Window w = x.Describe(window);
     return user.Pointer({"mousemove", "--sync", std::to_string(w.x + dx), std::to_string(w.y + dy), "click", "1"});
@@ -243,6 +251,33 @@ TEST_P(FxDesktopUserPath, AClickOnTheMainWindowKeepsItActiveBesideASingleWindowS
     EXPECT_EQ(x.Active(), main) << "turn " << turn << ": the activation went back to the screen";
   }
   user.Picture("main_active");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// In single-window mode Escape pressed in a screen of its own leaves that
+// screen active and over the main window: the main window takes the keys
+// only from its own menu, which Escape closes.
+TEST_P(FxDesktopUserPath, EscapeInASingleWindowScreenLeavesItActive) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_single_window_escape", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  Id main = 0, list = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenTheExecutionsInSingleWindowMode(user, main, list));
+  const qntest::XWindows x = user.Desktop();
+  // The list's rows, then Escape from the keyboard.
+  const qntest::XWindows::Window w = x.Describe(list);
+  ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(w.x + 200), std::to_string(w.y + 120), "click", "1"}));
+  ASSERT_TRUE(user.WaitUntil([&] { return x.Active() == list; })) << "the screen is active";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Pointer({"key", "Escape"}));
+  for (int turn = 0; turn < 5; ++turn) {
+    ASSERT_TRUE(user.Settle());
+    EXPECT_EQ(x.Active(), list) << "turn " << turn << ": Escape gave the main window the activation";
+    EXPECT_TRUE(x.Above(list, main)) << "turn " << turn << ": the main window came over the screen";
+  }
+  user.Picture("escape_in_list");
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -213,8 +213,14 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
       break;
     case WM_KEYDOWN:
       if (message->wParam == VK_ESCAPE) {
+        // Escape leaves the menu and gives the main window the keys. A
+        // screen of its own on the desktop (the single-window mode) keeps
+        // them when no menu was open: moving the focus would raise the main
+        // window over the screen the user works in.
+        const bool menuOpen = MenuMode(bar) > 0;
         LeaveMenuMode(bar);
-        FocusMainWindow();
+        const HWND main = GetMainHWnd();
+        if (menuOpen || !message->hwnd || GetAncestor(message->hwnd, GA_ROOT) == main) FocusMainWindow();
       }
       break;
     case WM_SYSKEYDOWN: {

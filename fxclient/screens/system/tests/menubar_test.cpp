@@ -369,6 +369,50 @@ TEST_F(MenuBar, KeysAndButtonsWithoutTheirControlsChangeNothing) {
   for (const char* popup : {"popWindow", "popHelp", "popVir"}) EXPECT_FALSE(Shown(popup)) << popup;
 }
 
+// Escape in a screen of its own on the desktop (the single-window mode)
+// leaves that screen the keys: giving them to the main window would bring
+// it over the screen. With a menu open, or in the main window, Escape
+// leaves the menu and the main window takes the keys.
+TEST_F(MenuBar, EscapeGivesTheMainWindowTheKeysOnlyFromTheMenuOrTheMainWindow) {
+  auto click = Export<Handler>("OnMenuBarClick");
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  ASSERT_TRUE(click && proc);
+  const HWND main = main_->OwnWindow();
+  ASSERT_EQ(GetMainHWnd(), main);
+  WNDCLASSA own{};
+  own.lpfnWndProc = &DefWindowProcA;
+  own.lpszClassName = "EscapeOwnScreen";
+  RegisterClassA(&own);
+  const HWND screen =
+      CreateWindowExA(0, "EscapeOwnScreen", "screen", 0x00CF0000, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(screen, nullptr);
+  const struct {
+    const char* what;
+    HWND window;
+    bool menu;  // a menu is open when Escape comes
+    HWND focus;  // the window that has the keys then (or one inside it)
+  } cases[] = {
+      {"in a screen of its own", screen, false, screen},
+      {"in a screen of its own with a menu open", screen, true, main},
+      {"in the main window", main, false, main},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::SetFocus(screen);
+    if (c.menu) {
+      EXPECT_EQ(click(Find(main_, "mnuFile")), 1);
+      ::SetFocus(screen);
+    }
+    MSG escape{c.window, WM_KEYDOWN, VK_ESCAPE, 0};
+    EXPECT_EQ(proc(bar_, &escape), 0);
+    Pump();
+    EXPECT_EQ(Mode(), 0);
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus && GetAncestor(focus, GA_ROOT) == c.focus);
+  }
+  DestroyWindow(screen);
+}
+
 TEST_F(MenuBar, AnItemOfAScreenNotYetBuiltNamesIt) {
   std::vector<std::string> shown;
   platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
