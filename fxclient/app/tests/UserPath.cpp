@@ -38,10 +38,11 @@ void OpenTheVMOTCAmendScreen(FxSession& user, const std::string& step, uintptr_t
     *amend = user.ClickOpens(*list, kAmendX, kButtonsY, "SEND 8816 0 ", "注文訂正", step + "_amend");
 }
 
-void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm) {
+void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm,
+                        const char* opening) {
   const std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
-  *order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order");
+  *order = user.Opened(before, "新規注文", opening, "new_order");
   ASSERT_NE(*order, 0u);
   ASSERT_TRUE(user.Settle(*order));
   ASSERT_TRUE(user.Click(*order, kPriceX, kPriceY));

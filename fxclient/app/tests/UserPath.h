@@ -860,7 +860,8 @@ std::vector<std::string> BookedOrders(Server& server);
 
 // The new order screen opened from the order bar, a limit price typed and
 // its confirmation opened.
-void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm);
+void ConfirmALimitOrder(FxSession& user, const std::string& price, uintptr_t* order, uintptr_t* confirm,
+                        const char* opening = "RECV 2704 ");
 
 // The VMOTC broker's order list opened from the inquiry menu (*list) and
 // the amend screen of its first order (*amend), 0 for a step that failed.

@@ -198,10 +198,11 @@ bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::fu
 }
 
 // A limit order of the chart's pair at `price` placed from the new order
-// screen and taken: the chart draws its line.
-void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price) {
+// screen (which asks `opening` as it opens) and taken: the chart draws its
+// line.
+void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price, const char* opening = "RECV 2704 ") {
   uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, price, &order, &confirm));
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, price, &order, &confirm, opening));
   const std::set<uintptr_t> before = user.Shown();
   const size_t logged = user.Log().size();
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
@@ -289,6 +290,31 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
     user.Picture("chart_amended");
   }
   ASSERT_TRUE(user.Close(chart, "chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The OTC broker's chart follows a new order as the plain edition's chart
+// does: the order placed from the new order screen while the chart is open
+// draws its line there with no reload of the pair.
+TEST_P(FxUserPath, TheOTCChartsOrderLinesFollowTheOrdersPlaced) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("otc_chart_orders_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "otc_chart"));
+  const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "otc_chart");
+  ASSERT_NE(chart, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == ""; })) << "no order yet";
+  ASSERT_TRUE(user.Settle());
+  const std::string price = APriceOnTheChartsScale(user.server(), nullptr);
+  ASSERT_FALSE(price.empty()) << "the chart's bars at the peer";
+  // The broker's new order screen asks its own transaction as it opens.
+  ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, price, "RECV 2807 "));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_chart_with_order");
+  ASSERT_TRUE(user.Close(chart, "otc_chart"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
