@@ -228,7 +228,8 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
   qntest::XWindows::Window big;
   if (display.xscreen) {
     EXPECT_TRUE(user.WaitUntil([&] { return (big = onScreen()).width > small.width; }))
-        << "the window widened with its bar";
+        << "the window widened with its bar: " << big.width << " (window " << big.id << ") against " << small.width
+        << " (window " << small.id << ")";
     EXPECT_EQ(big.x, small.x) << "and kept its place";
     EXPECT_EQ(big.y, small.y);
   }
@@ -241,7 +242,7 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
   if (display.xscreen) {
     qntest::XWindows::Window again;
     EXPECT_TRUE(user.WaitUntil([&] { return (again = onScreen()).width == small.width; }))
-        << "the window came back to its size";
+        << "the window came back to its size: " << again.width << " against " << small.width;
     EXPECT_EQ(again.x, small.x);
     EXPECT_EQ(again.y, small.y);
   }
