@@ -71,6 +71,37 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The OTC position list left open while the user orders beside it (a
+// limit order, booked as working): the order the server accepts asks the
+// list's page again, with nothing pressed in the list.
+TEST_P(FxUserPath, TheOTCPositionListFollowsAnOrderPlacedBesideIt) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("otc_list_follows_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "otc_positions"));
+  const uintptr_t list = user.Opened(before, "建玉照会", "RECV 8604 ", "otc_positions");
+  ASSERT_NE(list, 0u);
+  const uintptr_t order = OpenTheNewOrderScreen(user, "otc_order_beside_the_list");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Click(order, kSingleGtcX, kSingleGtcY));
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "155.50"));
+  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_list_order_confirmation");
+  ASSERT_NE(confirm, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_list_order_done"), "注文を受け付けました。");
+  EXPECT_NE(user.server().WaitFor("RECV 8604 "), "") << "the list asked again:\n" << user.server().Transcript();
+  ASSERT_TRUE(user.Close(order, "otc_order_beside_the_list"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_positions_after_the_order");
+  ASSERT_TRUE(user.Close(list, "otc_positions"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The OTC broker's edition as a user orders in it: the new order screen's
 // single tab offers day and 無期限 (good till cancelled) and no date; a limit
 // order given 無期限 is confirmed as GTC and booked so, with no expiry date,
