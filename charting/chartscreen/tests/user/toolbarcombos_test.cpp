@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -274,6 +275,10 @@ TEST_F(ToolbarCombos, AChangeRebindsTheBaseSeriesOrIsRefusedWithNothingChanged) 
       EXPECT_EQ(Selected(symbols_).str(), FStripPriceSide(after.name)) << "the symbol box";
       EXPECT_EQ(FStripPriceSide(symbols_->GetEditText()), FStripPriceSide(after.name)) << "the symbol box's text";
       EXPECT_EQ(Selected(intervals_), after.label) << "the interval box";
+      if (const char* folder = std::getenv("QN_SCREEN_PNG"); folder && std::strcmp(c.pair, "GBP/CHF") == 0) {
+        Pump();
+        bar_->GetWidget()->grab().toImage().save(QString(folder) + "/chart_toolbar_pair_not_found.png");
+      }
       continue;
     }
     EXPECT_EQ(after.code, c.code);
