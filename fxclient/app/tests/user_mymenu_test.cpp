@@ -297,6 +297,9 @@ TEST_P(FxUserPath, EachEditionsScreenDraggedByItsCaptionHandleIsAddedToMyMenu) {
 TEST_P(FxUserPath, TheNoticeScreensDraggedByTheirCaptionHandlesAreAddedToMyMenu) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "the offscreen display runs no drag and drop";
+  // Both screens' bodies are web pages, which the web engine does not show
+  // under the sanitizers: the screens never come to rest there.
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the notice screens' web bodies do not run under the sanitizers";
   if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
   FxSession user(std::string("mymenu_notices_") + display.name, display.xscreen);
