@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OHLCData.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "QnCommonData.h"
 #include "platform/path.h"
@@ -80,16 +81,6 @@ constexpr const char* kBarNameKeys[] = {"MQTT_PERIODTYPE_DAY_BAR", "MQTT_PERIODT
 constexpr const char* kSpanNameKeys[] = {"MCTT_DAT_DAYS", "MCTT_DAT_WEEKS", "MCTT_DAT_MONTHS", "MCTT_DAT_YEARS",
                                          "MCTT_DAT_BARS"};
 
-CString PeriodText(int periodType, int count, const char* minuteKey) {
-  static const char* const kPlain[] = {"MCTT_DAT_YEARLY", "MCTT_DAT_MONTHLY", "MCTT_DAT_WEEKLY", "MCTT_DAT_DAILY"};
-  if (periodType >= 0 && periodType <= 3) return Msg(kPlain[periodType]);
-  const char* key = periodType == 4 ? minuteKey : periodType == 5 ? "MCTT_DAT_TICK" : periodType == 6 ? "MCTT_DAT_SECOND" : nullptr;
-  if (!key) return CString();
-  CString text;
-  text.Format("%d%s", count, Msg(key).GetString());
-  return text;
-}
-
 }  // namespace
 
 // ---- profile and resources ----
@@ -153,9 +144,13 @@ CString DataRangeKeyForType(int rangeType) {
 
 // ---- period names and labels ----
 
-CString FormatPeriodLabel(int periodType, int count) { return PeriodText(periodType, count, "MCTT_DAT_MINUTE"); }
+CString FormatPeriodLabel(int periodType, int count) {
+  return CString(qncaption::IntervalText(periodType, count, "MCTT_DAT_MINUTE"));
+}
 
-CString FormatPeriodName(int periodType, int count) { return PeriodText(periodType, count, "MCTT_DAT_MINUTELY"); }
+CString FormatPeriodName(int periodType, int count) {
+  return CString(qncaption::IntervalText(periodType, count, "MCTT_DAT_MINUTELY"));
+}
 
 int PeriodNameToType(const CString& name) {
   struct Names {

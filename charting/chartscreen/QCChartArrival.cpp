@@ -9,6 +9,7 @@
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QnCommonData.h"
@@ -108,14 +109,8 @@ void CQCChartDlg::OnHistoryArrived(QN2::OHLCData* series) {
     FShowStrMsg("", MB_ICONERROR, e.what(), "");
   }
   if (id == 0) {
-    CString name(series->GetSymbolName().c_str());
-    const char* side = "MCTT_MID";
-    if (name.Right(2) == "_S") side = "MCTT_ASK";
-    if (name.Right(2) == "_B") side = "MCTT_BID";
-    CString title;
-    title.Format("%s %s - %s", name.Left(std::max(0, name.GetLength() - 2)).GetString(), qcchart::Msg(side).GetString(),
-                 qcchart::FormatPeriodLabel(series->GetPeriodType(), series->GetInterval()).GetString());
-    SetFrmTitle(title);
+    const CString period = qcchart::FormatPeriodLabel(series->GetPeriodType(), series->GetInterval());
+    SetFrmTitle(CString(qncaption::SeriesCaption(series->GetSymbolName(), period.str()).c_str()));
   }
   ExecuteFormulas(0);
   m_pChart->Redraw(1);

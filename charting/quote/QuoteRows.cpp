@@ -14,6 +14,7 @@
 #include "LineData.h"
 #include "OHLCData.h"
 #include "QNDDELink.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QuoteModel.h"
@@ -454,13 +455,10 @@ void CQuoteDlg::DescribeRow(int index) {
   if (index < 0 || index >= int(rows.size())) return;
   const QuoteRowInfo& row = rows[size_t(index)];
   const CString name = Master(row.symbol, 3);
+  // Every occurrence of the side suffix that ends the name becomes a blank and the side's text.
   CString symbolName = name;
-  if (symbolName.Right(2) == "_B")
-    symbolName = ReplaceAll(symbolName, "_B", " " + CString(FGetIdMsg("MCTT_BID")));
-  else if (symbolName.Right(2) == "_S")
-    symbolName = ReplaceAll(symbolName, "_S", " " + CString(FGetIdMsg("MCTT_ASK")));
-  else if (symbolName.Right(2) == "_M")
-    symbolName = ReplaceAll(symbolName, "_M", " " + CString(FGetIdMsg("MCTT_MID")));
+  if (const char* side = qncaption::PriceSideKey(name.str(), nullptr))
+    symbolName = ReplaceAll(symbolName, name.Right(2), " " + CString(FGetIdMsg(side)));
   CString month = Master(row.symbol, 8);
   month = month.GetLength() >= 6 ? month.Left(4) + "/" + month.Mid(4) : CString();
   const CString caption = GetPeriodTypeCaption(row.periodType);

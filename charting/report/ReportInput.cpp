@@ -18,6 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "ReportCompare.h"
 #include "ReportEnv.h"
@@ -475,12 +476,7 @@ CReportInput::~CReportInput() = default;
 bool CReportInput::Init() {
   if (!series_ || !strategy_) return false;
   symbolCode_ = series_->GetSymbolCode().c_str();
-  const std::string name = series_->GetSymbolName();
-  const std::string tail = name.size() >= 2 ? name.substr(name.size() - 2) : std::string();
-  const char* sideKey = tail == "_S" ? rptmsg::kAsk : tail == "_B" ? rptmsg::kBid : rptmsg::kMid;
-  symbolTitle_ = (name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string()).c_str();
-  symbolTitle_ += " ";
-  symbolTitle_ += FGetIdMsg(sideKey).c_str();
+  symbolTitle_ = qncaption::PairCaption(series_->GetSymbolName()).c_str();
   strategyTitle_ = strategy_->GetTitle().c_str();
 
   const QN2::TradeProp& prop = GetTradeProp();

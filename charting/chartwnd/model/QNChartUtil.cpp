@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "QNColor.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/rc.h"
@@ -256,10 +257,8 @@ std::string FormatTruncated(double value, int decimals) {
 }
 
 std::string SymbolCaption(const std::string& name) {
-  static const std::pair<const char*, const char*> sides[] = {{"_S", "MCTT_ASK"}, {"_B", "MCTT_BID"}, {"_M", "MCTT_MID"}};
-  if (name.size() > 2)
-    for (const auto& [code, key] : sides)
-      if (name.compare(name.size() - 2, 2, code) == 0) return name.substr(0, name.size() - 2) + " " + FGetIdMsg(key);
+  // Only a name longer than its side suffix is rewritten; others show as they are.
+  if (name.size() > 2 && qncaption::PriceSideKey(name, nullptr)) return qncaption::PairCaption(name);
   return name;
 }
 

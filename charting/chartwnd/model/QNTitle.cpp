@@ -7,6 +7,7 @@
 
 #include "Indicator.h"
 #include "OHLCData.h"
+#include "QNCaption.h"
 #include "QNChart.h"
 #include "QNChartArea.h"
 #include "QNFont.h"
@@ -118,11 +119,7 @@ std::string CQNChartArea::FormatTitleSymbol(const std::string& code, std::string
   else if (EndsWith(name, "TOI"))
     name = name.substr(0, name.size() - 3) + FGetIdMsg("MCTT_SYMBOL_TOI");
   // The last two characters name the quote side.
-  const std::string side = EndsWith(name, "_S")   ? FGetIdMsg("MCTT_ASK")
-                           : EndsWith(name, "_B") ? FGetIdMsg("MCTT_BID")
-                                                  : FGetIdMsg("MCTT_MID");
-  const std::string stem = name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string();
-  std::snprintf(buffer, sizeof buffer, "%s %s - %s", stem.c_str(), side.c_str(), period.c_str());
+  std::snprintf(buffer, sizeof buffer, "%s", qncaption::SeriesCaption(name, period).c_str());
   return buffer;
 }
 

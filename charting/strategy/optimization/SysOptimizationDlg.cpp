@@ -11,6 +11,7 @@
 #include "BusyCursor.h"
 #include "OptimizeProgressDlg.h"
 #include "OptimizeReportDlg.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/rc.h"
@@ -37,22 +38,9 @@ std::string Msg(const char* key) { return FGetIdMsg(key); }
 std::string ChartCaption(const QN2::OHLCData* series) {
   if (!series) return {};
   const std::string name = series->GetSymbolName();
-  std::string pair;
-  if (!name.empty()) {
-    const std::string suffix = name.size() >= 2 ? name.substr(name.size() - 2) : std::string();
-    const char* side = suffix == "_S" ? "MCTT_ASK" : suffix == "_B" ? "MCTT_BID" : "MCTT_MID";
-    pair = name.substr(0, name.size() >= 2 ? name.size() - 2 : 0) + " " + Msg(side);
-  } else {
-    pair = series->GetSymbolCode();
-  }
+  const std::string pair = name.empty() ? series->GetSymbolCode() : qncaption::PairCaption(name);
   if (pair.empty()) return {};
-  static const char* const kPlain[] = {"MCTT_DAT_YEARLY", "MCTT_DAT_MONTHLY", "MCTT_DAT_WEEKLY", "MCTT_DAT_DAILY"};
-  const int type = static_cast<int>(series->GetPeriodType());
-  std::string period;
-  if (type >= 0 && type <= 3)
-    period = Msg(kPlain[type]);
-  else if (const char* unit = type == 4 ? "MCTT_DAT_MINUTE" : type == 5 ? "MCTT_DAT_TICK" : type == 6 ? "MCTT_DAT_SECOND" : nullptr)
-    period = std::to_string(series->GetInterval()) + Msg(unit);
+  const std::string period = qncaption::IntervalText(static_cast<int>(series->GetPeriodType()), series->GetInterval());
   return period.empty() ? pair : pair + " - " + period;
 }
 

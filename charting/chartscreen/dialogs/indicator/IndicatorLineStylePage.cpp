@@ -8,6 +8,7 @@
 #include "IndicatorPages.h"
 #include "Indicator.h"
 #include "OHLCData.h"
+#include "QNCaption.h"
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/rc.h"
@@ -113,14 +114,9 @@ BOOL CIndicatorLineStylePage::OnInitDialog() {
   if (m_pMainChart) {
     int n = 1;
     for (QN2::OHLCData* series : m_pMainChart->GetOHLCDataList("")) {
-      const std::string name = series->GetSymbolName();
-      const char* side = "MCTT_MID";
-      if (name.size() >= 2 && name.compare(name.size() - 2, 2, "_B") == 0) side = "MCTT_BID";
-      else if (name.size() >= 2 && name.compare(name.size() - 2, 2, "_S") == 0) side = "MCTT_ASK";
-      const std::string bare = name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string();
+      const CString period = qcchart::FormatPeriodName(series->GetPeriodType(), series->GetInterval());
       CString entry;
-      entry.Format("%d:%s %s - %s", n++, bare.c_str(), inddlg::Text(side).GetString(),
-                   qcchart::FormatPeriodName(series->GetPeriodType(), series->GetInterval()).GetString());
+      entry.Format("%d:%s", n++, qncaption::SeriesCaption(series->GetSymbolName(), period.str()).c_str());
       const int index = m_comboSeries.AddString(entry);
       m_comboSeries.SetItemData(index, static_cast<DWORD_PTR>(series->GetId()));
     }

@@ -10,6 +10,7 @@
 #include <regex>
 #include <vector>
 
+#include "QNCaption.h"
 #include "QNMainFrame.h"
 #include "QNWinIF.h"
 #include "QnCommonData.h"
@@ -63,7 +64,18 @@ class Home : public ::testing::Environment {
             "INSERT INTO message VALUES ('H_S', 'a%sb%sc%s');"
             "INSERT INTO message VALUES ('H_N', 'n%n%hn%lln.');"
             "INSERT INTO message VALUES ('H_P', '[%p][%*d][%1$s][%999999999d]');"
-            "INSERT INTO message VALUES ('H_MIX', '%5d|%-4s|%.2f|%x|%c|%u|%%|%s');",
+            "INSERT INTO message VALUES ('H_MIX', '%5d|%-4s|%.2f|%x|%c|%u|%%|%s');"
+            "INSERT INTO message VALUES ('MCTT_ASK', 'Ask');"
+            "INSERT INTO message VALUES ('MCTT_BID', 'Bid');"
+            "INSERT INTO message VALUES ('MCTT_MID', 'Mid');"
+            "INSERT INTO message VALUES ('MCTT_DAT_YEARLY', 'Y');"
+            "INSERT INTO message VALUES ('MCTT_DAT_MONTHLY', 'Mo');"
+            "INSERT INTO message VALUES ('MCTT_DAT_WEEKLY', 'W');"
+            "INSERT INTO message VALUES ('MCTT_DAT_DAILY', X'93FA91AB');"
+            "INSERT INTO message VALUES ('MCTT_DAT_MINUTE', 'min');"
+            "INSERT INTO message VALUES ('MCTT_DAT_MINUTELY', 'minutely');"
+            "INSERT INTO message VALUES ('MCTT_DAT_TICK', 'tick');"
+            "INSERT INTO message VALUES ('MCTT_DAT_SECOND', 'sec');",
             -1);
   }
   void TearDown() override { fs::remove_all(root); }
@@ -330,6 +342,51 @@ TEST_F(Messages, LooksUpTextsByKey) {
   }
   EXPECT_EQ(FGetIdMsg("PLAIN"), "plain text") << "the table is still there";
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Messages, SeriesCaptionsNameTheSideAndTheInterval) {
+  struct SideCase {
+    std::string name;
+    const char* key;  // PriceSideKey with a null fallback
+    std::string pair;
+  };
+  const SideCase sides[] = {
+      {"EUR/JPY_S", "MCTT_ASK", "EUR/JPY Ask"},
+      {"EUR/JPY_B", "MCTT_BID", "EUR/JPY Bid"},
+      {"EUR/JPY_M", "MCTT_MID", "EUR/JPY Mid"},
+      {"EUR/JPY", nullptr, "EUR/J Mid"},  // the last two characters go whatever they are
+      {"AB_S_B", "MCTT_BID", "AB_S Bid"},
+      {"_S", "MCTT_ASK", " Ask"},
+      {"_X", nullptr, " Mid"},
+      {"S", nullptr, " Mid"},
+      {"", nullptr, " Mid"},
+      {"EUR/JPY_s", nullptr, "EUR/JPY Mid"},
+  };
+  for (const SideCase& c : sides) {
+    const char* key = qncaption::PriceSideKey(c.name, nullptr);
+    EXPECT_EQ(key ? std::string(key) : "", c.key ? std::string(c.key) : "") << c.name;
+    EXPECT_STREQ(qncaption::PriceSideKey(c.name, "OTHER"), c.key ? c.key : "OTHER") << c.name;
+    EXPECT_EQ(qncaption::PairCaption(c.name), c.pair) << c.name;
+  }
+
+  struct IntervalCase {
+    int type, count;
+    std::string label, name;  // minute bars as "MCTT_DAT_MINUTE" and as "MCTT_DAT_MINUTELY"
+  };
+  const IntervalCase intervals[] = {
+      {0, 3, "Y", "Y"},       {1, 2, "Mo", "Mo"},
+      {2, 1, "W", "W"},       {3, 1, "\x93\xfa\x91\xab", "\x93\xfa\x91\xab"},
+      {4, 5, "5min", "5minutely"}, {5, 1, "1tick", "1tick"},
+      {6, 30, "30sec", "30sec"},   {4, 0, "0min", "0minutely"},
+      {-1, 5, "", ""},        {7, 5, "", ""},
+  };
+  for (const IntervalCase& c : intervals) {
+    EXPECT_EQ(qncaption::IntervalText(c.type, c.count), c.label) << c.type;
+    EXPECT_EQ(qncaption::IntervalText(c.type, c.count, "MCTT_DAT_MINUTELY"), c.name) << c.type;
+  }
+
+  EXPECT_EQ(qncaption::SeriesCaption("USD/JPY_B", qncaption::IntervalText(4, 15)), "USD/JPY Bid - 15min");
+  EXPECT_EQ(qncaption::SeriesCaption("USD/JPY_M", ""), "USD/JPY Mid - ");
 }
 
 TEST_F(Messages, InitMsgDbKeepsTheFirstDatabase) {
