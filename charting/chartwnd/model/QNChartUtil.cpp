@@ -12,8 +12,8 @@
 #include <mutex>
 #include <utility>
 
-#include "QNColor.h"
 #include "QNCaption.h"
+#include "QNColor.h"
 #include "QNLog.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/rc.h"
