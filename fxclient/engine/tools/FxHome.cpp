@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <out folder> <home folder>...\n", argv[0]);
     return 2;
   }
+  // The configuration manager's loader tells each file it opens, and the
+  // files of a program folder it looks for, on standard output: in a build
+  // that reads as failures. The tool says what fails on standard error.
+  if (!std::freopen("/dev/null", "w", stdout)) return 1;
   const fs::path out = argv[1];
   const fs::path systemIni = fs::path("sys") / "system.ini";
   const fs::path dataSpec = fs::path("sys") / "layouts.xml";
