@@ -16,6 +16,9 @@
 #include "qntest/LayoutFaults.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QTest>
 #include <QImage>
 #include <QToolBar>
 #include <QToolButton>
@@ -534,6 +537,45 @@ TEST_F(ToolbarCombos, AChosenItemReachesTheActiveChartThroughItsFrame) {
     EXPECT_EQ(screen->MainSeries()->GetSymbolCode(), c.code);
     EXPECT_EQ(screen->Chart()->GetSeriesLabel(0), Item(c.interval));
     Arrive(screen);
+  }
+}
+
+// The symbol box is a drop-down list without an edit field: a key typed
+// into it picks the list's pair that starts with it, which reaches the
+// active chart at once; a key no pair starts with leaves the chart and the
+// box on the chart's pair, and no name can be typed in.
+TEST_F(ToolbarCombos, KeysTypedIntoTheSymbolBoxPickAPairOfItsList) {
+  CQCChartDlg* screen = OpenActive();
+  ASSERT_NE(screen, nullptr);
+  screen->Chart()->SetSeriesLabel(Item(kDays6Months), 0);
+  screen->UpdateToolbarControls();
+  struct Case {
+    const char* typed;
+    const char* code;  // the chart's pair afterwards
+    const char* pair;  // what the box shows
+  } cases[] = {{"E", "EURJPY", "EUR/JPY"}, {"U", "USDJPY", "USD/JPY"}, {"G", "USDJPY", "USD/JPY"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Pump();
+    auto* bar = static_cast<QToolBar*>(bar_->GetWidget());
+    auto* box = qobject_cast<QComboBox*>(bar->widgetForAction(symbols_->GetAction()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lineEdit(), nullptr) << "no edit field";
+    boxes.clear();
+    box->view()->keyboardSearch(QString());  // a key of its own, not the end of the last case's
+    QTest::keyClicks(box, c.typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(screen->MainSeries()->GetSymbolCode(), c.code);
+    EXPECT_EQ(box->currentText().toStdString(), c.pair);
+    EXPECT_EQ(symbols_->GetEditText(), c.pair);
+    Arrive(screen);
+  }
+  if (const char* folder = std::getenv("QN_SCREEN_PNG")) {
+    frame_->ShowWindow(SW_SHOW);
+    Pump();
+    bar_->GetWidget()->grab().toImage().save(QString(folder) + "/chart_toolbar_typed_keys.png");
   }
 }
 
