@@ -785,8 +785,9 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
     std::string lines;
     if (market_)
       for (const std::string& l : market_->pending()) lines += l + "\n";
-    std::printf("--- marketpeer ---\n%s%s\n--- order-signal log ---\n%s\n--- home log ---\n%s\n", marketRead_.c_str(), lines.c_str(),
-                SignalLog().c_str(), HomeLog().c_str());
+    std::printf("--- marketpeer ---\n%s%s\n--- order-signal log ---\n%s\n--- home log ---\n%s\n"
+                "--- the client's trading log ---\n%s\n",
+                marketRead_.c_str(), lines.c_str(), SignalLog().c_str(), HomeLog().c_str(), TradingLog().c_str());
   }
   std::string HomeLog() const {
     std::string all;
@@ -1056,6 +1057,13 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(trading), WM_SYSCOMMAND, SC_CLOSE, 0));
   ASSERT_EQ(ServerLine("ATLOGOUT "), "ATLOGOUT known");
   EXPECT_EQ(orders_.size(), expected.size()) << transcript_;
+  // The client's own account of it: its trading log tells of no order sent
+  // from its stop on (an order tradepeer saw late was sent before the
+  // stop, and the log's times show when).
+  const std::string said = TradingLog();
+  const size_t stopped = said.rfind("****** 発注停止 ******");
+  ASSERT_NE(stopped, std::string::npos) << said;
+  EXPECT_EQ(said.find("[ORDER] ", stopped), std::string::npos) << "ordered after the stop:\n" << said;
 
   // File > Quit ends the client, whose end (8227) ends the charting
   // program; its logout reaches marketpeer.
