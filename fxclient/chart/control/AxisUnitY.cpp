@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -746,9 +747,25 @@ int CAxisUnitY::DrawCross(_ST_DRAW_PARAM* d) {
 
 namespace {
 
+// The brightness of a colour, 0-255, as the eye weighs its parts.
+int Brightness(COLORREF colour) {
+  return (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+}
+
+// The text colour on a box: the settings' own where it stands out from the
+// box, else black or white, whichever does (the settings' black on a dark
+// blue line's box could not be read).
+COLORREF TextOnBox(COLORREF text, COLORREF box) {
+  constexpr int kReadable = 96;
+  const int back = Brightness(box);
+  if (std::abs(Brightness(text) - back) >= kReadable) return text;
+  return back < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
 // A last-value box at row y: filled and framed in the colour, the text in
-// the settings' text colour. The strip's labels it overlaps (`labels`, in
-// the strip `r`) go first, whole, in the background colour.
+// the settings' text colour where it can be read on the box. The strip's
+// labels it overlaps (`labels`, in the strip `r`) go first, whole, in the
+// background colour.
 void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, int side, const CRect& r, int y,
                   CCtrlCfg* cfg, const std::vector<CRect>& labels) {
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
@@ -787,7 +804,7 @@ void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, i
   CBrush* oldBrush = dc->SelectObject(&brush);
   dc->Rectangle(&frame);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(cfg ? cfg->m_clrText : 0);
+  const COLORREF oldText = dc->SetTextColor(TextOnBox(cfg ? cfg->m_clrText : 0, colour));
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);

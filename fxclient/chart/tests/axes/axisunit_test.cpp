@@ -461,6 +461,51 @@ TEST_F(AxisWindowTest, ALastValuesBoxHidesTheLabelsItOverlapsWhole) {
   EXPECT_GT(kept, 0) << "the labels away from a box stay";
 }
 
+// A last value's text can be read on its box: the settings' text colour
+// where it stands out from the box, else white on a dark box and black on
+// a light one (a dark blue line's box showed black on dark blue).
+TEST_F(AxisWindowTest, ALastValuesTextStandsOutFromItsBox) {
+  Layout();
+  ScaledObj obj(50, 10);
+  obj.log = obj.rev = 0;
+  auto axis = AxisOver(obj, yStrip.Height());
+  const struct {
+    const char* what;
+    COLORREF text, box, shown;
+  } cases[] = {
+      {"black on dark blue", RGB(0, 0, 0), RGB(0, 0, 160), RGB(255, 255, 255)},
+      {"black on red", RGB(0, 0, 0), RGB(255, 0, 0), RGB(255, 255, 255)},
+      {"black on yellow keeps black", RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 0, 0)},
+      {"white on yellow", RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 0, 0)},
+      {"white on dark blue keeps white", RGB(255, 255, 255), RGB(0, 0, 160), RGB(255, 255, 255)},
+  };
+  const COLORREF settings = cfg->m_clrText;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cfg->m_clrText = c.text;
+    kvctest::ChartCanvas canvas(kWidth, kHeight);
+    canvas.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0x808080);
+    axis->DrawLastValEx(&canvas.dc, 30, 2, gate.GetSysFont(), c.box, 1, yStrip, &gate, 0, 0);
+    // The text's pixels, smoothed into the box by the font, are those of
+    // neither the box nor the canvas: on the whole they lie on the shown
+    // colour's side of the box's brightness.
+    const auto brightness = [](COLORREF v) {
+      return (299 * GetRValue(v) + 587 * GetGValue(v) + 114 * GetBValue(v)) / 1000;
+    };
+    long sum = 0, count = 0;
+    for (int y = yStrip.top; y < yStrip.bottom; ++y)
+      for (int x = yStrip.left; x < yStrip.right; ++x)
+        if (const COLORREF v = canvas.At(x, y); v != c.box && v != 0x808080u) sum += brightness(v), ++count;
+    ASSERT_GT(count, 10) << "the value's text";
+    const long mean = sum / count, back = brightness(c.box);
+    if (c.shown == RGB(255, 255, 255))
+      EXPECT_GT(mean, back + 30) << "light text on the box";
+    else
+      EXPECT_LT(mean, back - 30) << "dark text on the box";
+  }
+  cfg->m_clrText = settings;
+}
+
 // Which bar columns of the time strip carry a major tick (a label bar),
 // a minor one, or none.
 class LabelLayoutTest : public kvctest::ChartTest {
