@@ -388,7 +388,8 @@ void Detail(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
                    {"CNT", std::to_string(listed)},
                    {"QTY", std::to_string(total)},
                    {"ID", ids}};
-  if (RunSettlement(sender, form.dialog, message) == 1) SendTrFunc(sender, form.listLinker);
+  const long heard = OrderNoticesHeard(sender);
+  AskListAfterOrder(sender, RunSettlement(sender, form.dialog, message), heard, form.listLinker);
 }
 
 void Clearing(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
@@ -405,9 +406,10 @@ void Clearing(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
     dialog->EndDialogEx(0);
     return;
   }
+  const long heard = OrderNoticesHeard(sender);
   LONG result = 0;
   dialog->DoModal(&result);
-  if (result == 1) SendTrFunc(sender, form.listLinker);
+  AskListAfterOrder(sender, result, heard, form.listLinker);
 }
 
 int UserMessage(const Form2170& form, IUXControl* sender, intptr_t wParam, intptr_t lParam) {

@@ -45,6 +45,8 @@ const char kListErrorCaption[] = "\x83G\x83\x89\x81[";                  // エ�
 const char kClearCaption[] = "\x8c\x9a\x8b\xca\x90\xae\x97\x9d";  // 建玉整理
 const char kSettleAllCaption[] = "\x91S\x8c\x88\x8d\xcf";          // 全決済
 constexpr size_t kRequestHeader = 138;
+// The hidden cell that hears the order notices; its user data counts them.
+const char kNoticeCell[] = "ordersNotify";
 constexpr UINT kErrorIcon = 16, kYesNoExclamation = 52;
 constexpr int kAnswerYes = 6;
 
@@ -363,9 +365,10 @@ void RunSettlement(IUXControl* control, ExportMsg& message, const char* linker) 
   zb_ctl::Held<IUXGateWay> gate;
   if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate)
     gate->SendExportMsg(0, &message, nullptr);
+  const long heard = OrderNoticesHeard(control);
   LONG result = 0;
   dialog->DoModal(&result);
-  if (result == 1) SendTrFunc(control, linker);
+  AskListAfterOrder(control, result, heard, linker);
 }
 
 // The 8376 reply's positions as the export message of screen 2120: the
@@ -437,12 +440,13 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t,
       zb_ctl::Held<IUXControl> root;
       dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
       const long most = static_cast<long>((length - 692) / 274);
+      const long heard = OrderNoticesHeard(control);
       LONG result = 0;
       if (root && scrorder::FillClearingScreen(root.p, copy, most) && Ctl(root.p, "btnOrder"))
         dialog->DoModal(&result);
       else
         dialog->EndDialogEx(0);
-      if (result == 1) SendTrFunc(control, "O8365");
+      AskListAfterOrder(control, result, heard, "O8365");
     }
   }
   if (copy && code == 8376) {
@@ -497,8 +501,23 @@ SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice) 
   if (!control || notice != ux::kSysNotifyOrders) return 0;
   Ctl page(control, "ctl_Page");
   if (!page) return 0;
+  // Counted, so that the list's own order dialog that placed the order
+  // does not ask the page a second time (AskListAfterOrder).
+  if (Ctl heard{control, kNoticeCell}) heard->put_UsrData(reinterpret_cast<void*>(OrderNoticesHeard(control) + 1));
   // Through the page's own request, which keeps the rows' ticks.
   return OnRequest8365In2170(page.p);
+}
+
+SCRORDER_EXPORT long OrderNoticesHeard(IUXControl* screen) {
+  Ctl heard(screen, kNoticeCell);
+  void* count = nullptr;
+  if (heard) heard->get_UsrData(&count);
+  return static_cast<long>(reinterpret_cast<intptr_t>(count));
+}
+
+SCRORDER_EXPORT int AskListAfterOrder(IUXControl* screen, LONG result, long heard, const char* linker) {
+  if (result != 1 || OrderNoticesHeard(screen) != heard) return 0;
+  return SendTrFunc(screen, linker);
 }
 
 SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control) {

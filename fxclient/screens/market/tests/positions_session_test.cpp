@@ -208,6 +208,18 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
   int Press(const char* handler, const char* button) {
     return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, handler))(In(root_, button));
   }
+  // The edition's codes: its list's page request and its settlement inquiry.
+  int ListCode() const { return GetParam().names ? 8802 : 8604; }
+  int InquiryCode() const { return GetParam().names ? 8804 : 8776; }
+  // The page requests the list sent after the peer received the request
+  // `from` of an order placed from the list: a settlement inquiry of row 0
+  // sent now, its screen cancelled, closes the count.
+  int PageRequestsSince(int from) {
+    onModal_ = [](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; };
+    Tick(0);
+    Press(GetParam().handler, "btnSettle");
+    return RequestsBetween(ListCode(), from, InquiryCode());
+  }
 
 };
 
@@ -620,6 +632,7 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   };
   ASSERT_EQ(Press(GetParam().handler, "btnSettle"), 1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes >= 2; }, 20000)) << screens << " screens, " << boxes;
+  EXPECT_EQ(PageRequestsSince(InquiryCode()), 1) << "the settlement asks the list's page once";
   const std::string side = book.at(number).side == "1" ? "2" : "1";
   EXPECT_EQ(shown["tab"], "0") << "the button's method 1";
   EXPECT_EQ(shown["idList"], number + ",");
@@ -787,6 +800,7 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
             1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes == 2; }, 20000)) << screens << " " << boxes;
   ASSERT_FALSE(counter.empty());
+  EXPECT_EQ(PageRequestsSince(8381), 1) << "the clearing asks the list's page once";
   const auto after = Positions();
   EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
   EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);

@@ -176,6 +176,24 @@ class Fixture : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> Orders() { return Dump("orders"); }
+  // The peer's requests of `code` it receives after its next request of
+  // `from` and before the request of `to` that follows: the requests of one
+  // connection reach it in the order they were sent, so a request sent last
+  // closes the count. -1 when either never comes.
+  int RequestsBetween(int code, int from, int to) {
+    const auto prefix = [](int c) { return "RECV " + std::to_string(c) + " "; };
+    const std::string asked = prefix(code), first = prefix(from), last = prefix(to);
+    std::string line = peer_->NextLine();
+    for (; !line.empty() && line.rfind(first, 0) != 0; line = peer_->NextLine()) {
+    }
+    if (line.empty()) return -1;
+    int n = 0;
+    for (line = peer_->NextLine(); !line.empty(); line = peer_->NextLine()) {
+      if (line.rfind(last, 0) == 0) return n;
+      n += line.rfind(asked, 0) == 0;
+    }
+    return -1;
+  }
   // The user's trade options: a market buy of `amount` USD/JPY to open in
   // `market` with the default expiry `expire`, confirmed as `cfm` says
   // ("3": no confirmation).

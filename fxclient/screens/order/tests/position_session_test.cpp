@@ -110,6 +110,19 @@ class PositionListScreen : public ordersession::Fixture {
       if (Field(row, 202, 15).empty()) return false;
     return Count("grid01") > 0;
   }
+  // The page requests the list sent after the peer received the request
+  // `from` of an order placed from the list: a settlement inquiry of row 0
+  // sent now, its screen cancelled, closes the count.
+  int PageRequestsSince(int from) {
+    onModal_ = [](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; };
+    unsigned char* tick = nullptr;
+    LONG width = 0;
+    if (Set("grid01")->GetData(0, 19, &tick, &width) != S_OK || !tick) return -1;
+    tick[0] = '1';
+    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnNormalODRClickIn2170"))(
+        In(root_, "btnSettle"));
+    return RequestsBetween(8365, from, 8376);
+  }
   void Picture(const char* name) {
     IOleWindow* ole = nullptr;
     dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
@@ -266,6 +279,7 @@ TEST_F(PositionListScreen, TickedPositionIsSettledOnceThroughTheSettlementScreen
                 In(root_, "btnSettle")),
             1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && Count("grid01") == 11; }, 20000));
+  EXPECT_EQ(PageRequestsSince(8376), 1) << "the settlement asks the list's page once";
   EXPECT_EQ(ids, number + ",");
   EXPECT_EQ(quantity, std::to_string(book.at(number).qty));
   EXPECT_EQ(side, book.at(number).side == "1" ? "2" : "1");
@@ -467,6 +481,7 @@ TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
             1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes == 2; }, 20000)) << screens << " " << boxes;
   ASSERT_FALSE(counter.empty());
+  EXPECT_EQ(PageRequestsSince(8381), 1) << "the clearing asks the list's page once";
   const auto after = Positions();
   EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
   EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);

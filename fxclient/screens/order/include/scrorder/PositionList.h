@@ -27,6 +27,15 @@ SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control);
 // accepted somewhere in the client (a screen's or an automatic order), so
 // the shown page is asked again, its ticks kept; other notices do nothing.
 SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice);
+// The order notices the list's page was asked again on so far (0 for a
+// screen without the notice cell "ordersNotify").
+SCRORDER_EXPORT long OrderNoticesHeard(IUXControl* screen);
+// An order dialog the list ran (settlement, clearing) returned `result`:
+// when its order went through (1) the list is asked again through
+// `linker`, unless an order notice asked its page since `heard`
+// (OrderNoticesHeard before the dialog ran), so that one accepted order
+// asks the page once. 1 when it asked.
+SCRORDER_EXPORT int AskListAfterOrder(IUXControl* screen, LONG result, long heard, const char* linker);
 // Settlement inquiry (8376) of the ticked positions; clearing inquiry
 // (8381) of the one ticked position; settle all after the user's yes.
 SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control);
