@@ -762,58 +762,210 @@ COLORREF TextOnBox(COLORREF text, COLORREF box) {
   return back < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
-// A last-value box at row y: filled and framed in the colour, the text in
-// the settings' text colour where it can be read on the box. The strip's
-// labels it overlaps (`labels`, in the strip `r`) go first, whole, in the
-// background colour.
-void LastValueBox(CDC* dc, const std::string& text, CFont* font, DWORD colour, int side, const CRect& r, int y,
-                  CCtrlCfg* cfg, const std::vector<CRect>& labels) {
+// A last-value box ready to be drawn: its text, font and colour, the strip
+// it lies in, its value's row and the box round the text (the frame is 2
+// pixels larger on every side).
+struct LastValueBox {
+  CAxisUnitY* axis;
+  std::string text;
+  CFont* font;
+  DWORD colour;
+  CRect strip;
+  int row;
+  CRect box;
+  UINT format;
+  CCtrlCfg* cfg;
+  // Orders boxes wanted at one row: the higher value above.
+  double rank = 0;
+};
+
+// The boxes of the strip being drawn, while one is collected.
+std::vector<LastValueBox>* g_pendingLastValues = nullptr;
+
+// The box of the text at row y in the strip r, beside the ruler on the
+// side given.
+LastValueBox PlaceLastValue(CDC* dc, CAxisUnitY* axis, std::string text, CFont* font, DWORD colour, int side,
+                            const CRect& r, int y, CCtrlCfg* cfg) {
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
   const CSize w = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
   const CSize c = dc->GetTextExtent("H", 1);
+  if (font) dc->SelectObject(oldFont);
   const int x0 = side == 1 ? r.left + c.cx : r.right;
-  CRect box;
-  box.top = y + 1 - c.cy / 2;
-  box.bottom = box.top + c.cy;
-  // A value on the strip near its top or bottom edge (the range's highest
-  // and lowest map onto the edges) keeps its whole box inside the strip,
-  // which clips what lies beyond, pushed off the edge; a value off the
-  // strip stays off it.
-  if (y >= r.top && y <= r.bottom && r.Height() >= c.cy + 4)
-    box.OffsetRect(0, std::max(r.top + 2 - box.top, 0) - std::max(box.bottom + 2 - r.bottom, 0));
-  UINT format = DT_SINGLELINE | DT_VCENTER;
+  LastValueBox v{axis, std::move(text), font, colour, r, y, CRect(), DT_SINGLELINE | DT_VCENTER, cfg};
+  v.box.top = y + 1 - c.cy / 2;
+  v.box.bottom = v.box.top + c.cy;
   if (side == 1) {
-    box.left = x0 + c.cx / 2;
-    box.right = box.left + w.cx;
+    v.box.left = x0 + c.cx / 2;
+    v.box.right = v.box.left + w.cx;
   } else {
-    box.right = x0 - 2 * c.cx;
-    box.left = box.right - w.cx;
-    format |= DT_RIGHT;
+    v.box.right = x0 - 2 * c.cx;
+    v.box.left = v.box.right - w.cx;
+    v.format |= DT_RIGHT;
   }
-  const CRect frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+  return v;
+}
+
+// Whether the box's value lies on its strip, which then holds the whole
+// box (the range's highest and lowest values map onto the strip's edges);
+// a value off the strip keeps its box off it.
+bool OnStrip(const LastValueBox& v) {
+  return v.row >= v.strip.top && v.row <= v.strip.bottom && v.strip.Height() >= v.box.Height() + 4;
+}
+
+// Draws the box: filled and framed in its colour, the text in the
+// settings' text colour where it can be read on the box. The strip's
+// labels it overlaps go first, whole, in the background colour. A box
+// that lies off its value's row points at it from the ruler's side.
+void DrawLastValueBox(CDC* dc, const LastValueBox& v) {
+  const CRect& r = v.strip;
+  const CRect frame(v.box.left - 2, v.box.top - 2, v.box.right + 2, v.box.bottom + 2);
   const COLORREF oldBk = dc->GetBkColor();
-  for (const CRect& label : labels) {
+  for (const CRect& label : v.axis->m_vecShownLabels) {
     CRect common;
     if (common.IntersectRect(&label, &frame) && common.IntersectRect(&label, &r))
-      dc->FillSolidRect(&label, cfg ? cfg->m_clrBackground : RGB(255, 255, 255));
+      dc->FillSolidRect(&label, v.cfg ? v.cfg->m_clrBackground : RGB(255, 255, 255));
   }
   dc->SetBkColor(oldBk);
-  CPen pen(PS_SOLID, 1, colour);
-  CBrush brush(colour);
+  CPen pen(PS_SOLID, 1, v.colour);
+  CBrush brush(v.colour);
   CPen* oldPen = dc->SelectObject(&pen);
   CBrush* oldBrush = dc->SelectObject(&brush);
   dc->Rectangle(&frame);
+  if (v.row < frame.top || v.row >= frame.bottom) {
+    // A tail from the frame's edge nearest the row to the strip's edge
+    // beside the chart, at the value's row.
+    const bool right = (v.format & DT_RIGHT) == 0;
+    const int edge = right ? frame.left : frame.right - 1;
+    const int tip = right ? r.left : r.right - 1;
+    const int span = std::min(6, frame.Height() - 1);
+    const int from = v.row < frame.top ? frame.top : frame.bottom - 1 - span;
+    const POINT tail[] = {{edge, from}, {tip, v.row}, {edge, from + span}};
+    dc->Polygon(tail, 3);
+  }
+  CFont* oldFont = v.font ? dc->SelectObject(v.font) : nullptr;
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(TextOnBox(cfg ? cfg->m_clrText : 0, colour));
-  dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
+  const COLORREF oldText = dc->SetTextColor(TextOnBox(v.cfg ? v.cfg->m_clrText : 0, v.colour));
+  CRect box = v.box;
+  dc->DrawText(v.text.c_str(), static_cast<int>(v.text.size()), &box, v.format);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldMode);
+  if (v.font) dc->SelectObject(oldFont);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
-  if (font) dc->SelectObject(oldFont);
+}
+
+// Boxes drawn outside a strip's collection (the click test on the price's
+// box) stand where the last drawing of the strip put them; inside one they
+// wait for the others.
+void ShowLastValue(CDC* dc, LastValueBox v) {
+  if (g_pendingLastValues) {
+    g_pendingLastValues->push_back(std::move(v));
+    return;
+  }
+  if (OnStrip(v)) {
+    const auto& placed = v.axis->m_vecPlacedLastValues;
+    const auto it = std::find_if(placed.begin(), placed.end(), [&](const CAxisUnitY::PlacedLastValue& p) {
+      return p.strip == v.strip && p.row == v.row && p.text == v.text;
+    });
+    const std::vector<int> top =
+        SpreadBoxes({v.box.top - 2}, {v.box.Height() + 4}, v.strip.top, v.strip.bottom);
+    v.box.OffsetRect(0, (it != placed.end() ? it->top : top.front()) - (v.box.top - 2));
+  }
+  DrawLastValueBox(dc, v);
 }
 
 }  // namespace
+
+std::vector<int> SpreadBoxes(const std::vector<int>& tops, const std::vector<int>& heights, int lo, int hi) {
+  std::vector<size_t> order(tops.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return tops[a] < tops[b]; });
+  // Groups of boxes stacked without a gap, in the order of their rows:
+  // the first box of the group in `order`, the count, the group's height,
+  // the sum of where each member would put the group's top, and the top.
+  struct Group {
+    size_t first, count;
+    int height;
+    long wanted;
+    int top;
+  };
+  const auto placeOf = [&](const Group& g) {
+    const int ideal = static_cast<int>(std::lround(static_cast<double>(g.wanted) / static_cast<double>(g.count)));
+    return std::max(lo, std::min(ideal, hi - g.height));
+  };
+  std::vector<Group> groups;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    groups.push_back({k, 1, heights[i], tops[i], 0});
+    groups.back().top = placeOf(groups.back());
+    while (groups.size() > 1) {
+      Group& above = groups[groups.size() - 2];
+      const Group& below = groups.back();
+      if (above.top + above.height <= below.top) break;
+      // Each member of the lower group wants the joined top at its own
+      // top less the height stacked above it.
+      long wanted = below.wanted - static_cast<long>(below.count) * above.height;
+      above.wanted += wanted;
+      above.count += below.count;
+      above.height += below.height;
+      groups.pop_back();
+      groups.back().top = placeOf(groups.back());
+    }
+  }
+  std::vector<int> result(tops.size());
+  for (const Group& g : groups) {
+    int top = g.top;
+    for (size_t k = g.first; k < g.first + g.count; ++k) {
+      result[order[k]] = top;
+      top += heights[order[k]];
+    }
+  }
+  return result;
+}
+
+void CAxisUnitY::BeginLastValues() {
+  static std::vector<LastValueBox> pending;
+  pending.clear();
+  g_pendingLastValues = &pending;
+}
+
+void CAxisUnitY::EndLastValues(CDC* dc) {
+  if (!g_pendingLastValues) return;
+  std::vector<LastValueBox> boxes = std::move(*g_pendingLastValues);
+  g_pendingLastValues = nullptr;
+  if (!dc) return;
+  // The boxes whose values lie on their strips are laid out together;
+  // those off it keep their rows.
+  std::vector<size_t> laid;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (OnStrip(boxes[i])) laid.push_back(i);
+  std::stable_sort(laid.begin(), laid.end(), [&](size_t a, size_t b) {
+    return boxes[a].box.top != boxes[b].box.top ? boxes[a].box.top < boxes[b].box.top : boxes[a].rank < boxes[b].rank;
+  });
+  // Each frame with a row of the strip below it, so that boxes of one
+  // colour stacked read as two.
+  std::vector<int> tops, heights;
+  for (size_t i : laid) {
+    tops.push_back(boxes[i].box.top - 2);
+    heights.push_back(boxes[i].box.Height() + 5);
+  }
+  const int lo = laid.empty() ? 0 : boxes[laid.front()].strip.top;
+  const int hi = laid.empty() ? 0 : boxes[laid.front()].strip.bottom + 1;
+  const std::vector<int> placed = SpreadBoxes(tops, heights, lo, hi);
+  for (LastValueBox& v : boxes) {
+    auto& records = v.axis->m_vecPlacedLastValues;
+    std::erase_if(records, [&](const PlacedLastValue& p) { return p.strip == v.strip; });
+    if (records.size() > 256) records.clear();
+  }
+  for (size_t k = 0; k < laid.size(); ++k) {
+    LastValueBox& v = boxes[laid[k]];
+    v.box.OffsetRect(0, placed[k] - tops[k]);
+    v.axis->m_vecPlacedLastValues.push_back({v.strip, v.row, v.text, placed[k]});
+  }
+  // Drawn in the order asked, so that the first object's box lies below
+  // where boxes still meet (a strip too short for all of them).
+  for (const LastValueBox& v : boxes) DrawLastValueBox(dc, v);
+}
 
 void CAxisUnitY::DrawLastValEx(CDC* dc, double v, int decimals, CFont* font, DWORD colour, int side, const CRect& r,
                                CWnd* wnd, int useLog, int useRev) {
@@ -821,8 +973,10 @@ void CAxisUnitY::DrawLastValEx(CDC* dc, double v, int decimals, CFont* font, DWO
   if (useLog && m_bLog && LogBlocked(v)) return;
   CGateWnd* gate = GateOf(wnd);
   const int y = GetData2PixelEx(wnd, r, m_dDrawMin, v, r.Height(), useLog, useRev);
-  LastValueBox(dc, Double2String(v, decimals), font, colour, side, r, y, gate ? gate->GetCtrlCfg() : nullptr,
-               m_vecShownLabels);
+  LastValueBox box =
+      PlaceLastValue(dc, this, Double2String(v, decimals), font, colour, side, r, y, gate ? gate->GetCtrlCfg() : nullptr);
+  box.rank = useRev && m_bReverse ? v : -v;
+  ShowLastValue(dc, std::move(box));
 }
 
 void CAxisUnitY::DrawLastVal(CDC* dc, double v, int decimals, CFont* font, DWORD colour, int side, const CRect& r,
@@ -830,8 +984,10 @@ void CAxisUnitY::DrawLastVal(CDC* dc, double v, int decimals, CFont* font, DWORD
   if (!dc) return;
   CGateWnd* gate = GateOf(wnd);
   const int y = offsetY + GetData2Pixel(wnd, r, m_dDrawMin, v, r.Height(), 0);
-  LastValueBox(dc, Double2String(TransDispVal(wnd, r, v), decimals), font, colour, side, r, y,
-               gate ? gate->GetCtrlCfg() : nullptr, m_vecShownLabels);
+  LastValueBox box = PlaceLastValue(dc, this, Double2String(TransDispVal(wnd, r, v), decimals), font, colour, side, r,
+                                    y, gate ? gate->GetCtrlCfg() : nullptr);
+  box.rank = m_bReverse ? v : -v;
+  ShowLastValue(dc, std::move(box));
 }
 
 int CAxisUnitY::PtInRullerArea(CWnd* wnd, int side, const CRect& r, const CPoint& pt) {

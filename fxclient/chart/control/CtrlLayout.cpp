@@ -406,8 +406,12 @@ void CCLPanel::DrawLastValues(_ST_DRAW_PARAM* param) {
       }
       for (CCLChartUnit* child = u->m_pChild; child; child = child->m_pNext) visit(child, axis);
     };
+    // The strip's boxes are laid out together, so that close values'
+    // boxes stand apart.
+    CAxisUnitY::BeginLastValues();
     for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext)
       if (u->m_pObj) visit(u, u->m_pObj->GetAxisY());
+    CAxisUnitY::EndLastValues(param->pDC);
     param->pDC->SelectClipRgn(nullptr);
   }
   param->pRect = nullptr;

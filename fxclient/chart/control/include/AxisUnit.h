@@ -211,6 +211,23 @@ class CAxisUnitY : public CAxisUnit {
   // value's box drawn over the strip afterwards hides each label it
   // overlaps whole, where a part of one would peek out beside it.
   std::vector<CRect> m_vecShownLabels;
+  // Where the last drawing of each strip put a last value's box that the
+  // boxes beside it pushed off its row: a click on the box is tested where
+  // it was drawn.
+  struct PlacedLastValue {
+    CRect strip;
+    int row;
+    std::string text;
+    int top;
+  };
+  std::vector<PlacedLastValue> m_vecPlacedLastValues;
+
+  // The last-value boxes drawn into one strip between these two calls are
+  // collected, then laid out together and drawn: boxes of values close to
+  // each other are pushed apart along the axis so that each one's text can
+  // be read, and a box moved off its value points at the value's row.
+  static void BeginLastValues();
+  static void EndLastValues(CDC* dc);
 
  protected:
   void InitDrawConfig(int count, int& useLog, int& useRev, int& hasLog, int& hasRev, int useMax);
@@ -249,5 +266,11 @@ class CAxisUnitYRevC : public CAxisUnitY {
 // otherwise. X kind 0 is the time axis; Y kinds 6 point and figure, 7
 // reversal cycle, 4 and above 9 none, others a plain value axis.
 CAxisUnit* SF_CreateAxisX(int kind);
+
+// The tops of boxes of the given heights wanted at `tops`, in the same
+// order, moved as little as can be so that no two overlap: boxes that
+// would meet form a group centred on where its members want to be, kept
+// between lo and hi (exclusive) where the group fits.
+std::vector<int> SpreadBoxes(const std::vector<int>& tops, const std::vector<int>& heights, int lo, int hi);
 CAxisUnit* SF_CreateAxisY(int kind);
 

@@ -196,6 +196,35 @@ TEST(ValueAxis, ZoomStepsAreCheckedAgainstTheLimit) {
   EXPECT_DOUBLE_EQ(axis->GetZoom(), 0);
 }
 
+// Boxes wanted at rows that would make them overlap are stacked round
+// where they want to be, each as near its row as the others let it, kept
+// inside the strip where they fit; boxes apart keep their rows.
+TEST(ValueAxis, LastValueBoxesStandApartAndNearTheirRows) {
+  const struct {
+    const char* what;
+    std::vector<int> tops, heights;
+    int lo, hi;
+    std::vector<int> placed;
+  } cases[] = {
+      {"one box keeps its row", {100}, {16}, 0, 300, {100}},
+      {"boxes apart keep their rows", {50, 100, 116}, {16, 16, 16}, 0, 300, {50, 100, 116}},
+      {"two close boxes share the move", {100, 104}, {16, 16}, 0, 300, {94, 110}},
+      {"three at one row stack round it", {100, 100, 100}, {16, 16, 16}, 0, 300, {84, 100, 116}},
+      {"the order given is kept in the answer", {104, 100}, {16, 16}, 0, 300, {110, 94}},
+      {"a stack that reaches the next box takes it in", {100, 110, 126}, {16, 16, 16}, 0, 300, {96, 112, 128}},
+      {"boxes of other heights", {100, 100}, {20, 12}, 0, 300, {90, 110}},
+      {"at the top edge the stack stays inside", {0, 2}, {16, 16}, 0, 300, {0, 16}},
+      {"at the bottom edge the stack stays inside", {284, 284}, {16, 16}, 0, 300, {268, 284}},
+      {"a box over the edge comes inside", {-5}, {16}, 0, 300, {0}},
+      {"a strip too short keeps the stack at its top", {0, 5}, {16, 16}, 0, 20, {0, 16}},
+      {"no boxes", {}, {}, 0, 300, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SpreadBoxes(c.tops, c.heights, c.lo, c.hi), c.placed);
+  }
+}
+
 TEST(ValueAxis, LinksFromALoadedChart) {
   CAxisUnitY axis;
   axis.m_arrLinkIdx.Add(0x00010002);
@@ -504,6 +533,75 @@ TEST_F(AxisWindowTest, ALastValuesTextStandsOutFromItsBox) {
       EXPECT_LT(mean, back - 30) << "dark text on the box";
   }
   cfg->m_clrText = settings;
+}
+
+// The boxes of values close to each other (the price, an indicator line
+// and an order line at nearly one value) stand apart in the strip, each
+// whole with its text, the moved ones pointing at their value's row from
+// the strip's edge; a box drawn again outside the strip's drawing (the
+// click test on the price's box) stands where the drawing put it.
+TEST_F(AxisWindowTest, CloseLastValuesBoxesStandApartEachReadable) {
+  Layout();
+  ScaledObj obj(50, 10);
+  obj.log = obj.rev = 0;
+  auto axis = AxisOver(obj, yStrip.Height());
+  const CSize ch = gate.GetCharSize();
+  const int column = yStrip.left + ch.cx + ch.cx / 2 - 1;
+  const auto rowsOf = [&](kvctest::ChartCanvas& c, COLORREF colour, int x) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < kHeight; ++y)
+      if (c.At(x, y) == colour) {
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    return rows;
+  };
+  const struct {
+    double value;
+    COLORREF colour;
+  } boxes[] = {{30.0, RGB(255, 0, 0)}, {30.02, RGB(0, 0, 160)}, {30.04, RGB(0, 128, 0)}};
+  kvctest::ChartCanvas c(kWidth, kHeight);
+  c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), cfg->m_clrBackground);
+  axis->Draw(&gate, &c.dc, yStrip, 1, 1, 0, 0);
+  CAxisUnitY::BeginLastValues();
+  for (const auto& b : boxes) axis->DrawLastVal(&c.dc, b.value, 2, gate.GetSysFont(), b.colour, 1, yStrip, &gate, 0);
+  CAxisUnitY::EndLastValues(&c.dc);
+  c.Keep("close_last_values.png");
+  std::vector<std::pair<int, int>> spans;
+  for (const auto& b : boxes) {
+    // The higher value stands higher.
+    if (!spans.empty()) {
+      EXPECT_LT(rowsOf(c, b.colour, column).second, spans.back().first);
+    }
+    SCOPED_TRACE(b.value);
+    const auto rows = rowsOf(c, b.colour, column);
+    ASSERT_GE(rows.first, 0) << "the box";
+    EXPECT_EQ(rows.second - rows.first + 1, ch.cy + 4) << "the whole box";
+    for (const auto& other : spans)
+      EXPECT_TRUE(rows.second < other.first || rows.first > other.second) << "boxes apart";
+    spans.push_back(rows);
+    // Its text: pixels in the box of neither the box's colour nor the
+    // background.
+    int ink = 0;
+    for (int y = rows.first + 2; y < rows.second - 1; ++y)
+      for (int x = column + 2; x < yStrip.right; ++x)
+        if (const COLORREF v = c.At(x, y); v != b.colour && v != cfg->m_clrBackground) ++ink;
+    EXPECT_GT(ink, 10) << "the text in the box";
+    const int row = axis->GetData2Pixel(&gate, yStrip, axis->m_dDrawMin, b.value, yStrip.Height(), 0);
+    if (row < rows.first || row > rows.second) {
+      // Its tail reaches the strip's edge at the row (boxes at one row
+      // share the tip).
+      bool tail = false;
+      for (int y = row - 2; y <= row + 2; ++y)
+        for (int x = yStrip.left; x <= yStrip.left + 3; ++x) tail = tail || c.At(x, y) == b.colour;
+      EXPECT_TRUE(tail) << "the box points at its row " << row;
+    }
+  }
+  // Drawn alone again, the blue box stands where the strip's drawing put it.
+  kvctest::ChartCanvas again(kWidth, kHeight);
+  again.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), cfg->m_clrBackground);
+  axis->DrawLastVal(&again.dc, boxes[1].value, 2, gate.GetSysFont(), boxes[1].colour, 1, yStrip, &gate, 0);
+  EXPECT_EQ(rowsOf(again, boxes[1].colour, column), spans[1]);
 }
 
 // Which bar columns of the time strip carry a major tick (a label bar),
