@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -119,23 +120,32 @@ LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int to
   return found;
 }
 
-// Where the picture's left value axis shows the box of the last price:
-// the middle row of its red; -1 where not found.
-int LastPriceRow(const fs::path& picture, int top, int bottom) {
+// The rows of the boxes the picture's left value axis shows in the last
+// price's red between the rows top and bottom, from the top: the first and
+// last row of each. A box's row is red at its left edge, before its text.
+std::vector<std::pair<int, int>> LastValueBoxRows(const fs::path& picture, int top, int bottom) {
   const QImage image(QString::fromStdString(picture.string()));
-  if (image.isNull()) return -1;
-  int first = -1, last = -1;
+  std::vector<std::pair<int, int>> boxes;
+  bool inBox = false;
   for (int y = top; y < bottom && y < image.height(); ++y) {
     int red = 0;
-    for (int x = kLastPriceBoxLeft; x < kLastPriceBoxRight && x < image.width(); ++x) {
+    for (int x = kLastPriceBoxLeft; x < kLastPriceBoxLeft + 12 && x < image.width(); ++x) {
       const QRgb c = image.pixel(x, y);
       red += qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80 ? 1 : 0;
     }
-    if (red * 2 < kLastPriceBoxRight - kLastPriceBoxLeft) continue;
-    if (first < 0) first = y;
-    last = y;
+    const bool row = red >= 2;
+    if (row && !inBox) boxes.push_back({y, y});
+    if (row) boxes.back().second = y;
+    inBox = row;
   }
-  return first < 0 ? -1 : (first + last) / 2;
+  return boxes;
+}
+
+// Where the picture's left value axis shows the box of the last price:
+// the middle row of its red; -1 where not found.
+int LastPriceRow(const fs::path& picture, int top, int bottom) {
+  const std::vector<std::pair<int, int>> boxes = LastValueBoxRows(picture, top, bottom);
+  return boxes.empty() ? -1 : (boxes.front().first + boxes.back().second) / 2;
 }
 
 // A price the chart's scale shows, below the market, from the bars the
@@ -197,23 +207,102 @@ bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::fu
   });
 }
 
-// A limit order of the chart's pair at `price` placed from the new order
-// screen (which asks `opening` as it opens) and taken: the chart draws its
-// line.
-void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price, const char* opening = "RECV 2704 ") {
-  uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, price, &order, &confirm, opening));
+// The confirmation `confirm` of a limit order of the chart's pair at
+// `price`, from the new order screen `order`, given: the order (`request`
+// at the peer) is taken and the chart draws its line; the order screen is
+// closed.
+void OrderTheChartShows(FxSession& user, uintptr_t order, uintptr_t confirm, const std::string& price,
+                        const char* request) {
   const std::set<uintptr_t> before = user.Shown();
   const size_t logged = user.Log().size();
   ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  ASSERT_NE(user.server().WaitFor(request), "") << "the order itself";
   EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
   EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == price; }))
       << "the new order's line: " << OrderLinesAfter(user, logged);
   ASSERT_TRUE(user.Close(order, "new_order"));
 }
 
+// A limit order of the chart's pair at `price` placed from the new order
+// screen (which asks `opening` as it opens) and taken: the chart draws its
+// line.
+void PlaceAnOrderTheChartShows(FxSession& user, const std::string& price, const char* opening = "RECV 2704 ") {
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, price, &order, &confirm, opening));
+  ASSERT_NO_FATAL_FAILURE(OrderTheChartShows(user, order, confirm, price, "RECV 8061 "));
+}
+
+// A price of three decimals `pips` thousandths below `price`.
+std::string PipsBelow(const std::string& price, int pips) {
+  const long units = std::lround(std::strtod(price.c_str(), nullptr) * 1000) - pips;
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld.%03ld", units / 1000, units % 1000);
+  return text;
+}
+
+
 }  // namespace
+
+// An edition's amendment of an order: the request its amend screen asks
+// as it opens, that screen's confirm button, the check its confirmation
+// asks and that confirmation's amend button (client coordinates), and the
+// amendment itself.
+struct Amendment {
+  const char* inquiry;
+  POINT confirm;
+  const char* check;
+  POINT amend;
+  const char* request;
+};
+constexpr Amendment kPlainAmendment{"RECV 8461 ", {kAmendX, kAmendY}, "RECV 8165 ", {kAmendOrderX, kAmendOrderY},
+                                    "RECV 8065 "};
+constexpr Amendment kVmotcAmendment{"RECV 8816 ", {324, 522}, "RECV 8180 ", {324, 499}, "RECV 8080 "};
+
+// On the X screen, the chart screen `chart` drawing the line of the one
+// order, at `price`: the line is dragged where the last picture shows it,
+// up half the way to the last price's box (or 40 pixels down when it lies
+// at the last price). The chart asks the order and opens the amend screen
+// on the dragged price, still below the market, whose amendment is taken;
+// the line is then drawn at the order's new price, the one the book holds.
+void DragTheLineToAmendIt(FxSession& user, uintptr_t chart, const std::string& price, const Amendment& a,
+                          const std::string& step) {
+  const LineInPicture line = FindOrderLine(user.LastPicture(), kPlotLeft, kPlotRight, kPlotTop, kPlotBottom);
+  ASSERT_GE(line.row, 0) << "the order line in the picture";
+  ASSERT_GE(line.originX, 0);
+  const int lastRow = LastPriceRow(user.LastPicture(), kPlotTop, kPlotBottom);
+  ASSERT_GE(lastRow, 0) << "the last price's box in the picture";
+  const int move = line.row - lastRow >= 20 ? -(line.row - lastRow) / 2 : 40;
+  const uintptr_t main = reinterpret_cast<uintptr_t>(user.Frame());
+  const int x = (kPlotLeft + kPlotRight) / 2 - line.originX, y = line.row - line.originY;
+  ASSERT_TRUE(user.Click(chart, kChartLabelX, kChartLabelY));
+  ASSERT_TRUE(user.Settle());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Drag(main, x, y, main, x, y + move));
+  const uintptr_t amend = user.Opened(before, "注文訂正", a.inquiry, step + "_amend");
+  ASSERT_NE(amend, 0u) << "the dragged line opens the amend screen";
+  ASSERT_TRUE(user.Settle(amend));
+  user.Picture(step + "_amend");
+  const uintptr_t check = user.ClickOpens(amend, a.confirm.x, a.confirm.y, a.check, "注文訂正確認", step + "_amend_check");
+  ASSERT_NE(check, 0u) << "the amendment's check and its confirmation";
+  before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(check, a.amend.x, a.amend.y));
+  ASSERT_NE(user.server().WaitFor(a.request), "") << "the amendment itself";
+  EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", step + "_amend_done"), "注文の訂正を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_FALSE(booked.empty());
+  ASSERT_NE(booked[0].find(" WORKING "), std::string::npos) << booked[0];
+  EXPECT_EQ(booked[0].find(" " + price + " "), std::string::npos) << "the order moved: " << booked[0];
+  std::string now;
+  EXPECT_TRUE(user.WaitUntil([&] {
+    now = OrderLinesAfter(user, logged);
+    return now != "?" && now != price;
+  })) << "the line after the amendment: " << now;
+  EXPECT_NE(booked[0].find(" " + now + " WORKING "), std::string::npos) << now << " against the book: " << booked[0];
+  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_amended");
+}
 
 // The chart screen open on USD/JPY while a limit order of that pair is
 // placed from the new order screen: once the order is taken, the chart
@@ -226,8 +315,8 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("chart_orders_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start());
-  std::set<uintptr_t> before = user.Shown();
-  size_t logged = user.Log().size();
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "chart"));
   const uintptr_t chart = user.Opened(before, "チャート", "RECV 8603 ", "chart");
   ASSERT_NE(chart, 0u);
@@ -238,56 +327,13 @@ TEST_P(FxUserPath, TheChartsOrderLinesFollowTheOrdersPlaced) {
   // The order's price is one the chart's scale shows at any hour, among
   // its newest bars and below the market.
   ASSERT_TRUE(user.server().Seen("RECV " + std::to_string(kChartHistoryCode) + " ")) << "the chart's bars";
-  std::string last;
-  const std::string price = APriceOnTheChartsScale(user.server(), &last);
+  const std::string price = APriceOnTheChartsScale(user.server(), nullptr);
   ASSERT_FALSE(price.empty()) << "the chart's bars at the peer";
   ASSERT_NO_FATAL_FAILURE(PlaceAnOrderTheChartShows(user, price));
   ASSERT_TRUE(user.Settle());
   user.Picture("chart_with_order");
   if (display.xscreen) {
-    // The line dragged where the picture shows it, up half the way to the
-    // last price's box (or 40 pixels down when it lies at the last price):
-    // the chart asks the order and opens the amend screen on the dragged
-    // price, still below the market, whose amendment is taken; the line
-    // stays at the new price.
-    const LineInPicture line = FindOrderLine(user.LastPicture(), kPlotLeft, kPlotRight, kPlotTop, kPlotBottom);
-    ASSERT_GE(line.row, 0) << "the order line in the picture";
-    ASSERT_GE(line.originX, 0);
-    const int lastRow = LastPriceRow(user.LastPicture(), kPlotTop, kPlotBottom);
-    ASSERT_GE(lastRow, 0) << "the last price's box (" << last << ") in the picture";
-    const int move = line.row - lastRow >= 20 ? -(line.row - lastRow) / 2 : 40;
-    const uintptr_t main = reinterpret_cast<uintptr_t>(user.Frame());
-    const int x = (kPlotLeft + kPlotRight) / 2 - line.originX, y = line.row - line.originY;
-    ASSERT_TRUE(user.Click(chart, kChartLabelX, kChartLabelY));
-    ASSERT_TRUE(user.Settle());
-    before = user.Shown();
-    ASSERT_TRUE(user.Drag(main, x, y, main, x, y + move));
-    const uintptr_t amend = user.Opened(before, "注文訂正", "RECV 8461 ", "amend");
-    ASSERT_NE(amend, 0u) << "the dragged line opens the amend screen";
-    ASSERT_TRUE(user.Settle(amend));
-    user.Picture("amend");
-    const uintptr_t check = user.ClickOpens(amend, kAmendX, kAmendY, "RECV 8165 ", "注文訂正確認", "amend_check");
-    ASSERT_NE(check, 0u) << "the amendment's check and its confirmation";
-    before = user.Shown();
-    logged = user.Log().size();
-    ASSERT_TRUE(user.Click(check, kAmendOrderX, kAmendOrderY));
-    ASSERT_NE(user.server().WaitFor("RECV 8065 "), "") << "the amendment itself";
-    EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", "amend_done"), "注文の訂正を受け付けました。");
-    const std::vector<std::string> booked = BookedOrders(user.server());
-    ASSERT_FALSE(booked.empty());
-    ASSERT_NE(booked[0].find(" WORKING "), std::string::npos) << booked[0];
-    EXPECT_EQ(booked[0].find(" " + price + " "), std::string::npos) << "the order moved: " << booked[0];
-    // The line drawn after the amendment is at the order's new price, the
-    // one the book holds.
-    std::string now;
-    EXPECT_TRUE(user.WaitUntil([&] {
-      now = OrderLinesAfter(user, logged);
-      return now != "?" && now != price;
-    })) << "the line after the amendment: " << now;
-    EXPECT_NE(booked[0].find(" " + now + " WORKING "), std::string::npos) << now << " against the book: " << booked[0];
-    ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen ends";
-    ASSERT_TRUE(user.Settle());
-    user.Picture("chart_amended");
+    ASSERT_NO_FATAL_FAILURE(DragTheLineToAmendIt(user, chart, price, kPlainAmendment, "chart"));
   }
   ASSERT_TRUE(user.Close(chart, "chart"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
@@ -315,6 +361,59 @@ TEST_P(FxUserPath, TheOTCChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_TRUE(user.Settle());
   user.Picture("otc_chart_with_order");
   ASSERT_TRUE(user.Close(chart, "otc_chart"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC broker's chart follows a new order as the plain edition's
+// chart does. Its new order screen opens on the streaming tab; the limit
+// order placed on its single tab a pip below the last price is confirmed
+// and taken, and the chart draws its line with no reload of the pair. On
+// the X screen the value axis shows the last price's box and the order's,
+// at nearly one value, one above the other, each whole; the line dragged
+// opens the broker's amend screen, whose amendment moves the order and
+// its line.
+TEST_P(FxUserPath, TheVMOTCChartsOrderLinesFollowTheOrdersPlaced) {
+  // The new order screen's single tab and its price.
+  constexpr int kVmotcSingleTabX = 135, kVmotcTabsY = 114, kVmotcPriceX = 170, kVmotcPriceY = 220;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_chart_orders_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 0, "vmotc_chart"));
+  const uintptr_t chart = user.Opened(before, "チャート", nullptr, "vmotc_chart");
+  ASSERT_NE(chart, 0u);
+  EXPECT_TRUE(user.WaitUntil([&] { return OrderLinesAfter(user, logged) == ""; })) << "no order yet";
+  ASSERT_TRUE(user.Settle());
+  std::string last;
+  ASSERT_FALSE(APriceOnTheChartsScale(user.server(), &last).empty()) << "the chart's bars at the peer";
+  const std::string price = PipsBelow(last, 1);
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Settle(order));
+  ASSERT_TRUE(user.Click(order, kVmotcSingleTabX, kVmotcTabsY));
+  ASSERT_TRUE(user.Settle(order));
+  ASSERT_TRUE(user.Click(order, kVmotcPriceX, kVmotcPriceY));
+  ASSERT_TRUE(user.Type(order, price));
+  ASSERT_TRUE(user.Settle(order));
+  const POINT confirmAt = user.Middle(order, "btnOrder");
+  const uintptr_t confirm =
+      user.ClickOpens(order, confirmAt.x, confirmAt.y, "RECV 8171 ", "注文確認", "vmotc_order_confirmation");
+  ASSERT_NE(confirm, 0u);
+  ASSERT_NO_FATAL_FAILURE(OrderTheChartShows(user, order, confirm, price, "RECV 8071 "));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_chart_with_order");
+  if (display.xscreen) {
+    const std::vector<std::pair<int, int>> boxes = LastValueBoxRows(user.LastPicture(), kPlotTop, kPlotBottom);
+    ASSERT_EQ(boxes.size(), 2u) << "the last price's box and the order's, apart";
+    EXPECT_EQ(boxes[0].second - boxes[0].first, boxes[1].second - boxes[1].first) << "both whole";
+    EXPECT_GT(boxes[0].second - boxes[0].first, 10) << "a box's height";
+    ASSERT_NO_FATAL_FAILURE(DragTheLineToAmendIt(user, chart, price, kVmotcAmendment, "vmotc_chart"));
+  }
+  ASSERT_TRUE(user.Close(chart, "vmotc_chart"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
