@@ -1074,6 +1074,39 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
 }
 
 
+// OskavinPRO closed by its user (its window's close box) and started again
+// from the launcher, the trading screen never opened: each start logs in
+// with the client's session and logs on to the client, and its restored
+// chart takes its history and asks for the price; nothing the last run
+// left holds the next one back.
+TEST_F(AutoTradeRoadWithTheChart, ClosedAndStartedAgainFromTheLauncherTheChartComesBackWithItsData) {
+  for (size_t start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    if (start == 1) {
+      ASSERT_NE(StartFromLauncher(), 0u) << "the launcher";
+    } else {
+      // 自動売買 brings the open launcher forward.
+      ASSERT_TRUE(ChooseFromMenu(kMenuAuto, 0));
+      ASSERT_TRUE(Settle());
+      const uintptr_t launcher = ShownTitledWindow("自動売買");
+      ASSERT_NE(launcher, 0u) << "the launcher";
+      ASSERT_TRUE(Click(launcher, kLauncherX, kLauncherStartY));
+    }
+    const std::string login = MarketLine("GET /login.php");
+    EXPECT_NE(login.find("flag=1"), std::string::npos) << "the charting program logged in: " << login;
+    ASSERT_TRUE(WaitUntil([&] { return AppFrame() != nullptr; })) << "its main frame";
+    ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
+    ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
+    EXPECT_TRUE(WaitUntil([&] { return Occurrences(HomeLog(), "Send UM_LOGON to LirkZIZ\n") == start; })) << HomeLog();
+    ASSERT_TRUE(PostMessage(AppFrame(), WM_SYSCOMMAND, SC_CLOSE, 0));
+    const std::string logout = MarketLine("GET /login.php");
+    EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
+    ASSERT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
+    AwaitStartedPrograms();
+  }
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 // The client ended from outside (its session's end signal, as scripts/run
 // and a desktop's logout end it) tells the charting program it started, as
 // its quit command does: the program ends with it, logged out, and says in
