@@ -236,5 +236,8 @@ std::string CQLParserBase::moduleText() {
   out += makeInitFunc();
   out += makeCallFunc();
   out += makeSetFunc();
+  // Indicators and signals also run over consecutive bars in one call of
+  // their loop entry, which calls the call function on each bar.
+  if (m_nKind != 1) out += "Q2_SPAN_LOOP(" + functionPrefix() + ", " + stateTypeName() + ")\r\n\r\n";
   return out;
 }

@@ -79,6 +79,7 @@ TEST_F(Layout, WorkedIndicatorExample) {
       {1, "if(CURRENTBAR < 1) goto EXIT1;"}, {1, ""}, {1, "if (CURRENTBAR == 1)"}, {1, "{"}, {2, "v.x = 0;"},
       {2, ""}, {1, "}"}, {1, ""}, {1, "V(s_x) = v.x;"}, {1, ""}, {1, "EXIT1:"},
       {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""}, {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
+      {0, "Q2_SPAN_LOOP(lid_sample, Lid_sample)"}, {0, ""},
   });
   std::string text = p().moduleText();
   EXPECT_EQ(text, expected);
@@ -113,7 +114,7 @@ TEST_F(Layout, Variants) {
       {"function string result", 1, [](Layout& l) { l.p().setReturnType(3); },
        {"LFN_HEADER;\r\n    NumSeries s_ret;\r\n", "String lfn_m_call(LFN_PARAM_HDR(m) )", "ALLOC_LFN(m);",
         "ALLOC_NUM_SER(s_ret);", "LFN_ENTRY(m);", "LFN_EXIT(m);", "Exit:"},
-       {"EXIT1:", "q2_set_should_call_mode"}},
+       {"EXIT1:", "q2_set_should_call_mode", "Q2_SPAN_LOOP"}},
       {"function numbers", 1,
        [](Layout& l) {
          l.p().setReturnType(1);
