@@ -237,7 +237,7 @@ std::string CQLParserBase::moduleText() {
   out += makeCallFunc();
   out += makeSetFunc();
   // Indicators and signals also run over consecutive bars in one call of
-  // their loop entry, which calls the call function on each bar.
-  if (m_nKind != 1) out += "Q2_SPAN_LOOP(" + functionPrefix() + ", " + stateTypeName() + ")\r\n\r\n";
+  // their loop entry.
+  if (m_nKind != 1) out += m_strLoopFunc;
   return out;
 }

@@ -33,6 +33,8 @@ struct LoopCase {
   const char* expr;
   int limit = 10;                 // the look-back limit the run starts with
   std::vector<int> missing = {};  // bars whose prices are all missing
+  // What the module's C text holds: mostly a loop entry stepping the body.
+  const char* shows = "LID_LOOP_ENTRY(loop);";
 };
 
 class LoopEntryTest : public CompiledTest {
@@ -44,6 +46,22 @@ class LoopEntryTest : public CompiledTest {
   // engine's loop does, with a bar taken by a call of its own after each
   // stop; everything it reported, and where each span stopped and why.
   std::vector<std::string> Run(const LoopCase& c, const std::vector<Bar>& walk, Way way, int span) {
+    // Two functions, one of them read back as a series.
+    StoredFormula twice;
+    twice.id = "twice";
+    twice.cls = "lfn";
+    twice.expr = "param x: num;\r\ntwice = x * 2;\r\n";
+    twice.prototype = "twice=1, 1";
+    Store(twice);
+    StoredFormula highest;
+    highest.id = "highestof";
+    highest.cls = "lfn";
+    highest.expr =
+        "param price: num, len: num;\r\nvar k = 0, best = 0;\r\nbest = price;\r\nk = 1;\r\n"
+        "while k < len do\r\n  if price[k] > best then best = price[k]; end\r\n  k = k + 1;\r\nend\r\n"
+        "highestof = best;\r\n";
+    highest.prototype = "highestof=1, 1, 1";
+    Store(highest);
     StoredFormula f;
     f.id = "Loop";
     f.expr = c.expr;
@@ -59,6 +77,7 @@ class LoopEntryTest : public CompiledTest {
     env.SetWorkDir(Folder());
     env.AddModule("Loop", "lid", "");
     EXPECT_TRUE(env.Module().HasLoopEntry());
+    EXPECT_NE(env.GetSources().at(0).find(c.shows), std::string::npos) << env.GetSources().at(0);
     env.set_data(0, &data);
     env.Restart(c.limit);
     QN2::CompiledModule::SetLoopEntry(way == Way::kOverBars);
@@ -163,6 +182,26 @@ const LoopCase kCases[] = {
      "fast = close - close[2];\r\n"
      "#if (q2_bar_idx(env, 0) % 9 == 4 || q2_bar_idx(env, 0) == 199) q2_set_nextbar_flag(env);\r\n"
      "#q2_numtostr(env, q2_bar_idx(env, 0) * 1000 + v.fast, 6);\r\n"},
+    {"functions, one read back as a series, and plots",
+     "var aa = 0, bb = 0;\r\n"
+     "aa = twice(close) + highestof(high, 5) + twice(aa)[1] / 4;\r\n"
+     "bb = highestof(close, 3);\r\n"
+     "plot1(aa, \"Funcs\");\r\n"
+     "plot2(bb + plot1[1], \"Back\");\r\n"
+     "#q2_numtostr(env, q2_bar_idx(env, 0) * 1000 + v.aa + v.bb, 6);\r\n",
+     10,
+     {},
+     "IF_SHOULD_CALL("},
+    {"a body that returns on its own on some bars (the loop calls the call)",
+     "var fast = 0, n = 0;\r\n"
+     "n = n + 1;\r\n"
+     "#if (q2_bar_idx(env, 0) % 5 == 2) return;\r\n"
+     "fast = close + close[1] + n;\r\n"
+     "#if (q2_bar_idx(env, 0) % 11 == 3) q2_set_nextbar_flag(env);\r\n"
+     "#q2_numtostr(env, q2_bar_idx(env, 0) * 1000 + v.fast, 6);\r\n",
+     10,
+     {},
+     "Q2_SPAN_LOOP(lid_loop, Lid_loop)"},
     {"strings",
      "var text = \"\", n = 0;\r\n"
      "text = text + \"a\";\r\n"
