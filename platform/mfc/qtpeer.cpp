@@ -249,19 +249,41 @@ WidgetPeer::WidgetPeer(HWND h, QWidget* w) : hwnd(h), widget(w), client(w) {
 
 WidgetPeer::~WidgetPeer() = default;
 
-void WidgetPeer::PeerMove(const RECT& r) {
+void WidgetPeer::PeerMove(const RECT& r, bool moved) {
   if (!widget) return;
   applying = true;
-  // A top-level window's place is noted as its frame's (SyncGeometry), a
-  // window manager's frame around it included; placing the widget there
-  // would put its client where the frame was. A window that stays where
-  // it stands is only sized.
-  if (widget->isWindow() && widget->isVisible() && widget->pos() == QPoint(r.left, r.top))
-    widget->resize(r.right - r.left, r.bottom - r.top);
+  const QSize size(r.right - r.left, r.bottom - r.top);
+  if (widget->isWindow())
+    PlaceWindow(QPoint(r.left, r.top), size, moved);
   else
-    widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    widget->setGeometry(r.left, r.top, size.width(), size.height());
   applying = false;
-  invalid = QRegion(0, 0, r.right - r.left, r.bottom - r.top);
+  invalid = QRegion(0, 0, size.width(), size.height());
+}
+
+// A top-level window's place is its frame's, as SyncGeometry notes it (a
+// window manager's frame around it included): the frame goes to the
+// corner and the client lies inside it. Qt places the client inside the
+// frame it knows, and none before the window manager framed the window
+// (just shown, or hidden), so the window manager is asked as well to put
+// the frame there, as it does when it frames the window: the client alone
+// at the corner would have the frame's caption over what lies above it. A
+// window only sized keeps its client where it stands, which Qt's resize of
+// a window placed by its frame would give to the frame instead.
+void WidgetPeer::PlaceWindow(const QPoint& frame, const QSize& size, bool moved) {
+  QWindow* handle = widget->windowHandle();
+  const bool shown = widget->isVisible();
+  if (moved) {
+    widget->setGeometry(QRect(frame + (widget->geometry().topLeft() - widget->pos()), size));
+    if (!handle) return;
+    handle->setFramePosition(frame);
+    if (!shown) handle->resize(size);
+    return;
+  }
+  if (size == widget->size()) return;
+  if (handle && shown) handle->setGeometry(QRect(handle->geometry().topLeft(), size));
+  widget->resize(size);
+  if (handle && !shown) handle->resize(size);
 }
 
 void WidgetPeer::PeerShow(int command) {

@@ -33,7 +33,9 @@ class WidgetPeer : public platform::WindowPeer {
   WidgetPeer(HWND hwnd, QWidget* widget);
   ~WidgetPeer() override;
 
-  void PeerMove(const RECT& rect) override;
+  void PeerMove(const RECT& rect, bool moved) override;
+  // A top-level window's frame at `frame` (when `moved`) and its client at `size`.
+  void PlaceWindow(const QPoint& frame, const QSize& size, bool moved);
   void PeerShow(int command) override;
   void PeerEnable(bool enable) override;
   void PeerText(const std::string& text) override;

@@ -292,7 +292,7 @@ BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool
   }
   // What the peer reported needs no echo unless a handler changed it.
   bool differs = tellPeer || now.left != x || now.top != y || Width(now) != cx || Height(now) != cy;
-  if (w->peer && (moved || sized) && differs) w->peer->PeerMove(now);
+  if (w->peer && (moved || sized) && differs) w->peer->PeerMove(now, moved);
   if (!(wp.flags & SWP_NOZORDER) && w->parent) {
     if (std::shared_ptr<Window> p = TreeWindow(w->parent)) {
       {

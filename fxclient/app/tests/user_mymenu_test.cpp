@@ -216,7 +216,30 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
     if (display.xscreen) shown = user.Desktop().Describe(user.OnDesktopTitled("マイメニュー"));
     return shown;
   };
-  const qntest::XWindows::Window small = onScreen();
+  // The floating window's frame (the window manager's, none without one)
+  // stands right below the main window's, their left edges in line: its
+  // caption covers nothing of the main window, the order bar's 新規注文
+  // included.
+  const auto placesOf = [&](const qntest::XWindows::Window& bar) {
+    const qntest::XWindows::Window main = user.Desktop().Describe(user.MainOnDesktop());
+    return ::testing::Message() << "the floating window at " << bar.x << "," << bar.y << " framed by " << bar.frame[0]
+                                << "," << bar.frame[2] << "; the main window at " << main.x << "," << main.y << " "
+                                << main.width << "x" << main.height << " framed by " << main.frame[0] << ","
+                                << main.frame[2] << "," << main.frame[3];
+  };
+  const auto placedBelow = [&](const qntest::XWindows::Window& bar) {
+    const qntest::XWindows::Window main = user.Desktop().Describe(user.MainOnDesktop());
+    return bar.x - bar.frame[0] == main.x - main.frame[0] &&
+           bar.y - bar.frame[2] == main.y + main.height + main.frame[3];
+  };
+  qntest::XWindows::Window small;
+  if (display.xscreen) {
+    // Under a window manager the frame comes once it framed the window.
+    EXPECT_TRUE(user.WaitUntil([&] {
+      small = onScreen();
+      return (small.Framed() || !display.desktop) && placedBelow(small);
+    })) << placesOf(small);
+  }
   const POINT tenSmall = user.Middle(bar, "gp_10"), downSmall = user.Middle(bar, "btn_Dn");
   ASSERT_GE(tenSmall.x, 0) << "the floating window answers for its bar";
   ASSERT_TRUE(user.ClickControl(frame, "rdoFntB"));
@@ -232,6 +255,7 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
         << " (window " << small.id << ")";
     EXPECT_EQ(big.x, small.x) << "and kept its place";
     EXPECT_EQ(big.y, small.y);
+    EXPECT_TRUE(placedBelow(big)) << placesOf(big);
   }
   ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
   ASSERT_TRUE(user.Settle());
@@ -245,6 +269,7 @@ TEST_P(FxDesktopUserPath, MyMenuFloatingGrowsWithTheLargeFontAndComesBack) {
         << "the window came back to its size: " << again.width << " against " << small.width;
     EXPECT_EQ(again.x, small.x);
     EXPECT_EQ(again.y, small.y);
+    EXPECT_TRUE(placedBelow(again)) << placesOf(again);
   }
   ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
   ASSERT_TRUE(user.Settle());

@@ -270,7 +270,10 @@ inline bool ShowsWithoutActivation(int command) {
 class WindowPeer {
  public:
   virtual ~WindowPeer() = default;
-  virtual void PeerMove(const RECT& rect) = 0;
+  // `moved`: the rectangle's corner is another than before (else the
+  // window is only sized). A top-level window's corner is its frame's, a
+  // window manager's frame around it included.
+  virtual void PeerMove(const RECT& rect, bool moved) = 0;
   virtual void PeerShow(int command) = 0;
   virtual void PeerEnable(bool enable) = 0;
   virtual void PeerText(const std::string& text) = 0;
