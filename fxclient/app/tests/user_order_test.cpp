@@ -732,23 +732,38 @@ TEST_P(FxUserPath, TheVMOTCNewOrderTakesThePairsDecimalsAndStepsThePrice) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+namespace {
+
+// The VMOTC edition started and its new order screen opened by the bar's
+// button, on its tab at `tabX` once the pair's rate record came; 0 when a
+// step failed (reported).
+uintptr_t StartOnTheVMOTCOrderTab(FxSession& user, int tabX, const std::string& step) {
+  constexpr int kVmotcTabsY = 114;
+  user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  const std::set<uintptr_t> shown = user.Shown();
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY)) return 0;
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", step);
+  if (!order || !user.Received(2807, 0) || !user.Click(order, tabX, kVmotcTabsY) || !user.Settle()) {
+    ADD_FAILURE() << step << ": the order screen's tab did not open";
+    return 0;
+  }
+  return order;
+}
+
+}  // namespace
+
 // The VMOTC streaming tab's slippage is a plain edit: a slippage that is
 // no number of pips ("1.5x") is refused in a box when a rate is clicked,
 // and nothing reaches the server; the streaming tab is pictured before.
 TEST_P(FxUserPath, TheVMOTCStreamingOrderRefusesASlippageThatIsNoNumber) {
-  constexpr int kVmotcStreamTabX = 60, kVmotcTabsY = 114, kSlippageX = 137, kSlippageY = 289, kConfirmBoxX = 28,
+  constexpr int kVmotcStreamTabX = 60, kSlippageX = 137, kSlippageY = 289, kConfirmBoxX = 28,
                 kConfirmBoxY = 315, kBuyX = 318, kBuyY = 224;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_slippage_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
-  const std::set<uintptr_t> shown = user.Shown();
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_slippage_new_order");
+  const uintptr_t order = StartOnTheVMOTCOrderTab(user, kVmotcStreamTabX, "vmotc_slippage_new_order");
   ASSERT_NE(order, 0u);
-  ASSERT_TRUE(user.Received(2807, 0));
-  ASSERT_TRUE(user.Click(order, kVmotcStreamTabX, kVmotcTabsY));
-  ASSERT_TRUE(user.Settle());
   ASSERT_TRUE(TypeOver(user, order, kSlippageX, kSlippageY, "1.5x"));
   ASSERT_TRUE(user.Click(order, kConfirmBoxX, kConfirmBoxY));
   ASSERT_TRUE(user.Settle());
@@ -759,6 +774,54 @@ TEST_P(FxUserPath, TheVMOTCStreamingOrderRefusesASlippageThatIsNoNumber) {
   EXPECT_EQ(heardSince.find("RECV 808"), std::string::npos) << "an order was sent";
   EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_TRUE(user.Close(order, "vmotc_slippage_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC new order's IFD tab with OCO ticked, a buy at 150.000 closed by
+// a limit at 161.000 or a stop at 149.000: its confirmation shows the OCO
+// mark ticked, as the order is (on the X screen: the tick's dark strokes
+// in the mark's box); cancelled there, nothing is ordered.
+TEST_P(FxUserPath, TheVMOTCIFDOCOIsConfirmedWithItsOCOMarkTicked) {
+  // The IFD tab; on it the OCO box, the first leg's price, the closing
+  // limit and stop, and the confirm button.
+  constexpr int kVmotcIfdTabX = 176, kOcoX = 336, kOcoY = 164, kFirstPriceX = 130,
+                kFirstPriceY = 212, kClosingX = 330, kLimitY = 260, kStopY = 284, kIfdConfirmX = 338, kIfdConfirmY = 363;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_ifdoco_") + display.name, display.xscreen);
+  const uintptr_t order = StartOnTheVMOTCOrderTab(user, kVmotcIfdTabX, "vmotc_ifdoco_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Click(order, kOcoX, kOcoY));
+  ASSERT_TRUE(TypeOver(user, order, kFirstPriceX, kFirstPriceY, "150.000"));
+  ASSERT_TRUE(TypeOver(user, order, kClosingX, kLimitY, "161.000"));
+  ASSERT_TRUE(TypeOver(user, order, kClosingX, kStopY, "149.000"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_ifdoco_filled");
+  const uintptr_t confirm =
+      user.ClickOpens(order, kIfdConfirmX, kIfdConfirmY, "RECV 8183 ", "注文確認", "vmotc_ifdoco_confirm");
+  ASSERT_NE(confirm, 0u);
+  const POINT mark = user.Middle(confirm, "chkOCO");
+  ASSERT_GE(mark.x, 0) << "the confirmation's OCO mark";
+  if (display.xscreen) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文確認"));
+    ASSERT_TRUE(w.viewable) << "the confirmation on the X screen";
+    const QImage picture(QString::fromStdString(user.PictureFile("vmotc_ifdoco_mark").string()));
+    ASSERT_FALSE(picture.isNull());
+    // The mark's box lies at the left of its 120 wide control: the strokes
+    // of a tick are nearly black, the box's frame and an empty box are not.
+    int strokes = 0;
+    for (int x = mark.x - 60; x < mark.x - 40; ++x)
+      for (int y = mark.y - 10; y <= mark.y + 10; ++y)
+        strokes += qGray(picture.pixel(w.x + x, w.y + y)) < 90;
+    EXPECT_GE(strokes, 6) << "the OCO mark is not ticked";
+  }
+  const std::string heard = user.server().Transcript();
+  ASSERT_TRUE(user.ClickControl(confirm, "btnCancel"));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(confirm)); })) << "the confirmation closes";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_EQ(user.server().Transcript().find("RECV 8083 ", heard.size()), std::string::npos) << "an order was sent";
+  EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
+  ASSERT_TRUE(user.Close(order, "vmotc_ifdoco_new_order"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

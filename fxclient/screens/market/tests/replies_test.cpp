@@ -359,6 +359,58 @@ TEST_F(Replies, TheSingleConfirmationShowsTheOrdersPrices) {
   }
 }
 
+// A two-leg order whose closing leg is an OCO pair (OTC method "5", VMOTC's
+// IFD-OCO "13") is confirmed with the OCO mark shown and ticked, as the
+// order is; a plain IFD shows no mark.
+TEST_F(Replies, AClosingOCOPairIsConfirmedWithTheOCOMarkTicked) {
+  struct Case {
+    const char* name;
+    bool vmotc;
+    int code;
+    const char* method;
+    bool shown;
+  } cases[] = {
+      {"OTC IFD-OCO", false, 8162, "5", true},
+      {"VMOTC IFD-OCO", true, 8183, "13", true},
+      {"VMOTC IFD", true, 8181, "4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen("1");
+    answers_ = {NO};
+    std::vector<char> r = Pending(c.code, c.method, '0');
+    if (c.code == 8162) {
+      Put(r, 292, c.method), Put(r, 295, "2"), Put(r, 297, "USD/JPY"), Put(r, 317, "2"), Put(r, 320, "2");
+      Put(r, 322, "2"), Put(r, 324, "156.500"), Put(r, 344, "1"), Put(r, 376, "155.500");
+    }
+    bool seen = false, visible = false;
+    VARIANT_BOOL ticked = VARIANT_FALSE;
+    inspect_ = [&](platform::mfc::ModalLoop& loop) {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (!screen) return;
+      seen = true;
+      IUXControl* oco = nullptr;
+      GetControl(screen, "chkOCO", &oco);
+      if (oco) {
+        visible = oco->IsState(NST_VISIBLE) == S_OK;
+        IUXCtlCheck* check = nullptr;
+        oco->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+        if (check) check->get_Checked(&ticked), check->Release();
+        oco->Release();
+      }
+      screen->Release();
+    };
+    Reply(c.vmotc, c.code, 0, reinterpret_cast<intptr_t>(r.data()));
+    inspect_ = nullptr;
+    ASSERT_TRUE(seen) << "no confirmation";
+    EXPECT_EQ(visible, c.shown) << "the OCO mark";
+    if (c.shown) {
+      EXPECT_EQ(ticked, VARIANT_TRUE) << "the OCO mark ticked";
+    }
+    EXPECT_EQ(fake_.executions, 0) << "cancelled";
+  }
+}
+
 TEST_F(Replies, ConfirmationPictures) {
   struct Case {
     bool vmotc;
