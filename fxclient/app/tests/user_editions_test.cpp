@@ -208,6 +208,42 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The VMOTC broker's position summary with the book's one position: its
+// settle-all button, answered yes, settles every position, and the summary
+// asks its totals again once the server accepted it, so that the settled
+// line is no longer listed (pictured before and after).
+TEST_P(FxUserPath, TheVMOTCSummaryFollowsItsSettleAll) {
+  constexpr int kInquirySummaryRow = 3, kBoxYesX = 140;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_summary_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "0,1"));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, kInquirySummaryRow, "vmotc_summary"));
+  const uintptr_t summary = user.Opened(before, "建玉サマリー", "RECV 8803 ", "vmotc_summary");
+  ASSERT_NE(summary, 0u);
+  ASSERT_EQ(user.server().Ask("dump positions").size(), 1u);
+  ASSERT_TRUE(user.Received(8803, 0));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_summary_with_the_position");
+  before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(summary, "btnSettleAll"));
+  const uintptr_t question = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(question, 0u) << "the settle-all question";
+  ASSERT_TRUE(user.Settle(question));
+  user.Picture("vmotc_settle_all_question");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(question, kBoxYesX, kBoxOkY));
+  ASSERT_NE(user.server().WaitFor("RECV 8077 "), "") << "the settle-all order";
+  EXPECT_NE(user.server().WaitFor("RECV 8803 "), "") << "the summary asked again:\n" << user.server().Transcript();
+  EXPECT_EQ(user.AnswerBox(before, "全決済完了", "vmotc_settle_all_done"), "全決済を受け付けました。");
+  EXPECT_TRUE(user.server().Ask("dump positions").empty()) << "every position settled";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_summary_after_settle_all");
+  ASSERT_TRUE(user.Close(summary, "vmotc_summary"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // Each edition's order list: the amend screen of its first order closes by
 // its close button as a cancel (nothing amended, the list not asked again),
 // and a double click on the order's row opens its detail, which closes by

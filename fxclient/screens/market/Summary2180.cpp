@@ -16,6 +16,7 @@
 #include "scrmarket/MarketPositions.h"
 #include "scrorder/OrderExports.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
@@ -253,6 +254,15 @@ SCRMARKET_EXPORT int OnPostRcv8803_VMOTC(IUXControl* sender, intptr_t header, in
 
 SCRMARKET_EXPORT int OnClickSettleAll_VMOTC(IUXControl* sender) {
   return scrmarket::Guarded("OnClickSettleAll_VMOTC", [&] { return SettleAll(sender); });
+}
+
+// The VMOTC summary asks nothing after its own settlement screen: it
+// follows every order of the account accepted in the client instead (a
+// settlement of a line, the settle-all button, an order screen's order),
+// so that no settled line stays listed.
+SCRMARKET_EXPORT int OnOrdersChangedIn2180_VMOTC(IUXControl* sender, intptr_t notice) {
+  if (!sender || notice != ux::kSysNotifyOrders) return 0;
+  return scrmarket::Guarded("OnOrdersChangedIn2180_VMOTC", [&] { return SendTrFunc(sender, "O8803"); });
 }
 
 SCRMARKET_EXPORT int OnRcv8601In2150_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length) {

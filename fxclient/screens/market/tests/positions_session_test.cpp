@@ -141,6 +141,32 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
     ASSERT_EQ(Set("grid01")->GetData(row, GetParam().tickColumn, &data, &width), S_OK);
     data[0] = '1';
   }
+  // A field of a grid01 record emptied, as the user no longer sees it.
+  void Blank(LONG row, size_t at, size_t width) {
+    unsigned char* record = nullptr;
+    LONG length = 0;
+    ASSERT_EQ(Set("grid01")->GetRecord(row, &record, &length), S_OK);
+    std::memset(record + at, 0, width);
+  }
+  // Every open screen told of `notice`, as the order object tells them of
+  // an order of the account accepted (ux::kSysNotifyOrders).
+  static void Notify(LONG notice, LONG code) {
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    frames->SendSysNotify(notice, code, 0);
+    frames->Release();
+  }
+  // The requests that begin with `request` the peer has taken so far (its
+  // lines up to the dump that follows them).
+  int Asked(const std::string& request) {
+    int asked = 0;
+    EXPECT_TRUE(peer_->Command("dump orders"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump orders"; line = peer_->NextLine())
+      asked += line.rfind(request, 0) == 0;
+    return asked;
+  }
   std::map<std::string, Position> Positions() {
     std::map<std::string, Position> book;
     for (const std::string& line : Dump("positions")) {
@@ -313,20 +339,9 @@ TEST_P(BrokerPositions, AnOrderAcceptedElsewhereAsksTheShownPageAgainWithItsTick
   const std::string ticked = Field(2, 1, 20);
   // Row 0 as the user no longer sees it: its number gone.
   const std::string number = Field(0, 1, 20);
-  unsigned char* record = nullptr;
-  LONG length = 0;
-  ASSERT_EQ(Set("grid01")->GetRecord(0, &record, &length), S_OK);
-  std::memset(record + 1, 0, 20);
-  const auto notify = [](LONG notice, LONG code) {
-    IUXMngFrame* frames = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                               reinterpret_cast<void**>(&frames)),
-              S_OK);
-    frames->SendSysNotify(notice, code, 0);
-    frames->Release();
-  };
-  notify(101, 0);
-  notify(ux::kSysNotifyOrders, 8061);
+  Blank(0, 1, 20);
+  Notify(101, 0);
+  Notify(ux::kSysNotifyOrders, 8061);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && Field(0, 1, 20) == number && AllValued(); }, 20000))
       << "the page asked again";
   bool kept = false;
@@ -335,12 +350,7 @@ TEST_P(BrokerPositions, AnOrderAcceptedElsewhereAsksTheShownPageAgainWithItsTick
   EXPECT_TRUE(kept) << "the ticked position " << ticked << " stays ticked";
   // The list's requests: the one of its opening and the one of the order's
   // notice (the peer's lines up to the dump that follows them).
-  const std::string request = std::string("RECV ") + (GetParam().names ? "8802 " : "8604 ");
-  int asked = 0;
-  ASSERT_TRUE(peer_->Command("dump orders"));
-  for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump orders"; line = peer_->NextLine())
-    asked += line.rfind(request, 0) == 0;
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Asked(std::string("RECV ") + (GetParam().names ? "8802 " : "8604 ")), 2);
   Picture((std::string("positions2170_after_order_") + GetParam().name + ".png").c_str());
 }
 
@@ -570,6 +580,28 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   EXPECT_EQ(pages, (count + 49) / 50) << "one request a page";
   EXPECT_EQ(screens, 1);
   EXPECT_EQ(Positions().size(), book.size()) << "nothing settled by the summary itself";
+}
+
+// The VMOTC summary follows the account's orders: an order accepted
+// anywhere in the client (its settle-all, a settlement, a new order) asks
+// the summary again, and the rows show the server's totals once more; a
+// notice of another kind (the fonts resized) asks nothing. The OTC summary
+// asks again after its own settlement screen instead.
+TEST_P(BrokerSummary, TheVMOTCSummaryIsAskedAgainWhenAnOrderIsAccepted) {
+  if (!GetParam().names) GTEST_SKIP() << "the OTC summary asks again after its settlement screen";
+  OpenDialog(Form().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") > 0; }, 20000));
+  const std::string total = Field(0, 40, 20);
+  ASSERT_FALSE(total.empty()) << "the first row's buy total";
+  // The first row as the user no longer sees it: its buy total gone.
+  Blank(0, 40, 20);
+  Notify(101, 0);
+  Notify(ux::kSysNotifyOrders, 8077);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") > 0 && Field(0, 40, 20) == total; }, 20000))
+      << "the summary asked again";
+  // Its requests: the one of its opening and the one of the order's notice
+  // (the peer's lines up to the dump that follows them).
+  EXPECT_EQ(Asked("RECV 8803 "), 2);
 }
 
 // The settlement screen as each broker ships it: filled from the ticked
