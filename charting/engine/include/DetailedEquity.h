@@ -67,6 +67,25 @@ class DetailedEquityStore {
   QnDetailedEquity Record(std::size_t bar, int side) const;
 
  private:
+  struct Bar;
+
+ public:
+  // Bars `from` to `to` (exclusive, within the store) claimed at once for
+  // the caller to write each of them whole, in order, as WriteWholeBar
+  // writes one: a run's stretch of bars on which nothing filled.
+  class WholeBars {
+   public:
+    [[gnu::always_inline]] inline void Write(std::size_t bar, int32_t time, DoublePair opens02, DoublePair opens13,
+                                             WholeBarCode code) const;
+
+   private:
+    friend class DetailedEquityStore;
+    explicit WholeBars(Bar* bars) : bars_(bars) {}
+    Bar* bars_;
+  };
+  inline WholeBars ClaimWholeBars(std::size_t from, std::size_t to);
+
+ private:
   struct Sums {
     double closed;
     double longClosed;
@@ -111,6 +130,16 @@ class DetailedEquityStore {
     if (end > fresh_) ClearLeftOver(end);
     fresh_ = bar + 1;
   }
+  // A bar's record written whole.
+  [[gnu::always_inline]] static void WriteWhole(Bar& b, int32_t time, DoublePair opens02, DoublePair opens13,
+                                                WholeBarCode code) {
+    const DoublePair opens01 = {opens02[0], opens13[0]}, opens23 = {opens02[1], opens13[1]};
+    std::memcpy(b.open, &opens01, sizeof opens01);
+    std::memcpy(b.open + 2, &opens23, sizeof opens23);
+    b.time = time;
+    b.firstSums = code.firstSums;
+    b.stages = code.stages;
+  }
   // Clears the records from the first left over to `end` (exclusive).
   void ClearLeftOver(std::size_t end);
   // Enters the sums of the bar's written stages `others` again at the end
@@ -134,13 +163,21 @@ inline DetailedEquityStore::WholeBarCode DetailedEquityStore::EnterWholeBar(doub
 inline void DetailedEquityStore::WriteWholeBar(std::size_t bar, int32_t time, DoublePair opens02, DoublePair opens13,
                                                WholeBarCode code) {
   Claim(bar, true);
-  Bar& b = bars_[bar];
-  const DoublePair opens01 = {opens02[0], opens13[0]}, opens23 = {opens02[1], opens13[1]};
-  std::memcpy(b.open, &opens01, sizeof opens01);
-  std::memcpy(b.open + 2, &opens23, sizeof opens23);
-  b.time = time;
-  b.firstSums = code.firstSums;
-  b.stages = code.stages;
+  WriteWhole(bars_[bar], time, opens02, opens13, code);
+}
+
+inline DetailedEquityStore::WholeBars DetailedEquityStore::ClaimWholeBars(std::size_t from, std::size_t to) {
+  // What Claim(bar, true) of each bar in turn leaves.
+  if (to > fresh_) {
+    if (from > fresh_) ClearLeftOver(from);
+    fresh_ = to;
+  }
+  return WholeBars(bars_.data());
+}
+
+inline void DetailedEquityStore::WholeBars::Write(std::size_t bar, int32_t time, DoublePair opens02,
+                                                  DoublePair opens13, WholeBarCode code) const {
+  WriteWhole(bars_[bar], time, opens02, opens13, code);
 }
 
 inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,

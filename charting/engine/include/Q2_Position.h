@@ -197,6 +197,10 @@ class Q2_Position {
   // by wide loads of its fields just stored one by one, which wait until
   // those stores reach the cache.
   inline void WriteOneEntryTerms(PathTerms& t) const;
+  // The open profits MarkToMarketPath below takes at the points, without
+  // marking the position.
+  [[gnu::always_inline]] static inline void PathProfits(const PathTerms& terms, DoublePair first,
+                                                        DoublePair second, DoublePair& a, DoublePair& b);
   // MarkToMarketPath of such a position, through its terms.
   [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, int32_t bar, DoublePair first,
                                                       DoublePair second, DoublePair& a, DoublePair& b);
@@ -309,8 +313,8 @@ inline void Q2_Position::WriteOneEntryTerms(PathTerms& t) const {
   t.youngUntil = e.barIndex + kYoungBars;
 }
 
-inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, DoublePair first, DoublePair second,
-                                          DoublePair& a, DoublePair& b) {
+inline void Q2_Position::PathProfits(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,
+                                     DoublePair& b) {
   // The operations of the one entry's term and the side in MarkToMarketPath
   // below, on the sums it starts from.
   a = b = DoublePair{0, 0};
@@ -321,6 +325,11 @@ inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, Doubl
     a = sumsFirst * t.side;
     b = sumsSecond * t.side;
   }
+}
+
+inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, DoublePair first, DoublePair second,
+                                          DoublePair& a, DoublePair& b) {
+  PathProfits(t, first, second, a, b);
   TakePathProfits(a, b, bar < t.youngUntil);
 }
 

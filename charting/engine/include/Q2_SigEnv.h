@@ -237,6 +237,15 @@ class Q2_SigEnv : public Q2_IndEnv {
   RunBuffers ReleaseRunBuffers();
   void AdoptRunBuffers(RunBuffers buffers);
 
+  // Every strategy callback of a module takes this first: on a held bar of
+  // a span the steps of the bars the modules went through (position
+  // valuations, drawdown, results) are written now, up to the current
+  // bar's path, so that it reads what the bar-by-bar run would have.
+  [[gnu::always_inline]] void CatchUpHeldBars() {
+    if (heldSteps_.pathTo < currentBar_) [[unlikely]] CatchUpHeldBarsNow();
+  }
+  void CatchUpHeldBarsNow() noexcept;
+
   // State the fill engine works on (read by tests and the report).
   const std::vector<Q2_Order>& PendingOrders() const { return pending_; }
   const Q2_Position& CurrentPosition() const { return position_; }
@@ -273,9 +282,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // back-test and are defined in the one file that calls them, so that a
   // bar makes few calls.
   inline void RecordIntradayDrawdown();
-  // The same from the drawdown of the bar before, with whether the
-  // position holds contracts at hand.
-  inline void RecordIntradayDrawdown(double before, bool open);
+  // The same for bar `bar` from the drawdown of the bar before, with
+  // whether the position holds contracts at hand.
+  [[gnu::always_inline]] inline void RecordIntradayDrawdown(int bar, double before, bool open);
   // The modules' calls of the current bar, with the views taken.
   [[gnu::always_inline]] inline void RunModules(bool viewsOpen = false);
   // The calls alone, after the bar's lists are emptied and its drawdown
@@ -309,13 +318,52 @@ class Q2_SigEnv : public Q2_IndEnv {
   // way), or a bar whose modules asked for a restart or placed an order
   // or a built-in exit (its modules called, its close stage not done).
   enum class SpanEnd { kHeld, kMissingPrice, kRestart, kPlaced };
-  // The held bars from the next one on in one loop: each one's path, its
-  // modules' calls (their views held open by the bar loop) and its close,
-  // as the bar loop takes a held bar. `path` holds the last bar's path.
+  // The held bars from the next one on: their modules' calls (their views
+  // held open by the bar loop) in one loop, then each bar's own steps
+  // (its path, drawdown and close, as the bar loop takes a held bar) in
+  // another, which the position's fixed terms and the bars' prices make
+  // (see HeldSteps). `path` holds the last bar's path.
   QN_HOT SpanEnd RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]);
+  // The modules' calls of the held bars from the next one on to `end`
+  // (exclusive), whose prices are all there, and nothing else of the
+  // bars: on each bar the environment moves to it (AdvanceBar: the bar's
+  // number and its slot in the series rings) and every module is called
+  // (CallInSpan, the views open); a module's InvalidValueError ends its
+  // bar's calls, as on any bar. Stops after a bar whose modules asked
+  // for a restart (NeedsRestart) or placed an order or a built-in exit
+  // (`placed_`); the current bar is the last one called. The bars' own
+  // steps are left to WriteHeldSteps: what a module reads of them during
+  // its call is written first (CatchUpHeldBars).
+  [[gnu::always_inline]] inline SpanEnd CallModulesOverSpan(int end);
+  // The modules' calls of a held bar (the current one), their views open;
+  // `only` the one module (null: several).
+  [[gnu::always_inline]] inline void CallHeldBarModules(CompiledModule* only);
+  CompiledModule* OnlyModule() const { return modules_.size() == 1 ? modules_.front().get() : nullptr; }
   // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
-  [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
-  [[gnu::always_inline]] inline void CloseHeldBar();
+  [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, int bar, const double (&path)[4],
+                                                 int32_t time);
+  [[gnu::always_inline]] inline void CloseHeldBar(int bar);
+  // The held bars of a span whose modules were called and whose own steps
+  // are not all written yet. Each bar's steps depend only on its prices,
+  // the position's terms (`held`) and the steps of the bars before it, and
+  // no module reads them but through the strategy callbacks: those write
+  // what is due first. `pathTo`: the last bar whose path and drawdown are
+  // written (kNoSpan outside a span); `closeTo`: the last whose close is
+  // written (that one or the bar before it).
+  static constexpr int kNoSpan = 0x7fffffff;
+  struct HeldSteps {
+    const HeldBars* held = nullptr;
+    const RunBars* bars = nullptr;
+    int pathTo = kNoSpan;
+    int closeTo = 0;
+  };
+  HeldSteps heldSteps_;
+  // Writes the steps of the span's bars up to `last`, its close too when
+  // `closeLast`, as the bar loop takes them one by one.
+  [[gnu::always_inline]] inline void WriteHeldSteps(int last, bool closeLast) noexcept;
+  // The steps of bars `from` to `to` (exclusive), none of them taken yet,
+  // their closes up to `closeEnd` (exclusive).
+  QN_HOT void WriteHeldBarSteps(int from, int to, int closeEnd) noexcept;
   // A full run's stages of a bar before its modules run (the orders at
   // the open, then the bar's path) and after them (the orders at the
   // close, then the bar's results). A bar with nothing pending and no
@@ -490,6 +538,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Writes the results of a bar of the held stretch (below its limit): the
   // stretch's values and the bar's open equity.
   [[gnu::always_inline]] inline void WriteHeldBar(std::size_t bar);
+  // The same with the bar's open equity at hand.
+  [[gnu::always_inline]] inline void WriteHeldBar(std::size_t bar, double openEquity);
   bool holding_ = false;
   // An order or a built-in exit was placed since the held bars began
   // (BeginHeldBars clears it).

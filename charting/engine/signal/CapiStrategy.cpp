@@ -18,6 +18,17 @@ QN_HOT QN2::Q2_SigEnv* Sig(Q2_IndEnv* e) {
   return static_cast<QN2::Q2_SigEnv*>(e);
 }
 
+// The same for the queries of the current position and its drawdown,
+// which read what each bar's valuations leave: those of the held bars
+// behind the current one, and its own path's, are made first (see
+// Q2_SigEnv::CatchUpHeldBars). Orders, exits, properties and the figures
+// of closed trades do not change on held bars.
+QN2::Q2_SigEnv* SigUpToDate(Q2_IndEnv* e) {
+  QN2::Q2_SigEnv* env = Sig(e);
+  env->CatchUpHeldBars();
+  return env;
+}
+
 // Side of the percentage forms: 3, 4, 5 for types 0, 1, 2.
 int PercentSide(int type) { return type >= 0 && type <= 2 ? type + 3 : -1; }
 
@@ -71,28 +82,28 @@ void q2_setprofittargetpercentsx(Q2_IndEnv* e, Number amount) { Sig(e)->SetProfi
 void q2_setstoplosspercentlx(Q2_IndEnv* e, Number amount) { Sig(e)->SetStopLoss(4, amount); }
 void q2_setstoplosspercentsx(Q2_IndEnv* e, Number amount) { Sig(e)->SetStopLoss(5, amount); }
 
-int q2_barsfromentry(Q2_IndEnv* e, int n) { return Sig(e)->BarsFromEntry(n); }
-int q2_barsfromexit(Q2_IndEnv* e, int n) { return Sig(e)->BarsFromExit(n); }
-int q2_currentcontracts(Q2_IndEnv* e) { return Sig(e)->CurrentContracts(); }
-int q2_currententries(Q2_IndEnv* e) { return Sig(e)->CurrentEntries(); }
-int q2_entrydate(Q2_IndEnv* e, int n) { return Sig(e)->EntryDate(n); }
-int q2_entrytime(Q2_IndEnv* e, int n) { return Sig(e)->EntryTime(n); }
-Number q2_entryprice(Q2_IndEnv* e, int n) { return Sig(e)->EntryPrice(n); }
-int q2_exitdate(Q2_IndEnv* e, int n) { return Sig(e)->ExitDate(n); }
-int q2_exittime(Q2_IndEnv* e, int n) { return Sig(e)->ExitTime(n); }
-Number q2_exitprice(Q2_IndEnv* e, int n) { return Sig(e)->ExitPrice(n); }
-int q2_marketposition(Q2_IndEnv* e, int n) { return Sig(e)->MarketPosition(n); }
+int q2_barsfromentry(Q2_IndEnv* e, int n) { return SigUpToDate(e)->BarsFromEntry(n); }
+int q2_barsfromexit(Q2_IndEnv* e, int n) { return SigUpToDate(e)->BarsFromExit(n); }
+int q2_currentcontracts(Q2_IndEnv* e) { return SigUpToDate(e)->CurrentContracts(); }
+int q2_currententries(Q2_IndEnv* e) { return SigUpToDate(e)->CurrentEntries(); }
+int q2_entrydate(Q2_IndEnv* e, int n) { return SigUpToDate(e)->EntryDate(n); }
+int q2_entrytime(Q2_IndEnv* e, int n) { return SigUpToDate(e)->EntryTime(n); }
+Number q2_entryprice(Q2_IndEnv* e, int n) { return SigUpToDate(e)->EntryPrice(n); }
+int q2_exitdate(Q2_IndEnv* e, int n) { return SigUpToDate(e)->ExitDate(n); }
+int q2_exittime(Q2_IndEnv* e, int n) { return SigUpToDate(e)->ExitTime(n); }
+Number q2_exitprice(Q2_IndEnv* e, int n) { return SigUpToDate(e)->ExitPrice(n); }
+int q2_marketposition(Q2_IndEnv* e, int n) { return SigUpToDate(e)->MarketPosition(n); }
 int q2_mp(Q2_IndEnv* e, int n) { return q2_marketposition(e, n); }
-int q2_maxcontracts(Q2_IndEnv* e, int n) { return Sig(e)->MaxContracts(n); }
-int q2_maxentries(Q2_IndEnv* e, int n) { return Sig(e)->MaxEntries(n); }
-Number q2_maxpositionloss(Q2_IndEnv* e, int n) { return Sig(e)->MaxPositionLoss(n); }
-Number q2_maxpositionprofit(Q2_IndEnv* e, int n) { return Sig(e)->MaxPositionProfit(n); }
-Number q2_openpositionprofit(Q2_IndEnv* e) { return Sig(e)->OpenPositionProfit(); }
-Number q2_positionprofit(Q2_IndEnv* e, int n) { return Sig(e)->PositionProfit(n); }
+int q2_maxcontracts(Q2_IndEnv* e, int n) { return SigUpToDate(e)->MaxContracts(n); }
+int q2_maxentries(Q2_IndEnv* e, int n) { return SigUpToDate(e)->MaxEntries(n); }
+Number q2_maxpositionloss(Q2_IndEnv* e, int n) { return SigUpToDate(e)->MaxPositionLoss(n); }
+Number q2_maxpositionprofit(Q2_IndEnv* e, int n) { return SigUpToDate(e)->MaxPositionProfit(n); }
+Number q2_openpositionprofit(Q2_IndEnv* e) { return SigUpToDate(e)->OpenPositionProfit(); }
+Number q2_positionprofit(Q2_IndEnv* e, int n) { return SigUpToDate(e)->PositionProfit(n); }
 
 Number q2_avgbarslostrade(Q2_IndEnv* e) { return Sig(e)->AvgBarsLosTrade(); }
 Number q2_avgbarswintrade(Q2_IndEnv* e) { return Sig(e)->AvgBarsWinTrade(); }
-Number q2_avgentryprice(Q2_IndEnv* e) { return Sig(e)->AvgEntryPrice(); }
+Number q2_avgentryprice(Q2_IndEnv* e) { return SigUpToDate(e)->AvgEntryPrice(); }
 Number q2_grossloss(Q2_IndEnv* e) { return Sig(e)->GrossLoss(); }
 Number q2_grossprofit(Q2_IndEnv* e) { return Sig(e)->GrossProfit(); }
 Number q2_largestlostrade(Q2_IndEnv* e) { return Sig(e)->LargestLosTrade(); }
@@ -100,7 +111,7 @@ Number q2_largestwintrade(Q2_IndEnv* e) { return Sig(e)->LargestWinTrade(); }
 int q2_maxconseclosers(Q2_IndEnv* e) { return Sig(e)->MaxConsecLosers(); }
 int q2_maxconsecwinners(Q2_IndEnv* e) { return Sig(e)->MaxConsecWinners(); }
 int q2_maxcontractsheld(Q2_IndEnv* e) { return Sig(e)->GetMaxSharesHeld(0); }
-Number q2_maxintradaydd(Q2_IndEnv* e) { return Sig(e)->MaxIntradayDrawdown(); }
+Number q2_maxintradaydd(Q2_IndEnv* e) { return SigUpToDate(e)->MaxIntradayDrawdown(); }
 Number q2_netprofit(Q2_IndEnv* e) { return Sig(e)->NetProfit(); }
 int q2_numlostrades(Q2_IndEnv* e) { return Sig(e)->NumLosTrades(); }
 int q2_numwintrades(Q2_IndEnv* e) { return Sig(e)->NumWinTrades(); }
@@ -113,7 +124,7 @@ Number q2_percentprofit(Q2_IndEnv* e) { return Sig(e)->PercentProfit(); }
 // position queries report first); 0 when no open entry has the name.
 int q2_barindex_at(Q2_IndEnv* e, const char* entryName) {
   if (!entryName) return 0;
-  const QN2::Q2_SigEnv* env = Sig(e);
+  const QN2::Q2_SigEnv* env = SigUpToDate(e);
   for (const QN2::Q2_Order* entry : env->CurrentPosition().OpenEntries()) {
     if (entry->name != entryName) continue;
     const int back = env->GetCurrentBar() - entry->barIndex;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include <emmintrin.h>
+
 #include "CompiledModule.h"
 #include "CompiledModuleCalls.h"
 #include "OHLCData.h"
@@ -103,6 +105,13 @@ bool PathOf(double open, double high, double low, double close, double (&path)[4
   path[3] = close;
   return lowFirst[0] == 0;
 }
+
+// All bits set in the lanes where x <= y does not hold (also where either
+// is no number); in a register, so that masks of many bars add up with
+// one operation each.
+DoublePair NotAtMost(DoublePair x, DoublePair y) { return (DoublePair)_mm_cmpnle_pd((__m128d)x, (__m128d)y); }
+
+DoublePair Either(DoublePair x, DoublePair y) { return (DoublePair)_mm_or_pd((__m128d)x, (__m128d)y); }
 
 }  // namespace
 
@@ -287,13 +296,15 @@ void Q2_SigEnv::RecordBarResults() {
   held_.to = currentBar_;
 }
 
-void Q2_SigEnv::WriteHeldBar(std::size_t bar) {
+void Q2_SigEnv::WriteHeldBar(std::size_t bar) { WriteHeldBar(bar, closedNet_ + position_.positionProfit); }
+
+void Q2_SigEnv::WriteHeldBar(std::size_t bar, double openEquity) {
   // Without spans five stores of every bar: a stretch is mostly a few bars
   // long, and a fill of its values when it ends would be a loop whose end
   // the processor guesses wrong. With spans only the open equity, which
   // changes from bar to bar: the others go into one record as it ends.
   const HeldResults& h = held_;
-  h.openEquities[bar] = closedNet_ + position_.positionProfit;
+  h.openEquities[bar] = openEquity;
   if (h.spanned) return;
   h.avgEntryPrices[bar] = h.avgEntryPrice;
   h.closedEquities[bar] = h.closedEquity;
@@ -335,13 +346,13 @@ void Q2_SigEnv::RecordIntradayDrawdown() {
   } else if (i == drawdownBar_) {
     before = drawdownBefore_;
   }
-  RecordIntradayDrawdown(before, position_.direction != 0 && position_.CurrentContracts() != 0);
+  RecordIntradayDrawdown(i, before, position_.direction != 0 && position_.CurrentContracts() != 0);
 }
 
-void Q2_SigEnv::RecordIntradayDrawdown(double before, bool open) {
+void Q2_SigEnv::RecordIntradayDrawdown(int bar, double before, bool open) {
   drawdownBefore_ = before;
   drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
-  drawdownBar_ = currentBar_;
+  drawdownBar_ = bar;
 }
 
 void Q2_SigEnv::RunModules(bool viewsOpen) {
@@ -401,19 +412,18 @@ inline int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) 
   return static_cast<int>(end);
 }
 
-void Q2_SigEnv::HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time) {
+void Q2_SigEnv::HeldBarPath(const HeldBars& held, int bar, const double (&path)[4], int32_t time) {
   // IdleBarPath with the position's terms and the bar's equity code at hand.
   DoublePair a, b;
-  position_.MarkToMarketPath(held.terms, currentBar_, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a,
-                             b);
-  results_.detailed->WriteWholeBar(static_cast<std::size_t>(currentBar_), time, a, b, held.code);
+  position_.MarkToMarketPath(held.terms, bar, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
+  results_.detailed->WriteWholeBar(static_cast<std::size_t>(bar), time, a, b, held.code);
 }
 
-void Q2_SigEnv::CloseHeldBar() {
+void Q2_SigEnv::CloseHeldBar(int bar) {
   // RecordBarResults of the next bar of the stretch (held bars end below
   // the stretch's limit).
-  WriteHeldBar(static_cast<std::size_t>(currentBar_));
-  held_.to = currentBar_;
+  WriteHeldBar(static_cast<std::size_t>(bar));
+  held_.to = bar;
 }
 
 namespace {
@@ -459,42 +469,203 @@ class OpenModuleViews {
 
 }  // namespace
 
+namespace {
+
+// The first bar from `from` to `to` (exclusive) missing its open or its
+// close (NO_VALUE or no number), or `to`.
+int PricedBarsEnd(const double* opens, const double* closes, int from, int to) {
+  for (int bar = from; bar < to; ++bar) {
+    if (!(opens[bar] > NO_VALUE && closes[bar] > NO_VALUE)) return bar;
+  }
+  return to;
+}
+
+}  // namespace
+
+void Q2_SigEnv::CallHeldBarModules(CompiledModule* only) {
+  try {
+    if (only) {
+      only->CallInSpan();
+    } else {
+      CallModules(true);
+    }
+  } catch (const InvalidValueError&) {
+    // the value does not exist on this bar: the bar keeps what was written
+  }
+}
+
+Q2_SigEnv::SpanEnd Q2_SigEnv::CallModulesOverSpan(int end) {
+  CompiledModule* const only = OnlyModule();
+  while (currentBar_ + 1 < end) {
+    AdvanceBar();
+    CallHeldBarModules(only);
+    if (NeedsRestart()) return SpanEnd::kRestart;
+    if (placed_) return SpanEnd::kPlaced;
+  }
+  return SpanEnd::kHeld;
+}
+
+void Q2_SigEnv::WriteHeldSteps(int last, bool closeLast) noexcept {
+  HeldSteps& steps = heldSteps_;
+  int from = steps.closeTo + 1;
+  if (from > last) return;  // none since the span began
+  // A bar whose path a callback's read took already: its close alone.
+  const int closeEnd = closeLast ? last + 1 : last;
+  if (steps.pathTo == from) {
+    if (from < closeEnd) CloseHeldBar(from);
+    ++from;
+  }
+  if (from <= last) WriteHeldBarSteps(from, last + 1, closeEnd);
+  // The path's last point is the bar's close.
+  pathEndBar_ = last;
+  pathEndPrice_ = steps.bars->closes[last];
+  pathEndSerial_ = serial_;
+  steps.pathTo = last;
+  steps.closeTo = closeEnd - 1;
+}
+
+void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
+  // Each bar's valuations and records as HeldBarPath, RecordIntradayDrawdown
+  // and CloseHeldBar make them, bar after bar. The open profits at a bar's
+  // points follow from its prices and the position's terms alone, and so
+  // do the records made of them; the position's extremes (and with them
+  // the drawdown) move only where a point passes one by more than the
+  // tolerance, mostly on none of a stretch's bars. So the bars of a
+  // stretch are valued and written in one loop without a chain from bar
+  // to bar, which also asks whether any point passes the extremes the
+  // stretch began with: if none does, the extremes stay and each bar's
+  // drawdown is the first one's; else the stretch's bars take the
+  // extremes and drawdowns again one by one, as the bar loop does.
+  const HeldBars& held = *heldSteps_.held;
+  const RunBars& bars = *heldSteps_.bars;
+  const Q2_Position::PathTerms& terms = held.terms;
+  const DetailedEquityStore::WholeBars records =
+      results_.detailed->ClaimWholeBars(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  const DetailedEquityStore::WholeBarCode code = held.code;
+  const double closed = closedNet_;
+  // The first bars of a position pass its extremes often (see
+  // TakePathProfits): they go one by one.
+  const int young = std::min(to, terms.youngUntil);
+  for (int bar = from; bar < young; ++bar) {
+    double points[4];
+    PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], points);
+    DoublePair a, b;
+    position_.MarkToMarketPath(terms, bar, DoublePair{points[0], points[2]}, DoublePair{points[1], points[3]}, a, b);
+    records.Write(static_cast<std::size_t>(bar), bars.times[bar], a, b, code);
+    RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
+    if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + b[1]);
+  }
+  const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
+  // Where a stretch's extremes move, its bars are valued a second time.
+  constexpr int kStretch = 64;
+  for (int begin = std::max(from, young); begin < to; begin += kStretch) {
+    const int end = std::min(to, begin + kStretch);
+    const double highest = position_.maxPositionProfit, lowest = position_.maxPositionLoss;
+    const DoublePair highests = {highest, highest}, lowests = {lowest, lowest};
+    // As TakePathProfits asks it, point by point (a point that is no
+    // number fails the test: its stretch goes one by one).
+    DoublePair passing = {0, 0};
+    DoublePair closes = {0, 0};
+    for (int bar = begin; bar < end; ++bar) {
+      double points[4];
+      PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], points);
+      DoublePair a, b;
+      Q2_Position::PathProfits(terms, DoublePair{points[0], points[2]}, DoublePair{points[1], points[3]}, a, b);
+      passing = Either(passing, Either(Either(NotAtMost(a - highests, tolerance), NotAtMost(b - highests, tolerance)),
+                                       Either(NotAtMost(lowests - a, tolerance), NotAtMost(lowests - b, tolerance))));
+      records.Write(static_cast<std::size_t>(bar), bars.times[bar], a, b, code);
+      if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + b[1]);
+      closes = b;
+    }
+    if (_mm_movemask_pd((__m128d)passing) == 0) {
+      position_.positionProfit = closes[1];
+      const double before = drawdown_;
+      const double drawdown = held.drawdownOpen ? std::min(before, lowest) : 0.0;
+      drawdownBefore_ = end - begin > 1 ? drawdown : before;
+      drawdown_ = drawdown;
+      drawdownBar_ = end - 1;
+      continue;
+    }
+    for (int bar = begin; bar < end; ++bar) {
+      double points[4];
+      PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], points);
+      DoublePair a, b;
+      position_.MarkToMarketPath(terms, bar, DoublePair{points[0], points[2]}, DoublePair{points[1], points[3]}, a,
+                                 b);
+      RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
+    }
+  }
+  if (closeEnd > from) held_.to = closeEnd - 1;
+}
+
+void Q2_SigEnv::CatchUpHeldBarsNow() noexcept { WriteHeldSteps(currentBar_, false); }
+
 Q2_SigEnv::SpanEnd Q2_SigEnv::RunHeldSpan(const HeldBars& held, const RunBars& bars, double (&path)[4]) {
   // The modules and their titles stay as they are over the span; with one
   // module its title is put in place once.
-  const std::size_t count = modules_.size();
-  const std::unique_ptr<CompiledModule>* const modules = modules_.data();
-  const bool one = count == 1;
-  if (one && namedModule_ != 0) {
+  if (modules_.size() == 1 && namedModule_ != 0) {
     signalName_ = moduleTitles_.empty() ? RecordName() : moduleTitles_.front();
     namedModule_ = 0;
   }
-  while (currentBar_ + 1 < held.end) {
-    // The steps of a held bar in the bar loop, in the same order.
+  // The first bars of a position pass its extremes often (see
+  // TakePathProfits), and where trades are many a span mostly ends within
+  // them: each one's steps go before its modules' calls, as the bar loop
+  // takes a held bar, and run beside the modules' code.
+  const int young = std::min(held.end, held.terms.youngUntil);
+  CompiledModule* const only = OnlyModule();
+  while (currentBar_ + 1 < young) {
     const int bar = currentBar_ + 1;
     const double open = bars.opens[bar], close = bars.closes[bar];
     if (!(open > NO_VALUE && close > NO_VALUE)) return SpanEnd::kMissingPrice;
     AdvanceBar();
     PathOf(open, bars.highs[bar], bars.lows[bar], close, path);
-    HeldBarPath(held, path, bars.times[bar]);
+    HeldBarPath(held, bar, path, bars.times[bar]);
     pathEndBar_ = bar;
     pathEndPrice_ = path[3];
     pathEndSerial_ = serial_;
-    RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
-    try {
-      if (one) {
-        modules[0]->CallInSpan();
-      } else {
-        CallModules(true);
-      }
-    } catch (const InvalidValueError&) {
-      // the value does not exist on this bar: the bar keeps what was written
-    }
+    RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
+    CallHeldBarModules(only);
     if (NeedsRestart()) return SpanEnd::kRestart;
     if (placed_) return SpanEnd::kPlaced;
-    CloseHeldBar();
+    CloseHeldBar(bar);
   }
-  return SpanEnd::kHeld;
+  // The bar before the rest of the span is written whole.
+  heldSteps_ = {&held, &bars, currentBar_, currentBar_};
+  SpanEnd end = SpanEnd::kHeld;
+  try {
+    // The modules' calls over stretches of bars whose prices are there,
+    // each stretch twice as long as the one before, up to a limit: a span
+    // mostly ends within a few bars where trades are many, and the prices
+    // are looked at ahead of the calls no further than that.
+    int stretch = 2;
+    while (currentBar_ + 1 < held.end) {
+      const int from = currentBar_ + 1, to = std::min(held.end, from + stretch);
+      const int priced = PricedBarsEnd(bars.opens, bars.closes, from, to);
+      if (priced > from) {
+        end = CallModulesOverSpan(priced);
+        if (end != SpanEnd::kHeld) break;
+      }
+      if (priced < to) {
+        end = SpanEnd::kMissingPrice;
+        break;
+      }
+      stretch = std::min(2 * stretch, 4096);
+    }
+  } catch (...) {
+    // As the bar loop leaves a bar whose call threw: its path taken.
+    WriteHeldSteps(currentBar_, false);
+    heldSteps_.pathTo = kNoSpan;
+    throw;
+  }
+  // A bar whose modules placed something or asked for a restart keeps its
+  // close for the bar loop, which takes the bar on with its path.
+  WriteHeldSteps(currentBar_, end == SpanEnd::kHeld || end == SpanEnd::kMissingPrice);
+  heldSteps_.pathTo = kNoSpan;
+  if (end == SpanEnd::kPlaced) {
+    const int bar = currentBar_;
+    PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], path);
+  }
+  return end;
 }
 
 bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
@@ -586,7 +757,7 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     const bool heldBar = bar < held.end && open > NO_VALUE && close > NO_VALUE;
     if (heldBar) {
       PathOf(open, highs[bar], lows[bar], close, path);
-      HeldBarPath(held, path, times[bar]);
+      HeldBarPath(held, bar, path, times[bar]);
       // As IdleBarPath leaves them, for a bar that goes on the long way.
       idle = true;
       pathEndBar_ = bar;
@@ -609,7 +780,7 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
       if (heldBar) {
         // The lists RunModules empties are empty; the bar is the next one
         // after the drawdown's bar.
-        RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
+        RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
         CallModules(openViews.IsOpen());
       } else {
         RunModules(openViews.IsOpen());
@@ -629,7 +800,7 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     }
     // One test of both (a held bar mostly closes as one).
     if (heldBar & !placed_) {
-      CloseHeldBar();
+      CloseHeldBar(bar);
       continue;
     }
     // Any held bar whose modules placed an order or a built-in exit goes on

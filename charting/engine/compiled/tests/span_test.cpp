@@ -3,6 +3,7 @@
 // span and the engine's steps of each bar run in one loop. Every strategy
 // below must leave the very results of the run that takes the bars one by
 // one through the bar loop, whatever ends a span or keeps a bar out of one.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ StoredFormula CSignal(const std::string& id, const std::string& lines) {
 }
 
 // A reversal every 40 bars: long on odd multiples, short (two contracts)
-// on even ones, at the next bar's open.
+// on even ones, at the next bar's open. Its positions' first bars and the
+// later ones are held in different ways.
 const char* const kReversals =
     "#if (bar % 40 == 0 && (bar / 40) % 2) q2_order(env, Q2_BUYLONG, \"L\", 0, Q2_SHARES_DEFAULT, 0, "
     "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
@@ -71,6 +73,7 @@ class HeldSpanTest : public CompiledTest {
     int barsToSkip = 10;
     bool pyramiding = false;
     std::vector<int> missing = {};  // bars whose open and close are missing
+    std::vector<int> unknownExtremes = {};  // bars whose high (even) or low (odd) is no number
   };
 
   // How a run takes its bars.
@@ -85,6 +88,10 @@ class HeldSpanTest : public CompiledTest {
     for (int bar : c.missing) {
       Bar& b = bars[static_cast<std::size_t>(bar)];
       b.open = b.close = NO_VALUE;
+    }
+    for (int bar : c.unknownExtremes) {
+      Bar& b = bars[static_cast<std::size_t>(bar)];
+      (bar % 2 ? b.low : b.high) = std::numeric_limits<double>::quiet_NaN();
     }
     const auto off = TurnOff(way != Way::kSpans, QN2::Q2_SigEnv::SetHeldBarSpans);
     const auto written = TurnOff(perBar, QN2::Q2_SigEnv::SetResultSpans);
@@ -173,6 +180,39 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
       {"a longer look-back asked on a bar that fills",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 681) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"missing prices within a span", {CSignal("Held", kReversals)}, 10, false, {95, 96, 130, 171, 172, 173, 600}},
+      {"a longer look-back asked on one of a position's first bars",
+       {CSignal("Held", std::string(kReversals) + "#if (bar == 685) v.seen = q2_close(env, 0, 60);\r\n")}},
+      // The figures read on some bars only: the held bars before each read
+      // are valued when it is made, those after it at the span's end.
+      {"the position's figures read on some bars of long positions",
+       {CSignal("Reads",
+                "#if (bar % 200 == 0) q2_order(env, (bar / 200) % 2 ? Q2_BUYLONG : Q2_SELLSHORT, \"R\", 0, "
+                "Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                "#if (bar % 7 == 3) {\r\n"
+                "#  double figures = q2_openpositionprofit(env) + 2 * q2_maxpositionprofit(env, 0) + "
+                "3 * q2_maxpositionloss(env, 0) + 5 * q2_maxintradaydd(env) + 7 * q2_positionprofit(env, 0);\r\n"
+                "#  if (q2_marketposition(env, 0) != 0 && q2_barsfromentry(env, 0) > 30 && "
+                "q2_currentcontracts(env) > 0 && figures < -40) q2_order(env, q2_marketposition(env, 0) > 0 ? "
+                "Q2_EXITLONG : Q2_EXITSHORT, \"X\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                "#}\r\n")}},
+      {"a second signal reading the first one's position on some bars",
+       {CSignal("Long", "#if (bar % 150 == 20) q2_order(env, Q2_BUYLONG, \"B\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, 0, "
+                        "0);\r\n"),
+        CSignal("Watch", "#if (bar % 11 == 5 && q2_marketposition(env, 0) > 0 && (q2_maxintradaydd(env) < -12 || "
+                         "q2_openpositionprofit(env) > 15)) q2_order(env, Q2_EXITLONG, \"W\", 0, 1, 0, "
+                         "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}},
+      {"limit orders placed on some bars only, filling or left to lapse",
+       {CSignal("Limits", std::string(kReversals) +
+                              "#if (bar % 19 == 7) q2_order(env, Q2_EXITLONG, \"T\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, "
+                              "q2_close(env, 0, 0) + 0.4, Q2_STOPLIMIT_HIGHER);\r\n"
+                              "#if (bar % 23 == 11) q2_order(env, Q2_EXITSHORT, \"U\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, "
+                              "q2_close(env, 0, 0) - 5, Q2_STOPLIMIT_LOWER);\r\n")}},
+      {"highs and lows that are no number within spans",
+       {CSignal("Held", std::string(kReversals) + "#if (bar % 9 == 0) v.seen = q2_openpositionprofit(env);\r\n")},
+       10,
+       false,
+       {},
+       {30, 31, 100, 257, 258, 259, 260, 612, 1301}},
   };
 }
 

@@ -1,8 +1,9 @@
 // The compact detailed equity against three lists of full records written
 // the plain way: every record of every side the same to the bit, over
-// random runs of writes (stages written again, whole bars at once, closed
-// profits that change within a bar, many times within one bar, flat and
-// both directions), also runs one after another over the same store.
+// random runs of writes (stages written again, whole bars at once, also
+// stretches of them claimed together, closed profits that change within a
+// bar, many times within one bar, flat and both directions), also runs one
+// after another over the same store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,27 @@ TEST(DetailedEquityStore, RecordsOfEverySideAreThoseWrittenThePlainWay) {
       for (int bar = 0; bar < bars; ++bar) {
         if (chance(random) < 0.1) continue;  // a bar nothing was written for
         const int32_t time = 1262304000 + 60 * bar;
+        if (!c.backStages && chance(random) < 0.1) {
+          // A stretch of whole bars claimed at once, as a back-test writes
+          // the bars its modules went through without a fill.
+          const int last = std::min(bars - 1, bar + static_cast<int>(random() % 20u));
+          const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
+          const DetailedEquityStore::WholeBarCode code = store.EnterWholeBar(closed, longClosed, direction);
+          const DetailedEquityStore::WholeBars records =
+              store.ClaimWholeBars(static_cast<std::size_t>(bar), static_cast<std::size_t>(last) + 1);
+          for (; bar <= last; ++bar) {
+            double opens[4];
+            for (double& open : opens) open = direction == 0 ? 0.0 : money(random);
+            const int32_t at = 1262304000 + 60 * bar;
+            records.Write(static_cast<std::size_t>(bar), at, QN2::DoublePair{opens[0], opens[2]},
+                          QN2::DoublePair{opens[1], opens[3]}, code);
+            for (int stage = 0; stage < 4; ++stage) {
+              plain.Write(static_cast<std::size_t>(bar), at, stage, closed, longClosed, direction, opens[stage]);
+            }
+          }
+          bar = last;
+          continue;
+        }
         if (!c.backStages && chance(random) < 0.3) {
           // A whole path written at once, maybe over stages written before.
           const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
