@@ -14,6 +14,7 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
+#include "platform/win_qt.h"
 #include "qtpeer.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -264,6 +265,11 @@ INT_PTR CDialog::DoModal() {
     if (widget->isVisible()) widget->hide();
     widget->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::WindowModal);
   }
+  // Its caption offers close alone where its style has no minimise or
+  // maximise box, under a window manager as well.
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && (GetStyle() & WS_CAPTION) == WS_CAPTION &&
+                                     !(GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+    platform::AskFrameWithoutMinMax(widget);
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};

@@ -991,20 +991,11 @@ bool BareToolCaption(DWORD style, DWORD ex) {
          !(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 constexpr char kToolbarFrame[] = "qn_toolbar_frame";
-// Qt's xcb window takes its window type from this property of the window,
-// read whenever the window's flags are applied; 8 is the toolbar type.
-constexpr char kXcbWindowType[] = "_q_xcb_wm_window_type";
-constexpr int kXcbToolbarType = 0x8;
 
-// On the native window's creation, before it is mapped: the toolbar type
-// asked for, and the flags applied again so that Qt writes it.
+// On the native window's creation, before it is mapped: the toolbar's
+// frame asked for.
 void TakeToolbarType(QWidget* w) {
-  QWindow* window = w->windowHandle();
-  if (!window || !w->property(kToolbarFrame).toBool() || window->property(kXcbWindowType).isValid()) return;
-  window->setProperty(kXcbWindowType, kXcbToolbarType);
-  const Qt::WindowFlags flags = window->flags();
-  window->setFlags(flags ^ Qt::WindowTitleHint);
-  window->setFlags(flags);
+  if (w->windowHandle() && w->property(kToolbarFrame).toBool()) platform::AskFrameWithoutMinMax(w);
 }
 
 }  // namespace

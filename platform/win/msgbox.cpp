@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdio>
@@ -23,9 +24,15 @@
 
 #include "internal.h"
 #include "platform/sjis.h"
+#include "platform/win_qt.h"
 #include "platform/window.h"
 
 namespace {
+
+// Qt's xcb window takes its window type from this property of the window,
+// read whenever the window's flags are applied; 8 is the toolbar type.
+constexpr char kXcbWindowType[] = "_q_xcb_wm_window_type";
+constexpr int kXcbToolbarType = 0x8;
 
 std::mutex g_hookMutex;
 platform::MessageBoxHook g_hook;
@@ -169,6 +176,7 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
   // the desktop's window manager gives it minimise and maximise as well.
   box->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  platform::AskFrameWithoutMinMax(box);
   // Qt names a window without a title after the program; a box asked for
   // with an empty caption shows an empty one, as the desktop shows it.
   const QString title = platform::FromSjis(caption);
@@ -236,5 +244,17 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 }
 
 void SetWindowWidgetFinder(WindowWidgetFinder finder) { g_finder.store(finder); }
+
+void AskFrameWithoutMinMax(QWidget* widget) {
+  if (!widget || !widget->isWindow()) return;
+  widget->winId();
+  QWindow* window = widget->windowHandle();
+  if (!window || window->property(kXcbWindowType).isValid()) return;
+  window->setProperty(kXcbWindowType, kXcbToolbarType);
+  // The flags applied again, so that Qt writes the type.
+  const Qt::WindowFlags flags = window->flags();
+  window->setFlags(flags ^ Qt::WindowTitleHint);
+  window->setFlags(flags);
+}
 
 }  // namespace platform

@@ -948,6 +948,18 @@ TEST_P(FxDesktopUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
     ASSERT_NE(dialog, 0u) << step << ": the settings dialog opens";
     EXPECT_EQ(TitleOf(dialog), "チャートの設定") << step;
     ASSERT_TRUE(user.Settle());
+    if (display.desktop) {
+      // The modal dialog's caption offers close alone, as its own style.
+      qntest::XWindows::Window w;
+      EXPECT_TRUE(user.WaitUntil([&] {
+        w = user.Desktop().Describe(user.OnDesktopTitled("チャートの設定"));
+        return !w.actions.empty();
+      })) << step << ": the window manager took the dialog";
+      EXPECT_FALSE(w.Has(w.actions, "MINIMIZE")) << step << ": " << ::testing::PrintToString(w.actions);
+      EXPECT_FALSE(w.Has(w.actions, "MAXIMIZE_HORZ") || w.Has(w.actions, "MAXIMIZE_VERT"))
+          << step << ": " << ::testing::PrintToString(w.actions);
+      EXPECT_TRUE(w.Has(w.actions, "CLOSE")) << step << ": " << ::testing::PrintToString(w.actions);
+    }
     user.Picture(step);
     ASSERT_TRUE(user.Close(dialog, step));
   };

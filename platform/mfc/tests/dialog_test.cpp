@@ -822,6 +822,44 @@ TEST_F(DialogTest, ADialogFromATemplateInMemoryMakesItsOwnControls) {
   EXPECT_FALSE(none.CreateIndirect(nullptr));
 }
 
+// A modal dialog's caption offers what its style has: without a minimise
+// or maximise box it asks the X window manager for a toolbar's frame,
+// which has close alone (openbox draws a dialog's minimise and maximise
+// whatever its Motif hints say); with one of them it stays a dialog, and a
+// dialog drawing its own caption asks nothing.
+TEST_F(DialogTest, AModalDialogWithoutMinimiseOrMaximiseAsksForAFrameWithCloseAlone) {
+  const struct {
+    DWORD style;
+    bool closeAlone;
+  } cases[] = {{WS_CAPTION | WS_SYSMENU, true},
+               {WS_CAPTION, true},
+               {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, false},
+               {WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, false},
+               {WS_POPUP | WS_DLGFRAME, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.style);
+    const auto tmpl = MemoryTemplate(WS_VISIBLE | DS_SETFONT | c.style, "Asked", 12, "MS Sans Serif");
+    QVariant type;
+    bool sameFlags = false;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      QWidget* widget = static_cast<CDialog*>(loop.window)->GetWidget();
+      QWindow* window = widget ? widget->windowHandle() : nullptr;
+      if (window) type = window->property("_q_xcb_wm_window_type");
+      sameFlags = window && window->flags() == widget->windowFlags();
+      return IDCANCEL;
+    });
+    SelfMadeDialog modal;
+    ASSERT_TRUE(modal.InitModalIndirect(tmpl.data()));
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    platform::mfc::SetModalHook({});
+    EXPECT_EQ(type.isValid(), c.closeAlone);
+    if (c.closeAlone) {
+      EXPECT_EQ(type.toInt(), 0x8) << "the toolbar type";
+    }
+    EXPECT_TRUE(sameFlags) << "the window's flags as they were";
+  }
+}
+
 // A dialog run from inside a box that Qt runs modally (a message box shown
 // over the program, a file dialog) is the one the user answers: a click on
 // its button ends it, as it would on top of a box on the desktop, instead

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <sys/wait.h>
@@ -183,6 +184,11 @@ TEST_F(BoxOnScreen, SitsOverItsOwnerAndHasTheDesktopsCaptionWithoutOne) {
   const int answer = Show(ownerWindow, "text", nullptr, MB_OK, [&](QMessageBox* box) {
     parent = box->parentWidget();
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("エラー"));
+    // Its caption has close alone under an X window manager as well:
+    // openbox draws a dialog's minimise and maximise whatever the Motif
+    // hints say, a toolbar's frame has neither.
+    EXPECT_EQ(box->windowHandle() ? box->windowHandle()->property("_q_xcb_wm_window_type").toInt() : 0, 0x8)
+        << "a toolbar's frame";
     box->buttons().front()->click();
   });
   platform::SetWindowWidgetFinder(nullptr);

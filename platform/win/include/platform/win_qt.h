@@ -8,7 +8,17 @@
 
 #include "platform/win.h"
 
+class QWidget;
+
 namespace platform {
+
+// A top-level window whose caption offers close alone (a modal dialog or a
+// message box whose style has no minimise or maximise box, a dock bar's
+// floating frame): an X window manager that draws a dialog's minimise and
+// maximise buttons whatever the window's Motif hints say (openbox) is
+// asked for a toolbar's frame, which has neither. Asked before the window
+// is mapped; its native window is made for it when it has none yet.
+void AskFrameWithoutMinMax(QWidget* window);
 
 // The desktop's window manager moving or sizing a top-level window as the
 // user's pointer goes (`code` HTCAPTION for a move, HTLEFT .. HTBOTTOMRIGHT
