@@ -626,6 +626,20 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
   EXPECT_TRUE(user.server().Ask("dump positions").empty()) << "the position is settled";
   ASSERT_TRUE(user.Settle());
   user.Picture("vmotc_positions_after");
+  // The list asked its page once for the settlement: the order list opened
+  // next, whose request reaches the server the same way after any the list
+  // sent, closes the count.
+  const std::set<uintptr_t> open3 = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
+  const uintptr_t orders = user.Opened(open3, "注文照会", "RECV 8805 ", "vmotc_orders");
+  ASSERT_NE(orders, 0u);
+  const std::string since = user.server().Transcript().substr(heard);
+  const size_t settled = since.find("RECV 8079 "), listed = since.find("RECV 8805 ", settled);
+  ASSERT_NE(listed, std::string::npos) << since;
+  size_t pages = 0;
+  for (size_t at = since.find("RECV 8802 ", settled); at < listed; at = since.find("RECV 8802 ", at + 1)) ++pages;
+  EXPECT_EQ(pages, 1u) << "the list's page asked once for the settlement:\n" << since.substr(settled, listed - settled);
+  ASSERT_TRUE(user.Close(orders, "vmotc_orders"));
   ASSERT_TRUE(user.Close(list, "vmotc_positions"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
