@@ -3,6 +3,7 @@
 // span and the engine's steps of each bar run in one loop. Every strategy
 // below must leave the very results of the run that takes the bars one by
 // one through the bar loop, whatever ends a span or keeps a bar out of one.
+#include <exception>
 #include <limits>
 #include <memory>
 #include <string>
@@ -228,6 +229,38 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
       ASSERT_EQ(spans.size(), other.size());
       for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], other[i]) << "line " << i + 1;
     }
+  }
+}
+
+// A formula's fatal error on a held bar ends the run there and reaches its
+// caller: whether on one of a position's first bars or a later one, the
+// run leaves what the run taking the bars one by one leaves.
+TEST_F(HeldSpanTest, AFatalErrorOnAHeldBarLeavesWhatTheBarByBarRunLeaves) {
+  const std::vector<Bar> walk = RandomWalk(1500, 23);
+  for (const int bar : {885, 900}) {
+    SCOPED_TRACE(bar);
+    const auto run = [&](bool spans) {
+      const auto off = TurnOff(!spans, QN2::Q2_SigEnv::SetHeldBarSpans);
+      QN2::IndiManager manager;
+      QN2::Strategy& strategy = *manager.NewStrategy();
+      Store(CSignal("Fails", std::string(kReversals) + "#if (bar == " + std::to_string(bar) +
+                                 ") q2_error(env, \"stop\");\r\n"));
+      strategy.Setup({"Fails"}, "lsi");
+      QN2::OHLCData& data = *manager.NewOHLCData();
+      FillSeries(data, walk);
+      CompleteLastBar(data);
+      std::string error;
+      try {
+        strategy.ExecScript(data);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, "fatalerror stop ");
+      return RunResults(strategy, data);
+    };
+    const std::vector<std::string> spans = run(true), oneByOne = run(false);
+    ASSERT_EQ(spans.size(), oneByOne.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], oneByOne[i]) << "line " << i + 1;
   }
 }
 
