@@ -332,8 +332,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // bar's calls, as on any bar. Stops after a bar whose modules asked
   // for a restart (NeedsRestart) or placed an order or a built-in exit
   // (`placed_`); the current bar is the last one called. The bars' own
-  // steps are left to WriteHeldSteps: what a module reads of them during
-  // its call is written first (CatchUpHeldBars).
+  // steps (valuations, drawdown, the path's end in pathEnd*, results) are
+  // left to WriteHeldSteps: nothing here reads or writes them, and what a
+  // module reads of them during its call is written first (CatchUpHeldBars).
   [[gnu::always_inline]] inline SpanEnd CallModulesOverSpan(int end);
   // The modules' calls of a held bar (the current one), their views open;
   // `only` the one module (null: several).
