@@ -208,6 +208,34 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The plain edition's order list left open while the user orders beside
+// it (a limit order, booked as working): the order the server accepts
+// asks the list's page again, with nothing pressed in the list, so that
+// the new order is listed (pictured).
+TEST_P(FxUserPath, TheOrderListFollowsAnOrderPlacedBesideIt) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("order_list_follows_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "2,0"));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
+  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
+  ASSERT_NE(list, 0u);
+  uintptr_t order = 0, confirm = 0;
+  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.000", &order, &confirm));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_NE(user.server().WaitFor("RECV 8361 "), "") << "the list asked again:\n" << user.server().Transcript();
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  EXPECT_EQ(BookedOrders(user.server()).size(), 3u) << "the book's two and the new one";
+  ASSERT_TRUE(user.Close(order, "new_order"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("order_list_after_the_order");
+  ASSERT_TRUE(user.Close(list, "order_list"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The VMOTC broker's position summary with the book's one position: its
 // settle-all button, answered yes, settles every position, and the summary
 // asks its totals again once the server accepted it, so that the settled

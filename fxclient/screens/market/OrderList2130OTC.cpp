@@ -14,6 +14,7 @@
 #include "scrorder/OrderControls.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
+#include "scrorder/PositionList.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
@@ -257,18 +258,20 @@ SCRMARKET_EXPORT int OnCancelBtnClickIn2130_OTC(IUXControl* sender) {
 }
 
 SCRMARKET_EXPORT int OnRcv8761In2130_OTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length) {
+  const long heard = OrderNoticesHeard(sender);
   const int result = scrmarket::Guarded("OnRcv8761In2130_OTC", [&] {
     if (!scrmarket::GoodReply(header) || scrmarket::ReplyCode(header) != 8761 || !data) return 0;
     return static_cast<int>(OpenCancel(sender, reinterpret_cast<const unsigned char*>(data), static_cast<long>(length),
                                        kCancelScreen, kCancelRecord, 8761));
   });
-  if (result == 1) scrmarket::RequeryList(sender, kListLinker);
+  AskListAfterOrder(sender, result, heard, kListLinker);
   return 1;
 }
 
 SCRMARKET_EXPORT int OnRecvUserMSGIn2130_OTC(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
   // The posted copy is this handler's: given back on every path.
   auto* block = reinterpret_cast<unsigned char*>(lParam);
+  const long heard = OrderNoticesHeard(sender);
   const int result = scrmarket::Guarded("OnRecvUserMSGIn2130_OTC", [&] {
     const long length = static_cast<long>(PostedReplyLength(block));
     if (!block || length <= 0) return 0;
@@ -277,7 +280,7 @@ SCRMARKET_EXPORT int OnRecvUserMSGIn2130_OTC(IUXControl* sender, HWND, UINT, int
     return 0;
   });
   FreeReplyCopy(block);
-  if (result == 1) scrmarket::RequeryList(sender, kListLinker);
+  AskListAfterOrder(sender, result, heard, kListLinker);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "scrorder/OrderControls.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
+#include "scrorder/PositionList.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
@@ -259,7 +260,8 @@ SCRMARKET_EXPORT int OnRcv8806In2130_VMOTC(IUXControl* sender, intptr_t header, 
     Setting8806(reinterpret_cast<const unsigned char*>(data), static_cast<long>(length), &message);
     // An amendment that went through ends the screen with 1: the list shows
     // the order as it now is.
-    if (scrmarket::RunWithMessage(sender, kAmendScreen, &message) == 1) scrmarket::RequeryList(sender, kListLinker);
+    const long heard = OrderNoticesHeard(sender);
+    AskListAfterOrder(sender, scrmarket::RunWithMessage(sender, kAmendScreen, &message), heard, kListLinker);
     return 1;
   });
 }
@@ -275,9 +277,12 @@ SCRMARKET_EXPORT int OnRcv8817In2130_VMOTC(IUXControl* sender, intptr_t header, 
     if (!scrmarket::GoodReply(header) || scrmarket::ReplyCode(header) != 8817 || !data) return 0;
     // A cancel that went through ends the screen with 1: the order leaves
     // the list.
-    if (scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data), static_cast<long>(length),
-                                    kCancelScreen, kCancelRecord, 8817) == 1)
-      scrmarket::RequeryList(sender, kListLinker);
+    const long heard = OrderNoticesHeard(sender);
+    AskListAfterOrder(sender,
+                                scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data),
+                                                            static_cast<long>(length), kCancelScreen, kCancelRecord,
+                                                            8817),
+                                heard, kListLinker);
     return 1;
   });
 }

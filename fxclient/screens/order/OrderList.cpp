@@ -14,6 +14,7 @@
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
+#include "scrorder/PositionList.h"
 #include "scrorder/Screen2111.h"
 #include "platform/com/enumunknown.h"
 #include "platform/com/oleinplace.h"
@@ -320,6 +321,7 @@ SCRORDER_EXPORT int OnRcv8361In2130(IUXControl* control, intptr_t, intptr_t, int
 SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t, intptr_t, intptr_t code, intptr_t record) {
   auto* copy = reinterpret_cast<unsigned char*>(record);
   const size_t length = PostedReplyLength(copy);
+  const long heard = OrderNoticesHeard(control);
   LONG result = 0;
   if (copy && code == 8561 && length > kHeader) {
     result = RunCancelDialog(control, "scr\\FXF2112.zsx", copy + kHeader, length - kHeader);
@@ -328,10 +330,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t, intptr_t,
     result = OpenDlgOnRecvMsg4CheckAmend(control, "scr\\FXF2111.zsx", nullptr, &copy);
   }
   FreeReplyCopy(copy);
-  if (result == 1) {
-    zb_ctl::Held<IUXDataLinker> list;
-    if (GetControl(control, "O8361", &list) && list) list->SendRequestData();
-  }
+  AskListAfterOrder(control, result, heard, "O8361");
   return 1;
 }
 

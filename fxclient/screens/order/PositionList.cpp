@@ -16,6 +16,7 @@
 #include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/ListRates.h"
+#include "scrorder/OrderList.h"
 #include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -497,15 +498,28 @@ SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control) {
   return 1;
 }
 
-SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice) {
+namespace {
+
+// A list's page asked again on an order notice through `askPage` (the
+// page's own request, which keeps the rows' ticks), the notice counted, so
+// that the list's own order dialog that placed the order does not ask the
+// page a second time (AskListAfterOrder).
+int FollowOrderNotice(IUXControl* control, intptr_t notice, int (*askPage)(IUXControl* page)) {
   if (!control || notice != ux::kSysNotifyOrders) return 0;
   Ctl page(control, "ctl_Page");
   if (!page) return 0;
-  // Counted, so that the list's own order dialog that placed the order
-  // does not ask the page a second time (AskListAfterOrder).
   if (Ctl heard{control, kNoticeCell}) heard->put_UsrData(reinterpret_cast<void*>(OrderNoticesHeard(control) + 1));
-  // Through the page's own request, which keeps the rows' ticks.
-  return OnRequest8365In2170(page.p);
+  return askPage(page.p);
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice) {
+  return FollowOrderNotice(control, notice, OnRequest8365In2170);
+}
+
+SCRORDER_EXPORT int OnOrdersChangedIn2130(IUXControl* control, intptr_t notice) {
+  return FollowOrderNotice(control, notice, OnRequest8361In2130);
 }
 
 SCRORDER_EXPORT long OrderNoticesHeard(IUXControl* screen) {

@@ -258,6 +258,23 @@ TEST_P(BrokerLists, ListEqualsTheBookAndATickedOrderIsCancelledOnce) {
   EXPECT_TRUE(PumpUntil([&] { return Shown() == Working(after); }, 20000)) << Shown().size() << " rows";
 }
 
+// Each broker's list follows the account's orders: an order accepted
+// anywhere in the client (its notice, as the order object sends it) asks
+// the shown page again; a notice of another kind asks nothing.
+TEST_P(BrokerLists, AnOrderAcceptedAnywhereAsksTheShownPageAgain) {
+  OpenList();
+  const std::vector<std::string> working = Working(Parse(Orders()));
+  ASSERT_EQ(Shown(), working);
+  // Row 0 as the user no longer sees it: its number gone.
+  unsigned char* number = nullptr;
+  LONG width = 0;
+  ASSERT_EQ(Rows(root_)->GetData(0, 2, &number, &width), S_OK);
+  std::memset(number, 0, width);
+  ordersession::NotifyScreens(101, 0);
+  ordersession::NotifyScreens(ux::kSysNotifyOrders, 8071);
+  EXPECT_TRUE(PumpUntil([&] { return Shown() == working; }, 20000)) << "the page asked again";
+}
+
 TEST_P(BrokerLists, NothingTickedSendsNoCancel) {
   OpenList();
   answers_ = {IDOK};

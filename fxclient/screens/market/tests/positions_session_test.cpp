@@ -148,16 +148,6 @@ class BrokerPositions : public MarketSession, public ::testing::WithParamInterfa
     ASSERT_EQ(Set("grid01")->GetRecord(row, &record, &length), S_OK);
     std::memset(record + at, 0, width);
   }
-  // Every open screen told of `notice`, as the order object tells them of
-  // an order of the account accepted (ux::kSysNotifyOrders).
-  static void Notify(LONG notice, LONG code) {
-    IUXMngFrame* frames = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                               reinterpret_cast<void**>(&frames)),
-              S_OK);
-    frames->SendSysNotify(notice, code, 0);
-    frames->Release();
-  }
   // The requests that begin with `request` the peer has taken so far (its
   // lines up to the dump that follows them).
   int Asked(const std::string& request) {
@@ -340,8 +330,8 @@ TEST_P(BrokerPositions, AnOrderAcceptedElsewhereAsksTheShownPageAgainWithItsTick
   // Row 0 as the user no longer sees it: its number gone.
   const std::string number = Field(0, 1, 20);
   Blank(0, 1, 20);
-  Notify(101, 0);
-  Notify(ux::kSysNotifyOrders, 8061);
+  ordersession::NotifyScreens(101, 0);
+  ordersession::NotifyScreens(ux::kSysNotifyOrders, 8061);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && Field(0, 1, 20) == number && AllValued(); }, 20000))
       << "the page asked again";
   bool kept = false;
@@ -595,8 +585,8 @@ TEST_P(BrokerSummary, TheVMOTCSummaryIsAskedAgainWhenAnOrderIsAccepted) {
   ASSERT_FALSE(total.empty()) << "the first row's buy total";
   // The first row as the user no longer sees it: its buy total gone.
   Blank(0, 40, 20);
-  Notify(101, 0);
-  Notify(ux::kSysNotifyOrders, 8077);
+  ordersession::NotifyScreens(101, 0);
+  ordersession::NotifyScreens(ux::kSysNotifyOrders, 8077);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") > 0 && Field(0, 40, 20) == total; }, 20000))
       << "the summary asked again";
   // Its requests: the one of its opening and the one of the order's notice

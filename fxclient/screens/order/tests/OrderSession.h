@@ -87,6 +87,17 @@ inline IUXControl* In(IUXControl* scope, const char* name) {
   return control;
 }
 
+// Every open screen told of `notice`, as the order object tells them of an
+// order of the account accepted (ux::kSysNotifyOrders, with its code).
+inline void NotifyScreens(LONG notice, LONG code) {
+  IUXMngFrame* frames = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                             reinterpret_cast<void**>(&frames)),
+            S_OK);
+  frames->SendSysNotify(notice, code, 0);
+  frames->Release();
+}
+
 using ordertest::ScreenOfLoop;
 
 class Fixture : public ::testing::Test {

@@ -203,6 +203,44 @@ TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
       << "the list asked again after the dialog ended with 1";
 }
 
+// The list follows the account's orders: an order accepted anywhere in the
+// client (its notice, as the order object sends it) asks the shown page
+// again with the user's ticks kept; a notice of another kind asks nothing.
+// A cancel placed from the list itself asks the page once: its notice
+// asks it, so the list's own request after the dialog is left out.
+TEST_F(OrderListScreen, AnOrderAcceptedAnywhereAsksTheShownPageOnceWithItsTicksKept) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  Page("1", working[0], 50);
+  Tick(3);
+  const std::string ticked = Column(3, 2);
+  // Row 0 as the user no longer sees it: its number gone.
+  unsigned char* data = nullptr;
+  LONG width = 0;
+  ASSERT_EQ(Rows()->GetData(0, 2, &data, &width), S_OK);
+  std::memset(data, 0, width);
+  ordersession::NotifyScreens(101, 0);
+  ordersession::NotifyScreens(ux::kSysNotifyOrders, 8061);
+  ASSERT_TRUE(PumpUntil([&] { return Count() == 50 && Column(0, 2) == working[0] && Column(3, 22) == "1"; }, 20000))
+      << "the page asked again, the tick kept";
+  EXPECT_EQ(Column(3, 2), ticked);
+
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) { return AnswerCancelScreen(loop, dialogRows); };
+  ASSERT_EQ(Export<decltype(&OnCancelBtnClickIn2130)>("OnCancelBtnClickIn2130")(In(root_, "btnCancel")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Count() == 50 && Column(3, 2) != ticked; }, 20000));
+  EXPECT_EQ(dialogRows, std::vector<std::string>{ticked});
+  // The amend inquiry of row 0, its screen cancelled, closes the count.
+  onModal_ = [](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; };
+  IUXCtlGrid* grid = nullptr;
+  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+  ASSERT_NE(grid, nullptr);
+  grid->SetSelectPos(1);
+  grid->Release();
+  ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
+  EXPECT_EQ(RequestsBetween(8361, 8066, 8461), 1) << "the cancel asks the list's page once";
+}
+
 // Each row's tick box shows the tick that the record of its order holds:
 // the ticks kept across a new request of the page, the tick-all and
 // clear-all buttons, and the list asked again without its ticks (as the

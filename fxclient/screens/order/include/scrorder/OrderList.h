@@ -12,6 +12,11 @@ SCRORDER_EXPORT int OnClickAmdBtnIn2130(IUXControl* control);
 SCRORDER_EXPORT int OnCancelBtnClickIn2130(IUXControl* control);
 SCRORDER_EXPORT int OnCheckGridIn2130(IUXControl* control);
 SCRORDER_EXPORT int OnRequest8361In2130(IUXControl* control);
+// The shown page asked again with its ticks kept when an order of the
+// account was accepted anywhere in the client (ux::kSysNotifyOrders, heard
+// by the screen's cell "ordersNotify"); 0 for another notice. Shared by the
+// order lists of every edition.
+SCRORDER_EXPORT int OnOrdersChangedIn2130(IUXControl* control, intptr_t notice);
 SCRORDER_EXPORT int OnRcv8361In2130(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
                                         intptr_t record);
