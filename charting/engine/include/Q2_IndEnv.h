@@ -148,6 +148,8 @@ class Q2_IndEnv {
     return static_cast<int>(slot);
   }
   int GetSeriesIndex() const { return ringPos_; }
+  // Whether AdvanceBar carries series rings over.
+  bool HasSeriesRings() const { return anySeries_; }
   char* ind_new(std::size_t size);
   char* fun_new(std::size_t size);
   void SetReadyFuncs();
@@ -247,7 +249,7 @@ class Q2_IndEnv {
   inline void LinkModuleView(Q2_ModuleView& view);
   // Points a module's run over bars at what it moves and reads of the
   // environment: the current bar, its ring slot, the look-back the run
-  // needs and whether it has series rings (then the run advances through
+  // needs and whether it has series rings (whose bars the run leaves to
   // AdvanceBar). Inline in the module's code.
   inline void LinkSpanRun(Q2_SpanRun& run);
   // Counts the takings and droppings of the views: the vectors seen under

@@ -30,7 +30,6 @@ std::atomic<bool> loopEntry{true};
 // Read by a run over bars outside the engine's spans: nothing is placed.
 constexpr unsigned char kNothingPlaced = 0;
 
-void AdvanceEnvironment(Q2_IndEnv* env) { env->AdvanceBar(); }
 
 }  // namespace
 
@@ -171,7 +170,6 @@ void CompiledModule::OpenViews() {
   Q2_SpanRun& run = *run_;
   env_->LinkSpanRun(run);
   run.placed = &kNothingPlaced;
-  run.advance = AdvanceEnvironment;
   run.end = run.length = run.followed = 0;
   run.next_bar = run.ring_next = -2;
   std::fill(std::begin(run.unclean), std::end(run.unclean), 0);
@@ -321,9 +319,12 @@ void CompiledModule::CallOverBars(int end, const bool& placed) {
   const bool loop = loop_ && loopEntry.load(std::memory_order_relaxed);
   while (env.GetCurrentBar() + 1 < end) {
     // The loop moves the view on under the taking of the views and the
-    // look-back limit it was last filled under; it stops before a bar whose
-    // view is filled afresh, which the call below takes.
-    if (loop && env.GetMaxBarsBack() == view_->maxbarsback && env.ViewCount() == viewCount_) {
+    // look-back limit it was last filled under, and the environment's bar
+    // where it has no series rings to carry over (a call of AdvanceBar on
+    // each bar from the loop costs more than the loop saves); it stops
+    // before a bar whose view is filled afresh, which the call below takes.
+    if (loop && !env.HasSeriesRings() && env.GetMaxBarsBack() == view_->maxbarsback &&
+        env.ViewCount() == viewCount_) {
       int status;
       try {
         status = loop_(env_, self_);

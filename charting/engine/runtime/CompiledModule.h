@@ -73,7 +73,8 @@ class CompiledModule {
   // only, the bar keeping what was written. Stops after a bar on which
   // `placed` is set or a restart is asked. The bars whose view moves on
   // from the bar before run in the module's own loop (its loop entry) in
-  // one call, where the module has one; the others through CallInSpan.
+  // one call, where the module has one and the environment no series
+  // rings; the others through CallInSpan.
   QN_HOT void CallOverBars(int end, const bool& placed);
   // Whether CallOverBars runs bars in the module's loop entry, for every
   // module of the process (on at first; both ways give the same results).
