@@ -85,6 +85,15 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
 }
 
+// Both lanes set when the low of a bar comes first on its path: unless
+// the low is nearer to the open by more than the tolerance, the high does.
+LaneMask LowFirst(double open, double high, double low) {
+  const double toLow = open - low, toHigh = high - open;
+  // Lane 0: the low nearer; lane 1: by more than the tolerance.
+  const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
+  return tests & __builtin_shuffle(tests, LaneMask{1, 0});
+}
+
 // The four points of a bar's path; true when the high comes first: unless
 // the low is nearer to the open by more than the tolerance. Which extreme
 // comes first changes from bar to bar at random, so they are put in place
@@ -93,10 +102,7 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
 // pair of them in memory (a load of half of a pair just stored as one, see
 // StoreAlone.h).
 bool PathOf(double open, double high, double low, double close, double (&path)[4]) {
-  const double toLow = open - low, toHigh = high - open;
-  // Lane 0: the low nearer; lane 1: by more than the tolerance.
-  const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
-  const LaneMask lowFirst = tests & __builtin_shuffle(tests, LaneMask{1, 0});
+  const LaneMask lowFirst = LowFirst(open, high, low);
   const DoublePair lowHigh = {low, high}, highLow = {high, low};
   const DoublePair extremes = Select(lowFirst, lowHigh, highLow);
   path[0] = open;
@@ -106,11 +112,12 @@ bool PathOf(double open, double high, double low, double close, double (&path)[4
   return lowFirst[0] == 0;
 }
 
-// All bits set in the lanes where x <= y does not hold (also where either
-// is no number); in a register, so that masks of many bars add up with
-// one operation each.
-DoublePair NotAtMost(DoublePair x, DoublePair y) { return (DoublePair)_mm_cmpnle_pd((__m128d)x, (__m128d)y); }
-
+// The processor's lane by lane extremes (the second where either is no
+// number, so a lane that is none has to be told apart) and the test for
+// such a lane (all bits set where either is), in registers.
+DoublePair Larger(DoublePair x, DoublePair y) { return (DoublePair)_mm_max_pd((__m128d)x, (__m128d)y); }
+DoublePair Smaller(DoublePair x, DoublePair y) { return (DoublePair)_mm_min_pd((__m128d)x, (__m128d)y); }
+DoublePair Unordered(DoublePair x, DoublePair y) { return (DoublePair)_mm_cmpunord_pd((__m128d)x, (__m128d)y); }
 DoublePair Either(DoublePair x, DoublePair y) { return (DoublePair)_mm_or_pd((__m128d)x, (__m128d)y); }
 
 }  // namespace
@@ -562,29 +569,37 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
     RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
     if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + b[1]);
   }
-  const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
   // Where a stretch's extremes move, its bars are valued a second time.
   constexpr int kStretch = 64;
   for (int begin = std::max(from, young); begin < to; begin += kStretch) {
     const int end = std::min(to, begin + kStretch);
     const double highest = position_.maxPositionProfit, lowest = position_.maxPositionLoss;
-    const DoublePair highests = {highest, highest}, lowests = {lowest, lowest};
-    // As TakePathProfits asks it, point by point (a point that is no
-    // number fails the test: its stretch goes one by one).
-    DoublePair passing = {0, 0};
+    // The highest and lowest open profit of the stretch's points, and
+    // whether one is no number. Each point's profit is valued in a lane of
+    // its own, the open and close in one pair, the high and low in the
+    // other, and put in the order of the bar's path for its record.
+    DoublePair highs = {highest, highest}, lows = {lowest, lowest}, unknown = {0, 0};
     DoublePair closes = {0, 0};
     for (int bar = begin; bar < end; ++bar) {
-      double points[4];
-      PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], points);
-      DoublePair a, b;
-      Q2_Position::PathProfits(terms, DoublePair{points[0], points[2]}, DoublePair{points[1], points[3]}, a, b);
-      passing = Either(passing, Either(Either(NotAtMost(a - highests, tolerance), NotAtMost(b - highests, tolerance)),
-                                       Either(NotAtMost(lowests - a, tolerance), NotAtMost(lowests - b, tolerance))));
-      records.Write(static_cast<std::size_t>(bar), bars.times[bar], a, b, code);
-      if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + b[1]);
-      closes = b;
+      const double open = bars.opens[bar], high = bars.highs[bar], low = bars.lows[bar];
+      DoublePair ends, extremes;
+      Q2_Position::PathProfits(terms, DoublePair{open, bars.closes[bar]}, DoublePair{high, low}, ends, extremes);
+      const DoublePair inTurn = Select(LowFirst(open, high, low), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
+      highs = Larger(highs, Larger(ends, extremes));
+      lows = Smaller(lows, Smaller(ends, extremes));
+      unknown = Either(unknown, Unordered(ends, extremes));
+      records.Write(static_cast<std::size_t>(bar), bars.times[bar], DoublePair{ends[0], inTurn[1]},
+                    DoublePair{inTurn[0], ends[1]}, code);
+      if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + ends[1]);
+      closes = ends;
     }
-    if (_mm_movemask_pd((__m128d)passing) == 0) {
+    // As TakePathProfits asks it of each point (a subtraction keeps the
+    // order of what it subtracts from; a point that is no number sends the
+    // stretch one by one).
+    const DoublePair tolerances = {kPriceTolerance, kPriceTolerance};
+    const LaneMask within = DoublePair{std::max(highs[0], highs[1]) - highest, lowest - std::min(lows[0], lows[1])} <=
+                            tolerances;
+    if (_mm_movemask_pd((__m128d)unknown) == 0 && within[0] && within[1]) {
       position_.positionProfit = closes[1];
       const double before = drawdown_;
       const double drawdown = held.drawdownOpen ? std::min(before, lowest) : 0.0;

@@ -43,6 +43,16 @@ const char* const kReversals =
     "#if (bar % 40 == 0 && !((bar / 40) % 2)) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, "
     "0, 0);\r\n";
 
+// Every nth bar from `from` to `to` (exclusive), and the one after it.
+std::vector<int> EveryNth(int n, int from, int to) {
+  std::vector<int> bars;
+  for (int bar = from; bar + 1 < to; bar += n) {
+    bars.push_back(bar);
+    bars.push_back(bar + 1);
+  }
+  return bars;
+}
+
 // Turns one of the engine's ways of running off for a case (the held bars'
 // spans, the results' spans) and on again when the case ends, also by a
 // failed assertion.
@@ -217,6 +227,16 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
        false,
        {},
        {30, 31, 100, 257, 258, 259, 260, 612, 1301}},
+      // Each entry sized by the extremes read on some bars before it.
+      {"highs and lows that are no number on many bars of long positions",
+       {CSignal("Long", "#if (bar % 61 == 0) v.seen = v.seen / 2 + q2_maxpositionprofit(env, 0) - "
+                        "q2_maxpositionloss(env, 0);\r\n"
+                        "#if (bar % 300 == 0) q2_order(env, (bar / 300) % 2 ? Q2_BUYLONG : Q2_SELLSHORT, \"R\", 0, "
+                        "1 + (int)(v.seen * 1000) % 7, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")},
+       10,
+       false,
+       {},
+       EveryNth(3, 320, 1450)},
   };
 }
 
