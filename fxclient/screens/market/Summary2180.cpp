@@ -15,8 +15,8 @@
 #include "PositionParts.h"
 #include "scrmarket/MarketPositions.h"
 #include "scrorder/OrderExports.h"
+#include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
-#include "zb_eng/IUXMngFrame.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
@@ -152,8 +152,11 @@ int PageReply(const Form2180& form, IUXControl* sender, intptr_t wParam, intptr_
                    {"CNT", std::to_string(listed)},
                    {"QTY", std::to_string(total)},
                    {"ID", ids}};
+  const long heard = OrderNoticesHeard(sender);
   const LONG result = scrmarket::RunSettlement(sender, form.dialog, message);
-  if (!form.vmotc && result == 1) SendTrFunc(sender, "O8384");
+  // The OTC summary is asked again once, by the order's notice when it
+  // came; the VMOTC summary follows the notices alone.
+  if (!form.vmotc) AskListAfterOrder(sender, result, heard, "O8384");
   return 1;
 }
 
@@ -254,15 +257,6 @@ SCRMARKET_EXPORT int OnPostRcv8803_VMOTC(IUXControl* sender, intptr_t header, in
 
 SCRMARKET_EXPORT int OnClickSettleAll_VMOTC(IUXControl* sender) {
   return scrmarket::Guarded("OnClickSettleAll_VMOTC", [&] { return SettleAll(sender); });
-}
-
-// The VMOTC summary asks nothing after its own settlement screen: it
-// follows every order of the account accepted in the client instead (a
-// settlement of a line, the settle-all button, an order screen's order),
-// so that no settled line stays listed.
-SCRMARKET_EXPORT int OnOrdersChangedIn2180_VMOTC(IUXControl* sender, intptr_t notice) {
-  if (!sender || notice != ux::kSysNotifyOrders) return 0;
-  return scrmarket::Guarded("OnOrdersChangedIn2180_VMOTC", [&] { return SendTrFunc(sender, "O8803"); });
 }
 
 SCRMARKET_EXPORT int OnRcv8601In2150_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length) {

@@ -522,6 +522,12 @@ SCRORDER_EXPORT int OnOrdersChangedIn2130(IUXControl* control, intptr_t notice) 
   return FollowOrderNotice(control, notice, OnRequest8361In2130);
 }
 
+SCRORDER_EXPORT int OnOrdersChangedAsk(IUXControl* control, intptr_t notice) {
+  if (!control || notice != ux::kSysNotifyOrders) return 0;
+  if (Ctl heard{control, kNoticeCell}) heard->put_UsrData(reinterpret_cast<void*>(OrderNoticesHeard(control) + 1));
+  return SendTrFunc(control, scrorder::TextOf(control, &IUXControl::get_Param).c_str());
+}
+
 SCRORDER_EXPORT long OrderNoticesHeard(IUXControl* screen) {
   Ctl heard(screen, kNoticeCell);
   void* count = nullptr;

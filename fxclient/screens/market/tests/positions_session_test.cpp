@@ -572,13 +572,11 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   EXPECT_EQ(Positions().size(), book.size()) << "nothing settled by the summary itself";
 }
 
-// The VMOTC summary follows the account's orders: an order accepted
-// anywhere in the client (its settle-all, a settlement, a new order) asks
-// the summary again, and the rows show the server's totals once more; a
-// notice of another kind (the fonts resized) asks nothing. The OTC summary
-// asks again after its own settlement screen instead.
-TEST_P(BrokerSummary, TheVMOTCSummaryIsAskedAgainWhenAnOrderIsAccepted) {
-  if (!GetParam().names) GTEST_SKIP() << "the OTC summary asks again after its settlement screen";
+// Each broker's summary follows the account's orders: an order accepted
+// anywhere in the client (a settlement, the VMOTC settle-all, a new order)
+// asks the summary again, and the rows show the server's totals once more;
+// a notice of another kind (the fonts resized) asks nothing.
+TEST_P(BrokerSummary, TheSummaryIsAskedAgainWhenAnOrderIsAccepted) {
   OpenDialog(Form().file);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") > 0; }, 20000));
   const std::string total = Field(0, 40, 20);
@@ -591,7 +589,7 @@ TEST_P(BrokerSummary, TheVMOTCSummaryIsAskedAgainWhenAnOrderIsAccepted) {
       << "the summary asked again";
   // Its requests: the one of its opening and the one of the order's notice
   // (the peer's lines up to the dump that follows them).
-  EXPECT_EQ(Asked("RECV 8803 "), 2);
+  EXPECT_EQ(Asked(GetParam().names ? "RECV 8803 " : "RECV 8384 "), 2);
 }
 
 // The settlement screen as each broker ships it: filled from the ticked

@@ -932,6 +932,25 @@ TEST_F(SummaryScreen, CollectsEveryPageOfAPairAndSide) {
   Picture("FXF2180.png");
 }
 
+// The summary follows the account's orders: an order accepted anywhere in
+// the client asks its totals again; a notice of another kind asks nothing.
+TEST_F(SummaryScreen, AnOrderAcceptedAnywhereAsksTheSummaryAgain) {
+  file_ = "scr\\FXF2180.zsx";
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 6; }, 20000)) << Count("grid01") << " pairs";
+  const std::string total = Field(0, 40, 20);
+  ASSERT_FALSE(total.empty()) << "the first row's buy total";
+  // The first row as the user no longer sees it: its buy total gone.
+  unsigned char* record = nullptr;
+  LONG length = 0;
+  ASSERT_EQ(Set("grid01")->GetRecord(0, &record, &length), S_OK);
+  std::memset(record + 40, 0, 20);
+  ordersession::NotifyScreens(101, 0);
+  ordersession::NotifyScreens(ux::kSysNotifyOrders, 8063);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 6 && Field(0, 40, 20) == total; }, 20000))
+      << "the summary asked again";
+}
+
 }  // namespace
 
 // The OCO panel opens with the prices of the user's price pattern, from

@@ -39,9 +39,6 @@ SCRMARKET_EXPORT int OnPostRcv8384_OTC(IUXControl* sender, intptr_t header, intp
 SCRMARKET_EXPORT int OnPostRcv8803_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length);
 // Settle all after the user's yes; 1 when the order object sent it.
 SCRMARKET_EXPORT int OnClickSettleAll_VMOTC(IUXControl* sender);
-// The VMOTC summary asked again when an order of the account was accepted
-// (the engine's notice ux::kSysNotifyOrders); 0 for any other notice.
-SCRMARKET_EXPORT int OnOrdersChangedIn2180_VMOTC(IUXControl* sender, intptr_t notice);
 // The symbol names of the VMOTC lists 2150 and 2160.
 SCRMARKET_EXPORT int OnRcv8601In2150_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length);
 SCRMARKET_EXPORT int OnRcv8364In2160_VMOTC(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length);

@@ -30,6 +30,11 @@ SCRORDER_EXPORT int OnOrdersChangedIn2170(IUXControl* control, intptr_t notice);
 // The order notices the list's page was asked again on so far (0 for a
 // screen without the notice cell "ordersNotify").
 SCRORDER_EXPORT long OrderNoticesHeard(IUXControl* screen);
+// The notice cell of a screen without pages (the position summaries): an
+// order of the account accepted anywhere in the client asks the data
+// linker that the cell's Param names again, the notice counted as
+// OnOrdersChangedIn2170 counts it; 0 for another notice.
+SCRORDER_EXPORT int OnOrdersChangedAsk(IUXControl* control, intptr_t notice);
 // An order dialog the list ran (settlement, clearing) returned `result`:
 // when its order went through (1) the list is asked again through
 // `linker`, unless an order notice asked its page since `heard`
