@@ -208,31 +208,41 @@ TEST_P(FxUserPath, TheVMOTCEditionsAmendAndCancelScreensNameTheirQuantitiesAsThe
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// The plain edition's order list left open while the user orders beside
-// it (a limit order, booked as working): the order the server accepts
-// asks the list's page again, with nothing pressed in the list, so that
-// the new order is listed (pictured).
-TEST_P(FxUserPath, TheOrderListFollowsAnOrderPlacedBesideIt) {
+// The plain edition's order list and position summary, each left open
+// while the user orders beside it (a limit order, booked as working): the
+// order the server accepts asks the screen's list again, with nothing
+// pressed in it, so that the order list shows the new order (pictured).
+TEST_P(FxUserPath, TheOrderListAndTheSummaryFollowAnOrderPlacedBesideThem) {
+  struct Beside {
+    const char* name;
+    int inquiryRow;
+    const char* title;
+    const char* request;  // the screen's list, as the server takes it
+  } screens[] = {{"order_list", 0, "注文照会", "RECV 8361 "}, {"summary", 3, "建玉サマリー", "RECV 8366 "}};
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("order_list_follows_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "2,0"));
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "order_list"));
-  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8361 ", "order_list");
-  ASSERT_NE(list, 0u);
-  uintptr_t order = 0, confirm = 0;
-  ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.000", &order, &confirm));
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
-  EXPECT_NE(user.server().WaitFor("RECV 8361 "), "") << "the list asked again:\n" << user.server().Transcript();
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
-  EXPECT_EQ(BookedOrders(user.server()).size(), 3u) << "the book's two and the new one";
-  ASSERT_TRUE(user.Close(order, "new_order"));
-  ASSERT_TRUE(user.Settle());
-  user.Picture("order_list_after_the_order");
-  ASSERT_TRUE(user.Close(list, "order_list"));
+  FxSession user(std::string("lists_follow_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "2,1"));
+  for (const Beside& b : screens) {
+    SCOPED_TRACE(b.name);
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, b.inquiryRow, b.name));
+    const uintptr_t screen = user.Opened(before, b.title, b.request, b.name);
+    ASSERT_NE(screen, 0u);
+    const size_t booked = BookedOrders(user.server()).size();
+    uintptr_t order = 0, confirm = 0;
+    ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.000", &order, &confirm));
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+    ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+    EXPECT_NE(user.server().WaitFor(b.request), "") << "the list asked again:\n" << user.server().Transcript();
+    EXPECT_EQ(user.AnswerBox(before, "新規注文完了", std::string(b.name) + "_order_done"), "注文を受け付けました。");
+    EXPECT_EQ(BookedOrders(user.server()).size(), booked + 1);
+    ASSERT_TRUE(user.Close(order, "new_order"));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(std::string(b.name) + "_after_the_order");
+    ASSERT_TRUE(user.Close(screen, b.name));
+  }
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
