@@ -176,7 +176,11 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
     window.OffsetRect(origin.x, origin.y);
   }
   const char* cls = t->className.IsEmpty() ? "#32770" : t->className.GetString();
-  if (!CreateEx(t->exStyle, cls, t->caption, style, window.left, window.top, window.Width(), window.Height(), parentHwnd,
+  // A dialog made to stand inside another as one of its parts (a page of a
+  // tab dialog) holds controls of that dialog: the other's Tab reaches them.
+  DWORD exStyle = t->exStyle;
+  if ((style & WS_CHILD) && (style & DS_CONTROL)) exStyle |= WS_EX_CONTROLPARENT;
+  if (!CreateEx(exStyle, cls, t->caption, style, window.left, window.top, window.Width(), window.Height(), parentHwnd,
                 nullptr))
     return FALSE;
   if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) peer->background = QColor(240, 240, 240);
@@ -339,6 +343,12 @@ void FocusFromKeyboard(CWnd* control) {
   if (!control) return;
   control->SetFocus();
   platform::mfc::SelectForTyping(control->m_hWnd);
+  // The control the keyboard reached shows that it has the focus (a
+  // button's focus frame), as after Qt's own Tab.
+  if (QWidget* widget = control->GetWidget()) {
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    widget->update();
+  }
 }
 
 }  // namespace
@@ -383,9 +393,23 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
   if (!msg || !m_hWnd) return FALSE;
   HWND target = msg->hwnd;
   if (target != m_hWnd && !::IsChild(m_hWnd, target)) return FALSE;
-  // The control of this dialog that holds the key.
+  // A page of a modal tab dialog leaves Tab to the dialog it stands in: the
+  // focus goes on from the page's last control to the dialog's next one.
+  // Enter and Escape stay the page's.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && (GetExStyle() & WS_EX_CONTROLPARENT) &&
+      (GetStyle() & WS_CHILD)) {
+    CWnd* outer = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (outer && outer->IsKindOf(RUNTIME_CLASS(CDialog)) && static_cast<CDialog*>(outer)->IsModal())
+      return static_cast<CDialog*>(outer)->IsDialogMessage(msg);
+  }
+  // The control of this dialog that holds the key: a child of the dialog
+  // or of one of its pages.
   HWND control = target;
-  while (control && ::GetParent(control) != m_hWnd && control != m_hWnd) control = ::GetParent(control);
+  while (control && control != m_hWnd) {
+    const HWND parent = ::GetParent(control);
+    if (parent == m_hWnd || (::GetWindowLongPtrA(parent, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) break;
+    control = parent;
+  }
   UINT code = control && control != m_hWnd ? DlgCode(control, msg) : 0;
   if (code & DLGC_WANTMESSAGE) return FALSE;
   if (msg->message == WM_CHAR && (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B)) return TRUE;
@@ -480,8 +504,10 @@ CString ControlText(HWND h) {
   return s;
 }
 
+// The user's input refused: the box says why in the screens' language (the
+// text is UTF-8 here, Shift-JIS in the box).
 void Complain(CDataExchange* dx, const char* text) {
-  AfxMessageBox(text, MB_ICONWARNING);
+  AfxMessageBox(platform::Utf8ToSjis(text).c_str(), MB_ICONWARNING);
   dx->Fail();
 }
 
@@ -523,11 +549,11 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
   else ::SetWindowTextA(h, value);
 }
 
-void DDX_Text(CDataExchange* dx, int id, int& value) { TextNumber(dx, id, value, "%d", "Please enter an integer."); }
-void DDX_Text(CDataExchange* dx, int id, UINT& value) { TextNumber(dx, id, value, "%u", "Please enter a positive integer."); }
-void DDX_Text(CDataExchange* dx, int id, long& value) { TextNumber(dx, id, value, "%ld", "Please enter an integer."); }
-void DDX_Text(CDataExchange* dx, int id, double& value) { TextNumber(dx, id, value, "%.15g", "Please enter a number."); }
-void DDX_Text(CDataExchange* dx, int id, float& value) { TextNumber(dx, id, value, "%.7g", "Please enter a number."); }
+void DDX_Text(CDataExchange* dx, int id, int& value) { TextNumber(dx, id, value, "%d", "整数を入力してください。"); }
+void DDX_Text(CDataExchange* dx, int id, UINT& value) { TextNumber(dx, id, value, "%u", "0 以上の整数を入力してください。"); }
+void DDX_Text(CDataExchange* dx, int id, long& value) { TextNumber(dx, id, value, "%ld", "整数を入力してください。"); }
+void DDX_Text(CDataExchange* dx, int id, double& value) { TextNumber(dx, id, value, "%.15g", "数値を入力してください。"); }
+void DDX_Text(CDataExchange* dx, int id, float& value) { TextNumber(dx, id, value, "%.7g", "数値を入力してください。"); }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
@@ -623,7 +649,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
   }
   if (value.GetLength() <= count) return;
   CString text;
-  text.Format("Please enter no more than %d characters.", count);
+  text.Format("%d 文字以内で入力してください。", count);
   Complain(dx, text);
 }
 
@@ -637,9 +663,9 @@ void MinMax(CDataExchange* dx, T value, T lo, T hi, const char* format) {
 }
 }  // namespace
 
-void DDV_MinMaxInt(CDataExchange* dx, int value, int lo, int hi) { MinMax(dx, value, lo, hi, "Please enter an integer between %d and %d."); }
-void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT lo, UINT hi) { MinMax(dx, value, lo, hi, "Please enter an integer between %u and %u."); }
-void DDV_MinMaxLong(CDataExchange* dx, long value, long lo, long hi) { MinMax(dx, value, lo, hi, "Please enter an integer between %ld and %ld."); }
+void DDV_MinMaxInt(CDataExchange* dx, int value, int lo, int hi) { MinMax(dx, value, lo, hi, "%d から %d までの整数を入力してください。"); }
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT lo, UINT hi) { MinMax(dx, value, lo, hi, "%u から %u までの整数を入力してください。"); }
+void DDV_MinMaxLong(CDataExchange* dx, long value, long lo, long hi) { MinMax(dx, value, lo, hi, "%ld から %ld までの整数を入力してください。"); }
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double lo, double hi) {
-  MinMax(dx, value, lo, hi, "Please enter a number between %g and %g.");
+  MinMax(dx, value, lo, hi, "%g から %g までの数値を入力してください。");
 }

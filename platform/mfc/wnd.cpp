@@ -748,18 +748,31 @@ std::vector<HWND> Children(HWND parent) {
   return out;
 }
 
+// The controls of `parent` in tab order: a child that holds controls of
+// the dialog's own (a page of a tab dialog) stands for its controls, while
+// it is shown and enabled; a hidden page's controls are not reached.
+void TabControls(HWND parent, std::vector<HWND>& out) {
+  for (HWND c : Children(parent)) {
+    if (!(::GetWindowLongPtrA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) {
+      out.push_back(c);
+      continue;
+    }
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(c, GWL_STYLE));
+    if ((style & WS_VISIBLE) && !(style & WS_DISABLED)) TabControls(c, out);
+  }
+}
+
 }  // namespace
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
-  std::vector<HWND> all = Children(m_hWnd);
+  std::vector<HWND> all;
+  TabControls(m_hWnd, all);
   if (all.empty()) return nullptr;
   size_t n = all.size();
   size_t at = n;
-  // A control inside one of the children (a combo box's edit) stands
-  // where that child stands.
-  HWND from = control ? control->m_hWnd : nullptr;
-  while (from && ::GetParent(from) != m_hWnd) from = ::GetParent(from);
-  if (from)
+  // A control inside one of the controls (a combo box's edit) stands
+  // where that control stands.
+  for (HWND from = control ? control->m_hWnd : nullptr; from && from != m_hWnd && at == n; from = ::GetParent(from))
     for (size_t i = 0; i < n; ++i)
       if (all[i] == from) at = i;
   for (size_t step = 1; step <= n; ++step) {

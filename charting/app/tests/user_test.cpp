@@ -2137,6 +2137,46 @@ TEST(UserPathOnADesktop, TheStrategyWizardOpensActiveAndTakesTheKeys) {
   user.Quit();
 }
 
+// Under a window manager the keyboard goes round the indicator settings
+// and the page its tabs show as one dialog: Shift+Tab from the tabs, where
+// the focus starts, reaches the page's last controls (the check box
+// ティックごとに更新, which Space turns off while the dialog stays open),
+// and Tab goes on from there out of the page to OK, which Space presses:
+// the chart shows the indicator added.
+TEST(UserPathOnADesktop, TheKeyboardGoesRoundTheIndicatorSettingsAndThePageShown) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_indicator_keys", true, "desktop_indicator_keys");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  const QRect chart = Inner(x.Describe(main));
+  const fs::path before = user.Picture("before");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.Command(34110));
+  const std::vector<uintptr_t> add = user.Added(dialogs);
+  ASSERT_EQ(add.size(), 1u) << "the add dialog";
+  ASSERT_TRUE(user.PostAll(add.front(), {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+  ASSERT_TRUE(user.PostUntilGone(add.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the add dialog closed";
+  const XId settings = ShownTitled(x, "インジケータの設定");
+  ASSERT_NE(settings, 0u) << "the added indicator's settings";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == settings; }))
+      << "the active window is " << x.Describe(x.Active()).title;
+  const QRect dialog = Inner(x.Describe(settings));
+  const fs::path opened = user.Picture("settings_opened");
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "shift+Tab", "shift+Tab", "space"});
+  const fs::path toggled = user.PictureOnceChanged(opened, "page_check_box", dialog);
+  EXPECT_TRUE(DifferIn(opened, toggled, dialog)) << "the keys went to the dialog";
+  EXPECT_TRUE(x.Describe(settings).viewable) << "Space went to the page's check box and the dialog stays open";
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Tab", "Tab", "space"});
+  EXPECT_TRUE(Eventually([&] { return !x.Describe(settings).viewable; })) << "OK, reached by Tab, closed the dialog";
+  ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
+  const fs::path added = user.PictureOnceChanged(before, "indicator_added", chart);
+  EXPECT_TRUE(DifferIn(before, added, chart)) << "the chart shows the indicator: OK was pressed, not キャンセル";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // Under a window manager: the main menu's pop-up and a drop-down list of
 // the chart bar are pop-ups, which it neither frames nor lists, and Escape
 // closes them; the data window opens inside the main window below its

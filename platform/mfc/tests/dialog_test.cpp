@@ -225,9 +225,11 @@ TEST_F(DialogTest, DataExchangeBothWaysAndValidation) {
     const char* complaint;
   };
   const Case cases[] = {
-      {"EURJPY", "abc", "Please enter an integer."},
-      {"EURJPY", "0", "Please enter an integer between 1 and 1000."},
-      {"TOOLONGNAME", "5", "Please enter no more than 6 characters."},
+      // The screens are Japanese: so is what the box says.
+      {"EURJPY", "abc", "整数を入力してください。"},
+      {"EURJPY", "", "整数を入力してください。"},
+      {"EURJPY", "0", "1 から 1000 までの整数を入力してください。"},
+      {"TOOLONGNAME", "5", "6 文字以内で入力してください。"},
   };
   for (const Case& c : cases) {
     boxes_.clear();
@@ -235,7 +237,7 @@ TEST_F(DialogTest, DataExchangeBothWaysAndValidation) {
     dlg.SetDlgItemText(IDC_QUANTITY, c.quantity);
     EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.quantity;
     ASSERT_EQ(boxes_.size(), 1u) << c.quantity;
-    EXPECT_EQ(boxes_[0], c.complaint);
+    EXPECT_EQ(platform::SjisToUtf8(boxes_[0]), c.complaint);
   }
 }
 
@@ -337,6 +339,56 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   other.ShowWindow(SW_SHOW);
   press(other.GetDlgItem(IDC_QUANTITY), Qt::Key_Escape);
   EXPECT_EQ(other.m_nModalResult, IDCANCEL);
+}
+
+// A tab dialog with two pages under its tabs, the first shown.
+class SheetDialog : public CDialog {
+ public:
+  SheetDialog() : CDialog(IDD_SHEET) {}
+  CDialog shown, hidden;
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    for (CDialog* page : {&shown, &hidden}) {
+      page->Create(IDD_PAGE, this);
+      page->MoveWindow(10, 30, 280, 90);
+    }
+    shown.ShowWindow(SW_SHOW);
+    return TRUE;
+  }
+};
+
+// Tab goes through the controls of a modal dialog and of the page it
+// shows as through one dialog's, into the page and out again; a hidden
+// page's controls are passed over. The control reached shows its focus.
+TEST_F(DialogTest, TabGoesThroughTheShownPageOfAModalDialog) {
+  SheetDialog dlg;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    auto press = [](Qt::KeyboardModifiers mods) { QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, mods); };
+    CWnd* button = dlg.shown.GetDlgItem(IDC_PAGE_BUTTON);
+    dlg.GetWidget()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget()));
+    dlg.GetDlgItem(IDC_SHEET_TABS)->SetFocus();
+    const QImage unfocused = mfctest::Picture(button->GetWidget());
+    const std::vector<CWnd*> order = {dlg.GetDlgItem(IDOK), dlg.GetDlgItem(IDCANCEL),
+                                      dlg.shown.GetDlgItem(IDC_PAGE_EDIT), dlg.shown.GetDlgItem(IDC_PAGE_BUTTON),
+                                      dlg.GetDlgItem(IDC_SHEET_TABS)};
+    for (CWnd* next : order) {
+      press(Qt::NoModifier);
+      EXPECT_EQ(CWnd::GetFocus(), next) << "Tab from the control before it, in the dialog's order";
+      if (next == button) {
+        EXPECT_NE(mfctest::Picture(button->GetWidget()), unfocused) << "the button shows its focus";
+      }
+    }
+    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+      press(Qt::ShiftModifier);
+      EXPECT_EQ(CWnd::GetFocus(), *it) << "Shift+Tab goes back the same way";
+    }
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SHEET_TABS)) << "from the first control round to the last";
+    return IDOK;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 // An edit the keyboard enters (the dialog's first focus, Tab, Shift+Tab,

@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #pragma GCC visibility push(hidden)
 
 namespace {
@@ -55,6 +59,37 @@ TEST_F(SettingsDialogTest, TheWorkingCopyStartsAsTheChartIndicatorAndAlwaysFitsI
     }
   });
   EXPECT_EQ(macd->GetMiscMap().at("INDI_YSCALEMINMAX_TYPE"), "1");
+}
+
+// The keyboard goes round the whole dialog: Tab from the page tabs reaches
+// OK, キャンセル and the shown page's controls, and comes back to the tabs;
+// the hidden pages' controls are passed over. Shift+Tab leaves the page at
+// its first control.
+TEST_F(SettingsDialogTest, TabGoesRoundTheButtonsAndTheShownPage) {
+  QN2::Indicator* macd = AddIndicator("MACD");
+  Open(macd, [&](CIndicatorSettingDlg& d) {
+    d.m_tabCtrl.SetCurSel(0);
+    d.ShowSelectedPage();
+    d.m_tabCtrl.SetFocus();
+    const auto tab = [](Qt::KeyboardModifiers mods) {
+      QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, mods);
+      return CWnd::GetFocus();
+    };
+    std::vector<std::pair<CWnd*, int>> reached;
+    for (CWnd* f = tab({}); f && f != &d.m_tabCtrl && reached.size() < 40; f = tab({}))
+      reached.emplace_back(f->GetParent(), f->GetDlgCtrlID());
+    ASSERT_EQ(CWnd::GetFocus(), &d.m_tabCtrl) << "back to the tabs";
+    const auto has = [&](CWnd* parent, int id) {
+      return std::find(reached.begin(), reached.end(), std::pair<CWnd*, int>(parent, id)) != reached.end();
+    };
+    for (int id : {IDOK, IDCANCEL}) EXPECT_TRUE(has(&d, id)) << id;
+    CWnd* page = d.m_pLineStylePage;
+    for (int id : {4266, 4272, 4080, 278, 4015}) EXPECT_TRUE(has(page, id)) << "the shown page's " << id;
+    for (const auto& [parent, id] : reached)
+      EXPECT_TRUE(parent == &d || parent == page) << "a hidden page's control " << id;
+    page->GetDlgItem(4266)->SetFocus();
+    EXPECT_NE(tab(Qt::ShiftModifier)->GetParent(), page) << "Shift+Tab from the page's first control";
+  });
 }
 
 TEST_F(SettingsDialogTest, CancelAfterEditsOnEveryPageLeavesTheChartIndicatorAsItWas) {
