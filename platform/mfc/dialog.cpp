@@ -398,9 +398,15 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
   // Enter and Escape stay the page's.
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && (GetExStyle() & WS_EX_CONTROLPARENT) &&
       (GetStyle() & WS_CHILD)) {
-    CWnd* outer = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
-    if (outer && outer->IsKindOf(RUNTIME_CLASS(CDialog)) && static_cast<CDialog*>(outer)->IsModal())
-      return static_cast<CDialog*>(outer)->IsDialogMessage(msg);
+    // The dialog the page stands in, directly or on one of its controls.
+    for (HWND up = ::GetParent(m_hWnd); up; up = ::GetParent(up)) {
+      CWnd* outer = CWnd::FromHandlePermanent(up);
+      if (outer && outer->IsKindOf(RUNTIME_CLASS(CDialog))) {
+        if (static_cast<CDialog*>(outer)->IsModal()) return static_cast<CDialog*>(outer)->IsDialogMessage(msg);
+        break;
+      }
+      if (!(::GetWindowLongPtrA(up, GWL_STYLE) & WS_CHILD)) break;
+    }
   }
   // The control of this dialog that holds the key: a child of the dialog
   // or of one of its pages.

@@ -748,17 +748,24 @@ std::vector<HWND> Children(HWND parent) {
   return out;
 }
 
+bool ShownControlParent(HWND h) {
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE));
+  return (::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
 // The controls of `parent` in tab order: a child that holds controls of
 // the dialog's own (a page of a tab dialog) stands for its controls, while
-// it is shown and enabled; a hidden page's controls are not reached.
+// it is shown and enabled; a hidden page's controls are not reached. A
+// page made on a control (on the tab control itself) follows that control.
 void TabControls(HWND parent, std::vector<HWND>& out) {
   for (HWND c : Children(parent)) {
-    if (!(::GetWindowLongPtrA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) {
-      out.push_back(c);
+    if (::GetWindowLongPtrA(c, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if (ShownControlParent(c)) TabControls(c, out);
       continue;
     }
-    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(c, GWL_STYLE));
-    if ((style & WS_VISIBLE) && !(style & WS_DISABLED)) TabControls(c, out);
+    out.push_back(c);
+    for (HWND page : Children(c))
+      if (ShownControlParent(page)) TabControls(page, out);
   }
 }
 

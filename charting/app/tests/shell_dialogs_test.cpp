@@ -87,6 +87,27 @@ TEST_F(ShellDialogTest, WorkspaceSavePromptAnswersByModeAndAllowAll) {
   }
 }
 
+// The keyboard goes round the desktop preferences: Tab from the page tabs
+// goes into the page their tab control holds (its radio group, then its
+// check box), on to OK and キャンセル and back to the tabs.
+TEST_F(ShellDialogTest, TabGoesFromThePageTabsThroughThePageToTheButtons) {
+  CStartupOptions options;
+  CDesktopPreferenceDlg dialog(&options);
+  RunModal(dialog, [&](CDialog& d) {
+    CWnd* page = dialog.Pages().front();
+    CWnd* tabs = &dialog.Tabs();
+    tabs->SetFocus();
+    std::vector<CWnd*> reached;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab);
+      reached.push_back(CWnd::GetFocus());
+    }
+    EXPECT_EQ(reached, (std::vector<CWnd*>{page->GetDlgItem(449), page->GetDlgItem(424), d.GetDlgItem(IDOK),
+                                           d.GetDlgItem(IDCANCEL), tabs}));
+    Click(d, IDCANCEL);
+  });
+}
+
 TEST_F(ShellDialogTest, ExportOverwriteAnswers) {
   struct Case {
     std::function<void(CDialog&)> act;

@@ -1,6 +1,9 @@
 // A page's context menu by where the click lands and what is selected, the
 // page file commands, larger and smaller text, and the sorting of symbol
 // groups on request and by the sort timer.
+#include <algorithm>
+#include <string>
+
 #include "BoardFixture.h"
 #include "qntest/QtApplication.h"
 
@@ -60,15 +63,21 @@ TEST_F(Commands, TheContextMenuFollowsTheClickAndTheSelection) {
     const QuoteMenuItem& dde = items[items.size() - 3];
     EXPECT_EQ(Ids(dde.children), (std::vector<int>{35037, 35038, 35041})) << c.what;
     EXPECT_EQ(CString(FGetIdMsg(dde.key)), CString(FGetIdMsg("MQTT_MENU_DDE")));
-    // Every item, those of the sub-menus included, shows a text.
     std::vector<const QuoteMenuItem*> all;
     for (const QuoteMenuItem& item : items) {
       all.push_back(&item);
       for (const QuoteMenuItem& child : item.children) all.push_back(&child);
     }
+    // Every item, those of the sub-menus included, shows a text, in
+    // Japanese as the screen is (DDE is the protocol's own name).
     for (const QuoteMenuItem* item : all) {
       const CString shown = item->key ? CString(FGetIdMsg(item->key)) : item->text;
       EXPECT_FALSE(shown.IsEmpty()) << c.what << ": " << item->id << " " << (item->key ? item->key : "");
+      const std::string bytes = shown.GetString();
+      if (item->key && bytes != "DDE") {
+        EXPECT_TRUE(std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; }))
+            << c.what << ": " << item->key << " reads \"" << bytes << "\"";
+      }
     }
   }
 }

@@ -341,54 +341,64 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   EXPECT_EQ(other.m_nModalResult, IDCANCEL);
 }
 
-// A tab dialog with two pages under its tabs, the first shown.
+// A tab dialog with two pages under its tabs, the first shown; the pages
+// stand in the dialog or on its tab control.
 class SheetDialog : public CDialog {
  public:
-  SheetDialog() : CDialog(IDD_SHEET) {}
+  explicit SheetDialog(bool onTabs) : CDialog(IDD_SHEET), onTabs_(onTabs) {}
   CDialog shown, hidden;
 
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
+    CWnd* parent = onTabs_ ? GetDlgItem(IDC_SHEET_TABS) : this;
     for (CDialog* page : {&shown, &hidden}) {
-      page->Create(IDD_PAGE, this);
+      page->Create(IDD_PAGE, parent);
       page->MoveWindow(10, 30, 280, 90);
     }
     shown.ShowWindow(SW_SHOW);
     return TRUE;
   }
+
+ private:
+  bool onTabs_;
 };
 
 // Tab goes through the controls of a modal dialog and of the page it
-// shows as through one dialog's, into the page and out again; a hidden
-// page's controls are passed over. The control reached shows its focus.
+// shows as through one dialog's, into the page and out again (a page made
+// on the tab control right after the tabs); a hidden page's controls are
+// passed over. The control reached shows its focus.
 TEST_F(DialogTest, TabGoesThroughTheShownPageOfAModalDialog) {
-  SheetDialog dlg;
-  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-    auto press = [](Qt::KeyboardModifiers mods) { QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, mods); };
-    CWnd* button = dlg.shown.GetDlgItem(IDC_PAGE_BUTTON);
-    dlg.GetWidget()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget()));
-    dlg.GetDlgItem(IDC_SHEET_TABS)->SetFocus();
-    const QImage unfocused = mfctest::Picture(button->GetWidget());
-    const std::vector<CWnd*> order = {dlg.GetDlgItem(IDOK), dlg.GetDlgItem(IDCANCEL),
-                                      dlg.shown.GetDlgItem(IDC_PAGE_EDIT), dlg.shown.GetDlgItem(IDC_PAGE_BUTTON),
-                                      dlg.GetDlgItem(IDC_SHEET_TABS)};
-    for (CWnd* next : order) {
-      press(Qt::NoModifier);
-      EXPECT_EQ(CWnd::GetFocus(), next) << "Tab from the control before it, in the dialog's order";
-      if (next == button) {
-        EXPECT_NE(mfctest::Picture(button->GetWidget()), unfocused) << "the button shows its focus";
+  for (const bool onTabs : {false, true}) {
+    SCOPED_TRACE(onTabs ? "pages on the tab control" : "pages in the dialog");
+    SheetDialog dlg(onTabs);
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      auto press = [](Qt::KeyboardModifiers mods) { QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, mods); };
+      CWnd* edit = dlg.shown.GetDlgItem(IDC_PAGE_EDIT);
+      CWnd* button = dlg.shown.GetDlgItem(IDC_PAGE_BUTTON);
+      CWnd *ok = dlg.GetDlgItem(IDOK), *cancel = dlg.GetDlgItem(IDCANCEL), *tabs = dlg.GetDlgItem(IDC_SHEET_TABS);
+      dlg.GetWidget()->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget()));
+      tabs->SetFocus();
+      const QImage unfocused = mfctest::Picture(button->GetWidget());
+      const std::vector<CWnd*> order =
+          onTabs ? std::vector<CWnd*>{edit, button, ok, cancel, tabs} : std::vector<CWnd*>{ok, cancel, edit, button, tabs};
+      for (CWnd* next : order) {
+        press(Qt::NoModifier);
+        EXPECT_EQ(CWnd::GetFocus(), next) << "Tab from the control before it, in the dialog's order";
+        if (next == button) {
+          EXPECT_NE(mfctest::Picture(button->GetWidget()), unfocused) << "the button shows its focus";
+        }
       }
-    }
-    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+      for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+        press(Qt::ShiftModifier);
+        EXPECT_EQ(CWnd::GetFocus(), *it) << "Shift+Tab goes back the same way";
+      }
       press(Qt::ShiftModifier);
-      EXPECT_EQ(CWnd::GetFocus(), *it) << "Shift+Tab goes back the same way";
-    }
-    press(Qt::ShiftModifier);
-    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SHEET_TABS)) << "from the first control round to the last";
-    return IDOK;
-  });
-  EXPECT_EQ(dlg.DoModal(), IDOK);
+      EXPECT_EQ(CWnd::GetFocus(), tabs) << "from the first control round to the last";
+      return IDOK;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
 }
 
 // An edit the keyboard enters (the dialog's first focus, Tab, Shift+Tab,
