@@ -791,6 +791,34 @@ TEST_P(FxUserPath, TheVMOTCStreamingOrderRefusesASlippageThatIsNoNumber) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The new order screen's 数量照会 opens the available-quantity inquiry of
+// its pair, which the server answers; the inquiry's own close button
+// closes it (it has no caption buttons: a mouse alone closes it).
+TEST_P(FxUserPath, TheQuantityInquiryOpensFromTheOrderAndClosesByItsButton) {
+  constexpr int kCheckQtyX = 357, kCheckQtyY = 71;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("quantity_inquiry_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const std::set<uintptr_t> shown = user.Shown();
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2704 ", "quantity_new_order");
+  ASSERT_NE(order, 0u);
+  const uintptr_t inquiry =
+      user.ClickOpens(order, kCheckQtyX, kCheckQtyY, "RECV 8200 ", "発注可能数量照会", "quantity_inquiry");
+  ASSERT_NE(inquiry, 0u);
+  ASSERT_TRUE(user.Received(8200, 0));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("quantity_inquiry_answered");
+  ASSERT_TRUE(user.ClickControl(inquiry, "btnClose"));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    const HWND window = reinterpret_cast<HWND>(inquiry);
+    return !IsWindow(window) || !IsWindowVisible(window);
+  })) << "the inquiry stayed after its close button";
+  ASSERT_TRUE(user.Close(order, "quantity_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The VMOTC new order's IFD tab with OCO ticked, a buy at 150.000 closed by
 // a limit at 161.000 or a stop at 149.000: its confirmation shows the OCO
 // mark ticked, as the order is (on the X screen: the tick's dark strokes

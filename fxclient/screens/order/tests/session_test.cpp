@@ -314,6 +314,16 @@ TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
     asked += line.rfind("RECV 8200 ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(asked, 2) << "the second inquiry and the unknown symbol's";
   gate->Release();
+  // Its close button closes it: its window goes.
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  ASSERT_EQ(dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)), S_OK);
+  ole->GetWindow(&window);
+  ole->Release();
+  ASSERT_TRUE(IsWindow(window) && IsWindowVisible(window));
+  ASSERT_NE(In(root, "btnClose"), nullptr) << "the inquiry's close button";
+  EXPECT_EQ(Export<int (*)(IUXControl*)>("OnCloseScreen")(In(root, "btnClose")), 1);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); })) << "the inquiry stayed";
 }
 
 TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
