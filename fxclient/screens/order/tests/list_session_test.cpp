@@ -231,7 +231,11 @@ TEST_F(OrderListScreen, AnOrderAcceptedAnywhereAsksTheShownPageOnceWithItsTicksK
   ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Count() == 50 && Column(3, 2) != ticked; }, 20000));
   EXPECT_EQ(dialogRows, std::vector<std::string>{ticked});
   // The amend inquiry of row 0, its screen cancelled, closes the count.
-  onModal_ = [](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; };
+  int amendScreens = 0;
+  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++amendScreens;
+    return IDCANCEL;
+  };
   IUXCtlGrid* grid = nullptr;
   In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
   ASSERT_NE(grid, nullptr);
@@ -239,6 +243,7 @@ TEST_F(OrderListScreen, AnOrderAcceptedAnywhereAsksTheShownPageOnceWithItsTicksK
   grid->Release();
   ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
   EXPECT_EQ(RequestsBetween(8361, 8066, 8461), 1) << "the cancel asks the list's page once";
+  EXPECT_TRUE(PumpUntil([&] { return amendScreens > 0; }, 20000)) << "the amend screen, cancelled";
 }
 
 // Each row's tick box shows the tick that the record of its order holds:
