@@ -125,15 +125,7 @@ void CQNChartArea::DrawXAxis(CDC* dc, int left, int top, int right, int bottom) 
     if (dc->IsPrinting()) DrawVerGridForPrint(dc);
     DrawTimeXAxis(dc, left, top, right, bottom);
   }
-  const int slot = prop.m_nStartXIndex + prop.GetVisibleDataCount() - 1;
-  if (!prop.m_bMainChartOnly && prop.m_bXAxisShowLastTime && slot >= 0 &&
-      slot < static_cast<int>(prop.m_vtXAxisTime.size()) && base->m_pOHLCData) {
-    const QN2::OHLCData& data = *base->m_pOHLCData;
-    std::string text;
-    if (data.GetPeriodType() == 3 && data.GetLastTime() > 0 && base->GetDataIndex(slot) == data.GetALength() - 1)
-      text = prop.FormatTimeLabel(static_cast<time_t>(data.GetLastTime()), 5, 1);
-    else
-      text = prop.FormatTimeLabel(prop.m_vtXAxisTime[static_cast<size_t>(slot)], -1, -1);
+  if (const std::string text = LastTimeBoxText(); !text.empty()) {
     const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
     CRect box(right - size.cx - 7, top + 1, right - 1, bottom - 1);
     dc->FillSolidRect(&box, prop.m_vnColor[26]);
@@ -146,6 +138,22 @@ void CQNChartArea::DrawXAxis(CDC* dc, int left, int top, int right, int bottom) 
     dc->SetTextColor(oldText);
   }
   dc->SelectObject(oldFont);
+}
+
+std::string CQNChartArea::LastTimeBoxText() const {
+  if (!m_pMainProp) return {};
+  const CQNMainProp& prop = *m_pMainProp;
+  const CQNOhlcProp* base = prop.GetOhlcProp(0);
+  int slot = prop.m_nStartXIndex + prop.GetVisibleDataCount() - 1;
+  if (!base || !base->m_pOHLCData || prop.m_bMainChartOnly || !prop.m_bXAxisShowLastTime || slot < 0 ||
+      slot >= static_cast<int>(prop.m_vtXAxisTime.size()))
+    return {};
+  const QN2::OHLCData& data = *base->m_pOHLCData;
+  const int lastBar = data.GetALength() - 1;
+  if (const int lastSlot = base->GetXIndex(lastBar); lastSlot >= 0 && slot > lastSlot) slot = lastSlot;
+  if (data.GetPeriodType() == 3 && data.GetLastTime() > 0 && base->GetDataIndex(slot) == lastBar)
+    return prop.FormatTimeLabel(static_cast<time_t>(data.GetLastTime()), 5, 1);
+  return prop.FormatTimeLabel(prop.m_vtXAxisTime[static_cast<size_t>(slot)], -1, -1);
 }
 
 void CQNChartArea::VerticalGridLine(CDC* dc, int x, CPen& grid, CPen& shade) {

@@ -81,6 +81,11 @@ class CQNChartArea : public CObject {
   // Painting: the background pass (TRUE) or the main pass of the pane.
   void Draw(CDC* dc, BOOL background);
   void DrawXAxis(CDC* dc, int left, int top, int right, int bottom);
+  // The text of the box at the right end of the time axis: the time of the
+  // last bar in view, empty when no box is drawn. Slots right of the last
+  // bar hold no bar yet, so a view reaching into them shows the last bar's
+  // time, not a time extrapolated for an empty slot.
+  std::string LastTimeBoxText() const;
   void DrawTimeXAxis(CDC* dc, int left, int top, int right, int bottom);
   void DrawVerGridForPrint(CDC* dc);
   void DrawVerGridKept(CDC* dc);

@@ -223,6 +223,50 @@ TEST_F(Axes, IntradayLabelsNeverOverlap) {
   EXPECT_FALSE(indicator_area_->m_vnGridSlot.empty());
 }
 
+// The box at the right end of the time axis tells the time of the last
+// bar in view. Slots right of the last bar (the room kept for bars to
+// come) hold no bar: a view reaching into them shows the last bar's time,
+// never a time made up for an empty slot (on a tick chart each empty slot
+// is one second later, which put the box ahead of the clock).
+TEST_F(Axes, TheLastTimeBoxShowsTheLastBarInView) {
+  struct Case {
+    const char* name;
+    int minutes;          // 0: ticks, two seconds apart
+    int start, visible;   // the view, -1: as far right as the axis goes
+    int expectedBar;
+  } cases[] = {
+      {"ticks, view into the empty slots", 0, -1, 40, 59},
+      {"ticks, view ending at a bar", 0, 10, 30, 39},
+      {"5 minutes, view into the empty slots", 5, -1, 50, 59},
+      {"5 minutes, view ending in the empty slots only", 5, 65, 5, 59},
+      {"5 minutes, view ending at a bar", 5, 0, 21, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prop_ = std::make_unique<CQNMainProp>();
+    BuildChart(60, 900, 560, c.minutes ? c.minutes : 1);
+    if (!c.minutes) {
+      std::vector<QN2::QnCandleData> ticks(60);
+      for (int i = 0; i < 60; ++i) {
+        ticks[static_cast<size_t>(i)].time = static_cast<int32_t>(Local(2024, 5, 13, 9, 0) + 2 * i);
+        ticks[static_cast<size_t>(i)].open = ticks[static_cast<size_t>(i)].high = ticks[static_cast<size_t>(i)].low =
+            ticks[static_cast<size_t>(i)].close = 2500 + i % 7;
+      }
+      data_->SetPeriodProperty(QN2::Tick, 1);
+      data_->SetData(ticks.data(), static_cast<int>(ticks.size()));
+    }
+    prop_->m_bXAxisShowLastTime = TRUE;
+    prop_->m_nRightExtraDataCount = 12;
+    View(c.start, c.visible);
+    ASSERT_EQ(prop_->GetDataCount(), 72);
+    const time_t expected = c.minutes ? Local(2024, 5, 13, 9, 0) + 60 * c.minutes * c.expectedBar
+                                      : Local(2024, 5, 13, 9, 0) + 2 * c.expectedBar;
+    EXPECT_EQ(indicator_area_->LastTimeBoxText(), prop_->FormatTimeLabel(expected, -1, -1));
+  }
+  prop_->m_bXAxisShowLastTime = FALSE;
+  EXPECT_EQ(indicator_area_->LastTimeBoxText(), "") << "no box when the switch is off";
+}
+
 // ---- titles ----
 
 class Titles : public ScreenFixture {
