@@ -89,7 +89,7 @@ bool IsValidDateText(const char* text) {
 
 bool AddDaysToDateText(const char* text, int days, char* out) {
   if (!IsValidDateText(text)) return false;
-  int y0, m, d;
+  int y0 = 0, m = 0, d = 0;
   SplitDateText(text, y0, m, d);
   // 64-bit counts; the calendar repeats every 400 years (146097 days), so
   // whole cycles move the year at once and a shift near the 32-bit limits
