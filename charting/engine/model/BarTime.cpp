@@ -209,12 +209,15 @@ long BarKey(const KeyRule& rule, long t, PeriodType period, int interval, bool u
 }
 
 long NextFutureKey(long key, PeriodType period, int interval) {
-  std::tm date = StandardDate(key);
-  int year = date.tm_year + 1900;
+  // Only the calendar's periods need the key's date: the others step by
+  // whole seconds, and a conversion of each future key to local time cost
+  // a tick chart most of its time after each history.
   switch (period) {
     case Year:
-      return MakeLocal(year + 1, 12, 31);
+      return MakeLocal(StandardDate(key).tm_year + 1900 + 1, 12, 31);
     case Month: {
+      const std::tm date = StandardDate(key);
+      int year = date.tm_year + 1900;
       int month = date.tm_mon + 2;
       if (month > 12) {
         month = 1;
