@@ -1107,12 +1107,38 @@ namespace {
 // screen opened first.
 bool ShowsAComparedPair(const fs::path& picture) { return BlueCandlePixels(picture, {158, 212, 410, 700}) > 100; }
 
+// Whether the compared pair's box on the right value axis of that screen
+// ends inside the axis strip: on each of the box's rows the strip's
+// background shows between the box's blue and the chart's grey edge.
+// False without the box.
+bool TheRightBoxEndsInsideItsStrip(const fs::path& picture) {
+  const QImage image(QString::fromStdString(picture.string()));
+  const auto blue = [&](int x, int y) {
+    const QRgb c = image.pixel(x, y);
+    return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80;
+  };
+  const auto edge = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0x646464u; };
+  int rows = 0;
+  for (int y = 410; y < 700 && y < image.height(); ++y) {
+    int border = -1, last = -1;
+    for (int x = 820; x < 910 && x < image.width(); ++x) {
+      if (edge(x, y) && border < 0) border = x;
+      if (blue(x, y) && border < 0) last = x;
+    }
+    if (last < 0 || border < 0) continue;
+    ++rows;
+    if (border - last < 2) return false;
+  }
+  return rows > 10;
+}
+
 }  // namespace
 
 // The multi-chart screen's chart given a compared pair in its dialog
 // (比較設定: the first row in use, on its default pair EUR/USD) draws both
-// pairs' bars; a new bar count typed then clears the chart, asks both
-// pairs' bars again and draws both with that count.
+// pairs' bars, the compared pair's last value (of five decimals) whole in
+// its box on the right value axis; a new bar count typed then clears the
+// chart, asks both pairs' bars again and draws both with that count.
 TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -1143,6 +1169,7 @@ TEST_P(FxUserPath, AComparedPairComesBackWithTheMainOneAfterAReload) {
   if (display.xscreen) {
     EXPECT_TRUE(PicturedOnceItShows(user, "compared", ShowsAComparedPair)) << "both pairs drawn";
     candles = BlueCandlePixels(user.LastPicture(), plot);
+    EXPECT_TRUE(TheRightBoxEndsInsideItsStrip(user.LastPicture())) << "the compared pair's box whole on the right axis";
   }
 
   // The count's last digit taken away (End, then Backspace): 20 bars.

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "AxisUnit.h"
 #include "ControlFixture.h"
 #include "CtrlLayout.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
 #include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 #include "platform/win.h"
@@ -30,14 +32,23 @@ namespace {
 
 [[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
 
-class ShippedHome : public kvctest::ControlTest {};
+class ShippedHome : public kvctest::ControlTest {
+ protected:
+  // A chart of the host made from the installed folder, its environment
+  // file and style file; null when none was made.
+  HWND NewShippedChart() {
+    const std::string home = std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/";
+    HWND chart = nullptr;
+    if (SEF_CreateChartEx(&chart, host.m_hWnd, 1, home.c_str(), (home + "sys/crtsys.ini").c_str(),
+                          (home + "Chart/CSF/chart.csf").c_str(), "", "", nullptr) != 1)
+      return nullptr;
+    return chart;
+  }
+};
 
 TEST_F(ShippedHome, HostPassingTheInstalledFolderGetsAWorkingChart) {
-  const std::string home = std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/";
-  HWND chart = nullptr;
-  ASSERT_EQ(SEF_CreateChartEx(&chart, host.m_hWnd, 1, home.c_str(), (home + "sys/crtsys.ini").c_str(),
-                              (home + "Chart/CSF/chart.csf").c_str(), "", "", nullptr),
-            1);
+  HWND chart = NewShippedChart();
+  ASSERT_NE(chart, nullptr);
   CGateWnd* g = SF_GetGate(chart, nullptr);
   ASSERT_NE(g, nullptr);
   CCtrlCfg* c = g->GetCtrlCfg();
@@ -92,12 +103,60 @@ TEST_F(ShippedHome, HostPassingTheInstalledFolderGetsAWorkingChart) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+// The shipped chart's value axes each hold a last value's box whole: the
+// box of a pair's price of seven characters, of three and of five
+// decimals, ends inside the strip it lies in (the right strip cut the
+// last two columns of a five-decimal price's box).
+TEST_F(ShippedHome, TheValueAxesHoldALastValuesBoxWhole) {
+  HWND chart = NewShippedChart();
+  ASSERT_NE(chart, nullptr);
+  CGateWnd* g = SF_GetGate(chart, nullptr);
+  ASSERT_NE(g, nullptr);
+  ::MoveWindow(chart, 0, 0, kWidth, kHeight, TRUE);
+  ctrl = chart;
+  gate = g;
+  ASSERT_EQ(Feed(120), 1);
+  CCLPanel* panel = g->GetLayout()->m_arrPanel[0];
+  const struct {
+    double value;
+    int decimals;
+  } prices[] = {{156.068, 3}, {1.04380, 5}, {0.65432, 5}, {188.888, 3}};
+  for (int side : {0, 1}) {
+    CCLAxis* link = panel->GetAxis(side);
+    ASSERT_NE(link, nullptr) << side;
+    auto* axis = dynamic_cast<CAxisUnitY*>(link->m_pAxis);
+    ASSERT_NE(axis, nullptr);
+    const CRect strip = link->m_rcAxis;
+    for (const auto& price : prices) {
+      SCOPED_TRACE(std::to_string(side) + " " + std::to_string(price.value));
+      QImage image(kWidth, kHeight, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      CDC dc;
+      dc.AttachImage(&image);
+      // Drawn at the middle of the strip's range, without the strip's clip.
+      const double middle = (axis->m_dDrawMax + axis->m_dDrawMin) / 2;
+      axis->m_dDrawMin += price.value - middle;
+      axis->m_dDrawMax += price.value - middle;
+      axis->DrawLastVal(&dc, price.value, price.decimals, g->GetSysFont(), RGB(0, 0, 255), side, strip, g, 0);
+      axis->m_dDrawMin -= price.value - middle;
+      axis->m_dDrawMax -= price.value - middle;
+      int left = kWidth, right = -1;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) == 0x0000FFu) left = std::min(left, x), right = std::max(right, x);
+      ASSERT_GE(right, 0) << "the box";
+      EXPECT_GE(left, strip.left) << "the box begins inside the strip " << strip.left << "-" << strip.right;
+      EXPECT_LT(right, strip.right) << "the box ends inside the strip " << strip.left << "-" << strip.right;
+    }
+  }
+}
+
 // A right click in the shipped chart opens the chart's menus: on an empty
 // spot of the price panel the chart menu, on the bars the price menu.
-class ShippedHomeMenus : public kvctest::ControlTest {
+class ShippedHomeMenus : public ShippedHome {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    ShippedHome::SetUp();
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();
@@ -119,14 +178,11 @@ class ShippedHomeMenus : public kvctest::ControlTest {
     // first: the cases after this one get the file their own charts name
     // back (the fixture's, which has none: the library's own texts).
     SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1);
-    ControlTest::TearDown();
+    ShippedHome::TearDown();
   }
   bool CreateShipped() {
-    const std::string home = std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/";
-    HWND chart = nullptr;
-    if (SEF_CreateChartEx(&chart, host.m_hWnd, 1, home.c_str(), (home + "sys/crtsys.ini").c_str(),
-                          (home + "Chart/CSF/chart.csf").c_str(), "", "", nullptr) != 1)
-      return false;
+    HWND chart = NewShippedChart();
+    if (!chart) return false;
     ctrl = chart;
     gate = SF_GetGate(chart, nullptr);
     if (!gate) return false;
