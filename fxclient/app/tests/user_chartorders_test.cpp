@@ -417,6 +417,60 @@ TEST_P(FxUserPath, TheVMOTCChartsOrderLinesFollowTheOrdersPlaced) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The chart screens show their texts whole at the large font in the black
+// skin: the plain and the VMOTC broker's chart screen, one opened at the
+// small font before the change and one opened after it, widen for their
+// tool bars' buttons and radios (which ran past the screen's edge), and
+// the small font gives the first its room back.
+TEST_P(FxDesktopUserPath, TheChartScreensShowTheirTextsWholeAtTheLargeFont) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  struct Edition {
+    const char *name, *market, *broker, *site;
+  };
+  for (const Edition& e : {Edition{"plain", "", nullptr, ""}, Edition{"vmotc", "2", "set market2 vmotc", "7"}}) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("chart_font_") + e.name + "_" + display.name, display.xscreen, display.desktop);
+    std::vector<std::string> switches;
+    if (e.broker) switches.push_back(e.broker);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, switches, e.site));
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+    const auto openChart = [&](const std::string& step) {
+      const std::set<uintptr_t> before = user.Shown();
+      EXPECT_TRUE(user.ChooseFromMenu(kMenuChart, 0, step));
+      const uintptr_t chart = user.Opened(before, "チャート", nullptr, step);
+      EXPECT_TRUE(user.Settle());
+      return chart;
+    };
+    // The last chart-type radio of the row, which moves along as the
+    // radios before it widen.
+    const auto lastType = [&](uintptr_t chart) { return user.Middle(chart, "rdoShape9").x; };
+    const uintptr_t first = openChart("chart_small");
+    ASSERT_NE(first, 0u);
+    const LONG small = lastType(first);
+    ASSERT_GE(small, 0) << "the chart screen answers for its controls";
+    for (const char* look : {"rdoFntB", "rdoGdi4"}) {
+      ASSERT_TRUE(user.ClickControl(frame, look));
+      ASSERT_TRUE(user.Settle());
+    }
+    user.Picture("chart_large_black");
+    for (const std::string& cut : user.CutTexts(first)) ADD_FAILURE() << "opened before: " << cut;
+    EXPECT_GT(lastType(first), small) << "the row widened for its texts";
+    const uintptr_t second = openChart("chart_opened_large");
+    ASSERT_NE(second, 0u) << "opened at the large font, its texts are checked as it opens";
+    ASSERT_TRUE(user.Close(second, "chart_opened_large"));
+    for (const char* look : {"rdoFntS", "rdoGdi1"}) {
+      ASSERT_TRUE(user.ClickControl(frame, look));
+      ASSERT_TRUE(user.Settle());
+    }
+    user.Picture("chart_small_again");
+    for (const std::string& cut : user.CutTexts(first)) ADD_FAILURE() << "back at the small font: " << cut;
+    EXPECT_EQ(lastType(first), small) << "the small font gives the room back";
+    ASSERT_TRUE(user.Close(first, "chart_small"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 // The multi-chart screen's chart, in a page of its tab control, follows
 // a new order as the single chart does.
 TEST_P(FxUserPath, TheMultiChartsOrderLinesFollowTheOrdersPlaced) {

@@ -162,6 +162,9 @@ class ControlNode {
   RECT HostRect() const { return rect_; }
   // The window of the control itself; null for a windowless control.
   virtual HWND OwnWindow() { return nullptr; }
+  // Whether its window draws only the engine's controls inside it (a gate
+  // of a screen), which grow with their texts as drawn controls do.
+  virtual bool WindowOfDrawnControls() const { return false; }
   // In-place activation in the window its site draws in: a control that
   // always has a window of its own makes it here, at the site's rectangle.
   virtual void MakeOwnWindow(HWND parent, const RECT& pos) { (void)parent, (void)pos; }

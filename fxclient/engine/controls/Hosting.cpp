@@ -932,11 +932,12 @@ void ControlNode::FitChildrenToText() {
       site->GetPos(&pos);
       site->GetSiteRect(&r);
       // A control placed against an edge of its container follows that
-      // edge; a window of its own draws its content itself.
+      // edge; a window of its own draws its content itself, unless it only
+      // draws the engine's controls inside it (a gate), which grow.
       // (one stretched to an edge moves along but keeps that edge).
       const bool anchoredX = (style & (NCS_POSRIGHT | NCS_POSHCENTER)) != 0;
       const bool anchoredY = (style & (NCS_POSBOTTOM | NCS_POSVCENTER)) != 0;
-      const bool stays = node->OwnWindow() != nullptr && !ChildWindowsFollowText();
+      const bool stays = node->OwnWindow() != nullptr && !node->WindowOfDrawnControls() && !ChildWindowsFollowText();
       const bool growsX = !stays && !anchoredX && !(style & NCS_EXTRIGHT);
       const bool growsY = !stays && !anchoredY && !(style & NCS_EXTBOTTOM);
       const LONG left = pos.x - site->fitShift.cx, top = pos.y - site->fitShift.cy;

@@ -20,6 +20,7 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
   HRESULT CreateFrame(LONG, LONG, LONG, LONG) override { return S_FALSE; }
 
   HWND OwnWindow() override;
+  bool WindowOfDrawnControls() const override { return true; }
   void MakeOwnWindow(HWND parent, const RECT& pos) override;
   using CUXGateWayImpl<IUXCtlGate>::WindowMessage;
 

@@ -33,6 +33,12 @@ class Fit : public uxtest::ControlScreen {
     gdi_->InflateFont(step, 0);
   }
   RECT At(const char* name) { return Rect(Find<IUXControl>(name)); }
+  // The width of the screen's window.
+  LONG ScreenWidth() {
+    RECT r{};
+    GetWindowRect(ux::NodeOf(dialog_)->OwnWindow(), &r);
+    return r.right - r.left;
+  }
   std::vector<std::string> Cut() {
     std::vector<std::string> cut;
     ux::NodeOf(dialog_)->CollectCutTexts("screen", cut);
@@ -198,14 +204,8 @@ TEST_F(Fit, AGridWidenedPastItsEdgeGrowsAndItsScreenWithIt) {
     </grid>
     </dialog>)xml"),
             nullptr);
-  const HWND window = ux::NodeOf(dialog_)->OwnWindow();
-  ASSERT_NE(window, nullptr);
-  const auto width = [&] {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r.right - r.left;
-  };
-  const LONG small = width();
+  ASSERT_NE(ux::NodeOf(dialog_)->OwnWindow(), nullptr);
+  const LONG small = ScreenWidth();
   for (const LONG step : {4, 4, 0}) {
     SCOPED_TRACE(step);
     Grow(step);
@@ -217,10 +217,43 @@ TEST_F(Fit, AGridWidenedPastItsEdgeGrowsAndItsScreenWithIt) {
     EXPECT_LE(header.right, board.right) << "the grid holds its header";
     EXPECT_EQ(rowRate.right, headRate.right) << "the rows as wide";
     if (step == 0) {
-      EXPECT_EQ(width(), small) << "the small font gives the window its size back";
+      EXPECT_EQ(ScreenWidth(), small) << "the small font gives the window its size back";
       EXPECT_EQ(board.right - board.left, 180);
     } else {
-      EXPECT_GT(width(), small) << "the window grew with its grid";
+      EXPECT_GT(ScreenWidth(), small) << "the window grew with its grid";
+    }
+  }
+}
+
+// A gate placed in a screen has a window of its own, which draws only the
+// engine's controls in it: it widens with their texts as a drawn container
+// does, the control beside it moves along and the screen's window grows
+// (a chart screen's tool bars ran past their edge at the large font).
+TEST_F(Fit, AGatesWindowWidensWithItsControlsAndItsScreenWithIt) {
+  ASSERT_NE(Open("gate", R"xml(<dialog frame-size="0" width="150" height="60">
+    <export name="bar" left="0" top="0" width="120" height="22">
+      <radio name="first" left="0" top="1" width="60" height="20" text="ローソク"/>
+      <radio name="last" left="60" top="1" width="60" height="20" text="逆ウォッチ"/>
+    </export>
+    <cell name="beside" left="124" top="0" width="26" height="22" text="右"/>
+    </dialog>)xml"),
+            nullptr);
+  ASSERT_NE(ux::NodeOf(dialog_)->OwnWindow(), nullptr);
+  const LONG small = ScreenWidth();
+  const RECT bar = At("bar");
+  for (const LONG step : {6, 0}) {
+    SCOPED_TRACE(step);
+    Grow(step);
+    EXPECT_EQ(Joined(Cut()), "") << "every text whole";
+    const RECT now = At("bar"), last = At("last"), beside = At("beside");
+    EXPECT_LE(last.right, now.right - now.left) << "the gate holds its radios";
+    EXPECT_EQ(beside.left - now.right, 4) << "the control beside it moves along";
+    if (step == 0) {
+      EXPECT_EQ(now.right - now.left, bar.right - bar.left) << "the small font gives the gate its size back";
+      EXPECT_EQ(ScreenWidth(), small);
+    } else {
+      EXPECT_GT(now.right - now.left, bar.right - bar.left) << "the gate widened";
+      EXPECT_GT(ScreenWidth(), small) << "the window grew with its gate";
     }
   }
 }
