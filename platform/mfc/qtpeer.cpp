@@ -289,7 +289,7 @@ void WidgetPeer::PlaceWindow(const QPoint& frame, const QSize& size, bool moved)
 void WidgetPeer::PeerShow(int command) {
   if (!widget) return;
   const bool firstShow = widget->isWindow() && command != SW_HIDE && !widget->isVisible();
-  const std::optional<QRect> placed = firstShow ? std::optional(widget->geometry()) : std::nullopt;
+  const std::optional<QRect> placed = firstShow && !PlacedByTree() ? std::optional(widget->geometry()) : std::nullopt;
   applying = true;
   // An MDI child is maximised and restored as its MDI area shows it: while
   // maximised it has no frame of its own, its buttons go to the frame's menu
@@ -329,6 +329,9 @@ void WidgetPeer::PeerShow(int command) {
   // showing come while the tree's change is applied. The tree takes the
   // place the widget was given, as a move of the tree would have put it
   // there. A maximised or minimised window keeps the tree's own rectangles.
+  // A window the tree placed (PlaceWindow) is left where it is: its client
+  // lies inside the frame the tree's rectangle is, and noting the client
+  // would move the window by the frame's width.
   if (placed && alive && !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) NotePlace(*placed);
 }
 
@@ -758,9 +761,18 @@ void WidgetPeer::SyncGeometry() {
   if (qobject_cast<QMdiSubWindow*>(widget.data()) &&
       ((widget->windowState() & Qt::WindowMaximized) != 0) != (::IsZoomed(hwnd) != FALSE))
     return;
-  QRect g = widget->geometry();
-  if (widget->isWindow()) g = widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
-  NotePlace(g);
+  NotePlace(TreePlace());
+}
+
+QRect WidgetPeer::TreePlace() const {
+  const QRect g = widget->geometry();
+  return widget->isWindow() && widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
+}
+
+bool WidgetPeer::PlacedByTree() const {
+  RECT tree{};
+  ::GetWindowRect(hwnd, &tree);
+  return TreePlace() == QRect(tree.left, tree.top, tree.right - tree.left, tree.bottom - tree.top);
 }
 
 void WidgetPeer::NotePlace(const QRect& g) {

@@ -77,6 +77,11 @@ class WidgetPeer : public platform::WindowPeer {
   void SyncGeometry();
   // Tells the tree the window lies at `place` (its parent's coordinates).
   void NotePlace(const QRect& place);
+  // The widget's place as the tree notes it: a top-level window's is its
+  // frame's (a window manager's frame around it included).
+  QRect TreePlace() const;
+  // A top-level window whose widget stands where the tree's rectangle has it.
+  bool PlacedByTree() const;
   // The window manager (or anyone but the tree) minimised, maximised or
   // restored a top-level widget: once Qt's pending window events are in,
   // a widget that differs from the tree's state is put back and the change

@@ -121,6 +121,31 @@ TEST_F(WindowTest, AWidgetPlacedWhileHiddenIsTheWindowsPlaceOnceShown) {
   }
 }
 
+// A window hidden again that the program places stays where it put it once
+// shown: its frame at the corner and its client inside the frame, the
+// tree's rectangle unmoved (a floating bar's window placed again where it
+// stands is no move, which would dock the bar under the cursor).
+TEST_F(WindowTest, AWindowPlacedWhileHiddenStaysWhereItWasPutOnceShown) {
+  for (int command : {SW_SHOW, SW_SHOWNORMAL, SW_SHOWNA}) {
+    SCOPED_TRACE("show command " + std::to_string(command));
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(WS_EX_TOOLWINDOW, nullptr, "placed", WS_POPUP | WS_CAPTION, 10, 20, 200, 100, nullptr,
+                           nullptr));
+    w.ShowWindow(SW_SHOWNA);
+    mfctest::Pump();
+    w.ShowWindow(SW_HIDE);
+    w.SetWindowPos(nullptr, 40, 50, 120, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+    w.ShowWindow(command);
+    mfctest::Pump();
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.Width(), r.Height()}), (std::vector<LONG>{40, 50, 120, 60}));
+    const QWidget* widget = w.GetWidget();
+    EXPECT_EQ(widget->pos(), QPoint(40, 50)) << "the frame at the corner";
+    EXPECT_EQ(widget->size(), QSize(120, 60));
+  }
+}
+
 TEST_F(WindowTest, MouseKeysAndTimersBecomeMessages) {
   Recorder w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
