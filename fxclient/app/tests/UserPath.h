@@ -712,12 +712,20 @@ class FxSession {
   // coordinates of the window that draws it, as its layout placed it;
   // (-1, -1) when the window has no such control.
   POINT Middle(uintptr_t window, const std::string& name) const {
+    const RECT r = ControlRect(window, name);
+    if (r.left < 0) return POINT{-1, -1};
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The rectangle of the control `name` as its layout placed it, in the
+  // client coordinates of the window that draws it (for an empty name the
+  // window's client area); all -1 when the window has no such control.
+  RECT ControlRect(uintptr_t window, const std::string& name) const {
     std::vector<unsigned char> reply;
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!AskLayout(window, ux::kControlRectQuery, name, &reply) ||
         std::sscanf(std::string(reply.begin(), reply.end()).c_str(), "%d %d %d %d", &left, &top, &right, &bottom) != 4)
-      return POINT{-1, -1};
-    return POINT{(left + right) / 2, (top + bottom) / 2};
+      return RECT{-1, -1, -1, -1};
+    return RECT{left, top, right, bottom};
   }
   // A click in the middle of the control `name` of the window.
   bool ClickControl(uintptr_t window, const std::string& name) {

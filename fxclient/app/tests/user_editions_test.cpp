@@ -445,4 +445,43 @@ TEST_P(FxUserPath, TheVMOTCEditionAcceptsItsTermsLogsInAndOpensItsScreens) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+
+// The VMOTC broker's new order screen as it opens, and with the streaming
+// tab's closing orders shown: its tab control ends above the window's foot,
+// so the bottom line of the tab's frame is drawn inside the window.
+TEST_P(FxDesktopUserPath, TheVMOTCNewOrderScreensTabFrameEndsInsideTheWindow) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("vmotc_order_tabs_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
+  const uintptr_t order = OpenTheNewOrderScreen(user, "vmotc_order_tabs");
+  ASSERT_NE(order, 0u);
+  auto frameInside = [&](const char* when) {
+    ASSERT_TRUE(user.Settle(order));
+    const RECT client = user.ControlRect(order, "");
+    ASSERT_GT(client.bottom, 0) << when;
+    const RECT tab = user.ControlRect(order, "tabMain");
+    ASSERT_GE(tab.left, 0) << when;
+    EXPECT_LE(tab.bottom, client.bottom - 4) << when << ": the frame's bottom line and a margin below it";
+    EXPECT_GT(tab.bottom, client.bottom - 20) << when << ": the tab reaches down to the window's foot";
+    const RECT panel = user.ControlRect(order, "odrStrm");
+    EXPECT_LE(panel.bottom, tab.bottom - 2) << when << ": the streaming panel leaves the line showing";
+    EXPECT_GT(panel.bottom, tab.bottom - 12) << when << ": and follows the tab's height";
+  };
+  ASSERT_NO_FATAL_FAILURE(frameInside("as the screen opens"));
+  user.Picture("vmotc_order_tabs_streaming");
+  ASSERT_TRUE(user.ClickControl(order, "chkIFD"));
+  ASSERT_TRUE(user.WaitUntil([&] { return user.ControlRect(order, "").bottom > 500; }))
+      << "the closing orders make the screen taller";
+  ASSERT_NO_FATAL_FAILURE(frameInside("with the closing orders"));
+  user.Picture("vmotc_order_tabs_closing_orders");
+  ASSERT_TRUE(user.ClickControl(order, "chkIFD"));
+  ASSERT_TRUE(user.WaitUntil([&] { return user.ControlRect(order, "").bottom < 500; }))
+      << "the screen returns to its first height";
+  ASSERT_NO_FATAL_FAILURE(frameInside("without the closing orders again"));
+  user.Picture("vmotc_order_tabs_streaming_again");
+  ASSERT_TRUE(user.Close(order, "vmotc_order_tabs"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser

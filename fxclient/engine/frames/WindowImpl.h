@@ -206,7 +206,14 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
       if (!found && !name.empty()) found = this->FindInNestedScopes(name);
       if (!found && !name.empty() && held) found = held->FindInNestedScopes(name);
       *result = found ? 1 : 0;
-      if (found) {
+      RECT client{};
+      if (name.empty() && this->HostWindow() && GetClientRect(this->HostWindow(), &client)) {
+        // No name: the window's own client area, whose edges its controls
+        // are laid out against.
+        *result = 1;
+        reply = std::to_string(client.left) + " " + std::to_string(client.top) + " " + std::to_string(client.right) +
+                " " + std::to_string(client.bottom);
+      } else if (found) {
         // A nested screen draws in a window of its own: the rectangle is
         // given in this window's coordinates, where a click reaches it.
         RECT r = found->HostRect();

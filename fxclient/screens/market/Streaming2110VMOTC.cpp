@@ -23,6 +23,9 @@ using scrmarket::Show;
 using scrorder::Ctl;
 
 constexpr int kHeightWithIFD = 590, kHeightPlain = 395;
+// Below the screen's tab control, at either height: room for the bottom
+// line of the tab's frame inside the window.
+constexpr int kTabFoot = 8;
 
 int Distance(const Ctl& edit) { return _BSTR2Int(SysAllocStringSjis(edit.Value())); }
 
@@ -160,6 +163,16 @@ int StreamingIFD(IUXControl* sender) {
       base->put_MaxHeight(height);
     }
     SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE);
+    // The tab control follows the screen's height, its frame ending above
+    // the window's foot, and the panel follows the tab, ending above the
+    // bottom line of the tab's frame.
+    RECT client{}, tab{}, panel{};
+    if (Ctl tabs(screen.p, "tabMain"); tabs && GetClientRect(hwnd, &client) && tabs.p->GetCtrlRect(&tab) == S_OK &&
+                                       gate->GetCtrlRect(&panel) == S_OK && client.bottom - kTabFoot > tab.top) {
+      const LONG grown = client.bottom - kTabFoot - tab.bottom;
+      tabs.p->Move(tab.left, tab.top, tab.right - tab.left, tab.bottom + grown - tab.top, nullptr);
+      gate->Move(0, 0, panel.right - panel.left, panel.bottom + grown - panel.top, nullptr);
+    }
     if (on) KeepFootInClientArea(hwnd);
   }
   Show(openClose.p, !on);
