@@ -826,17 +826,27 @@ TEST_P(FxUserPath, TheQuantityInquiryOpensFromTheOrderAndClosesByItsButton) {
 TEST_P(FxUserPath, TheVMOTCIFDOCOIsConfirmedWithItsOCOMarkTicked) {
   // The IFD tab; on it the OCO box, the first leg's price, the closing
   // limit and stop, and the confirm button.
-  constexpr int kVmotcIfdTabX = 176, kOcoX = 336, kOcoY = 164, kFirstPriceX = 130,
-                kFirstPriceY = 212, kClosingX = 330, kLimitY = 260, kStopY = 284, kIfdConfirmX = 338, kIfdConfirmY = 363;
+  constexpr int kVmotcIfdTabX = 176, kOcoX = 336, kOcoY = 164, kFirstPriceX = 130, kFirstPriceY = 212,
+                kIfdConfirmX = 338, kIfdConfirmY = 363;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_ifdoco_") + display.name, display.xscreen);
   const uintptr_t order = StartOnTheVMOTCOrderTab(user, kVmotcIfdTabX, "vmotc_ifdoco_new_order");
   ASSERT_NE(order, 0u);
+  // The closing limit's rows: its price, time in force and side; the OCO
+  // pair's rows below them are hidden.
+  const RECT limit = user.ControlRect(order, "edtLmt2");
+  ASSERT_GE(limit.left, 0);
+  user.Picture("vmotc_ifd_limit");
   ASSERT_TRUE(user.Click(order, kOcoX, kOcoY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_ifd_oco");
+  const POINT limitAt = user.Middle(order, "edtLmt2"), stopAt = user.Middle(order, "edtStp2");
+  EXPECT_LT(limitAt.y, limit.top) << "with OCO ticked the pair moves up into the price's and side's place";
+  EXPECT_LT(limitAt.y, stopAt.y);
   ASSERT_TRUE(TypeOver(user, order, kFirstPriceX, kFirstPriceY, "150.000"));
-  ASSERT_TRUE(TypeOver(user, order, kClosingX, kLimitY, "161.000"));
-  ASSERT_TRUE(TypeOver(user, order, kClosingX, kStopY, "149.000"));
+  ASSERT_TRUE(TypeOver(user, order, limitAt.x, limitAt.y, "161.000"));
+  ASSERT_TRUE(TypeOver(user, order, stopAt.x, stopAt.y, "149.000"));
   ASSERT_TRUE(user.Settle());
   user.Picture("vmotc_ifdoco_filled");
   const uintptr_t confirm =

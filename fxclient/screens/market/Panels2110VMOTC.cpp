@@ -174,7 +174,10 @@ int CreateIFD(IUXControl* sender) {
   if (!GetControl(sender, "OdrTp1", &first.p) || !first) return 0;
   LONG index = 0;
   first->get_Selected(&index);
-  return OnCmbIFD1Odr_VMOTC(first.p, index, index);
+  if (!OnCmbIFD1Odr_VMOTC(first.p, index, index)) return 0;
+  // The closing orders show the rows of their type and of the OCO box.
+  Ctl oco(sender, "chkOCO");
+  return oco ? OnChkIFD2OCO(oco.p) : 0;
 }
 
 int ClickGTD(IUXControl* sender) {

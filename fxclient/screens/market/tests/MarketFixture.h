@@ -85,4 +85,20 @@ class MarketScreen : public ordertest::Screen2110 {
   }
 };
 
+// The rows of an order panel's six-row table whose first cell shows, as
+// their numbers ("04": rows 0 and 4).
+inline std::string ShownRows(IUXCtlTable* table) {
+  if (!table) return "no table";
+  std::string shown;
+  for (LONG row = 0; row < 6; ++row) {
+    IUnknown* object = nullptr;
+    table->GetCell(row, 0, &object);
+    IUXControl* cell = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+    if (cell && cell->IsState(NST_VISIBLE) == S_OK) shown += std::to_string(row);
+    if (cell) cell->Release();
+  }
+  return shown;
+}
+
 }  // namespace markettest

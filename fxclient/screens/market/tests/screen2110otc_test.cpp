@@ -26,22 +26,6 @@ QNTEST_QT_APPLICATION();
 using markettest::FakeOrder;
 using markettest::RateCopy;
 
-// The rows of an order panel's six-row table whose first cell shows, as
-// their numbers ("04": rows 0 and 4).
-std::string ShownRows(IUXCtlTable* table) {
-  if (!table) return "no table";
-  std::string shown;
-  for (LONG row = 0; row < 6; ++row) {
-    IUnknown* object = nullptr;
-    table->GetCell(row, 0, &object);
-    IUXControl* cell = nullptr;
-    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
-    if (cell && cell->IsState(NST_VISIBLE) == S_OK) shown += std::to_string(row);
-    if (cell) cell->Release();
-  }
-  return shown;
-}
-
 // The trade options of the OTC market with price pattern A, and the
 // default amount when one is given.
 void SetOtcOptions(const char* amount = nullptr) {
@@ -81,7 +65,7 @@ class OTC2110 : public markettest::MarketScreen {
     combo->put_Selected(index);
     MKT(OnCmbChgSingleOdr_OTC)(In("odrSingle", "cmbOdrTp"));
   }
-  std::string RowsShown() { return ShownRows(In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable)); }
+  std::string RowsShown() { return markettest::ShownRows(In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable)); }
   // A rate record of the 7432 and 2807 layout, zero-filled to the size of
   // the screens' posted copies.
   void Notify(const char* code, int64_t buy, int64_t sell) {
@@ -288,7 +272,7 @@ class OTC2120 : public markettest::MarketScreen {
     SetOtcOptions();
     ASSERT_NE(OpenShipped("scr\\FXOTCF2120.zsx"), nullptr);
   }
-  std::string RowsShown() { return ShownRows(In<IUXCtlTable>("SinSettle", "tblLft", IID_IUXCtlTable)); }
+  std::string RowsShown() { return markettest::ShownRows(In<IUXCtlTable>("SinSettle", "tblLft", IID_IUXCtlTable)); }
 };
 
 TEST_F(OTC2120, SingleSettlementRowsFollowTheOrderType) {

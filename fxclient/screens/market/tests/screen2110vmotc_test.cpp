@@ -18,6 +18,7 @@
 #include "platform/mfc/app.h"
 #include "platform/window.h"
 #include "scrmarket/MarketScreens.h"
+#include "scrorder/Screen2110.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -109,11 +110,6 @@ TEST_F(VMOTC2110, IFDAndIFDOCOLegs) {
   SelectTab(2);
   Choose("odrIFD", "OdrTp1", 1);
   Check("odrIFD", "rbSell");
-  Put("odrIFD", "edtPrc1", "101.500");
-  Put("odrIFD", "edtPrc2", "101.000");
-  Put("odrIFD", "edtAdj2", "40");
-  Put("odrIFD", "edtLmt2", "100.800");
-  Put("odrIFD", "edtStp2", "101.900");
   Check("odrIFD", "rbDay");
   Check("odrIFD", "rbGtd2");
   Put("odrIFD", "gtdDate2", "2026/12/31");
@@ -143,15 +139,48 @@ TEST_F(VMOTC2110, IFDAndIFDOCOLegs) {
        {"15", "2", "USD/JPY", "30000", "3", "1", "2", N, "8", N, "101.900", N, N, N}},
   };
   for (const Case& c : cases) {
+    // The types and the OCO box first: they lay the prices out from the
+    // price pattern; then the user's prices.
     Choose("odrIFD", "OdrTp2", c.type2);
-    Put("odrIFD", "edtPrc2", c.price2);
     Check("odrIFD", "chkOCO", c.oco);
+    Put("odrIFD", "edtPrc1", "101.500");
+    Put("odrIFD", "edtPrc2", c.price2);
+    Put("odrIFD", "edtAdj2", "40");
+    Put("odrIFD", "edtLmt2", "100.800");
+    Put("odrIFD", "edtStp2", "101.900");
     fake_.calls.clear();
     ASSERT_EQ(Press("odrIFD"), 1);
     ASSERT_EQ(fake_.calls, std::vector<std::string>{c.method}) << c.name;
     EXPECT_EQ(fake_.Leg(0), c.one) << c.name;
     EXPECT_EQ(fake_.Leg(1), c.two) << c.name;
     EXPECT_EQ(fake_.Leg(2), c.three) << c.name;
+  }
+}
+
+// The IFD tab's closing orders show the rows of their type and of the
+// OCO box: a limit or a stop its price, time in force and side, a trail
+// also its width, an OCO pair its limit and stop with the time in force.
+TEST_F(VMOTC2110, IFDClosingRowsFollowTheTypeAndTheOCOBox) {
+  Screen();
+  SelectTab(2);
+  // Rows 0 to 5 of the closing orders' table: price, time in force, side,
+  // trail width, OCO limit, OCO stop.
+  IUXCtlTable* table = In<IUXCtlTable>("odrIFD", "tblIFD2", IID_IUXCtlTable);
+  ASSERT_NE(table, nullptr);
+  auto shown = [&] { return markettest::ShownRows(table); };
+  EXPECT_EQ(shown(), "012") << "a limit as the tab is made";
+  struct Case {
+    LONG type2;
+    bool oco;
+    const char* rows;
+  } cases[] = {{2, false, "0123"}, {1, false, "012"}, {1, true, "145"}, {2, true, "145"},
+               {2, false, "0123"}, {0, false, "012"}};
+  for (const Case& c : cases) {
+    Choose("odrIFD", "OdrTp2", c.type2);
+    SCR(OnCmbIFD2Odr)(In("odrIFD", "OdrTp2"), 0, c.type2);
+    Check("odrIFD", "chkOCO", c.oco);
+    SCR(OnChkIFD2OCO)(In("odrIFD", "chkOCO"));
+    EXPECT_EQ(shown(), c.rows) << "type " << c.type2 << (c.oco ? " with OCO" : "");
   }
 }
 
