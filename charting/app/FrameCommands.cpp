@@ -169,14 +169,18 @@ void CMainFrame::FillToolsMenu(CMenu* tools) {
 }
 
 // In a plain menu (a screen's frame menu holds the main menu's drop-downs)
-// the tools placeholder gives way to its items, in its place.
+// the tools placeholder gives way to its items, in its place, until the
+// drop-down opens again.
 void CMainFrame::OnUpdateToolsList(CCmdUI* ui) {
   CMenu* menu = ui->m_pMenu;
   if (!menu) return;
   CMenu tools;
   tools.CreatePopupMenu();
   FillToolsMenu(&tools);
-  UINT at = ui->m_nIndex;
+  const UINT first = ui->m_nIndex;
+  UINT at = first;
+  CString placeholder;
+  menu->GetMenuString(at, placeholder, MF_BYPOSITION);
   menu->DeleteMenu(at, MF_BYPOSITION);
   for (UINT i = 0; i < tools.GetMenuItemCount(); ++i, ++at) {
     const UINT state = tools.GetMenuState(i, MF_BYPOSITION);
@@ -189,6 +193,24 @@ void CMainFrame::OnUpdateToolsList(CCmdUI* ui) {
     menu->InsertMenu(at, MF_BYPOSITION | MF_STRING, tools.GetMenuItemID(static_cast<int>(i)), text);
   }
   tools.DestroyMenu();
+  toolsListed_[menu->m_hMenu] = ToolsListed{first, at - first, placeholder};
+}
+
+// A drop-down about to open whose tools list the last opening made gets its
+// placeholder back, so that the update handlers list the tools of the
+// screen active now and enable them as it says.
+LRESULT CMainFrame::OnInitPopup(WPARAM menu, LPARAM lParam) {
+  const auto listed = toolsListed_.find(reinterpret_cast<HMENU>(menu));
+  if (listed != toolsListed_.end()) {
+    if (CMenu* popup = CMenu::FromHandle(reinterpret_cast<HMENU>(menu))) {
+      const ToolsListed was = listed->second;
+      for (UINT k = 0; k < was.count && was.at < popup->GetMenuItemCount(); ++k)
+        popup->DeleteMenu(was.at, MF_BYPOSITION);
+      popup->InsertMenu(was.at, MF_BYPOSITION | MF_STRING, 33155, was.text);
+    }
+    toolsListed_.erase(listed);
+  }
+  return CQNMainFrame::OnInitWindowMenu(menu, lParam);
 }
 
 // In a plain menu the placeholder gives way to the group's screens.

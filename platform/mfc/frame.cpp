@@ -443,6 +443,41 @@ void RegisterFrameClasses() {
   RegisterLayerClass("AfxMDIChild", &MdiChildProc, &MakeMdiChild);
 }
 
+namespace {
+
+// A pop-up is filled when it opens, after the update handlers ran; a
+// pop-up inside it shows as a submenu, filled in turn as it opens.
+void FillWhenShown(QMenu* popup, HMENU hsub, HWND owner) {
+  QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, hsub, owner] {
+    ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hsub), 0);
+    popup->clear();
+    CMenu* m = CMenu::FromHandle(hsub);
+    for (UINT k = 0; k < m->GetMenuItemCount(); ++k) {
+      UINT state = m->GetMenuState(k, MF_BYPOSITION);
+      if (state & MF_SEPARATOR) {
+        popup->addSeparator();
+        continue;
+      }
+      CString t;
+      m->GetMenuString(k, t, MF_BYPOSITION);
+      if (CMenu* inner = m->GetSubMenu(static_cast<int>(k))) {
+        QMenu* submenu = popup->addMenu(FromSjis(t.str()));
+        submenu->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+        FillWhenShown(submenu, inner->m_hMenu, owner);
+        continue;
+      }
+      UINT id = m->GetMenuItemID(static_cast<int>(k));
+      QAction* a = popup->addAction(FromSjis(t.str()));
+      a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+      a->setCheckable(state & MF_CHECKED);
+      a->setChecked(state & MF_CHECKED);
+      QObject::connect(a, &QAction::triggered, popup, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
+    }
+  });
+}
+
+}  // namespace
+
 void ShowMenuBar(CWnd* wnd, CMenu* menu) {
   auto* main = wnd ? qobject_cast<QMainWindow*>(wnd->GetWidget()) : nullptr;
   if (!main) return;
@@ -460,29 +495,7 @@ void ShowMenuBar(CWnd* wnd, CMenu* menu) {
       QObject::connect(bar->addAction(title), &QAction::triggered, bar, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
       continue;
     }
-    // A pop-up is filled when it opens, after the update handlers ran.
-    QMenu* popup = bar->addMenu(title);
-    HMENU hsub = sub->m_hMenu;
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, hsub, owner] {
-      ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hsub), 0);
-      popup->clear();
-      CMenu* m = CMenu::FromHandle(hsub);
-      for (UINT k = 0; k < m->GetMenuItemCount(); ++k) {
-        UINT state = m->GetMenuState(k, MF_BYPOSITION);
-        if (state & MF_SEPARATOR) {
-          popup->addSeparator();
-          continue;
-        }
-        CString t;
-        m->GetMenuString(k, t, MF_BYPOSITION);
-        UINT id = m->GetMenuItemID(static_cast<int>(k));
-        QAction* a = popup->addAction(FromSjis(t.str()));
-        a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
-        a->setCheckable(state & MF_CHECKED);
-        a->setChecked(state & MF_CHECKED);
-        QObject::connect(a, &QAction::triggered, popup, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
-      }
-    });
+    FillWhenShown(bar->addMenu(title), sub->m_hMenu, owner);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // The main frame of the strategy-charting program: the master port to the
 // data agent with the feed plug-in, the command bars, status bar, shortcut
 // bar, ticker bar, workspace tabs and the two hidden manager screens; the
@@ -186,6 +187,7 @@ class CMainFrame : public CQNMainFrame {
   void OnUpdateNewWindow(CCmdUI* ui);
   void OnUpdateToolsList(CCmdUI* ui);
   void FillToolsMenu(CMenu* tools);
+  LRESULT OnInitPopup(WPARAM menu, LPARAM lParam);
   void OnWindowList();
   LRESULT OnTransferProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnTransferTarget(WPARAM wParam, LPARAM);
@@ -205,6 +207,15 @@ class CMainFrame : public CQNMainFrame {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Where the tools placeholder of a plain drop-down gave way to its list
+  // at the last opening, and how many items the list took: the next
+  // opening puts the placeholder back in their place, so that the list is
+  // made afresh for the screen then active.
+  struct ToolsListed {
+    UINT at = 0, count = 0;
+    CString text;  // the placeholder's own
+  };
+  std::map<HMENU, ToolsListed> toolsListed_;
   void FirstShow();
   void LoadFrameToolbars();
   void SendConnectedToFx();

@@ -62,10 +62,15 @@ constexpr UINT kFxShutdown = 0x2023;  // the FX client's shutdown request
 // The chart bar's lists: the symbol and the interval of the active chart.
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
 constexpr WPARAM kKeyDown = 0x28, kKeyUp = 0x26, kKeyReturn = 0x0D;  // the arrow down and up and Enter keys
+constexpr WPARAM kMenuRight = 0x27;  // the arrow right: opens a submenu
 constexpr UINT kQuoteBoard = 33004;
 // The middle of the menu bar's ツール title, from the middle of the chart
 // bar's チャート設定 button two rows below it.
 constexpr int kToolsMenuDx = -236, kToolsMenuDy = -58;
+// The menu bar's titles from the frame's first tool bar button
+// (新規ワークスペース): ファイル and ツール.
+constexpr UINT kNewWorkspace = 33104;
+constexpr int kFileFromNewDx = 23, kToolsFromNewDx = 118, kMenuFromNewDy = -27;
 // ツール's enabled items while a chart with a strategy is active: Brevik,
 // インポート, エクスポート, パフォーマンスレポート, システム最適化.
 constexpr int kOptimizationRow = 5;
@@ -575,20 +580,37 @@ class UserSession {
   // is answered as for a command.
   bool ToolsMenuChecked(int row, const std::string& step) {
     const std::set<uintptr_t> before = Dialogs();
-    const LPARAM button = ControlPoint(kChartSettings);
+    return ToolsMenuOpened(row, step) &&
+           PostAll(reinterpret_cast<uintptr_t>(frame_), {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}) &&
+           AnswerBoxes(before, step);
+  }
+
+  // ツール opened by a press on its title, found from the frame's first tool
+  // bar button (shown whichever screen is active), and the arrow down
+  // `downs` times over its enabled items; pictured as it is then.
+  bool ToolsMenuOpened(int downs, const std::string& step) {
+    return MenuOpened(kToolsFromNewDx, std::vector<WPARAM>(static_cast<size_t>(downs), kKeyDown), step);
+  }
+
+  // The menu bar's drop-down whose title lies `titleDx` right of the
+  // frame's first tool bar button, opened by a press on its title, then the
+  // keys; pictured as it is then.
+  bool MenuOpened(int titleDx, const std::vector<WPARAM>& keys, const std::string& step) {
+    const LPARAM button = ControlPoint(kNewWorkspace);
     if (button == kNoPoint) {
-      ADD_FAILURE() << step << ": the chart bar is not shown";
+      ADD_FAILURE() << step << ": the frame's tool bar is not shown";
       return false;
     }
-    const int x = static_cast<int16_t>(button & 0xFFFF) + kToolsMenuDx;
-    const int y = static_cast<int16_t>((button >> 16) & 0xFFFF) + kToolsMenuDy;
+    const int x = static_cast<int16_t>(button & 0xFFFF) + titleDx;
+    const int y = static_cast<int16_t>((button >> 16) & 0xFFFF) + kMenuFromNewDy;
     const uintptr_t frame = reinterpret_cast<uintptr_t>(frame_);
     if (!PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))}}))
       return false;
-    std::vector<MSG> keys(static_cast<size_t>(row), MSG{nullptr, WM_KEYDOWN, kKeyDown, 0});
-    if (!PostAll(frame, keys)) return false;
+    std::vector<MSG> presses;
+    for (WPARAM key : keys) presses.push_back(MSG{nullptr, WM_KEYDOWN, key, 0});
+    if (!PostAll(frame, presses)) return false;
     Picture(step + "_menu");
-    return PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}) && AnswerBoxes(before, step);
+    return true;
   }
 
   // A command that opens a modal dialog: the dialog that came with it is
@@ -2264,6 +2286,51 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
     }
     ASSERT_TRUE(user.CommandChecked(33135, "ticker_off"));
   }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// ツール is made afresh each time it opens, for the screen then active: on
+// the board it lists no chart items, and on the chart after the board,
+// opened in turn on the board, the chart and the board again, its fourth
+// enabled item is the chart's データウィンドウ, which the arrow down and
+// Enter open.
+TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_tools", display.xscreen, std::string(display.name) + "_tools");
+  user.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  constexpr int kDataWindowRow = 4;
+  // ツール opened and closed on the board, on the chart (the window menu's
+  // first window) and on the board again (its second).
+  for (const auto& [step, window] : {std::pair{"board", 0u}, std::pair{"chart", 0xFF00u}, std::pair{"board_again", 0xFF01u}}) {
+    if (window) {
+      ASSERT_TRUE(user.CommandChecked(window, step)) << step;
+    }
+    ASSERT_TRUE(user.ToolsMenuOpened(0, step)) << step;
+    ASSERT_TRUE(user.KeyDown(kEscape)) << step;
+  }
+  ASSERT_TRUE(user.CommandChecked(0xFF00, "chart_again"));
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ToolsMenuOpened(kDataWindowRow, "chart_again"));
+  ASSERT_TRUE(user.KeyDown(kKeyReturn));
+  std::set<uintptr_t> shown;
+  EXPECT_TRUE(Eventually([&] {
+    shown = user.Shown();
+    for (uintptr_t w : before) shown.erase(w);
+    return !shown.empty();
+  }));
+  ASSERT_EQ(shown.size(), 1u) << "the data window is shown";
+  EXPECT_EQ(UserSession::ClassOf(*shown.begin()), "QNInfoWnd") << UserSession::BoxText(*shown.begin());
+  user.Picture("data_window");
+  // ファイル's 印刷 (the fifth item from its end, the arrow up going round
+  // from the top) opens as a submenu with the arrow right.
+  ASSERT_TRUE(user.MenuOpened(kFileFromNewDx, {kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kMenuRight}, "print_submenu"));
+  ASSERT_TRUE(user.KeyDown(kEscape));
+  ASSERT_TRUE(user.KeyDown(kEscape));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

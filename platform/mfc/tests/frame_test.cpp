@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -393,6 +396,43 @@ TEST_F(FrameTest, UpdateHandlersThatChangeTheMenuLeaveTheItemsAfterThemUpdated) 
     }
     popup.DestroyMenu();
   }
+}
+
+// A pop-up inside a drop-down of the frame's menu bar shows as a submenu
+// (its arrow), and opening it runs the update handlers of its items.
+TEST_F(FrameTest, APopUpInsideADropDownOpensAsASubmenuOfItsItems) {
+  CMenu bar, file, print;
+  ASSERT_TRUE(bar.CreateMenu() && file.CreatePopupMenu() && print.CreatePopupMenu());
+  print.AppendMenu(MF_STRING, ID_FILE_OPEN, "Active");
+  print.AppendMenu(MF_STRING, ID_FILE_CLOSE, "Whole");
+  file.AppendMenu(MF_STRING, ID_FILE_OPEN, "Open");
+  file.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(print.Detach()), "Print");
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "File");
+  main_->closeEnabled = FALSE;
+  main_->SetMenu(&bar);
+  auto* window = qobject_cast<QMainWindow*>(main_->GetWidget());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->menuBar()->actions().size(), 1);
+  QMenu* drop = window->menuBar()->actions().front()->menu();
+  ASSERT_NE(drop, nullptr);
+  drop->popup(QPoint(0, 0));
+  ASSERT_EQ(drop->actions().size(), 2);
+  QAction* printItem = drop->actions().at(1);
+  EXPECT_EQ(printItem->text(), "Print");
+  QMenu* submenu = printItem->menu();
+  ASSERT_NE(submenu, nullptr) << "Print has a submenu";
+  submenu->popup(QPoint(0, 0));
+  ASSERT_EQ(submenu->actions().size(), 2);
+  EXPECT_EQ(submenu->actions().at(0)->text(), "Active");
+  EXPECT_TRUE(submenu->actions().at(0)->isEnabled());
+  EXPECT_FALSE(submenu->actions().at(1)->isEnabled()) << "Whole's update handler greyed it";
+  g_log.clear();
+  submenu->actions().at(0)->trigger();
+  mfctest::Pump();
+  EXPECT_EQ(g_log, std::vector<std::string>{"frame open"});
+  submenu->hide();
+  drop->hide();
+  main_->SetMenu(nullptr);
 }
 
 TEST(Accelerators, TablesCopyAndTranslate) {
