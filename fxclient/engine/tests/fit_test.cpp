@@ -277,7 +277,7 @@ TEST_F(Fit, TheWindowTellsWhereItsOwnAndItsNestedScreensControlsLie) {
     const char* rect;
   } cases[] = {
       {"inside", 1, "110 55 170 75"}, {"both", 1, "0 0 40 20"}, {"tools", 1, "100 50 300 90"},
-      {"nosuch", 0, ""},           {"", 0, ""},
+      {"nosuch", 0, ""},           {"", 1, "0 0 600 200"},  // no name: the window's own client area
   };
   for (const auto& c : cases) {
     const std::string name = c.name;
