@@ -329,8 +329,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // bars: on each bar the environment moves to it (AdvanceBar: the bar's
   // number and its slot in the series rings) and every module is called
   // (CallInSpan, the views open); a module's InvalidValueError ends its
-  // bar's calls, as on any bar; one module takes the bars on itself
-  // (CompiledModule::CallOverBars). Stops after a bar whose modules asked
+  // bar's calls, as on any bar. Stops after a bar whose modules asked
   // for a restart (NeedsRestart) or placed an order or a built-in exit
   // (`placed_`); the current bar is the last one called. The bars' own
   // steps (valuations, drawdown, the path's end in pathEnd*, results) are

@@ -503,16 +503,9 @@ void Q2_SigEnv::CallHeldBarModules(CompiledModule* only) {
 
 Q2_SigEnv::SpanEnd Q2_SigEnv::CallModulesOverSpan(int end) {
   CompiledModule* const only = OnlyModule();
-  if (only) {
-    // One module takes the bars on itself, in its own loop where it can.
-    only->CallOverBars(end, placed_);
-    if (NeedsRestart()) return SpanEnd::kRestart;
-    if (placed_) return SpanEnd::kPlaced;
-    return SpanEnd::kHeld;
-  }
   while (currentBar_ + 1 < end) {
     AdvanceBar();
-    CallHeldBarModules(nullptr);
+    CallHeldBarModules(only);
     if (NeedsRestart()) return SpanEnd::kRestart;
     if (placed_) return SpanEnd::kPlaced;
   }

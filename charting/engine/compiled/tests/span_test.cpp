@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "CompiledFixture.h"
-#include "CompiledModule.h"
 #include "IndiManager.h"
 #include "Q2_SigEnv.h"
 #include "Strategy.h"
@@ -88,9 +87,8 @@ class HeldSpanTest : public CompiledTest {
     std::vector<int> unknownExtremes = {};  // bars whose high (even) or low (odd) is no number
   };
 
-  // How a run takes its bars: in spans (a single module's bars in its own
-  // loop entry, or call by call without it), one by one, the long way.
-  enum class Way { kSpans, kSpansCallByCall, kOneByOne, kLong };
+  // How a run takes its bars.
+  enum class Way { kSpans, kOneByOne, kLong };
 
   // Everything the run leaves. The long way adds a signal whose buy stop
   // far above every price, placed on every bar, never fills but sends each
@@ -106,8 +104,7 @@ class HeldSpanTest : public CompiledTest {
       Bar& b = bars[static_cast<std::size_t>(bar)];
       (bar % 2 ? b.low : b.high) = std::numeric_limits<double>::quiet_NaN();
     }
-    const auto off = TurnOff(way != Way::kSpans && way != Way::kSpansCallByCall, QN2::Q2_SigEnv::SetHeldBarSpans);
-    const auto calls = TurnOff(way == Way::kSpansCallByCall, QN2::CompiledModule::SetLoopEntry);
+    const auto off = TurnOff(way != Way::kSpans, QN2::Q2_SigEnv::SetHeldBarSpans);
     const auto written = TurnOff(perBar, QN2::Q2_SigEnv::SetResultSpans);
     QN2::IndiManager manager;
     QN2::Strategy& strategy = *manager.NewStrategy();
@@ -246,10 +243,8 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> spans = Run(c, walk, Way::kSpans);
     EXPECT_NE(spans[0], "pairs") << "no trade";
-    for (const Way way : {Way::kSpansCallByCall, Way::kOneByOne, Way::kLong}) {
-      SCOPED_TRACE(way == Way::kLong       ? "against the long way"
-                   : way == Way::kOneByOne ? "against held bars one by one"
-                                           : "against spans called bar by bar");
+    for (const Way way : {Way::kOneByOne, Way::kLong}) {
+      SCOPED_TRACE(way == Way::kLong ? "against the long way" : "against held bars one by one");
       const std::vector<std::string> other = Run(c, walk, way);
       ASSERT_EQ(spans.size(), other.size());
       for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], other[i]) << "line " << i + 1;
