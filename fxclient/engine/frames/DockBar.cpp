@@ -173,11 +173,13 @@ HRESULT CUXDockBar::SetDragOffset(LONG cx, LONG cy) {
 }
 
 // The floating frame is the installation's FILE/FlatWnd screen, made on
-// first use and kept; none when that screen does not open. The frame
-// manager shows and focuses the frame it makes; empty, the frame is hidden
-// again at once and the window that was active stays so: it shows when a
-// bar floats in it (SetDockBar), without taking the activation (a window
-// manager's late activation of it would close a menu opened meanwhile).
+// first use and kept; none when that screen does not open. It is loaded
+// hidden, not opened as the frame manager opens a screen (shown and
+// focused): it shows when a bar floats in it (SetDockBar), without taking
+// the activation (a window manager's late activation of it would close a
+// menu opened meanwhile). Shown and hidden again at once, a window manager
+// still taking the first show withdrew the window after the bar's show had
+// gone out, and the floating bar stayed unmapped.
 HRESULT CUXDockBar::GetFlatWindow(IUXFrameBase** ppFrm) {
   if (!frame_) {
     if (IUXMngFrame* frames = ux::FrameManager()) {
@@ -186,13 +188,22 @@ HRESULT CUXDockBar::GetFlatWindow(IUXFrameBase** ppFrm) {
       const HWND active = GetActiveWindow();
       if (!file.empty()) {
         BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
-        frames->CreateFrame(nullptr, path, &made);
+        // A screen of its own, owned by no framed window.
+        ux::SetFrameOwnerWindow(nullptr);
+        frames->LoadLib(path, nullptr, nullptr, nullptr, nullptr, &made);
         SysFreeString(path);
       }
       if (made) {
+        IUXGateWay* gate = nullptr;
+        if (made->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
+          LONG screen = 1;
+          frames->get_VirScreen(&screen);
+          gate->put_Virtual(screen);
+          gate->Release();
+        }
         if (const HWND window = ux::ControlWindow(made)) {
           frame_ = ux::Query<IUXFrameBase>(made, IID_IUXFrameBase);
-          ShowWindow(window, SW_HIDE);
+          // Made, the window tree's new window took the activation.
           if (active && active != window && IsWindow(active)) SetActiveWindow(active);
         }
         made->Release();
