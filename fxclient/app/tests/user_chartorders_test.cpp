@@ -240,6 +240,19 @@ std::string PipsBelow(const std::string& price, int pips) {
   return text;
 }
 
+// An edition of the client, by its market, the test server's broker
+// switch (none when null) and its site.
+struct ChartEdition {
+  const char *name, *market, *broker, *site;
+};
+constexpr ChartEdition kPlainChart{"plain", "", nullptr, ""}, kOtcChart{"otc", "2", "set market2 otc", ""},
+    kVmotcChart{"vmotc", "2", "set market2 vmotc", "7"};
+
+void StartEdition(FxSession& user, const ChartEdition& e) {
+  std::vector<std::string> switches;
+  if (e.broker) switches.push_back(e.broker);
+  user.Start(e.market, switches, e.site);
+}
 
 }  // namespace
 
@@ -425,15 +438,10 @@ TEST_P(FxUserPath, TheVMOTCChartsOrderLinesFollowTheOrdersPlaced) {
 TEST_P(FxDesktopUserPath, TheChartScreensShowTheirTextsWholeAtTheLargeFont) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
-  struct Edition {
-    const char *name, *market, *broker, *site;
-  };
-  for (const Edition& e : {Edition{"plain", "", nullptr, ""}, Edition{"vmotc", "2", "set market2 vmotc", "7"}}) {
+  for (const ChartEdition& e : {kPlainChart, kVmotcChart}) {
     SCOPED_TRACE(e.name);
     FxSession user(std::string("chart_font_") + e.name + "_" + display.name, display.xscreen, display.desktop);
-    std::vector<std::string> switches;
-    if (e.broker) switches.push_back(e.broker);
-    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, switches, e.site));
+    ASSERT_NO_FATAL_FAILURE(StartEdition(user, e));
     const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
     const auto openChart = [&](const std::string& step) {
       const std::set<uintptr_t> before = user.Shown();
@@ -467,6 +475,61 @@ TEST_P(FxDesktopUserPath, TheChartScreensShowTheirTextsWholeAtTheLargeFont) {
     for (const std::string& cut : user.CutTexts(first)) ADD_FAILURE() << "back at the small font: " << cut;
     EXPECT_EQ(lastType(first), small) << "the small font gives the room back";
     ASSERT_TRUE(user.Close(first, "chart_small"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+// The multi-chart screen's pages, added to its tab control after the
+// screen is made, show their texts whole at the large font in every
+// edition: the page opened at the small font widens for its side column
+// (チャート一覧 … Excel出力, which were cut), a tab added at the large font
+// opens whole, the small font gives the page its room back, and the screen
+// opened at the large font opens whole.
+TEST_P(FxDesktopUserPath, TheMultiChartsPagesShowTheirTextsWholeAtEitherFont) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  for (const ChartEdition& e : {kPlainChart, kOtcChart, kVmotcChart}) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("multichart_font_") + e.name + "_" + display.name, display.xscreen, display.desktop);
+    ASSERT_NO_FATAL_FAILURE(StartEdition(user, e));
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart"));
+    const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, "multichart");
+    ASSERT_NE(multi, 0u);
+    // The side column moves along as the bars left of it widen; the
+    // screen's window widens with them.
+    const RECT small = user.ControlRect(multi, "btnExport"), smallScreen = user.ControlRect(multi, "");
+    ASSERT_GE(small.left, 0) << "the page answers for its side column";
+    const auto font = [&](const char* size, const char* step) {
+      ASSERT_TRUE(user.ClickControl(frame, size));
+      ASSERT_TRUE(user.Settle());
+      user.Picture(std::string("multichart_") + step);
+      for (const std::string& cut : user.CutTexts(multi)) ADD_FAILURE() << step << ": " << cut;
+    };
+    ASSERT_NO_FATAL_FAILURE(font("rdoFntB", "large"));
+    EXPECT_GT(user.ControlRect(multi, "btnExport").left, small.left) << "the side column moved along";
+    const RECT largeScreen = user.ControlRect(multi, "");
+    EXPECT_GT(largeScreen.right, smallScreen.right) << "the screen widened";
+    ASSERT_TRUE(user.ClickControl(multi, "btnAddTab"));
+    ASSERT_TRUE(user.Settle());
+    user.Picture("multichart_tab_added_large");
+    for (const std::string& cut : user.CutTexts(multi)) ADD_FAILURE() << "added at the large font: " << cut;
+    ASSERT_NO_FATAL_FAILURE(font("rdoFntS", "small_again"));
+    EXPECT_EQ(user.ControlRect(multi, "btnExport").left, small.left) << "the small font gives the room back";
+    EXPECT_EQ(user.ControlRect(multi, "").right, smallScreen.right);
+    ASSERT_TRUE(user.Close(multi, "multichart"));
+    // Opened at the large font, its pages are checked as it opens.
+    ASSERT_TRUE(user.ClickControl(frame, "rdoFntB"));
+    ASSERT_TRUE(user.Settle());
+    const std::set<uintptr_t> closed = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, "multichart_opened_large"));
+    const uintptr_t opened = user.Opened(closed, "マルチチャート", nullptr, "multichart_opened_large");
+    ASSERT_NE(opened, 0u);
+    EXPECT_EQ(user.ControlRect(opened, "").right, largeScreen.right) << "as wide as the one widened";
+    ASSERT_TRUE(user.Close(opened, "multichart_opened_large"));
+    ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
+    ASSERT_TRUE(user.Settle());
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
 }

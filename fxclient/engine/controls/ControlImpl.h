@@ -216,6 +216,20 @@ class ControlNode {
   // it, unless this control holds it as its content (a dock bar's screen):
   // then it grows with its texts as a drawn child does.
   virtual bool ChildWindowsFollowText() const { return false; }
+  // A child stretched to an edge follows that edge and asks no room of its
+  // own, unless this control is only the frame of such children (a tab's
+  // pages, each filling it): then a page whose controls grew past its edge
+  // asks for that room as a child placed in it does, and this control
+  // grows with it.
+  virtual bool StretchedChildrenAskRoom() const { return false; }
+  // After a child came to this control once its screen was made (a tab's
+  // new page, fitted to its texts as it is made): this control and each
+  // one around it fit again, and the screen's window takes the room they
+  // ask now.
+  void FitAgainUpToTheScreen();
+  // The screen's own part of that: its window takes the room its texts
+  // ask (a frame's); nothing for a control inside a screen.
+  virtual void TakeTheRoomTextsAsk() {}
   // Such a control's own part of the fit: it gives its children the room
   // they ask for (FitWant) as its layout allows, and answers what it then
   // needs beyond its inner rectangle (less `ownGrow`, what the fit already

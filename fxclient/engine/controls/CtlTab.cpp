@@ -171,11 +171,15 @@ HRESULT CUXCtlTab::InsertTabItem(bool append, LONG index, BSTR text, CComNode* e
     }
     frames->Release();
   }
-  // A page added to a screen already made is made at once.
-  if (page && (state_ & NST_CREATED)) page->OnCreate();
+  // A page added to a screen already made is made at once; placed in the
+  // tab, it, the tab and the screen take the room its texts ask at the
+  // font of now.
+  const bool madeNow = page && (state_ & NST_CREATED);
+  if (madeNow) page->OnCreate();
   if (m_bItemsLoaded) put_Selected(index);
   if (pRet) *pRet = index;
   ContainerSide()->OnChangeRect(nullptr);
+  if (madeNow) ux::NodeOf(made->pPage)->FitAgainUpToTheScreen();
   return S_OK;
 }
 

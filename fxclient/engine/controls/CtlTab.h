@@ -48,6 +48,8 @@ class CUXCtlTab : public CUXControlImpl<IUXCtlTab> {
   HRESULT OnCreate() override;
   HRESULT OnModifyCtrl(LONG nflag, LONG wp, LONG lp) override;
   HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override;
+  // The pages fill the tab: they ask it for the room their texts need.
+  bool StretchedChildrenAskRoom() const override { return true; }
 
   LONG ItemCount() const { return static_cast<LONG>(m_arrTabItems.size()); }
   const st_tab_item* Item(LONG index) const;

@@ -920,6 +920,11 @@ void ControlNode::FitChildrenToText() {
   const SIZE ownGrow = OwnFitGrow();
   SIZE want = PlacesChildrenItself() ? FitPlacedChildren(ownGrow) : SIZE{0, 0};
   if (!PlacesChildrenItself()) {
+    // A stretched child that asks for room spans, as the screen file
+    // meant it, the inner rectangle less what a fit added to it (its own
+    // rectangle may not be laid out yet: a tab's page just added).
+    const RECT inner = InnerRect();
+    const SIZE designedInner{Width(inner) - ownGrow.cx, Height(inner) - ownGrow.cy};
     for (IUXSiteObject* each : container_.sites) {
       auto* site = static_cast<CUXSiteObj*>(each);
       ControlNode* node = site->Node();
@@ -938,13 +943,16 @@ void ControlNode::FitChildrenToText() {
       const bool anchoredX = (style & (NCS_POSRIGHT | NCS_POSHCENTER)) != 0;
       const bool anchoredY = (style & (NCS_POSBOTTOM | NCS_POSVCENTER)) != 0;
       const bool stays = node->OwnWindow() != nullptr && !node->WindowOfDrawnControls() && !ChildWindowsFollowText();
-      const bool growsX = !stays && !anchoredX && !(style & NCS_EXTRIGHT);
-      const bool growsY = !stays && !anchoredY && !(style & NCS_EXTBOTTOM);
+      const bool stretchedX = (style & NCS_EXTRIGHT) && !StretchedChildrenAskRoom();
+      const bool stretchedY = (style & NCS_EXTBOTTOM) && !StretchedChildrenAskRoom();
+      const bool growsX = !stays && !anchoredX && !stretchedX;
+      const bool growsY = !stays && !anchoredY && !stretchedY;
       const LONG left = pos.x - site->fitShift.cx, top = pos.y - site->fitShift.cy;
-      placed.push_back(Placed{site,
-                              RECT{left, top, left + Width(r) - site->fitGrow.cx, top + Height(r) - site->fitGrow.cy},
-                              SIZE{growsX ? node->fitWant_.cx : 0, growsY ? node->fitWant_.cy : 0}, SIZE{0, 0},
-                              anchoredX, anchoredY, (style & NCS_EXTRIGHT) != 0, (style & NCS_EXTBOTTOM) != 0});
+      RECT designed{left, top, left + Width(r) - site->fitGrow.cx, top + Height(r) - site->fitGrow.cy};
+      if (style & NCS_EXTRIGHT && !stretchedX) designed.right = std::max(left, designedInner.cx);
+      if (style & NCS_EXTBOTTOM && !stretchedY) designed.bottom = std::max(top, designedInner.cy);
+      placed.push_back(Placed{site, designed, SIZE{growsX ? node->fitWant_.cx : 0, growsY ? node->fitWant_.cy : 0},
+                              SIZE{0, 0}, anchoredX, anchoredY, stretchedX, stretchedY});
     }
   }
   // Each control moves along by the growth of those left of it on its
@@ -989,6 +997,15 @@ void ControlNode::FitChildrenToText() {
     want.cy = std::max(want.cy, fit.needHeight - (fit.boxHeight - ownGrow.cy));
   }
   fitWant_ = want;
+}
+
+void ControlNode::FitAgainUpToTheScreen() {
+  ControlNode* screen = nullptr;
+  for (ControlNode* node = this; node; node = node->Container()) {
+    node->FitChildrenToText();
+    screen = node;
+  }
+  if (screen) screen->TakeTheRoomTextsAsk();
 }
 
 // A text drawn under a shown child that covers its middle is not seen

@@ -657,6 +657,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   SIZE OwnFitGrow() const override { return fitGrown_; }
+  void TakeTheRoomTextsAsk() override { FitWindowToTexts(); }
   // Frames whose window grows with their texts (the main frame lays its
   // rows out itself).
   virtual bool GrowsWithTexts() const { return true; }

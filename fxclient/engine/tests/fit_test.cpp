@@ -9,6 +9,7 @@
 
 #include "ControlScreens.h"
 #include "CtlGrid.h"
+#include "CtlTab.h"
 #include "platform/win.h"
 #include "zb_eng/UXGdi.h"
 #include "zb_eng/IUXWindow.h"
@@ -256,6 +257,49 @@ TEST_F(Fit, AGatesWindowWidensWithItsControlsAndItsScreenWithIt) {
       EXPECT_GT(ScreenWidth(), small) << "the window grew with its gate";
     }
   }
+}
+
+// A tab's pages fill it, and a page added once the screen is made (as a
+// multi-chart screen adds its charts) is fitted to the font of now: a page
+// whose controls grew past its edge widens the tab and the screen's
+// window, a page added at the large font opens whole, and the small font
+// gives the room back to every page.
+TEST_F(Fit, ATabsPagesAddedAfterTheScreenWasMadeWidenItAndItsScreen) {
+  uxtest::ControlFolder::Folder().Write("scr/fitpage.zsx", platform::Utf8ToSjis(R"xml(<export name="page" left="0" top="0" width="196" height="40">
+    <radio name="first" left="0" top="0" width="70" height="20" text="ローソク"/>
+    <radio name="last" left="70" top="0" width="86" height="20" text="逆ウォッチ"/>
+    <button name="side" left="160" top="0" width="36" height="20" text="一覧"/>
+    </export>)xml"));
+  ASSERT_NE(Open("tabbed", R"xml(<dialog frame-size="0" width="200" height="80">
+    <tab name="tabs" left="0" top="0" width="200" height="80" newitem="scr\fitpage.zsx"/>
+    </dialog>)xml"),
+            nullptr);
+  auto* tab = dynamic_cast<CUXCtlTab*>(Find<IUXControl>("tabs"));
+  ASSERT_NE(tab, nullptr);
+  const auto add = [&] {
+    BSTR text = SysAllocStringSjis("USD/JPY");
+    LONG index = -1;
+    EXPECT_EQ(tab->AddItem(text, nullptr, &index), S_OK);
+    SysFreeString(text);
+  };
+  const LONG small = ScreenWidth();
+  const RECT designed = At("tabs");
+  Grow(6);
+  add();
+  EXPECT_EQ(Joined(Cut()), "") << "the first page, added at the large font, whole";
+  EXPECT_GT(At("tabs").right, designed.right) << "the tab widened for its page";
+  EXPECT_GT(ScreenWidth(), small) << "and the window with it";
+  const LONG large = ScreenWidth();
+  add();
+  EXPECT_EQ(Joined(Cut()), "") << "a second page as well";
+  EXPECT_EQ(ScreenWidth(), large) << "which asks no more";
+  Grow(0);
+  EXPECT_EQ(Joined(Cut()), "");
+  EXPECT_EQ(At("tabs").right, designed.right) << "the small font gives the tab its width back";
+  EXPECT_EQ(ScreenWidth(), small);
+  Grow(6);
+  EXPECT_EQ(Joined(Cut()), "") << "both pages whole again";
+  EXPECT_EQ(ScreenWidth(), large);
 }
 
 TEST_F(Fit, TheWindowTellsWhereItsOwnAndItsNestedScreensControlsLie) {
