@@ -1009,6 +1009,32 @@ POINT EmptyPlotPlace(const fs::path& picture, const PlotArea& plot) {
   return POINT{-1, -1};
 }
 
+// The red pixels (the order and position boxes write in red) in the two
+// columns just left of the right axis line of the settings dialog's sample
+// chart, which fills the top of the dialog at `dialog` (the X screen's
+// coordinates): a box whose text runs under the axis shows there; one
+// that ends inside the plot keeps its margin and border there.
+int RedAtTheSamplesAxis(const fs::path& picture, const RECT& dialog) {
+  const QImage image(QString::fromStdString(picture.string()));
+  const int top = std::max<int>(0, dialog.top), bottom = std::min<int>(image.height(), dialog.top + 280);
+  const auto dark = [&](int x) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) count += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    return count;
+  };
+  int axis = -1, most = 0;
+  for (int x = (dialog.left + dialog.right) / 2; x < dialog.right - 20 && x < image.width(); ++x)
+    if (const int count = dark(x); count > most) most = count, axis = x;
+  if (axis < 0 || most < (bottom - top) / 2) return -1;
+  int red = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = axis - 2; x < axis; ++x) {
+      const QRgb c = image.pixel(x, y);
+      red += qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90 ? 1 : 0;
+    }
+  return red;
+}
+
 // A point of the plot area drawn in the colour that `is` picks, in the
 // chart screen's client coordinates; (-1, -1) when there is none.
 POINT PlotPointOf(const fs::path& picture, const PlotArea& plot, const std::function<bool(QRgb)>& is) {
@@ -1078,6 +1104,9 @@ TEST_P(FxDesktopUserPath, ADoubleClickOnThePlotOpensTheChartSettings) {
       EXPECT_TRUE(w.Has(w.actions, "CLOSE")) << step << ": " << ::testing::PrintToString(w.actions);
     }
     user.Picture(step);
+    const qntest::XWindows::Window shown = user.Desktop().Describe(user.OnDesktopTitled("チャートの設定"));
+    const RECT placed{shown.x, shown.y, shown.x + shown.width, shown.y + shown.height};
+    EXPECT_EQ(RedAtTheSamplesAxis(user.LastPicture(), placed), 0) << step << ": the sample's boxes end inside its plot";
     ASSERT_TRUE(user.Close(dialog, step));
   };
   constexpr WPARAM kCountEnd = 0x23, kCountBackspace = 0x08;

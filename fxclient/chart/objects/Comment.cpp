@@ -76,6 +76,14 @@ int AnchorX(const CRect& box) { return box.left + std::max(1, static_cast<int>(0
 
 int FlagOf(int* flag) { return flag ? *flag : 0; }
 
+// A box placed by the chart that would run past the area's right edge (a
+// long position text in a narrow chart) ends at that edge instead, where
+// the area is wide enough for it: the axis beside the area would cover
+// its end.
+void EndInside(CRect& box, const CRect& area) {
+  if (box.right > area.right && box.Width() <= area.Width()) box.OffsetRect(area.right - box.right, 0);
+}
+
 }  // namespace
 
 CDOComment::~CDOComment() = default;
@@ -143,6 +151,7 @@ int CDOComment::SelfAdjust(_ST_DRAW_PARAM* param) {
   m_rcBox.left = area.left + (area.right - area.left) / 3;
   m_rcBox.right = m_rcBox.left + width;
   ReCalcLimitArea(area, ch.cx);
+  EndInside(m_rcBox, area);
   // 3: a character height above the price line, below it without room.
   double value = 0;
   int g = 0;
@@ -160,6 +169,7 @@ int CDOComment::SelfAdjust(_ST_DRAW_PARAM* param) {
       m_rcBox.left = last.first + 5 < area.right ? last.first + 5 : last.first - 5;
       m_rcBox.right = m_rcBox.left + width;
       m_rcBox.top = last.second - 5 > area.top ? last.second - 5 : last.second + 5;
+      EndInside(m_rcBox, area);
     }
     std::pair<int, int> mine(m_rcBox.left, m_rcBox.top);
     gate->SetMarkerInfo(kind, key, 1, &mine);

@@ -405,6 +405,36 @@ TEST(CommentBox, PlacementLimitsAndDrag) {
   EXPECT_EQ(box.Box().left, placed.left + 30);
   EXPECT_EQ(box.Box().top, placed.top - 12);
   EXPECT_EQ(box.GuideStart().x, box.Box().left + std::max(1, static_cast<int>(0.3 * box.Box().Width())));
+  // A text too long for the two thirds right of its place ends at the
+  // area's right edge (the axis there covered its end); one longer than
+  // the whole area keeps its place a third in.
+  const auto placedIn = [&](int areaWidth) {
+    CDOComment position;
+    position.SetText("[ position (buy) ] 149.350 : 10000( 10000 )");
+    CRect room(10, 20, 10 + areaWidth, 320);
+    p.pRect = &room;
+    EXPECT_EQ(position.SelfAdjust(&p), 1);
+    EXPECT_EQ(position.GuideStart().x,
+              position.Box().left + std::max(1, static_cast<int>(0.3 * position.Box().Width())));
+    return position.Box();
+  };
+  const int textWidth = placedIn(4000).Width();
+  ASSERT_GT(textWidth, 60);
+  const struct {
+    int areaWidth;
+    bool atTheEdge;
+  } rooms[] = {{textWidth * 3, false}, {textWidth * 5 / 4, true}, {textWidth, true}, {textWidth - 10, false}};
+  for (const auto& r : rooms) {
+    SCOPED_TRACE(r.areaWidth);
+    const CRect at = placedIn(r.areaWidth);
+    EXPECT_EQ(at.Width(), textWidth);
+    if (r.atTheEdge) {
+      EXPECT_EQ(at.right, 10 + r.areaWidth) << "ends at the edge";
+    } else {
+      EXPECT_EQ(at.left, 10 + r.areaWidth / 3) << "a third in";
+    }
+  }
+  p.pRect = &area;
   // Kept a character width inside the area.
   CDOComment wide;
   wide.SetText("x");
