@@ -704,6 +704,22 @@ TEST_P(FxUserPath, TheAmendScreenTakesThePairsDecimalsAndStepsThePrice) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+namespace {
+
+// The VMOTC edition started in single-window mode and its new order screen
+// opened by the bar's button, a window of its own; 0 when a step failed
+// (reported).
+uintptr_t StartOnTheVMOTCOrderInItsOwnWindow(FxSession& user, const std::string& step) {
+  user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY) || !user.Settle()) return 0;
+  const std::set<uintptr_t> shown = user.Shown();
+  if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY)) return 0;
+  return user.Opened(shown, "新規注文", "RECV 2807 ", step);
+}
+
+}  // namespace
+
 // The VMOTC broker's new order screen takes a price on its single tab in
 // the price spin edit with the pair's decimals (USD/JPY: three): a fourth
 // decimal and a letter are refused at the key and an arrow up steps the
@@ -715,14 +731,9 @@ TEST_P(FxUserPath, TheVMOTCNewOrderTakesThePairsDecimalsAndStepsThePrice) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_order_price_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7"));
   // In single-window mode the screen is a window of its own on the X
   // screen, where its price is found in the pictures.
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
-  ASSERT_TRUE(user.Settle());
-  const std::set<uintptr_t> shown = user.Shown();
-  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
-  const uintptr_t order = user.Opened(shown, "新規注文", "RECV 2807 ", "vmotc_new_order");
+  const uintptr_t order = StartOnTheVMOTCOrderInItsOwnWindow(user, "vmotc_new_order");
   ASSERT_NE(order, 0u);
   ASSERT_TRUE(user.Click(order, kVmotcSingleTabX, kVmotcTabsY));
   ASSERT_TRUE(user.Settle());
@@ -742,6 +753,72 @@ TEST_P(FxUserPath, TheVMOTCNewOrderTakesThePairsDecimalsAndStepsThePrice) {
     ASSERT_NO_FATAL_FAILURE(ExpectTheFieldShows(user, order, kVmotcPriceX, kVmotcPriceY, origin, s));
   }
   ASSERT_TRUE(user.Close(order, "vmotc_new_order"));
+  EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC new order screen, in a window of its own, as it opens: each of
+// its four tabs shows the whole frame of its page, the left and bottom
+// lines as the right one (on the X screen, in the pictures); with the
+// streaming tab's closing orders shown, the closing limit (the type it
+// starts with) shows no trail width, while the pip distances above show
+// theirs. Nothing is ordered.
+TEST_P(FxUserPath, TheVMOTCNewOrderShowsItsTabFramesAndNoTrailWidthForALimit) {
+  constexpr int kVmotcTabsY = 114;
+  const int tabsX[] = {60, 135, 176, 218};
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_order_frames_") + display.name, display.xscreen);
+  const uintptr_t order = StartOnTheVMOTCOrderInItsOwnWindow(user, "vmotc_frames_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Received(2807, 0));
+  // The picture of the step and the screen's place in it (null off the X screen).
+  auto picture = [&](const std::string& step, QPoint* origin) {
+    if (!display.xscreen) return QImage();
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
+    EXPECT_TRUE(w.viewable) << step << ": the order screen on the X screen";
+    *origin = QPoint(w.x, w.y);
+    return QImage(QString::fromStdString(user.PictureFile(step).string()));
+  };
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    ASSERT_TRUE(user.Click(order, tabsX[tab], kVmotcTabsY));
+    ASSERT_TRUE(user.Settle(order));
+    QPoint at;
+    const QImage seen = picture("vmotc_frames_tab_" + std::to_string(tab), &at);
+    if (seen.isNull()) continue;
+    const RECT frame = user.ControlRect(order, "tabMain");
+    ASSERT_GE(frame.left, 0);
+    const int left = at.x() + frame.left, right = at.x() + frame.right - 2, bottom = at.y() + frame.bottom - 2;
+    const int top = at.y() + frame.top + 30;
+    const QRgb line = seen.pixel(right, (top + bottom) / 2);
+    int leftMissing = 0, bottomMissing = 0;
+    for (int y = top; y < bottom; ++y) leftMissing += seen.pixel(left, y) != line;
+    for (int x = left + 1; x < right; ++x) bottomMissing += seen.pixel(x, bottom) != line;
+    EXPECT_EQ(leftMissing, 0) << "pixels of the frame's left line painted over";
+    EXPECT_EQ(bottomMissing, 0) << "pixels of the frame's bottom line painted over";
+  }
+  ASSERT_TRUE(user.Click(order, tabsX[0], kVmotcTabsY));
+  ASSERT_TRUE(user.ClickControl(order, "chkIFD"));
+  ASSERT_TRUE(user.WaitUntil([&] { return user.ControlRect(order, "").bottom > 500; }))
+      << "the closing orders make the screen taller";
+  ASSERT_TRUE(user.Settle(order));
+  QPoint at;
+  const QImage seen = picture("vmotc_frames_closing_limit", &at);
+  if (!seen.isNull()) {
+    // The dark strokes of the digits in a field's box.
+    auto strokes = [&](const char* name) {
+      const RECT r = user.ControlRect(order, name);
+      EXPECT_GE(r.left, 0) << name;
+      int dark = 0;
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        for (int y = r.top + 2; y < r.bottom - 2; ++y) dark += qGray(seen.pixel(at.x() + x, at.y() + y)) < 90;
+      return dark;
+    };
+    EXPECT_GT(strokes("edtLmt"), 0) << "the limit's distance shows";
+    EXPECT_EQ(strokes("edtAdj"), 0) << "a trail width shows for a limit";
+  }
+  ASSERT_TRUE(user.Close(order, "vmotc_frames_new_order"));
   EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }

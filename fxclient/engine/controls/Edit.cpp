@@ -16,31 +16,6 @@ namespace {
 constexpr UINT kReflect = 0x2000;
 constexpr UINT EC_LEFTMARGIN = 1;
 
-// The window's region for the clip (shrunk as the window is): none when
-// the whole window shows, the visible part in window coordinates, or
-// nothing at all when the clip misses the window.
-void ClipWindow(HWND own, const RECT& inside, const RECT* clip) {
-  CWnd* window = CWnd::FromHandle(own);
-  if (!window) return;
-  if (!clip) {
-    window->SetWindowRgn(nullptr, TRUE);
-    return;
-  }
-  CRect shown;
-  const bool meets = shown.IntersectRect(&inside, clip) != FALSE;
-  if (meets && shown == CRect(inside)) {
-    window->SetWindowRgn(nullptr, TRUE);
-    return;
-  }
-  CRgn region;
-  if (meets)
-    region.CreateRectRgn(shown.left - inside.left, shown.top - inside.top, shown.right - inside.left,
-                         shown.bottom - inside.top);
-  else
-    region.CreateRectRgn(0, 0, 0, 0);
-  window->SetWindowRgn(&region, TRUE);
-}
-
 }  // namespace
 
 // The edit window: the system edit's own procedure does the typing; the
@@ -122,7 +97,13 @@ HRESULT CUXCtlEdit::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
 
 DWORD CUXCtlEdit::WindowStyle() const {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL;
-  if (State() & NST_VISIBLE) style |= WS_VISIBLE;
+  // A window made inside a container hidden before it (a hidden row of a
+  // table, a hidden panel) starts hidden, as the container's hiding hid
+  // the windows made before; showing the container shows it.
+  bool shown = State() & NST_VISIBLE;
+  for (ControlNode* up = Container(); shown && up && !up->OwnWindow(); up = up->Container())
+    shown = up->Control()->IsState(NST_VISIBLE) == S_OK;
+  if (shown) style |= WS_VISIBLE;
   if (State() & NST_DISABLE) style |= WS_DISABLED;
   if (StyleExWord() & NCE_PASSWORD) style |= ES_PASSWORD;
   if (StyleWord() & NCS_RIGHT) style |= ES_RIGHT;
@@ -301,9 +282,9 @@ HRESULT CUXCtlEdit::SetObjectRects(const RECT& pos, const RECT* clip) {
   }
   if (clip) {
     const RECT shrunk{clip->left + lines, clip->top + lines, clip->right - lines, clip->bottom - lines};
-    ClipWindow(own, inside, &shrunk);
+    ux::ClipWindow(own, inside, &shrunk);
   } else {
-    ClipWindow(own, inside, nullptr);
+    ux::ClipWindow(own, inside, nullptr);
   }
   SetWindowPos(own, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
                SWP_NOZORDER | SWP_NOACTIVATE);

@@ -211,9 +211,12 @@ HRESULT CUXSiteObj::Relayout(RECT* prcInner, RECT* prcClip) {
   const LONG left = prcInner->left + pos_.x - scroll_.x, top = prcInner->top + pos_.y - scroll_.y;
   RECT r{left, top, left + (rcPos_.right - rcPos_.left), top + (rcPos_.bottom - rcPos_.top)};
   r = Anchored(r, *prcInner);
-  const bool changed = !SameRect(r, rcPos_);
+  const RECT clip = prcClip ? Intersection(r, *prcClip) : r;
+  // A new clip alone matters to a child with a window of its own, which
+  // shows only that part.
+  const bool changed = !SameRect(r, rcPos_) || !SameRect(clip, rcClip_);
   rcPos_ = r;
-  rcClip_ = prcClip ? Intersection(rcPos_, *prcClip) : rcPos_;
+  rcClip_ = clip;
   if (changed) inPlace_->SetObjectRects(&rcPos_, &rcClip_);
   return S_OK;
 }
@@ -236,7 +239,10 @@ HRESULT CUXSiteObj::MoveChild(LONG x, LONG y, LONG width, LONG height, RECT* prc
   const LONG left = inner.left + x - scroll_.x, top = inner.top + y - scroll_.y;
   rcPos_ = RECT{left, top, left + width, top + height};
   SetPos(x, y);
-  rcClip_ = prcClip ? *prcClip : rcPos_;
+  // Without a clip of its own the child shows within its container's
+  // inner rectangle, as the container's layout clips it.
+  const bool laidOut = inner.right > inner.left && inner.bottom > inner.top;
+  rcClip_ = prcClip ? *prcClip : laidOut ? Intersection(rcPos_, inner) : rcPos_;
   inPlace_->SetObjectRects(&rcPos_, &rcClip_);
   return S_OK;
 }
@@ -733,8 +739,21 @@ RECT ControlNode::InnerRect() {
 }
 
 HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
+  HWND own = OwnWindow();
+  // A window inside containers without windows of their own (a tab's
+  // page, a panel) is not clipped by a parent window: it shows only the
+  // part their inner rectangles give it (those laid out), as a windowless
+  // control is drawn, so that it does not paint over a container's frame.
+  if (own && Container() && !Container()->OwnWindow()) {
+    RECT shown = clip ? Intersection(pos, *clip) : pos;
+    for (ControlNode* up = Container(); up && !up->OwnWindow(); up = up->Container()) {
+      const RECT inner = up->InnerRect();
+      if (inner.right > inner.left && inner.bottom > inner.top) shown = Intersection(shown, inner);
+    }
+    ClipWindow(own, pos, &shown);
+  }
   if (SameRect(pos, rect_)) return S_OK;
-  if (HWND own = OwnWindow()) {
+  if (own) {
     // The window's new size reaches the control as WM_SIZE, which lays
     // the children out; its place is kept here.
     rect_ = RECT{pos.left, pos.top, pos.left + (rect_.right - rect_.left), pos.top + (rect_.bottom - rect_.top)};

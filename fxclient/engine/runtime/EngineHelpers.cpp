@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/loader.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
 #include "platform/mfc/styles.h"
 #include "platform/window.h"
 #include "zb_eng/IUXMngCfg.h"
@@ -120,6 +122,24 @@ void LogLine(int level, const char* file, const char* function, int line, const 
   va_start(args, format);
   g_trace(level, file, function, line, format, args);
   va_end(args);
+}
+
+void ClipWindow(HWND own, const RECT& placed, const RECT* clip) {
+  CWnd* window = CWnd::FromHandle(own);
+  if (!window) return;
+  CRect shown;
+  const bool meets = clip && shown.IntersectRect(&placed, clip) != FALSE;
+  if (!clip || (meets && shown == CRect(placed))) {
+    window->SetWindowRgn(nullptr, TRUE);
+    return;
+  }
+  CRgn region;
+  if (meets)
+    region.CreateRectRgn(shown.left - placed.left, shown.top - placed.top, shown.right - placed.left,
+                         shown.bottom - placed.top);
+  else
+    region.CreateRectRgn(0, 0, 0, 0);
+  window->SetWindowRgn(&region, TRUE);
 }
 
 }  // namespace ux

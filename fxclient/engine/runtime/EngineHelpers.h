@@ -72,6 +72,12 @@ inline LONG Width(const RECT& r) { return r.right - r.left; }
 inline LONG Height(const RECT& r) { return r.bottom - r.top; }
 inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// A child window placed at `placed` shows only the part of it inside
+// `clip` (both in its parent's coordinates): no region when the whole
+// window shows or no clip is given, the visible part otherwise, nothing
+// at all when the clip misses the window.
+void ClipWindow(HWND window, const RECT& placed, const RECT* clip);
+
 // How the text of the content the GDI manager drew last fitted its box
 // (DrawContent): the width and height its lines need and the box has. Not
 // measured for no text, for text the style ends with an ellipsis where it

@@ -165,13 +165,14 @@ int StreamingIFD(IUXControl* sender) {
     SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE);
     // The tab control follows the screen's height, its frame ending above
     // the window's foot, and the panel follows the tab, ending above the
-    // bottom line of the tab's frame.
+    // bottom line of the tab's frame; it keeps its place right of the
+    // frame's left line.
     RECT client{}, tab{}, panel{};
     if (Ctl tabs(screen.p, "tabMain"); tabs && GetClientRect(hwnd, &client) && tabs.p->GetCtrlRect(&tab) == S_OK &&
                                        gate->GetCtrlRect(&panel) == S_OK && client.bottom - kTabFoot > tab.top) {
       const LONG grown = client.bottom - kTabFoot - tab.bottom;
       tabs.p->Move(tab.left, tab.top, tab.right - tab.left, tab.bottom + grown - tab.top, nullptr);
-      gate->Move(0, 0, panel.right - panel.left, panel.bottom + grown - panel.top, nullptr);
+      gate->Move(panel.left - tab.left, 0, panel.right - panel.left, panel.bottom + grown - panel.top, nullptr);
     }
     if (on) KeepFootInClientArea(hwnd);
   }

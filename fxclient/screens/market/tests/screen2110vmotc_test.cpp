@@ -365,6 +365,23 @@ TEST_F(VMOTC2110, PlainEditsRefuseWhatIsNoNumberForThemInABox) {
 TEST_F(VMOTC2110, StreamingPanelLayout) {
   Screen();
   SelectTab(0);
+  IUXCtlTable* table = In<IUXCtlTable>("odrStrm", "tblSIFD", IID_IUXCtlTable);
+  auto trailRow = [&] {
+    IUnknown* object = nullptr;
+    table->GetCell(1, 0, &object);
+    IUXControl* cell = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+    const bool shown = Visible(cell);
+    if (cell) cell->Release();
+    // The width's edit has a window of its own, which follows its row.
+    IUXControl* width = In("odrStrm", "edtAdj");
+    const HWND window = width ? ux::NodeOf(width)->OwnWindow() : nullptr;
+    EXPECT_EQ(window && IsWindowVisible(window), shown) << "the trail width's edit window follows its row";
+    return shown;
+  };
+  // The closing type starts as a limit, which has no trail width.
+  EXPECT_EQ(ValueIn("odrStrm", "OdrTp"), "2");
+  EXPECT_FALSE(trailRow()) << "the trail width shows for a limit as the screen opens";
   auto height = [&] {
     RECT r{};
     GetWindowRect(uxtest::HostOf(dialog_), &r);
@@ -385,6 +402,7 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
     Find("odrStrm")->GetCtrlRect(&panel);
     EXPECT_LE(panel.bottom, tab.bottom - 2) << when;
     EXPECT_GT(panel.bottom, tab.bottom - 12) << when << ": the panel follows the screen's height";
+    EXPECT_GT(panel.left, tab.left) << when << ": the panel keeps right of the frame's left line";
     Widget()->show();
     QCoreApplication::processEvents();
     const QImage picture = Widget()->grab().toImage();
@@ -417,16 +435,6 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   EXPECT_LE(tabBottom(), 395);
   lineShows("at 395 again");
   EXPECT_TRUE(Visible(In("odrStrm", "opnClose")));
-  IUXCtlTable* table = In<IUXCtlTable>("odrStrm", "tblSIFD", IID_IUXCtlTable);
-  auto trailRow = [&] {
-    IUnknown* object = nullptr;
-    table->GetCell(1, 0, &object);
-    IUXControl* cell = nullptr;
-    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
-    const bool shown = Visible(cell);
-    if (cell) cell->Release();
-    return shown;
-  };
   Choose("odrStrm", "OdrTp", 2);
   MKT(CmbChgStreamIFD)(In("odrStrm", "OdrTp"));
   EXPECT_TRUE(trailRow());
@@ -439,6 +447,33 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
   Check("odrStrm", "chkOCO", false);
   MKT(OnChkSIFDOCO)(In("odrStrm", "chkOCO"));
   EXPECT_TRUE(Visible(In("odrStrm", "tblSIFD")));
+}
+
+// Each tab's panel, as the screen first opens, leaves the tab's frame
+// showing around it: the left and the bottom line are drawn in the colour
+// of the right line (whose panel ends short of it), all along the page.
+TEST_F(VMOTC2110, EveryTabShowsTheWholeFrameOfItsPage) {
+  Screen();
+  Widget()->show();
+  const char* panels[] = {"odrStrm", "odrSingle", "odrIFD", "odrOCO"};
+  for (LONG tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE(panels[tab]);
+    SelectTab(tab);
+    RECT frame{}, panel{};
+    Find("tabMain")->GetCtrlRect(&frame);
+    Find(panels[tab])->GetCtrlRect(&panel);
+    const QImage picture = Widget()->grab().toImage();
+    const LONG left = frame.left, right = frame.right - 2, bottom = frame.bottom - 2;
+    ASSERT_GT(picture.height(), bottom);
+    const QRgb line = picture.pixel(right, (panel.top + bottom) / 2);
+    EXPECT_NE(line, picture.pixel(right - 1, (panel.top + bottom) / 2)) << "the right line shows";
+    int leftMissing = 0, bottomMissing = 0;
+    for (LONG y = panel.top + 2; y < bottom; ++y) leftMissing += picture.pixel(left, y) != line;
+    for (LONG x = left + 1; x < right; ++x) bottomMissing += picture.pixel(x, bottom) != line;
+    EXPECT_EQ(leftMissing, 0) << "pixels of the left line painted over";
+    EXPECT_EQ(bottomMissing, 0) << "pixels of the bottom line painted over";
+    EXPECT_GT(panel.left, left) << "the panel lies inside the frame";
+  }
 }
 
 // Inside the main window's client area (MDI mode, as shipped) the screen
