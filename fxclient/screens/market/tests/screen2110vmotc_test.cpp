@@ -450,29 +450,14 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
 }
 
 // Each tab's panel, as the screen first opens, leaves the tab's frame
-// showing around it: the left and the bottom line are drawn in the colour
-// of the right line (whose panel ends short of it), all along the page.
+// showing around it.
 TEST_F(VMOTC2110, EveryTabShowsTheWholeFrameOfItsPage) {
   Screen();
-  Widget()->show();
   const char* panels[] = {"odrStrm", "odrSingle", "odrIFD", "odrOCO"};
   for (LONG tab = 0; tab < 4; ++tab) {
     SCOPED_TRACE(panels[tab]);
     SelectTab(tab);
-    RECT frame{}, panel{};
-    Find("tabMain")->GetCtrlRect(&frame);
-    Find(panels[tab])->GetCtrlRect(&panel);
-    const QImage picture = Widget()->grab().toImage();
-    const LONG left = frame.left, right = frame.right - 2, bottom = frame.bottom - 2;
-    ASSERT_GT(picture.height(), bottom);
-    const QRgb line = picture.pixel(right, (panel.top + bottom) / 2);
-    EXPECT_NE(line, picture.pixel(right - 1, (panel.top + bottom) / 2)) << "the right line shows";
-    int leftMissing = 0, bottomMissing = 0;
-    for (LONG y = panel.top + 2; y < bottom; ++y) leftMissing += picture.pixel(left, y) != line;
-    for (LONG x = left + 1; x < right; ++x) bottomMissing += picture.pixel(x, bottom) != line;
-    EXPECT_EQ(leftMissing, 0) << "pixels of the left line painted over";
-    EXPECT_EQ(bottomMissing, 0) << "pixels of the bottom line painted over";
-    EXPECT_GT(panel.left, left) << "the panel lies inside the frame";
+    ExpectTheTabFrameAround(panels[tab]);
   }
 }
 

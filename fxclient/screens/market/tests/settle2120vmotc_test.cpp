@@ -316,6 +316,17 @@ TEST_F(VMOTC2120, BothStreamingPanelsStartAtTheUsersSlippage) {
   }
 }
 
+// Each tab's panel leaves the tab's frame showing around it.
+TEST_F(VMOTC2120, EveryTabShowsTheWholeFrameOfItsPage) {
+  Screen();
+  const char* panels[] = {"StreamSettle", "SinSettle", "OCOSettle"};
+  for (LONG tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(panels[tab]);
+    SelectTab(tab);
+    ExpectTheTabFrameAround(panels[tab]);
+  }
+}
+
 TEST_F(VMOTC2120, TheScreenPicture) {
   Screen();
   SelectTab(1);
