@@ -593,7 +593,10 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     } else if (const SummaryForm* form = FormOf(kSummaryForms, code)) {
       // One record per market and pair: the buy and the sell totals, of
       // the market the request names (a market's quantities are in its own
-      // units: trading units, or currency on the OTC market "2").
+      // units: trading units, or currency on the OTC market "2"). The
+      // brokers' summaries group the totals' thousands as their position
+      // lists group each position's quantity.
+      const bool grouped = form->code != 8366;
       std::map<std::pair<std::string, std::string>, std::pair<long, long>> sums;
       for (const Position& p : tradepeer_book::Positions())
         if (OpenOfMarket(p, login.user, division)) {
@@ -603,8 +606,8 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       std::vector<std::string> records;
       for (const auto& [k, s] : sums) {
         Record r(form->width);
-        r.Put(0, 10, k.first).Put(10, 30, k.second).Put(40, 20, std::to_string(s.first));
-        r.Put(form->sellAt, 20, std::to_string(s.second));
+        r.Put(0, 10, k.first).Put(10, 30, k.second).Put(40, 20, Quantity(std::to_string(s.first), grouped, 20));
+        r.Put(form->sellAt, 20, Quantity(std::to_string(s.second), grouped, 20));
         records.push_back(r.bytes);
       }
       reply = PagedReply(body, records, PagingOf(body), 156, 192);

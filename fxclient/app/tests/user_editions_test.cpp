@@ -247,11 +247,12 @@ TEST_P(FxUserPath, TheOrderListAndTheSummaryFollowAnOrderPlacedBesideThem) {
 }
 
 // The VMOTC broker's position summary with the book's one position: its
+// buy line settles through the settlement screen (closed unordered); its
 // settle-all button, answered yes, settles every position, and the summary
 // asks its totals again once the server accepted it, so that the settled
 // line is no longer listed (pictured before and after).
 TEST_P(FxUserPath, TheVMOTCSummaryFollowsItsSettleAll) {
-  constexpr int kInquirySummaryRow = 3, kBoxYesX = 140;
+  constexpr int kInquirySummaryRow = 3, kBoxYesX = 140, kSummaryBuyTotalX = 390, kSummaryBuyTotalY = 99;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_summary_") + display.name, display.xscreen);
@@ -264,6 +265,18 @@ TEST_P(FxUserPath, TheVMOTCSummaryFollowsItsSettleAll) {
   ASSERT_TRUE(user.Received(8803, 0));
   ASSERT_TRUE(user.Settle());
   user.Picture("vmotc_summary_with_the_position");
+  // The buy line's total (90,000, grouped as the position list shows it)
+  // settles: its positions are collected and the settlement screen opens;
+  // closed by its own button, it orders nothing.
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(summary, kSummaryBuyTotalX, kSummaryBuyTotalY));
+  ASSERT_TRUE(user.ClickControl(summary, "btnSettle"));
+  const uintptr_t settle = user.Opened(before, "決済注文", "RECV 8802 ", "vmotc_summary_settle");
+  ASSERT_NE(settle, 0u);
+  ASSERT_TRUE(user.ClickControl(settle, "btnClose"));
+  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(settle)); })) << "the settlement closes";
+  ASSERT_TRUE(user.Settle());
+  ASSERT_EQ(user.server().Ask("dump positions").size(), 1u) << "nothing was settled";
   before = user.Shown();
   ASSERT_TRUE(user.ClickControl(summary, "btnSettleAll"));
   const uintptr_t question = user.NewWindow(before, "AfxWnd");

@@ -832,9 +832,9 @@ TEST_F(Book, AStopIsListedAtItsStopPriceInEveryList) {
   }
 }
 
-// The OTC brokers' lists write their quantities, amounts of currency, with
-// thousands separators, as the client shows them; the exchange lists keep
-// their lots as plain digits.
+// The OTC brokers' lists and summaries write their quantities, amounts of
+// currency, with thousands separators, as the client shows them; the
+// exchange lists keep their lots as plain digits.
 TEST_F(Book, TheBrokersListsWriteTheirQuantitiesWithSeparators) {
   Order("USD/JPY", "1", 1234567);
   Order("USD/JPY", "1", 10000, "2", "150.125");
@@ -855,6 +855,9 @@ TEST_F(Book, TheBrokersListsWriteTheirQuantitiesWithSeparators) {
       {"OTC position list, clearable", 8604, positions, 252 + 48, "1,234,567"},
       {"VMOTC position list", 8802, positions, 280 + 38, "1,234,567"},
       {"exchange position list", 8365, Paged(174, 1), 192 + 38, "1234567"},
+      {"OTC summary", 8384, Paged(164, 1), 192 + 40, "1,234,567"},
+      {"VMOTC summary", 8803, Paged(164, 1), 192 + 40, "1,234,567"},
+      {"exchange summary", 8366, Paged(164, 1), 192 + 40, "1234567"},
   };
   for (const Case& c : cases) {
     const std::string b = Ask(c.code, c.request).body();
