@@ -231,11 +231,16 @@ std::string PositionRecord(const Position& p, const Market& m, bool grouped) {
 // to clear (14, empty), 89 contract price (20), 109 current price (20),
 // 129 valuation (20), 149 conversion rate (20), 169 swap (15), 184 fee
 // (15), 199 total (15), 229 market (10), 239 net amount (20).
+// A position of the OTC market (an amount of currency) shows its
+// quantities with thousands separators, as the position lists do.
 std::string ClearingRecord(const Position& p, const Market& m) {
+  const bool grouped = p.market == "2";
   Record r(274);
   r.Put(0, 10, p.number).Put(10, 5, SideText(p.side)).Put(15, 10, p.symbol).Put(25, 20, DateOf(p.number));
-  r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10)).Put(55, 10, std::to_string(p.qty));
-  r.Put(65, 10, std::to_string(tradepeer_book::Free(p))).Put(89, 20, p.price).Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
+  r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10));
+  r.Put(55, 10, Quantity(std::to_string(p.qty), grouped, 10));
+  r.Put(65, 10, Quantity(std::to_string(tradepeer_book::Free(p)), grouped, 10)).Put(89, 20, p.price);
+  r.Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
   r.Put(199, 15, std::to_string(p.swap)).Put(229, 10, p.market).Put(239, 20, std::to_string(p.swap));
   return r.bytes;
 }
@@ -329,7 +334,9 @@ std::string ClearingInquiry(const std::string& request, const Position& p, const
       swaps += c.swap;
     }
   Record totals(274);
-  totals.Put(0, 8, kTotal).Put(55, 10, std::to_string(p.qty)).Put(65, 10, std::to_string(counterQty));
+  const bool grouped = p.market == "2";
+  totals.Put(0, 8, kTotal).Put(55, 10, Quantity(std::to_string(p.qty), grouped, 10));
+  totals.Put(65, 10, Quantity(std::to_string(counterQty), grouped, 10));
   totals.Put(184, 15, "0").Put(199, 15, std::to_string(swaps)).Put(239, 20, std::to_string(swaps));
   reply += totals.bytes;
   reply += Number(static_cast<long>(counters.size()), 6);

@@ -550,6 +550,21 @@ TEST_P(FxUserPath, TheSettlementQuantityStaysWithinThePositionsUnits) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+namespace {
+
+// The VMOTC edition started with the book's one position (9 lots of
+// AUD/JPY) and its position list opened from the inquiry menu; 0 when a
+// step failed (reported).
+uintptr_t StartOnTheVMOTCPositionList(FxSession& user, const std::string& step) {
+  user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "0,1");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(kMenuInquiry, 1, step)) return 0;
+  return user.Opened(before, "建玉照会", "RECV 8802 ", step);
+}
+
+}  // namespace
+
 // The VMOTC edition's settlement of its one position (9 lots of AUD/JPY
 // bought), reached as a user does: the position list's tick and 決済 open
 // the settlement screen on its streaming tab with the position's 9 lots.
@@ -566,10 +581,7 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_settle_") + display.name, display.xscreen);
-  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "0,1"));
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "vmotc_positions"));
-  const uintptr_t list = user.Opened(before, "建玉照会", "RECV 8802 ", "vmotc_positions");
+  const uintptr_t list = StartOnTheVMOTCPositionList(user, "vmotc_positions");
   ASSERT_NE(list, 0u);
   const std::vector<std::string> open = user.server().Ask("dump positions");
   ASSERT_EQ(open.size(), 1u);
@@ -719,6 +731,35 @@ uintptr_t StartOnTheVMOTCOrderInItsOwnWindow(FxSession& user, const std::string&
 }
 
 }  // namespace
+
+// The VMOTC edition's clearing of its one position (9 lots of AUD/JPY,
+// 90,000 in the position list), reached by the list's tick and 建玉整理:
+// the clearing inquiry is answered with the position's quantities grouped
+// as the list shows them, and the clearing screen, pictured, closes by its
+// own button with nothing cleared.
+TEST_P(FxUserPath, TheVMOTCClearingScreenShowsThePositionAsTheListDoes) {
+  constexpr int kTickX = 28, kRowY = 99, kClearButtonX = 826, kButtonsY = 43;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_clearing_") + display.name, display.xscreen);
+  const uintptr_t list = StartOnTheVMOTCPositionList(user, "vmotc_clearing_positions");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Click(list, kTickX, kRowY));
+  const uintptr_t clearing =
+      user.ClickOpens(list, kClearButtonX, kButtonsY, "RECV 8381 ", "建玉整理", "vmotc_clearing");
+  ASSERT_NE(clearing, 0u);
+  EXPECT_TRUE(user.server().Seen("SEND 8381 0 ")) << "the clearing inquiry is answered";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("vmotc_clearing_opened");
+  ASSERT_TRUE(user.ClickControl(clearing, "btnClose"));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(clearing)); })) << "the clearing closes";
+  const std::vector<std::string> open = user.server().Ask("dump positions");
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_NE(open[0].find(" AUD/JPY 90000 "), std::string::npos) << "nothing cleared: " << open[0];
+  ASSERT_TRUE(user.Close(list, "vmotc_clearing_positions"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
 
 // The VMOTC broker's new order screen takes a price on its single tab in
 // the price spin edit with the pair's decimals (USD/JPY: three): a fourth

@@ -564,6 +564,36 @@ TEST_F(Book, ClearingSetsAPositionAgainstItsCounterPositions) {
   EXPECT_NE(left[1].find(" EUR/JPY 9 "), std::string::npos) << left[1];
 }
 
+// The clearing of a position of the OTC market shows its quantities, and
+// the totals', grouped as the position lists show them.
+TEST_F(Book, TheClearingOfAnOTCPositionGroupsItsQuantities) {
+  for (auto [side, qty] : {std::pair{"1", 12000L}, std::pair{"2", 3000L}}) {
+    // The market division of the order's header.
+    std::string leg = Leg(268, "USD/JPY", side, qty, "1");
+    PutText(leg, 41, "2");
+    ASSERT_EQ(CheckAndExecute(8161, leg).errNo(), 0);
+  }
+  const auto open = Dump("positions");
+  ASSERT_EQ(open.size(), 2u);
+  // "POSITION account pair quantity price number ...": the buy's number.
+  std::istringstream words(open[0]);
+  std::string kind, account, pair, quantity, price, number;
+  words >> kind >> account >> pair >> quantity >> price >> number;
+  ASSERT_EQ(quantity, "12000") << open[0];
+  std::string inquiry = Header(158);
+  PutText(inquiry, 138, number);
+  const std::string reply = Ask(8381, inquiry).body();
+  ASSERT_EQ(reply.size(), 692u + 274);
+  const struct {
+    const char* what;
+    size_t at;
+    const char* shown;
+  } fields[] = {{"the position", 138 + 55, "12,000"}, {"its free quantity", 138 + 65, "12,000"},
+                {"the total", 467, "12,000"},        {"the counter positions' total", 477, "3,000"},
+                {"the counter position", 692 + 55, "3,000"}};
+  for (const auto& f : fields) EXPECT_EQ(Text(reply, f.at, 10), f.shown) << f.what;
+}
+
 TEST_F(Book, SwitchesShapeTheListReplies) {
   Order("USD/JPY", "1", 1);
   Set("set order_twice 8365");
