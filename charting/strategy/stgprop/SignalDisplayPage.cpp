@@ -249,9 +249,13 @@ void CSignalDisplayPage::BuildPreview() {
   m_pPreviewChart->SetNotifyWnd(this);
   m_pPreviewChart->SetChartCtrlProperty(host->GetChartCtrlProperty(1), 1);
   m_pPreviewChart->SetOhlcChartProperty(host->GetOhlcChartProperty(0), 1, 0);
-  for (int option : {20, 21, 50, 51, 52}) m_pPreviewChart->SetChartOption(option, 0);
-  m_pPreviewChart->SetChartOption(4, 1);
-  for (int option : {36, 35, 0, 70, 5, 6, 7, 8, 9}) m_pPreviewChart->SetChartOption(option, 0);
+  // The preview only shows the signal: no scroll bar, value or time axes,
+  // grid lines, indicator captions or high and low marks; the symbol's
+  // caption stays. These are display switches of the chart, not entries
+  // of its option map.
+  for (int id : {20, 21, 50, 51, 52}) m_pPreviewChart->SetDisplaySwitch(id, 0);
+  m_pPreviewChart->SetDisplaySwitch(4, 1);
+  for (int id : {36, 35, 0, 70, 5, 6, 7, 8, 9}) m_pPreviewChart->SetDisplaySwitch(id, 0);
   m_pPreviewChart->SetShowMinMaxValue(0, 0);
   m_pPreviewChart->SetChartOption(12, 20);
   m_pPreviewChart->SetChartOption(502, 1);

@@ -233,6 +233,10 @@ TEST_F(SignalTest, APreviewChartShowsTheSignalOverSineBarsWithTwoTrades) {
       EXPECT_EQ(trades[0].entry.signalName, "S1");
     }
     EXPECT_EQ(page.m_pPreviewChart->GetOHLCData(0)->GetLength(), 68);
+    // Only the signal is shown: no scroll bar, value or time axes, grid
+    // lines or high and low marks; the symbol's caption stays.
+    for (int id : {21, 50, 51, 52, 35, 36, 70}) EXPECT_EQ(page.m_pPreviewChart->GetDisplaySwitch(id), 0) << id;
+    EXPECT_EQ(page.m_pPreviewChart->GetDisplaySwitch(4), 1);
     // The candles are painted across the plot: columns with white bar
     // pixels that are no full-height grid lines, and the red entry arrows.
     const QImage chart = page.m_pPreviewChart->GetWidget()->grab().toImage();
