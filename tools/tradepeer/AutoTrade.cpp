@@ -2,6 +2,7 @@
 #include "AutoTrade.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -24,7 +25,7 @@ struct State {
   std::map<const void*, std::set<std::string>> sessions;
   LoginForm form = LoginForm::kOk;
   std::string refuseText;
-  bool hold = false;
+  int hold = 0;  // 0 none, 1 the next 8171 or 8071 reply, else the next reply of that code
   std::mt19937 random{20261231};
 };
 
@@ -130,7 +131,9 @@ bool SetSwitch(const std::vector<std::string>& w) {
     return true;
   }
   if (w[1] == "order_hold") {
-    S().hold = w[2] != "0";
+    const int code = std::atoi(w[2].c_str());
+    if (w[2] != "0" && code != 1 && code != 8171 && code != 8071) return false;
+    S().hold = code;
     return true;
   }
   return false;
@@ -139,8 +142,8 @@ bool SetSwitch(const std::vector<std::string>& w) {
 bool HoldsReply(int code) {
   if (code != 8171 && code != 8071) return false;
   std::lock_guard<std::mutex> guard(S().lock);
-  if (!S().hold) return false;
-  S().hold = false;
+  if (!S().hold || (S().hold != 1 && S().hold != code)) return false;
+  S().hold = 0;
   return true;
 }
 

@@ -16,8 +16,8 @@
 //
 // Switches: "set at_login ok|empty|short|refuse <text>" (empty: the
 // session id left empty; short: the reply cut inside the id), "set
-// order_hold 1|0" (the next 8171 or 8071 reply is held until the
-// "release" command).
+// order_hold 1|8171|8071|0" (the next 8171 or 8071 reply, or the next
+// reply of the code named, is held until the "release" command).
 #include <functional>
 #include <string>
 #include <vector>

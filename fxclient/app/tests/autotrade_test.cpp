@@ -605,6 +605,54 @@ TEST_F(AutoTradeRoad, AfterTheApplicationEndedAndWasStartedAgainItsSignalIsOneOr
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
+// The switch pressed off and on again while an order's execution is on
+// its way: the execution's answer, coming only once the first order since
+// the restart is being checked, is logged as the earlier order's result,
+// and that first order is executed, not taken for cancelled. Each order
+// reaches the server once.
+TEST_F(AutoTradeRoad, AnAnswerComingAfterTheSwitchWentOffAndOnHoldsBackNoOrder) {
+  uintptr_t trading = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenLinkedTradingScreen(&trading));
+  const auto press = [&](const char* told) {
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Click(trading, kSwitchX, kSwitchY));
+    ASSERT_TRUE(LinkSaid(told)) << TradingLog();
+  };
+  const auto hold = [&](const std::string& code) {
+    ASSERT_TRUE(server_->Command("set order_hold " + code));
+    ASSERT_NE(ServerLine("OK set order_hold " + code), "");
+  };
+  ASSERT_NO_FATAL_FAILURE(press("FRAME UM_AUTOORDER 1"));
+  ASSERT_NO_FATAL_FAILURE(hold("8071"));
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("HELD 8071"), "") << "the execution went and its answer waits:\n" << transcript_;
+  ASSERT_NO_FATAL_FAILURE(press("FRAME UM_AUTOORDER 0"));
+  ASSERT_NO_FATAL_FAILURE(press("FRAME UM_AUTOORDER 1"));
+  const size_t restarted = Occurrences(TradingLog(), "****** 発注開始 ******");
+  ASSERT_EQ(restarted, 2u) << TradingLog();
+  ASSERT_NO_FATAL_FAILURE(hold("8171"));
+  ASSERT_TRUE(LinkDone("signal GC SE 2EUR/JPY Sell At Market - Sell #5000"));
+  ASSERT_NE(ServerLine("HELD 8171"), "") << transcript_;
+  // Both answers come, the earlier order's first.
+  ASSERT_TRUE(server_->Command("release"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 EUR/JPY "), "") << "the order since the restart is executed:\n"
+                                                      << transcript_ << TradingLog();
+  ASSERT_NE(ServerLine("SEND 8071 0 "), "");
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8171 EUR/JPY 2 1 5000 trading",
+                                               "ORDERREQ 8071 EUR/JPY 2 1 5000 trading"}));
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(TradingLog(), "[ORDER_R] GC 注文結果 注文を受け付けました") == 2; }))
+      << TradingLog();
+  const std::string log = TradingLog();
+  EXPECT_EQ(log.find("注文取消"), std::string::npos) << log;
+  // And the next signal goes as ever.
+  ASSERT_TRUE(LinkDone("signal GC SX 2EUR/JPY Cover At Market - Cover #5000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 EUR/JPY 1 2 5000 "), "") << transcript_ << TradingLog();
+  ASSERT_NO_FATAL_FAILURE(press("FRAME UM_AUTOORDER 0"));
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 // A strategy the trader makes in the application after its logon (its
 // addition 405) is registered on the trading screen through the
 // registration dialog; the start's check finds it among the application's

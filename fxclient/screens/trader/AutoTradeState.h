@@ -24,6 +24,7 @@ struct State {
   std::vector<std::string> application;    // the application's strategies
   std::deque<std::string> pending;         // signals waiting while an order is in flight
   bool idle = true;                        // no order in flight
+  int awaiting = 0;                        // the answer the order in flight waits for: 8171, 8071; 0 none
   std::string current;                     // the strategy of the last order sent
 };
 
@@ -38,7 +39,7 @@ std::string FieldText(const char* record, size_t offset, size_t width);
 bool IsRegistered(const std::string& name);
 // Automatic ordering stops: nothing more is sent. The pending signals and
 // the session store's signal queue are emptied, each logged; the order in
-// flight is forgotten (a reply to it sends nothing).
+// flight is forgotten (its answer is logged and sends nothing).
 void StopOrdering();
 // The trading screen's switch ("btnplay"), label and buttons show the
 // stopped state.

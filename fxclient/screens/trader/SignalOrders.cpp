@@ -140,14 +140,19 @@ bool SendSignal(IZBFXOrder* order, const std::string& record) {
   std::string args[] = {"1", "2", o.symbol, o.quantity, "1", kind->side, kind->openClose, "1", S().session};
   std::vector<char> text[9];
   for (size_t i = 0; i < 9; ++i) text[i].assign(args[i].begin(), args[i].end()), text[i].push_back('\0');
-  order->SendNormal_QWT(text[0].data(), text[1].data(), text[2].data(), text[3].data(), text[4].data(), text[5].data(),
-                        text[6].data(), nullptr, text[7].data(), nullptr, nullptr, nullptr, nullptr, text[8].data());
-  std::fill(text[8].begin(), text[8].end(), '\0');
+  // The order is in flight before the call: an order object that cannot
+  // send the check answers inside the call, and that answer must find the
+  // order it refuses (else the path stays taken by an order that never went
+  // and every later signal waits for good).
   WriteATLog(o.strategy + " " + Sjis("注文発注") + " " + o.symbolName + " " + Sjis("成行") + " " +
                  Sjis(kind->openCloseText) + " " + Sjis(kind->sideText) + " " + o.shownQuantity,
              3);
   S().current = o.strategy.substr(0, 100);
   S().idle = false;
+  S().awaiting = kCheckCode;
+  order->SendNormal_QWT(text[0].data(), text[1].data(), text[2].data(), text[3].data(), text[4].data(), text[5].data(),
+                        text[6].data(), nullptr, text[7].data(), nullptr, nullptr, nullptr, nullptr, text[8].data());
+  std::fill(text[8].begin(), text[8].end(), '\0');
   return true;
 }
 
@@ -159,6 +164,7 @@ void SendNextPending(IZBFXOrder* order) {
     if (SendSignal(order, record)) return;
   }
   S().idle = true;
+  S().awaiting = 0;
 }
 
 // The text of a reply's "<MESSAGE>" part, at most 511 bytes of whole
@@ -268,6 +274,7 @@ void StopOrdering() {
     OnPopSignalDetails();
   }
   S().idle = true;
+  S().awaiting = 0;
 }
 
 }  // namespace scrtrader::autotrade
@@ -324,6 +331,12 @@ SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wP
     scrtrader::autotrade::StopOrdering();
     return 0;
   }
+  // A check or execution answer that is not the one the order in flight
+  // waits for belongs to an order forgotten at a stop: its result is
+  // logged, and it moves nothing on (the order sent since the restart still
+  // waits for its own answer).
+  const bool orderCode = reply[0] == kCheckCode || reply[0] == kExecutionCode;
+  const bool late = orderCode && (reply[0] != S().awaiting || S().idle);
   if (reply[1] > 99) {
     // A refusal without the server's text says its number's.
     std::string message = MessageOf(reinterpret_cast<const char*>(lParam));
@@ -331,19 +344,23 @@ SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wP
     if (message.empty()) message = Sjis("エラー番号 ") + std::to_string(reply[1]);
     WriteATLog(S().current + " " + Sjis("注文結果") + " " + message, 4);
   } else if (reply[0] == kCheckCode) {
-    if (!Get_ATOperation() || S().idle) {
+    if (late || !Get_ATOperation()) {
       // Stopped since the check went out: the order is not executed.
       WriteATLog(S().current + " " + Sjis("注文取消"), 4);
       return 0;
     }
+    // In flight before the call, as the check is (SendSignal).
+    S().awaiting = kExecutionCode;
     char none[] = "";
     order->SendOrder(none);
     return 0;
   } else if (reply[0] == kExecutionCode) {
     WriteATLog(S().current + " " + Sjis("注文結果") + " " + Sjis("注文を受け付けました"), 4);
   }
+  if (late) return 0;
   if (!Get_ATOperation()) {
     S().idle = true;
+    S().awaiting = 0;
     return 0;
   }
   SendNextPending(order);

@@ -228,6 +228,22 @@ TEST_F(AutoTradeSession, AHeldReplyWaitsForReleaseWhileOthersAreAnswered) {
   EXPECT_EQ(Ask(8171, MarketOrder(trading, "GBP/JPY", "2", "1", "2000")).errNo(), 0) << "the hold is used up";
 }
 
+TEST_F(AutoTradeSession, AHoldThatNamesACodeWaitsForThatCodesReply) {
+  const std::string trading = TradingSession();
+  const std::string order = MarketOrder(trading, "USD/JPY", "1", "1", "1000");
+  Set("set order_hold 8071");
+  EXPECT_EQ(Ask(8171, order).errNo(), 0) << "the check is answered";
+  client_->Send(8071, 7003, order, true, 16);
+  EXPECT_TRUE(peer_->Expect("HELD 8071"));
+  ASSERT_TRUE(peer_->Command("release"));
+  EXPECT_TRUE(peer_->Expect("OK release"));
+  const Packet held = client_->Next(true);
+  EXPECT_EQ(held.key(), 7003);
+  EXPECT_EQ(held.code(), 8071);
+  ASSERT_TRUE(peer_->Command("set order_hold 9999"));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN set order_hold 9999")) << "only the order codes are held";
+}
+
 TEST_F(AutoTradeSession, AnErrorReplyCarriesItsNumberAndMessage) {
   const std::string trading = TradingSession();
   Set("set error 8071 150 Market closed");

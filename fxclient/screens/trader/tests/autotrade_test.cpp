@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -56,13 +57,23 @@ std::string Record(const std::string& strategy, const std::string& kind, const s
   return r;
 }
 
-// The recording order object, its executions among its calls.
+// The recording order object, its executions among its calls. `atCheck`,
+// when set, runs as a check goes out: an order object that tells a request
+// it could not send at once, inside the call.
 struct RecordingOrder : markettest::FakeOrder {
   HRESULT SendOrder(char* code) override {
     FakeOrder::SendOrder(code);
     calls.push_back("SendOrder");
     return S_OK;
   }
+  HRESULT SendNormal_QWT(ZBX_QWT()) override {
+    const HRESULT result =
+        FakeOrder::SendNormal_QWT(orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                                  timeInForce, adjPrice, triggerPrice, slippagePrice, expireDate, expireTime);
+    if (atCheck) atCheck();
+    return result;
+  }
+  std::function<void()> atCheck;
 };
 
 class AutoTrade : public TraderScreen {
@@ -211,7 +222,8 @@ TEST_F(AutoTrade, TheKindTableSymbolAndQuantityFormsMakeTheMarketOrder) {
     EXPECT_EQ(a[7], "<null>") << "no price";
     EXPECT_EQ(a[8], "1");
     EXPECT_EQ(a[13], "T0000001") << "the trading session in place of the login's";
-    Reply(8071, 0);  // done: the next may go
+    Reply(8171, 0);  // checked and executed: the next may go
+    Reply(8071, 0);
   }
 }
 
@@ -384,6 +396,68 @@ TEST_F(AutoTradeStops, EitherStopCancelsEachPendingSignalInTheLogAndALateReplyEx
     Reply(8171, 0);  // the held check of the first comes back
     EXPECT_EQ(Orders(), std::vector<std::string>{"SendNormal_QWT"}) << "not executed, and nothing pending is sent";
   }
+}
+
+// An order whose execution was in flight at a stop answers after the
+// restart, while the first order since is being checked: its answer is
+// logged as its own, and the order being checked is executed, not taken
+// for cancelled. Accepted or refused, the late answer holds nothing back.
+TEST_F(AutoTradeStops, AnAnswerOfAnOrderFromBeforeTheStopLeavesTheNextOrderGoing) {
+  struct Case {
+    const char* name;
+    int32_t error;
+    const char* text;
+    const char* logged;  // the late answer's line
+  } cases[] = {{"accepted", 0, nullptr, "GC 注文結果 注文を受け付けました"},
+               {"refused", 2001, "<MESSAGE>Over the limit</MESSAGE>", "GC 注文結果 Over the limit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    order_.calls.clear();
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started";
+    Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+    Reply(8171, 0);
+    ASSERT_EQ(Orders(), (std::vector<std::string>{"SendNormal_QWT", "SendOrder"})) << "its execution in flight";
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "stopped";
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started again";
+    Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+    ASSERT_EQ(Orders().size(), 3u) << "the first order since the restart is checked";
+    Reply(8071, c.error, c.text);  // the late answer of the execution before the stop
+    EXPECT_EQ(LogRows(rows_).front().substr(LogRows(rows_).front().find('|') + 1), c.logged);
+    Reply(8171, 0);  // the check of the order since the restart
+    EXPECT_EQ(Orders(), (std::vector<std::string>{"SendNormal_QWT", "SendOrder", "SendNormal_QWT", "SendOrder"}))
+        << "executed, not cancelled";
+    Signal(Record("GC", "SX", "2EUR/JPY", "At Market - Cover #2"));
+    EXPECT_EQ(Orders().size(), 4u) << "waits for the execution's answer";
+    Reply(8071, 0);
+    EXPECT_EQ(Orders().size(), 5u) << "then goes";
+    Reply(8171, 0);
+    Reply(8071, 0);
+    ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "stopped";
+  }
+}
+
+// An order object that cannot send a check tells it inside the call: the
+// refusal is logged after the order's own line, and the path does not stay
+// taken by an order that never went: the next signal is sent at once.
+TEST_F(AutoTradeStops, ACheckRefusedAsItIsSentLeavesThePathFree) {
+  ASSERT_EQ(Call("OnPlay_Pause", Find(screen_, "btnplay")), 1) << "started";
+  int failures = 1;
+  char text[] = "not sent";
+  order_.atCheck = [&] {
+    if (failures-- > 0) Reply(8171, zb_xctl::kLocalError, text);
+  };
+  Signal(Record("GC", "LE", "2USD/JPY", "At Market - Buy #1"));
+  std::vector<std::string> texts;
+  for (const std::string& row : LogRows(rows_)) texts.push_back(row.substr(row.find('|') + 1));
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2),
+            (std::vector<std::string>{"GC 注文結果 not sent", "GC 注文発注 USD/JPY 成行 新規 買 1"}))
+      << "newest first";
+  Signal(Record("GC", "SE", "2EUR/JPY", "At Market - Sell #2"));
+  EXPECT_EQ(Orders(), (std::vector<std::string>{"SendNormal_QWT", "SendNormal_QWT"})) << "the next signal went";
+  Reply(8171, 0);
+  EXPECT_EQ(Orders().back(), "SendOrder");
+  order_.atCheck = nullptr;
 }
 
 TEST_F(AutoTradeStops, TheScreenGoingAwayWhileRunningCancelsEachPendingSignal) {
