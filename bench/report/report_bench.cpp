@@ -1,5 +1,6 @@
 // The report model and its statistics for a run of 100,000 trades on a
-// minute series, made directly as trade logs and signals.
+// minute series, made directly as trade logs and signals; the trade list's
+// sheet (for printing and saving) filled for a run of 5,147 trades.
 #include "IndiManager.h"
 #include "OHLCData.h"
 #include "Strategy.h"
@@ -16,7 +17,10 @@
 #include "BenchMain.h"
 #include "ReportInput.h"
 #include "ReportModel.h"
+#include "ReportPage.h"
 #include "ReportStatistics.h"
+#include "platform/activex/browser.h"
+#include "platform/activex/spreadsheet.h"
 #include "platform/mfc/app.h"
 #include "platform/win.h"
 
@@ -31,7 +35,7 @@ struct Run {
   CReportRun run;
   std::unique_ptr<CReportInput> input;
 
-  Run() {
+  explicit Run(int trades = kTrades) {
     series = manager.NewOHLCData();
     QN2::SymbolInfo info;
     info.code = "BENCH";
@@ -39,7 +43,7 @@ struct Run {
     series->SetSymbolInfo(info);
     series->SetPeriodProperty(QN2::Minute, 1);
     std::mt19937 random(20261227);
-    std::vector<QN2::QnCandleData> candles(2 * kTrades + 1);
+    std::vector<QN2::QnCandleData> candles(2 * static_cast<std::size_t>(trades) + 1);
     double price = 1000;
     for (std::size_t i = 0; i < candles.size(); ++i) {
       QN2::QnCandleData& c = candles[i];
@@ -52,7 +56,7 @@ struct Run {
       c.volume = 10;
     }
     series->SetData(candles.data(), static_cast<int>(candles.size()));
-    for (int k = 0; k < kTrades; ++k) {
+    for (int k = 0; k < trades; ++k) {
       const QN2::QnCandleData& in = candles[2 * k];
       const QN2::QnCandleData& out = candles[2 * k + 1];
       const bool isLong = k % 2 == 0;
@@ -116,6 +120,28 @@ void BM_Statistics(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTrades);
 }
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMicrosecond);
+
+// The trade list page's sheet filled for a run of 5,147 trades: 10,296
+// rows of ten cells, laid out once when full.
+void BM_TradeListSheet(benchmark::State& state) {
+  static Run run(5147);
+  static CReportModel model(nullptr, run.input.get());
+  CWnd window;
+  CSpreadSheet sheet;
+  CWebBrowser2 browser;  // not made: the page is not shown
+  if (!window.CreateEx(0, nullptr, "report", WS_OVERLAPPEDWINDOW, 0, 0, 820, 620, nullptr, nullptr) ||
+      !sheet.Create("", WS_CHILD, CRect(0, 0, 800, 600), &window, 3030)) {
+    state.SkipWithError("no sheet");
+    return;
+  }
+  CReportPage page(&window, run.input.get(), &model, &sheet, &browser);
+  const CString name = rptmsg::Message("MSRD_REPORTMSG_1001");
+  for (auto _ : state) benchmark::DoNotOptimize(page.BuildSheet(name));
+  state.SetItemsProcessed(state.iterations() * 5147);
+  sheet.DestroyWindow();
+  window.DestroyWindow();
+}
+BENCHMARK(BM_TradeListSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,6 +155,9 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
   m_sheet.Create("", WS_CHILD, placeOf(IDC_SHEET), this, IDC_SHEET);
   m_browser.Create("", WS_CHILD | WS_VISIBLE, placeOf(IDC_BROWSER), this, IDC_BROWSER);
   m_browser.SetScriptsEnabled(FALSE);
+  // The report reads nothing of its pages' elements: a trade list of
+  // thousands of trades shows without their reading.
+  m_browser.SetPageElementsRead(FALSE);
   m_browser.onDocument = [this] {
     if (!m_bViewPending) return;
     m_bViewPending = false;

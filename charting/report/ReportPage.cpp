@@ -82,13 +82,18 @@ int CReportPage::ShowPage(const char* name) {
   return result;
 }
 
+// The sheet is laid out and repainted once, when it is full: each cell
+// written while it repaints lays the whole grid out again, seconds for a
+// list of thousands of trades.
 int CReportPage::BuildSheet(const char* name) {
   CWaitCursor wait;
+  sheet_->SetReDraw(FALSE);
   ResetSheet();
   rowStyles_.clear();
   int result = 0;
   if (const PageEntry* page = FindPage(name)) result = (this->*page->sheet)();
   ApplyRowStyles();
+  sheet_->SetReDraw(TRUE);
   return result;
 }
 
@@ -164,6 +169,8 @@ void CReportPage::SetColumnWidthRatios(const double* ratios, int count) {
 }
 
 void CReportPage::FitColumnWidths() {
+  const platform::activex::SpreadGrid* grid = sheet_->Grid();
+  const BOOL repainting = grid ? grid->GetReDraw() : TRUE;
   sheet_->SetReDraw(FALSE);
   LONG width = 0;
   sheet_->GetClientArea(&width, nullptr);
@@ -181,7 +188,8 @@ void CReportPage::FitColumnWidths() {
       sheet_->SetColWidth(static_cast<LONG>(i + 1), w < 1.0 ? 1.0 : w);
     }
   }
-  sheet_->SetReDraw(TRUE);
+  // Repainting as it was: a sheet being filled repaints at its end.
+  sheet_->SetReDraw(repainting);
 }
 
 COleDateTimeSpan CReportPage::GetTotalHoldingTime() const {

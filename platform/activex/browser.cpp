@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/activex/browser.h"
 #include "platform/activex/webbrowser2.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/waitcursor.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
 
@@ -322,16 +324,25 @@ class BrowserControl : public QWidget {
   void Loaded() {
     if (!document) document = new BrowserDocument(this);
     CommandStates();
+    if (!readsElements) {
+      document->TakeTree(QVariant());
+      Completed();
+      return;
+    }
     static const QString readTree = QStringLiteral(
         "(function walk(e){return {t:e.tagName,a:Array.from(e.attributes).map(function(x){return [x.name,x.value];}),"
         "c:Array.from(e.children).map(walk)};})(document.body||document.documentElement)");
     page->runJavaScript(readTree, QWebEngineScript::ApplicationWorld, [this, alive = alive](const QVariant& tree) {
       if (!*alive) return;
       document->TakeTree(tree);
-      const QString url = Location();
-      Fire(252, url);
-      Fire(259, url);
+      Completed();
     });
+  }
+  void Completed() {
+    loading.reset();
+    const QString url = Location();
+    Fire(252, url);
+    Fire(259, url);
   }
   // Writes an attribute into the page's element at `path` (element-child
   // indices from the body); texts as JSON, so that no text is read as code.
@@ -354,6 +365,7 @@ class BrowserControl : public QWidget {
     view->setUrl(QUrl::fromUserInput(url));
   }
   void Write(const std::string& html) {
+    if (!loading) loading.emplace();
     const QString text = platform::FromSjis(html);
     static const QRegularExpression baseTag(R"(<base\s[^>]*href\s*=\s*["']([^"']+)["'])",
                                             QRegularExpression::CaseInsensitiveOption);
@@ -386,6 +398,11 @@ class BrowserControl : public QWidget {
   QString shownUrl;
   LONG zoom = 2;
   bool canBack = false, canForward = false;
+  bool readsElements = true;
+  // The application's wait cursor from a page written as text until the
+  // page is complete: the write returns at once, and a long page takes
+  // seconds to show.
+  std::optional<CWaitCursor> loading;
   // False once the control goes: a reading of the tree still on its way
   // then finds nothing to fill.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -554,6 +571,11 @@ void CWebBrowser2::ExecWB(LONG command, LONG option, VARIANT* in, VARIANT* out) 
 void CWebBrowser2::SetScriptsEnabled(BOOL on) {
   QN_BROWSER_OR();
   c->page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on != 0);
+}
+
+void CWebBrowser2::SetPageElementsRead(BOOL on) {
+  QN_BROWSER_OR();
+  c->readsElements = on != 0;
 }
 
 void CWebBrowser2::SetServerPageMode(BOOL on) {

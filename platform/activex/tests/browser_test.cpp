@@ -2,18 +2,22 @@
 // whole page written into its document, zoom levels, history and command
 // states against the loopback web server, scripts off, new windows.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/activex/browser.h"
+#include "platform/activex/webbrowser2.h"
+#include "platform/mfc/app.h"
 #include "platform/sjis.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
@@ -116,6 +120,41 @@ TEST_F(Browser, BlankStartThenAWholePageWrittenIntoTheDocument) {
   IDispatch* app = browser.GetApplication();
   EXPECT_EQ(platform::activex::BrowserOfApplication(app), &browser);
   app->Release();
+}
+
+// A page written as text loads after the write returns: the application
+// shows its wait cursor until the page is complete. The page's elements
+// are read for the document's body before the completion, unless the
+// browser is told not to read them.
+TEST_F(Browser, AWrittenPageShowsTheWaitCursorUntilItIsComplete) {
+  const auto app = std::make_unique<CWinApp>("browser_tests");
+  ASSERT_TRUE(Go("about:blank"));
+  IDispatch* doc = browser.GetDocument();
+  ASSERT_NE(doc, nullptr);
+  IHTMLDocument2* html = nullptr;
+  ASSERT_EQ(QueryHtmlDocument(doc, &html), S_OK);
+  for (const bool read : {true, false}) {
+    browser.SetPageElementsRead(read ? TRUE : FALSE);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << read;
+    const int before = browser.Count(252);
+    ASSERT_EQ(html->write("<html><body><p>one</p><p>two</p></body></html>"), S_OK);
+    const QCursor* waiting = QGuiApplication::overrideCursor();
+    ASSERT_NE(waiting, nullptr) << read << ": the wait cursor while the page loads";
+    EXPECT_EQ(waiting->shape(), Qt::WaitCursor) << read;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait)) << read;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << read << ": the cursor back once complete";
+    IHTMLDocumentBody* access = nullptr;
+    ASSERT_EQ(doc->QueryInterface(IID_IHTMLDocumentBody, reinterpret_cast<void**>(&access)), S_OK);
+    IHTMLElementNode* body = nullptr;
+    ASSERT_EQ(access->get_body(&body), S_OK);
+    LONG children = -1;
+    body->get_childCount(&children);
+    EXPECT_EQ(children, read ? 2 : 0) << read;
+    body->Release();
+    access->Release();
+  }
+  html->Release();
+  doc->Release();
 }
 
 TEST_F(Browser, ZoomLevelsByCommand19) {

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,42 @@ TEST_F(Pictures, EveryPageAsTheBrowserShowsIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return view_.completed > before; }, kWait));
   EXPECT_NE(Shown().find(Text("MSRD_REPORTMSG_EMPTY")), std::string::npos);
   Save("page_empty");
+}
+
+// The column titles of every page keep each title on one line, however
+// narrow the page: a title in Japanese (here each title replaced by one)
+// may break between any two characters, and the columns of a long table
+// squeezed into the window broke the titles of the trade list inside the
+// word.
+TEST_F(Pictures, ColumnTitlesKeepToOneLineOnANarrowPage) {
+  HandRun h(rpttest::kWeek);
+  rpttest::MixedTrades(h);
+  h.run.systemSignals = rpttest::SignalsOf(h.run.tradeLogs);
+  model_ = h.Build();
+  host_ = std::make_unique<CReportPage>(&window_, &h.Input(), model_.get(), &sheet_, &view_);
+  for (const char* key : {"MSRD_REPORTMSG_1001", "MSRD_REPORTMSG_1002", "MSRD_REPORTMSG_1003", "MSRD_REPORTMSG_1004",
+                          "MSRD_REPORTMSG_1005", "MSRD_REPORTMSG_1006", "MSRD_REPORTMSG_1007", "MSRD_REPORTMSG_1008"}) {
+    const int before = view_.completed;
+    ASSERT_EQ(host_->ShowPage(Text(key).c_str()), 1) << key;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view_.completed > before; }, kWait)) << key;
+    // Each title's text laid out on the page 240 pixels wide: the number
+    // of the titles whose text took more than one line, -1 for none.
+    QVariant broken;
+    bool done = false;
+    View()->page()->runJavaScript(
+        QString::fromUtf8("(function(){document.body.style.width='240px';var t=document.querySelectorAll('th');"
+                          "var n=0;t.forEach(function(th){th.textContent='\u5efa\u7389\u4fa1\u683c';});"
+                          "t.forEach(function(th){var r=document.createRange();r.selectNodeContents(th);"
+                          "var tops={};Array.from(r.getClientRects()).forEach(function(x){tops[Math.round(x.top)]=1;});"
+                          "if(Object.keys(tops).length>1)++n;});return t.length?n:-1;})()"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+          broken = v;
+          done = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWait)) << key;
+    if (broken.toInt() < 0) continue;  // a page without column titles
+    EXPECT_EQ(broken.toInt(), 0) << key << ": titles broken inside the word";
+  }
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ class CWebBrowser2 : public CWnd {
   void ExecWB(LONG command, LONG option, VARIANT* in, VARIANT* out);
   // Pages run no scripts while off.
   void SetScriptsEnabled(BOOL on);
+  // Whether a complete page's elements are read for the document's body
+  // (IHTMLDocumentBody) before the completion is told (the default). Off,
+  // the body has no elements and a page of many thousand elements is told
+  // complete seconds sooner.
+  void SetPageElementsRead(BOOL on);
   // For pages a server wrote: no script runs, the page reaches no other
   // local file and no remote address on its own, and a link (clicked, or
   // one that asks for a window of its own) never opens inside the control;
