@@ -155,6 +155,21 @@ class ColouredEdit : public Bridged<QLineEdit> {
   }
 };
 
+// Where a one-line edit draws its text, in its client coordinates: its
+// inside less its text margins and the line's own margin at each side.
+QRect LineTextArea(const QLineEdit* line) {
+  QStyleOptionFrame panel;
+  panel.initFrom(line);
+  panel.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, line) : 0;
+  panel.midLineWidth = 0;
+  panel.state |= QStyle::State_Sunken;
+  panel.features = QStyleOptionFrame::None;
+  constexpr int kLineMargin = 2;  // QLineEdit's, between its text margins and the text
+  const QRect inside =
+      line->style()->subElementRect(QStyle::SE_LineEditContents, &panel, line).marginsRemoved(line->textMargins());
+  return inside.adjusted(kLineMargin, 0, -kLineMargin, 0);
+}
+
 }  // namespace
 
 QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
@@ -320,6 +335,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ApplyFont(w, wp);
       return 0;
     case WM_GETFONT: return FontAnswer(w);
+    case EM_GETRECT: {
+      // The formatting rectangle: where the text is drawn.
+      auto* out = reinterpret_cast<RECT*>(lp);
+      if (!out || !w) return 0;
+      const QRect area = line ? LineTextArea(line) : multi->viewport()->geometry();
+      *out = RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+      return 0;
+    }
     case WM_SETFOCUS:
       Notify(h, EN_SETFOCUS);
       return 0;

@@ -52,8 +52,41 @@ void CSetConditionDlg::FixCount(UINT id) {
 void CSetConditionDlg::SetupCount(UINT editId, UINT spinId) {
   auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(spinId));
   if (!spin) return;
-  spin->SetBuddy(GetDlgItem(editId));
+  CWnd* edit = GetDlgItem(editId);
+  spin->SetBuddy(edit);
   spin->SetRange32(1, kCountMax);
+  if (edit) WidenForLargestCount(*edit);
+}
+
+// The spin takes its room out of the field, which then showed four digits
+// of the five a count can have: the field grows until its largest count
+// fits in the dialog's font, and what stands right of it on its line (its
+// spin, the text after it) moves right by as much.
+void CSetConditionDlg::WidenForLargestCount(CWnd& edit) {
+  CRect inside;
+  edit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inside));
+  CString largest;
+  largest.Format("%d", kCountMax);
+  int needed = 0;
+  {
+    CClientDC dc(&edit);
+    CFont* old = dc.SelectObject(edit.GetFont());
+    needed = dc.GetTextExtent(largest).cx;
+    dc.SelectObject(old);
+  }
+  const int grow = needed - inside.Width();
+  if (grow <= 0) return;
+  CRect field;
+  edit.GetWindowRect(&field);
+  ScreenToClient(&field);
+  for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    CRect r;
+    c->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (c->m_hWnd != edit.m_hWnd && r.left >= field.right && r.top < field.bottom && r.bottom > field.top)
+      c->SetWindowPos(nullptr, r.left + grow, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  edit.SetWindowPos(nullptr, 0, 0, field.Width() + grow, field.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSetConditionDlg::ApplyHold(UINT checkId, UINT countId, UINT spinId) {

@@ -34,7 +34,10 @@ class KESTRIN_LOCAL CSetConditionDlg : public CDialog {
   virtual void Fill() {}
   // A count field after a text change: empty or 0 becomes 1, leading zeros go.
   void FixCount(UINT id);
+  // Binds the spin to the count field and gives both the range of counts;
+  // the field is made wide enough for the largest count.
   void SetupCount(UINT editId, UINT spinId);
+  void WidenForLargestCount(CWnd& edit);
   // Enables the validity count with its spin as the hold check says, then saves.
   void ApplyHold(UINT checkId, UINT countId, UINT spinId);
   void FillList(UINT id, std::initializer_list<const char*> keys);

@@ -2,6 +2,10 @@
 // shows for a node, the condition parameters it writes back, the count
 // rules, the hold check, the parameter rows of the three types and the
 // initial values saved and restored.
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <string>
@@ -263,6 +267,49 @@ TEST_F(SettingsTest, InitialValuesAreSavedAndTheInstalledOnesComeBack) {
   page->SendMessage(WM_COMMAND, MAKEWPARAM(CSetParamDlg::IDC_RESTORE, BN_CLICKED), 0);
   EXPECT_EQ(node->indicator1Values, (std::vector<std::string>{"14"}));
   EXPECT_EQ(ItemText(page, 21101), "14");
+}
+
+// Each count field shows the largest count, 32767, whole in the page's
+// font beside its spin, and its page still shows every control whole and
+// apart (the text after a field moved over with it).
+TEST_F(SettingsTest, CountFieldsShowTheirLargestCountWhole) {
+  struct Case {
+    const std::string& subcategory;
+    const char* typeKey;
+    CConditionPage::Kind kind;
+    std::vector<UINT> fields;
+    const char* picture;
+  } cases[] = {
+      {kOsc, "MWZT_TREND", CConditionPage::kTrend, {21054, 21057}, "count_trend.png"},
+      {kOsc, "MWZT_REVERSAL", CConditionPage::kReversal, {21062, 21065}, "count_reversal.png"},
+      {kMovingAverage, "MWZT_COMPARE", CConditionPage::kCompare, {21074}, "count_compare.png"},
+      {kMovingAverage, "MWZT_CROSS", CConditionPage::kCross, {21079}, "count_cross.png"},
+      {kBullish, "MWZT_CATEGORY_CANDLEPATTERN", CConditionPage::kCandlePattern, {21110}, "count_candle.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeKey);
+    auto node = Find(c.subcategory, c.typeKey);
+    node->conditionParams = "32767,0,1,32767";
+    Show(node.get());
+    CConditionPage* page = host->ConditionPage(c.kind);
+    for (UINT id : c.fields) {
+      SetText(page, id, "32767");
+      auto* line = qobject_cast<QLineEdit*>(page->GetDlgItem(id)->GetWidget());
+      ASSERT_NE(line, nullptr) << id;
+      // Where the line draws its text: its inside less its margins.
+      QStyleOptionFrame panel;
+      panel.initFrom(line);
+      panel.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, line) : 0;
+      const QRect area = line->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &panel, line)
+                             .marginsRemoved(line->textMargins())
+                             .adjusted(2, 0, -2, 0);
+      EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance("32767"), area.width()) << "field " << id;
+    }
+    Pump();
+    for (const std::string& fault : qntest::LayoutFaults(*page)) ADD_FAILURE() << fault;
+    Keep(host->GetWidget()->grab().toImage(), c.picture);
+  }
 }
 
 // Each page pictured shows its controls whole.
