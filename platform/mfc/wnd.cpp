@@ -769,8 +769,44 @@ void TabControls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
+// The group of the control at `at` among its siblings `all`: from the
+// WS_GROUP control at or before it up to the next WS_GROUP control.
+std::pair<size_t, size_t> GroupAround(const std::vector<HWND>& all, size_t at) {
+  size_t first = at;
+  while (first > 0 && !(::GetWindowLongPtrA(all[first], GWL_STYLE) & WS_GROUP)) --first;
+  size_t last = at + 1;
+  while (last < all.size() && !(::GetWindowLongPtrA(all[last], GWL_STYLE) & WS_GROUP)) ++last;
+  return {first, last};
+}
+
+// The controls of the group `h` is in (`h` among them).
+std::vector<HWND> GroupOf(HWND h) {
+  const std::vector<HWND> all = Children(::GetParent(h));
+  const auto at = std::find(all.begin(), all.end(), h);
+  if (at == all.end()) return {h};
+  const auto [first, last] = GroupAround(all, static_cast<size_t>(at - all.begin()));
+  return {all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+bool IsRadioButton(HWND h) { return ::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON; }
+
+// Where Tab into the radio group of `radio` puts the focus: on the group's
+// checked button (shown and enabled), else on `radio`, the group's tab stop.
+HWND RadioGroupEntry(HWND radio) {
+  for (HWND c : GroupOf(radio)) {
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(c, GWL_STYLE));
+    if ((style & WS_VISIBLE) && !(style & WS_DISABLED) && IsRadioButton(c) &&
+        ::SendMessage(c, BM_GETCHECK, 0, 0) == BST_CHECKED)
+      return c;
+  }
+  return radio;
+}
+
 }  // namespace
 
+// A radio group is one stop of the tab order, as the dialog keyboard has
+// it: Tab (forward or back) into the group goes to its checked button, Tab
+// from one of its buttons leaves the group, and the arrows move within it.
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
   std::vector<HWND> all;
   TabControls(m_hWnd, all);
@@ -782,9 +818,14 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
   for (HWND from = control ? control->m_hWnd : nullptr; from && from != m_hWnd && at == n; from = ::GetParent(from))
     for (size_t i = 0; i < n; ++i)
       if (all[i] == from) at = i;
+  std::vector<HWND> leftGroup;
+  if (at != n && IsRadioButton(all[at])) leftGroup = GroupOf(all[at]);
   for (size_t step = 1; step <= n; ++step) {
     size_t i = at == n ? (previous ? n - step : step - 1) : (previous ? (at + n - step) % n : (at + step) % n);
-    if (Tabbable(all[i])) return FromHandle(all[i]);
+    if (!Tabbable(all[i])) continue;
+    if (!IsRadioButton(all[i])) return FromHandle(all[i]);
+    if (std::find(leftGroup.begin(), leftGroup.end(), all[i]) != leftGroup.end()) continue;
+    return FromHandle(RadioGroupEntry(all[i]));
   }
   return nullptr;
 }
@@ -795,11 +836,7 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const {
   size_t at = 0;
   for (size_t i = 0; i < all.size(); ++i)
     if (all[i] == control->m_hWnd) at = i;
-  // The group: from the WS_GROUP control at or before `at` to the next one.
-  size_t first = at;
-  while (first > 0 && !(::GetWindowLongPtrA(all[first], GWL_STYLE) & WS_GROUP)) --first;
-  size_t last = at + 1;
-  while (last < all.size() && !(::GetWindowLongPtrA(all[last], GWL_STYLE) & WS_GROUP)) ++last;
+  const auto [first, last] = GroupAround(all, at);
   size_t count = last - first;
   for (size_t step = 1; step < count; ++step) {
     size_t i = first + (previous ? (at - first + count - step) % count : (at - first + step) % count);

@@ -322,7 +322,7 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   press(CWnd::GetFocus(), Qt::Key_Tab);
   EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_QUANTITY));
   press(CWnd::GetFocus(), Qt::Key_Tab);
-  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SIDE_BUY));
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SIDE_SELL)) << "the radio group's checked button";
   press(CWnd::GetFocus(), Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_QUANTITY));
   // The last tab stop wraps to the first.
@@ -339,6 +339,52 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   other.ShowWindow(SW_SHOW);
   press(other.GetDlgItem(IDC_QUANTITY), Qt::Key_Escape);
   EXPECT_EQ(other.m_nModalResult, IDCANCEL);
+}
+
+// A radio group is one tab stop: Tab and Shift+Tab into it go to its
+// checked button (the first when none is checked), Tab from any of its
+// buttons leaves it, and the arrows move within it and check the button.
+TEST_F(DialogTest, TabIntoARadioGroupGoesToItsCheckedButton) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QTest::keyClick(CWnd::GetFocus()->GetWidget(), key, mods);
+  };
+  CWnd* quantity = dlg.GetDlgItem(IDC_QUANTITY);
+  CWnd* buy = dlg.GetDlgItem(IDC_SIDE_BUY);
+  CWnd* sell = dlg.GetDlgItem(IDC_SIDE_SELL);
+  CWnd* confirm = dlg.GetDlgItem(IDC_CONFIRM);
+  struct Case {
+    const char* name;
+    int checked;  // the button checked before, 0 for none
+    CWnd* entered;
+  } cases[] = {{"none checked", 0, buy}, {"buy checked", IDC_SIDE_BUY, buy}, {"sell checked", IDC_SIDE_SELL, sell}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dlg.CheckRadioButton(IDC_SIDE_BUY, IDC_SIDE_SELL, c.checked);
+    quantity->SetFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), c.entered) << "Tab into the group";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), confirm) << "Tab out of the group";
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), c.entered) << "Shift+Tab back into the group";
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), quantity) << "Shift+Tab out of the group";
+  }
+  // The arrows move within the group and check the button they reach.
+  sell->SetFocus();
+  press(Qt::Key_Left);
+  EXPECT_EQ(CWnd::GetFocus(), buy);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_BUY), 1u);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_SELL), 0u);
+  press(Qt::Key_Right);
+  EXPECT_EQ(CWnd::GetFocus(), sell);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_SELL), 1u);
+  quantity->SetFocus();
+  press(Qt::Key_Tab);
+  EXPECT_EQ(CWnd::GetFocus(), sell) << "Tab comes back to the button the arrows checked";
 }
 
 // A tab dialog with two pages under its tabs, the first shown; the pages
