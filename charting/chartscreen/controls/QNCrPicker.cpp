@@ -390,6 +390,10 @@ void CColorPopup::EndSelection(UINT message) {
     m_crColour = colour;
   }
   if (message == CPN_SELENDCANCEL) m_crColour = m_crInitialColour;
+  // Off the screen before the owner hears of the choice: a box that the
+  // dialog shows in answer (a recalculation that failed) comes up over the
+  // dialog instead of under the popup.
+  ShowWindow(SW_HIDE);
   if (m_pParent) m_pParent->SendMessage(message, m_crColour, 0);
   DestroyWindow();
 }

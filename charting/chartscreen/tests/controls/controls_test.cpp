@@ -34,14 +34,17 @@ class Recorder : public CWnd {
     UINT message;
     COLORREF colour;
     LPARAM id;
+    bool popupShown;  // the watched popup was still on the screen
   };
   std::vector<Notice> notices;
+  HWND watched = nullptr;
   std::vector<int> deltas;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message >= CPN_SELCHANGE && message <= CPN_SELENDCANCEL) {
-      notices.push_back({message, static_cast<COLORREF>(wParam), lParam});
+      notices.push_back({message, static_cast<COLORREF>(wParam), lParam,
+                         watched && ::IsWindow(watched) && ::IsWindowVisible(watched)});
       return 0;
     }
     if (message == WM_NOTIFY) {
@@ -126,11 +129,19 @@ TEST_F(ControlsTest, EscapeLeavesTheColourAndTheParentHearsCloseUpAndCancelOnly)
 
 TEST_F(ControlsTest, ReturnConfirmsTheHighlightedSwatchAndTheChangeIsSentAfterTheClose) {
   CColorPopup* popup = Open();
+  parent_.watched = popup->GetSafeHwnd();
   popup->SendMessage(WM_KEYDOWN, VK_DOWN, 0);  // (0, 0): red
   popup->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(picker_.GetColor(), RGB(255, 0, 0));
   EXPECT_EQ(Messages(), (std::vector<UINT>{CPN_DROPDOWN, CPN_CLOSEUP, CPN_SELENDOK, CPN_SELCHANGE}));
   EXPECT_EQ(parent_.notices.back().colour, RGB(255, 0, 0));
+  // The dialog's answer to the choice (a box telling that its recalculation
+  // failed) comes up with the popup gone, not under it.
+  for (const Recorder::Notice& n : parent_.notices) {
+    if (n.message != CPN_DROPDOWN) {
+      EXPECT_FALSE(n.popupShown) << n.message;
+    }
+  }
 }
 
 TEST_F(ControlsTest, ConfirmingTheColourThePickerShowsSendsNoChange) {
