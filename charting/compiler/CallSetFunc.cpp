@@ -248,33 +248,14 @@ std::string CQLParserBase::makeIndFunc(bool call) {
   std::string nextBar = m_nKind == 3 && m_nNextBarCount > 0 ? "q2_set_nextbar_flag(env);\r\n" : "";
   std::string head = "void " + functionPrefix() + (call ? "_call" : "_set") + "(Q2_IndEnv* env, " + stateTypeName() +
                      "* self)";
-  std::string steps = makeArraySizes() + assigns + stores;
+  std::string text = head + "\r\n{\r\n" + decls + entry + makeArraySizes() + assigns + stores;
   if (call)
-    steps += makeFirstBarInits() + makeIntLocals() + "//--->\r\n\r\n" + bodyCopies(m_strBody) + "//<---\r\n\r\n" +
-             "\r\n";
+    text += makeFirstBarInits() + makeIntLocals() + "//--->\r\n\r\n" + bodyCopies(m_strBody) + "//<---\r\n\r\n" +
+            "\r\n";
   else
-    steps += "if(CURRENTBAR < 1) goto EXIT1;\r\n\r\n" + makeFirstBarInits() + "\r\n";
-  steps += makeVarSeriesStore() + makeShouldCallList() + "\r\n\r\n" + nextBar + exitLine;
-  if (call) m_strLoopFunc = makeLoopFunc(decls, steps);
-  const std::string text = head + "\r\n{\r\n" + decls + entry + steps + "}\r\n\r\n";
+    text += "if(CURRENTBAR < 1) goto EXIT1;\r\n\r\n" + makeFirstBarInits() + "\r\n";
+  text += makeVarSeriesStore() + makeShouldCallList() + "\r\n\r\n" + nextBar + exitLine + "}\r\n\r\n";
   return mappedNameComments() + ReindentSource(text);
-}
-
-std::string CQLParserBase::makeLoopFunc(const std::string& decls, const std::string& steps) const {
-  const std::string prefix = functionPrefix(), state = stateTypeName();
-  // The loop keeps the variables of the bar before in its own v, which each
-  // bar's exit stores in the module object: a body that could leave the
-  // step some other way (a return, a jump, its own statics or preprocessor
-  // lines, its own reads of the module object) is run through the call.
-  bool own = holdsOnce(m_strBody);
-  for (const char* word : {"return", "goto", "self", "_bar_idx", "setjmp", "longjmp"})
-    for (size_t at = m_strBody.find(word); !own && at != std::string::npos; at = m_strBody.find(word, at + 1))
-      own = nameAt(m_strBody, at, word);
-  if (own) return "Q2_SPAN_LOOP(" + prefix + ", " + state + ")\r\n\r\n";
-  const std::string head = "int " + prefix + "_loop(Q2_IndEnv* env, " + state + "* self)";
-  return ReindentSource(head + "\r\n{\r\n" + varTypeName() + " v;\r\nQ2_VAR_COPY(v, self->v);\r\nQ2_SPAN_LOOP_BEGIN\r\n{\r\n" +
-                        decls + std::string(moduleMacro(m_nKind)) + "_LOOP_ENTRY(" + m_strName + ");\r\n\r\n" + steps +
-                        "}\r\nQ2_SPAN_LOOP_END\r\n}\r\n\r\n");
 }
 
 std::string CQLParserBase::makeCallFunc() {

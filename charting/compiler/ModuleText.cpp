@@ -236,8 +236,5 @@ std::string CQLParserBase::moduleText() {
   out += makeInitFunc();
   out += makeCallFunc();
   out += makeSetFunc();
-  // Indicators and signals also run over consecutive bars in one call of
-  // their loop entry.
-  if (m_nKind != 1) out += m_strLoopFunc;
   return out;
 }

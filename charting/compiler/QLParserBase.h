@@ -181,8 +181,6 @@ class CQLParserBase : public antlr::LLkParser {
   std::string makeCallFunc();
   std::string makeSetFunc();
   static std::string defaultValueText(int type);
-  // The loop entry made with the call function (empty for a function).
-  std::string m_strLoopFunc;
 
   // Parsing support: the last consumed token and the nesting limit.
   void consume() override;
@@ -340,11 +338,6 @@ class CQLParserBase : public antlr::LLkParser {
   LfnParams lfnParams();
   std::string makeLfnFunc(bool call);
   std::string makeIndFunc(bool call);
-  // The loop entry of an indicator or a signal: its call's steps, between
-  // `decls` (the call's locals) and the exit, as its own loop's step over
-  // the bars of a span; where the body could not run there as it does in
-  // the call, a loop calling the call function.
-  std::string makeLoopFunc(const std::string& decls, const std::string& steps) const;
   // The body of a module's call as the C text runs it: one copy, or a
   // copy reading its literal offsets unchecked and the body as it is.
   static std::string bodyCopies(const std::string& body);

@@ -79,12 +79,6 @@ TEST_F(Layout, WorkedIndicatorExample) {
       {1, "if(CURRENTBAR < 1) goto EXIT1;"}, {1, ""}, {1, "if (CURRENTBAR == 1)"}, {1, "{"}, {2, "v.x = 0;"},
       {2, ""}, {1, "}"}, {1, ""}, {1, "V(s_x) = v.x;"}, {1, ""}, {1, "EXIT1:"},
       {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""}, {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
-      {0, "int lid_sample_loop(Q2_IndEnv* env, Lid_sample* self)"}, {0, "{"}, {1, "IVar_sample v;"},
-      {1, "Q2_VAR_COPY(v, self->v);"}, {1, "Q2_SPAN_LOOP_BEGIN"}, {1, "{"}, {2, "Number length;"}, {2, ""},
-      {2, "LID_LOOP_ENTRY(sample);"}, {2, ""}, {2, "/*PARAM:Length*/ length = 10;"}, {2, "if (CURRENTBAR == 1)"},
-      {2, "{"}, {3, "v.x = 0;"}, {3, ""}, {2, "}"}, {2, "//--->"}, {2, ""}, {2, "//<---"}, {2, ""}, {2, ""},
-      {2, "V(s_x) = v.x;"}, {2, ""}, {2, "EXIT1:"}, {2, "q2_reset_should_call_mode(env);"}, {2, ""}, {2, ""},
-      {2, "LID_EXIT(sample);"}, {1, "}"}, {1, "Q2_SPAN_LOOP_END"}, {0, "}"}, {0, ""},
   });
   std::string text = p().moduleText();
   EXPECT_EQ(text, expected);
@@ -119,7 +113,7 @@ TEST_F(Layout, Variants) {
       {"function string result", 1, [](Layout& l) { l.p().setReturnType(3); },
        {"LFN_HEADER;\r\n    NumSeries s_ret;\r\n", "String lfn_m_call(LFN_PARAM_HDR(m) )", "ALLOC_LFN(m);",
         "ALLOC_NUM_SER(s_ret);", "LFN_ENTRY(m);", "LFN_EXIT(m);", "Exit:"},
-       {"EXIT1:", "q2_set_should_call_mode", "Q2_SPAN_LOOP"}},
+       {"EXIT1:", "q2_set_should_call_mode"}},
       {"function numbers", 1,
        [](Layout& l) {
          l.p().setReturnType(1);
@@ -180,16 +174,6 @@ TEST_F(Layout, Variants) {
         "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));", "#define Q2_VAR_COPY(__dst, __src) { (__dst).t = (__src).t; }\r\n"},
        {}},
       {"loop counters", 2, [](Layout& l) { l.p().m_vecLoopCounter = {"i", "j"}; }, {"int i, j;"}, {}},
-      // The loop entry steps the body itself, unless the body could leave
-      // a step some other way than its exit.
-      {"body stepped in the loop entry", 3, [](Layout& l) { l.p().m_strBody = "v.returned = v.selfish + 1;\r\n"; },
-       {"int lsi_m_loop(Q2_IndEnv* env, Lsi_m* self)", "LSI_LOOP_ENTRY(m);", "Q2_SPAN_LOOP_END"}, {"Q2_SPAN_LOOP("}},
-      {"body returning on its own", 3, [](Layout& l) { l.p().m_strBody = "if (v.x > 1) return;\r\n"; },
-       {"Q2_SPAN_LOOP(lsi_m, Lsi_m)"}, {"LSI_LOOP_ENTRY"}},
-      {"body with its own static", 2, [](Layout& l) { l.p().m_strBody = "static int n; v.x = ++n;\r\n"; },
-       {"Q2_SPAN_LOOP(lid_m, Lid_m)"}, {"LID_LOOP_ENTRY"}},
-      {"body writing the module object", 3, [](Layout& l) { l.p().m_strBody = "self->v.x = 1;\r\n"; },
-       {"Q2_SPAN_LOOP(lsi_m, Lsi_m)"}, {"LSI_LOOP_ENTRY"}},
       // Reads at literal offsets: a copy reading them unchecked, entered
       // when the view's reaches cover them, then the body as it is.
       {"clean copy of the prices read", 3,

@@ -25,7 +25,6 @@
 #include "OHLCData.h"
 
 struct Q2_ModuleView;
-struct Q2_SpanRun;
 
 namespace QN2 {
 
@@ -148,8 +147,6 @@ class Q2_IndEnv {
     return static_cast<int>(slot);
   }
   int GetSeriesIndex() const { return ringPos_; }
-  // Whether AdvanceBar carries series rings over.
-  bool HasSeriesRings() const { return anySeries_; }
   char* ind_new(std::size_t size);
   char* fun_new(std::size_t size);
   void SetReadyFuncs();
@@ -247,11 +244,6 @@ class Q2_IndEnv {
   // in it (the should-call mode) and at its mark of function objects.
   // Inline in the module's call.
   inline void LinkModuleView(Q2_ModuleView& view);
-  // Points a module's run over bars at what it moves and reads of the
-  // environment: the current bar, its ring slot, the look-back the run
-  // needs and whether it has series rings (whose bars the run leaves to
-  // AdvanceBar). Inline in the module's code.
-  inline void LinkSpanRun(Q2_SpanRun& run);
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.
   unsigned ViewCount() const { return viewCount_; }

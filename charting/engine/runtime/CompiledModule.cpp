@@ -4,7 +4,6 @@
 #include <libtcc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -24,12 +23,6 @@ namespace {
 
 // The compiler's own messages never reach the user; only result codes do.
 void IgnoreCompilerMessage(void*, const char*) {}
-
-std::atomic<bool> loopEntry{true};
-
-// Read by a run over bars outside the engine's spans: nothing is placed.
-constexpr unsigned char kNothingPlaced = 0;
-
 
 }  // namespace
 
@@ -85,8 +78,6 @@ void CompiledModule::TakeCode(CompiledModule& spare, const std::vector<double>& 
   call_ = spare.call_;
   viewSlot_ = spare.viewSlot_;
   view_ = spare.view_;
-  run_ = spare.run_;
-  loop_ = spare.loop_;
   // The vector's storage moves with it: the address in the code holds.
   paramValues_ = std::move(spare.paramValues_);
   shape_ = std::move(spare.shape_);
@@ -141,11 +132,9 @@ void CompiledModule::Link() {
   // view during a call and the closed one outside.
   auto* const* slot = static_cast<Q2_ModuleView** const*>(tcc_get_symbol(state_, "_view_slot"));
   auto* const* own = static_cast<Q2_ModuleView* const*>(tcc_get_symbol(state_, "_own_view_at"));
-  auto* const* run = static_cast<Q2_SpanRun* const*>(tcc_get_symbol(state_, "_own_run_at"));
   viewSlot_ = slot ? *slot : nullptr;
   view_ = own ? *own : nullptr;
-  run_ = run ? *run : nullptr;
-  if (!viewSlot_ || !view_ || !run_) {
+  if (!viewSlot_ || !view_) {
     ReleaseCode();
     throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);
   }
@@ -153,9 +142,6 @@ void CompiledModule::Link() {
 
   init_ = reinterpret_cast<InitEntry>(FindEntry(state_, "init"));
   call_ = reinterpret_cast<CallEntry>(FindEntry(state_, "call"));
-  // Modules written before the loop entry have none: their bars go
-  // through the call alone.
-  loop_ = reinterpret_cast<LoopEntry>(FindOptionalEntry(state_, "loop"));
   // The code lives in the module's own block, so the state can go.
   tcc_delete(state_);
   state_ = nullptr;
@@ -166,30 +152,15 @@ void CompiledModule::OpenViews() {
   env_->LinkModuleView(*view_);
   env_->LinkModuleView(*closed_);
   *viewSlot_ = closed_.get();
-  // No view filled yet: the first call fills it afresh.
-  Q2_SpanRun& run = *run_;
-  env_->LinkSpanRun(run);
-  run.placed = &kNothingPlaced;
-  run.end = run.length = run.followed = 0;
-  run.next_bar = run.ring_next = -2;
-  std::fill(std::begin(run.unclean), std::end(run.unclean), 0);
-}
-
-std::string CompiledModule::EntryOf(const char* suffix) const {
-  const FormulaTranslator& translator = GetFormulaTranslator();
-  std::string cName = translator.cname ? translator.cname(formulaName_) : formulaName_;
-  return EntryName(cls_, cName, suffix);
 }
 
 void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {
-  const std::string name = EntryOf(suffix);
+  const FormulaTranslator& translator = GetFormulaTranslator();
+  std::string cName = translator.cname ? translator.cname(formulaName_) : formulaName_;
+  std::string name = EntryName(cls_, cName, suffix);
   void* entry = tcc_get_symbol(state, name.c_str());
   if (!entry) throw QN2Error("tcc linking error(cannot find entry:%s): result=%d", MessageHead(name).c_str(), -1);
   return entry;
-}
-
-void* CompiledModule::FindOptionalEntry(TCCState* state, const char* suffix) const {
-  return tcc_get_symbol(state, EntryOf(suffix).c_str());
 }
 
 void CompiledModule::Init() { self_ = init_(env_); }
@@ -199,14 +170,6 @@ inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) {
   view.should_call = &shouldCall_;
   view.funcs = &functionObjects_;
   view.env = this;
-}
-
-inline void Q2_IndEnv::LinkSpanRun(Q2_SpanRun& run) {
-  run.bar = &currentBar_;
-  run.ring = &ringPos_;
-  run.need = &maxBarsBackNeed_;
-  static_assert(sizeof anySeries_ == 1);
-  run.series = reinterpret_cast<const unsigned char*>(&anySeries_);
 }
 
 inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const {
@@ -228,18 +191,17 @@ inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& l
 
 void CompiledModule::FillView() {
   Q2_ModuleView& view = *view_;
-  Q2_SpanRun& run = *run_;
   const unsigned viewCount = env_->ViewCount();
   const bool sameViews = viewCount == viewCount_ && filledOnce_;
   const int limitBefore = view.maxbarsback;
-  const int reach = env_->FillModuleView(view, sameViews, run.length);
+  const int reach = env_->FillModuleView(view, sameViews, length_);
   viewCount_ = viewCount;
   filledOnce_ = true;
   if (reach <= 0) {
     // Nothing read directly (a view left open over a span may still show
     // the last bar's reaches).
     std::fill(std::begin(view.clean), std::end(view.clean), 0);
-    run.next_bar = -2;
+    nextBar_ = -2;
     return;
   }
   // Only the prices the module asked for are followed (pointed at the bar,
@@ -247,20 +209,20 @@ void CompiledModule::FillView() {
   // are read through the callback.
   static_assert(std::size(Q2_ModuleView{}.clean) == kPrices);
   const int asked = view.asked & ((1 << kPrices) - 1);
-  if (sameViews && asked == run.followed && view.bar == run.next_bar) {
+  if (sameViews && asked == followedAsked_ && view.bar == nextBar_) {
     // Grown by one bar from the last call's reaches: under another
     // look-back limit the bar beyond the last call's reach is taken as not
     // clean.
     if (view.maxbarsback != limitBefore) {
       const int before = view.bar - 1;
       const int reachBefore = std::min(before, limitBefore) + 1;
-      for (int& unclean : run.unclean) unclean = std::max(unclean, before - reachBefore);
+      for (int& unclean : unclean_) unclean = std::max(unclean, before - reachBefore);
     }
     FollowNextBar(view, view.bar, reach);
   } else {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
-    run.followed = asked;
+    followedAsked_ = asked;
     for (int id = 0; id < kPrices; ++id) {
       int clean = 0;
       if (asked & (1 << id)) {
@@ -270,11 +232,11 @@ void CompiledModule::FillView() {
       }
       // Scanned no further than kCleanScan: the bar before those is taken
       // as not clean, which later bars grow away from as they did before.
-      run.unclean[id] = view.bar - clean;
+      unclean_[id] = view.bar - clean;
       view.clean[id] = clean;
     }
   }
-  run.next_bar = view.bar + 1;
+  nextBar_ = view.bar + 1;
 }
 
 void CompiledModule::FollowRing(Q2_ModuleView& view) {
@@ -286,7 +248,7 @@ void CompiledModule::FollowRing(Q2_ModuleView& view) {
 
 void CompiledModule::MoveViewAfresh() {
   FillView();
-  run_->ring_next = -2;
+  ringNext_ = -2;
   if (view_->asked & Q2_ASKED_RING) FollowRing(*view_);
 }
 
@@ -308,43 +270,6 @@ void CompiledModule::OpenSpan() {
   *viewSlot_ = view_;
 }
 
-void CompiledModule::SetLoopEntry(bool on) { loopEntry.store(on, std::memory_order_relaxed); }
-
-void CompiledModule::CallOverBars(int end, const bool& placed) {
-  Q2_IndEnv& env = *env_;
-  Q2_SpanRun& run = *run_;
-  run.end = end;
-  static_assert(sizeof placed == 1);
-  run.placed = reinterpret_cast<const unsigned char*>(&placed);
-  const bool loop = loop_ && loopEntry.load(std::memory_order_relaxed);
-  while (env.GetCurrentBar() + 1 < end) {
-    // The loop moves the view on under the taking of the views and the
-    // look-back limit it was last filled under, and the environment's bar
-    // where it has no series rings to carry over (a call of AdvanceBar on
-    // each bar from the loop costs more than the loop saves); it stops
-    // before a bar whose view is filled afresh, which the call below takes.
-    if (loop && !env.HasSeriesRings() && env.GetMaxBarsBack() == view_->maxbarsback &&
-        env.ViewCount() == viewCount_) {
-      int status;
-      try {
-        status = loop_(env_, self_);
-      } catch (const InvalidValueError&) {
-        // the value does not exist on this bar: the bar keeps what was written
-        if (placed || env.NeedsRestart()) return;
-        continue;
-      }
-      if (status != Q2_SPAN_AFRESH) return;
-    }
-    env.AdvanceBar();
-    try {
-      CallInSpan();
-    } catch (const InvalidValueError&) {
-      // the value does not exist on this bar: the bar keeps what was written
-    }
-    if (placed || env.NeedsRestart()) return;
-  }
-}
-
 void CompiledModule::CloseSpan() noexcept {
   *viewSlot_ = closed_.get();
   Q2_ModuleView& view = *view_;
@@ -363,8 +288,6 @@ void CompiledModule::ReleaseCode() {
   call_ = nullptr;
   viewSlot_ = nullptr;
   view_ = nullptr;
-  run_ = nullptr;
-  loop_ = nullptr;
 }
 
 }  // namespace QN2

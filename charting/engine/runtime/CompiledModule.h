@@ -8,7 +8,6 @@
 
 struct TCCState;
 struct Q2_ModuleView;
-struct Q2_SpanRun;
 
 namespace QN2 {
 
@@ -20,7 +19,6 @@ class CompiledModule {
  public:
   using InitEntry = void* (*)(Q2_IndEnv* env);
   using CallEntry = void (*)(Q2_IndEnv* env, void* self);
-  using LoopEntry = int (*)(Q2_IndEnv* env, void* self);
 
   CompiledModule(Q2_IndEnv* env, std::string formulaName, std::string cls, std::string workDir,
                  std::string cFile);
@@ -47,8 +45,6 @@ class CompiledModule {
   // values in the slots, then Init.
   void TakeCode(CompiledModule& spare, const std::vector<double>& values);
   void* FindEntry(TCCState* state, const char* suffix);
-  // The entry or null.
-  void* FindOptionalEntry(TCCState* state, const char* suffix) const;
   void Init();
   // Runs Init first when the environment has freed the module object.
   QN_HOT void Call();
@@ -67,19 +63,6 @@ class CompiledModule {
   [[gnu::hot, gnu::aligned(4096)]] void OpenSpan();
   [[gnu::always_inline]] inline void CallInSpan();
   QN_HOT void CloseSpan() noexcept;
-  // Within a span, the bars after the environment's current one up to
-  // `end` (exclusive), each as AdvanceBar and CallInSpan take it; a value
-  // that does not exist on a bar (InvalidValueError) ends that bar's call
-  // only, the bar keeping what was written. Stops after a bar on which
-  // `placed` is set or a restart is asked. The bars whose view moves on
-  // from the bar before run in the module's own loop (its loop entry) in
-  // one call, where the module has one and the environment no series
-  // rings; the others through CallInSpan.
-  QN_HOT void CallOverBars(int end, const bool& placed);
-  // Whether CallOverBars runs bars in the module's loop entry, for every
-  // module of the process (on at first; both ways give the same results).
-  static void SetLoopEntry(bool on);
-  bool HasLoopEntry() const { return loop_ != nullptr; }
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();
@@ -109,8 +92,6 @@ class CompiledModule {
   // The ring slots of the series a few bars back, as the module works them
   // out. Out of the call's line: most modules never ask for them.
   [[gnu::noinline]] static void FollowRing(Q2_ModuleView& view);
-  // The C name of an entry of this module's formula.
-  std::string EntryOf(const char* suffix) const;
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.
@@ -122,7 +103,6 @@ class CompiledModule {
   std::string workDir_;
   InitEntry init_ = nullptr;
   CallEntry call_ = nullptr;
-  LoopEntry loop_ = nullptr;
   void* self_ = nullptr;
   Q2_IndEnv* env_;
   TCCState* state_ = nullptr;
@@ -138,18 +118,21 @@ class CompiledModule {
   std::unique_ptr<Q2_ModuleView> closed_;
   // The module's own pointer to the view it reads.
   Q2_ModuleView** viewSlot_ = nullptr;
-  // The taking of the views the clean reaches were seen under.
+  // The bar after the last call with a view (-2: none), the taking of the
+  // views its clean reaches were seen under and the bars those views show.
   static constexpr int kCleanScan = 64;
+  int nextBar_ = -2;
+  int length_ = 0;
+  // The asked prices whose clean reaches are followed.
   static constexpr int kPrices = 6;
-  // The state of the view's move, in the module's memory beside its view,
-  // where its loop entry moves the view on too: the bar after the last
-  // call with a view (-2: none) and the bars the views show; the asked
-  // prices whose clean reaches are followed and, of each (by id), the last
-  // bar seen not clean (its clean reach on a later bar is the distance
-  // back to it, within the look-back limit; the view's own reaches are
-  // cleared after each call); the bar after the last call whose view's
-  // ring slots were worked out (-2: none), the next bar's follow from them.
-  Q2_SpanRun* run_ = nullptr;
+  int followedAsked_ = 0;
+  // Of each followed price (by id), the last bar seen not clean: its clean
+  // reach on a later bar is the distance back to it (within the look-back
+  // limit). The view's own reaches are cleared after each call.
+  int unclean_[kPrices] = {};
+  // The bar after the last call whose view's ring slots were worked out
+  // (-2: none): the next bar's follow from them.
+  int ringNext_ = -2;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;
 };

@@ -21,21 +21,19 @@ namespace QN2 {
 // its bits (the same test as == for a value that is neither 0 nor NaN).
 inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int bar, int reach) {
   constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
-  static_assert(kNoValueBits == Q2_NO_VALUE_BITS);
-  Q2_SpanRun& run = *run_;
   // Inline too: a call of its own on every bar costs more than its body.
   const auto follow = [&](int id) __attribute__((always_inline)) {
     const double* at = view.vec[id] + bar;
     view.at[id] = at;
-    if (std::bit_cast<uint64_t>(*at) == kNoValueBits) run.unclean[id] = bar;
-    view.clean[id] = std::min(bar - run.unclean[id], reach);
+    if (std::bit_cast<uint64_t>(*at) == kNoValueBits) unclean_[id] = bar;
+    view.clean[id] = std::min(bar - unclean_[id], reach);
   };
   // Mostly the close alone.
-  if (run.followed == 1 << Q2_CLOSE) {
+  if (followedAsked_ == 1 << Q2_CLOSE) {
     follow(Q2_CLOSE);
     return;
   }
-  for (unsigned ids = static_cast<unsigned>(run.followed); ids != 0; ids &= ids - 1) follow(std::countr_zero(ids));
+  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) follow(std::countr_zero(ids));
 }
 
 inline void CompiledModule::MoveView() {
@@ -43,12 +41,11 @@ inline void CompiledModule::MoveView() {
   // views, look-back limit and asked prices: only the bar's numbers and
   // the followed prices move on (the price vectors stay).
   Q2_ModuleView& view = *view_;
-  Q2_SpanRun& run = *run_;
   const Q2_IndEnv& env = *env_;
   const int bar = env.GetCurrentBar();
   const int limit = env.GetMaxBarsBack();
-  if (!(bar == run.next_bar && bar < run.length && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
-        (view.asked & ((1 << kPrices) - 1)) == run.followed)) {
+  if (!(bar == nextBar_ && bar < length_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
+        (view.asked & ((1 << kPrices) - 1)) == followedAsked_)) {
     MoveViewAfresh();
     return;
   }
@@ -57,9 +54,9 @@ inline void CompiledModule::MoveView() {
   view.ser_index = env.GetSeriesIndex();
   view.currentbar = bar - limit + 1;
   FollowNextBar(view, bar, std::min(bar, limit) + 1);
-  run.next_bar = bar + 1;
+  nextBar_ = bar + 1;
   if (!(view.asked & Q2_ASKED_RING)) return;
-  if (run.ring_next == bar) {
+  if (ringNext_ == bar) {
     // The ring slots of the bar before, one bar further back each: the
     // slot one bar back is the one the bar before was in. Each slot is
     // read by itself, on the next bar here and by the module.
@@ -69,13 +66,13 @@ inline void CompiledModule::MoveView() {
     StoreAlone(view.ring[2], slot1);
     StoreAlone(view.ring[1], slot0);
     StoreAlone(view.ring[0], before);
-    ++run.ring_next;
+    ++ringNext_;
     return;
   }
   FollowRing(view);
   // Moved on from here while the ring has a slot for each of them (each
   // is then the bar's own slot less its offset, wrapped once).
-  run.ring_next = limit + 1 >= Q2_RING_SLOTS ? bar + 1 : -2;
+  ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar + 1 : -2;
 }
 
 inline void CompiledModule::CallInSpan() {

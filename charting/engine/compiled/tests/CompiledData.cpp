@@ -103,7 +103,6 @@ void StoreFormula(const StoredFormula& formula) {
   row[QN2::FD_PARAMETER] = formula.parameter;
   row[QN2::FD_ETC] = formula.etc;
   row[QN2::FD_VERIFIED] = formula.verified;
-  row[QN2::FD_PROTOTYPE] = formula.prototype;
   row[QN2::FD_EXPR] = formula.expr;
   QN2::FileManager::GetInstance()->SaveFile(row);
 }

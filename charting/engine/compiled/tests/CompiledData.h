@@ -33,7 +33,6 @@ struct StoredFormula {
   std::string property;
   std::string etc;
   std::string verified = "1";
-  std::string prototype;  // of a function: "name=result, parameter types"
 };
 
 // A crossover of the two- and four-bar averages of the close in the
