@@ -397,15 +397,23 @@ inline void Q2_Position::SelectPathExtremes(DoublePair a, DoublePair b) {
   const DoublePair negA = -a, negB = -b;
   const DoublePair p0 = __builtin_shuffle(a, negA, LaneMask{0, 2}), p1 = __builtin_shuffle(b, negB, LaneMask{0, 2});
   const DoublePair p2 = __builtin_shuffle(a, negA, LaneMask{1, 3}), p3 = __builtin_shuffle(b, negB, LaneMask{1, 3});
-  DoublePair extremes = {maxPositionProfit, -maxPositionLoss};
-  const auto take = [&extremes, tolerance](DoublePair point) {
-    const LaneMask passes = point - extremes > tolerance;
-    extremes = Select(passes, point, extremes);
+  //
+  // Taken in turn, the extremes would wait on four tests one after the
+  // other, and each bar on the one before. The first two go side by side
+  // instead: where the first point passes the extremes the bar began with,
+  // the second is tested against the first alone (worked out beforehand,
+  // `fromFirst`); else the second against those extremes. These are the
+  // very tests the turn makes, so the values are the same to the bit. The
+  // other two are taken in turn after them: more tests side by side cost
+  // more steps than they save in waiting.
+  const auto take = [tolerance](DoublePair extremes, DoublePair point) {
+    return Select(point - extremes > tolerance, point, extremes);
   };
-  take(p0);
-  take(p1);
-  take(p2);
-  take(p3);
+  const DoublePair fromFirst = take(p0, p1);
+  const DoublePair start = {maxPositionProfit, -maxPositionLoss};
+  DoublePair extremes = Select(p1 - start > tolerance, p1, start);
+  extremes = Select(p0 - start > tolerance, fromFirst, extremes);
+  extremes = take(take(extremes, p2), p3);
   StoreAlone(maxPositionProfit, extremes[0]);
   StoreAlone(maxPositionLoss, -extremes[1]);
 }

@@ -409,8 +409,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Clears the left-over bars the run did not write and ends the laziness.
   void ClearResultsLeftOver() noexcept;
   QN_HOT void ReplacePosition();
-  // Counts the closed trade at index i into the closed profits, the tally
-  // and the entry order of the closed trades.
+  // Counts the closed trade at index i into the closed profits, which every
+  // bar's equity reads, and the entry order of the closed trades.
   inline void CountClosedTrade(std::size_t i);
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
@@ -420,9 +420,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   [[gnu::always_inline]] inline bool BarPath(double (&path)[4]) const;
   void AddStop(int kind, int side, double first, double second);
   OHLCData& Data0() const;
-  // What the performance queries read of the closed trades, added up as
-  // each trade closes: a query costs the same on the last bar as on the
-  // first.
+  // What the performance queries read of the closed trades, added up
+  // trade by trade: a query costs the same on the last bar as on the first.
   struct TradeTally {
     int64_t wins = 0, losses = 0, notLosing = 0;
     double grossProfit = 0, grossLoss = 0;
@@ -430,8 +429,13 @@ class Q2_SigEnv : public Q2_IndEnv {
     int64_t winBars = 0, lossBars = 0;
     double notLosingBars = 0;  // also of the break-even trades
     int64_t winRun = 0, lossRun = 0, longestWinRun = 0, longestLossRun = 0;
-    QN_HOT void Add(const TradeLog& t);
+    void Add(const TradeLog& t);
   };
+  // The tally of the closed trades, with those closed since it was last
+  // asked for counted in first, in the order of their exits (as each
+  // trade's close would count it): only the queries read it, and a run of
+  // many trades asks it seldom or never.
+  const TradeTally& Tally() const;
 
   // The strategy's per-bar vectors, looked up once: the host hands out the
   // same vectors for its whole life.
@@ -479,7 +483,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<TradeLog> newTrades_;  // of one exit while open records follow the trades
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries
-  TradeTally tally_;
+  // The tally of the first `tallied_` closed trades (see Tally).
+  mutable TradeTally tally_;
+  mutable std::size_t tallied_ = 0;
   // The intraday drawdown of the last bar recorded and of the bar before
   // it: a bar's value grows from the one before, and formula code reads
   // that of the current bar. A run goes forward bar by bar and starts

@@ -940,7 +940,6 @@ void Q2_SigEnv::CountClosedTrade(std::size_t i) {
   const TradeLog& t = trades_[i];
   closedNet_ += t.profit;
   if (t.entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += t.profit;
-  tally_.Add(t);
   if (i > 0 && t.entry.seqNo < trades_[i - 1].entry.seqNo) closedOutOfEntryOrder_ = true;
 }
 

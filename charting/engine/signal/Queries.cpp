@@ -89,20 +89,25 @@ void Q2_SigEnv::TradeTally::Add(const TradeLog& t) {
   longestLossRun = std::max(longestLossRun, lossRun);
 }
 
+const Q2_SigEnv::TradeTally& Q2_SigEnv::Tally() const {
+  for (; tallied_ < closedTrades_; ++tallied_) tally_.Add(trades_[tallied_]);
+  return tally_;
+}
+
 double Q2_SigEnv::AvgBarsLosTrade() const {
-  return tally_.losses == 0 ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / tally_.losses;
+  return Tally().losses == 0 ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / Tally().losses;
 }
 
 double Q2_SigEnv::AvgBarsWinTrade() const {
-  return tally_.notLosing == 0 ? 0.0 : tally_.notLosingBars / tally_.notLosing;
+  return Tally().notLosing == 0 ? 0.0 : Tally().notLosingBars / Tally().notLosing;
 }
 
-double Q2_SigEnv::GrossLoss() const { return tally_.grossLoss; }
-double Q2_SigEnv::GrossProfit() const { return tally_.grossProfit; }
-double Q2_SigEnv::LargestLosTrade() const { return tally_.largestLoss; }
-double Q2_SigEnv::LargestWinTrade() const { return tally_.largestWin; }
-int Q2_SigEnv::MaxConsecLosers() const { return static_cast<int>(tally_.longestLossRun); }
-int Q2_SigEnv::MaxConsecWinners() const { return static_cast<int>(tally_.longestWinRun); }
+double Q2_SigEnv::GrossLoss() const { return Tally().grossLoss; }
+double Q2_SigEnv::GrossProfit() const { return Tally().grossProfit; }
+double Q2_SigEnv::LargestLosTrade() const { return Tally().largestLoss; }
+double Q2_SigEnv::LargestWinTrade() const { return Tally().largestWin; }
+int Q2_SigEnv::MaxConsecLosers() const { return static_cast<int>(Tally().longestLossRun); }
+int Q2_SigEnv::MaxConsecWinners() const { return static_cast<int>(Tally().longestWinRun); }
 
 int Q2_SigEnv::GetMaxSharesHeld(int type) const {
   int largest = 0;
@@ -122,11 +127,11 @@ double Q2_SigEnv::MaxIntradayDrawdown() const {
 
 double Q2_SigEnv::NetProfit() const { return closedNet_; }
 
-int Q2_SigEnv::NumLosTrades() const { return static_cast<int>(tally_.losses); }
-int Q2_SigEnv::NumWinTrades() const { return static_cast<int>(tally_.wins); }
+int Q2_SigEnv::NumLosTrades() const { return static_cast<int>(Tally().losses); }
+int Q2_SigEnv::NumWinTrades() const { return static_cast<int>(Tally().wins); }
 // Bar counts wrap as an int would.
-int Q2_SigEnv::TotalBarsLosTrades() const { return static_cast<int>(tally_.lossBars); }
-int Q2_SigEnv::TotalBarsWinTrades() const { return static_cast<int>(tally_.winBars); }
+int Q2_SigEnv::TotalBarsLosTrades() const { return static_cast<int>(Tally().lossBars); }
+int Q2_SigEnv::TotalBarsWinTrades() const { return static_cast<int>(Tally().winBars); }
 
 double Q2_SigEnv::PercentProfit() const {
   return closedTrades_ == 0 ? 0.0 : static_cast<double>(NumWinTrades()) / TotalTrades() * 100;

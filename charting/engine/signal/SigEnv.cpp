@@ -110,6 +110,7 @@ void Q2_SigEnv::ResetRunState() {
   closedOutOfEntryOrder_ = false;
   closedNet_ = closedLong_ = 0;
   tally_ = TradeTally();
+  tallied_ = 0;
   pending_.clear();
   closed_.clear();
   stops_.Clear();
@@ -416,6 +417,7 @@ Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
   closed_.clear();
   closedNet_ = closedLong_ = 0;
   tally_ = TradeTally();
+  tallied_ = 0;
   return buffers;
 }
 
