@@ -836,7 +836,9 @@ bool Push(const std::vector<std::string>& words) {
     } else if (what == "eos") {
       std::string text;
       for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
-      Send(client, MakePacket(503, 1, 1, 1, 0, 0, std::string(26, '\0') + text, client.get(), false));
+      // The server's texts travel in Shift-JIS; the command's are UTF-8.
+      Send(client, MakePacket(503, 1, 1, 1, 0, 0, std::string(26, '\0') + platform::Utf8ToSjis(text), client.get(),
+                              false));
     } else if (what == "rates") {
       // One step of the walk; each registered symbol's real-time records.
       struct Record {

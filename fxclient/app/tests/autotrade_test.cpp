@@ -265,13 +265,8 @@ class AutoTradeRoad : public ::testing::Test {
   // closed as its close box closes it (its one button's answer); its text
   // as the log tells it, "" when no box came.
   std::string AnswerBox(const std::set<uintptr_t>& before, const char* caption) {
-    uintptr_t box = 0;
-    if (!WaitUntil([&] {
-          for (uintptr_t w : Shown())
-            if (!before.count(w)) box = w;
-          return box != 0;
-        }))
-      return "";
+    const uintptr_t box = NewShown(before);
+    if (!box) return "";
     // The logged text runs to the next line of the log (its own line breaks
     // are kept).
     const std::string mark = platform::Utf8ToSjis(std::string("[MSGBOX] ") + caption + ", ");
@@ -305,6 +300,23 @@ class AutoTradeRoad : public ::testing::Test {
     for (uintptr_t w : fxtest::TopWindows())
       if (IsWindowVisible(reinterpret_cast<HWND>(w))) windows.insert(w);
     return windows;
+  }
+  // A window shown since `before`, whatever its title; 0 if none came.
+  uintptr_t NewShown(const std::set<uintptr_t>& before) const {
+    uintptr_t found = 0;
+    WaitUntil([&] {
+      for (uintptr_t w : Shown())
+        if (!before.count(w)) found = w;
+      return found != 0;
+    });
+    return found;
+  }
+  // The client ends by itself (its session over); false when it did not.
+  bool AwaitTheEnd() {
+    int status = 0;
+    if (!WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
+    ended_ = true;
+    return true;
   }
   // The window shown since `before` with the title (UTF-8); 0 if none came.
   uintptr_t NewWindow(const std::set<uintptr_t>& before, const char* title) const {
@@ -703,22 +715,65 @@ TEST_F(AutoTradeRoad, AnOrderWhoseReplyTheDroppedConnectionNeverBroughtIsLoggedA
   ASSERT_TRUE(TradingLogSays("****** 発注停止 ******")) << TradingLog();
   EXPECT_EQ(TradingLog().find("エラー番号"), std::string::npos) << TradingLog();
   // The box, answered as its close box answers it, ends the client.
-  uintptr_t box = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (uintptr_t w : Shown())
-      if (!before.count(w)) box = w;
-    return box != 0;
-  })) << "the box";
+  const uintptr_t box = NewShown(before);
+  ASSERT_NE(box, 0u) << "the box";
   EXPECT_NE(platform::SjisToUtf8(Log()).find(std::string("[MSGBOX] ヴェルモア FX ナビゲーター, ") + check),
             std::string::npos)
       << platform::SjisToUtf8(Log());
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(box), WM_SYSCOMMAND, SC_CLOSE, 0));
-  int status = 0;
-  ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) << "the client ended";
-  ended_ = true;
+  ASSERT_TRUE(AwaitTheEnd()) << "the client ended";
   EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
                                                "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
 }
+
+// The server ends the client's session while automatic ordering runs: a
+// forced logout or the end of its service. The box says why, in the
+// shipped settings' words or the server's own; the trading log says that
+// ordering stopped, the application is told to shut down (told whether the
+// service ended), and the client ends once the box is answered. A signal
+// after the end orders nothing.
+struct SessionEnd {
+  const char* name;
+  const char* command;  // tradepeer's push
+  const char* box;      // the box's text
+  const char* told;     // the application's shutdown notice
+};
+const SessionEnd kSessionEnds[] = {
+    {"ForcedLogout", "push logout", "サーバーによりログアウトされました。注文の状況は再度ログインして注文照会でご確認ください。",
+     "FRAME UM_SHUTDOWN 1 "},
+    {"EndOfService", "push eos 本日のサービスは終了しました", "本日のサービスは終了しました", "FRAME UM_SHUTDOWN 0 "},
+};
+
+class AutoTradeRoadSessionEnd : public AutoTradeRoad, public ::testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(AutoTradeRoadSessionEnd, TheBoxSaysWhyAndOrderingStops) {
+  const SessionEnd& end = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("SEND 8071 0 "), "") << transcript_;
+  ASSERT_TRUE(TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました")) << TradingLog();
+  const std::set<uintptr_t> before = Shown();
+  ASSERT_TRUE(server_->Command(end.command));
+  ASSERT_TRUE(TradingLogSays("****** 発注停止 ******")) << TradingLog();
+  EXPECT_TRUE(LinkSaid(end.told)) << LinkOutput();
+  const uintptr_t box = NewShown(before);
+  ASSERT_NE(box, 0u) << "the box";
+  const std::string mark = std::string("[MSGBOX] ヴェルモア FX ナビゲーター, ");
+  ASSERT_TRUE(WaitUntil([&] { return platform::SjisToUtf8(Log()).find(mark) != std::string::npos; }));
+  const std::string log = platform::SjisToUtf8(Log());
+  const size_t at = log.rfind(mark) + mark.size();
+  std::string text = log.substr(at, log.find("\n[", at) - at);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  EXPECT_EQ(text, end.box);
+  Link("signal GC SE 2USD/JPY Sell At Market - Sell #10000");
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(box), WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_TRUE(AwaitTheEnd()) << "the client ended";
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
+  EXPECT_EQ(TradingLog().find("[ORDER] GC 注文発注 USD/JPY 成行 新規 売"), std::string::npos) << TradingLog();
+}
+INSTANTIATE_TEST_SUITE_P(Ends, AutoTradeRoadSessionEnd, ::testing::ValuesIn(kSessionEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A field of a history request line ("POST /query.php?gkey=GHD,..."):
 // 5 the symbol, 9 the data type ("I": ticks).

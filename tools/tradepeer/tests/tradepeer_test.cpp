@@ -16,6 +16,7 @@
 #include <string>
 
 #include "PeerClient.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -215,6 +216,9 @@ TEST_F(TradePeer, PushesAndDrops) {
   p = c.Next();
   EXPECT_EQ(p.code(), 503);
   EXPECT_EQ(std::string(p.body().c_str() + 26), "Closing at five");
+  Set("push eos 本日は終了しました");
+  p = c.Next();
+  EXPECT_EQ(std::string(p.body().c_str() + 26), platform::Utf8ToSjis("本日は終了しました")) << "in Shift-JIS, as the server's texts are";
   Set("push timereset 8 900 2530");
   p = c.Next();
   EXPECT_EQ(p.code(), 511);
