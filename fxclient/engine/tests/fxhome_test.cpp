@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ TEST(FxHome, TheBuiltInstallationNamesItsStyleSheet) {
   config->Release();
   EXPECT_EQ(path, "gdi\\standard.xml");
   EXPECT_TRUE(std::filesystem::exists(std::string(QN_FX_HOME) + "/gdi/standard.xml"));
+}
+
+// The installation this test program was built with (it depends on the
+// fxhome target alone) holds the default alarm sounds: a sound file each.
+TEST(FxHome, TheBuiltInstallationHoldsTheAlarmSounds) {
+  for (const char* name : {"pre-alert.wav", "alert.wav", "loss-cut.wav", "inform.wav"}) {
+    std::ifstream in(std::string(QN_FX_HOME) + "/res/wav/" + name, std::ios::binary);
+    char head[12] = {};
+    in.read(head, sizeof head);
+    EXPECT_TRUE(in && std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE") << name;
+  }
 }
 
 }  // namespace
