@@ -173,11 +173,11 @@ HRESULT CUXDockBar::SetDragOffset(LONG cx, LONG cy) {
 }
 
 // The floating frame is the installation's FILE/FlatWnd screen, made on
-// first use and kept; none when that screen does not open. It is loaded
-// hidden, not opened as the frame manager opens a screen (shown and
-// focused): it shows when a bar floats in it (SetDockBar), without taking
-// the activation (a window manager's late activation of it would close a
-// menu opened meanwhile). Shown and hidden again at once, a window manager
+// first use and kept; none when that screen does not open. The frame
+// manager makes it hidden, not shown and focused as it opens a screen: it
+// shows when a bar floats in it (SetDockBar), without taking the
+// activation (a window manager's late activation of it would close a menu
+// opened meanwhile). Shown and hidden again at once, a window manager
 // still taking the first show withdrew the window after the bar's show had
 // gone out, and the floating bar stayed unmapped.
 HRESULT CUXDockBar::GetFlatWindow(IUXFrameBase** ppFrm) {
@@ -187,20 +187,12 @@ HRESULT CUXDockBar::GetFlatWindow(IUXFrameBase** ppFrm) {
       IUnknown* made = nullptr;
       const HWND active = GetActiveWindow();
       if (!file.empty()) {
-        BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
         // A screen of its own, owned by no framed window.
-        ux::SetFrameOwnerWindow(nullptr);
-        frames->LoadLib(path, nullptr, nullptr, nullptr, nullptr, &made);
+        BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+        frames->CreateHiddenFrame(nullptr, path, &made);
         SysFreeString(path);
       }
       if (made) {
-        IUXGateWay* gate = nullptr;
-        if (made->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
-          LONG screen = 1;
-          frames->get_VirScreen(&screen);
-          gate->put_Virtual(screen);
-          gate->Release();
-        }
         if (const HWND window = ux::ControlWindow(made)) {
           frame_ = ux::Query<IUXFrameBase>(made, IID_IUXFrameBase);
           // Made, the window tree's new window took the activation.

@@ -615,7 +615,14 @@ HRESULT CUXMngFrame::CreateDialogFrame(IUXControl* pParent, BSTR strPath, IUnkno
   return result;
 }
 
+HRESULT CUXMngFrame::CreateHiddenFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) {
+  leaveHidden_ = true;
+  return CreateFrame(pParent, strPath, ppun);
+}
+
 HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) {
+  // Taken here: a screen that its loading opens is shown as usual.
+  const bool show = !std::exchange(leaveHidden_, false);
   const std::string path = SjisFromBSTR(strPath);
   // The screen belongs to the framed window (border or dialog frame) its
   // parent control lies in.
@@ -638,8 +645,10 @@ HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** p
       gate->Release();
     }
     if (ux::ControlNode* node = ux::NodeOf(object); node && node->HostWindow()) {
-      ShowWindow(node->HostWindow(), SW_SHOW);
-      SetFocus(node->HostWindow());
+      if (show) {
+        ShowWindow(node->HostWindow(), SW_SHOW);
+        SetFocus(node->HostWindow());
+      }
       result = S_OK;
       LogTrace("Load screen ok. (path:%s)", path.c_str());
     }

@@ -48,6 +48,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage* pStorage, IUXControl** ppObj) override;
   HRESULT CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
   HRESULT CreateDialogFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
+  HRESULT CreateHiddenFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
   HRESULT SetMainFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) override;
   HRESULT GetMainFrame(HWND* phwnd, IUXControl** ppctl) override;
   HRESULT GetCLSID(char* szCtl, GUID* pcls) override;
@@ -103,6 +104,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   int importDepth_ = 0;
   int nesting_ = 0;  // levels of elements being loaded, imports included
   bool rootAsDialog_ = false;  // the next screen's root frame is built as a dialog frame
+  bool leaveHidden_ = false;  // the next CreateFrame neither shows nor focuses its frame
   VARIANT_BOOL mdiFrame_ = VARIANT_TRUE;  // screens open as MDI children of the main frame
   LONG virtualScreen_ = 1;
   bool groupLoading_ = false;  // a group's screens take their state from the group only

@@ -613,6 +613,13 @@ TEST_F(Docking, AFloatingFrameMadeForABarShowsWithItAndLeavesTheActiveWindow) {
   const HWND frame = ux::ControlWindow(flat);
   EXPECT_FALSE(GetWindowLong(frame, GWL_STYLE) & WS_VISIBLE) << "empty, the frame is not shown";
   EXPECT_EQ(GetActiveWindow(), main);
+  // It lies on the virtual screen shown, as a screen the user opens.
+  IUXGateWay* gate = ux::Query<IUXGateWay>(flat, IID_IUXGateWay);
+  ASSERT_NE(gate, nullptr);
+  LONG screen = 0;
+  gate->get_Virtual(&screen);
+  gate->Release();
+  EXPECT_EQ(screen, 1);
   Place("top")->RemoveDockBar(news);
   EXPECT_EQ(flat->SetDockBar(0, news), S_OK);
   PumpDock();

@@ -8,6 +8,9 @@
 // CreateDialogFrame opens the same file as a dialog frame whatever its
 // root, for a caller that runs it modally (DoModal): one screen file
 // serves both as a screen of its own and as a modal dialog.
+// CreateHiddenFrame opens it as CreateFrame does but leaves it hidden and
+// without the focus, for a caller that shows it itself once it has
+// something in it.
 #include "zb_eng/IUXWindow.h"
 
 struct IStorage;
@@ -56,7 +59,8 @@ inline constexpr LONG kSysNotifyOrders = 103;
   M(20, METHOD, SendSysNotify, (LONG nflag, LONG wParam, LONG lParam)) \
   M(21, METHOD, SendExportMsg, (IUXGateWay* psender, void* pmsg)) \
   M(22, METHOD, ClearScreen, (LONG nVirtNo)) \
-  M(23, METHOD, CreateDialogFrame, (IUXControl* pParent, BSTR strPath, IUnknown** ppun))
+  M(23, METHOD, CreateDialogFrame, (IUXControl* pParent, BSTR strPath, IUnknown** ppun)) \
+  M(24, METHOD, CreateHiddenFrame, (IUXControl* pParent, BSTR strPath, IUnknown** ppun))
 
 
 UX_DUAL_INTERFACE(IUXMngFrame, IDispatch, UX_TABLE_IUXMngFrame);
