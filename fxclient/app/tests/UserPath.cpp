@@ -101,14 +101,22 @@ void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
   }
 }
 
+uintptr_t OpenTheLauncher(FxSession& user, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.ChooseFromMenu(kMenuAuto, 0, step)) return 0;
+  return user.Opened(before, "自動売買", nullptr, step);
+}
+
+uintptr_t OpenTheTradingScreenFrom(FxSession& user, uintptr_t launcher, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.Click(launcher, kLauncherTradingX, kLauncherTradingY)) return 0;
+  return user.Opened(before, "全自動取引画面", "RECV 8610 ", step);
+}
+
 void OpenTheTradingScreen(FxSession& user, const std::string& step) {
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, step + "_launcher"));
-  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, step + "_launcher");
+  const uintptr_t launcher = OpenTheLauncher(user, step + "_launcher");
   ASSERT_NE(launcher, 0u);
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
-  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", step + "_screen");
+  const uintptr_t trading = OpenTheTradingScreenFrom(user, launcher, step + "_screen");
   ASSERT_NE(trading, 0u);
   EXPECT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << "its own trading session:\n"
                                                                << user.server().Transcript();

@@ -912,5 +912,10 @@ void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);
 // as it opens (the password from the login, not from a field), and closing
 // it logs that session out.
 void OpenTheTradingScreen(FxSession& user, const std::string& step);
+// The 自動売買 menu's launcher (0 when it did not come), its step `step`.
+uintptr_t OpenTheLauncher(FxSession& user, const std::string& step);
+// The launcher's first button: the automatic trading screen (0 when it did
+// not come), whose login request reached the server.
+uintptr_t OpenTheTradingScreenFrom(FxSession& user, uintptr_t launcher, const std::string& step);
 
 }  // namespace fxuser

@@ -22,11 +22,9 @@ TEST_P(FxDesktopUserPath, TheAutomaticTradingScreenTellsARefusedLoginsErrorAndCl
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
   FxSession user(std::string("autotrade_refused_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start("", {"set error 8610 150"}));
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "refused_launcher"));
-  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, "refused_launcher");
+  const uintptr_t launcher = OpenTheLauncher(user, "refused_launcher");
   ASSERT_NE(launcher, 0u);
-  before = user.Shown();
+  std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
   ASSERT_NE(user.server().WaitFor("SEND 8610 150 "), "") << user.server().Transcript();
   const auto screens = [&] {  // the box is the new window that is not the screen
@@ -39,6 +37,41 @@ TEST_P(FxDesktopUserPath, TheAutomaticTradingScreenTellsARefusedLoginsErrorAndCl
   EXPECT_EQ(user.AnswerBox(before, "全自動取引画面", "refused_login"), "エラーが発生しました。(150)");
   EXPECT_TRUE(user.WaitUntil([&] { return screens().empty(); })) << "the screen closes";
   ASSERT_TRUE(user.Close(launcher, "refused_launcher"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Before the chart software runs (this installation has none), the trading
+// screen's switch refuses to start ordering: its box, in front of the
+// screen, says what is missing and how to start it, the day's trading log
+// says the same, and the screen, still stopped, closes.
+TEST_P(FxDesktopUserPath, TheTradingScreensSwitchSaysTheChartSoftwareIsNotStarted) {
+  constexpr int kSwitchX = 420, kSwitchY = 45;  // 発注開始 on the trading screen
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("autotrade_unstarted_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t launcher = OpenTheLauncher(user, "unstarted_launcher");
+  ASSERT_NE(launcher, 0u);
+  const uintptr_t trading = OpenTheTradingScreenFrom(user, launcher, "unstarted_screen");
+  ASSERT_NE(trading, 0u);
+  ASSERT_NE(user.server().WaitFor("ATLOGIN demo0001 ok"), "") << user.server().Transcript();
+  ASSERT_TRUE(user.Settle());
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(trading, kSwitchX, kSwitchY));
+  EXPECT_EQ(user.AnswerBox(before, "全自動取引画面", "unstarted_switch"),
+            "チャートソフトが起動していないか、応答がありません。");
+  std::string log;
+  for (const auto& entry : fs::directory_iterator(user.Installation() / "logs"))
+    if (entry.path().filename().string().ends_with("_ST.log")) log += platform::SjisToUtf8(ReadFile(entry.path()));
+  EXPECT_NE(log.find("発注開始できません: チャートソフトが起動していないか、応答がありません。 "
+                     "チャートソフトが起動されていません。[チャートソフトを起動]ボタンで起動してください。"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("****** 発注開始 ******"), std::string::npos) << log;
+  user.Picture("unstarted_screen_after");
+  ASSERT_TRUE(user.Close(trading, "unstarted_screen"));
+  EXPECT_NE(user.server().WaitFor("ATLOGOUT known"), "") << "closing logs the session out";
+  ASSERT_TRUE(user.Close(launcher, "unstarted_launcher"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

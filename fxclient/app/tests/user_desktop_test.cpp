@@ -198,13 +198,9 @@ TEST_P(FxDesktopUserPath, DialogsComeAboveTheirOwnerPopUpsAreUnframedAndTheMainW
 
   // The automatic trading screen's registration dialog: active, above the
   // window it belongs to.
-  before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuAuto, 0, "launcher"));
-  const uintptr_t launcher = user.Opened(before, "自動売買", nullptr, "launcher");
+  const uintptr_t launcher = OpenTheLauncher(user, "launcher");
   ASSERT_NE(launcher, 0u);
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
-  const uintptr_t trading = user.Opened(before, "全自動取引画面", "RECV 8610 ", "trading");
+  const uintptr_t trading = OpenTheTradingScreenFrom(user, launcher, "trading");
   ASSERT_NE(trading, 0u);
   ASSERT_TRUE(user.Settle(trading));
   shown = user.ShownOnDesktop();
