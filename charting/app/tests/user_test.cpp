@@ -908,6 +908,16 @@ void StartQuiet(UserSession& user) {
   ASSERT_NO_FATAL_FAILURE(user.Start());
 }
 
+// A quiet session whose start is over before the servers go: the restored
+// chart took its history and asked its price, so nothing the program sent
+// is still on its way to the service. A service that ends, or drops its
+// connections, with a request unread resets the connection, and the feed
+// then logs a socket error in place of the server's close.
+void StartQuietUntilThePriceIsAsked(UserSession& user) {
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.TookHistory("EURJPY")) << "the restored chart asks its price";
+}
+
 // The first session of a home that a later session starts again in: the
 // home is kept.
 void FirstSession(UserSession& user) {
@@ -1603,7 +1613,7 @@ void ServersGoWhileTheExitAsks(const std::string& display, bool xscreen, bool de
     const std::string name = display + "_servers_go_" + c.name;
     UserSession user(name, xscreen, name);
     if (desktop) user.OnADesktop();
-    ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+    ASSERT_NO_FATAL_FAILURE(StartQuietUntilThePriceIsAsked(user));
     const fs::path workspace = user.Home() / "user" / "Workspace" / "chart.qws";
     const std::string restored = ReadFile(workspace);
     ASSERT_TRUE(user.CommandChecked(34182, "bar_style"));
@@ -1684,7 +1694,7 @@ void ServersGoWithTheFxClient(const std::string& display, bool xscreen, bool des
   const std::string name = display + "_servers_go_with_fx";
   UserSession user(name, xscreen, name);
   if (desktop) user.OnADesktop();
-  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_NO_FATAL_FAILURE(StartQuietUntilThePriceIsAsked(user));
   ASSERT_TRUE(user.CommandChecked(34182, "bar_style"));
   const std::set<uintptr_t> before = user.Dialogs();
   ASSERT_TRUE(PostMessage(user.Frame(), kFxShutdown, 0, 0));
