@@ -1201,11 +1201,16 @@ TEST_F(AutoTradeRoadWithTheChart, ClosedAndStartedAgainFromTheLauncherTheChartCo
     ASSERT_NE(MarketLine("POST /query.php?gkey=GHD,"), "") << "the restored chart asks for its history";
     ASSERT_NE(PriceAsked(), "") << "the chart took its history and asks for the price";
     EXPECT_TRUE(WaitUntil([&] { return Occurrences(HomeLog(), "Send UM_LOGON to LirkZIZ\n") == start; })) << HomeLog();
+    const std::string ended = "strategy application (process " + std::to_string(StartedApp()) + ") ended; link forgotten";
     ASSERT_TRUE(PostMessage(AppFrame(), WM_SYSCOMMAND, SC_CLOSE, 0));
     const std::string logout = MarketLine("GET /login.php");
     EXPECT_NE(logout.find("flag=0"), std::string::npos) << "the charting program logged out: " << logout;
     ASSERT_TRUE(WaitUntil([&] { return AppFrame() == nullptr; })) << "the charting program ended";
     AwaitStartedPrograms();
+    // The client learns of the end from its own wait for the process, a
+    // moment after the process is gone: until then a start only brings the
+    // running program forward.
+    ASSERT_TRUE(WaitUntil([&] { return Log().find(ended) != std::string::npos; })) << "the client let it go";
   }
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
