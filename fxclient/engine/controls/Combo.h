@@ -54,6 +54,13 @@ class CUXCtlCombo : public CUXControlImpl<IUXCtlCombo> {
 
  protected:
   HRESULT OnLoadComplete(CComNode* node) override;
+  // "_cursel" (the selected index, 4 bytes) before "_value": a restored
+  // selection is selected at creation, as the screen file's is, so a
+  // combo kept with its screen's state shows the item the user chose.
+  void ExchangeProperties(ux::PropertyExchange& x) override {
+    x.Raw(&m_nSelected, sizeof m_nSelected);
+    Base::ExchangeProperties(x);
+  }
   // The closed combo's keys (those of every drop-down list combo box): they
   // step the selection as a mouse choice does, or drop the list.
   LRESULT OnKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Combo.h"
 #include "ControlConsumer.h"
 #include "Controls.h"
 #include "EngineFixture.h"
@@ -26,6 +27,17 @@ template <class I>
 I* Query(IUnknown* from, const IID& iid) {
   void* out = nullptr;
   return from && from->QueryInterface(iid, &out) == S_OK ? static_cast<I*>(out) : nullptr;
+}
+
+// A control made by its class's Create, as the interface `iid`; null when
+// either fails.
+template <class I>
+I* Made(HRESULT (*create)(IUnknown**), const IID& iid) {
+  IUnknown* made = nullptr;
+  if (create(&made) != S_OK || !made) return nullptr;
+  I* control = Query<I>(made, iid);
+  made->Release();
+  return control;
 }
 
 template <class T>
@@ -188,10 +200,7 @@ TEST_F(Persist, ContentsHoldsTheVersionAndTheValue) {
 // A check box writes its checked value before its value: with 1 and an
 // empty value, 12 bytes after the version.
 TEST_F(Persist, ACheckBoxWritesItsCheckedValueFirst) {
-  IUnknown* made = nullptr;
-  ASSERT_EQ(S_OK, CUXCtlCheck::Create(&made));
-  Held<IUXCtlCheck> check(Query<IUXCtlCheck>(made, IID_IUXCtlCheck));
-  made->Release();
+  Held<IUXCtlCheck> check(Made<IUXCtlCheck>(&CUXCtlCheck::Create, IID_IUXCtlCheck));
   ASSERT_NE(nullptr, check.p);
   check->put_Checked(1);  // TRUE, as a screen module sets it
   SetValue(check.p, "");
@@ -207,6 +216,42 @@ TEST_F(Persist, ACheckBoxWritesItsCheckedValueFirst) {
   WriteStreamBytes(storage_, u"Contents", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 0, 0});
   EXPECT_EQ(E_FAIL, persist->Load(storage_));
   EXPECT_EQ(1, static_cast<CUXCtlCheck*>(check.p)->CheckedWish());
+}
+
+// A combo box writes its selected index before its value, and a restored
+// index is the item its creation selects: a combo kept with its screen
+// shows the item chosen last.
+TEST_F(Persist, AComboBoxWritesItsSelectionFirstAndSelectsItWhenCreated) {
+  Held<IUXCtlCombo> combo(Made<IUXCtlCombo>(&CUXCtlCombo::Create, IID_IUXCtlCombo));
+  ASSERT_NE(nullptr, combo.p);
+  for (const char* item : {"1 x 1", "2 x 3", "5 x 5"}) {
+    BSTR text = SysAllocStringSjis(item);
+    combo->AddItem(text, text);
+    SysFreeString(text);
+  }
+  combo->put_Selected(1);
+  Held<IPersistStorage> persist(Query<IPersistStorage>(combo.p, IID_IPersistStorage));
+  ASSERT_EQ(S_OK, persist->Save(storage_, FALSE));
+  EXPECT_EQ((std::vector<uint8_t>{0x00, 0x08, 0, 0, 1, 0, 0, 0, 12, 0, 0, 0, '2', 0, ' ', 0, 'x', 0, ' ', 0, '3', 0, 0, 0}),
+            StreamBytes(storage_, u"Contents"));
+  combo->put_Selected(2);
+  ASSERT_EQ(S_OK, persist->Load(storage_));
+  LONG selected = -1;
+  combo->get_Selected(&selected);
+  EXPECT_EQ(1, selected);
+  EXPECT_EQ("2 x 3", Value(combo.p));
+  // Created so, it selects that item and shows its text.
+  Held<IUXControl> control(Query<IUXControl>(combo.p, IID_IUXControl));
+  combo->put_Selected(-1);
+  ASSERT_EQ(S_OK, persist->Load(storage_));
+  control->OnCreate();
+  BSTR text = nullptr;
+  control->get_Text(&text);
+  EXPECT_EQ("2 x 3", SjisFromBSTR(text));
+  SysFreeString(text);
+  // A stream of a control without a selection (a value alone) is no combo's.
+  WriteStreamBytes(storage_, u"Contents", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 0, 0});
+  EXPECT_EQ(E_FAIL, persist->Load(storage_));
 }
 
 // Streams that do not hold exactly this map leave the control's value.
