@@ -1179,6 +1179,74 @@ TEST_P(FxUserPath, TheRatesListAndTheBoardBothShowPricesWhicheverOpensFirst) {
 
 namespace fxuser {
 
+// The rates board's layout as a trader picks it on each edition (the plain
+// board's picker, the OTC board's layout box): the board shrinks to the
+// chosen panels with the caption's My Menu handle at its right end, and
+// closed and opened again it comes in the same layout.
+TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Edition {
+    const char* name;
+    const char* market;
+    std::vector<std::string> switches;
+    int boardRates;
+    // The control that drops the layout choice, the class of the window
+    // it drops and, in that window, the middle of the 2 x 3 choice.
+    const char* control;
+    const char* dropped;
+    int choiceX, choiceY;
+  };
+  const Edition editions[] = {
+      // The picker's cell of 2 rows and 3 columns (cells of 24 pixels from (2, 2)).
+      {"plain", "", {}, 2704, "btnLay", "THPopWnd", 2 + 24 * 2 + 12, 2 + 24 + 12},
+      // The list's fourth row (rows of 17 pixels).
+      {"otc", "2", {"set market2 otc"}, 2809, "laysave", "ListBox", 30, 8 + 17 * 3},
+  };
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("board_layout_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    uintptr_t board = OpenRates(user, 1, "レートパネル", e.boardRates, "board");
+    ASSERT_NE(board, 0u);
+    const RECT whole = user.ControlRect(board, "");
+    const auto handleGap = [&](uintptr_t screen) {
+      const RECT client = user.ControlRect(screen, ""), handle = user.ControlRect(screen, "gateMyMenuDrag");
+      EXPECT_GE(handle.left, 0) << "the caption's My Menu handle";
+      return client.right - handle.right;
+    };
+    const int gap = handleGap(board);
+    const std::set<uintptr_t> before = user.Shown(e.dropped);
+    ASSERT_TRUE(user.ClickControl(board, e.control));
+    const uintptr_t choices = user.NewWindow(before, e.dropped);
+    ASSERT_NE(choices, 0u) << "the layout choices drop down";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("layout_choices");
+    ASSERT_TRUE(user.Click(choices, e.choiceX, e.choiceY));
+    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(choices)); }))
+        << "the choices go";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("two_by_three");
+    const RECT picked = user.ControlRect(board, "");
+    EXPECT_LT(picked.right - picked.left, whole.right - whole.left) << "the board shrinks to 3 columns at once";
+    EXPECT_LT(picked.bottom - picked.top, whole.bottom - whole.top) << "and to 2 rows";
+    EXPECT_EQ(handleGap(board), gap) << "the caption's My Menu handle at the right end";
+    ASSERT_TRUE(user.Close(board, "board"));
+    board = OpenRates(user, 1, "レートパネル", e.boardRates, "board_again");
+    ASSERT_NE(board, 0u);
+    const RECT again = user.ControlRect(board, "");
+    EXPECT_EQ(again.right - again.left, picked.right - picked.left) << "opened again in 2 x 3";
+    EXPECT_EQ(again.bottom - again.top, picked.bottom - picked.top) << "opened again in 2 x 3";
+    EXPECT_EQ(handleGap(board), gap) << "opened again: the caption's My Menu handle at the right end";
+    ASSERT_TRUE(user.Close(board, "board_again"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+
 // On the OTC edition, a pair of the rates list dragged onto the rates
 // board's first panel: that panel shows, streams and orders the dropped
 // pair, the panel beside it keeps its own, and the board shows the

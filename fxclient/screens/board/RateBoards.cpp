@@ -204,6 +204,19 @@ void FitWindowTo(IUXControl* control, const RECT& cells) {
     base->put_MaxHeight(height);
   }
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  // The caption's My Menu handle stays at the caption's right end, one
+  // pixel inside the window's edge as the screens place it: left where the
+  // wider window had it, it was cut away with the columns a smaller layout
+  // hides. Placed from the new width alone, it also stays right when the
+  // window's size was restored from the screen's state before this fit.
+  Held<IUXControl> handle;
+  if (GetControl(control, "gateMyMenuDrag", &handle) && handle) {
+    constexpr LONG kHandleInset = 1;
+    RECT r{};
+    handle->GetCtrlRect(&r);
+    const LONG handleWidth = r.right - r.left, left = width - kHandleInset - handleWidth;
+    if (left != r.left) handle->Move(left, r.top, handleWidth, r.bottom - r.top, nullptr);
+  }
 }
 
 void RegisterRealRates(IUXControl* sender, const RealRate (&rates)[3], bool registering) {

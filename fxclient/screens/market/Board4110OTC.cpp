@@ -274,7 +274,18 @@ SCRMARKET_EXPORT int OTC4110_LayerCount(IUXControl* sender) {
     if (!scrboard::ParseLayout(TextOf(layout.p, &IUXControl::get_Value), kLayoutSeparators, &state->rows,
                                &state->columns))
       state->rows = state->columns = 0;
-    if (laidOut) ResetPanelCodes(state);
+    if (!laidOut) return 1;
+    ResetPanelCodes(state);
+    // A later choice lays the page shown out in it at once: left to the
+    // next change of the display mode, the choice changed nothing the
+    // user could see.
+    Held<IUXControl> tabControl;
+    Held<IUXCtlTab> tab;
+    LONG page = 0;
+    if (GetControl(sender, "tabBoard", &tabControl) && tabControl &&
+        tabControl->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) == S_OK && tab &&
+        tab->get_Selected(&page) == S_OK)
+      LayChange(tabControl.p, page);
     return 1;
   });
 }

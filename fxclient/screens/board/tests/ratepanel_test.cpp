@@ -2,8 +2,9 @@
 // over tables of cases, then the board against tradepeer behind the real
 // session: the panels of the shown pairs with their live rates and spread,
 // the layout picker's rebuild with reused and hidden panels and the window
-// fitted to them, the display modes, and the streaming order screen a
-// panel opens, which books exactly one order.
+// fitted to them (its caption handle kept at the right end), the layout
+// kept when the board opens again, the display modes, and the streaming
+// order screen a panel opens, which books exactly one order.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include "BoardFixture.h"
 #include "OrderSession.h"
+#include "Persist.h"
 #include "platform/com/oleinplace.h"
 #include "platform/window.h"
 #include "scrboard/RatePanel.h"
@@ -270,6 +272,16 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
   EXPECT_EQ(TextOf(Cell(pickerTable, 5, 0)), "5 x 5");
 
   IUXControl* reusedBefore = Panel(0, 0);
+  // The caption's My Menu handle keeps its distance to the window's right
+  // edge whatever the layout's width.
+  const auto handleGap = [&] {
+    RECT handle{}, window{};
+    In(root_, "gateMyMenuDrag")->GetCtrlRect(&handle);
+    GetWindowRect(Window(), &window);
+    return (window.right - window.left) - handle.right;
+  };
+  const LONG designedGap = handleGap();
+  EXPECT_GE(designedGap, 0);
   struct Case {
     LONG row, column;  // the picker cell clicked
     const char* label;
@@ -305,11 +317,50 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
     EXPECT_EQ(table.bottom - table.top, 100 * rows) << c.label;
     EXPECT_EQ(window.right - window.left, 2 * left + 180 * columns) << c.label;
     EXPECT_EQ(window.bottom - window.top, left + top + 100 * rows) << c.label;
+    EXPECT_EQ(handleGap(), designedGap) << c.label << ": the caption's My Menu handle";
     if (std::string(c.label) == "3 x 3") {
       ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(2, 2)) || pairs_.size() < 9; }, 20000));
       Picture("FXF4110_3x3.png");
     }
   }
+}
+
+// The layout the user picked is the board's when it opens again: the
+// size is saved with the screen as it closes.
+TEST_F(RatePanelScreen, TheBoardOpensAgainInThePickedLayout) {
+  // The logged-in user's folder, where screens keep their state.
+  struct StateFolder {
+    StateFolder() {
+      std::filesystem::create_directories(folder);
+      ux::SetUserDirectory(folder.string());
+    }
+    ~StateFolder() {
+      ux::SetUserDirectory("");
+      std::filesystem::remove_all(folder);
+    }
+    const std::filesystem::path folder = utltest::LoadedEngine::Folder() / "usr" / "board";
+  } state;
+  OpenDialog("scr\\FXF4110.zsx");
+  IUXCtlTable* picker = nullptr;
+  In(root_, "tabLayPop")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&picker));
+  ASSERT_NE(picker, nullptr);
+  picker->Release();
+  ASSERT_EQ(Board<decltype(&SCR4110_LayClick)>("SCR4110_LayClick")(Cell(picker, 1, 2)), 1);
+  ASSERT_EQ(ValueOf(In(root_, "laysave")), "2 x 3");
+  RECT picked{};
+  GetWindowRect(Window(), &picked);
+  utltest::EndScreen(dialog_);
+  dialog_->Release();
+  dialog_ = nullptr;
+  QCoreApplication::processEvents();
+  OpenDialog("scr\\FXF4110.zsx");
+  EXPECT_EQ(ValueOf(In(root_, "laysave")), "2 x 3");
+  EXPECT_EQ(ValueOf(In(root_, "tblPanel")), "2,3");
+  for (LONG k = 0; k < 25; ++k) EXPECT_EQ(Visible(Cell(Table(), k / 5, k % 5)), k / 5 < 2 && k % 5 < 3) << k;
+  RECT reopened{};
+  GetWindowRect(Window(), &reopened);
+  EXPECT_EQ(reopened.right - reopened.left, picked.right - picked.left);
+  EXPECT_EQ(reopened.bottom - reopened.top, picked.bottom - picked.top);
 }
 
 TEST_F(RatePanelScreen, DisplayModesAndAnEarlyTabChange) {

@@ -266,6 +266,15 @@ TEST_F(OtcBoard, PagesAreLaidOutInRowsAndColumnsOfTheCustomersSymbols) {
                {" 1x2 ", 1, 2}};
   IUXControl* first = Panel(0, 0);
   ASSERT_NE(first, nullptr);
+  // The caption's My Menu handle keeps its distance to the window's right
+  // edge whatever the layout's width.
+  const auto handleGap = [&] {
+    RECT window{};
+    GetWindowRect(Window(), &window);
+    return (window.right - window.left) - Rect(Find("gateMyMenuDrag")).right;
+  };
+  const LONG designedGap = handleGap();
+  EXPECT_GE(designedGap, 0);
   for (const Case& c : cases) {
     for (LONG k = 0; k < 25; ++k)
       if (IUXControl* reload = InPanel(Panel(k / 5, k % 5), "pnlReload")) PutValue(reload, "");
@@ -296,7 +305,14 @@ TEST_F(OtcBoard, PagesAreLaidOutInRowsAndColumnsOfTheCustomersSymbols) {
     EXPECT_EQ(table.bottom - table.top, 100 * c.rows) << c.layout;
     EXPECT_EQ(window.right - window.left, 180 * c.columns + 2 * border) << c.layout;
     EXPECT_EQ(window.bottom - window.top, 100 * c.rows + top + border) << c.layout;
+    EXPECT_EQ(handleGap(), designedGap) << c.layout << ": the caption's My Menu handle";
   }
+  // A choice in the layout control lays the page shown out at once.
+  PutValue(Find("laysave"), "2 x 2");
+  EXPECT_EQ(MKT(OTC4110_LayerCount)(Find("laysave")), 1);
+  EXPECT_EQ(ValueOf(Find("tabPrcBdr")), "2,2");
+  for (LONG k = 0; k < 25; ++k) EXPECT_EQ(Visible(Cell(k / 5, k % 5)), k / 5 < 2 && k % 5 < 2) << "2 x 2 cell " << k;
+  EXPECT_EQ(handleGap(), designedGap) << "2 x 2: the caption's My Menu handle";
   // The compact page keeps its own panels.
   Layout("2 x 2", 1);
   EXPECT_EQ(ValueOf(Find("tabPrcBdrS")), "2,2");
