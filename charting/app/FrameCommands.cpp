@@ -50,8 +50,17 @@ BOOL CMainFrame::OpenWebAddress(const CString& address) {
   return ShellExecuteA(m_hWnd, "open", address, nullptr, nullptr, SW_SHOWNORMAL) > 32;
 }
 
-void CMainFrame::OnHelpManual() { OpenWebAddress(GetManualUrl()); }
-void CMainFrame::OnUserForum() { OpenWebAddress(GetForumUrl()); }
+// An address that is not a web address, or that no browser took, is told
+// instead of the menu item doing nothing; a forum address that the feed
+// does not give (empty) opens nothing.
+void CMainFrame::OpenHelpAddress(const CString& address) {
+  if (address.IsEmpty() || OpenWebAddress(address)) return;
+  const std::string text = qnlog::FillMessageText(FGetIdMsg("RAZU_WEBPAGE_NOT_OPENED"), {address.GetString()});
+  MessageBoxA(m_hWnd, text.c_str(), GetApplicationTitle(), MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrame::OnHelpManual() { OpenHelpAddress(GetManualUrl()); }
+void CMainFrame::OnUserForum() { OpenHelpAddress(GetForumUrl()); }
 
 void CMainFrame::OnAbout() {
   CAboutDlg dialog(this);

@@ -76,6 +76,8 @@ class CMainFrame : public CQNMainFrame {
   // address with the shell; FALSE for anything but http and https.
   static CString GetManualUrl();
   BOOL OpenWebAddress(const CString& address);
+  // Opens a help address, or tells the user that it could not be opened.
+  void OpenHelpAddress(const CString& address);
   // Where the whole window's picture of width x height goes on a page of
   // pageWidth x pageHeight device pixels; empty when nothing prints.
   static CRect PrintTarget(int width, int height, int pageWidth, int pageHeight);

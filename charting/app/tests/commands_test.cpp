@@ -135,6 +135,33 @@ TEST_F(ShellCommands, HelpAddressesOpenOnlyWebAddresses) {
   }
 }
 
+// A help address that no browser takes, or that is not a web address, is
+// told instead of the menu item doing nothing; an empty one (a forum the
+// feed does not give) opens nothing and tells nothing.
+TEST_F(ShellCommands, AHelpAddressThatCannotBeOpenedIsTold) {
+  platform::mfc::SetShellHook([](const CString&, const CString&, const CString&) { return FALSE; });
+  platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  auto told = [](const CString& address) {
+    return qnlog::FillMessageText(FGetIdMsg("RAZU_WEBPAGE_NOT_OPENED"), {address.GetString()});
+  };
+  Command(57670);
+  EXPECT_EQ(boxes, std::vector<std::string>{told(CMainFrame::GetManualUrl())});
+  boxes.clear();
+  frame->OpenHelpAddress("127.0.0.1:8080/forum/");
+  EXPECT_EQ(boxes, std::vector<std::string>{told("127.0.0.1:8080/forum/")});
+  boxes.clear();
+  frame->OpenHelpAddress("");
+  EXPECT_TRUE(boxes.empty());
+  // Opened: nothing to tell.
+  platform::mfc::SetShellHook([](const CString&, const CString&, const CString&) { return TRUE; });
+  boxes.clear();
+  Command(57670);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ShellCommands, PrintTheWholeWindowOnePageByContent) {
   auto printer = std::make_shared<platform::print::PicturePrinter>(
       platform::print::PageMetrics{300, 300, 4800, 6400, 0, 0, 4800, 6400});

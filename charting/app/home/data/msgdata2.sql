@@ -11,6 +11,7 @@ insert into message values
   ('RAZU_FILE_DAMAGED', 'ファイル「%s」は壊れているため、読み込めませんでした。'),
   ('MMNE_WORKSPACE_MESSAGE_SAVE_SAMENAME', '同じファイル名のワークスペースが開いています。別の名前で保存してください。'),
   ('MSBU_ERROR_AUTOORDER', '自動発注中のため、この操作はできません。'),
+  ('RAZU_WEBPAGE_NOT_OPENED', 'ページを開けませんでした。\n%s'),
   ('MMNE_MESSAGE_REGISTE_OCX', 'コントロールを登録できませんでした。'),
   ('MEDD_PROGRESS_TITLE', '処理中'),
   ('MEDD_PROCESS_CANCELLED', '処理は取り消されました。'),
