@@ -294,6 +294,14 @@ constexpr WPARAM kEndKey = 0x23, kBackspaceKey = 0x08, kTabKey = 0x09, kUpKey = 
 // The quantity's spin buttons.
 constexpr int kQuantityUpX = 152, kQuantityDownX = 168;
 
+// The edition started and switched to single-window mode, where each
+// screen is a window of its own.
+void StartInSingleWindowMode(FxSession& user, const Edition& e) {
+  ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+}
+
 // The field at (x, y) emptied and given `text`, as a user types over it.
 bool TypeOver(FxSession& user, uintptr_t screen, int x, int y, const std::string& text) {
   if (!user.Click(screen, x, y) || !user.Key(screen, kEndKey)) return false;
@@ -388,11 +396,9 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
   for (const Edition& e : editions) {
     SCOPED_TRACE(e.name);
     FxSession user(std::string("bad_input_") + e.name + "_" + display.name, display.xscreen);
-    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
     // In single-window mode the screen is a window of its own on the X
     // screen, where its fields are found in the pictures.
-    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
-    ASSERT_TRUE(user.Settle());
+    ASSERT_NO_FATAL_FAILURE(StartInSingleWindowMode(user, e));
     const std::set<uintptr_t> shown = user.Shown();
     ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
     const uintptr_t order = user.Opened(shown, "新規注文", e.market[0] == '2' ? "RECV 2807 " : "RECV 2704 ",
@@ -730,6 +736,34 @@ uintptr_t StartOnTheVMOTCOrderInItsOwnWindow(FxSession& user, const std::string&
   return user.Opened(shown, "新規注文", "RECV 2807 ", step);
 }
 
+// The window titled `title` pictured on the X screen at the step, with
+// its place there (a null picture off the X screen).
+QImage PictureOfTheWindow(FxSession& user, const Display& display, const char* title, const std::string& step,
+                          QPoint* origin) {
+  if (!display.xscreen) return QImage();
+  const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled(title));
+  EXPECT_TRUE(w.viewable) << step << ": " << title << " on the X screen";
+  *origin = QPoint(w.x, w.y);
+  return QImage(QString::fromStdString(user.PictureFile(step).string()));
+}
+
+// The tab control "tabMain" of the window at `origin` in the picture
+// shows the left and the bottom line of its page's frame whole, below its
+// strip, in the colour of the frame's right line.
+void ExpectTheWholeTabFrame(FxSession& user, uintptr_t window, const QImage& seen, QPoint origin) {
+  const RECT frame = user.ControlRect(window, "tabMain");
+  ASSERT_GE(frame.left, 0) << "the tab control";
+  const int left = origin.x() + frame.left, right = origin.x() + frame.right - 2;
+  const int top = origin.y() + frame.top + 30, bottom = origin.y() + frame.bottom - 2;
+  ASSERT_GT(seen.height(), bottom);
+  const QRgb line = seen.pixel(right, (top + bottom) / 2);
+  int leftMissing = 0, bottomMissing = 0;
+  for (int y = top; y < bottom; ++y) leftMissing += seen.pixel(left, y) != line;
+  for (int x = left + 1; x < right; ++x) bottomMissing += seen.pixel(x, bottom) != line;
+  EXPECT_EQ(leftMissing, 0) << "pixels of the frame's left line painted over";
+  EXPECT_EQ(bottomMissing, 0) << "pixels of the frame's bottom line painted over";
+}
+
 }  // namespace
 
 // The VMOTC edition's clearing of its one position (9 lots of AUD/JPY,
@@ -813,13 +847,8 @@ TEST_P(FxUserPath, TheVMOTCNewOrderShowsItsTabFramesAndNoTrailWidthForALimit) {
   const uintptr_t order = StartOnTheVMOTCOrderInItsOwnWindow(user, "vmotc_frames_new_order");
   ASSERT_NE(order, 0u);
   ASSERT_TRUE(user.Received(2807, 0));
-  // The picture of the step and the screen's place in it (null off the X screen).
   auto picture = [&](const std::string& step, QPoint* origin) {
-    if (!display.xscreen) return QImage();
-    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
-    EXPECT_TRUE(w.viewable) << step << ": the order screen on the X screen";
-    *origin = QPoint(w.x, w.y);
-    return QImage(QString::fromStdString(user.PictureFile(step).string()));
+    return PictureOfTheWindow(user, display, "新規注文", step, origin);
   };
   for (int tab = 0; tab < 4; ++tab) {
     SCOPED_TRACE("tab " + std::to_string(tab));
@@ -827,17 +856,7 @@ TEST_P(FxUserPath, TheVMOTCNewOrderShowsItsTabFramesAndNoTrailWidthForALimit) {
     ASSERT_TRUE(user.Settle(order));
     QPoint at;
     const QImage seen = picture("vmotc_frames_tab_" + std::to_string(tab), &at);
-    if (seen.isNull()) continue;
-    const RECT frame = user.ControlRect(order, "tabMain");
-    ASSERT_GE(frame.left, 0);
-    const int left = at.x() + frame.left, right = at.x() + frame.right - 2, bottom = at.y() + frame.bottom - 2;
-    const int top = at.y() + frame.top + 30;
-    const QRgb line = seen.pixel(right, (top + bottom) / 2);
-    int leftMissing = 0, bottomMissing = 0;
-    for (int y = top; y < bottom; ++y) leftMissing += seen.pixel(left, y) != line;
-    for (int x = left + 1; x < right; ++x) bottomMissing += seen.pixel(x, bottom) != line;
-    EXPECT_EQ(leftMissing, 0) << "pixels of the frame's left line painted over";
-    EXPECT_EQ(bottomMissing, 0) << "pixels of the frame's bottom line painted over";
+    if (!seen.isNull()) ExpectTheWholeTabFrame(user, order, seen, at);
   }
   ASSERT_TRUE(user.Click(order, tabsX[0], kVmotcTabsY));
   ASSERT_TRUE(user.ClickControl(order, "chkIFD"));
@@ -862,6 +881,56 @@ TEST_P(FxUserPath, TheVMOTCNewOrderShowsItsTabFramesAndNoTrailWidthForALimit) {
   ASSERT_TRUE(user.Close(order, "vmotc_frames_new_order"));
   EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The plain and the OTC edition's new order screen and margin inquiry,
+// opened by the order bar's buttons in single-window mode, show the whole
+// frame of every tab's page on the X screen, with or without a window
+// manager, as each tab is picked; nothing is ordered.
+TEST_P(FxDesktopUserPath, ThePlainAndOTCTabScreensShowTheWholeFrameOfEveryPage) {
+  struct TabScreen {
+    const char* step;
+    int barX;
+    const char* title;
+    std::vector<int> tabsX;
+    int tabsY;
+  };
+  const TabScreen screens[] = {{"new_order", kBarNewOrderX, "新規注文", {kSingleTabX, 73, kOcoTabX, kStreamingTabX}, kTabsY},
+                               {"margin", kBarMarginX, "証拠金照会", {38, 103}, 69}};
+  const Edition editions[] = {
+      {"plain", "", {}, 0, 0, 0, 0},
+      {"otc", "2", {"set market2 otc"}, 0, 0, 0, 0},
+  };
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("tab_frames_") + e.name + "_" + display.name, display.xscreen, display.desktop);
+    ASSERT_NO_FATAL_FAILURE(StartInSingleWindowMode(user, e));
+    for (const TabScreen& s : screens) {
+      SCOPED_TRACE(s.step);
+      const std::string step = std::string(e.name) + "_" + s.step;
+      const uintptr_t screen =
+          user.ClickOpens(reinterpret_cast<uintptr_t>(user.Frame()), s.barX, kBarNewOrderY, nullptr, s.title, step);
+      ASSERT_NE(screen, 0u);
+      // The first tab as the screen opens, then each tab as it is picked,
+      // the first again last.
+      for (size_t pick = 0; pick <= s.tabsX.size(); ++pick) {
+        const size_t tab = pick % s.tabsX.size();
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        if (pick > 0) {
+          ASSERT_TRUE(user.Click(screen, s.tabsX[tab], s.tabsY));
+        }
+        ASSERT_TRUE(user.Settle(screen));
+        QPoint at;
+        const QImage seen = PictureOfTheWindow(user, display, s.title, step + "_pick_" + std::to_string(pick), &at);
+        if (!seen.isNull()) ExpectTheWholeTabFrame(user, screen, seen, at);
+      }
+      ASSERT_TRUE(user.Close(screen, step));
+    }
+    EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 namespace {

@@ -182,6 +182,30 @@ class Screen2110 : public uxtest::ControlScreen {
     QCoreApplication::processEvents();
     ASSERT_TRUE(Widget()->grab().toImage().save(QString::fromStdString((folder / name).string())));
   }
+  // The screen's "tabMain" shows the left and the bottom line of its frame
+  // around the panel of the selected tab in the colour of its right line
+  // (whose panel ends short of it), all along the page.
+  void ExpectTheTabFrameAround(const char* panelName) {
+    Widget()->show();
+    QCoreApplication::processEvents();
+    RECT frame{}, panel{};
+    IUXControl* tab = Find("tabMain");
+    IUXControl* shown = Find(panelName);
+    ASSERT_TRUE(tab && shown) << panelName;
+    tab->GetCtrlRect(&frame);
+    shown->GetCtrlRect(&panel);
+    const QImage picture = Widget()->grab().toImage();
+    const LONG left = frame.left, right = frame.right - 2, bottom = frame.bottom - 2;
+    ASSERT_GT(picture.height(), bottom);
+    const QRgb line = picture.pixel(right, (panel.top + bottom) / 2);
+    EXPECT_NE(line, picture.pixel(right - 1, (panel.top + bottom) / 2)) << "the right line shows";
+    int leftMissing = 0, bottomMissing = 0;
+    for (LONG y = panel.top + 2; y < bottom; ++y) leftMissing += picture.pixel(left, y) != line;
+    for (LONG x = left + 1; x < right; ++x) bottomMissing += picture.pixel(x, bottom) != line;
+    EXPECT_EQ(leftMissing, 0) << "pixels of the left line painted over";
+    EXPECT_EQ(bottomMissing, 0) << "pixels of the bottom line painted over";
+    EXPECT_GT(panel.left, left) << "the panel lies inside the frame";
+  }
   platform::ModuleHandle order_ = nullptr;
 };
 
