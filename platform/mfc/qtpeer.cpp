@@ -411,15 +411,20 @@ bool OvertakenActivation(QWidget* window) {
   return BackToTheTreesActiveWindow(window);
 }
 
-// The modal window shown now that `owner` owns, itself or through the
-// windows it owns (the newest of the deepest), or null.
+// The modal window shown now that `owner` owns, itself, through a child
+// window inside it (a screen of the main window's screen area) or through
+// the windows it owns (the newest of the deepest), or null. Modal is a
+// window Qt runs modally, or one that stays enabled while the window that
+// owns it is disabled for it (the engine's dialogs and message boxes,
+// which disable their owner as the window system's modal loop does).
 QWidget* ModalOwnedWindow(QWidget* owner) {
   QWidget* found = nullptr;
   for (QObject* child : owner->children()) {
     auto* w = qobject_cast<QWidget*>(child);
-    if (!w || !w->isWindow() || !w->isVisible()) continue;
+    if (!w || (w->isWindow() && !w->isVisible())) continue;
     if (QWidget* deeper = ModalOwnedWindow(w)) found = deeper;
-    else if (w->isEnabled() && w->windowModality() != Qt::NonModal) found = w;
+    else if (w->isWindow() && w->isEnabled() && (w->windowModality() != Qt::NonModal || !owner->isEnabled()))
+      found = w;
   }
   return found;
 }

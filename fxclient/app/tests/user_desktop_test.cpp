@@ -309,4 +309,63 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The box that tells an order was taken is the active window and takes
+// the keys whatever click came just before it: a double click on the
+// confirmation's 注文, whose second click lands on the main window once
+// the confirmation has gone, and a click on the main window while the box
+// shows. Enter pressed on the keyboard closes it, as its OK does.
+TEST_P(FxDesktopUserPath, TheOrderTakenBoxTakesEnterAfterADoubleClickOnTheOrderButton) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_order_double_click", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const qntest::XWindows x = user.Desktop();
+  const Id main = user.MainOnDesktop();
+  ASSERT_NE(main, 0u);
+  const auto at = [&](Id window, int dx, int dy) {
+    const qntest::XWindows::Window w = x.Describe(window);
+    return std::vector<std::string>{"mousemove", "--sync", std::to_string(w.x + dx), std::to_string(w.y + dy)};
+  };
+  const auto with = [](std::vector<std::string> words, std::initializer_list<const char*> more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  for (const bool doubleClick : {true, false}) {
+    const std::string step = doubleClick ? "double_click" : "click_on_main";
+    SCOPED_TRACE(step);
+    uintptr_t order = 0, confirm = 0;
+    ASSERT_NO_FATAL_FAILURE(ConfirmALimitOrder(user, "150.00", &order, &confirm));
+    const Id confirmOnScreen = user.ExpectActiveAbove(main, {}, step + "_confirmation", "注文確認");
+    ASSERT_NE(confirmOnScreen, 0u);
+    const size_t logged = user.Log().size();
+    const std::set<uintptr_t> before = user.Shown();
+    if (doubleClick) {
+      ASSERT_TRUE(user.Pointer(with(at(confirmOnScreen, kOrderX, kOrderY), {"click", "--repeat", "2", "--delay", "120", "1"})));
+    } else {
+      ASSERT_TRUE(user.Pointer(with(at(confirmOnScreen, kOrderX, kOrderY), {"click", "1"})));
+      ASSERT_NE(user.NewWindow(before, "AfxWnd"), 0u) << "the box";
+      ASSERT_TRUE(user.Settle());
+      ASSERT_TRUE(user.Pointer(with(at(main, kMenuInfo, kMenuBarY), {"click", "1"})));
+    }
+    ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order";
+    const uintptr_t box = user.NewWindow(before, "AfxWnd");
+    ASSERT_NE(box, 0u) << "the box";
+    ASSERT_TRUE(user.Settle());
+    EXPECT_NE(user.ExpectActiveAbove(main, {confirmOnScreen}, step + "_box", TitleOf(box)), 0u);
+    user.Picture(step + "_box");
+    EXPECT_NE(user.Log().find(platform::Utf8ToSjis("注文を受け付けました。"), logged), std::string::npos);
+    ASSERT_TRUE(user.Pointer({"key", "Return"}));
+    const bool closed = user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); });
+    EXPECT_TRUE(closed) << "Enter on the keyboard closes the box";
+    if (!closed) {
+      ASSERT_TRUE(user.Key(box, 0x0D));
+      ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); }));
+    }
+    ASSERT_TRUE(user.Settle());
+    ASSERT_TRUE(user.Close(order, "new_order"));
+  }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
