@@ -2573,6 +2573,25 @@ TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
 // pair, and its list still offers every pair of the master (not only the
 // ones chosen before): the arrow down from the restored pair goes on to
 // the master's two other currency pairs, each new.
+// The help menu's user forum: the page that cannot be opened is told in a
+// box, not left as a menu item that does nothing. The test service's forms
+// server is a host and port without a scheme, no web address, so the page
+// is refused on every machine, with or without a browser.
+TEST_P(UserPath, AHelpPageThatCannotBeOpenedIsTold) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_help_page", display.xscreen,
+                   std::string(display.name) + "_help_page");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  const size_t before = user.Boxes().size();
+  constexpr UINT kUserForum = 33121;
+  ASSERT_TRUE(user.CommandChecked(kUserForum, "user_forum", "ページを開けませんでした。"));
+  ASSERT_EQ(user.Boxes().size(), before + 1) << "the forum's page that did not open is told";
+  EXPECT_NE(user.Boxes().back().find("/forum/"), std::string::npos) << user.Boxes().back();
+  user.Quit();
+}
+
 TEST_P(UserPath, TheChartBarOffersEveryPairAfterARestart) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
