@@ -258,6 +258,12 @@ class Q2_IndEnv {
   }
 
  protected:
+  // Puts each value of `pairs` in place of its parameter's initialiser in a
+  // module's C text: from the first "=" behind the parameter's marker up to
+  // the first ";" behind it. A missing marker is written to the debug log
+  // (the line begins with `who`) and leaves the text as it was; a String
+  // parameter, assigned by a call, has its ";" first and stays as it is.
+  static void PutParamValues(std::string& text, const ParamPairs& pairs, const char* who);
   // The compile file of a formula in the work folder.
   std::string CompileFileName(const std::string& name, const std::string& cls) const;
   // The spare that knows the shape of these slots, taken out of the spares.

@@ -221,28 +221,27 @@ void Q2_IndEnv::AdoptSpareModules(std::vector<std::unique_ptr<CompiledModule>> s
   spareModules_ = std::move(spares);
 }
 
+void Q2_IndEnv::PutParamValues(std::string& text, const ParamPairs& pairs, const char* who) {
+  for (const auto& [parameter, value] : pairs) {
+    const std::string key = "/*PARAM:" + parameter + "*/";
+    const std::string expression = "= " + value;
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) {
+      dbg_lprintf("%s FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", who, key.c_str(), expression.c_str());
+      continue;
+    }
+    const std::size_t semicolon = text.find(';', at);
+    const std::size_t equals = text.find('=', at);
+    if (semicolon == std::string::npos || equals == std::string::npos || equals > semicolon) continue;
+    text.replace(equals, semicolon - equals, expression);
+  }
+}
+
 void Q2_IndEnv::setup_params(int index, const std::string& name, const std::string& cls,
                              const ParamPairs& pairs) {
   if (index < 0 || index >= static_cast<int>(sources_.size())) return;
   std::string& source = sources_[index];
-  for (const auto& [parameter, value] : pairs) {
-    std::string key = "/*PARAM:" + parameter + "*/";
-    std::string expression = "= " + value;
-    std::size_t at = source.find(key);
-    if (at == std::string::npos) {
-      dbg_lprintf("Q2_IndEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", key.c_str(),
-                  expression.c_str());
-      continue;
-    }
-    std::size_t semicolon = source.find(';', at);
-    std::size_t equals = source.find('=', at);
-    // String parameters are assigned by a call, so their "=" (if any) lies
-    // behind the ";": nothing to replace then.
-    if (semicolon == std::string::npos || equals == std::string::npos || equals > semicolon) {
-      continue;
-    }
-    source.replace(equals, semicolon - equals, expression);
-  }
+  PutParamValues(source, pairs, "Q2_IndEnv::setup_params");
   // A source whose first build failed has no module slot yet. Should the
   // rebuild fail, the slot stays empty and is skipped by the run.
   std::size_t slot = static_cast<std::size_t>(index);

@@ -70,21 +70,7 @@ void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::v
     if (s.off) continue;
     if (p >= texts.size()) break;
     std::string text = texts[p];
-    if (p < values.size()) {
-      for (const auto& [name, value] : values[p]) {
-        std::string key = "/*PARAM:" + name + "*/";
-        std::string expr = "= " + value;
-        std::size_t at = text.find(key);
-        if (at == std::string::npos) {
-          dbg_lprintf("Q2_SigEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", key.c_str(), expr.c_str());
-          continue;
-        }
-        std::size_t eq = text.find('=', at);
-        std::size_t semi = text.find(';', at);
-        if (eq == std::string::npos || semi == std::string::npos || semi < eq) continue;
-        text.replace(eq, semi - eq, expr);
-      }
-    }
+    if (p < values.size()) PutParamValues(text, values[p], "Q2_SigEnv::setup_params");
     sources_.push_back(text);
     modules_.emplace_back(CompileModule(s.title, s.cls, text));
     moduleTitles_.push_back(s.title);
