@@ -1251,7 +1251,8 @@ namespace fxuser {
 // The rates board's layout as a trader picks it on each edition (the plain
 // board's picker, the OTC board's layout box): the board shrinks to the
 // chosen panels with the caption's My Menu handle at its right end, and
-// closed and opened again it comes in the same layout.
+// closed and opened again it comes in the same layout; at one column its
+// tool row, the display modes with it, stays whole.
 TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
@@ -1261,16 +1262,18 @@ TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
     std::vector<std::string> switches;
     int boardRates;
     // The control that drops the layout choice, the class of the window
-    // it drops and, in that window, the middle of the 2 x 3 choice.
+    // it drops and, in that window, the middle of the 2 x 3 choice and of
+    // the 1 x 1 choice.
     const char* control;
     const char* dropped;
-    int choiceX, choiceY;
+    int choiceX, choiceY, oneX, oneY;
   };
   const Edition editions[] = {
-      // The picker's cell of 2 rows and 3 columns (cells of 24 pixels from (2, 2)).
-      {"plain", "", {}, 2704, "btnLay", "THPopWnd", 2 + 24 * 2 + 12, 2 + 24 + 12},
-      // The list's fourth row (rows of 17 pixels).
-      {"otc", "2", {"set market2 otc"}, 2809, "laysave", "ListBox", 30, 8 + 17 * 3},
+      // The picker's cells of 2 rows and 3 columns and of 1 x 1 (cells of 24
+      // pixels from (2, 2)).
+      {"plain", "", {}, 2704, "btnLay", "THPopWnd", 2 + 24 * 2 + 12, 2 + 24 + 12, 14, 14},
+      // The list's fourth and first rows (rows of 17 pixels).
+      {"otc", "2", {"set market2 otc"}, 2809, "laysave", "ListBox", 30, 8 + 17 * 3, 30, 8},
   };
   for (const Edition& e : editions) {
     SCOPED_TRACE(e.name);
@@ -1285,15 +1288,21 @@ TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
       return client.right - handle.right;
     };
     const int gap = handleGap(board);
-    const std::set<uintptr_t> before = user.Shown(e.dropped);
-    ASSERT_TRUE(user.ClickControl(board, e.control));
-    const uintptr_t choices = user.NewWindow(before, e.dropped);
-    ASSERT_NE(choices, 0u) << "the layout choices drop down";
-    ASSERT_TRUE(user.Settle());
-    user.Picture("layout_choices");
-    ASSERT_TRUE(user.Click(choices, e.choiceX, e.choiceY));
-    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(choices)); }))
-        << "the choices go";
+    // The layout choices dropped from the board's control and the one at
+    // (x, y) of them clicked: they go.
+    const auto choose = [&](int x, int y, const std::string& step) {
+      const std::set<uintptr_t> before = user.Shown(e.dropped);
+      if (!user.ClickControl(board, e.control)) return false;
+      const uintptr_t choices = user.NewWindow(before, e.dropped);
+      EXPECT_NE(choices, 0u) << step << ": the layout choices drop down";
+      if (!choices || !user.Settle()) return false;
+      user.Picture(step);
+      if (!user.Click(choices, x, y)) return false;
+      EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(choices)); }))
+          << step << ": the choices go";
+      return user.Settle();
+    };
+    ASSERT_TRUE(choose(e.choiceX, e.choiceY, "layout_choices"));
     ASSERT_TRUE(user.Settle());
     user.Picture("two_by_three");
     const RECT picked = user.ControlRect(board, "");
@@ -1307,6 +1316,14 @@ TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
     EXPECT_EQ(again.right - again.left, picked.right - picked.left) << "opened again in 2 x 3";
     EXPECT_EQ(again.bottom - again.top, picked.bottom - picked.top) << "opened again in 2 x 3";
     EXPECT_EQ(handleGap(board), gap) << "opened again: the caption's My Menu handle at the right end";
+    // One column keeps the tool row whole: the display modes stay.
+    ASSERT_TRUE(choose(e.oneX, e.oneY, "one_by_one_choices"));
+    user.Picture("one_by_one");
+    const RECT one = user.ControlRect(board, ""), modes = user.ControlRect(board, "brd1");
+    EXPECT_LT(one.right - one.left, picked.right - picked.left) << "the board shrinks to one column";
+    EXPECT_GE(modes.left, 0);
+    EXPECT_LE(modes.right, one.right) << "the display modes stay within the board";
+    EXPECT_EQ(handleGap(board), gap) << "one column: the caption's My Menu handle at the right end";
     ASSERT_TRUE(user.Close(board, "board_again"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }

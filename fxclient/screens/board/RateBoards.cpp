@@ -192,7 +192,18 @@ void FitWindowTo(IUXControl* control, const RECT& cells) {
   ClientToScreen(window, &corner);
   GetWindowRect(window, &frame);
   const LONG left = corner.x - frame.left, top = corner.y - frame.top;
-  const LONG width = 2 * left + (cells.right - cells.left);
+  // The board's tool row above the panels (the layout choice and the
+  // display modes) stays whole: a layout of one or two columns would cut
+  // it away, the display modes with it.
+  LONG tools = 0;
+  for (const char* name : {"btnLay", "laysave", "brd1"}) {
+    Held<IUXControl> tool;
+    if (!GetControl(control, name, &tool) || !tool) continue;
+    RECT r{};
+    tool->GetCtrlRect(&r);
+    tools = std::max(tools, r.right);
+  }
+  const LONG width = std::max(2 * left + (cells.right - cells.left), tools > 0 ? tools + left : 0);
   const LONG height = left + top + (cells.bottom - cells.top);
   Held<IUXGateWay> gate;
   Held<IUXFrameBase> base;

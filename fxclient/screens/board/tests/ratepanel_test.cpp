@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -285,7 +286,7 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
   struct Case {
     LONG row, column;  // the picker cell clicked
     const char* label;
-  } cases[] = {{2, 2, "3 x 3"}, {4, 4, "5 x 5"}, {1, 3, "2 x 4"}};
+  } cases[] = {{2, 2, "3 x 3"}, {4, 4, "5 x 5"}, {0, 0, "1 x 1"}, {1, 3, "2 x 4"}};
   for (const Case& c : cases) {
     for (LONG k = 0; k < 25; ++k) In(Panel(k / 5, k % 5), "pnlReload")->put_Value(nullptr);
     EXPECT_EQ(Board<decltype(&SCR4110_LayClick)>("SCR4110_LayClick")(Cell(pickerTable, c.row, c.column)), 1);
@@ -304,7 +305,8 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
         }
       }
     // The window is exactly its panels: the table's left margin on both
-    // sides and below it.
+    // sides and below it; but never narrower than the tool row, which
+    // stays whole.
     RECT topLeft{}, bottomRight{}, window{};
     Cell(Table(), 0, 0)->GetCtrlRect(&topLeft);
     Cell(Table(), rows - 1, columns - 1)->GetCtrlRect(&bottomRight);
@@ -315,7 +317,9 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
     const LONG left = corner.x - window.left, top = corner.y - window.top;
     EXPECT_EQ(table.right - table.left, 180 * columns) << c.label;
     EXPECT_EQ(table.bottom - table.top, 100 * rows) << c.label;
-    EXPECT_EQ(window.right - window.left, 2 * left + 180 * columns) << c.label;
+    RECT tools{};
+    In(root_, "laysave")->GetCtrlRect(&tools);
+    EXPECT_EQ(window.right - window.left, std::max<LONG>(2 * left + 180 * columns, tools.right + left)) << c.label;
     EXPECT_EQ(window.bottom - window.top, left + top + 100 * rows) << c.label;
     EXPECT_EQ(handleGap(), designedGap) << c.label << ": the caption's My Menu handle";
     if (std::string(c.label) == "3 x 3") {

@@ -295,7 +295,7 @@ TEST_F(OtcBoard, PagesAreLaidOutInRowsAndColumnsOfTheCustomersSymbols) {
         EXPECT_EQ(ValueOf(InPanel(panel, "pnlIdx")), std::to_string(k));
         EXPECT_EQ(ValueOf(InPanel(panel, "pnlReload")), "TRUE") << c.layout << ": a panel that existed is told";
       }
-    // The window is exactly the table with its left margin around it.
+    // The window is exactly the table with its left margin around it...
     RECT table = Rect(Find("tabPrcBdr")), window{};
     GetWindowRect(Window(), &window);
     POINT corner{table.left, table.top};
@@ -303,7 +303,9 @@ TEST_F(OtcBoard, PagesAreLaidOutInRowsAndColumnsOfTheCustomersSymbols) {
     const LONG border = corner.x - window.left, top = corner.y - window.top;
     EXPECT_EQ(table.right - table.left, 180 * c.columns) << c.layout;
     EXPECT_EQ(table.bottom - table.top, 100 * c.rows) << c.layout;
-    EXPECT_EQ(window.right - window.left, 180 * c.columns + 2 * border) << c.layout;
+    // ... but never narrower than the tool row, which stays whole.
+    const LONG tools = Rect(Find("brd1")).right + border;
+    EXPECT_EQ(window.right - window.left, std::max<LONG>(180 * c.columns + 2 * border, tools)) << c.layout;
     EXPECT_EQ(window.bottom - window.top, 100 * c.rows + top + border) << c.layout;
     EXPECT_EQ(handleGap(), designedGap) << c.layout << ": the caption's My Menu handle";
   }
