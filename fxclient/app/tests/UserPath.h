@@ -567,9 +567,10 @@ class FxSession {
 
   // The engine's message box the program showed as `caption`, pictured and
   // answered by a click on its OK button; its text (as the log tells it,
-  // after its first `from` bytes) is returned.
+  // after its first `from` bytes) is returned. `over` is the window the box
+  // came above, the main window when 0.
   std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step,
-                        size_t from = 0) {
+                        size_t from = 0, uintptr_t over = 0) {
     const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
     std::string text;
     const bool logged = WaitUntil([&] {
@@ -592,7 +593,7 @@ class FxSession {
     // elsewhere: Enter presses it, as the user may press it.
     if (Settle(box) && IsWindow(reinterpret_cast<HWND>(box))) Key(box, 0x0D);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); })) << step << ": the box stayed";
-    EXPECT_TRUE(Settle()) << step;
+    EXPECT_TRUE(Settle(over)) << step;
     return text;
   }
 

@@ -6,6 +6,8 @@
 // restart, and File > Quit ends the program. A run passes when the program
 // ends with 0, tradepeer's book holds the order exactly once and nothing
 // crashed.
+#include <QString>
+
 #include "UserPath.h"
 
 namespace fxuser {
@@ -549,10 +551,13 @@ TEST_P(FxDesktopUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// A new user at the login screen mistypes the password: the server refuses
-// it, a box above the screen says so, and the same screen then logs in with
-// the right password, the main window coming as after any login.
-TEST_P(FxDesktopUserPath, AMistypedPasswordIsRefusedAndTheNextTryLogsIn) {
+// A new user at the login screen types the id with full-width digits (as
+// the Japanese input mode gives them): the login stops before anything goes
+// to the server and a box above the screen asks for half-width characters.
+// Then the password is mistyped: the server refuses it and a box says so.
+// The same screen then logs in with the right id and password, the main
+// window coming as after any login.
+TEST_P(FxDesktopUserPath, AMistypedIdOrPasswordIsRefusedAndTheNextTryLogsIn) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
   FxSession user(std::string("login_retry_") + display.name, display.xscreen, display.desktop);
@@ -564,13 +569,26 @@ TEST_P(FxDesktopUserPath, AMistypedPasswordIsRefusedAndTheNextTryLogsIn) {
   // The id and password fields and the login button, in the screen's client
   // coordinates.
   constexpr int kFieldX = 208, kIdY = 90, kPasswordY = 124, kLogInX = 141, kLogInY = 192;
-  // A field emptied and `text` typed into it.
+  // A field emptied and `text` (UTF-8) typed into it, a character at a time
+  // as the keyboard gives them.
   auto fill = [&](int y, const std::string& text) {
     if (!user.Click(login, kFieldX, y) || !user.Key(login, kKeyEnd)) return false;
     for (int i = 0; i < 16; ++i)
       if (!user.Key(login, kKeyBack)) return false;
-    return user.Type(login, text) && user.Settle(login);
+    for (const char16_t c : QString::fromStdString(text).toStdU16String())
+      if (!PostMessage(reinterpret_cast<HWND>(login), WM_CHAR, c, 0)) return false;
+    return user.Settle(login);
   };
+  ASSERT_TRUE(fill(kIdY, "demo０００１"));
+  ASSERT_TRUE(fill(kPasswordY, kPassword));
+  user.Picture("full_width_id_typed");
+  const std::set<uintptr_t> loginOnly = user.Shown();
+  const size_t typed = user.Log().size();
+  ASSERT_TRUE(user.Click(login, kLogInX, kLogInY));
+  EXPECT_EQ(user.AnswerBox(loginOnly, "ログイン", "full_width_id", typed, login),
+            "ログインIDとパスワードは半角文字で入力してください。");
+  EXPECT_EQ(user.server().Transcript().find("RECV 100 "), std::string::npos) << "the id went to the server";
+
   ASSERT_TRUE(fill(kIdY, "demo0001"));
   ASSERT_TRUE(fill(kPasswordY, "wrong"));
   user.Picture("login_typed");
