@@ -766,6 +766,81 @@ void ExpectTheWholeTabFrame(FxSession& user, uintptr_t window, const QImage& see
 
 }  // namespace
 
+namespace {
+
+// The pixels of `name`'s rectangle in the window at `origin` of the picture,
+// `dx` to the right; `width` wide from the rectangle's left (all of it
+// when 0).
+std::vector<QRgb> PixelsOf(FxSession& user, uintptr_t window, const QImage& seen, QPoint origin, const char* name,
+                           int width = 0) {
+  const RECT r = user.ControlRect(window, name);
+  EXPECT_GE(r.left, 0) << "no control " << name;
+  std::vector<QRgb> pixels;
+  const int right = width ? r.left + width : r.right;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < right; ++x) pixels.push_back(seen.pixel(origin.x() + x, origin.y() + y));
+  return pixels;
+}
+
+}  // namespace
+
+// The new order screen follows the price pattern of the user's trade
+// options: with pattern A chosen the single tab shows its price pattern
+// row and the streaming tab comes with A checked; with no pattern chosen
+// (the options' first default) the single tab has no such row and no
+// pattern radio is checked. In the plain and the OTC edition.
+TEST_P(FxUserPath, TheNewOrderScreenFollowsThePricePatternOfTheTradeOptions) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in the pictures of the X screen";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Case {
+    Edition edition;
+    const char* pattern;  // the options' "Pattern", none when null
+  };
+  const Case cases[] = {
+      {{"plain", "", {}, 0, 0, 0, 0}, "1"},
+      {{"otc", "2", {"set market2 otc"}, 0, 0, 0, 0}, "1"},
+      {{"plain", "", {}, 0, 0, 0, 0}, nullptr},
+      {{"otc", "2", {"set market2 otc"}, 0, 0, 0, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.edition.name) + (c.pattern ? "_pattern_a" : "_no_pattern");
+    SCOPED_TRACE(name);
+    FxSession user("pattern_" + name + "_" + display.name, display.xscreen);
+    if (c.pattern)
+      WriteFile(user.Installation() / "usr" / "usrcfg.cfg",
+                std::string("<section name=\"demo0001_TradeCFG\">\n\t<item key=\"Pattern\" value=\"") + c.pattern +
+                    "\"/>\n</section>\n");
+    ASSERT_NO_FATAL_FAILURE(StartInSingleWindowMode(user, c.edition));
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+    const uintptr_t order =
+        user.Opened(shown, "新規注文", c.edition.market[0] == '2' ? "RECV 2807 " : "RECV 2704 ", name + "_new_order");
+    ASSERT_NE(order, 0u);
+    ASSERT_TRUE(user.Settle());
+    QPoint at;
+    const QImage single = PictureOfTheWindow(user, display, "新規注文", name + "_single_tab", &at);
+    ASSERT_FALSE(single.isNull());
+    const std::vector<QRgb> row = PixelsOf(user, order, single, at, "prcPtn");
+    ASSERT_FALSE(row.empty());
+    const bool drawn = std::any_of(row.begin(), row.end(), [&](QRgb p) { return p != row.front(); });
+    EXPECT_EQ(drawn, c.pattern != nullptr) << "the single tab's price pattern row";
+    ASSERT_TRUE(user.Click(order, kStreamingTabX, kTabsY));
+    ASSERT_TRUE(user.Settle());
+    const QImage streaming = PictureOfTheWindow(user, display, "新規注文", name + "_streaming_tab", &at);
+    ASSERT_FALSE(streaming.isNull());
+    // The radios' marks: A's differs from B's only when one of them is
+    // checked.
+    constexpr int kMarkWidth = 16;
+    EXPECT_EQ(PixelsOf(user, order, streaming, at, "rbA", kMarkWidth) !=
+                  PixelsOf(user, order, streaming, at, "rbB", kMarkWidth),
+              c.pattern != nullptr)
+        << "pattern A checked on the streaming tab";
+    ASSERT_TRUE(user.Close(order, name + "_new_order"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 // The VMOTC edition's clearing of its one position (9 lots of AUD/JPY,
 // 90,000 in the position list), reached by the list's tick and 建玉整理:
 // the clearing inquiry is answered with the position's quantities grouped
