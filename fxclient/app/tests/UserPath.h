@@ -565,23 +565,29 @@ class FxSession {
     return Opened(before, title, nullptr, step);
   }
 
+  // Waits for the log (after its first `from` bytes) to tell of an engine
+  // message box shown as `caption`; its text (UTF-8) goes to `text`.
+  bool WaitForBox(const std::string& caption, size_t from, std::string* text) const {
+    const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
+    return WaitUntil([&] {
+      const std::string log = Log();
+      const size_t at = log.find(mark, from);
+      if (at == std::string::npos) return false;
+      std::string shown = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+      while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
+      *text = platform::SjisToUtf8(shown);
+      return true;
+    });
+  }
+
   // The engine's message box the program showed as `caption`, pictured and
   // answered by a click on its OK button; its text (as the log tells it,
   // after its first `from` bytes) is returned. `over` is the window the box
   // came above, the main window when 0.
   std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step,
                         size_t from = 0, uintptr_t over = 0) {
-    const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
     std::string text;
-    const bool logged = WaitUntil([&] {
-      const std::string log = Log();
-      const size_t at = log.find(mark, from);
-      if (at == std::string::npos) return false;
-      text = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
-      while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-      text = platform::SjisToUtf8(text);
-      return true;
-    });
+    const bool logged = WaitForBox(caption, from, &text);
     EXPECT_TRUE(logged) << step << ": no box \"" << caption << "\"";
     const uintptr_t box = NewWindow(before, "AfxWnd");
     EXPECT_NE(box, 0u) << step << ": the box's window";

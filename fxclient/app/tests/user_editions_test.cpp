@@ -295,6 +295,40 @@ TEST_P(FxUserPath, TheVMOTCSummaryFollowsItsSettleAll) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The VMOTC broker's order list asks before its cancel-all button cancels
+// every order: the question says so (pictured), and answered no it sends
+// nothing and every order stays.
+TEST_P(FxUserPath, TheVMOTCOrderListAsksBeforeItCancelsEveryOrder) {
+  constexpr int kBoxNoX = 240;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("vmotc_cancel_all_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "3,0"));
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
+  const uintptr_t list = user.Opened(before, "注文照会", "SEND 8805 0 ", "vmotc_orders");
+  ASSERT_NE(list, 0u);
+  const size_t orders = BookedOrders(user.server()).size();
+  ASSERT_GT(orders, 0u);
+  before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.ClickControl(list, "btnCancelAll"));
+  std::string text;
+  EXPECT_TRUE(user.WaitForBox("全取消", logged, &text)) << "no cancel-all question";
+  EXPECT_EQ(text, "すべての注文を取り消します。よろしいですか？");
+  const uintptr_t question = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(question, 0u) << "the cancel-all question";
+  ASSERT_TRUE(user.Settle(question));
+  user.Picture("vmotc_cancel_all_question");
+  ASSERT_TRUE(user.Click(question, kBoxNoX, kBoxOkY));
+  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(question)); })) << "the question stayed";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_EQ(user.server().Transcript().find("RECV 8078 "), std::string::npos) << "a cancel-all went out";
+  EXPECT_EQ(BookedOrders(user.server()).size(), orders) << "an order was cancelled";
+  ASSERT_TRUE(user.Close(list, "vmotc_orders"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // Each edition's order list: the amend screen of its first order closes by
 // its close button as a cancel (nothing amended, the list not asked again),
 // and a double click on the order's row opens its detail, which closes by
