@@ -247,7 +247,11 @@ void SetWindowWidgetFinder(WindowWidgetFinder finder) { g_finder.store(finder); 
 
 void AskFrameWithoutMinMax(QWidget* widget) {
   if (!widget || !widget->isWindow()) return;
-  widget->winId();
+  // The window's own native window made, as showing it makes it. Not by
+  // winId(): that marks the window native, and Qt then makes every child
+  // of its owner native as the window's siblings, which no longer repaint
+  // under an X window manager.
+  widget->createWinId();
   QWindow* window = widget->windowHandle();
   if (!window || window->property(kXcbWindowType).isValid()) return;
   window->setProperty(kXcbWindowType, kXcbToolbarType);

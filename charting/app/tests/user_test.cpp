@@ -2483,6 +2483,16 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
 // 分析, 取引一覧, 期間別, 資産推移グラフ, トレードグラフ, 設定.
 constexpr int kReportTabsY = 44;
 constexpr int kReportTabs[] = {49, 122, 204, 289, 389, 524, 619};
+constexpr UINT kReportPrint = 38000;  // the report's print button
+
+// The performance report of the chart's strategy opened: its window, the
+// one window shown that was not in `before`; 0 for none or more.
+uintptr_t OpenReport(UserSession& user, const std::set<uintptr_t>& before) {
+  if (!user.Command(34124)) return 0;
+  std::set<uintptr_t> shown = user.Shown();
+  for (uintptr_t w : before) shown.erase(w);
+  return shown.size() == 1 ? *shown.begin() : 0;
+}
 
 // The report of a chart's strategy printed from each of its tabs into a
 // PDF file, as a user prints: the report's print button, the print dialog
@@ -2501,13 +2511,9 @@ TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
   const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Command(34124));
-  std::set<uintptr_t> shown = user.Shown();
-  for (uintptr_t w : before) shown.erase(w);
-  ASSERT_EQ(shown.size(), 1u) << "the performance report is shown";
-  const uintptr_t report = *shown.begin();
+  const uintptr_t report = OpenReport(user, before);
+  ASSERT_NE(report, 0u) << "the performance report is shown";
   ASSERT_TRUE(user.PictureOnceDrawn("report"));
-  constexpr UINT kReportPrint = 38000;
   // The report's print button, the dialog's file name typed (it replaces
   // what the name box offers) and Enter; the boxes that come are answered
   // when they hold `expected`.
@@ -2564,6 +2570,56 @@ TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
   const fs::path after = user.Home() / "after_failure.pdf";
   ASSERT_TRUE(print(after, "after_failure"));
   EXPECT_TRUE(isPdf(after)) << "the print after a failed one";
+  ASSERT_TRUE(user.CloseAdded(before, "report"));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager the report goes on repainting after its print
+// dialog was opened and cancelled: a click on another tab moves the tab
+// strip's highlight there (made native windows by the dialog, the strip and
+// the toolbar kept their old pixels), and back again.
+TEST(UserPathOnADesktop, TheReportRepaintsItsTabsAfterItsPrintDialogIsCancelled) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the report's web view";
+  Runtime();
+  UserSession user("desktop_report_print", true, "desktop_report_print");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
+  const qntest::XWindows x = user.X();
+  const std::set<uintptr_t> before = user.Shown();
+  const uintptr_t report = OpenReport(user, before);
+  ASSERT_NE(report, 0u) << "the performance report is shown";
+  char caption[256] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(report), caption, sizeof caption);
+  const XId onScreen = ShownTitled(x, platform::SjisToUtf8(caption));
+  ASSERT_NE(onScreen, 0u) << "the report on the screen: " << platform::SjisToUtf8(caption);
+  ASSERT_TRUE(user.PictureOnceDrawn("report"));
+  const QRect inner = Inner(x.Describe(onScreen));
+  const QRect strip(inner.left(), inner.top() + kReportTabsY - 10, kReportTabs[std::size(kReportTabs) - 1] + 40, 20);
+  const QRect page(inner.left(), strip.bottom() + 40, strip.width(), 200);
+  // The tab clicked, and the picture once the page below has followed (the
+  // web view draws it in its own time).
+  const auto onTab = [&](size_t tab, const fs::path& from, const std::string& step) {
+    EXPECT_TRUE(user.ClickAt(report, kReportTabs[tab], kReportTabsY)) << step;
+    EXPECT_TRUE(user.Settle()) << step;
+    if (from.empty()) return user.Picture(step);
+    const fs::path now = user.PictureOnceChanged(from, step, page);
+    EXPECT_TRUE(DifferIn(from, now, page)) << step << ": the page changed";
+    EXPECT_TRUE(DifferIn(from, now, strip)) << step << ": the tab strip's highlight moved";
+    return now;
+  };
+  const fs::path summary = onTab(0, {}, "summary");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.PostAll(report, {MSG{nullptr, WM_COMMAND, kReportPrint, 0}}));
+  const std::vector<uintptr_t> added = user.Added(dialogs);
+  ASSERT_EQ(added.size(), 1u) << "the print dialog";
+  EXPECT_NE(UserSession::BoxText(added.front()).find("印刷"), std::string::npos);
+  user.Picture("print_dialog");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the print dialog cancelled";
+  const fs::path trades = onTab(2, summary, "trades_after_cancel");
+  onTab(0, trades, "summary_again");
   ASSERT_TRUE(user.CloseAdded(before, "report"));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();

@@ -968,6 +968,48 @@ TEST_F(DialogTest, AModalDialogWithoutMinimiseOrMaximiseAsksForAFrameWithCloseAl
   }
 }
 
+// Asking the window manager for the modal dialog's frame touches the
+// dialog's own native window alone: its owner's child windows stay drawn
+// in the owner's window (made native, they no longer repaint under an X
+// window manager: old menu images stay on a toolbar, a tab strip keeps its
+// old highlight), and so do the dialog's own controls.
+TEST_F(DialogTest, AModalDialogLeavesItsOwnersChildWindowsInTheOwnersWindow) {
+  CWnd owner, bar, tabs, tab;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), "bar", WS_CHILD | WS_VISIBLE, 0, 0, 300, 24, owner.m_hWnd, nullptr));
+  ASSERT_TRUE(tabs.CreateEx(0, AfxRegisterWndClass(0), "tabs", WS_CHILD | WS_VISIBLE, 0, 24, 300, 176, owner.m_hWnd, nullptr));
+  ASSERT_TRUE(tab.CreateEx(0, AfxRegisterWndClass(0), "tab", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, tabs.m_hWnd, nullptr));
+  mfctest::Pump();
+  auto natives = [](QWidget* window) {
+    std::vector<std::string> found;
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (!w->isWindow() && (w->testAttribute(Qt::WA_NativeWindow) || w->internalWinId()))
+        found.push_back(w->metaObject()->className() + (" " + w->objectName().toStdString()));
+    return found;
+  };
+  ASSERT_NE(owner.GetWidget()->windowHandle(), nullptr);
+  ASSERT_EQ(natives(owner.GetWidget()), std::vector<std::string>{});
+  const auto tmpl = MemoryTemplate(WS_VISIBLE | DS_SETFONT | WS_CAPTION | WS_SYSMENU, "Print", 12, "MS Sans Serif");
+  std::vector<std::string> whileRunning, dialogsOwn;
+  QVariant type;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    QWidget* widget = static_cast<CDialog*>(loop.window)->GetWidget();
+    if (widget && widget->windowHandle()) type = widget->windowHandle()->property("_q_xcb_wm_window_type");
+    whileRunning = natives(owner.GetWidget());
+    if (widget) dialogsOwn = natives(widget);
+    return IDCANCEL;
+  });
+  SelfMadeDialog modal;
+  ASSERT_TRUE(modal.InitModalIndirect(tmpl.data(), &owner));
+  EXPECT_EQ(modal.DoModal(), IDCANCEL);
+  platform::mfc::SetModalHook({});
+  EXPECT_EQ(type.toInt(), 0x8) << "the dialog still asks for a toolbar's frame";
+  EXPECT_EQ(whileRunning, std::vector<std::string>{}) << "while the dialog runs";
+  EXPECT_EQ(dialogsOwn, std::vector<std::string>{}) << "the dialog's controls";
+  EXPECT_EQ(natives(owner.GetWidget()), std::vector<std::string>{}) << "after it was cancelled";
+  owner.DestroyWindow();
+}
+
 // A dialog run from inside a box that Qt runs modally (a message box shown
 // over the program, a file dialog) is the one the user answers: a click on
 // its button ends it, as it would on top of a box on the desktop, instead

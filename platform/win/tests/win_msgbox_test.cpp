@@ -176,6 +176,10 @@ TEST_F(BoxOnScreen, SitsOverItsOwnerAndHasTheDesktopsCaptionWithoutOne) {
   static QWidget* ownerWidget = nullptr;
   static HWND ownerWindow = nullptr;
   QWidget owner;
+  // A child drawn in the owner's window stays so: made native by the box,
+  // it would no longer repaint under an X window manager.
+  QWidget* child = new QWidget(&owner);
+  child->setGeometry(0, 0, 40, 20);
   owner.show();
   ownerWidget = &owner;
   ownerWindow = CreateMessageWindow("QnWinBoxOwner", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -195,6 +199,8 @@ TEST_F(BoxOnScreen, SitsOverItsOwnerAndHasTheDesktopsCaptionWithoutOne) {
   DestroyWindow(ownerWindow);
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(parent, &owner);
+  EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << "the owner's child made native";
+  EXPECT_EQ(child->internalWinId(), 0u);
 }
 
 // The box is looked up and answered as another program does it (the
