@@ -155,9 +155,22 @@ BOOL CQuoteContainDlg::OnInitDialog() {
   return TRUE;
 }
 
+namespace {
+// Whether the window lies in a screen of the main window (an MDI child)
+// that is not the active one: the user has gone on to another screen.
+bool OnInactiveScreen(CWnd* wnd) {
+  auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, wnd->GetParentFrame());
+  const CMDIFrameWnd* main = child ? child->GetMDIFrame() : nullptr;
+  return main && main->MDIGetActive() != child;
+}
+}  // namespace
+
 void CQuoteContainDlg::OnTimer(UINT_PTR id) {
   if (id != kShowTimer) return;
   StopQuoteTimer(this, kShowTimer);
+  // A board the user has left for another screen since it opened takes
+  // neither the focus nor the activation back from that screen.
+  if (OnInactiveScreen(this)) return;
   // A page the user has typed into already keeps its active cell: the
   // selection again would put the next code back into the first row.
   const CQuoteDlg* page = CurrentPage();
