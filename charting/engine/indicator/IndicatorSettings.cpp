@@ -55,7 +55,11 @@ void Indicator::SetIndiParam(const std::string& name, const std::string& value, 
     }
     impl_->failed = false;
   } catch (const std::exception&) {
+    // The check read the parameter column with the refused value; the
+    // next build reads it again, so it gets the old values back.
     impl_->params = before;
+    impl_->RebuildParameters();
+    impl_->paramsDirty = true;
     impl_->failed = true;
     throw QN2Error("%s:invalid value (%s)", MessageHead(name).c_str(), MessageHead(value).c_str());
   }

@@ -191,6 +191,31 @@ TEST_F(CompiledIndicatorTest, NewParametersRunFromTheFirstBar) {
   EXPECT_EQ(Line0(), (Values{999, 16, 17})) << Text(Line0());
 }
 
+// A refused value leaves the indicator set up as before: its parameter
+// column, which the next build compiles, holds the old value again, and a
+// later good value is taken.
+TEST_F(CompiledIndicatorTest, RefusedValueLeavesTheOldParametersToBuildWith) {
+  QN2::Indicator& ind = Make(SumUp());
+  FillCloses(data_, {10, 11, 12});
+  for (const char* refused : {"abc", "nosuch"}) {
+    EXPECT_THROW(ind.SetIndiParam("LEN", refused, 0), QN2::QN2Error) << refused;
+    EXPECT_EQ(ind.GetIndiParam("LEN", 0), "2") << refused;
+    EXPECT_EQ(ind.GetField(QN2::FD_PARAMETER), "LEN=2") << refused;
+  }
+  // No environment yet: the run builds it with the old value.
+  auto* formula = dynamic_cast<QN2::QL2Formula*>(ind.GetFormula());
+  ASSERT_NE(formula, nullptr);
+  ASSERT_FALSE(formula->HasEnvironment());
+  ind.ExecScript(data_);
+  EXPECT_FALSE(ind.IsFailed());
+  EXPECT_EQ(Line0(), (Values{12, 13, 14})) << Text(Line0());
+
+  ind.SetIndiParam("LEN", "3", 0);
+  ind.ExecScript(data_);
+  EXPECT_EQ(Line0(), (Values{13, 14, 15})) << Text(Line0());
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
 TEST_F(CompiledIndicatorTest, CompileErrorFailsTheSetupWithTheCompilerMessage) {
   StoredFormula f = SumUp();
   f.id = "Broken";
