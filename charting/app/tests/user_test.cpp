@@ -1946,6 +1946,29 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
 // button, then the dialog closed); then the print preview of the chart,
 // opened and closed. On the X screen the chart's plot shows the indicator
 // after the add and not after the removal.
+// The add-indicator command, the first indicator of its list chosen: the
+// chart adds it and opens its settings, which `settings` gets.
+void AddFirstIndicator(UserSession& user, uintptr_t* settings) {
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.Command(34110));
+  const std::vector<uintptr_t> added = user.Added(dialogs);
+  ASSERT_EQ(added.size(), 1u) << "the add dialog";
+  EXPECT_NE(UserSession::BoxText(added.front()).find("インジケータ"), std::string::npos)
+      << UserSession::BoxText(added.front());
+  // The focus is on the list: the arrow down to its first indicator.
+  ASSERT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+  user.Picture("add_dialog");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the add dialog closed";
+  // The chart adds the indicator from its timer and opens its settings.
+  std::vector<uintptr_t> shown;
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while ((shown = user.Added(dialogs)).empty() && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+  ASSERT_EQ(shown.size(), 1u) << "the added indicator's settings";
+  ASSERT_NE(UserSession::BoxText(shown.front()).find("インジケータの設定"), std::string::npos)
+      << "in place of the settings: " << UserSession::BoxText(shown.front());
+  *settings = shown.front();
+}
+
 TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
@@ -1960,26 +1983,14 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
     ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
   }
-  constexpr UINT kAddIndicator = 34110, kIndicatorList = 34133, kDeleteIndicator = 4016;
+  constexpr UINT kIndicatorList = 34133, kDeleteIndicator = 4016;
   fs::path withDialog;
   {
     const std::set<uintptr_t> dialogs = user.Dialogs();
-    ASSERT_TRUE(user.Command(kAddIndicator));
-    const std::vector<uintptr_t> added = user.Added(dialogs);
-    ASSERT_EQ(added.size(), 1u) << "the add dialog";
-    EXPECT_NE(UserSession::BoxText(added.front()).find("インジケータ"), std::string::npos)
-        << UserSession::BoxText(added.front());
-    // The focus is on the list: the arrow down to its first indicator.
-    ASSERT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
-    user.Picture("add_dialog");
-    ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the add dialog closed";
-    // The chart adds the indicator from its timer and opens its settings.
-    std::vector<uintptr_t> settings;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while ((settings = user.Added(dialogs)).empty() && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
-    ASSERT_EQ(settings.size(), 1u) << "the added indicator's settings";
+    uintptr_t settings = 0;
+    ASSERT_NO_FATAL_FAILURE(AddFirstIndicator(user, &settings));
     withDialog = user.Picture("indicator_settings");
-    ASSERT_TRUE(user.PostUntilGone(settings.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
+    ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
   }
   const fs::path added = user.PictureOnceChanged(withDialog, "indicator_added", plot);
@@ -2013,6 +2024,80 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     user.Picture("print_preview");
     ASSERT_TRUE(user.CloseAdded(shown, "print_preview"));
     user.Picture("print_preview_closed");
+  }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// A parameter value the indicator settings refuse (a text that is no
+// number) is told in the screen's own words, and the dialog stays open on
+// the indicator as it was: the old value typed back is taken, the preview
+// recalculates and the chart draws the indicator, no compile error between.
+TEST_P(UserPath, ARefusedIndicatorInputIsToldAndTheOldValueIsTakenAgain) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_refused_input", display.xscreen,
+                   std::string(display.name) + "_refused_input");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  // The chart's plot, left of its price scale.
+  const QRect plot(235, 160, 880, 605);
+  fs::path before;
+  if (display.xscreen) {
+    long ink = 0;
+    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
+    ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+  }
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  uintptr_t settings = 0;
+  ASSERT_NO_FATAL_FAILURE(AddFirstIndicator(user, &settings));
+  // The focus starts on the tabs: the arrow right to the parameter page,
+  // whose first row is the EMA's length.
+  constexpr WPARAM kKeyRight = 0x27, kKeyEnd = 0x23, kKeyBack = 0x08;
+  ASSERT_TRUE(user.PostAll(settings, {MSG{nullptr, WM_KEYDOWN, kKeyRight, 0}}));
+  // The value box of the first row (the dialog's client coordinates) is
+  // clicked, emptied and typed into as a user does.
+  const auto retype = [&](const std::string& text) {
+    std::vector<MSG> keys{MSG{nullptr, WM_KEYDOWN, kKeyEnd, 0}};
+    for (int i = 0; i < 8; ++i) keys.push_back(MSG{nullptr, WM_KEYDOWN, kKeyBack, 0});
+    for (char c : text) keys.push_back(MSG{nullptr, WM_CHAR, static_cast<WPARAM>(c), 0});
+    return user.ClickAt(settings, 300, 57) && user.PostAll(settings, keys);
+  };
+  ASSERT_TRUE(retype("abc"));
+  user.Picture("value_typed");
+  ASSERT_TRUE(user.PostAll(settings, {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
+  std::vector<uintptr_t> boxes;
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while ((boxes = user.Added(dialogs)).size() < 2 && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+  ASSERT_EQ(boxes.size(), 2u) << "the refusal over the settings";
+  const std::string refusal = UserSession::BoxText(boxes.back());
+  user.Picture("refused");
+  EXPECT_NE(refusal.find("length:無効な入力値です (abc)"), std::string::npos) << refusal;
+  EXPECT_EQ(refusal.find("invalid"), std::string::npos) << refusal;
+  ASSERT_TRUE(user.PostUntilGone(boxes.back(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the refusal answered";
+  ASSERT_TRUE(IsWindow(reinterpret_cast<HWND>(settings))) << "the settings stay open";
+
+  // A change on the first page recalculates the preview from the first
+  // bar: it builds the formula with the old value again, no box between
+  // (the check box ティックごとに更新 clicked, in the dialog's client
+  // coordinates as the tab 表示設定 before it).
+  ASSERT_TRUE(user.ClickAt(settings, 42, 19));
+  const fs::path firstPage = user.Picture("first_page");
+  ASSERT_TRUE(user.ClickAt(settings, 35, 263));
+  user.PictureOnceChanged(firstPage, "recalculated", QRect(386, 216, 508, 470));
+  for (uintptr_t box : user.Added(dialogs))
+    EXPECT_EQ(box, settings) << "the recalculation told: " << UserSession::BoxText(box);
+  ASSERT_TRUE(IsWindow(reinterpret_cast<HWND>(settings))) << "the settings stay open";
+  // The old value typed back on the parameter page: OK takes it and the
+  // chart draws the indicator.
+  ASSERT_TRUE(user.ClickAt(settings, 124, 19));
+  ASSERT_TRUE(retype("25"));
+  const fs::path typed = user.Picture("old_value_typed");
+  ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
+  ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
+  const fs::path added = user.PictureOnceChanged(typed, "indicator_added", plot);
+  if (display.xscreen) {
+    EXPECT_TRUE(DifferIn(before, added, plot)) << "the chart shows the indicator: " << added;
   }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
