@@ -26,6 +26,16 @@ bool Hides(FxSession& user, uintptr_t popup) {
   return user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(popup)); });
 }
 
+// A click on the pop-up's row as a user's hand makes it: the pointer rests
+// on the item (its submenu shows), the button goes down and the program
+// takes that in before the button comes up.
+bool SlowClick(FxSession& user, uintptr_t popup, int row) {
+  const HWND target = reinterpret_cast<HWND>(popup);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(kPopupItemX), static_cast<WORD>(PopupItemY(row)));
+  return PostMessage(target, WM_MOUSEMOVE, 0, at) && user.Settle() && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
+         user.Settle() && PostMessage(target, WM_LBUTTONUP, 0, at) && user.Settle();
+}
+
 }  // namespace
 
 TEST_P(FxDesktopUserPath, AltAndALetterOpenTheMenusWhichTheArrowsEnterAndEscapeWork) {
@@ -92,6 +102,57 @@ TEST_P(FxDesktopUserPath, AltAndALetterOpenTheMenusWhichTheArrowsEnterAndEscapeW
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(orders), WM_KEYUP, kMenuReturn, 0));
   ASSERT_TRUE(user.Settle());
   ASSERT_TRUE(user.Close(orders, "order_list"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC edition's 照会 menu: its 口座 item opens the account submenu on
+// a click, which stays for the choice in it, and on Enter, as on Right;
+// Left closes the submenu alone; a second click on the bar button or
+// Escape leaves the menu.
+TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("submenu_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.Settle());
+  constexpr int kAccountRow = 5;  // 口座, below 注文履歴
+
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  const uintptr_t inquiry = MenuShown(user, popups, "inquiry");
+  ASSERT_NE(inquiry, 0u);
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(SlowClick(user, inquiry, kAccountRow));
+  const uintptr_t account = MenuShown(user, popups, "account_clicked");
+  ASSERT_NE(account, 0u) << "a click on 口座 opened no submenu";
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "the click closed the 照会 menu";
+  // A second click on the bar button leaves the menu.
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the second click left the menu";
+  ASSERT_TRUE(user.Settle());
+
+  // Alt+S, Down (注文一覧), Up (口座), Enter: the submenu; Left closes it
+  // alone, Right opens it again.
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.AltKey(frame, 'S'));
+  ASSERT_EQ(MenuShown(user, popups, "alt_s"), inquiry);
+  for (const WPARAM key : {kMenuDown, kMenuUp}) ASSERT_TRUE(user.Key(inquiry, key));
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(inquiry, kMenuReturn));
+  EXPECT_EQ(MenuShown(user, popups, "account_enter"), account) << "Enter on 口座 opens its submenu";
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "Enter closed the 照会 menu";
+  ASSERT_TRUE(user.Key(account, kMenuLeft));
+  EXPECT_TRUE(Hides(user, account)) << "Left closes the submenu";
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(inquiry, kMenuRight));
+  EXPECT_EQ(MenuShown(user, popups, "account_right"), account) << "Right on 口座 opens its submenu";
+  ASSERT_TRUE(user.Key(account, kMenuLeft));
+  EXPECT_TRUE(Hides(user, account)) << "Left closes the submenu";
+  ASSERT_TRUE(user.Key(inquiry, kMenuEscape));
+  EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "Escape leaves the menu";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -118,6 +118,25 @@ void OpenNeighbour(IUXControl* from, const std::string& name) {
   popup->ShowPopup(button.p, nullptr);
 }
 
+// Whether the item opens a submenu (its ExtraData names it); when so, the
+// submenu shows at the item and its first item takes the focus. A submenu
+// that does not exist opens nothing.
+bool OpenSubmenu(IUXControl* item) {
+  const std::string extra = Property(item, &IUXControl::get_ExtraData);
+  if (extra.empty() || Token(extra, 0) != "submenu") return false;
+  Held<IUXCtlPopup> submenu;
+  if (!FindPopup(item, Token(extra, 1), submenu)) return true;
+  submenu->ShowPopup(item, nullptr);
+  Held<IUXControl> submenuControl;
+  Held<IUXControl> first;
+  if (As(submenu.p, IID_IUXControl, submenuControl) && scrsystem::FindAs(submenuControl.p, Token(extra, 2), first)) {
+    SetFocus(item, FALSE);
+    SetFocus(first.p, TRUE);
+    Remember(first.p);
+  }
+  return true;
+}
+
 // Alt and one of these letters opens the menu of that bar column.
 int AltColumn(WPARAM key) {
   static constexpr char kLetters[] = "FOSCDLTWH";
@@ -313,6 +332,9 @@ SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
   const std::string param = Property(item, &IUXControl::get_Param);
   switch (key) {
     case VK_RETURN: {
+      // Enter on an item that opens a submenu opens it, as Right does: the
+      // menu stays for the choice in the submenu.
+      if (OpenSubmenu(item)) break;
       // The choice ends the menu mode, as a mouse choice does: the next
       // click on the bar opens a menu (a modal screen the item opens keeps
       // the main window from being activated until it ends).
@@ -338,21 +360,7 @@ SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
     }
     case VK_UP: FocusItem(item, Token(param, 0)); break;
     case VK_RIGHT: {
-      const std::string extra = Property(item, &IUXControl::get_ExtraData);
-      if (!extra.empty() && Token(extra, 0) == "submenu") {
-        Held<IUXCtlPopup> submenu;
-        Held<IUXControl> submenuControl;
-        if (!FindPopup(item, Token(extra, 1), submenu)) break;
-        submenu->ShowPopup(item, nullptr);
-        Held<IUXControl> first;
-        if (As(submenu.p, IID_IUXControl, submenuControl) &&
-            scrsystem::FindAs(submenuControl.p, Token(extra, 2), first)) {
-          SetFocus(item, FALSE);
-          SetFocus(first.p, TRUE);
-          Remember(first.p);
-        }
-        break;
-      }
+      if (OpenSubmenu(item)) break;
       Held<IUXControl> parent;
       if (!PopupOf(item, parent)) break;
       SetFocus(parent.p, TRUE);

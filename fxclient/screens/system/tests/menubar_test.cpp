@@ -227,8 +227,9 @@ class MenuBar : public ScreenList {
 
 // Mouse and key sequences through the main screen's own menu: after each
 // step the menu mode, the pop-up that shows and the item with the focus.
+// kPress is a click on an item, as the mouse gives it.
 TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
-  enum Kind { kClick, kOver, kProc, kAltKey, kNavigate, kKey };
+  enum Kind { kClick, kOver, kProc, kAltKey, kNavigate, kKey, kPress };
   struct Step {
     Kind kind;
     const char* target;
@@ -277,6 +278,23 @@ TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
         {kKey, "7101", VK_DOWN, 1, "popVir", nullptr, "7102"},
         {kKey, "7102", VK_LEFT, 1, "popWindow", "popVir", "itmWindowVir"},
         {kKey, "itmWindowVir", VK_LEFT, 1, "popTool", "popWindow", nullptr}}},
+      // Enter and a click on an item that opens a submenu open it, and the
+      // menu stays for the choice in it.
+      {"submenu by Enter and by a click",
+       {{kAltKey, nullptr, 'S', 1, "popInquiry", nullptr, nullptr},
+        {kNavigate, "popInquiry", VK_DOWN, 1, nullptr, nullptr, "itmInquiryOrders"},
+        {kKey, "itmInquiryOrders", VK_UP, 1, nullptr, "popAccount", "itmInquiryAccount"},
+        {kKey, "itmInquiryAccount", VK_RETURN, 1, "popAccount", nullptr, "itmAccountMargin"},
+        {kKey, "itmAccountMargin", VK_LEFT, 1, "popInquiry", "popAccount", "itmInquiryAccount"},
+        {kPress, "itmInquiryAccount", 0, 1, "popAccount", nullptr, nullptr},
+        {kAltKey, nullptr, 'T', 1, "popTool", nullptr, nullptr},
+        {kPress, "itmToolBars", 0, 1, "popToolBars", nullptr, nullptr},
+        {kNavigate, "popTool", VK_RIGHT, 1, "popWindow", "popTool", nullptr},
+        {kNavigate, "popWindow", VK_DOWN, 1, nullptr, "popVir", "itmWindowMode"},
+        {kKey, "itmWindowMode", VK_DOWN, 1, nullptr, nullptr, "itmWindowVir"},
+        {kKey, "itmWindowVir", VK_RETURN, 1, "popVir", nullptr, "7101"},
+        {kKey, "7101", VK_LEFT, 1, "popWindow", "popVir", "itmWindowVir"},
+        {kPress, "itmWindowVir", 0, 1, "popVir", nullptr, nullptr}}},
   };
   auto click = Export<Handler>("OnMenuBarClick");
   auto over = Export<Handler>("OnMenuBarOver");
@@ -314,6 +332,13 @@ TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
         }
         case kNavigate: EXPECT_EQ(navigate(target, static_cast<intptr_t>(step.arg)), 1) << where; break;
         case kKey: EXPECT_EQ(key(target, static_cast<intptr_t>(step.arg), 0), 1) << where; break;
+        case kPress: {
+          IUXEventHandler* events = nullptr;
+          ASSERT_EQ(target->QueryInterface(IID_IUXEventHandler, reinterpret_cast<void**>(&events)), S_OK) << where;
+          events->OnClick();
+          events->Release();
+          break;
+        }
       }
       Pump();
       EXPECT_EQ(Mode(), step.mode) << where;
