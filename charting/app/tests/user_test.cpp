@@ -2710,10 +2710,6 @@ TEST(UserPathOnADesktop, TheReportRepaintsItsTabsAfterItsPrintDialogIsCancelled)
   user.Quit();
 }
 
-// The chart bar after a restart: the pair box shows the restored chart's
-// pair, and its list still offers every pair of the master (not only the
-// ones chosen before): the arrow down from the restored pair goes on to
-// the master's two other currency pairs, each new.
 // The help menu's user forum: the page that cannot be opened is told in a
 // box, not left as a menu item that does nothing. The test service's forms
 // server is a host and port without a scheme, no web address, so the page
@@ -2733,6 +2729,10 @@ TEST_P(UserPath, AHelpPageThatCannotBeOpenedIsTold) {
   user.Quit();
 }
 
+// The chart bar after a restart: the pair box shows the restored chart's
+// pair, and its list still offers every pair of the master (not only the
+// ones chosen before): the arrow down from the restored pair goes on to
+// the master's two other currency pairs, each new.
 TEST_P(UserPath, TheChartBarOffersEveryPairAfterARestart) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
