@@ -95,11 +95,13 @@ const Q2_SigEnv::TradeTally& Q2_SigEnv::Tally() const {
 }
 
 double Q2_SigEnv::AvgBarsLosTrade() const {
-  return Tally().losses == 0 ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / Tally().losses;
+  const TradeTally& t = Tally();
+  return t.losses == 0 ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / t.losses;
 }
 
 double Q2_SigEnv::AvgBarsWinTrade() const {
-  return Tally().notLosing == 0 ? 0.0 : Tally().notLosingBars / Tally().notLosing;
+  const TradeTally& t = Tally();
+  return t.notLosing == 0 ? 0.0 : t.notLosingBars / t.notLosing;
 }
 
 double Q2_SigEnv::GrossLoss() const { return Tally().grossLoss; }
