@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,11 +54,13 @@ namespace inddlgtest {
 namespace fs = std::filesystem;
 
 // Every line is the close times PERIOD / 10; the formulas named in
-// `failing` fail every run.
+// `failing` fail every run with the engine's run-time error, those in
+// `broken` with another standard exception.
 struct ScaledClose : QN2::Formula {
-  static inline std::set<std::string> failing;
+  static inline std::set<std::string> failing, broken;
   void ExecIndicator(QN2::Indicator& indicator, QN2::OHLCData& data) override {
     if (failing.count(indicator.GetTitle())) throw QN2::QN2Error("division by zero");
+    if (broken.count(indicator.GetTitle())) throw std::length_error("result: invalid value of length");
     const double factor = std::atof(indicator.GetIndiParam("PERIOD", 1).c_str()) / 10.0;
     const std::vector<double>& close = data.PriceVec(QN2::OHLCData::CLOSE);
     for (QN2::LineData& line : indicator.ResultLines()) {
@@ -169,6 +172,7 @@ class IndicatorDialogTest : public ::testing::Test {
     QN2::RegisterFormula("QL2Formula", "lid", [] { return static_cast<QN2::Formula*>(new ScaledClose); });
     QN2::RegisterFormula("OHLC", "bid", [] { return static_cast<QN2::Formula*>(new PriceLines); });
     ScaledClose::failing.clear();
+    ScaledClose::broken.clear();
     for (const FormulaSpec& f : formulas) {
       if (f.failing) ScaledClose::failing.insert(f.id);
       QN2::FileManager::GetInstance()->SaveFile({f.id, f.cls, f.id, "", "", f.property, f.parameter, f.desc, "", "", "",

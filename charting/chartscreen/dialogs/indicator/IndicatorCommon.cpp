@@ -78,6 +78,19 @@ void LogIndicatorError(const std::string& text) {
   FStrLog(0, "Indicator", "%s", qcchart::NewlinesToSpaces(CString(text.c_str())).GetString());
 }
 
+std::string RunErrorText(const QN2::Indicator& indicator) {
+  return qnlog::FillMessageText(FGetIdMsg("MCTW_ERRORBAR2RIGHT"), {"", indicator.GetTitle()});
+}
+
+std::string FailureText(const std::exception& e) {
+  std::string text = e.what();
+  const std::string from = "invalid value";
+  const std::string to = TableString(34333).GetString();
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 
 bool ShellCopyFile(const std::string& source, const std::string& target) {
   std::error_code error;

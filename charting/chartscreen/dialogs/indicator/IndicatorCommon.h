@@ -3,6 +3,7 @@
 // (ChartScreenUtil.h): texts by key, the home folder's sound paths, the
 // indicator property map, the verified formulas of the store, the error log
 // and the shell's silent file operations.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ void SetMiscReal(QN2::Indicator& indicator, const char* key, double value);
 // An error of an indicator's calculation in the log: level 0, source
 // "Indicator", line feeds turned into blanks.
 void LogIndicatorError(const std::string& text);
+
+// What the pages tell of a failed preview run: the formula's run-time error
+// (the engine's QN2Error) is MCTW_ERRORBAR2RIGHT naming the indicator; any
+// other failure is its own text with every "invalid value" in the module's
+// wording (string 34333).
+std::string RunErrorText(const QN2::Indicator& indicator);
+std::string FailureText(const std::exception& e);
 
 // The shell's silent file operations: a copy that replaces nothing, and a
 // deletion that moves the file to the desktop's trash. True on success.

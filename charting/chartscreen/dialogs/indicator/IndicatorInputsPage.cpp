@@ -16,16 +16,6 @@
 namespace {
 constexpr UINT kPlaceholder = 211, kStoreDefaults = 4018;
 constexpr int kRowHeight = 20;
-
-
-// Every "invalid value" of the engine's text becomes the module's own wording.
-std::string ReplaceInvalid(std::string text) {
-  const std::string from = "invalid value";
-  const std::string to = inddlg::TableString(34333).GetString();
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CIndicatorInputsPage, CIndicatorPageBase)
@@ -103,10 +93,9 @@ int CIndicatorInputsPage::ApplyInputs() {
       m_pIndicator->SetIndiParam(caption.GetString(), value.GetString(), 1);
     }
   } catch (const std::exception& e) {
-    FShowStrMsg("", 16, ReplaceInvalid(e.what()), "");
+    FShowStrMsg("", 16, inddlg::FailureText(e), "");
     return 0;
   }
-  // A failure of the run itself is the formula's run-time error.
   try {
     m_pIndicator->SetPreviewMode(true);
     if (m_pPreviewChart) {
@@ -114,10 +103,14 @@ int CIndicatorInputsPage::ApplyInputs() {
       m_pPreviewChart->Redraw(1);
     }
     return 1;
-  } catch (const std::exception&) {
-    const std::string text = qnlog::FillMessageText(FGetIdMsg("MCTW_ERRORBAR2RIGHT"), {"", m_pIndicator->GetTitle()});
+  } catch (const QN2::QN2Error&) {
+    // The formula's run-time error.
+    const std::string text = inddlg::RunErrorText(*m_pIndicator);
     FShowStrMsg("", 16, text, "");
     inddlg::LogIndicatorError(text);
+    return 0;
+  } catch (const std::exception& e) {
+    FShowStrMsg("", 16, inddlg::FailureText(e), "");
     return 0;
   }
 }

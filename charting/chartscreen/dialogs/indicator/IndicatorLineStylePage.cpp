@@ -8,6 +8,7 @@
 #include "IndicatorPages.h"
 #include "Indicator.h"
 #include "OHLCData.h"
+#include "QN2Error.h"
 #include "QNCaption.h"
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
@@ -392,6 +393,9 @@ void CIndicatorLineStylePage::ApplyLineStyle() {
     m_pIndicator->SetPreviewMode(true);
     if (m_pPreviewChart)
       if (QN2::OHLCData* series = m_pPreviewChart->GetOHLCData(0)) m_pIndicator->ExecScript(*series);
+  } catch (const QN2::QN2Error&) {
+    // The formula's run-time error, in the words the other pages use.
+    AfxMessageBox(inddlg::RunErrorText(*m_pIndicator).c_str(), MB_OK);
   } catch (const std::exception& e) {
     AfxMessageBox(e.what(), MB_OK);
   }

@@ -215,6 +215,54 @@ INSTANTIATE_TEST_SUITE_P(Limits, InputLimitTest,
                          ::testing::Values(InputCase{"32767", true}, InputCase{"32767.5", false},
                                            InputCase{"40000", false}, InputCase{"7", true}));
 
+// A preview run that fails is told in the screen's own words: the
+// formula's run-time error names the indicator that could not be
+// calculated; any other failure shows its text, on the inputs page with the
+// module's wording for "invalid value". The line-style page tells it in a
+// plain box and goes on; the inputs page with the error icon, and OK then
+// keeps the dialog open with the chart indicator as it was.
+struct RunFailureCase {
+  const char* what;
+  bool engineError;
+  const char* lineStyleBox;  // UTF-8
+  const char* inputsBox;
+};
+
+class RunFailureTest : public SettingsDialogTest, public ::testing::WithParamInterface<RunFailureCase> {};
+
+TEST_P(RunFailureTest, TheLineStyleAndInputsPagesTellAFailedPreviewRun) {
+  const RunFailureCase c = GetParam();
+  QN2::Indicator* rsi = AddIndicator("RSI");
+  const INT_PTR result = Open(rsi, [&](CIndicatorSettingDlg& d) {
+    boxes_.clear();
+    boxTypes_.clear();
+    (c.engineError ? inddlgtest::ScaledClose::failing : inddlgtest::ScaledClose::broken).insert("RSI");
+    CIndicatorLineStylePage& page = *d.m_pLineStylePage;
+    page.m_comboStyle.SelectStyle(2);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(4264, CBN_SELCHANGE), reinterpret_cast<LPARAM>(page.m_comboStyle.GetSafeHwnd()));
+    ASSERT_EQ(boxes_.size(), 1u) << c.what;
+    EXPECT_EQ(boxes_[0], platform::Utf8ToSjis(c.lineStyleBox)) << c.what;
+    EXPECT_EQ(boxTypes_[0], static_cast<UINT>(MB_OK)) << c.what;
+    EXPECT_EQ(d.WorkingCopy()->ResultLines()[0].Property().style, 2) << c.what << ": the style is kept";
+    d.m_pInputsPage->RowEdit(0)->SetWindowText("7");
+    d.OnOK();
+    ASSERT_EQ(boxes_.size(), 2u) << c.what;
+    EXPECT_EQ(boxes_[1], platform::Utf8ToSjis(c.inputsBox)) << c.what;
+    EXPECT_EQ(boxTypes_[1] & 0xF0u, 16u) << c.what;
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(result, IDCANCEL) << c.what << ": OK kept the dialog open";
+  EXPECT_EQ(rsi->GetIndiParam("PERIOD", 1), "14") << c.what;
+  EXPECT_EQ(rsi->ResultLines()[0].Property().style, 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RunFailureTest,
+    ::testing::Values(RunFailureCase{"the formula's run-time error", true, " の RSI を計算できませんでした。",
+                                     " の RSI を計算できませんでした。"},
+                      RunFailureCase{"another standard exception", false, "result: invalid value of length",
+                                     "result: 無効な入力値です of length"}));
+
 TEST_F(SettingsDialogTest, AUserRangeWhoseUpperEndIsNotAboveTheLowerIsRefusedAndTheDialogStaysOpen) {
   QN2::Indicator* rsi = AddIndicator("RSI");
   const INT_PTR result = Open(rsi, [&](CIndicatorSettingDlg& d) {
