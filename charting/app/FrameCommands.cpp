@@ -60,7 +60,13 @@ void CMainFrame::OpenHelpAddress(const CString& address) {
 }
 
 void CMainFrame::OnHelpManual() { OpenHelpAddress(GetManualUrl()); }
-void CMainFrame::OnUserForum() { OpenHelpAddress(GetForumUrl()); }
+CString CMainFrame::ForumAddress(const CString& fromFeed) {
+  // Without a host (no forms server given) there is nothing to name.
+  if (fromFeed.IsEmpty() || fromFeed.Find("://") >= 0 || fromFeed[0] == '/') return fromFeed;
+  return "http://" + fromFeed;
+}
+
+void CMainFrame::OnUserForum() { OpenHelpAddress(ForumAddress(GetForumUrl())); }
 
 void CMainFrame::OnAbout() {
   CAboutDlg dialog(this);

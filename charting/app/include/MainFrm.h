@@ -78,6 +78,11 @@ class CMainFrame : public CQNMainFrame {
   BOOL OpenWebAddress(const CString& address);
   // Opens a help address, or tells the user that it could not be opened.
   void OpenHelpAddress(const CString& address);
+  // The web address of the forum page the feed names: the feed gives the
+  // forms server's host (and port) followed by the page's path, and that
+  // server is reached over HTTP, as the sign-up dialog reaches it; an
+  // address with a scheme of its own stays as it is.
+  static CString ForumAddress(const CString& fromFeed);
   // Where the whole window's picture of width x height goes on a page of
   // pageWidth x pageHeight device pixels; empty when nothing prints.
   static CRect PrintTarget(int width, int height, int pageWidth, int pageHeight);

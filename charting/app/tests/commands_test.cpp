@@ -135,6 +135,21 @@ TEST_F(ShellCommands, HelpAddressesOpenOnlyWebAddresses) {
   }
 }
 
+// The forum page the feed names (the forms server's host and port, then the
+// page's path) is opened as that server's web page.
+TEST(ForumAddress, TheFeedsHostAndPathBecomeTheFormsServersWebPage) {
+  const struct {
+    const char* fromFeed;
+    const char* address;
+  } cases[] = {{"127.0.0.1:8080/forum/", "http://127.0.0.1:8080/forum/"},
+               {"forms.example.com/forum/index.html", "http://forms.example.com/forum/index.html"},
+               {"https://forms.example.com/forum/", "https://forms.example.com/forum/"},
+               {"/forum/", "/forum/"},  // no forms server: refused as before
+               {"", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string(CMainFrame::ForumAddress(c.fromFeed).GetString()), c.address) << c.fromFeed;
+}
+
 // A help address that no browser takes, or that is not a web address, is
 // told instead of the menu item doing nothing; an empty one (a forum the
 // feed does not give) opens nothing and tells nothing.

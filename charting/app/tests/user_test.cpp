@@ -235,6 +235,10 @@ class UserSession {
   // Start returns once the main frame stands, without waiting for it to
   // restore a workspace (set before Start).
   void AsksAtStart() { asksAtStart_ = true; }
+  // The program's search path starts with `folder` (set before Start).
+  void PathFirst(const fs::path& folder) { pathFirst_ = folder.string(); }
+  // The web address of the market-data service (after Start).
+  std::string ServiceAddress() const { return market_ ? market_->BaseUrl() : std::string(); }
   // What the X screen shows of the program's windows.
   qntest::XWindows X() const { return qntest::XWindows(ReadFile(root_ / "x.display")); }
 
@@ -249,6 +253,9 @@ class UserSession {
     });
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
     if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
+    if (!pathFirst_.empty())
+      for (std::string& e : env)
+        if (e.rfind("PATH=", 0) == 0) e = "PATH=" + pathFirst_ + ":" + e.substr(5);
     return env;
   }
   fs::path Home() const { return root_ / "home"; }
@@ -895,7 +902,7 @@ class UserSession {
   bool ticks_ = true;
   bool desktop_ = false;
   bool asksAtStart_ = false;
-  std::string pair_, startHistory_;
+  std::string pair_, startHistory_, pathFirst_;
   std::vector<std::string> boxes_;
   std::set<uintptr_t> firstSeen_;
 };
@@ -2710,22 +2717,39 @@ TEST(UserPathOnADesktop, TheReportRepaintsItsTabsAfterItsPrintDialogIsCancelled)
   user.Quit();
 }
 
-// The help menu's user forum: the page that cannot be opened is told in a
-// box, not left as a menu item that does nothing. The test service's forms
-// server is a host and port without a scheme, no web address, so the page
-// is refused on every machine, with or without a browser.
-TEST_P(UserPath, AHelpPageThatCannotBeOpenedIsTold) {
+// The help menu's user forum opens the forms server's page: the test
+// service names its forms server by host and port, as the sign-up dialog
+// reaches it, and the program opens the page there as a web address. On
+// the X screen the desktop's opener (a stand-in that notes the address it
+// is given) takes it, with nothing to tell; the offscreen platform opens no
+// page, and the box that tells so names the web address.
+TEST_P(UserPath, TheUserForumOpensTheFormsServersPage) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user(std::string(display.name) + "_help_page", display.xscreen,
                    std::string(display.name) + "_help_page");
+  const fs::path opener = user.Home().parent_path() / "opener";
+  const fs::path opened = opener / "opened.txt";
+  fs::create_directories(opener);
+  WriteFile(opener / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  user.PathFirst(opener);
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  const std::string page = user.ServiceAddress() + "/forum/";
   const size_t before = user.Boxes().size();
   constexpr UINT kUserForum = 33121;
-  ASSERT_TRUE(user.CommandChecked(kUserForum, "user_forum", "ページを開けませんでした。"));
-  ASSERT_EQ(user.Boxes().size(), before + 1) << "the forum's page that did not open is told";
-  EXPECT_NE(user.Boxes().back().find("/forum/"), std::string::npos) << user.Boxes().back();
+  if (display.xscreen) {
+    ASSERT_TRUE(user.CommandChecked(kUserForum, "user_forum"));
+    EXPECT_TRUE(Eventually([&] { return fs::exists(opened) && ReadFile(opened).find('\n') != std::string::npos; }))
+        << "the desktop's opener was given the page";
+    EXPECT_EQ(ReadFile(opened), page + "\n");
+    EXPECT_EQ(user.Boxes().size(), before) << "nothing to tell";
+  } else {
+    ASSERT_TRUE(user.CommandChecked(kUserForum, "user_forum", "ページを開けませんでした。"));
+    ASSERT_EQ(user.Boxes().size(), before + 1) << "the page that did not open is told";
+    EXPECT_NE(user.Boxes().back().find(page), std::string::npos) << user.Boxes().back();
+  }
   user.Quit();
 }
 
