@@ -170,6 +170,11 @@ class ControlNode {
   virtual void MakeOwnWindow(HWND parent, const RECT& pos) { (void)parent, (void)pos; }
   // The window that draws this control: its own, or its container's.
   virtual HWND HostWindow();
+  // Whether the control shows through the containers that draw it: it is
+  // visible itself and so is each container up to the first with a window
+  // of its own (hiding a container hides the windows made in it before, so
+  // a window made in it later starts hidden too, and showing it shows both).
+  bool ShownThroughContainers();
   // The part of the control its children are placed in, in the
   // coordinates of the drawing window (below the tab strip of a tab).
   virtual RECT InnerRect();

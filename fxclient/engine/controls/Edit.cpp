@@ -95,15 +95,11 @@ HRESULT CUXCtlEdit::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
   return pszKey ? LoadWindowParam(pszKey, pszVal) : S_FALSE;
 }
 
-DWORD CUXCtlEdit::WindowStyle() const {
+DWORD CUXCtlEdit::WindowStyle() {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL;
-  // A window made inside a container hidden before it (a hidden row of a
-  // table, a hidden panel) starts hidden, as the container's hiding hid
-  // the windows made before; showing the container shows it.
-  bool shown = State() & NST_VISIBLE;
-  for (ControlNode* up = Container(); shown && up && !up->OwnWindow(); up = up->Container())
-    shown = up->Control()->IsState(NST_VISIBLE) == S_OK;
-  if (shown) style |= WS_VISIBLE;
+  // Made inside a container hidden before it (a hidden row of a table, a
+  // hidden panel), the window starts hidden.
+  if (ShownThroughContainers()) style |= WS_VISIBLE;
   if (State() & NST_DISABLE) style |= WS_DISABLED;
   if (StyleExWord() & NCE_PASSWORD) style |= ES_PASSWORD;
   if (StyleWord() & NCS_RIGHT) style |= ES_RIGHT;

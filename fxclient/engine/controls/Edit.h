@@ -53,7 +53,7 @@ class CUXCtlEdit : public CUXWindowImpl<IUXCtlEdit> {
   LRESULT ColourEdit(HDC dc);
   LRESULT ColourStatic(HDC dc);
   void ReadBack();
-  DWORD WindowStyle() const;
+  DWORD WindowStyle();
 
   int m_bUpdatingValue = 0;
   CBrush* m_hBkBrush = nullptr;  // owned

@@ -728,6 +728,13 @@ HWND ControlNode::HostWindow() {
   return up ? up->HostWindow() : nullptr;
 }
 
+bool ControlNode::ShownThroughContainers() {
+  bool shown = Control()->IsState(NST_VISIBLE) == S_OK;
+  for (ControlNode* up = Container(); shown && up && !up->OwnWindow(); up = up->Container())
+    shown = up->Control()->IsState(NST_VISIBLE) == S_OK;
+  return shown;
+}
+
 // The scroll bars' strips are left out: the bars are anchored against the
 // inside edges and move themselves into the strips.
 RECT ControlNode::InnerRect() {

@@ -307,7 +307,9 @@ HRESULT CUXCtlScrollBar::SetObjectRects(const RECT& pos, const RECT* clip) {
   HWND host = Container() ? Container()->HostWindow() : nullptr;
   if (!OwnWindow() && host) {
     auto wnd = std::make_unique<ux::ControlWnd>(this);
-    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | ((State() & NST_VISIBLE) ? WS_VISIBLE : 0);
+    // Made inside a hidden container (a tab's page not picked), it starts
+    // hidden as the edit does.
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (ShownThroughContainers() ? WS_VISIBLE : 0);
     if (wnd->CreateEx(0, nullptr, "", style, moved.left, moved.top, moved.right - moved.left,
                       moved.bottom - moved.top, host, nullptr))
       wnd_ = std::move(wnd);

@@ -3,6 +3,7 @@
 #include "ControlScreens.h"
 #include "ScrollBar.h"
 #include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXCtlLists.h"
 
 namespace {
 
@@ -219,6 +220,52 @@ TEST_F(Scrolling, AContainerMakesTheBarsItsChildrenNeed) {
   box->GetScrollBar(2, &gone);
   EXPECT_EQ(gone, nullptr);
   child->Release();
+}
+
+// The windows made on a tab's page not picked once the screen shows (the
+// bar a box there comes to need, an edit made in it) start hidden, as the
+// page is; picking the page shows them and picking another hides them.
+TEST_F(Scrolling, WindowsMadeOnAPageNotPickedDoNotShowThrough) {
+  ASSERT_NE(Open("pages", R"(<dialog frame-size="0" width="320" height="200">
+    <tab name="tabs" left="10" top="10" width="300" height="180">
+      <item text="one"><cell name="first" left="4" top="4" width="80" height="20"/></item>
+      <item text="two"><cell name="box" left="4" top="4" width="200" height="100" style="NCS_AUTOVSCROLL"/></item>
+    </tab>
+    </dialog>)"),
+            nullptr);
+  auto* tab = Find<IUXCtlTab>("tabs", IID_IUXCtlTab);
+  IUXControl* box = Find("box");
+  ASSERT_NE(tab, nullptr);
+  ASSERT_NE(box, nullptr);
+  IUXContainer* container = nullptr;
+  box->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&container));
+  ASSERT_NE(container, nullptr);
+  std::vector<HWND> windows;
+  char edit[] = "edit", cell[] = "cell";
+  IOleObject* made = nullptr;
+  ASSERT_EQ(container->CreateObjectEx(edit, nullptr, 0, 0, 100, 22, &made), S_OK);
+  windows.push_back(ux::NodeOf(made)->OwnWindow());
+  made->Release();
+  ASSERT_EQ(container->CreateObjectEx(cell, nullptr, 0, 30, 80, 300, &made), S_OK);
+  made->Release();
+  container->Release();
+  box->CalcScrollBar();
+  IUXCtlScrollBar* bar = nullptr;
+  box->GetScrollBar(2, &bar);
+  ASSERT_NE(bar, nullptr) << "the tall cell needs the bar";
+  windows.push_back(static_cast<CUXCtlScrollBar*>(bar)->OwnWindow());
+  bar->Release();
+  struct Pick {
+    LONG page;
+    bool shown;
+  } picks[] = {{0, false}, {1, true}, {0, false}, {1, true}};
+  for (const Pick& p : picks) {
+    ASSERT_EQ(tab->put_Selected(p.page), S_OK);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      ASSERT_NE(windows[i], nullptr) << i;
+      EXPECT_EQ(IsWindowVisible(windows[i]) != FALSE, p.shown) << (i ? "bar" : "edit") << " with page " << p.page;
+    }
+  }
 }
 
 }  // namespace
