@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../../screens/order/tests/CardFrame.h"
 #include "UserPath.h"
 
 namespace fxuser {
@@ -1323,6 +1324,46 @@ TEST_P(FxUserPath, TheRatesListAndTheBoardBothShowPricesWhicheverOpensFirst) {
 
 namespace fxuser {
 
+namespace {
+
+// Each edition's rates board and how its layout is picked: the control
+// that drops the layout choice, the class of the window it drops and, in
+// that window, the middle of the 2 x 3 choice and of the 1 x 1 choice.
+struct BoardEdition {
+  const char* name;
+  const char* market;
+  std::vector<std::string> switches;
+  int boardRates;
+  const char* control;
+  const char* dropped;
+  int choiceX, choiceY, oneX, oneY;
+};
+const BoardEdition kBoardEditions[] = {
+    // The picker's cells of 2 rows and 3 columns and of 1 x 1 (cells of 24
+    // pixels from (2, 2)).
+    {"plain", "", {}, 2704, "btnLay", "THPopWnd", 2 + 24 * 2 + 12, 2 + 24 + 12, 14, 14},
+    // The list's fourth and first rows (rows of 17 pixels).
+    {"otc", "2", {"set market2 otc"}, 2809, "laysave", "ListBox", 30, 8 + 17 * 3, 30, 8},
+};
+
+// The layout choices dropped from the board's control and the one at
+// (x, y) of them clicked: they go.
+bool ChooseBoardLayout(FxSession& user, uintptr_t board, const BoardEdition& e, int x, int y,
+                       const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown(e.dropped);
+  if (!user.ClickControl(board, e.control)) return false;
+  const uintptr_t choices = user.NewWindow(before, e.dropped);
+  EXPECT_NE(choices, 0u) << step << ": the layout choices drop down";
+  if (!choices || !user.Settle()) return false;
+  user.Picture(step);
+  if (!user.Click(choices, x, y)) return false;
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(choices)); }))
+      << step << ": the choices go";
+  return user.Settle();
+}
+
+}  // namespace
+
 // The rates board's layout as a trader picks it on each edition (the plain
 // board's picker, the OTC board's layout box): the board shrinks to the
 // chosen panels with the caption's My Menu handle at its right end, and
@@ -1331,26 +1372,7 @@ namespace fxuser {
 TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
-  struct Edition {
-    const char* name;
-    const char* market;
-    std::vector<std::string> switches;
-    int boardRates;
-    // The control that drops the layout choice, the class of the window
-    // it drops and, in that window, the middle of the 2 x 3 choice and of
-    // the 1 x 1 choice.
-    const char* control;
-    const char* dropped;
-    int choiceX, choiceY, oneX, oneY;
-  };
-  const Edition editions[] = {
-      // The picker's cells of 2 rows and 3 columns and of 1 x 1 (cells of 24
-      // pixels from (2, 2)).
-      {"plain", "", {}, 2704, "btnLay", "THPopWnd", 2 + 24 * 2 + 12, 2 + 24 + 12, 14, 14},
-      // The list's fourth and first rows (rows of 17 pixels).
-      {"otc", "2", {"set market2 otc"}, 2809, "laysave", "ListBox", 30, 8 + 17 * 3, 30, 8},
-  };
-  for (const Edition& e : editions) {
+  for (const BoardEdition& e : kBoardEditions) {
     SCOPED_TRACE(e.name);
     FxSession user(std::string("board_layout_") + e.name + "_" + display.name, display.xscreen);
     ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
@@ -1363,19 +1385,8 @@ TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
       return client.right - handle.right;
     };
     const int gap = handleGap(board);
-    // The layout choices dropped from the board's control and the one at
-    // (x, y) of them clicked: they go.
     const auto choose = [&](int x, int y, const std::string& step) {
-      const std::set<uintptr_t> before = user.Shown(e.dropped);
-      if (!user.ClickControl(board, e.control)) return false;
-      const uintptr_t choices = user.NewWindow(before, e.dropped);
-      EXPECT_NE(choices, 0u) << step << ": the layout choices drop down";
-      if (!choices || !user.Settle()) return false;
-      user.Picture(step);
-      if (!user.Click(choices, x, y)) return false;
-      EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(choices)); }))
-          << step << ": the choices go";
-      return user.Settle();
+      return ChooseBoardLayout(user, board, e, x, y, step);
     };
     ASSERT_TRUE(choose(e.choiceX, e.choiceY, "layout_choices"));
     ASSERT_TRUE(user.Settle());
@@ -1400,6 +1411,37 @@ TEST_P(FxUserPath, TheBoardKeepsThePickedLayoutAndItsCaptionHandle) {
     EXPECT_LE(modes.right, one.right) << "the display modes stay within the board";
     EXPECT_EQ(handleGap(board), gap) << "one column: the caption's My Menu handle at the right end";
     ASSERT_TRUE(user.Close(board, "board_again"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+// Each edition's rates board, a window of its own on the X screen, shows
+// the whole frame of its display modes' tab around its panels, as it opens
+// in 5 x 5 and in the 2 x 3 a trader picks.
+TEST_P(FxUserPath, TheBoardShowsTheWholeFrameAroundItsPanels) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the frame is looked for in the X screen's pictures";
+  if (!XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  for (const BoardEdition& e : kBoardEditions) {
+    SCOPED_TRACE(e.name);
+    FxSession user(std::string("board_frame_") + e.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(e.market, e.switches));
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+    ASSERT_TRUE(user.Settle());
+    const uintptr_t board = OpenRates(user, 1, "レートパネル", e.boardRates, "board");
+    ASSERT_NE(board, 0u);
+    const auto expectTheWholeFrame = [&](const std::string& step) {
+      QPoint at;
+      const QImage seen = PictureOfTheWindow(user, display, "レートパネル", step, &at);
+      const RECT placed = user.ControlRect(board, "tabBoard");
+      ASSERT_GE(placed.left, 0) << step << ": the display modes' tab";
+      const RECT tab{placed.left + at.x(), placed.top + at.y(), placed.right + at.x(), placed.bottom + at.y()};
+      EXPECT_EQ(ordertest::CardFramePixelsPaintedOver(seen, tab), 0) << step << ": pixels of the frame painted over";
+    };
+    expectTheWholeFrame("board_five_by_five");
+    ASSERT_TRUE(ChooseBoardLayout(user, board, e, e.choiceX, e.choiceY, "layout_choices"));
+    expectTheWholeFrame("board_two_by_three");
+    ASSERT_TRUE(user.Close(board, "board"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
 }

@@ -8,6 +8,7 @@
 #include "zb_ctl/ChildControls.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXContainer.h"
+#include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXExport.h"
@@ -181,7 +182,29 @@ RECT ShownCells(IUXCtlTable* table, LONG rows, LONG columns) {
   return all;
 }
 
+// The tab whose page holds `control` (the card-like tab of a board's
+// display modes) framed around `cells`: its left and top lines one pixel
+// outside them, its right and bottom lines (drawn one pixel inside its
+// edge) just past them, so that the panels of every layout cover none of
+// the four lines and the frame ends where they end.
+void FrameTabAround(IUXControl* control, const RECT& cells) {
+  Held<IUXControl> page, tabControl;
+  Held<IUXCtlTab> tab;
+  if (control->GetParentCtrl(&page) != S_OK || !page || page->GetParentCtrl(&tabControl) != S_OK || !tabControl ||
+      tabControl->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) != S_OK || !tab)
+    return;
+  constexpr LONG kLine = 1, kInsideEdge = 1;
+  const RECT framed{cells.left - kLine, cells.top - kLine, cells.right + kLine + kInsideEdge,
+                    cells.bottom + kLine + kInsideEdge};
+  RECT now{};
+  tabControl->GetCtrlRect(&now);
+  if (framed.left == now.left && framed.top == now.top && framed.right == now.right && framed.bottom == now.bottom)
+    return;
+  tabControl->Move(framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top, nullptr);
+}
+
 void FitWindowTo(IUXControl* control, const RECT& cells) {
+  FrameTabAround(control, cells);
   Held<IOleWindow> ole;
   HWND window = nullptr;
   if (control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole ||

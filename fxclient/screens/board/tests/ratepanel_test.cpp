@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "CardFrame.h"
 #include "OrderSession.h"
 #include "Persist.h"
 #include "platform/com/oleinplace.h"
@@ -322,6 +323,16 @@ TEST_F(RatePanelScreen, ThePickerRebuildsReusesHidesAndFitsTheWindow) {
     EXPECT_EQ(window.right - window.left, std::max<LONG>(2 * left + 180 * columns, tools.right + left)) << c.label;
     EXPECT_EQ(window.bottom - window.top, left + top + 100 * rows) << c.label;
     EXPECT_EQ(handleGap(), designedGap) << c.label << ": the caption's My Menu handle";
+    // The display modes' tab is framed around the panels and shows its
+    // whole frame: no panel covers a line of it, nor the window's edge.
+    RECT tab{};
+    In(root_, "tabBoard")->GetCtrlRect(&tab);
+    EXPECT_EQ(tab.left, table.left - 1) << c.label;
+    EXPECT_EQ(tab.top, table.top - 1) << c.label;
+    EXPECT_EQ(tab.right, table.right + 2) << c.label;
+    EXPECT_EQ(tab.bottom, table.bottom + 2) << c.label;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ordertest::CardFramePixelsPaintedOver(board->grab().toImage(), tab), 0) << c.label;
     if (std::string(c.label) == "3 x 3") {
       ASSERT_TRUE(PumpUntil([&] { return Priced(Panel(2, 2)) || pairs_.size() < 9; }, 20000));
       Picture("FXF4110_3x3.png");

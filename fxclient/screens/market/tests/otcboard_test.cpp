@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../../support/utl/tests/ScreenEnd.h"
+#include "CardFrame.h"
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
@@ -308,6 +309,16 @@ TEST_F(OtcBoard, PagesAreLaidOutInRowsAndColumnsOfTheCustomersSymbols) {
     EXPECT_EQ(window.right - window.left, std::max<LONG>(180 * c.columns + 2 * border, tools)) << c.layout;
     EXPECT_EQ(window.bottom - window.top, 100 * c.rows + top + border) << c.layout;
     EXPECT_EQ(handleGap(), designedGap) << c.layout << ": the caption's My Menu handle";
+    // The tab is framed around the panels and shows its whole frame: no
+    // panel covers a line of it, nor the window's edge.
+    const RECT tab = Rect(Find("tabBoard"));
+    EXPECT_EQ(tab.left, table.left - 1) << c.layout;
+    EXPECT_EQ(tab.top, table.top - 1) << c.layout;
+    EXPECT_EQ(tab.right, table.right + 2) << c.layout;
+    EXPECT_EQ(tab.bottom, table.bottom + 2) << c.layout;
+    Widget()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ordertest::CardFramePixelsPaintedOver(Widget()->grab().toImage(), tab), 0) << c.layout;
   }
   // A choice in the layout control lays the page shown out at once.
   PutValue(Find("laysave"), "2 x 2");

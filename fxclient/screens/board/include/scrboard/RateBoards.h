@@ -45,7 +45,8 @@ RECT ShownCells(IUXCtlTable* table, LONG rows, LONG columns);
 // The window holding `control` fitted to `cells` (in its client
 // coordinates): as wide as they are with its left margin on both sides, as
 // high as they are below its top with the left margin under them; the
-// frame's minimum and maximum pinned there.
+// frame's minimum and maximum pinned there. The tab whose page holds
+// `control` is framed around the cells.
 void FitWindowTo(IUXControl* control, const RECT& cells);
 
 // One real-time rate of a rate list's rows: the linker control that takes
