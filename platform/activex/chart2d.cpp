@@ -7,6 +7,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLinearGradient>
@@ -86,6 +87,40 @@ QFont FontOf(const ChartFontSpec& spec, int points, bool bold = false) {
   f.setPointSize(points);
   f.setBold(bold);
   return f;
+}
+
+// The point size of the axes' titles and labels.
+constexpr int kAxisPoints = 8;
+
+QFont TitleFont(const ChartAxisModel* axis) { return FontOf(axis ? axis->titleFont : ChartFontSpec(), kAxisPoints); }
+QFont LabelFont(const ChartAxisModel* axis) { return FontOf(axis ? axis->labelFont : ChartFontSpec(), kAxisPoints); }
+
+// The labels of a value axis: a number at every whole step of lo..hi.
+std::vector<std::pair<double, QString>> ValueLabels(double lo, double hi) {
+  const double step = NiceStep(hi - lo, 6);
+  std::vector<std::pair<double, QString>> labels;
+  for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + step * 1e-6; v += step) labels.emplace_back(v, Number(v));
+  return labels;
+}
+
+// Across a value axis, from the plot's edge outward, measured with the
+// axis's fonts: the tick and the gap before the labels, the widest label,
+// the gap before the title, the title (drawn turned: its line height
+// across) and the room left outside it.
+struct AxisRoom {
+  static constexpr int kBeforeLabels = 8, kBeforeTitle = 6, kOutside = 6;
+  int labels = 0;  // the widest label's width
+  int title = 0;   // the title's line height; 0 without a title
+  int TitleFrom() const { return kBeforeLabels + labels + kBeforeTitle; }
+  int Total() const { return title > 0 ? TitleFrom() + title + kOutside : kBeforeLabels + labels + kOutside; }
+};
+
+AxisRoom RoomOf(const ChartAxisModel* axis, double lo, double hi) {
+  AxisRoom room;
+  const QFontMetrics labels(LabelFont(axis));
+  for (const auto& label : ValueLabels(lo, hi)) room.labels = std::max(room.labels, labels.horizontalAdvance(label.second));
+  if (axis && !axis->title.empty()) room.title = QFontMetrics(TitleFont(axis)).height();
+  return room;
 }
 
 bool HasRightAxis(const ChartControl& chart) {
@@ -228,9 +263,6 @@ bool ChartControl::ZoomRectangle(int& left, int& top, int& right, int& bottom) c
 ChartMapping ChartControl::MappingAt(int width, int height) const {
   ChartMapping m;
   const bool header = !content_.header.empty() && !content_.header[0].empty();
-  const bool right = HasRightAxis(*this);
-  m.left = 70;
-  m.right = width - (right ? 70 : 20);
   m.top = header ? 34 : 14;
   int bottom = height - 48;
   if (!LegendEntries(*this).empty()) {
@@ -238,7 +270,6 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
     bottom -= 22;
   }
   m.bottom = bottom;
-  if (m.right < m.left + 10) m.right = m.left + 10;
   if (m.bottom < m.top + 10) m.bottom = m.top + 10;
 
   bool xSeen = false, bars = false;
@@ -293,6 +324,11 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
     for (int a = 0; a < 2; ++a) m.yLo[a] = zoom.yLo[a], m.yHi[a] = zoom.yHi[a];
     m.xPad = m.yPad = 0;
   }
+  // The value axes take the room their labels and titles need; without a
+  // right axis the last label of the bottom axis still has room.
+  m.left = RoomOf(FindAxis(kAxisLeft), m.yLo[0], m.yHi[0]).Total();
+  m.right = width - (HasRightAxis(*this) ? RoomOf(FindAxis(kAxisRight), m.yLo[1], m.yHi[1]).Total() : 20);
+  if (m.right < m.left + 10) m.right = m.left + 10;
   return m;
 }
 
@@ -399,6 +435,11 @@ class FlatPlot {
     frame_->setZValue(-0.8);
     ticks_ = scene_.addPath(QPainterPath(), QPen(QColor(kLabels), 1, Qt::SolidLine, Qt::FlatCap));
     ticks_->setZValue(-0.8);
+    for (QGraphicsSimpleTextItem*& title : sideTitles_) {
+      title = scene_.addSimpleText(QString());
+      title->setBrush(Qt::black);
+      title->setRotation(-90);  // reading upward
+    }
     QLegend* legend = chart_->legend();
     legend->setAlignment(Qt::AlignBottom);
     legend->setMarkerShape(QLegend::MarkerShapeRectangle);
@@ -437,10 +478,10 @@ class FlatPlot {
     const ChartMapping m = chart.MappingAt(width, height);
     Clear();
     Header(chart);
-    ValueAxis(m, 0, chart.FindAxis(kAxisLeft));
-    ValueAxis(m, 1, chart.FindAxis(kAxisRight));
     // Hidden, the right axis still maps for the conversions.
     axes_[kRight]->setVisible(HasRightAxis(chart));
+    ValueAxis(m, 0, chart.FindAxis(kAxisLeft));
+    ValueAxis(m, 1, chart.FindAxis(kAxisRight));
     BottomAxis(chart, m);
     AddLegendEntries(chart);
     // The header and the legend take their places in a layout of Qt Charts'
@@ -598,21 +639,35 @@ class FlatPlot {
     const bool titled = model && !model->title.empty();
     axis->setTitleVisible(titled);
     axis->setTitleText(titled ? platform::FromSjis(model->title) : QString());
-    axis->setTitleFont(FontOf(model ? model->titleFont : ChartFontSpec(), 8));
-    axis->setLabelsFont(FontOf(model ? model->labelFont : ChartFontSpec(), 8));
+    axis->setTitleFont(TitleFont(model));
+    axis->setLabelsFont(LabelFont(model));
   }
 
-  // A value axis: a label at every whole step of its range.
+  // A value axis: a label at every whole step of its range, and its title
+  // turned beside the labels, where the mapping made room for it (Qt
+  // Charts cuts a turned title of the right axis off at its top).
   void ValueAxis(const ChartMapping& m, int a, const ChartAxisModel* model) {
     QCategoryAxis* axis = axes_[a];
     Title(axis, model);
+    axis->setTitleVisible(false);
+    SideTitle(m, a, model);
     if (a == 0) gridShown_ = !model || model->gridVisible;
-    const double step = NiceStep(m.yHi[a] - m.yLo[a], 6);
-    std::vector<std::pair<double, QString>> labels;
-    for (double v = std::ceil(m.yLo[a] / step - 1e-9) * step; v <= m.yHi[a] + step * 1e-6; v += step)
-      labels.emplace_back(v, Number(v));
     const auto [lo, hi] = PaddedRange(m.yLo[a], m.yHi[a], m.bottom - m.top, m.yPad);
-    Label(a, lo, hi, labels);
+    Label(a, lo, hi, ValueLabels(m.yLo[a], m.yHi[a]));
+  }
+
+  void SideTitle(const ChartMapping& m, int a, const ChartAxisModel* model) {
+    QGraphicsSimpleTextItem* title = sideTitles_[a];
+    const AxisRoom room = RoomOf(model, m.yLo[a], m.yHi[a]);
+    title->setVisible(room.title > 0 && (a == kLeft || axes_[kRight]->isVisible()));
+    if (!title->isVisible()) return;
+    title->setFont(TitleFont(model));
+    title->setText(platform::FromSjis(model->title));
+    const qreal length = title->boundingRect().width(), middle = (m.top + m.bottom) / 2.0;
+    // Turned, the text's line runs up the axis and its height lies across,
+    // from the item's place rightward; on whole pixels, as level titles.
+    const int x = a == kLeft ? m.left - room.TitleFrom() - room.title : m.right + room.TitleFrom();
+    title->setPos(x, std::round(middle + length / 2));
   }
 
   // The bottom axis: point labels of the first active series that has them
@@ -833,6 +888,7 @@ class FlatPlot {
   QGraphicsPathItem* grid_ = nullptr;
   QGraphicsPathItem* frame_ = nullptr;
   QGraphicsPathItem* ticks_ = nullptr;
+  QGraphicsSimpleTextItem* sideTitles_[2] = {};  // the value axes' titles, turned
   bool gridShown_ = true;
   std::vector<double> tickValues_[3];  // the labelled values of each axis
   QLineSeries* anchors_[2] = {};

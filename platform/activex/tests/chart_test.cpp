@@ -779,3 +779,86 @@ TEST_F(FlatChartTest, TheFrameIsOneLineWithTheTicksOutsideIt) {
 }
 
 }  // namespace
+
+// ---- flat charts: the room of the value axes
+
+#include <QFontInfo>
+
+#include <climits>
+
+#include "platform/sjis.h"
+
+namespace {
+
+using namespace platform::activex;
+
+// The value axes' labels and titles, drawn with the fonts named here, lie
+// whole inside the picture however wide the labels are: nothing of them on
+// the picture's outer columns, and each title beside its labels, outside
+// the plot. The same title on the bottom axis (drawn level) is as tall and
+// as long as either turned title is wide and long: neither is cut or
+// squeezed.
+TEST_F(FlatChartTest, TheValueAxesLabelsAndTitlesFitInsideThePicture) {
+  constexpr const char* kTitleFont = "Noto Sans CJK JP";
+  constexpr const char* kLabelFont = "DejaVu Sans";
+  for (const char* family : {kTitleFont, kLabelFont})
+    ASSERT_EQ(QFontInfo(QFont(family)).family(), family) << "the font the axes are measured with";
+  const struct Case {
+    const char* what;
+    double leftLo, leftHi, rightLo, rightHi;
+  } cases[] = {
+      {"the report's equity and price", -0.2, 0.05, 163, 168},
+      {"prices of three decimals", -15, 5, 163.455, 163.62},
+      {"values in millions", -1234567, 2345678, 99999, 1000001},
+  };
+  constexpr int kWidth = 640, kHeight = 360;
+  const auto ink = [](QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; };
+  // The titles are black, the labels grey.
+  const auto black = [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; };
+  for (const Case& c : cases) {
+    ChartControl chart;
+    chart.AddSeries(kChartLine);
+    chart.AddSeries(kChartLine);
+    CTChartSeries left(&chart, 0), right(&chart, 1);
+    left.SetColor(kBlue);
+    right.SetColor(kGreen);
+    right.SetVerticalAxis(1);
+    for (int i = 0; i <= 10; ++i) {
+      left.AddXY(i, c.leftLo + (c.leftHi - c.leftLo) * i / 10, "", kChartNoColour);
+      right.AddXY(i, c.rightHi - (c.rightHi - c.rightLo) * i / 10, "", kChartNoColour);
+    }
+    for (LONG id : {kAxisLeft, kAxisRight, kAxisBottom}) {
+      chart.Axis(id).title = platform::Utf8ToSjis("価格");
+      chart.Axis(id).titleFont.name = kTitleFont;
+      chart.Axis(id).labelFont.name = kLabelFont;
+    }
+    const QImage image = chart.Render(kWidth, kHeight);
+    if (const char* folder = std::getenv("CHART_TEST_PICTURES"))
+      image.save(QString(folder) + "/flat_axis_room_" + QString::number(&c - cases) + ".png");
+    const ChartMapping m = chart.Mapping();
+    // The first and last column (or row) of the black ink inside an area.
+    const auto span = [&](const QRect& area, bool across) {
+      int first = INT_MAX, last = -1;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (black(image.pixel(x, y))) {
+            first = std::min(first, across ? x : y);
+            last = std::max(last, across ? x : y);
+          }
+      return last < 0 ? 0 : last - first + 1;
+    };
+    for (int y = 0; y < kHeight; ++y)
+      for (int x : {0, 1, 2, kWidth - 3, kWidth - 2, kWidth - 1})
+        EXPECT_FALSE(ink(image.pixel(x, y))) << c.what << ": ink at the picture's edge, " << x << "," << y;
+    const QRect below(0, m.bottom + 5, kWidth, kHeight - m.bottom - 5), leftOf(0, 0, m.left - 4, kHeight),
+        rightOf(m.right + 5, 0, kWidth - m.right - 5, kHeight);
+    const int height = span(below, false), length = span(below, true);
+    EXPECT_GT(height, 5) << c.what << ": the bottom axis's title";
+    EXPECT_NEAR(span(leftOf, true), height, 2) << c.what << ": the left axis's title across";
+    EXPECT_NEAR(span(leftOf, false), length, 2) << c.what << ": the left axis's title along";
+    EXPECT_NEAR(span(rightOf, true), height, 2) << c.what << ": the right axis's title across";
+    EXPECT_NEAR(span(rightOf, false), length, 2) << c.what << ": the right axis's title along";
+  }
+}
+
+}  // namespace
