@@ -177,5 +177,11 @@ int CReportPage::FillTradeListSheet() {
     SetNumberValue(r, 8, t->drawDown, moneyDecimals_, 1);
     ++r;
   }
+  // Printed or saved, each column is as wide as its widest text, title or
+  // cell: shared by ratios of a page's width the columns cut their texts.
+  for (LONG c = 1; c <= 10; ++c) {
+    const double needed = sheet_->GetMaxTextColWidth(c);
+    if (needed > 0) sheet_->SetColWidth(c, needed);
+  }
   return 1;
 }

@@ -493,6 +493,30 @@ double SpreadGrid::GetCellTextWidth() const {
   return metrics.horizontalAdvance(ToQString(c->text)) / kColUnitPixels;
 }
 
+double SpreadGrid::GetMaxTextColWidth(LONG col) const {
+  // As printed on a page of 96 pixels per inch: each cell's shown text in
+  // its font at its size in points of 72 per inch, each line of it, within
+  // the 4 pixels the print keeps on either side of a text. A text spanning
+  // several columns does not widen one of them.
+  constexpr double kPrintPadding = 8;
+  double widest = 0;
+  for (const auto& [key, cell] : cells_) {
+    const auto [row, c] = key;
+    if (c != col || row < 1 || row > maxRows_) continue;
+    LONG columns = 1;
+    if (GetCellSpan(col, row, nullptr, nullptr, &columns, nullptr) != 0 && columns > 1) continue;
+    const QString text = ToQString(CellText(col, row));
+    if (text.isEmpty()) continue;
+    const GridFont gf = FontAt(col, row);
+    QFont font = ToQFont(gf);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround((gf.size > 0 ? gf.size : 9.0) * 96.0 / 72.0))));
+    const QFontMetricsF metrics(font);
+    for (const QString& line : text.split('\n'))
+      widest = std::max(widest, std::ceil(metrics.horizontalAdvance(line)) + kPrintPadding);
+  }
+  return widest / kColUnitPixels;
+}
+
 void SpreadGrid::SetColHidden(BOOL hidden) {
   const auto saved = row_;
   for (const auto& t : Targets()) {

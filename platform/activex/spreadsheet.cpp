@@ -287,6 +287,7 @@ void CSpreadSheet::SetRowHeight(LONG row, double height) { QN_GRID_OR(); g->SetR
 double CSpreadSheet::GetRowHeight(LONG row) const { QN_GRID_OR(0.0); return g->GetRowHeight(row); }
 double CSpreadSheet::GetMaxTextRowHeight(LONG row) const { QN_GRID_OR(0.0); return g->GetMaxTextRowHeight(row); }
 double CSpreadSheet::GetCellTextWidth() const { QN_GRID_OR(0.0); return g->GetCellTextWidth(); }
+double CSpreadSheet::GetMaxTextColWidth(LONG col) const { QN_GRID_OR(0.0); return g->GetMaxTextColWidth(col); }
 void CSpreadSheet::SetColHidden(BOOL hidden) { QN_GRID_OR(); g->SetColHidden(hidden); }
 BOOL CSpreadSheet::GetColHidden() const { QN_GRID_OR(FALSE); return g->GetColHidden(); }
 void CSpreadSheet::SetColsFrozen(LONG count) { QN_GRID_OR(); g->SetColsFrozen(count); }

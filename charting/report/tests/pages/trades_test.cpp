@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <algorithm>
+
 #include "ReportTemplate.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -131,6 +138,35 @@ TEST_F(TradeList, SheetHoldsTwoTitleRowsAndTwoRowsPerTrade) {
   EXPECT_EQ(Cell(7, 3), percent) << "percent cells show the ratio as a percentage";
   EXPECT_EQ(grid->FormatAt(5, 3).hAlign, 1);
   EXPECT_EQ(host.GetColumnWidthRatios(), (std::vector<double>{3, 5, 5, 4, 5, 8, 8, 8, 5, 4}));
+}
+
+// Printed or saved, each column of the trade list is as wide as its widest
+// text, title or cell, in the sheet's font at the print's scale: no text
+// is cut by its column, and no column is wider than its texts need.
+TEST_F(TradeList, TheSheetsColumnsAreAsWideAsTheirWidestTexts) {
+  constexpr const char* kFont = "DejaVu Sans";
+  ASSERT_EQ(QFontInfo(QFont(kFont)).family(), kFont) << "the font the sheet is measured with";
+  HandRun h(kWeek);
+  rpttest::MixedTrades(h);
+  CReportPage& host = Host(h);
+  platform::activex::GridFont font;
+  font.name = kFont;
+  sheet_.Grid()->SetSheetFont(font);
+  ASSERT_EQ(host.BuildSheet(Text("MSRD_REPORTMSG_1001").c_str()), 1);
+  const auto* grid = sheet_.Grid();
+  QFont printed(kFont);
+  printed.setPixelSize(12);  // 9 points on a page of 96 pixels per inch
+  const QFontMetricsF metrics(printed);
+  for (LONG c = 1; c <= 10; ++c) {
+    double widest = 0;
+    for (LONG r = 1; r <= grid->GetMaxRows(); ++r)
+      widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(platform::SjisToUtf8(grid->CellText(c, r)))));
+    ASSERT_GT(widest, 0) << "column " << c;
+    // The print keeps 4 pixels on either side of a text.
+    const double pixels = grid->GetColWidth(c) * platform::activex::kColUnitPixels;
+    EXPECT_GE(pixels, widest + 8) << "column " << c;
+    EXPECT_LE(pixels, widest + 8 + 1) << "column " << c;
+  }
 }
 
 TEST_F(TradeList, ARunWithoutTradesKeepsOnlyTheTitles) {

@@ -289,6 +289,9 @@ class SpreadGrid {
   double GetRowHeight(LONG row) const;
   double GetMaxTextRowHeight(LONG row) const;
   double GetCellTextWidth() const;
+  // The width (in column units) that the widest text of a column takes as
+  // the sheet prints it; 0 for a column without texts.
+  double GetMaxTextColWidth(LONG col) const;
   void SetColHidden(BOOL hidden);
   BOOL GetColHidden() const;
   void SetColsFrozen(LONG count);

@@ -155,6 +155,7 @@ class CSpreadSheet : public CWnd {
   double GetRowHeight(LONG row) const;
   double GetMaxTextRowHeight(LONG row) const;
   double GetCellTextWidth() const;
+  double GetMaxTextColWidth(LONG col) const;
   void SetColHidden(BOOL hidden);
   BOOL GetColHidden() const;
   void SetColsFrozen(LONG count);
