@@ -19,7 +19,8 @@
 // clock's Japan date changes, every logged-in real-time client gets the
 // day's roll: an "RTT" of kind 'M' per root naming the new trading date.
 // Sign-up requests ("/quorv.php", "/RegisterUser.php") answer "1" or "0";
-// accounts they make can log in like the configured one.
+// accounts they make can log in like the configured one. The forms
+// server's forum page ("/forum/") is a small web page.
 // The login ("/login.php", flag 1 and the logout's flag 0) answers the text
 // of "login-reply" ("-" for an empty answer) with the status "login-status".
 // Switches (also "--<switch> <value>" on the command line): see Switches;
@@ -180,7 +181,7 @@ std::string ServerInfoText(const Peer& p) {
     << "[RSDETAIL]\r\nREALPORT=" << p.rtPort << "\r\n"
     << "[CONRETRY]\r\nRETRYCOUNT=3\r\nRETRYDELAY=5\r\n"
     << "[TGDETAIL]\r\nPROCSLEEP=100\r\n"
-    << "[FSDETAIL]\r\nUSERFORUM=/forum/\r\n"
+    << "[FSDETAIL]\r\nUSERFORUM=" << kForumPath << "\r\n"
     << "[CRASHRPT]\r\nSMTPSERVER=127.0.0.1\r\nSENDTOADDR=crash@localhost\r\n"
     << "[SERVERGMT]\r\nSERVERGMT=9\r\n";
   return s.str();

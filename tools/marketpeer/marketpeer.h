@@ -86,6 +86,10 @@ int32_t RootScaledPrice(const std::string& symbol);
 // The one-character answer of a sign-up request ("1" done, "0" refused),
 // from the raw query string of its target.
 std::string AnswerSignUp(const std::string& path, const std::string& rawQuery);
+
+// The user forum's page on the forms server (ServerInfo's USERFORUM): a
+// page a browser opened from the program's help menu shows.
+inline constexpr const char* kForumPath = "/forum/";
 // The real-time service; returns its port.
 int StartRealTimeService();
 // Tells every logged-in real-time client whose roots' trading date is not

@@ -493,6 +493,12 @@ int StartHttpService() {
       res.set_content(AnswerSignUp(req.path, q == std::string::npos ? "" : target.substr(q + 1)), "text/plain");
       return;
     }
+    if (req.path == kForumPath) {
+      res.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>User forum</title></head>"
+                      "<body><h1>User forum</h1><p>The test service's forum.</p></body></html>\n",
+                      "text/html");
+      return;
+    }
     if (!req.has_param("gkey")) {
       res.status = 404;
       res.set_content("not found", "text/plain");

@@ -609,6 +609,18 @@ TEST(MarketPeerServerInfo, WritesTheFileNamingItsPorts) {
   EXPECT_NE(s.find("REALPORT=" + std::to_string(peer.rtPort) + "\r\n"), std::string::npos);
   EXPECT_NE(s.find("UPGRSV=127.0.0.1:" + std::to_string(peer.httpPort) + "\r\n"), std::string::npos);
   EXPECT_NE(s.find("HISTREQ=/query.php"), std::string::npos);
+  // The forms server (a host and port, reached over HTTP) serves the forum
+  // page at the forum path: a web page, as a browser opens it.
+  const auto value = [&](const std::string& key) {
+    const size_t at = s.find("\n" + key + "=");
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + key.size() + 2;
+    return s.substr(from, s.find('\r', from) - from);
+  };
+  EXPECT_EQ(value("FORMSV"), "127.0.0.1:" + std::to_string(peer.httpPort));
+  const Reply forum = Fetch("http://" + value("FORMSV") + value("USERFORUM"));
+  EXPECT_EQ(forum.status, 200) << value("USERFORUM");
+  EXPECT_NE(forum.body.find("<html>"), std::string::npos) << forum.body;
   std::remove(file.c_str());
 }
 
