@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kHeader = 138;
 constexpr long kSoftLimit = 1000000;  // quantities above an account's limit get the soft-limit flag
 constexpr int kRefused = 2001;        // refusals carry a server text
+constexpr int kCancelAll = 8078;      // the one-phase cancel of every working order
 
 // Where a check record keeps what the desk reads.
 struct Layout {
@@ -285,7 +286,13 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
     return "セッションの有効期限が切れています。再度ログインしてください";
   if (HeaderField(r, 41, 2).empty()) return "市場区分が指定されていません";
   if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "通貨ペアが指定されていません";
+  if (const std::string symbol = FieldAt(r, l.symbol, 10); l.symbol && login.deals && !login.deals(symbol))
+    return "通貨ペア（" + symbol + "）はお取り扱いしていません";
   if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "注文数量が正しくありません";
+  // A new order of nothing; an amendment may leave its quantity as it was
+  // (checked against the order), a settlement says its own.
+  if (l.qty && !l.amend && !l.settle && std::atol(FieldAt(r, l.qty, 10).c_str()) <= 0)
+    return "注文数量は1以上で指定してください";
   if (l.amend) {
     if (const std::string why = AmendRefusal(l, r, login); !why.empty()) return why;
   }
@@ -600,10 +607,14 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
     }
     return true;
   }
-  // Any other header-only request of the order codes cancels every
-  // working order of the login.
-  for (Order& o : orders)
-    if (o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account)) o.status = "CANCELLED", Noted(note, o.number);
+  if (code != kCancelAll) return false;
+  // Cancel all: every working order of the login's accounts in the market
+  // goes, and the legs that wait for them.
+  for (Order& o : orders) {
+    if (o.status != "WORKING" || !tradepeer_book::Owns(login.user, o.account)) continue;
+    if (!market.empty() && !o.market.empty() && market != o.market) continue;
+    for (const std::string& cancelled : tradepeer_book::Cancel(o)) Noted(note, cancelled);
+  }
   CancelWaitingLegs();
   return true;
 }

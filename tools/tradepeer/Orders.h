@@ -16,6 +16,9 @@ struct Login {
   // Whether an id is one of the connection's trading sessions, which its
   // order records may carry in place of the login's (none when not set).
   std::function<bool(const std::string&)> tradingSession;
+  // Whether the desk deals a currency pair (every pair when not set): an
+  // order of another pair is refused.
+  std::function<bool(const std::string&)> deals;
 };
 
 // What the desk may do on a connection.

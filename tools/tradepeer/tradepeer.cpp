@@ -543,9 +543,15 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   io.drop = [&] { Drop(client); };
   io.say = Say;
   const Client* self = client.get();
-  const tradepeer_orders::Login orderLogin{client->user, client->session, [self](const std::string& id) {
-                                             return tradepeer::autotrade::IsSession(self, id);
-                                           }};
+  // The pairs the peer streams rates of: those its desk deals.
+  const auto streamed = [](const std::string& symbol) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_rates.count(symbol) > 0;
+  };
+  const tradepeer_orders::Login orderLogin{
+      client->user, client->session,
+      [self](const std::string& id) { return tradepeer::autotrade::IsSession(self, id); },
+      streamed};
   // The desk's replies echo the client's own record, which the order
   // classes carry as UTF-8 already; its refusals carry Shift-JIS text as
   // the lists' do.
@@ -566,10 +572,6 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
-    const auto known = [](const std::string& symbol) {
-      std::lock_guard<std::mutex> guard(g_lock);
-      return g_rates.count(symbol) > 0;
-    };
     if (tradepeer::news::Register(client.get(), code, key)) return;
     const auto account = [](const std::string& id, const std::string& password) {
       auto it = g_accounts.find(id);
@@ -582,7 +584,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
         tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) || tradepeer::news::Answer(code, body, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
-        tradepeer::market::Answer(code, body, orderLogin, known, parts)) {
+        tradepeer::market::Answer(code, body, orderLogin, streamed, parts)) {
       for (const tradepeer::PartReply& r : parts) {
         if (r.drop) {
           Drop(client);

@@ -544,6 +544,38 @@ TEST_F(AutoTradeRoadOTC, TheAutomaticOrderIsExecutedAndItsPositionListed) {
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
+// The server refuses what it cannot deal: a signal of a pair it does not
+// deal and one of quantity 0 are each checked once, never executed, and
+// the trading log tells the server's reason as the strategy's order
+// result; the next good signal is one order as ever.
+TEST_F(AutoTradeRoadOTC, ASignalTheServerRefusesIsLoggedWithItsReasonAndNeverExecuted) {
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  struct Case {
+    const char* signal;
+    const char* check;   // the check request's line
+    const char* reason;  // the server's text in the log
+  } cases[] = {
+      {"signal GC LE 2AB/CD Buy At Market - Buy #10000", "ORDERREQ 8171 AB/CD 1 1 10000 trading",
+       "通貨ペア（AB/CD）はお取り扱いしていません"},
+      {"signal GC LE 2USD/JPY Buy At Market - Buy #0", "ORDERREQ 8171 USD/JPY 1 1 0 trading",
+       "注文数量は1以上で指定してください"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    orders_.clear();
+    ASSERT_TRUE(LinkDone(c.signal));
+    EXPECT_NE(ServerLine("REFUSED 8171 "), "") << transcript_;
+    ASSERT_TRUE(TradingLogSays(std::string("[ORDER_R] GC 注文結果 ") + c.reason)) << TradingLog();
+    EXPECT_EQ(orders_, std::vector<std::string>{c.check});
+  }
+  orders_.clear();
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("SEND 8071 0 "), "") << transcript_;
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading"}));
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 // The position list left open while the strategy trades follows its
 // orders: each automatic order the server accepts asks the list's page
 // again, with nothing pressed, the opening as its closing.

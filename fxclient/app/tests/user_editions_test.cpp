@@ -296,10 +296,12 @@ TEST_P(FxUserPath, TheVMOTCSummaryFollowsItsSettleAll) {
 }
 
 // The VMOTC broker's order list asks before its cancel-all button cancels
-// every order: the question says so (pictured), and answered no it sends
-// nothing and every order stays.
+// every order: the question says so (pictured). Answered no, it sends
+// nothing and every order stays; answered yes, the server takes the
+// cancel-all, its completion box says so, every working order is
+// cancelled and the list stays open.
 TEST_P(FxUserPath, TheVMOTCOrderListAsksBeforeItCancelsEveryOrder) {
-  constexpr int kBoxNoX = 240;
+  constexpr int kBoxYesX = 140, kBoxNoX = 240;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   FxSession user(std::string("vmotc_cancel_all_") + display.name, display.xscreen);
@@ -308,23 +310,42 @@ TEST_P(FxUserPath, TheVMOTCOrderListAsksBeforeItCancelsEveryOrder) {
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_orders"));
   const uintptr_t list = user.Opened(before, "注文照会", "SEND 8805 0 ", "vmotc_orders");
   ASSERT_NE(list, 0u);
+  const auto working = [&] {
+    size_t n = 0;
+    for (const std::string& order : BookedOrders(user.server())) n += order.find(" WORKING ") != std::string::npos;
+    return n;
+  };
   const size_t orders = BookedOrders(user.server()).size();
-  ASSERT_GT(orders, 0u);
-  before = user.Shown();
-  const size_t logged = user.Log().size();
-  ASSERT_TRUE(user.ClickControl(list, "btnCancelAll"));
-  std::string text;
-  EXPECT_TRUE(user.WaitForBox("全取消", logged, &text)) << "no cancel-all question";
-  EXPECT_EQ(text, "すべての注文を取り消します。よろしいですか？");
-  const uintptr_t question = user.NewWindow(before, "AfxWnd");
-  ASSERT_NE(question, 0u) << "the cancel-all question";
-  ASSERT_TRUE(user.Settle(question));
-  user.Picture("vmotc_cancel_all_question");
-  ASSERT_TRUE(user.Click(question, kBoxNoX, kBoxOkY));
-  ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(question)); })) << "the question stayed";
+  ASSERT_GT(working(), 0u);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "answered yes" : "answered no");
+    before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.ClickControl(list, "btnCancelAll"));
+    std::string text;
+    EXPECT_TRUE(user.WaitForBox("全取消", logged, &text)) << "no cancel-all question";
+    EXPECT_EQ(text, "すべての注文を取り消します。よろしいですか？");
+    const uintptr_t question = user.NewWindow(before, "AfxWnd");
+    ASSERT_NE(question, 0u) << "the cancel-all question";
+    ASSERT_TRUE(user.Settle(question));
+    user.Picture(std::string("vmotc_cancel_all_question_") + (yes ? "yes" : "no"));
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(question, yes ? kBoxYesX : kBoxNoX, kBoxOkY));
+    ASSERT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(question)); })) << "the question stayed";
+    if (!yes) {
+      ASSERT_TRUE(user.Settle());
+      EXPECT_EQ(user.server().Transcript().find("RECV 8078 "), std::string::npos) << "a cancel-all went out";
+      EXPECT_EQ(BookedOrders(user.server()).size(), orders) << "an order was cancelled";
+      EXPECT_GT(working(), 0u) << "an order was cancelled";
+      continue;
+    }
+    ASSERT_NE(user.server().WaitFor("RECV 8078 "), "") << "the cancel-all order";
+    EXPECT_EQ(user.AnswerBox(before, "全取消完了", "vmotc_cancel_all_done"), "全取消を受け付けました。");
+    EXPECT_EQ(working(), 0u) << "an order still works";
+    EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(list))) << "the list closed";
+  }
   ASSERT_TRUE(user.Settle());
-  EXPECT_EQ(user.server().Transcript().find("RECV 8078 "), std::string::npos) << "a cancel-all went out";
-  EXPECT_EQ(BookedOrders(user.server()).size(), orders) << "an order was cancelled";
+  user.Picture("vmotc_orders_after_cancel_all");
   ASSERT_TRUE(user.Close(list, "vmotc_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }

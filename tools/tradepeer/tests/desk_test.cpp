@@ -290,6 +290,39 @@ TEST_F(Desk, CancellingOneOrderOfAnOcoCancelsBoth) {
   }
 }
 
+// The cancel-all (8078, one phase) cancels every working order of the
+// login in its market, with the legs waiting for them, and nothing of
+// another market; it is answered without an error, also when nothing is
+// left to cancel.
+TEST_F(Desk, TheCancelAllCancelsEveryWorkingOrderOfItsMarket) {
+  // A buy limit no ask reaches in market 3, and an IFD of market 2 whose
+  // second leg waits for its first.
+  const std::string limit = Order("USD/JPY", "1", 1, "2", "1.000");
+  std::string ifd = Header(648);
+  PutText(ifd, 41, "2");
+  QwtLeg(ifd, 162, "4", "2", "1", "1", "10000", "1.000");
+  QwtLeg(ifd, 324, "4", "2", "2", "2", "", "999.000");
+  const std::string first = Text(CheckAndExecute(8181, ifd).body(), 0, 20);
+  std::vector<std::string> ifdLegs;
+  for (const std::string& line : Dump("orders"))
+    if (line.find(" WAITING ") != std::string::npos || line.substr(6, 9) == first) ifdLegs.push_back(line.substr(6, 9));
+  ASSERT_EQ(ifdLegs.size(), 2u) << "the IFD's two legs";
+  struct Case {
+    const char* market;
+    std::vector<std::string> cancelled, working;  // after the cancel-all
+  } cases[] = {{"2", {ifdLegs[0], ifdLegs[1]}, {limit}}, {"3", {ifdLegs[0], ifdLegs[1], limit}, {}}, {"3", {}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("market ") + c.market);
+    std::string all = Header(150);
+    PutText(all, 41, c.market);
+    const Packet p = Ask(8078, all);
+    EXPECT_EQ(p.code(), 8078);
+    EXPECT_EQ(p.errNo(), 0);
+    for (const std::string& number : c.cancelled) EXPECT_EQ(StatusOf(number), "CANCELLED") << number;
+    for (const std::string& number : c.working) EXPECT_EQ(StatusOf(number), "WORKING") << number;
+  }
+}
+
 // The lists carry the status codes the FX client's status table reads:
 // 2 注文中 for a working order, 9 待機中 for a leg that waits for its first
 // leg, in the order list, its detail, the amend inquiry, the VMOTC amend
@@ -547,6 +580,7 @@ TEST_F(Desk, RefusalsSayInJapaneseWhatIsWrong) {
   std::string noOrder = Header(158);
   PutText(noOrder, 138, "O00000099");
   std::string noSymbol = Leg(268, "", "1", 1, "1");
+  std::string zeroQwt = QwtSingle("1", "1", "0", "1.000", "1");
   struct Case {
     const char* what;
     int code;
@@ -556,6 +590,9 @@ TEST_F(Desk, RefusalsSayInJapaneseWhatIsWrong) {
       {"another user's order", 8161, stranger, "ログインしていません。再度ログインしてください"},
       {"a quantity not in digits", 8161, badQty, "注文数量が正しくありません"},
       {"no pair", 8161, noSymbol, "通貨ペアが指定されていません"},
+      {"a pair the desk does not deal", 8161, Leg(268, "AB/CD", "1", 1, "1"), "通貨ペア（AB/CD）はお取り扱いしていません"},
+      {"a quantity of 0", 8161, Leg(268, "USD/JPY", "1", 0, "1"), "注文数量は1以上で指定してください"},
+      {"a QWT order of quantity 0", 8171, zeroQwt, "注文数量は1以上で指定してください"},
       {"a streaming order the rate moved from", 8161, moved, "レートが変動しました（提示レート1.000、現在レート*"},
       {"a settlement of a position not held", 8163, SettleRecord("USD/JPY", "2", 1, {"P99999999"}),
        "建玉（P99999999）はありません"},
