@@ -4,14 +4,19 @@
 #include "platform/spawnstdin.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -49,6 +54,108 @@ int SecretPipe(const std::string& secret) {
   return high;
 }
 
+// The one thread that waits for the ends of the watched programs: each
+// watched program's process descriptor is polled together with a wake-up
+// descriptor that a new watch rings. It is started by the first program
+// start (or watch) and lives as long as the process, so that a watch
+// never needs a thread of its own.
+class Watcher {
+ public:
+  void Add(pid_t pid, std::function<void(pid_t, int)> ended) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      watches_.push_back({pid, fd, std::move(ended)});
+    }
+    Wake();
+  }
+  // Starts the thread unless it runs; false when no thread could be made.
+  bool Start() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (running_) return true;
+    if (wake_ < 0) wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) return false;
+    try {
+      std::thread([this] { Run(); }).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+    running_ = true;
+    return true;
+  }
+
+ private:
+  struct Watch {
+    pid_t pid;
+    int fd;  // the process descriptor; -1 when none could be had
+    std::function<void(pid_t, int)> ended;
+  };
+
+  void Wake() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (wake_ >= 0) (void)::eventfd_write(wake_, 1);
+  }
+
+  static int ExitCode(pid_t pid, bool wait) {
+    int status = 0;
+    pid_t got;
+    do {
+      got = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return kRunning;
+    if (got != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  }
+
+  [[noreturn]] void Run() {
+    for (;;) {
+      std::vector<pollfd> fds;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        fds.push_back({wake_, POLLIN, 0});
+        for (const Watch& w : watches_) fds.push_back({w.fd, POLLIN, 0});
+      }
+      // A watch without a descriptor is looked at again now and then.
+      bool undescribed = false;
+      for (const pollfd& f : fds) undescribed = undescribed || f.fd < 0;
+      if (::poll(fds.data(), fds.size(), undescribed ? kRecheckMs : -1) < 0 && errno != EINTR) continue;
+      eventfd_t rung = 0;
+      (void)::eventfd_read(wake_, &rung);
+      std::vector<std::pair<Watch, int>> done;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto w = watches_.begin(); w != watches_.end();) {
+          // A descriptor that became readable, or none: reap it if it ended.
+          bool ready = w->fd < 0;
+          for (const pollfd& f : fds) ready = ready || (f.fd == w->fd && (f.revents & (POLLIN | POLLHUP | POLLERR)));
+          const int code = ready ? ExitCode(w->pid, false) : kRunning;
+          if (code == kRunning) {
+            ++w;
+            continue;
+          }
+          if (w->fd >= 0) ::close(w->fd);
+          done.emplace_back(std::move(*w), code);
+          w = watches_.erase(w);
+        }
+      }
+      for (auto& [w, code] : done)
+        if (w.ended) w.ended(w.pid, code);
+    }
+  }
+
+  static constexpr int kRunning = -1000;
+  static constexpr int kRecheckMs = 200;
+  std::mutex lock_;
+  std::vector<Watch> watches_;
+  int wake_ = -1;
+  bool running_ = false;
+};
+
+Watcher& TheWatcher() {
+  static Watcher* watcher = new Watcher;  // never destroyed: its thread outlives main
+  return *watcher;
+}
+
 }  // namespace
 
 pid_t StartProgram(const ProgramStart& start, StartFault* fault) {
@@ -57,6 +164,8 @@ pid_t StartProgram(const ProgramStart& start, StartFault* fault) {
     return static_cast<pid_t>(-1);
   };
   if (fault) *fault = StartFault::kNone;
+  // The watcher runs before any program whose end may be watched.
+  TheWatcher().Start();
   const bool withSecret = !start.secretVariable.empty();
   if (withSecret && start.secret.size() > kMaxSecret) return fail(StartFault::kSecretTooLong);
   const int secretFd = withSecret ? SecretPipe(start.secret) : -1;
@@ -86,22 +195,12 @@ pid_t StartProgram(const ProgramStart& start, StartFault* fault) {
 }
 
 void NotifyProcessEnd(pid_t pid, std::function<void(pid_t, int)> ended) {
-  auto wait = [pid, ended = std::move(ended)] {
-    int status = 0;
-    pid_t got;
-    do {
-      got = ::waitpid(pid, &status, 0);
-    } while (got < 0 && errno == EINTR);
-    int code = -1;
-    if (got == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-    if (ended) ended(pid, code);
-  };
-  try {
-    std::thread(std::move(wait)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: nobody will be told; the child is reaped when
-    // this process ends.
-  }
+  Watcher& watcher = TheWatcher();
+  // A watcher that is there already takes the watch without a thread of its
+  // own, so that the end is told even when no more thread can be made; a
+  // watch made while it cannot start waits for its start.
+  watcher.Add(pid, std::move(ended));
+  watcher.Start();
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -158,6 +160,46 @@ TEST_F(ProgramStartTest, AKilledProgramEndsWithItsSignal) {
   end.Watch(pid);
   ::kill(pid, SIGKILL);
   EXPECT_EQ(end.Wait(), 128 + SIGKILL);
+}
+
+// A program started while threads could be made, watched when none can
+// (every new thread's stack beyond what memory holds): its end is still
+// told, by the watcher the start made; and several watches at once are
+// each told once, with their own codes.
+TEST_F(ProgramStartTest, TheEndIsToldWhenNoThreadCanBeMadeForTheWatch) {
+  platform::ProgramStart start;
+  start.program = "/bin/sleep";
+  start.argument = "600";
+  const pid_t sleeper = platform::StartProgram(start);
+  ASSERT_GT(sleeper, 0);
+  platform::ProgramStart script;
+  script.program = Script(3);
+  const pid_t quick = platform::StartProgram(script);
+  ASSERT_GT(quick, 0);
+  pthread_attr_t normal, huge;
+  ASSERT_EQ(pthread_getattr_default_np(&normal), 0);
+  ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 44), 0);
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  bool noThread = false;
+  try {
+    std::thread([] {}).join();
+  } catch (const std::system_error&) {
+    noThread = true;
+  }
+  EndReport sleeperEnd, quickEnd;
+  sleeperEnd.Watch(sleeper);
+  quickEnd.Watch(quick);
+  ASSERT_EQ(pthread_setattr_default_np(&normal), 0);
+  pthread_attr_destroy(&normal);
+  pthread_attr_destroy(&huge);
+  ASSERT_TRUE(noThread) << "a thread could still be made";
+  ::kill(sleeper, SIGTERM);
+  pid_t ended = 0;
+  EXPECT_EQ(sleeperEnd.Wait(&ended), 128 + SIGTERM);
+  EXPECT_EQ(ended, sleeper);
+  EXPECT_EQ(quickEnd.Wait(&ended), 3);
+  EXPECT_EQ(ended, quick);
 }
 
 }  // namespace

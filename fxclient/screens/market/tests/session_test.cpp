@@ -85,6 +85,9 @@ class SessionOrders : public ::testing::Test {
     SetCfgValue("DataSvr", "IP", "127.0.0.1");
     SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
     SetCfgValue("Proxy", "UseProxy", "FALSE");
+    // The OTC market's login, whose issue codes give its pairs' trade units
+    // (an order's quantity is its units times the pair's trade unit).
+    SetCfgValue("PRODUCT", "MARKET", "2");
     Set_bRestart(0);
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
                                reinterpret_cast<void**>(&data_)),

@@ -36,11 +36,13 @@ pid_t StartProgram(const ProgramStart& start, StartFault* fault = nullptr);
 // The descriptor number the started program finds its secret on.
 constexpr int kInheritedSecretFd = 3;
 
-// Waits on a thread of its own for the child `pid` to end, reaps it and
-// calls `ended` there with its exit code (128 + the signal for a program
-// that was killed; -1 when it could not be waited for). The callback runs
-// on that thread: it posts to the thread that is to see the end. It must
-// not refer to anything that may be gone by then.
+// Watches the child `pid`: when it ends it is reaped and `ended` is called
+// with its exit code (128 + the signal for a program that was killed; -1
+// when it could not be waited for). One watcher thread of the process,
+// started by the first StartProgram, serves every watch, so that the end
+// is told even when no further thread can be made. The callback runs on
+// that thread: it posts to the thread that is to see the end. It must not
+// refer to anything that may be gone by then.
 void NotifyProcessEnd(pid_t pid, std::function<void(pid_t pid, int exitCode)> ended);
 
 }  // namespace platform
