@@ -142,7 +142,36 @@ std::map<HWND, MdiClientState>& MdiStates() {
 
 void ActivateChild(HWND client, HWND child);
 
+// A press of the user on a widget of Qt's inside a window of an inactive
+// child (a list's rows, a scroll bar), which the window's own handling of
+// presses never sees: the window hears it as its press first, so that the
+// click activates the child as a click on the window itself does, as its
+// answer to WM_MOUSEACTIVATE says.
+class InactiveChildPressWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) || !e->spontaneous() ||
+        !o->isWidgetType())
+      return false;
+    auto* pressed = static_cast<QWidget*>(o);
+    if (PeerOfWidget(pressed)) return false;
+    WidgetPeer* window = nullptr;
+    for (QWidget* w = pressed; w && !window && !w->isWindow(); w = w->parentWidget()) window = PeerOfWidget(w->parentWidget());
+    if (!window || !InactiveMdiChildOf(window->hwnd)) return false;
+    return !window->PressActivates(e);
+  }
+};
+
 QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  constexpr char kWatch[] = "qnInactiveChildPressWatch";
+  if (!qApp->findChild<QObject*>(kWatch, Qt::FindDirectChildrenOnly)) {
+    auto* watch = new InactiveChildPressWatch(qApp);
+    watch->setObjectName(kWatch);
+    qApp->installEventFilter(watch);
+  }
   auto* area = MakeBridged<MdiArea>(h, parent, peer);
   // Only a client made with a client edge has a sunken edge.
   if (!(cs.dwExStyle & WS_EX_CLIENTEDGE)) area->setFrameShape(QFrame::NoFrame);
@@ -153,8 +182,8 @@ QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetP
   QObject::connect(area, &QMdiArea::subWindowActivated, area, [h](QMdiSubWindow* sub) {
     auto& state = MdiStates()[h];
     if (state.switching || !sub) return;
-    HWND child = reinterpret_cast<HWND>(sub->property("qnHwnd").value<qulonglong>());
-    if (child && child != state.active) ActivateChild(h, child);
+    WidgetPeer* child = PeerOfWidget(sub);
+    if (child && child->hwnd != state.active) ActivateChild(h, child->hwnd);
   });
   (*peer)->client = area->viewport();
   return area;
@@ -164,10 +193,15 @@ QWidget* MakeMdiChild(HWND h, const CREATESTRUCTA& cs, QWidget*, WidgetPeer** pe
   WidgetPeer* clientPeer = PeerOf(cs.hwndParent);
   auto* area = clientPeer ? qobject_cast<QMdiArea*>(clientPeer->widget.data()) : nullptr;
   auto* sub = MakeBridged<SubWindow>(h, nullptr, peer);
+  // Qt activates a subwindow whenever the focus moves into it. A child is
+  // activated by the user's click or keys on it and by the program's
+  // WM_MDIACTIVATE and its kin only: a focus set into a window of an
+  // inactive child (a screen's late timer) leaves the active child as it
+  // is, the focus goes there all the same.
+  QObject::disconnect(qApp, &QApplication::focusChanged, sub, nullptr);
   auto* inner = new QWidget;
   sub->setWidget(inner);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub->setProperty("qnHwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(h)));
   if (area) area->addSubWindow(sub);
   (*peer)->client = inner;
   new ClientWatcher(h, sub, inner);
@@ -404,6 +438,9 @@ LRESULT MdiChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!rest.empty()) ActivateChild(client, rest.front());
     }
   }
+  // The focus given to an inactive child itself, not to a window inside
+  // it, activates the child.
+  if (msg == WM_SETFOCUS && InactiveMdiChildOf(h) == h) ActivateChild(::GetParent(h), h);
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) return ::SendMessage(h, WM_CLOSE, 0, 0);
   // Restored, a child comes back inside the client area, which may have
   // shrunk while it was maximised or minimised.
@@ -637,6 +674,7 @@ void CFrameWnd::OnDestroy() {
 
 void CFrameWnd::OnSetFocus(CWnd*) {
   if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
+  else Default();
 }
 
 LRESULT CFrameWnd::OnInitMenuPopup(WPARAM menu, LPARAM) {

@@ -166,6 +166,17 @@ void RegisterWidgetMaker(const char* className, WidgetMaker maker) { Makers()[Up
 WidgetPeer* PeerOf(HWND hwnd) { return static_cast<WidgetPeer*>(platform::GetWindowPeer(hwnd)); }
 
 namespace {
+constexpr char kWindowOfWidget[] = "qnHwnd";
+}  // namespace
+
+WidgetPeer* PeerOfWidget(const QWidget* w) {
+  if (!w) return nullptr;
+  const QVariant h = w->property(kWindowOfWidget);
+  WidgetPeer* peer = h.isValid() ? PeerOf(reinterpret_cast<HWND>(h.value<qulonglong>())) : nullptr;
+  return peer && peer->widget == w ? peer : nullptr;
+}
+
+namespace {
 std::mutex g_codePageMutex;
 std::map<HWND, platform::CodePage> g_codePages;  // windows given a code page of their own
 }  // namespace
@@ -243,6 +254,7 @@ thread_local bool t_focusDropped = false;
 
 WidgetPeer::WidgetPeer(HWND h, QWidget* w) : hwnd(h), widget(w), client(w) {
   platform::SetWindowPeer(h, this);
+  w->setProperty(kWindowOfWidget, QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(h)));
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->setMouseTracking(true);
 }
@@ -979,15 +991,19 @@ bool WidgetPeer::PressActivates(QEvent* e) {
   if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
   if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
   const HWND top = ::GetAncestor(h, GA_ROOT);
-  const bool wasActive = ::GetActiveWindow() == top && !InactiveMdiChildOf(h);
+  const HWND inactiveChild = InactiveMdiChildOf(h);
+  const bool wasActive = ::GetActiveWindow() == top && !inactiveChild;
   const bool through = MouseActivate(h, msg);
   if (!::IsWindow(h)) return false;
   if (!wasActive) {
     // The window clicked takes the focus when Qt gave it the focus for the
     // click and the click activated its window (and its MDI child: the
     // child's activation gave the focus to its own choice); otherwise the
-    // display's focus goes back to the tree's.
-    if (tookFocus && ::GetActiveWindow() == top && !InactiveMdiChildOf(h)) {
+    // display's focus goes back to the tree's. An MDI child's frame
+    // clicked (its caption) leaves the focus with the window inside it
+    // that its activation chose.
+    const bool keptInside = inactiveChild == h && ::IsChild(h, ::GetFocus());
+    if (tookFocus && ::GetActiveWindow() == top && !InactiveMdiChildOf(h) && !keptInside) {
       ::SetFocus(h);
     } else if (HWND focus = ::GetFocus()) {
       if (WidgetPeer* peer = PeerOf(focus)) peer->PeerFocus();

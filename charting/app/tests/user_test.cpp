@@ -2392,6 +2392,24 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
   user.Quit();
 }
 
+// ツール's fourth enabled item, which only a chart lists: chosen with Enter
+// it opens the chart's data window (the one window it shows), pictured.
+constexpr int kDataWindowRow = 4;
+void ChooseTheChartsDataWindow(UserSession& user, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ToolsMenuOpened(kDataWindowRow, step));
+  ASSERT_TRUE(user.KeyDown(kKeyReturn));
+  std::set<uintptr_t> shown;
+  EXPECT_TRUE(Eventually([&] {
+    shown = user.Shown();
+    for (uintptr_t w : before) shown.erase(w);
+    return !shown.empty();
+  }));
+  ASSERT_EQ(shown.size(), 1u) << "the data window is shown";
+  EXPECT_EQ(UserSession::ClassOf(*shown.begin()), "QNInfoWnd") << UserSession::BoxText(*shown.begin());
+  user.Picture(step + "_data_window");
+}
+
 // ツール is made afresh each time it opens, for the screen then active: on
 // the board it lists no chart items, and on the chart after the board,
 // opened in turn on the board, the chart and the board again, its fourth
@@ -2405,7 +2423,6 @@ TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
   user.NoTicks();
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
   ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
-  constexpr int kDataWindowRow = 4;
   // ツール opened and closed on the board, on the chart (the window menu's
   // first window) and on the board again (its second).
   for (const auto& [step, window] : {std::pair{"board", 0u}, std::pair{"chart", 0xFF00u}, std::pair{"board_again", 0xFF01u}}) {
@@ -2416,29 +2433,48 @@ TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
     ASSERT_TRUE(user.KeyDown(kEscape)) << step;
   }
   ASSERT_TRUE(user.CommandChecked(0xFF00, "chart_again"));
-  const std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ToolsMenuOpened(kDataWindowRow, "chart_again"));
   if (display.xscreen && qntest::kUnderSanitizers) {
     // There the data window chosen from the menu does not come up within
     // the wait: the menu's items are checked, the window is not.
+    ASSERT_TRUE(user.ToolsMenuOpened(kDataWindowRow, "chart_again"));
     ASSERT_TRUE(user.KeyDown(kEscape));
   } else {
-    ASSERT_TRUE(user.KeyDown(kKeyReturn));
-    std::set<uintptr_t> shown;
-    EXPECT_TRUE(Eventually([&] {
-      shown = user.Shown();
-      for (uintptr_t w : before) shown.erase(w);
-      return !shown.empty();
-    }));
-    ASSERT_EQ(shown.size(), 1u) << "the data window is shown";
-    EXPECT_EQ(UserSession::ClassOf(*shown.begin()), "QNInfoWnd") << UserSession::BoxText(*shown.begin());
-    user.Picture("data_window");
+    ASSERT_NO_FATAL_FAILURE(ChooseTheChartsDataWindow(user, "chart_again"));
   }
   // ファイル's 印刷 (the fifth item from its end, the arrow up going round
   // from the top) opens as a submenu with the arrow right.
   ASSERT_TRUE(user.MenuOpened(kFileFromNewDx, {kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kMenuRight}, "print_submenu"));
   ASSERT_TRUE(user.KeyDown(kEscape));
   ASSERT_TRUE(user.KeyDown(kEscape));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// The quote board gives its page the focus half a second after it opened.
+// The trader who went on to the chart at once (the window menu's first
+// window, chosen before the board's delay is out) keeps the chart as the
+// active screen when the board's focus comes: ツール lists the chart's
+// items, and its data window opens.
+TEST_P(UserPath, TheChartChosenJustAfterTheBoardOpenedStaysActive) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_late_focus", display.xscreen, std::string(display.name) + "_late_focus");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  // Both posted at once: the chart is active again before the board's
+  // timer can fire, which comes only once the program has nothing posted
+  // left to do.
+  const auto opened = std::chrono::steady_clock::now();
+  ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()),
+                           {MSG{nullptr, WM_COMMAND, kQuoteBoard, 0}, MSG{nullptr, WM_COMMAND, 0xFF00, 0}}));
+  // The board's delay is out and the program has been idle since, so the
+  // board's timer has fired.
+  constexpr auto kBoardFocusDelay = std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < opened + kBoardFocusDelay) ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Settle());
+  ASSERT_TRUE(user.Settle());
+  user.Picture("after_the_boards_focus");
+  ASSERT_NO_FATAL_FAILURE(ChooseTheChartsDataWindow(user, "chart"));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

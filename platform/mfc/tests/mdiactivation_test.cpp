@@ -1,0 +1,242 @@
+// Which screen of an MDI frame is the active one. The user's click on any
+// part of an inactive child (its caption, a field, a list's rows) activates
+// it, and so do the window menu and the program's own activation; a focus
+// the program sets into a window of an inactive or hidden child (a screen's
+// late timer, a posted message) goes there and leaves the active child as
+// it is, while the focus given to the inactive child itself activates it.
+// Offscreen and again on an X screen of their own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activation_support.h"
+#include "mfc_test_support.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/commctrl.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/frame.h"
+#include "platform/userinput.h"
+
+// Named: the activation tests of this program share names in a batch.
+namespace mdiactivation_test {
+
+using activationtest::OnXScreen;
+using activationtest::Settle;
+
+constexpr const char* kXScreenMark = "QN_MDI_ACTIVATION_ON_X";
+
+// The children's WM_MDIACTIVATE, as "on NAME".
+std::vector<std::string> g_activated;
+
+// A screen with a field at its top and a list of rows below it; activated,
+// it gives its field the focus, as a chart gives its view.
+class Screen : public CMDIChildWnd {
+ public:
+  std::string name;
+  CEdit field;
+  CListCtrl list;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) {
+    if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+    field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(8, 8, 200, 32), this, 100);
+    list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(8, 40, 260, 170), this, 101);
+    list.InsertColumn(0, "code", LVCFMT_LEFT, 200);
+    for (const char* row : {"7203", "9984", "6758", "8306", "4063", "6501"}) list.InsertItem(list.GetItemCount(), row);
+    return 0;
+  }
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    if (activate) g_activated.push_back("on " + name);
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    if (activate && field.m_hWnd) field.SetFocus();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Screen, CMDIChildWnd)
+  ON_WM_CREATE()
+  ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+class MdiActivation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_activated.clear();
+    scope_ = std::make_unique<AfxResourceModule>("mfc_tests", 0);
+    app_ = std::make_unique<CWinApp>("mfc_tests");
+    main_ = new CMDIFrameWnd;
+    ASSERT_TRUE(main_->Create(nullptr, "frame"));
+    app_->m_pMainWnd = main_;
+    main_->SetWindowPos(nullptr, 20, 20, 760, 520, SWP_NOZORDER);
+    main_->ShowWindow(SW_SHOW);
+    back_ = NewScreen("back", 0, true);
+    front_ = NewScreen("front", 300, true);
+    Settle();
+    replay_ = platform::SetUserInputHandler({});
+    platform::SetUserInputHandler(replay_);
+    ASSERT_EQ(main_->MDIGetActive(), front_);
+    ASSERT_EQ(CWnd::GetFocus(), &front_->field);
+    g_activated.clear();
+  }
+  void TearDown() override {
+    if (::IsWindow(main_->m_hWnd)) main_->DestroyWindow();
+    mfctest::Pump();
+    app_.reset();
+    scope_.reset();
+  }
+
+  Screen* NewScreen(const char* name, int x, bool visible) {
+    auto* screen = new Screen;
+    screen->name = name;
+    EXPECT_TRUE(screen->Create(nullptr, name, WS_CHILD | WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
+                               CRect(x, 0, x + 290, 220), main_));
+    return screen;
+  }
+  // The front screen active again, for the next case.
+  void FrontAgain() {
+    main_->MDIActivate(front_);
+    Settle();
+    ASSERT_EQ(ActiveName(), "front");
+    g_activated.clear();
+  }
+  std::string ActiveName() const {
+    auto* active = dynamic_cast<Screen*>(main_->MDIGetActive());
+    return active ? active->name : "none";
+  }
+  // The display's focus: the widget of the window the tree has it in.
+  static bool DisplayFocusIn(CWnd* wnd) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == wnd->GetWidget() || wnd->GetWidget()->isAncestorOf(focus));
+  }
+  // A click of the user's at `at` in the widget, from the display.
+  static void ClickAt(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), at));
+    Settle();
+  }
+
+  std::unique_ptr<AfxResourceModule> scope_;
+  std::unique_ptr<CWinApp> app_;
+  platform::UserInputHandler replay_;
+
+ public:
+  CMDIFrameWnd* main_ = nullptr;
+  Screen* back_ = nullptr;
+  Screen* front_ = nullptr;
+};
+
+// A focus set into a window of an inactive or hidden screen (as a screen's
+// timer gives its field the focus after the user went on to another one)
+// moves the keyboard there, the display's too, and switches no screen;
+// given to the inactive screen itself, it activates that screen.
+TEST_F(MdiActivation, AFocusSetIntoAnInactiveScreenLeavesTheActiveOne) {
+  Screen* hidden = NewScreen("hidden", 100, false);
+  Settle();
+  ASSERT_EQ(ActiveName(), "front") << "a screen made hidden is not activated";
+  g_activated.clear();
+  struct Case {
+    const char* name;
+    CWnd* target;
+    const char* active;
+  } cases[] = {
+      {"the inactive screen's field", &back_->field, "front"},
+      {"the inactive screen's list", &back_->list, "front"},
+      {"the hidden screen's field", &hidden->field, "front"},
+      {"the inactive screen itself", back_, "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    ASSERT_NO_FATAL_FAILURE(FrontAgain());
+
+    c.target->SetFocus();
+    Settle();
+
+    EXPECT_EQ(ActiveName(), c.active);
+    if (std::string(c.active) == "front") {
+      EXPECT_EQ(g_activated, std::vector<std::string>{}) << "no screen was activated";
+      EXPECT_EQ(CWnd::GetFocus(), c.target) << "the focus goes where it was set";
+      if (c.target->IsWindowVisible()) {
+        EXPECT_TRUE(DisplayFocusIn(c.target)) << "and the display's with it";
+      }
+    } else {
+      EXPECT_EQ(g_activated, std::vector<std::string>{"on back"});
+      EXPECT_EQ(CWnd::GetFocus(), &back_->field) << "the screen activated gives its field the focus";
+    }
+  }
+}
+
+// A click of the user's on any part of an inactive screen activates it
+// before the window clicked hears the click, and the window clicked takes
+// the focus: its caption, its field, the rows of its list (a widget of
+// Qt's inside the list's window), from the display or posted.
+TEST_F(MdiActivation, AClickOnAnyPartOfAnInactiveScreenActivatesIt) {
+  enum Part { kCaption, kField, kRows };
+  struct Case {
+    const char* name;
+    Part part;
+    bool posted;
+  } cases[] = {
+      {"its caption", kCaption, false},
+      {"its field", kField, false},
+      {"its field, posted", kField, true},
+      {"its list's rows", kRows, false},
+      {"its list's rows, posted", kRows, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    ASSERT_NO_FATAL_FAILURE(FrontAgain());
+
+    switch (c.part) {
+      case kCaption: ClickAt(back_->GetWidget(), QPoint(60, 8)); break;
+      case kField: activationtest::ClickOn(back_->field.m_hWnd, c.posted, replay_); break;
+      case kRows: activationtest::ClickOn(back_->list.m_hWnd, c.posted, replay_); break;
+    }
+
+    EXPECT_EQ(ActiveName(), "back");
+    EXPECT_EQ(g_activated, std::vector<std::string>{"on back"});
+    CWnd* clicked = c.part == kRows ? static_cast<CWnd*>(&back_->list) : &back_->field;
+    EXPECT_EQ(CWnd::GetFocus(), clicked) << "the window clicked (a caption: the screen's choice) has the focus";
+    if (!c.posted) {
+      EXPECT_TRUE(DisplayFocusIn(clicked)) << "and the display's focus";
+    }
+  }
+  mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi_clicked.png");
+}
+
+// The window menu's item for a screen (the command of its id) and the
+// program's own activation, the next screen's among it, switch screens.
+TEST_F(MdiActivation, TheWindowMenuAndTheProgramActivateAScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(MdiActivation&)> act;
+  } cases[] = {
+      {"the window menu's item",
+       [](MdiActivation& t) { t.main_->SendMessage(WM_COMMAND, static_cast<WPARAM>(t.back_->GetDlgCtrlID()), 0); }},
+      {"MDIActivate", [](MdiActivation& t) { t.main_->MDIActivate(t.back_); }},
+      {"MDINext", [](MdiActivation& t) { t.main_->MDINext(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    ASSERT_NO_FATAL_FAILURE(FrontAgain());
+    c.act(*this);
+    Settle();
+    EXPECT_EQ(ActiveName(), "back");
+    EXPECT_EQ(g_activated, std::vector<std::string>{"on back"});
+    EXPECT_EQ(CWnd::GetFocus(), &back_->field);
+  }
+}
+
+TEST(MdiActivationOnXScreen, TheScreensSwitchAsOffscreen) {
+  if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
+  if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
+  activationtest::RunOnOwnXScreen(kXScreenMark, "MdiActivation.*", "mdiactivation");
+}
+
+}  // namespace mdiactivation_test
