@@ -7,7 +7,8 @@
 //   PROXYPORT <n>  an HTTP proxy (CONNECT tunnels and plain requests)
 // then one line per request or packet. Commands on stdin, one per line:
 //   set <switch> <value>     (answered "SET <switch>")
-//   push <code> <symbol> [price]  an "RTT", "RTS", "RTI" or "PTD" record
+//   push <code> <symbol> [price]  an "RTT", "RTS", "RTI" or "PTD" record (the
+//                            price in the symbol's units, "+n"/"-n" from its own)
 //   notice <text>            an "NTF" to every real-time client
 //   raw <hex>                bytes as they are to every real-time client
 //   drop                     closes every real-time connection

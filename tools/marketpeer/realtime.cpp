@@ -101,6 +101,9 @@ void Send(Client& c, const std::string& bytes, const std::string& what) {
 }
 
 int32_t ScaledPrice(const std::string& symbol, const std::string& given) {
+  // "+n" or "-n": that many units from the symbol's own price.
+  if (!given.empty() && (given[0] == '+' || given[0] == '-'))
+    return ScaledPrice(symbol, "") + static_cast<int32_t>(std::atol(given.c_str()));
   if (!given.empty()) return static_cast<int32_t>(std::atol(given.c_str()));
   // Near the symbol's history, so that a chart's last bar and its quotes agree.
   if (const int32_t root = RootScaledPrice(symbol)) return root;

@@ -781,14 +781,42 @@ class UserSession {
 
   // A picture taken once the screen differs from the picture `from` inside
   // `area` (a dialog gone and the screen repainted where it stood), within
-  // a bound; on the X screen only.
+  // the wait; on the X screen only.
   fs::path PictureOnceChanged(const fs::path& from, const std::string& step, const QRect& area) {
     fs::path file = Picture(step);
-    for (int i = 0; xscreen_ && i < 60 && !DifferIn(from, file, area); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (xscreen_ && !DifferIn(from, file, area) && std::chrono::steady_clock::now() < deadline) {
       fs::remove(file);
       file = Picture(step);
     }
     return file;
+  }
+
+  // A trade of the symbol from the market service at `price` (in the
+  // symbol's units, or "+n"/"-n" from the service's price of it), sent
+  // again until the screen differs from the picture `from` inside `area`,
+  // within the wait: a trade that comes before the chart watches the
+  // symbol is not the chart's. On the X screen only.
+  bool TradeUntilShown(const std::string& symbol, const std::string& price, const fs::path& from,
+                       const QRect& area, const std::string& step) {
+    if (!xscreen_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      market_->Command("push RTT " + symbol + " " + price);
+      const std::string pushed = market_->WaitFor("PUSHED ");
+      if (pushed.empty()) {
+        ADD_FAILURE() << step << ": the market service did not send the trade";
+        return false;
+      }
+      const fs::path file = Picture(step);
+      if (DifferIn(from, file, area)) return true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << step << ": the trade at " << price << " did not show (the service's last: " << pushed
+                      << ", to that many watchers)";
+        return false;
+      }
+      fs::remove(file);
+    }
   }
 
   // A picture of the whole screen (on the X screen only).
@@ -1750,8 +1778,8 @@ TEST(UserPathOnADesktop, ServersGoingWhileTheExitAsksLeaveNoBoxBehind) {
 // The service trades the pair: its ticks move the last bar of the daily
 // chart the workspace restores, and of the same chart at 60 minutes. Seen
 // on the X screen, in pictures of the chart's plot (its bars, without the
-// price scale and its price box): pictures are taken until one differs
-// there from the first, within a bound.
+// price scale and its price box): each trade is sent until a picture
+// differs there from the one before it, within the wait.
 TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
   const Display display = GetParam();
   if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
@@ -1759,6 +1787,9 @@ TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
   Runtime();
   UserSession user("xscreen_ticks", true, "xscreen_ticks");
   user.LastPair("EURJPY");
+  // The trades come from the test alone: the service's own ticks move the
+  // price by a fraction of a pixel, which the last bar may show or not.
+  user.NoTicks();
   ASSERT_NO_FATAL_FAILURE(user.Start());
   // The restored chart asks the price once it has its history (the
   // service's own order of lines may put that before the history request).
@@ -1766,13 +1797,14 @@ TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
   // The plot of the one chart, below its title and left of its price scale
   // (x 1122) with the price box: what changes there is the bars.
   const QRect lastBars(175, 160, 940, 605);
+  // A trade half a yen above the pair's price of the day, then one half a
+  // yen below it: the last bar follows each.
   const auto moves = [&](const std::string& chart) {
-    const fs::path before = user.Picture(chart + "_before");
-    for (int i = 0; i < 120; ++i) {
-      const fs::path after = user.Picture(chart + "_after");
-      if (DifferIn(before, after, lastBars)) return true;
+    for (const char* price : {"+500", "-500"}) {
+      const fs::path before = user.Picture(chart + "_before");
+      if (!user.TradeUntilShown("EURJPY", price, before, lastBars, chart + "_after")) return false;
     }
-    return false;
+    return true;
   };
   EXPECT_TRUE(moves("daily")) << "the daily chart's last bar follows the ticks";
   // 60 minutes is the sixth entry below the chart's own "日足 - 3 年".

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hvcomm/Packets.h"
@@ -436,6 +437,17 @@ TEST_F(MarketPeerTest, PingsSnapshotsInterestAndPushedRecords) {
   ASSERT_EQ(tick.size(), 88u);
   EXPECT_EQ(pk::PacketCode(tick.data()), "RTT");
   EXPECT_EQ(pk::ReadInt32(tick.data() + 24 + 36), 145123);
+  // Without a price the symbol's own; "+n" and "-n" that many units from it.
+  int32_t own = 0;
+  for (const auto& [price, offset] : {std::pair{"", 0}, {"+25", 25}, {"-25", -25}}) {
+    peer.Command(std::string("push RTT USDJPY ") + price);
+    EXPECT_EQ(peer.WaitFor("PUSHED"), "PUSHED 1") << price;
+    const std::string moved = rt.Next();
+    ASSERT_EQ(moved.size(), 88u) << price;
+    if (offset == 0) own = pk::ReadInt32(moved.data() + 24 + 36);
+    EXPECT_EQ(pk::ReadInt32(moved.data() + 24 + 36), own + offset) << price;
+  }
+  EXPECT_GT(own, 100000) << "near the history's prices";
   peer.Command("push RTS EURJPY");  // not watched
   EXPECT_EQ(peer.WaitFor("PUSHED"), "PUSHED 0");
   peer.Command("notice server maintenance");
