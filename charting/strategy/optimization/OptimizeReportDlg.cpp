@@ -170,7 +170,33 @@ void COptimizeReportDlg::FillValues() {
     m_grid.SetRow(-1);
     m_grid.SetTypeNumberDecPlaces(static_cast<SHORT>(whole ? 0 : 2));
   }
+  FitColumnsToValues();
   m_nSortColumn = 0;
+}
+
+void COptimizeReportDlg::FitColumnsToValues() {
+  platform::activex::SpreadGrid* grid = m_grid.Grid();
+  if (!grid) return;
+  const LONG rows = m_grid.GetMaxRows();
+  for (LONG col = 1; col <= m_nParams + 9; ++col) {
+    // The digits, the sign and the point are about as wide as each other:
+    // the longest text of the column is measured.
+    LONG longest = 0;
+    std::size_t length = 0;
+    for (LONG row = 1; row <= rows; ++row) {
+      const std::size_t size = grid->CellText(col, row).size();
+      if (size > length) {
+        length = size;
+        longest = row;
+      }
+    }
+    if (longest == 0) continue;
+    m_grid.SetCol(col);
+    m_grid.SetRow(longest);
+    // With a unit of room beside it, as the headers have.
+    const double needed = m_grid.GetCellTextWidth() + 1;
+    if (needed > m_grid.GetColWidth(col)) m_grid.SetColWidth(col, needed);
+  }
 }
 
 void COptimizeReportDlg::Refresh() { FillValues(); }

@@ -46,6 +46,9 @@ class COptimizeReportDlg : public CDialog {
 
  private:
   void Layout(int cx, int cy);
+  // Widens each parameter and figure column to its widest value as the
+  // grid shows it (a net profit of millions), so that no value is cut.
+  void FitColumnsToValues();
 
   CSpreadSheet m_grid;
   CSysOptimizationDlg* m_pScreen;

@@ -22,13 +22,14 @@ using platform::activex::kHeaderRow2;
 class ReportTest : public OptimizeTest {
  protected:
   // Cross (LEN1, LEN2) and Second (K): three rows, LEN1 1..2 and LEN2 4..5.
-  CSysOptimizationDlg& Ran(int decimals = 2) {
+  CSysOptimizationDlg& Ran(int decimals = 2, int32_t quantity = 1) {
     Store("Cross", kCrossover, "LEN1=2\r\nLEN2=4\r\n");
     Store("SecondSignalTitle", "param K = $K$;\r\n#int unused = (int)k;\r\n", "K=7\r\n");
     compiledtest::FillMinuteSeries(*series_, 1500, 7);
     QN2::Strategy* strategy = ChartStrategy({"Cross", "SecondSignalTitle"});
     QN2::TradeProp prop = strategy->GetTradeProp();
     prop.decimalsOptimisation = decimals;
+    prop.quantity = quantity;
     strategy->SetTradeProp(prop);
     CSysOptimizationDlg& screen = Open(strategy);
     screen.SetWorkerCount(2);
@@ -87,6 +88,25 @@ TEST_F(ReportTest, HeadersGroupTheParametersAndHideTheIndex) {
   // Whole parameters show as integers.
   EXPECT_EQ(grid.Grid()->CellText(1, 2), "2");
   EXPECT_EQ(grid.Grid()->CellText(3, 2), "7");
+}
+
+// Every value shows whole, with a unit of room beside it: a column is
+// widened to its widest value as the grid draws it (net profits and
+// losses of millions, at the strategy's decimals).
+TEST_F(ReportTest, EachColumnIsWideEnoughForItsValues) {
+  Ran(2, 100000000);
+  CSpreadSheet& grid = Report().Grid();
+  ASSERT_EQ(grid.GetMaxRows(), 4);
+  std::size_t longest = 0;
+  for (LONG col = 1; col <= 12; ++col)
+    for (LONG row = 1; row <= 4; ++row) {
+      const std::string text = grid.Grid()->CellText(col, row);
+      if (col == 4) longest = std::max(longest, text.size());
+      grid.SetCol(col);
+      grid.SetRow(row);
+      EXPECT_GE(grid.GetColWidth(col), grid.GetCellTextWidth() + 1) << "column " << col << " row " << row << ": " << text;
+    }
+  EXPECT_GT(longest, 12u) << "net profits wider than the column its header asks for";
 }
 
 // A click on a column's header sorts the results by it, ascending, and a
