@@ -262,7 +262,7 @@ void CompiledModule::Call() {
     ~Closed() { module.CloseSpan(); }
   } closed{*this};
   *viewSlot_ = view_;
-  call_(env_, self_);
+  RunCode();
 }
 
 void CompiledModule::OpenSpan() {

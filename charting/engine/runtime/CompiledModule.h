@@ -92,6 +92,10 @@ class CompiledModule {
   // The ring slots of the series a few bars back, as the module works them
   // out. Out of the call's line: most modules never ask for them.
   [[gnu::noinline]] static void FollowRing(Q2_ModuleView& view);
+  // The module's code run on the view made ready; a call that ends by an
+  // exception is marked in the view for the next (Q2_RESUME_FAILED).
+  // Inline in CompiledModuleCalls.h.
+  [[gnu::always_inline]] inline void RunCode();
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.

@@ -75,9 +75,19 @@ inline void CompiledModule::MoveView() {
   ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar + 1 : -2;
 }
 
+inline void CompiledModule::RunCode() {
+  try {
+    call_(env_, self_);
+  } catch (...) {
+    // The module's next call gives its variables back as this one found them.
+    view_->resume |= Q2_RESUME_FAILED;
+    throw;
+  }
+}
+
 inline void CompiledModule::CallInSpan() {
   MoveView();
-  call_(env_, self_);
+  RunCode();
 }
 
 }  // namespace QN2
