@@ -490,25 +490,17 @@ void FillWhenShown(QMenu* popup, HMENU hsub, HWND owner) {
     popup->clear();
     CMenu* m = CMenu::FromHandle(hsub);
     for (UINT k = 0; k < m->GetMenuItemCount(); ++k) {
-      UINT state = m->GetMenuState(k, MF_BYPOSITION);
-      if (state & MF_SEPARATOR) {
-        popup->addSeparator();
-        continue;
-      }
       CString t;
       m->GetMenuString(k, t, MF_BYPOSITION);
-      if (CMenu* inner = m->GetSubMenu(static_cast<int>(k))) {
-        QMenu* submenu = popup->addMenu(FromSjis(t.str()));
-        submenu->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
-        FillWhenShown(submenu, inner->m_hMenu, owner);
-        continue;
+      // A submenu's state holds the count of its items above its flags.
+      CMenu* inner = m->GetSubMenu(static_cast<int>(k));
+      const QtMenuItem shown = AddQtMenuItem(popup, m->GetMenuState(k, MF_BYPOSITION), t, inner != nullptr);
+      if (shown.submenu) {
+        FillWhenShown(shown.submenu, inner->m_hMenu, owner);
+      } else if (!shown.action->isSeparator()) {
+        const UINT id = m->GetMenuItemID(static_cast<int>(k));
+        QObject::connect(shown.action, &QAction::triggered, popup, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
       }
-      UINT id = m->GetMenuItemID(static_cast<int>(k));
-      QAction* a = popup->addAction(FromSjis(t.str()));
-      a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
-      a->setCheckable(state & MF_CHECKED);
-      a->setChecked(state & MF_CHECKED);
-      QObject::connect(a, &QAction::triggered, popup, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
     }
   });
 }

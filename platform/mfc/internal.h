@@ -6,7 +6,9 @@
 #include "platform/mfc/wnd.h"
 
 class QAbstractSlider;
+class QAction;
 class QEvent;
+class QMenu;
 
 namespace platform::mfc {
 
@@ -29,6 +31,16 @@ CRect ScreenArea();
 BOOL FlashCaption(HWND hwnd, BOOL invert);
 // Shows a menu as the window's menu bar (frames).
 void ShowMenuBar(CWnd* wnd, CMenu* menu);
+
+// An item of a menu added to the Qt menu that shows it (a drop-down of the
+// menu bar, a pop-up menu): a submenu for the caller to fill, a separator
+// or an action, with the item's text, enabled unless it is grayed or
+// disabled, and checked when it is. `flags` are the item's MF_ flags.
+struct QtMenuItem {
+  QAction* action;  // the item's action (a submenu's own)
+  QMenu* submenu;   // null unless the item opens a submenu
+};
+QtMenuItem AddQtMenuItem(QMenu* menu, UINT flags, const CString& text, bool submenu);
 // The MDI child that `h` is or lies in, when that child is not the active
 // child of its client; null otherwise.
 HWND InactiveMdiChildOf(HWND h);

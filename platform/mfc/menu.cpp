@@ -13,6 +13,26 @@
 
 IMPLEMENT_DYNAMIC(CMenu, CObject)
 
+namespace platform::mfc {
+
+QtMenuItem AddQtMenuItem(QMenu* menu, UINT flags, const CString& text, bool submenu) {
+  const QString shown = platform::FromSjis(text.str());
+  const bool enabled = !(flags & (MF_GRAYED | MF_DISABLED));
+  if (submenu) {
+    QMenu* sub = menu->addMenu(shown);
+    sub->setEnabled(enabled);
+    return {sub->menuAction(), sub};
+  }
+  if (flags & MF_SEPARATOR) return {menu->addSeparator(), nullptr};
+  QAction* action = menu->addAction(shown);
+  action->setEnabled(enabled);
+  action->setCheckable(flags & MF_CHECKED);
+  action->setChecked(flags & MF_CHECKED);
+  return {action, nullptr};
+}
+
+}  // namespace platform::mfc
+
 namespace {
 
 struct MenuData;
@@ -114,17 +134,11 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
 UINT ExecMenu(MenuData* data, int x, int y) {
   std::function<void(QMenu*, MenuData*)> fill = [&](QMenu* q, MenuData* m) {
     for (Item& it : m->items) {
-      if (it.flags & MF_SEPARATOR) {
-        q->addSeparator();
-      } else if (it.popup) {
-        fill(q->addMenu(platform::FromSjis(it.text.str())), it.popup);
-      } else {
-        QAction* a = q->addAction(platform::FromSjis(it.text.str()));
-        a->setData(it.id);
-        a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-        a->setCheckable(it.flags & MF_CHECKED);
-        a->setChecked(it.flags & MF_CHECKED);
-      }
+      const platform::mfc::QtMenuItem shown = platform::mfc::AddQtMenuItem(q, it.flags, it.text, it.popup != nullptr);
+      if (shown.submenu)
+        fill(shown.submenu, it.popup);
+      else
+        shown.action->setData(it.id);
     }
   };
   QMenu q;

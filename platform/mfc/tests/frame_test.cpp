@@ -399,14 +399,21 @@ TEST_F(FrameTest, UpdateHandlersThatChangeTheMenuLeaveTheItemsAfterThemUpdated) 
 }
 
 // A pop-up inside a drop-down of the frame's menu bar shows as a submenu
-// (its arrow), and opening it runs the update handlers of its items.
+// (its arrow), and opening it runs the update handlers of its items; one
+// of eight items is a submenu too (its state holds the count above its
+// flags), and a grayed one is disabled.
 TEST_F(FrameTest, APopUpInsideADropDownOpensAsASubmenuOfItsItems) {
-  CMenu bar, file, print;
-  ASSERT_TRUE(bar.CreateMenu() && file.CreatePopupMenu() && print.CreatePopupMenu());
+  CMenu bar, file, print, recent, grayed;
+  ASSERT_TRUE(bar.CreateMenu() && file.CreatePopupMenu() && print.CreatePopupMenu() && recent.CreatePopupMenu() &&
+              grayed.CreatePopupMenu());
   print.AppendMenu(MF_STRING, ID_FILE_OPEN, "Active");
   print.AppendMenu(MF_STRING, ID_FILE_CLOSE, "Whole");
+  for (UINT i = 0; i < 8; ++i) recent.AppendMenu(MF_STRING, 0x7100 + i, ("File " + std::to_string(i)).c_str());
+  grayed.AppendMenu(MF_STRING, 0x7200, "None");
   file.AppendMenu(MF_STRING, ID_FILE_OPEN, "Open");
   file.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(print.Detach()), "Print");
+  file.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(recent.Detach()), "Recent");
+  file.AppendMenu(MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(grayed.Detach()), "Grayed");
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "File");
   main_->closeEnabled = FALSE;
   main_->SetMenu(&bar);
@@ -416,7 +423,12 @@ TEST_F(FrameTest, APopUpInsideADropDownOpensAsASubmenuOfItsItems) {
   QMenu* drop = window->menuBar()->actions().front()->menu();
   ASSERT_NE(drop, nullptr);
   drop->popup(QPoint(0, 0));
-  ASSERT_EQ(drop->actions().size(), 2);
+  ASSERT_EQ(drop->actions().size(), 4);
+  ASSERT_NE(drop->actions().at(2)->menu(), nullptr) << "Recent has a submenu";
+  EXPECT_EQ(drop->actions().at(2)->text(), "Recent");
+  EXPECT_TRUE(drop->actions().at(2)->isEnabled());
+  ASSERT_NE(drop->actions().at(3)->menu(), nullptr) << "Grayed has a submenu";
+  EXPECT_FALSE(drop->actions().at(3)->isEnabled()) << "a grayed submenu is disabled";
   QAction* printItem = drop->actions().at(1);
   EXPECT_EQ(printItem->text(), "Print");
   QMenu* submenu = printItem->menu();
