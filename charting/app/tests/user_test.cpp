@@ -2465,14 +2465,7 @@ TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
     ASSERT_TRUE(user.KeyDown(kEscape)) << step;
   }
   ASSERT_TRUE(user.CommandChecked(0xFF00, "chart_again"));
-  if (display.xscreen && qntest::kUnderSanitizers) {
-    // There the data window chosen from the menu does not come up within
-    // the wait: the menu's items are checked, the window is not.
-    ASSERT_TRUE(user.ToolsMenuOpened(kDataWindowRow, "chart_again"));
-    ASSERT_TRUE(user.KeyDown(kEscape));
-  } else {
-    ASSERT_NO_FATAL_FAILURE(ChooseTheChartsDataWindow(user, "chart_again"));
-  }
+  ASSERT_NO_FATAL_FAILURE(ChooseTheChartsDataWindow(user, "chart_again"));
   // ファイル's 印刷 (the fifth item from its end, the arrow up going round
   // from the top) opens as a submenu with the arrow right.
   ASSERT_TRUE(user.MenuOpened(kFileFromNewDx, {kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kMenuRight}, "print_submenu"));
