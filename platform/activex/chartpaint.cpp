@@ -2,6 +2,7 @@
 // oblique projection, or seen from above, with the axes, their steps and
 // titles, the header and the notes.
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -42,10 +44,16 @@ struct Range {
   double Norm(double v) const { return hi > lo ? (v - lo) / (hi - lo) : 0.5; }
 };
 
+// A value in plain digits, as a trader reads a net profit (74454700, not
+// 7.44547e+07), with the fewest decimals, up to six, that give it back.
 QString PaintNumber(double v) {
+  if (std::fabs(v) < 1e-12) v = 0.0;
   char text[64];
-  std::snprintf(text, sizeof text, "%g", std::fabs(v) < 1e-12 ? 0.0 : v);
-  return QString::fromLatin1(text);
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    if (std::fabs(std::strtod(text, nullptr) - v) <= 1e-9 * std::max(1.0, std::fabs(v))) break;
+  }
+  return std::strtod(text, nullptr) == 0.0 ? QStringLiteral("0") : QString::fromLatin1(text);
 }
 
 QFont PaintFontOf(const ChartFontSpec& spec, int points) {
@@ -104,7 +112,21 @@ class Painter {
       }
     }
     const bool view3D = chart.GetView3D();
-    const int left = 56, right = 24, top = 40, bottom = 48;
+    // Room left of the plot for the widest label of the value axis (the
+    // depth axis seen from above), and right of it for the depth axis's
+    // labels beside its far edge.
+    const QFontMetrics labels(PaintFontOf(LabelFont(kAxisBottom), kLabelPoints));
+    const auto widest = [&](const Range& r, double step) {
+      int width = 0;
+      for (double v : Ticks(r, step)) width = std::max(width, labels.horizontalAdvance(PaintNumber(v)));
+      return width;
+    };
+    const auto* depth = chart.FindAxis(kAxisDepth);
+    const int depthLabels = widest(z_, depth ? depth->increment : 0);
+    leftLabels_ = view3D ? widest(y_, 0) : depthLabels;
+    const int left = std::max(56, kLabelGap + leftLabels_ + kEdge);
+    const int right = view3D ? std::max(24, kLabelGap + depthLabels + kEdge) : 24;
+    const int top = 40, bottom = 48;
     const int plotW = std::max(40, w_ - left - right), plotH = std::max(40, h_ - top - bottom);
     if (view3D) {
       dx_ = plotW * 0.32;
@@ -158,7 +180,12 @@ class Painter {
       p_.drawRect(QRectF(At(0, 1, 0), At(1, 0, 0)));
     }
     p_.setBrush(Qt::NoBrush);
-    p_.setFont(PaintFontOf(LabelFont(kAxisBottom), 7));
+    p_.setFont(PaintFontOf(LabelFont(kAxisBottom), kLabelPoints));
+    // Right-aligned against the tick, left of the plot.
+    const auto leftLabel = [&](const QPointF& a, double v) {
+      p_.drawText(QRectF(a.x() - kLabelGap - leftLabels_, a.y() - 7, leftLabels_, 14), Qt::AlignRight | Qt::AlignVCenter,
+                  PaintNumber(v));
+    };
     const auto* bottom = chart_.FindAxis(kAxisBottom);
     for (double v : Ticks(x_, bottom ? bottom->increment : 0)) {
       const QPointF a = At(x_.Norm(v), 0, 0);
@@ -170,18 +197,18 @@ class Painter {
       if (view3D) {
         const QPointF a = At(1, 0, z_.Norm(v));
         p_.drawLine(a, a + QPointF(5, 0));
-        p_.drawText(QRectF(a.x() + 7, a.y() - 7, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, PaintNumber(v));
+        p_.drawText(QRectF(a.x() + kLabelGap, a.y() - 7, w_, 14), Qt::AlignLeft | Qt::AlignVCenter, PaintNumber(v));
       } else {
         const QPointF a = At(0, z_.Norm(v), 0);
         p_.drawLine(a, a - QPointF(4, 0));
-        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, PaintNumber(v));
+        leftLabel(a, v);
       }
     }
     if (view3D) {
       for (double v : Ticks(y_, 0)) {
         const QPointF a = At(0, y_.Norm(v), 0);
         p_.drawLine(a, a - QPointF(4, 0));
-        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, PaintNumber(v));
+        leftLabel(a, v);
       }
     }
   }
@@ -191,6 +218,10 @@ class Painter {
     const auto* a = chart_.FindAxis(axis);
     return a ? a->labelFont : none;
   }
+
+  // The axes' labels: their size, the gap between a tick's end and its
+  // label, and the room kept between a label and the picture's edge.
+  static constexpr int kLabelPoints = 7, kLabelGap = 7, kEdge = 4;
 
   void Surface(const ChartSeriesModel& s) {
     const Grid g = GridOf(s);
@@ -284,6 +315,7 @@ class Painter {
   Range x_, y_, z_;
   QPointF origin_;
   double dx_ = 0, dy_ = 0, W_ = 0, H_ = 0;
+  int leftLabels_ = 0;  // the widest label left of the plot
 };
 
 }  // namespace

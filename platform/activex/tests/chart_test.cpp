@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 
+#include <cstdlib>
 #include <set>
 
 #include "platform/activex/chart.h"
@@ -118,6 +121,43 @@ TEST_F(ChartTest, SurfacesWireFramesPointsAndContoursPaint) {
   if (const char* folder = std::getenv("SYSOPT_TEST_PICTURES")) {
     filled.save(QString(folder) + "/chart_surface.png");
     map.save(QString(folder) + "/chart_contour_map.png");
+  }
+}
+
+// The value axis of an optimisation's net profits (tens of millions) and
+// the depth axis of a parameter of millions seen from above: their labels
+// are plain numbers that stand whole inside the picture, nothing drawn at
+// its edges.
+TEST_F(ChartTest, LabelsOfLargeValuesStayInsideThePicture) {
+  constexpr const char* kLabelFont = "DejaVu Sans";
+  ASSERT_EQ(QFontInfo(QFont(kLabelFont)).family(), kLabelFont) << "the font the labels are measured with";
+  const struct Case {
+    const char* what;
+    double lo, hi;
+    bool view3D;
+  } cases[] = {
+      {"net profits in the oblique view", -130328300, 74454700, true},
+      {"a parameter of millions seen from above", 1234567, 5234567, false},
+      {"fractions in the oblique view", 0.0125, 0.0875, true},
+  };
+  const auto ink = [](QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; };
+  for (const Case& c : cases) {
+    chart_.RemoveAllSeries();
+    chart_.AddSeries(kChartPoint3D);
+    chart_.Control()->Axis(kAxisBottom).labelFont.name = kLabelFont;
+    chart_.SetView3D(c.view3D);
+    for (int x = 0; x < 3; ++x)
+      for (int z = 0; z < 3; ++z) {
+        const double v = c.lo + (c.hi - c.lo) * (x * 3 + z) / 8.0;
+        chart_.GetSeries(0).GetAsPoint3D().AddXYZ(x, c.view3D ? v : x + z, c.view3D ? z : v, "", 0x0000FF);
+      }
+    const QImage image = chart_.Control()->Render(400, 300);
+    if (const char* folder = std::getenv("SYSOPT_TEST_PICTURES"))
+      image.save(QString(folder) + "/chart_large_labels_" + QString::number(&c - cases) + ".png");
+    int edge = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x : {0, 1, 2, image.width() - 3, image.width() - 2, image.width() - 1}) edge += ink(image.pixel(x, y));
+    EXPECT_EQ(edge, 0) << c.what << ": ink at the picture's left or right edge";
   }
 }
 
