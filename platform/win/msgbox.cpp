@@ -38,10 +38,6 @@ std::mutex g_hookMutex;
 platform::MessageBoxHook g_hook;
 std::atomic<platform::WindowWidgetFinder> g_finder{nullptr};
 
-// The caption of a box asked for without one, as the Japanese desktop
-// shows it ("エラー" in Shift-JIS).
-constexpr const char* kNoCaption = "\x83\x47\x83\x89\x81\x5b";
-
 // What a box of one type offers: its buttons in order, and the answers of
 // Esc, of closing the box, and where no box can be shown (0: none).
 struct BoxKind {
@@ -232,7 +228,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     WriteBox(c, t);
     return kind.safe;
   }
-  return ShowBox(owner, t, caption ? c : kNoCaption, type, kind);
+  return ShowBox(owner, t, caption ? c : platform::kNoBoxCaption, type, kind);
 }
 
 namespace platform {

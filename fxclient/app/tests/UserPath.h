@@ -592,7 +592,10 @@ class FxSession {
     const uintptr_t box = NewWindow(before, "AfxWnd");
     EXPECT_NE(box, 0u) << step << ": the box's window";
     if (!logged || !box) return text;
-    ExpectActiveAbove(0, {}, step + ": the box", TitleOf(box));
+    // The caption titles the box's window too, as the desktop's frame and
+    // task list name it.
+    EXPECT_EQ(TitleOf(box), caption) << step << ": the box's window title";
+    ExpectActiveAbove(0, {}, step + ": the box", caption);
     Picture(step + "_box");
     Click(box, kBoxOkX, kBoxOkY);
     // A box whose text takes more than one line is wider, its OK button

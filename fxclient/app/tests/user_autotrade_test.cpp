@@ -27,13 +27,15 @@ TEST_P(FxDesktopUserPath, TheAutomaticTradingScreenTellsARefusedLoginsErrorAndCl
   std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.Click(launcher, kLauncherTradingX, kLauncherTradingY));
   ASSERT_NE(user.server().WaitFor("SEND 8610 150 "), "") << user.server().Transcript();
-  const auto screens = [&] {  // the box is the new window that is not the screen
+  const auto screens = [&] {  // the screen, and the box titled as the screen is
     std::set<uintptr_t> shown;
     for (uintptr_t w : user.Shown("AfxWnd")) if (TitleOf(w) == "全自動取引画面") shown.insert(w);
     return shown;
   };
-  ASSERT_TRUE(user.WaitUntil([&] { return user.Log().find("[MSGBOX] ") != std::string::npos; }));
-  before.merge(screens());
+  ASSERT_TRUE(user.WaitUntil([&] { return screens().size() == 2; })) << "the screen and its box";
+  // The box is the later of the two windows: a program's windows are
+  // numbered in the order it makes them.
+  before.insert(*screens().begin());
   EXPECT_EQ(user.AnswerBox(before, "全自動取引画面", "refused_login"), "エラーが発生しました。(150)");
   EXPECT_TRUE(user.WaitUntil([&] { return screens().empty(); })) << "the screen closes";
   ASSERT_TRUE(user.Close(launcher, "refused_launcher"));

@@ -8,6 +8,7 @@
 #include "EngineManager.h"
 #include "platform/com/activeobject.h"
 #include "platform/mfc/dc.h"
+#include "platform/msgbox.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_log/ZBLog.h"
@@ -166,9 +167,10 @@ std::string LayOutMessage(const std::string& text) {
 
 int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flags) {
   const std::string body = text ? text : "";
-  const std::string title = caption ? caption : "";
+  // A box asked for without a caption is titled as the desktop titles one.
+  const std::string title = caption ? caption : platform::kNoBoxCaption;
   const std::string path = GetCurrentPath().str() + GetCfgValue("FILE", "MsgBox", "").str();
-  WriteLog(1, "msgbox", "MsgBox", 28, "[MSGBOX] %s, %s", title.c_str(), body.c_str());
+  WriteLog(1, "msgbox", "MsgBox", 28, "[MSGBOX] %s, %s", caption ? caption : "", body.c_str());
 
   zb_utl::EngineManager<IUXMngFrame> frames(CLSID_UXMngFrame, IID_IUXMngFrame);
   if (!frames) return 0;
@@ -184,6 +186,13 @@ int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flag
     Held<IOleWindow> owner;
     if (dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(owner.out())) == S_OK && owner)
       owner->GetWindow(&window);
+  }
+  // The window carries the caption as well: the window manager's frame and
+  // task list name the box by it.
+  {
+    Held<IUXControl> frame;
+    if (dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(frame.out())) == S_OK && frame)
+      SetText(frame.p, title);
   }
   // The box is filled in and sized while shown, before it is first drawn:
   // hidden and shown again at once, a window manager could lose it while

@@ -35,6 +35,7 @@ constexpr const char* kParts[] = {"ErrImg", "QstImg", "InfImg", "WanImg", "MB_OK
 struct Shown {
   std::set<std::string> visible;  // of the icons and button groups
   std::string message, title;
+  std::string windowTitle;  // the box window's own text, which the window manager shows
   RECT window{};
   QImage picture;
 };
@@ -111,6 +112,9 @@ int ShowBox(const std::string& text, const char* caption, UINT flags, Shown* sho
         shown->title = Text(title);
         title->Release();
       }
+      char windowText[256] = {};
+      GetWindowTextA(window, windowText, sizeof windowText);
+      shown->windowTitle = windowText;
       GetWindowRect(window, &shown->window);
       shown->picture = loop.window->GetWidget()->grab().toImage();
     }
@@ -140,6 +144,23 @@ TEST(MsgBox, FlagsPickTheButtonsAndTheIcon) {
     EXPECT_EQ(ShowBox("text", "caption", c.flags, &shown), IDOK) << c.flags;
     EXPECT_EQ(shown.visible, c.visible) << "flags " << c.flags;
     EXPECT_EQ(shown.title, "caption");
+  }
+}
+
+// The caption titles the box's caption bar and its window, which the
+// window manager's frame and task list show; a box asked for without a
+// caption is titled "エラー", as the desktop titles one.
+TEST(MsgBox, TheCaptionTitlesTheBoxAndItsWindow) {
+  const std::string error = platform::Utf8ToSjis("エラー"), login = platform::Utf8ToSjis("ログイン");
+  const struct {
+    const char* caption;
+    std::string title;
+  } cases[] = {{login.c_str(), login}, {nullptr, error}, {"", ""}};
+  for (const auto& c : cases) {
+    Shown shown;
+    ShowBox("text", c.caption, MB_ICONERROR, &shown);
+    EXPECT_EQ(shown.title, c.title) << platform::SjisToUtf8(c.title);
+    EXPECT_EQ(shown.windowTitle, c.title) << platform::SjisToUtf8(c.title);
   }
 }
 

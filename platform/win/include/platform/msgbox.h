@@ -32,6 +32,12 @@ constexpr UINT MB_DEFBUTTON2 = 0x100;
 constexpr UINT MB_DEFBUTTON3 = 0x200;
 constexpr UINT MB_DEFMASK = 0xF00;
 
+namespace platform {
+// The caption of a box asked for without one, as the Japanese desktop
+// shows it ("エラー" in Shift-JIS).
+inline constexpr const char* kNoBoxCaption = "\x83\x47\x83\x89\x81\x5b";
+}  // namespace platform
+
 // The widget that shows a window, so that a box sits over its owner: the
 // window-class layer, which makes the windows' widgets, sets the finder.
 class QWidget;
