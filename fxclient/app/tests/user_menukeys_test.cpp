@@ -10,7 +10,7 @@ namespace fxuser {
 namespace {
 
 // The virtual keys a user presses in the menus.
-constexpr WPARAM kMenuReturn = 0x0D, kMenuEscape = 0x1B, kMenuLeft = 0x25, kMenuUp = 0x26, kMenuRight = 0x27,
+constexpr WPARAM kMenuReturn = 0x0D, kMenuAlt = 0x12, kMenuEscape = 0x1B, kMenuLeft = 0x25, kMenuUp = 0x26, kMenuRight = 0x27,
                  kMenuDown = 0x28;
 
 // The pop-up the keys just showed: a shown menu column not in `before`,
@@ -26,14 +26,31 @@ bool Hides(FxSession& user, uintptr_t popup) {
   return user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(popup)); });
 }
 
+constexpr int kAccountRow = 5;  // 口座 in the VMOTC edition's 照会 menu, below 注文履歴
+
+LPARAM PopupRow(int row) { return MAKELPARAM(static_cast<WORD>(kPopupItemX), static_cast<WORD>(PopupItemY(row))); }
+
+// The pointer comes to rest on the pop-up's row.
+bool PointerOn(uintptr_t popup, int row) {
+  return PostMessage(reinterpret_cast<HWND>(popup), WM_MOUSEMOVE, 0, PopupRow(row));
+}
+
 // A click on the pop-up's row as a user's hand makes it: the pointer rests
 // on the item (its submenu shows), the button goes down and the program
 // takes that in before the button comes up.
 bool SlowClick(FxSession& user, uintptr_t popup, int row) {
   const HWND target = reinterpret_cast<HWND>(popup);
-  const LPARAM at = MAKELPARAM(static_cast<WORD>(kPopupItemX), static_cast<WORD>(PopupItemY(row)));
-  return PostMessage(target, WM_MOUSEMOVE, 0, at) && user.Settle() && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
-         user.Settle() && PostMessage(target, WM_LBUTTONUP, 0, at) && user.Settle();
+  return PointerOn(popup, row) && user.Settle() && PostMessage(target, WM_LBUTTONDOWN, 1, PopupRow(row)) &&
+         user.Settle() && PostMessage(target, WM_LBUTTONUP, 0, PopupRow(row)) && user.Settle();
+}
+
+// No menu column shows that did not show before, once the program took
+// in what came before.
+bool NoMenuCame(FxSession& user, const std::set<uintptr_t>& before) {
+  if (!user.Settle()) return false;
+  for (const uintptr_t popup : user.Shown("THPopWnd"))
+    if (!before.count(popup)) return false;
+  return true;
 }
 
 }  // namespace
@@ -106,9 +123,10 @@ TEST_P(FxDesktopUserPath, AltAndALetterOpenTheMenusWhichTheArrowsEnterAndEscapeW
 }
 
 // The VMOTC edition's 照会 menu: its 口座 item opens the account submenu on
-// a click, which stays for the choice in it, and on Enter, as on Right;
-// Left closes the submenu alone; a second click on the bar button or
-// Escape leaves the menu.
+// a click, which stays for the choice in it, also a fast one (press and
+// release taken in one go, before the hide the press asked of the submenu
+// is served), and on Enter, as on Right; Left closes the submenu alone; a
+// second click on the bar button or Escape leaves the menu.
 TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
@@ -116,7 +134,6 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   ASSERT_TRUE(user.Settle());
-  constexpr int kAccountRow = 5;  // 口座, below 注文履歴
 
   std::set<uintptr_t> popups = user.Shown("THPopWnd");
   ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
@@ -128,6 +145,24 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   ASSERT_NE(account, 0u) << "a click on 口座 opened no submenu";
   EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "the click closed the 照会 menu";
   // A second click on the bar button leaves the menu.
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the second click left the menu";
+  ASSERT_TRUE(user.Settle());
+
+  // The fast click.
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  ASSERT_EQ(MenuShown(user, popups, "inquiry_again"), inquiry);
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(PointerOn(inquiry, kAccountRow));
+  ASSERT_EQ(MenuShown(user, popups, "account_pointed"), account);
+  const HWND target = reinterpret_cast<HWND>(inquiry);
+  ASSERT_TRUE(PostMessage(target, WM_LBUTTONDOWN, 1, PopupRow(kAccountRow)) &&
+              PostMessage(target, WM_LBUTTONUP, 0, PopupRow(kAccountRow)));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("account_fast_click");
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(account))) << "the fast click closed the 口座 submenu";
+  EXPECT_TRUE(IsWindowVisible(target)) << "the fast click closed the 照会 menu";
   ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
   EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the second click left the menu";
   ASSERT_TRUE(user.Settle());
@@ -153,6 +188,86 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   EXPECT_TRUE(Hides(user, account)) << "Left closes the submenu";
   ASSERT_TRUE(user.Key(inquiry, kMenuEscape));
   EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "Escape leaves the menu";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Escape closes the innermost menu, as the desktop's menus do: in the 口座
+// submenu (opened by Enter or by the pointer resting on 口座) the submenu
+// alone, 照会 staying open with 口座 selected (Right opens its submenu
+// again); in 照会 that menu, its bar button staying highlighted, where
+// Right moves the highlight and Down opens the menu there; a second Escape
+// or Alt ends the highlight and Down opens nothing.
+TEST_P(FxDesktopUserPath, EscapeClosesTheInnermostMenuAndLeavesItsBarButtonHighlighted) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("menuescape_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.Settle());
+
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.AltKey(frame, 'S'));
+  const uintptr_t inquiry = MenuShown(user, popups, "alt_s");
+  ASSERT_NE(inquiry, 0u);
+  for (const WPARAM key : {kMenuDown, kMenuUp}) ASSERT_TRUE(user.Key(inquiry, key));
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(inquiry, kMenuReturn));
+  const uintptr_t account = MenuShown(user, popups, "account_enter");
+  ASSERT_NE(account, 0u);
+  ASSERT_TRUE(user.Key(account, kMenuEscape));
+  EXPECT_TRUE(Hides(user, account)) << "Escape in the submenu closes it";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("escape_in_submenu");
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "Escape in the submenu closed the 照会 menu too";
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(inquiry, kMenuRight));
+  EXPECT_EQ(MenuShown(user, popups, "account_right"), account) << "口座 stayed selected: Right opens its submenu";
+
+  // The pointer resting on 口座 opens the submenu; Escape closes it alone.
+  ASSERT_TRUE(user.Key(account, kMenuEscape));
+  ASSERT_TRUE(Hides(user, account));
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(PointerOn(inquiry, kAccountRow));
+  EXPECT_EQ(MenuShown(user, popups, "account_hover"), account) << "the pointer on 口座 opens its submenu";
+  ASSERT_TRUE(user.Key(account, kMenuEscape));
+  EXPECT_TRUE(Hides(user, account)) << "Escape in the submenu the pointer opened closes it";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "Escape in the submenu closed the 照会 menu too";
+
+  // Escape in 照会: the menu closes, 照会 stays highlighted on the bar; Right
+  // moves the highlight to チャート, Down opens that menu.
+  ASSERT_TRUE(user.Key(inquiry, kMenuEscape));
+  EXPECT_TRUE(Hides(user, inquiry)) << "Escape in 照会 closes it";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("escape_in_menu");
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(frame, kMenuRight));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("highlight_right");
+  ASSERT_TRUE(user.Key(frame, kMenuDown));
+  const uintptr_t chart = MenuShown(user, popups, "highlight_down");
+  ASSERT_NE(chart, 0u) << "Down on the highlighted チャート opens no menu";
+  EXPECT_NE(chart, inquiry);
+
+  // A second Escape ends the highlight: Down opens nothing then; so does
+  // Alt.
+  ASSERT_TRUE(user.Key(chart, kMenuEscape));
+  EXPECT_TRUE(Hides(user, chart));
+  ASSERT_TRUE(user.Key(frame, kMenuEscape));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("second_escape");
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Key(frame, kMenuDown));
+  EXPECT_TRUE(NoMenuCame(user, popups)) << "Down opened a menu after the second Escape";
+  ASSERT_TRUE(user.AltKey(frame, 'S'));
+  ASSERT_EQ(MenuShown(user, popups, "alt_s_again"), inquiry);
+  ASSERT_TRUE(user.Key(inquiry, kMenuEscape));
+  EXPECT_TRUE(Hides(user, inquiry));
+  ASSERT_TRUE(user.AltKey(frame, kMenuAlt));
+  ASSERT_TRUE(user.Key(frame, kMenuDown));
+  EXPECT_TRUE(NoMenuCame(user, popups)) << "Down opened a menu after Alt";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -241,6 +241,13 @@ void CUXCtlPopup::Hide(LPARAM from) {
   if (HWND outer = FindPopupAncestor(::GetParent(own))) PostMessage(outer, WM_POPUPNOTIFY, 2, from);
 }
 
+// The activation went to `to` (0: to another program): the showing of this
+// moment hides once the posted notice comes, passing `to` up the chain.
+void CUXCtlPopup::HideShowingLater(LPARAM to) {
+  lostTo_ = to;
+  PostMessage(OwnWindow(), WM_POPUPNOTIFY, 5, showing_);
+}
+
 void CUXCtlPopup::OnPopupNotify(WPARAM wParam, LPARAM lParam) {
   HWND own = OwnWindow();
   switch (wParam) {
@@ -264,7 +271,10 @@ void CUXCtlPopup::OnPopupNotify(WPARAM wParam, LPARAM lParam) {
       Hide(0);
       break;
     case 5:
-      if (lParam == showing_) Hide(0);
+      // A hide asked for by a lost activation: only for the showing of
+      // that moment, a later one (the pop-up opened again before the hide
+      // came, by a click whose press moved the activation) stays.
+      if (lParam == showing_) Hide(lostTo_);
       break;
     default:
       break;
@@ -279,7 +289,7 @@ LRESULT CUXCtlPopup::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
       // A pop-up that hid itself has nothing more to hide.
       if (LOWORD(wParam) != WA_INACTIVE || !IsWindowVisible(own)) return 0;
       if (auto next = reinterpret_cast<HWND>(lParam); !(next && (::GetParent(next) == own || IsChild(own, next))))
-        PostMessage(own, WM_POPUPNOTIFY, 3, lParam);
+        HideShowingLater(lParam);
       return 0;
     case WM_ACTIVATEAPP:
       // Another program took the activation: the showing of that moment
@@ -287,7 +297,7 @@ LRESULT CUXCtlPopup::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
       // the web engine made as a screen opens) and the user opens a menu
       // before the hide is served: that menu stays.
       *handled = true;
-      if (!wParam && IsWindowVisible(own)) PostMessage(own, WM_POPUPNOTIFY, 5, showing_);
+      if (!wParam && IsWindowVisible(own)) HideShowingLater(0);
       return 0;
     case WM_POPUPNOTIFY:
       *handled = true;

@@ -52,6 +52,7 @@ class CUXCtlPopup : public CUXWindowImpl<IUXCtlPopup>, public ux::WindowedContro
   void MakeWindow(const RECT& pos);
   void Hide(LPARAM from);
   void OnPopupNotify(WPARAM wParam, LPARAM lParam);
+  void HideShowingLater(LPARAM to);
 
   LONG m_nAlignPos = 3;
   LONG m_nPosX = -1, m_nPosY = -1;
@@ -61,8 +62,10 @@ class CUXCtlPopup : public CUXWindowImpl<IUXCtlPopup>, public ux::WindowedContro
   HWND m_hChildPopup = nullptr;
   bool shown_ = false;  // shown at least once, wherever the screen lies
   HWND returnTo_ = nullptr;  // the window active before the last showing
-  // Counts the showings: a hide asked for one showing (the program lost the
-  // activation while it was shown) leaves a later one alone.
+  // Counts the showings: a hide asked for one showing (the pop-up or the
+  // program lost the activation while it was shown) leaves a later one
+  // alone.
   LPARAM showing_ = 0;
+  LPARAM lostTo_ = 0;  // the window the activation went to, for that hide
   std::unique_ptr<ux::ControlWnd> wnd_;
 };

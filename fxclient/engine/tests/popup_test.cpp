@@ -54,6 +54,17 @@ void Pump() {
 
 bool Shown(CUXCtlPopup* popup) { return IsWindowVisible(popup->OwnWindow()); }
 
+// The outer pop-up shown at its opener, the inner one at its item inside
+// it: both show, the inner one recorded as the outer one's child.
+void ShowBoth(CUXCtlPopup* outer, IUXControl* opener, CUXCtlPopup* inner, IUXControl* item) {
+  outer->ShowPopup(opener, nullptr);
+  inner->ShowPopup(item, nullptr);
+  Pump();
+  ASSERT_TRUE(Shown(outer));
+  ASSERT_TRUE(Shown(inner)) << "the inner pop-up's activation leaves the outer one open";
+  EXPECT_EQ(outer->ChildPopup(), inner->OwnWindow());
+}
+
 TEST_F(Popups, PopPosWordsGivePlaces) {
   ASSERT_NE(Open("popups", kPopups), nullptr);
   struct Case {
@@ -168,23 +179,59 @@ TEST_F(Popups, AShownPopupWhoseScreenClosesFreesTheActiveFrame) {
   ux::SetActiveFrameWnd(0, nullptr);
 }
 
-TEST_F(Popups, AClickClosesTheChainHidePopupOneOnly) {
-  ASSERT_NE(Open("popups", kPopups), nullptr);
-  auto* menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
-  auto* sub = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("sub", IID_IUXCtlPopup));
-  IUXControl* opener = Find("opener");
-  IUXControl* inner = Find("inner");
-  ASSERT_TRUE(menu && sub && opener && inner);
+// The screen's pop-up "menu" shown at "opener", with "sub" inside it shown
+// at its item "inner".
+class Chains : public Popups {
+ protected:
+  void SetUp() override {
+    Popups::SetUp();
+    ASSERT_NE(Open("popups", kPopups), nullptr);
+    menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
+    sub = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("sub", IID_IUXCtlPopup));
+    opener = Find("opener");
+    inner = Find("inner");
+    ASSERT_TRUE(menu && sub && opener && inner);
+  }
+  CUXCtlPopup *menu = nullptr, *sub = nullptr;
+  IUXControl *opener = nullptr, *inner = nullptr;
+};
+
+// A press on the outer pop-up takes the activation from the inner one,
+// whose hide is posted; the release opens the inner one again before that
+// hide comes (a fast click on a submenu's item): the new showing stays.
+// Without a new showing the inner one hides and the outer one, which took
+// the activation, stays; activation going elsewhere closes both.
+TEST_F(Chains, AnInnerPopupShownAgainBeforeTheHideOfItsLostActivationStays) {
+  const struct {
+    const char* what;
+    bool toOuter;      // the activation goes to the outer pop-up, else to the screen
+    bool shownAgain;   // the inner pop-up is shown again before the hide comes
+    bool innerStays, outerStays;
+  } cases[] = {
+      {"a fast click on the item", true, true, true, true},
+      {"the press alone", true, false, false, true},
+      {"another window", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(ShowBoth(menu, opener, sub, inner)) << c.what;
+    SetActiveWindow(c.toOuter ? menu->OwnWindow() : uxtest::HostOf(dialog_));
+    if (c.shownAgain) sub->ShowPopup(inner, nullptr);
+    Pump();
+    EXPECT_EQ(Shown(sub), c.innerStays) << c.what;
+    EXPECT_EQ(Shown(menu), c.outerStays) << c.what;
+    if (c.innerStays) {
+      EXPECT_EQ(menu->ChildPopup(), sub->OwnWindow()) << c.what;
+    }
+    sub->HidePopup();
+    menu->HidePopup();
+    Pump();
+  }
+}
+
+TEST_F(Chains, AClickClosesTheChainHidePopupOneOnly) {
   EXPECT_EQ(::GetParent(sub->OwnWindow()), menu->OwnWindow()) << "owned by the pop-up it lies in";
 
-  auto showBoth = [&] {
-    menu->ShowPopup(opener, nullptr);
-    sub->ShowPopup(inner, nullptr);
-    Pump();
-    ASSERT_TRUE(Shown(menu));
-    ASSERT_TRUE(Shown(sub)) << "the inner pop-up's activation leaves the outer one open";
-    EXPECT_EQ(menu->ChildPopup(), sub->OwnWindow());
-  };
+  auto showBoth = [&] { ShowBoth(menu, opener, sub, inner); };
   showBoth();
   sub->HidePopup();
   Pump();

@@ -1,13 +1,14 @@
 // The main window's menu: a table of bar buttons that opens pop-ups of
 // items, some of which open further pop-ups. These handlers make those
 // controls act as a menu: a click opens a menu and the mouse then follows
-// the bar, Escape, a right click or a double click leave it, Alt and a
-// letter opens a top-level menu, and the arrow keys and Enter move through
-// items, submenus and the neighbouring menus. An item whose screen this
-// version does not have says so in a box.
+// the bar, a right click or a double click leave it, Escape closes the
+// innermost menu, Alt and a letter opens a top-level menu, and the arrow
+// keys and Enter move through items, submenus and the neighbouring menus.
+// An item whose screen this version does not have says so in a box.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -34,12 +35,20 @@ int g_navigated = 0;
 // The item keyboard navigation last gave the focus, held until its pop-up
 // hides.
 IUXControl* g_remembered = nullptr;
+// The submenu window Escape closed, until its hide comes: the item that
+// opened it then takes the focus.
+HWND g_escapedSubmenu = nullptr;
+// The bar button Escape left highlighted when it closed its menu, held
+// until a second Escape, Alt, a click or the opening of a menu.
+IUXControl* g_highlighted = nullptr;
 
-void Remember(IUXControl* item) {
-  if (item) item->AddRef();
-  if (g_remembered) g_remembered->Release();
-  g_remembered = item;
+void Hold(IUXControl*& slot, IUXControl* control) {
+  if (control) control->AddRef();
+  if (slot) slot->Release();
+  slot = control;
 }
+
+void Remember(IUXControl* item) { Hold(g_remembered, item); }
 
 bool FindPopup(IUXControl* scope, const std::string& name, Held<IUXCtlPopup>& popup) {
   Held<IUXControl> control;
@@ -138,11 +147,143 @@ bool OpenSubmenu(IUXControl* item) {
 }
 
 // Alt and one of these letters opens the menu of that bar column.
+constexpr char kLetters[] = "FOSCDLTWH";
+constexpr int kColumns = sizeof kLetters - 1;
+
 int AltColumn(WPARAM key) {
-  static constexpr char kLetters[] = "FOSCDLTWH";
   for (int column = 0; kLetters[column]; ++column)
     if (static_cast<WPARAM>(kLetters[column]) == key) return column;
   return -1;
+}
+
+bool BarButton(IUXCtlTable* table, int column, Held<IUXControl>& button) {
+  Held<IUnknown> cell;
+  return table->GetCell(0, column, &cell) == S_OK && As(cell.p, IID_IUXControl, button);
+}
+
+// The window of a pop-up control (none while it has none).
+HWND PopupWindow(IUXControl* popup) {
+  Held<IOleWindow> ole;
+  HWND window = nullptr;
+  if (!As(popup, IID_IOleWindow, ole) || ole->GetWindow(&window) != S_OK) return nullptr;
+  return window;
+}
+
+// The bar column whose menu shows, its button and pop-up; -1 when none.
+int ShownColumn(IUXCtlTable* table, Held<IUXControl>& button, Held<IUXCtlPopup>& popup) {
+  for (int column = 0; column < kColumns; ++column) {
+    Held<IUXControl> cell;
+    Held<IUXCtlPopup> menu;
+    Held<IUXControl> menuControl;
+    if (!BarButton(table, column, cell) || !FindPopup(cell.p, Property(cell.p, &IUXControl::get_Param), menu) ||
+        !As(menu.p, IID_IUXControl, menuControl))
+      continue;
+    const HWND window = PopupWindow(menuControl.p);
+    if (!window || !IsWindowVisible(window)) continue;
+    std::swap(button.p, cell.p);
+    std::swap(popup.p, menu.p);
+    return column;
+  }
+  return -1;
+}
+
+// A menu's window shown from inside another menu's window.
+bool IsSubmenuWindow(HWND window) {
+  const auto isPopup = [](HWND w) {
+    char name[16] = {};
+    return w && GetClassNameA(w, name, sizeof name) > 0 && std::strcmp(name, "THPopWnd") == 0;
+  };
+  return isPopup(window) && isPopup(::GetParent(window));
+}
+
+// The bar button left highlighted loses the highlight.
+void EndHighlight() {
+  if (!g_highlighted) return;
+  SetFocus(g_highlighted, FALSE);
+  Hold(g_highlighted, nullptr);
+}
+
+int OnBarButtonClick(IUXControl* button);
+
+// The menu of the bar button opens from the keyboard: the button takes the
+// focus, as Alt and its letter give it.
+void OpenFromKeys(IUXControl* bar, IUXControl* button) {
+  EndHighlight();
+  SetMenuMode(bar, 0);
+  SetFocus(button, TRUE);
+  OnBarButtonClick(button);
+}
+
+// Escape closes the innermost menu, as the desktop's menus do: a submenu
+// alone, its menu keeping the keys, and the item that opened it the focus
+// once it hid; a top-level menu with the menu mode (the bar's window takes
+// the keys), its bar button staying highlighted for a second Escape, Alt,
+// the arrows or Enter. Without a menu open Escape ends the highlight and
+// leaves the menu mode.
+void OnEscape(IUXControl* bar, IUXCtlTable* table, HWND from) {
+  if (IsSubmenuWindow(from)) {
+    g_escapedSubmenu = from;
+    SetActiveWindow(::GetParent(from));
+    return;
+  }
+  Held<IUXControl> button;
+  Held<IUXCtlPopup> popup;
+  const bool menuShown = ShownColumn(table, button, popup) >= 0;
+  if (menuShown) popup->HidePopup();
+  // The keys go to the main window once a menu was open; a screen of its
+  // own on the desktop (the single-window mode) keeps them otherwise:
+  // moving the focus would raise the main window over the screen the user
+  // works in.
+  const bool menuOpen = menuShown || MenuMode(bar) > 0 || g_highlighted;
+  LeaveMenuMode(bar);
+  EndHighlight();
+  const HWND main = GetMainHWnd();
+  if (menuOpen || !from || GetAncestor(from, GA_ROOT) == main) FocusMainWindow();
+  if (menuShown) {
+    SetFocus(button.p, TRUE);
+    Hold(g_highlighted, button.p);
+  }
+}
+
+// A key while a bar button is highlighted: Left and Right move the
+// highlight along the bar, Down and Enter open its menu, Alt (which comes
+// as a plain key as well) ends the highlight. Whether the key was taken.
+bool OnHighlightedKey(IUXControl* bar, IUXCtlTable* table, WPARAM key) {
+  if (!g_highlighted) return false;
+  if (key == VK_MENU) {
+    EndHighlight();
+    return false;
+  }
+  int column = 0;
+  for (; column < kColumns; ++column) {
+    Held<IUXControl> cell;
+    if (BarButton(table, column, cell) && cell.p == g_highlighted) break;
+  }
+  if (column == kColumns) {
+    Hold(g_highlighted, nullptr);
+    return false;
+  }
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT: {
+      Held<IUXControl> next;
+      const int step = key == VK_LEFT ? kColumns - 1 : 1;
+      if (!BarButton(table, (column + step) % kColumns, next)) return true;
+      EndHighlight();
+      SetFocus(next.p, TRUE);
+      Hold(g_highlighted, next.p);
+      return true;
+    }
+    case VK_DOWN:
+    case VK_RETURN: {
+      Held<IUXControl> button;
+      button.p = g_highlighted;
+      button.p->AddRef();
+      OpenFromKeys(bar, button.p);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // Ends menu mode when the menu bar's window becomes active and goes away
@@ -177,7 +318,12 @@ SCR_EXPORT int OnSubClassMenuBar(IUXControl* bar) {
   return hooked;
 }
 
-SCR_EXPORT int OnMenuBarClick(IUXControl* button) {
+SCR_EXPORT int OnMenuBarClick(IUXControl* button) { return OnBarButtonClick(button); }
+
+namespace {
+
+int OnBarButtonClick(IUXControl* button) {
+  EndHighlight();
   Held<IUXControl> bar;
   Held<IUXCtlPopup> popup;
   if (!ParentOf(button, bar) || !FindPopup(button, Property(button, &IUXControl::get_Param), popup)) return 1;
@@ -190,6 +336,8 @@ SCR_EXPORT int OnMenuBarClick(IUXControl* button) {
   }
   return 1;
 }
+
+}  // namespace
 
 SCR_EXPORT int OnMenuBarOver(IUXControl* button) {
   if (g_navigated) {
@@ -218,8 +366,10 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
     case WM_ACTIVATEAPP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+      EndHighlight();
       LeaveMenuMode(bar);
       break;
+    case WM_LBUTTONDOWN: EndHighlight(); break;
     case WM_LBUTTONUP:
       // The click on a bar button is handled after its release comes here,
       // so the mark of the opening click is still set when an item of the
@@ -231,30 +381,22 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
       scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
       break;
     case WM_KEYDOWN:
-      if (message->wParam == VK_ESCAPE) {
-        // Escape leaves the menu and gives the main window the keys. A
-        // screen of its own on the desktop (the single-window mode) keeps
-        // them when no menu was open: moving the focus would raise the main
-        // window over the screen the user works in.
-        const bool menuOpen = MenuMode(bar) > 0;
-        LeaveMenuMode(bar);
-        const HWND main = GetMainHWnd();
-        if (menuOpen || !message->hwnd || GetAncestor(message->hwnd, GA_ROOT) == main) FocusMainWindow();
-      }
+      if (message->wParam == VK_ESCAPE) OnEscape(bar, table.p, message->hwnd);
+      // The keys the highlighted bar button takes go no further.
+      else if (OnHighlightedKey(bar, table.p, message->wParam))
+        return 1;
       break;
     case WM_SYSKEYDOWN: {
+      // Alt ends the highlight Escape left on the bar.
+      EndHighlight();
       if (GetKeyState(VK_MENU) >= 0 || message->wParam < 'A' || message->wParam > 'Z') break;
       const int column = AltColumn(message->wParam);
       if (column < 0) {
         if (HWND parent = GetParent(message->hwnd)) ::SetFocus(parent);
         break;
       }
-      Held<IUnknown> cell;
       Held<IUXControl> button;
-      if (table->GetCell(0, column, &cell) != S_OK || !As(cell.p, IID_IUXControl, button)) break;
-      SetMenuMode(bar, 0);
-      SetFocus(button.p, TRUE);
-      OnMenuBarClick(button.p);
+      if (BarButton(table.p, column, button)) OpenFromKeys(bar, button.p);
       break;
     }
     default:
@@ -380,5 +522,15 @@ SCR_EXPORT int OnHidePopup(IUXControl* popup) {
   }
   Held<IUXControl> parent;
   if (ParentOf(popup, parent)) SetFocus(parent.p, FALSE);
+  // A submenu Escape closed: the item that opened it takes the focus.
+  if (g_escapedSubmenu && popup && PopupWindow(popup) == g_escapedSubmenu) {
+    g_escapedSubmenu = nullptr;
+    const std::string extra = Property(popup, &IUXControl::get_ExtraData);
+    Held<IUXControl> opener;
+    if (Token(extra, 0) == "submenu" && scrsystem::FindAs(popup, Token(extra, 1), opener)) {
+      SetFocus(opener.p, TRUE);
+      Remember(opener.p);
+    }
+  }
   return 1;
 }

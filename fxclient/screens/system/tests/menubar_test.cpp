@@ -48,6 +48,24 @@ class MenuBar : public ScreenList {
     IUXControl* control = Find(main_, name);
     return control && control->IsState(8) == S_OK;
   }
+  // After a step of a menu sequence: the menu mode, the pop-ups shown and
+  // hidden, the items with and without the focus (null: not checked).
+  void ExpectMenu(const std::string& where, intptr_t mode, const char* shown, const char* hidden, const char* focused,
+                  const char* unfocused = nullptr) {
+    EXPECT_EQ(Mode(), mode) << where;
+    if (shown) {
+      EXPECT_TRUE(Shown(shown)) << where << " " << shown;
+    }
+    if (hidden) {
+      EXPECT_FALSE(Shown(hidden)) << where << " " << hidden;
+    }
+    if (focused) {
+      EXPECT_TRUE(Focused(focused)) << where << " " << focused;
+    }
+    if (unfocused) {
+      EXPECT_FALSE(Focused(unfocused)) << where << " " << unfocused;
+    }
+  }
   // The screens open while the screen an item opens runs, by their files'
   // names and their captions, and the boxes shown meanwhile.
   struct Opened {
@@ -341,17 +359,95 @@ TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
         }
       }
       Pump();
-      EXPECT_EQ(Mode(), step.mode) << where;
-      if (step.shown) {
-        EXPECT_TRUE(Shown(step.shown)) << where << " " << step.shown;
+      ExpectMenu(where, step.mode, step.shown, step.hidden, step.focused);
+    }
+  }
+}
+
+// Escape closes the innermost menu: in a submenu (opened by Enter or by
+// the mouse resting on its item) the submenu alone, the item that opened
+// it selected; in a top-level menu that menu, its bar button staying
+// highlighted, where Left and Right move the highlight and Down opens the
+// menu; a second Escape or Alt ends the highlight.
+TEST_F(MenuBar, EscapeClosesTheInnermostMenuAndLeavesItsBarButtonHighlighted) {
+  enum Kind { kAltKey, kNavigate, kKey, kHover, kKeyIn };
+  const struct Step {
+    Kind kind;
+    const char* target;  // kKeyIn: the pop-up whose window has the key, null for the main window
+    WPARAM key;
+    intptr_t mode;
+    const char* shown;      // null: not checked
+    const char* hidden;     // null: not checked
+    const char* focused;    // null: not checked
+    const char* unfocused;  // null: not checked
+  } steps[] = {
+      {kAltKey, nullptr, 'S', 1, "popInquiry", nullptr, "mnuInquiry", nullptr},
+      {kNavigate, "popInquiry", VK_DOWN, 1, nullptr, nullptr, "itmInquiryOrders", nullptr},
+      {kKey, "itmInquiryOrders", VK_UP, 1, nullptr, nullptr, "itmInquiryAccount", nullptr},
+      {kKey, "itmInquiryAccount", VK_RETURN, 1, "popAccount", nullptr, "itmAccountMargin", nullptr},
+      {kKeyIn, "popAccount", VK_ESCAPE, 1, "popInquiry", "popAccount", "itmInquiryAccount", "itmAccountMargin"},
+      {kKey, "itmInquiryAccount", VK_DOWN, 1, nullptr, nullptr, "itmInquiryOrders", "itmInquiryAccount"},
+      {kHover, "popAccount", 0, 1, "popAccount", nullptr, nullptr, nullptr},
+      {kKeyIn, "popAccount", VK_ESCAPE, 1, "popInquiry", "popAccount", "itmInquiryAccount", nullptr},
+      {kKeyIn, "popInquiry", VK_ESCAPE, 0, nullptr, "popInquiry", "mnuInquiry", "itmInquiryAccount"},
+      {kKeyIn, nullptr, VK_RIGHT, 0, nullptr, "popChart", "mnuChart", "mnuInquiry"},
+      {kKeyIn, nullptr, VK_LEFT, 0, nullptr, nullptr, "mnuInquiry", "mnuChart"},
+      {kKeyIn, nullptr, VK_LEFT, 0, nullptr, nullptr, "mnuOrder", "mnuInquiry"},
+      {kKeyIn, nullptr, VK_DOWN, 1, "popOrder", nullptr, "mnuOrder", nullptr},
+      {kKeyIn, "popOrder", VK_ESCAPE, 0, nullptr, "popOrder", "mnuOrder", nullptr},
+      {kKeyIn, nullptr, VK_ESCAPE, 0, nullptr, nullptr, nullptr, "mnuOrder"},
+      {kKeyIn, nullptr, VK_DOWN, 0, nullptr, "popOrder", nullptr, nullptr},
+      {kAltKey, nullptr, 'W', 1, "popWindow", nullptr, "mnuWindow", nullptr},
+      {kKeyIn, "popWindow", VK_ESCAPE, 0, nullptr, "popWindow", "mnuWindow", nullptr},
+      {kAltKey, nullptr, VK_MENU, 0, nullptr, "popWindow", nullptr, "mnuWindow"},
+      {kKeyIn, nullptr, VK_DOWN, 0, nullptr, "popWindow", nullptr, nullptr},
+      // Alt that comes as a plain key ends the highlight too.
+      {kAltKey, nullptr, 'H', 1, "popHelp", nullptr, "mnuHelp", nullptr},
+      {kKeyIn, "popHelp", VK_ESCAPE, 0, nullptr, "popHelp", "mnuHelp", nullptr},
+      {kKeyIn, nullptr, VK_MENU, 0, nullptr, nullptr, nullptr, "mnuHelp"},
+      {kKeyIn, nullptr, VK_DOWN, 0, nullptr, "popHelp", nullptr, nullptr},
+  };
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  auto navigate = Export<int (*)(IUXControl*, intptr_t)>("OnPopupNavigate");
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  ASSERT_TRUE(proc && navigate && key);
+  int index = 0;
+  for (const Step& step : steps) {
+    const std::string where = "step " + std::to_string(index++);
+    IUXControl* target = step.target ? Find(main_, step.target) : nullptr;
+    if (step.target) {
+      ASSERT_NE(target, nullptr) << where;
+    }
+    switch (step.kind) {
+      case kAltKey: {
+        HoldAlt(true);
+        MSG m{main_->OwnWindow(), WM_SYSKEYDOWN, step.key, 0};
+        EXPECT_EQ(proc(bar_, &m), 0) << where;
+        HoldAlt(false);
+        break;
       }
-      if (step.hidden) {
-        EXPECT_FALSE(Shown(step.hidden)) << where << " " << step.hidden;
+      case kNavigate: EXPECT_EQ(navigate(target, static_cast<intptr_t>(step.key)), 1) << where; break;
+      case kKey: EXPECT_EQ(key(target, static_cast<intptr_t>(step.key), 0), 1) << where; break;
+      case kHover: {
+        // The mouse rests on the item that opens the submenu (named by the
+        // submenu's ExtraData): the submenu shows, active.
+        const std::string extra = zb_ctl::ControlText(target, &IUXControl::get_ExtraData);
+        IUXControl* opener = Find(main_, extra.substr(extra.find('|') + 1).c_str());
+        IUXCtlPopup* submenu = nullptr;
+        ASSERT_TRUE(opener && target->QueryInterface(IID_IUXCtlPopup, reinterpret_cast<void**>(&submenu)) == S_OK)
+            << where;
+        submenu->ShowPopup(opener, nullptr);
+        submenu->Release();
+        break;
       }
-      if (step.focused) {
-        EXPECT_TRUE(Focused(step.focused)) << where << " " << step.focused;
+      case kKeyIn: {
+        MSG m{target ? ux::NodeOf(target)->OwnWindow() : main_->OwnWindow(), WM_KEYDOWN, step.key, 0};
+        proc(static_cast<IUXControl*>(main_), &m);
+        break;
       }
     }
+    Pump();
+    ExpectMenu(where, step.mode, step.shown, step.hidden, step.focused, step.unfocused);
   }
 }
 
