@@ -593,8 +593,10 @@ class FxSession {
     EXPECT_NE(box, 0u) << step << ": the box's window";
     if (!logged || !box) return text;
     // The caption titles the box's window too, as the desktop's frame and
-    // task list name it.
-    EXPECT_EQ(TitleOf(box), caption) << step << ": the box's window title";
+    // task list name it (the window shows as the screen loads, the title
+    // comes as the box is filled in, before it is first drawn).
+    EXPECT_TRUE(WaitUntil([&] { return TitleOf(box) == caption; }))
+        << step << ": the box's window title \"" << TitleOf(box) << "\"";
     ExpectActiveAbove(0, {}, step + ": the box", caption);
     Picture(step + "_box");
     Click(box, kBoxOkX, kBoxOkY);
