@@ -73,8 +73,10 @@ inline void ClickOn(HWND h, bool posted, const platform::UserInputHandler& repla
 
 // Runs this program again on an X screen of its own with `filter`; the
 // environment variable `mark` tells the program so. Call it from a test
-// that skips when `mark` is set.
-inline void RunOnOwnXScreen(const char* mark, const std::string& filter, const std::string& folderName) {
+// that skips when `mark` is set. With `windowManager` openbox runs on the
+// screen, as on a user's desktop.
+inline void RunOnOwnXScreen(const char* mark, const std::string& filter, const std::string& folderName,
+                            bool windowManager = false) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / (folderName + "_" + std::to_string(::getpid()));
   fs::create_directories(root);
@@ -96,7 +98,7 @@ inline void RunOnOwnXScreen(const char* mark, const std::string& filter, const s
   env.push_back("QT_QPA_PLATFORM=xcb");
   env.push_back(std::string(mark) + "=1");
   qntest::JudgeLeaksOnXScreen(env, root);
-  qntest::OwnXScreen screen(root / "x.display");
+  qntest::OwnXScreen screen(root / "x.display", windowManager);
   const std::vector<std::string> args =
       screen.Command({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter});
   ASSERT_TRUE(qntest::SpawnInGroup(args, env, -1, -1, &pid));

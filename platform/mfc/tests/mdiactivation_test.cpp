@@ -4,7 +4,8 @@
 // the program sets into a window of an inactive or hidden child (a screen's
 // late timer, a posted message) goes there and leaves the active child as
 // it is, while the focus given to the inactive child itself activates it.
-// Offscreen and again on an X screen of their own.
+// Offscreen, and again on an X screen of their own and on one with a
+// window manager, where the user's clicks come through the X server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "activation_support.h"
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
@@ -25,6 +28,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/frame.h"
 #include "platform/userinput.h"
+#include "qntest/XWindows.h"
 
 // Named: the activation tests of this program share names in a batch.
 namespace mdiactivation_test {
@@ -33,6 +37,10 @@ using activationtest::OnXScreen;
 using activationtest::Settle;
 
 constexpr const char* kXScreenMark = "QN_MDI_ACTIVATION_ON_X";
+// Set with kXScreenMark when openbox runs on the X screen.
+constexpr const char* kDesktopMark = "QN_MDI_ACTIVATION_ON_A_DESKTOP";
+
+bool OnADesktop() { return std::getenv(kDesktopMark) != nullptr; }
 
 // The children's WM_MDIACTIVATE, as "on NAME".
 std::vector<std::string> g_activated;
@@ -116,11 +124,23 @@ class MdiActivation : public ::testing::Test {
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == wnd->GetWidget() || wnd->GetWidget()->isAncestorOf(focus));
   }
-  // A click of the user's at `at` in the widget, from the display.
-  static void ClickAt(QWidget* widget, QPoint at) {
-    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), at));
+  // A click of the user's at `at` in the widget, from the display: on a
+  // desktop the X server's, where the pointer is; then waits until
+  // `clicked` says the click has come.
+  static void ClickAt(QWidget* widget, QPoint at, const std::function<bool()>& clicked) {
+    if (OnADesktop()) {
+      const QPoint global = widget->mapToGlobal(at);
+      const qntest::XWindows x(std::getenv("DISPLAY"));
+      x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click",
+             "1"});
+      EXPECT_TRUE(QTest::qWaitFor(clicked, 60000)) << "the click came";
+    } else {
+      QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        widget->mapTo(widget->window(), at));
+    }
     Settle();
   }
+  static QPoint Middle(QWidget* widget) { return widget->rect().center(); }
 
   std::unique_ptr<AfxResourceModule> scope_;
   std::unique_ptr<CWinApp> app_;
@@ -193,11 +213,14 @@ TEST_F(MdiActivation, AClickOnAnyPartOfAnInactiveScreenActivatesIt) {
     SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
     ASSERT_NO_FATAL_FAILURE(FrontAgain());
 
-    switch (c.part) {
-      case kCaption: ClickAt(back_->GetWidget(), QPoint(60, 8)); break;
-      case kField: activationtest::ClickOn(back_->field.m_hWnd, c.posted, replay_); break;
-      case kRows: activationtest::ClickOn(back_->list.m_hWnd, c.posted, replay_); break;
-    }
+    CWnd* target = c.part == kRows ? static_cast<CWnd*>(&back_->list) : &back_->field;
+    const auto activated = [&] { return ActiveName() == "back"; };
+    if (c.part == kCaption)
+      ClickAt(back_->GetWidget(), QPoint(60, 8), activated);
+    else if (c.posted)
+      activationtest::ClickOn(target->m_hWnd, true, replay_);
+    else
+      ClickAt(target->GetWidget(), Middle(target->GetWidget()), activated);
 
     EXPECT_EQ(ActiveName(), "back");
     EXPECT_EQ(g_activated, std::vector<std::string>{"on back"});
@@ -237,6 +260,15 @@ TEST(MdiActivationOnXScreen, TheScreensSwitchAsOffscreen) {
   if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
   if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
   activationtest::RunOnOwnXScreen(kXScreenMark, "MdiActivation.*", "mdiactivation");
+}
+
+TEST(MdiActivationOnXScreen, TheScreensSwitchUnderAWindowManager) {
+  if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool on this machine";
+  ::setenv(kDesktopMark, "1", 1);
+  activationtest::RunOnOwnXScreen(kXScreenMark, "MdiActivation.*", "mdiactivation_desktop", true);
+  ::unsetenv(kDesktopMark);
 }
 
 }  // namespace mdiactivation_test
