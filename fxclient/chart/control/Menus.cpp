@@ -94,9 +94,14 @@ int CCtrlLayout::OnUserMenuCmd(int command) {
 
 namespace {
 
+// A menu item's text from the message file. A text that also begins a
+// dialog's title ("... - " followed by the object's name there) loses its
+// dangling dash: the item names no object after it.
 std::string MenuText(const char* id, const char* text) {
   std::string out = text;
   SF_GetMsg(id, out);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (out.size() > 1 && out.back() == '-' && out[out.size() - 2] == ' ') out.erase(out.find_last_not_of(" -") + 1);
   return out;
 }
 

@@ -249,6 +249,30 @@ TEST_F(ShippedHomeMenus, ARightClickInThePricePanelOpensTheChartMenus) {
   }
 }
 
+// A drawn trend line's menu names its items as the series menu does: the
+// properties item reads as a whole word, without the " - " its dialog's
+// title puts before the line's name.
+TEST_F(ShippedHomeMenus, ARightClickOnATrendLineOffersItsPropertiesAndItsDeletion) {
+  ASSERT_TRUE(CreateShipped());
+  const CRect c = gate->GetLayout()->GetPanel(0)->GetChart()->m_rcChart;
+  const int y = c.top + c.Height() * 95 / 100;
+  const QPoint from(c.left + c.Width() / 5, y), to(c.left + c.Width() * 4 / 5, y);
+  gate->SelectTool(4);
+  QTest::mousePress(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, from);
+  gate->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x(), to.y()));
+  QTest::mouseRelease(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, to);
+  CCLChartUnit* base = gate->GetLayout()->GetPanel(0)->GetChart()->FindBaseUnit();
+  CDrawObj* line = base && base->m_pChild ? base->m_pChild->GetObj() : nullptr;
+  ASSERT_NE(line, nullptr) << "the trend line drawn";
+  std::string title;
+  line->GetTitle(title);
+  RightClick(CPoint(c.left + c.Width() / 2, y));
+  ASSERT_EQ(menus, 1);
+  const auto sjis = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
+  EXPECT_EQ(shown, (std::vector<std::string>{title + " 19999", "-", sjis("ラインスタディのプロパティ 25006"),
+                                             sjis("削除 25005")}));
+}
+
 // Every text the chart library asks the message file for (menus, dialog
 // pages, titles, refusals, confirmations, axis and data-window words) has
 // its Japanese text in the installed message file, so no English default
