@@ -1,7 +1,8 @@
 // The writer of the Excel link screen's block. No spreadsheet program can
 // be driven here: a new workbook is an .xlsx file written in the user's
-// private temporary folder and handed to the desktop's program, and no
-// workbook is ever open for the screen to choose.
+// private temporary folder and handed to the desktop's program (a desktop
+// without one is told so), and no workbook is ever open for the screen to
+// choose.
 #include <cstdio>
 #include <string>
 
@@ -126,10 +127,14 @@ void loadExcelValues(IUXControl* owner, IUXCtlCombo* combo, VARIANT* values, con
     WriteLog(3, "zb_dde", "loadExcelValues", __LINE__, "Excel remote processor fail.");
   } else {
     g_lastWorkbook = path;
-    // The desktop's spreadsheet program opens it; without one the workbook
-    // stays written.
-    if (ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32)
+    // The desktop's spreadsheet program opens it. A desktop without one
+    // is told as a spreadsheet program that does not start: the workbook
+    // stays written, but nothing shows it to the user.
+    if (ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
       WriteLog(3, "zb_dde", "loadExcelValues", __LINE__, "[DDE] no program opened %s", path.c_str());
+      Log(1, "Excel生成に失敗しました。", true);
+      Show(owner, "Excel生成に失敗しました。");
+    }
   }
   release();
 }

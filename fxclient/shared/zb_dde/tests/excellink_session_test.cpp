@@ -49,7 +49,7 @@ class ExcelLinkScreen : public RatesService {
     if (HasFatalFailure()) return;
     previousShell_ = platform::mfc::SetShellHook([this](const CString& verb, const CString& target, const CString&) {
       opened_.push_back(std::string(verb.GetString()) + " " + target.GetString());
-      return TRUE;
+      return launches_ ? TRUE : FALSE;
     });
     onModal_ = [this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       IUXControl* box = ordertest::ScreenOfLoop(loop);
@@ -125,6 +125,7 @@ class ExcelLinkScreen : public RatesService {
   int Write() { return SCR1140_OnBtnExcelWrite(In(root_, "btnWrite")); }
 
   std::vector<std::string> opened_;
+  bool launches_ = true;  // the desktop has a program for the workbook
   std::vector<Box> boxes_;
   std::string boxPicture_;
   platform::mfc::ShellHook previousShell_;
@@ -230,6 +231,21 @@ TEST_F(ExcelLinkScreen, AChoiceBecomesAWorkbookOfLinksThatTheSpreadsheetFollows)
   }
   EXPECT_TRUE(bid);
   EXPECT_TRUE(ask);
+}
+
+// A desktop without a spreadsheet program to open the new workbook: the
+// user is told the spreadsheet could not be made, as when none starts.
+TEST_F(ExcelLinkScreen, AWorkbookNoProgramOpensIsToldAsTheSpreadsheetNotMade) {
+  launches_ = false;
+  Select("Excel1", {0});
+  Select("Excel2", {1});
+  SetCell("A1");
+  boxPicture_ = "fx1140_noprogram.png";
+  ASSERT_EQ(Write(), 1);
+  ASSERT_EQ(opened_.size(), 1u) << "the workbook was offered to the desktop";
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Excelリンク");
+  EXPECT_EQ(boxes_[0].text, "Excel生成に失敗しました。");
 }
 
 TEST_F(ExcelLinkScreen, AChoiceTheSheetCannotTakeShowsItsMessageAndWritesNothing) {
