@@ -255,6 +255,38 @@ TEST(Controls, StateChangesPickTheirDrawingState) {
   platform::SetModuleFolder(previous);
 }
 
+// A tab not chosen is one the user may choose: the client's style sheet
+// draws its text dark as an enabled control's, never in the grey of a
+// disabled one, and the chosen tab's likewise.
+TEST(Controls, ATabNotChosenIsNotDrawnAsDisabled) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  const std::string previous = platform::ModuleFolder();
+  platform::SetModuleFolder(QN_FX_HOME);
+  IUXMngGDI* gdi = ux::GdiManager();
+  ASSERT_NE(gdi, nullptr);
+  BSTR sheet = SysAllocStringSjis(ux::GetModulePath() + "gdi\\standard.xml");
+  gdi->Load(sheet);
+  SysFreeString(sheet);
+  auto* plain = Load<CUXCtlButton>(&CUXCtlButton::Create, "<button/>");
+  auto* tab = Load<CUXCtlButton>(&CUXCtlButton::Create, R"(<button gdi="sys_tab_button"/>)");
+  st_gdi_style *enabled = nullptr, *tabs = nullptr;
+  ASSERT_EQ(plain->GetCurGDIStyle(&enabled), S_OK);
+  ASSERT_EQ(tab->GetCurGDIStyle(&tabs), S_OK);
+  ASSERT_TRUE(enabled && enabled->normal && enabled->normal->content && enabled->disable && enabled->disable->content);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_STREQ(tabs->name, "sys_tab_button");
+  const COLORREF grey = enabled->disable->content->color;
+  for (st_gdi_state* state : {tabs->normal, tabs->mousedown}) {
+    ASSERT_TRUE(state && state->content);
+    EXPECT_NE(state->content->color, grey);
+    EXPECT_EQ(state->content->color, enabled->normal->content->color);
+  }
+  plain->Release();
+  tab->Release();
+  gdi->Release();
+  platform::SetModuleFolder(previous);
+}
+
 }  // namespace
 
 namespace {

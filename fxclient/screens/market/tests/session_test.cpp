@@ -161,6 +161,16 @@ class SessionOrders : public ::testing::Test {
     type->Release();
   }
   IUXControl* Button() { return In(single_, "btnOrder"); }
+  // The value the screen's control `name` shows; empty for none.
+  std::string ValueOf(const char* name) {
+    IUXControl* control = In(root_, name);
+    if (!control) return {};
+    BSTR text = nullptr;
+    control->get_Value(&text);
+    const std::string value = SjisFromBSTR(text);
+    SysFreeString(text);
+    return value;
+  }
   bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
   // An order whose check or execution the lost connection took: the order
   // button comes back, the message cell says why, the book holds none or
@@ -283,6 +293,13 @@ TEST_F(SessionOrders, OTCModesFlagsAndAnswersBookOneOrderOrNone) {
   }
 }
 
+// Beside the quantity the screen shows what one of its units stands for:
+// the pair's trade unit of the login's master, 10,000 for every pair.
+TEST_F(SessionOrders, TheQuantitysUnitShowsThePairsTradeUnit) {
+  Open("3");
+  EXPECT_EQ(ValueOf("ctlQty"), "10,000");
+}
+
 TEST_F(SessionOrders, ARefusedCheckBooksNothingAndSaysWhy) {
   Peer("set error 8161 2001 Order refused");
   Open("3");
@@ -389,6 +406,11 @@ TEST_F(VMOTCSessionOrders, WarningsModesAndAnswersBookOneOrderOrNone) {
     dialog_->Release();
     dialog_ = nullptr;
   }
+}
+
+TEST_F(VMOTCSessionOrders, TheQuantitysUnitShowsThePairsTradeUnit) {
+  OpenVMOTC("3", 1);
+  EXPECT_EQ(ValueOf("ctlQty"), "10,000");
 }
 
 TEST_F(VMOTCSessionOrders, AnOrderLostWithTheConnectionSaysWhyAndALaterOrderIsSentOnce) {
