@@ -474,6 +474,91 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
   }
 }
 
+namespace {
+
+// The runs of dark (text) columns along the middle rows of `band` in the
+// picture, each run apart from the next by more than a letter's gap: one
+// run for each text drawn dark there.
+std::vector<QRect> DarkTexts(const QImage& picture, const QRect& band) {
+  constexpr int kGap = 12;  // wider than a gap between letters, narrower than one between tabs
+  std::vector<QRect> texts;
+  for (int x = band.left(); x <= band.right(); ++x) {
+    bool dark = false;
+    for (int y = band.top(); y <= band.bottom() && !dark; ++y)
+      dark = picture.valid(x, y) && qGray(picture.pixel(x, y)) < 100;
+    if (!dark) continue;
+    if (!texts.empty() && x - texts.back().right() <= kGap)
+      texts.back().setRight(x);
+    else
+      texts.emplace_back(x, band.top(), 1, band.height());
+  }
+  return texts;
+}
+
+}  // namespace
+
+// The new order screen of each edition as a trader meets it: every tab's
+// name is drawn dark, as a tab that can be chosen (on the X screen), and
+// a click on each chooses it; on the broker editions, whose quantity counts
+// the pair's trade units, the unit's cell beside the quantity shows what one
+// stands for (the login's master gives 10,000 for every pair), where the
+// plain edition's quantity counts its lots (枚) and has no such cell.
+TEST_P(FxUserPath, TheNewOrderScreensTabsCanBeChosenAndTheBrokersShowTheTradeUnit) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Case {
+    const char *name, *market;
+    std::vector<std::string> switches;
+    const char *site, *rate;  // the site code; the rate request of the screen's pair
+    bool unit;                // a cell of the trade unit
+  } cases[] = {
+      {"plain", "", {}, "", "RECV 2704 ", false},
+      {"otc", "2", {"set market2 otc"}, "", "RECV 2807 ", true},
+      {"vmotc", "2", {"set market2 vmotc"}, "7", "RECV 2807 ", true},
+  };
+  constexpr int kTabs = 4, kStripTop = 4, kStripBottom = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSession user(std::string("order_tabs_") + c.name + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(c.market, c.switches, c.site));
+    // In single-window mode the screen is a window of its own on the X
+    // screen, where its tabs are found in the pictures.
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+    ASSERT_TRUE(user.Settle());
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY));
+    const uintptr_t order = user.Opened(shown, "新規注文", c.rate, std::string(c.name) + "_new_order");
+    ASSERT_NE(order, 0u);
+    ASSERT_TRUE(user.Settle());
+    const RECT unit = user.ControlRect(order, "ctlQty");
+    EXPECT_EQ(unit.left >= 0 && unit.right > unit.left, c.unit) << "the trade unit's cell";
+    const RECT tab = user.ControlRect(order, "tabMain");
+    ASSERT_GE(tab.left, 0);
+    if (const fs::path file = user.PictureFile(std::string(c.name) + "_tabs"); !file.empty()) {
+      const QImage picture(QString::fromStdString(file.string()));
+      ASSERT_FALSE(picture.isNull());
+      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("新規注文"));
+      ASSERT_TRUE(w.viewable) << "the order screen on the X screen";
+      const QPoint origin(w.x, w.y);
+      if (c.unit) {
+        const QRect cell = QRect(QPoint(unit.left + 2, unit.top + 4), QPoint(unit.right - 3, unit.bottom - 5)).translated(origin);
+        EXPECT_FALSE(DarkTexts(picture, cell).empty()) << "the trade unit's cell is empty";
+      }
+      const QRect strip = QRect(QPoint(tab.left + 2, tab.top + kStripTop), QPoint(tab.right - 3, tab.top + kStripBottom)).translated(origin);
+      const std::vector<QRect> names = DarkTexts(picture, strip);
+      ASSERT_EQ(names.size(), static_cast<size_t>(kTabs)) << "tab names drawn dark in " << file;
+      for (size_t i = kTabs; i-- > 0;) {
+        const QPoint at = names[i].center() - origin;
+        ASSERT_TRUE(user.Click(order, at.x(), at.y()));
+        ASSERT_TRUE(user.Settle());
+        EXPECT_TRUE(user.PictureOfAChange(std::string(c.name) + "_tab_" + std::to_string(i))) << "tab " << i << " not chosen";
+      }
+    }
+    ASSERT_TRUE(user.Close(order, std::string(c.name) + "_new_order"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 // The quantity steps by one unit with the arrow keys and its spin
 // buttons, and the price by the pair's price unit (USD/JPY: 0.001); an
 // arrow in the empty price first puts the market there. What the steps
