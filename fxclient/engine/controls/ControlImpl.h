@@ -170,6 +170,9 @@ class ControlNode {
   virtual void MakeOwnWindow(HWND parent, const RECT& pos) { (void)parent, (void)pos; }
   // The window that draws this control: its own, or its container's.
   virtual HWND HostWindow();
+  // The children keep their places inside this control, which is clipped
+  // anew by `clip` (its own rectangle's, in its host window).
+  void ClipChildrenAgain(const RECT* clip);
   // Whether the control shows through the containers that draw it: it is
   // visible itself and so is each container up to the first with a window
   // of its own (hiding a container hides the windows made in it before, so
@@ -355,6 +358,11 @@ class ControlNode {
   void DropScrollBars();
   RECT rect_{};
   RECT margins_{};
+  // The part of the control's own window that shows through containers
+  // without windows of their own and the whole window, in the window's
+  // coordinates, as last given to it.
+  RECT windowShown_{}, windowWhole_{};
+  bool windowShownGiven_ = false;
   bool uiActive_ = false;
   IUXCtlScrollBar* m_pVScroll = nullptr;  // held
   IUXCtlScrollBar* m_pHScroll = nullptr;  // held

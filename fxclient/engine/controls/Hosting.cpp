@@ -221,6 +221,16 @@ HRESULT CUXSiteObj::Relayout(RECT* prcInner, RECT* prcClip) {
   return S_OK;
 }
 
+void CUXSiteObj::ClipAgain(const RECT* prcClip) {
+  ux::ControlNode* node = Node();
+  if (!inPlace_ || !node) return;
+  const RECT clip = prcClip ? Intersection(rcPos_, *prcClip) : rcPos_;
+  if (SameRect(clip, rcClip_)) return;
+  rcClip_ = clip;
+  if (node->OwnWindow()) inPlace_->SetObjectRects(&rcPos_, &rcClip_);
+  else node->ClipChildrenAgain(&rcClip_);
+}
+
 HRESULT CUXSiteObj::GetSiteRect(RECT* prc) {
   if (!prc) return E_POINTER;
   *prc = rcPos_;
@@ -757,9 +767,22 @@ HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
       const RECT inner = up->InnerRect();
       if (inner.right > inner.left && inner.bottom > inner.top) shown = Intersection(shown, inner);
     }
-    ClipWindow(own, pos, &shown);
+    const RECT inWindow{shown.left - pos.left, shown.top - pos.top, shown.right - pos.left, shown.bottom - pos.top};
+    const RECT whole{0, 0, pos.right - pos.left, pos.bottom - pos.top};
+    if (!windowShownGiven_ || !SameRect(inWindow, windowShown_) || !SameRect(whole, windowWhole_)) {
+      ClipWindow(own, pos, &shown);
+      windowShown_ = inWindow;
+      windowWhole_ = whole;
+      windowShownGiven_ = true;
+    }
   }
-  if (SameRect(pos, rect_)) return S_OK;
+  if (SameRect(pos, rect_)) {
+    // In place already, a control without a window of its own may be
+    // clipped anew (its container grew around it): what its children show
+    // follows, their windows' parts with it.
+    if (!own) ClipChildrenAgain(clip);
+    return S_OK;
+  }
   if (own) {
     // The window's new size reaches the control as WM_SIZE, which lays
     // the children out; its place is kept here.
@@ -771,6 +794,13 @@ HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
   rect_ = pos;
   RECT copy = clip ? *clip : RECT{};
   return container_.OnChangeRect(clip ? &copy : nullptr);
+}
+
+void ControlNode::ClipChildrenAgain(const RECT* clip) {
+  const RECT inner = InnerRect();
+  RECT childClip = (!clip || OwnWindow()) ? inner : Intersection(inner, *clip);
+  const std::vector<IUXSiteObject*> list = container_.sites;
+  for (IUXSiteObject* site : list) SiteOf(site)->ClipAgain(&childClip);
 }
 
 HRESULT ControlNode::LayoutChildren(const RECT* clip) {

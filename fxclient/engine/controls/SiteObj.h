@@ -109,6 +109,9 @@ class CUXSiteObj final : public IOleClientSite,
   // a foreign child): drawing and lookups by name ask for it at every
   // child on every paint and every rate.
   ux::ControlNode* Node() const { return node_; }
+  // The child keeps its place but its container clips it anew: its window
+  // shows what the clip leaves, its children are clipped anew in turn.
+  void ClipAgain(const RECT* prcClip);
   IUXControl* Control() const { return control_; }
   IOleInPlaceObject* InPlaceObject() const { return inPlace_; }
   IUXContainer* Container() const { return container_; }

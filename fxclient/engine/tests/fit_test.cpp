@@ -302,6 +302,38 @@ TEST_F(Fit, ATabsPagesAddedAfterTheScreenWasMadeWidenItAndItsScreen) {
   EXPECT_EQ(ScreenWidth(), large);
 }
 
+// A window inside containers without windows of their own shows the part
+// of it their inner rectangles give it, and more as they grow around it,
+// whichever of them grows last (the multi-chart page's gate stayed cut at
+// its page's old width when the tab around the page grew after the page).
+TEST_F(Fit, AWindowInsideContainersShowsWhatTheyGiveItAsTheyGrow) {
+  ASSERT_NE(Open("nested", R"xml(<dialog frame-size="0" width="300" height="60">
+    <cell name="outer" left="0" top="0" width="100" height="50">
+      <cell name="inner" left="0" top="0" width="100" height="50">
+        <export name="gate" left="0" top="0" width="100" height="50"/>
+      </cell>
+    </cell>
+    </dialog>)xml"),
+            nullptr);
+  IUXControl *outer = Find<IUXControl>("outer"), *inner = Find<IUXControl>("inner"), *gate = Find<IUXControl>("gate");
+  ASSERT_TRUE(outer && inner && gate);
+  HWND window = ux::NodeOf(gate)->OwnWindow();
+  ASSERT_NE(window, nullptr);
+  QWidget* shown = CWnd::FromHandle(window)->GetWidget();
+  ASSERT_NE(shown, nullptr);
+  // The width of the window that shows.
+  const auto showing = [&] { return shown->mask().isEmpty() ? shown->width() : shown->mask().boundingRect().width(); };
+  struct Step {
+    IUXControl* grown;
+    const char* name;
+    int shows;
+  } steps[] = {{gate, "the window", 100}, {inner, "the container around it", 100}, {outer, "the outermost", 200}};
+  for (const Step& step : steps) {
+    ASSERT_EQ(step.grown->Move(0, 0, 200, 50, nullptr), S_OK) << step.name;
+    EXPECT_EQ(showing(), step.shows) << step.name << " widened";
+  }
+}
+
 TEST_F(Fit, TheWindowTellsWhereItsOwnAndItsNestedScreensControlsLie) {
   ASSERT_NE(Open("nested", R"xml(<dialog frame-size="0" width="600" height="200">
     <cell name="both" left="0" top="0" width="40" height="20"/>
