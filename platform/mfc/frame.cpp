@@ -438,9 +438,6 @@ LRESULT MdiChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!rest.empty()) ActivateChild(client, rest.front());
     }
   }
-  // The focus given to an inactive child itself, not to a window inside
-  // it, activates the child.
-  if (msg == WM_SETFOCUS && InactiveMdiChildOf(h) == h) ActivateChild(::GetParent(h), h);
   if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) return ::SendMessage(h, WM_CLOSE, 0, 0);
   // Restored, a child comes back inside the client area, which may have
   // shrunk while it was maximised or minimised.
@@ -665,8 +662,12 @@ void CFrameWnd::OnDestroy() {
 }
 
 void CFrameWnd::OnSetFocus(CWnd*) {
+  // The focus given to an inactive MDI child's frame itself (the program
+  // bringing a screen to the user) activates the child; a focus set into
+  // a window inside it does not.
+  if (platform::mfc::InactiveMdiChildOf(m_hWnd) == m_hWnd)
+    ::SendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
   if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
-  else Default();
 }
 
 LRESULT CFrameWnd::OnInitMenuPopup(WPARAM menu, LPARAM) {
