@@ -295,6 +295,17 @@ LRESULT CWorkspaceMDIClient::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
       // A child frame that goes by itself (its screen closed) leaves the list.
       break;
+    case WM_SIZE: {
+      // The area keeps its restored frames inside it as it settles (a bar,
+      // the ticker or the tabs taking their room after a restore): a frame
+      // it moves in has not been moved by the user. Frames that stood where
+      // they were last saved or loaded stand, after the move, where the
+      // workspace now has them.
+      const bool unchanged = !modified_ && !PlacesChanged();
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      if (unchanged && wParam != SIZE_MINIMIZED) RecordPlaces();
+      return result;
+    }
     default:
       if (message == qnwinif::ChangedPositionChildFrameMessage()) {
         if (!modified_ && PlacesChanged()) modified_ = TRUE;
@@ -330,8 +341,9 @@ int CWorkspaceMDIClient::Save(const char* path) {
 }
 
 // A frame's position note changes the workspace only when the frame's place
-// differs from the one last saved or loaded: placing the loaded frames, and
-// a maximised frame following its workspace's size, leave it unchanged.
+// differs from the one last saved or loaded: placing the loaded frames, a
+// maximised frame following its workspace's size and a frame the area keeps
+// inside it as it shrinks leave it unchanged.
 void CWorkspaceMDIClient::RecordPlaces() {
   places_.clear();
   for (CQNChildFrm* frame : Frames()) places_.emplace_back(frame->m_hWnd, PlacementOf(frame));

@@ -73,7 +73,8 @@ class CWorkspaceMDIClient : public CWnd {
   std::vector<HWND> childFrames_;
   CString name_, path_, caption_;
   BOOL modified_ = FALSE;
-  // The frames' places as last saved or loaded.
+  // The frames' places as last saved or loaded (or as the area's resize
+  // left them since).
   std::vector<std::pair<HWND, WINDOWPLACEMENT>> places_;
   int serial_ = 0;
   RECT savedClientRect_{};

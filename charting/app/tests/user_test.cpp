@@ -1298,6 +1298,44 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
 // (File > Exit, or the FX client's shutdown request) asks nothing, since
 // nothing changed. A change the user makes (the chart's style) is asked
 // about.
+// Two charts tiled one above the other and saved come back in their places
+// at the next start, where the workspace's area settles after them (its
+// bars take their room): a quit then asks nothing, since nothing changed.
+// Windows the user arranges anew are asked about.
+TEST_P(UserPath, ATiledWorkspaceComesBackUnchanged) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  const std::string home = std::string(display.name) + "_tiled";
+  {
+    UserSession user(home + "_first", display.xscreen, home);
+    ASSERT_NO_FATAL_FAILURE(FirstSession(user));
+    ASSERT_TRUE(user.OpenChart(33001, "second_chart"));
+    ASSERT_TRUE(user.CommandChecked(33139, "tile_above"));
+    user.Picture("tiled");
+    ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+    user.Quit();
+  }
+  if (HasFailure()) return;
+  const struct Restart {
+    const char* name;
+    UINT arrange;  // a window command the user gives before the quit, 0 for none
+  } restarts[] = {{"again", 0}, {"once_more", 0}, {"cascaded", 57650}};
+  for (const Restart& r : restarts) {
+    SCOPED_TRACE(r.name);
+    UserSession again(home + "_" + r.name, display.xscreen, home, true);
+    again.KeepHome();
+    ASSERT_NO_FATAL_FAILURE(StartQuiet(again));
+    ASSERT_TRUE(again.Settle());
+    again.Picture("restored");
+    if (r.arrange) {
+      ASSERT_TRUE(again.CommandChecked(r.arrange, r.name));
+    }
+    again.Quit(UserSession::QuitBy::Menu, r.arrange ? "ワークスペース保存" : nullptr);
+    if (HasFailure()) return;
+  }
+}
+
 // The FX client asks the program to end right after its logon, when the
 // start-up dialog is about to ask, or asks, which workspace to open: the
 // program does not wait for an answer nobody gives, it ends.
