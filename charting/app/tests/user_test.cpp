@@ -2061,16 +2061,15 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
   }
   constexpr UINT kIndicatorList = 34133, kDeleteIndicator = 4016;
-  fs::path withDialog;
   {
     const std::set<uintptr_t> dialogs = user.Dialogs();
     uintptr_t settings = 0;
     ASSERT_NO_FATAL_FAILURE(AddFirstIndicator(user, &settings));
-    withDialog = user.Picture("indicator_settings");
+    user.Picture("indicator_settings");
     ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
   }
-  const fs::path added = user.PictureOnceChanged(withDialog, "indicator_added", plot);
+  const fs::path added = user.PictureOnceChanged(before, "indicator_added", plot);
   if (display.xscreen) {
     EXPECT_TRUE(DifferIn(before, added, plot)) << "the chart shows the indicator: " << added;
   }
@@ -2082,11 +2081,11 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     user.Picture("indicator_list");
     // Its first indicator is selected: the delete button removes it.
     ASSERT_TRUE(user.PostAll(list.front(), {MSG{nullptr, WM_COMMAND, kDeleteIndicator, 0}}));
-    withDialog = user.Picture("indicator_deleted");
+    user.Picture("indicator_deleted");
     ASSERT_TRUE(user.PostUntilGone(list.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the list closed";
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_removed"));
   }
-  const fs::path removed = user.PictureOnceChanged(withDialog, "indicator_removed", plot);
+  const fs::path removed = user.PictureOnceChanged(added, "indicator_removed", plot);
   if (display.xscreen) {
     EXPECT_TRUE(DifferIn(added, removed, plot)) << "the indicator is gone: " << removed;
   }
@@ -2169,10 +2168,10 @@ TEST_P(UserPath, ARefusedIndicatorInputIsToldAndTheOldValueIsTakenAgain) {
   // chart draws the indicator.
   ASSERT_TRUE(user.ClickAt(settings, 124, 19));
   ASSERT_TRUE(retype("25"));
-  const fs::path typed = user.Picture("old_value_typed");
+  user.Picture("old_value_typed");
   ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
   ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
-  const fs::path added = user.PictureOnceChanged(typed, "indicator_added", plot);
+  const fs::path added = user.PictureOnceChanged(before, "indicator_added", plot);
   if (display.xscreen) {
     EXPECT_TRUE(DifferIn(before, added, plot)) << "the chart shows the indicator: " << added;
   }
