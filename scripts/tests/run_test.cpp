@@ -210,7 +210,9 @@ class ScriptsRun : public ::testing::Test {
   // with its history.
   void ExpectBothLoggedIn() {
     const qntest::XWindows x(display_);
-    EXPECT_NE(MainWindow(), 0u) << "the client's main window";
+    // The run tells of the login from the servers' side; the window
+    // manager may map the main window a moment later on a busy machine.
+    EXPECT_TRUE(WaitUntil([&] { return MainWindow() != 0u; })) << "the client's main window";
     EXPECT_TRUE(WaitUntil([&] {
       for (qntest::XWindows::Id id : x.Shown("OskavinPRO"))
         if (x.Describe(id).title.rfind("ロンベル - チャート", 0) == 0) return true;
