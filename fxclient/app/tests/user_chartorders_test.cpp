@@ -501,6 +501,14 @@ TEST_P(FxDesktopUserPath, TheMultiChartsPagesShowTheirTextsWholeAtEitherFont) {
     // screen's window widens with them.
     const RECT small = user.ControlRect(multi, "btnExport"), smallScreen = user.ControlRect(multi, "");
     ASSERT_GE(small.left, 0) << "the page answers for its side column";
+    // The room between the side column and the page's right edge, and
+    // between the tab and the screen's, which the large font keeps.
+    const auto rooms = [&](uintptr_t screen) {
+      return std::to_string(user.ControlRect(screen, "page").right - user.ControlRect(screen, "btnExport").right) +
+             " and " + std::to_string(user.ControlRect(screen, "").right - user.ControlRect(screen, "kvc_tabctrl").right);
+    };
+    const std::string room = rooms(multi);
+    EXPECT_EQ(room, "4 and 2") << "the side column and the tab keep off the edges";
     const auto font = [&](const char* size, const char* step) {
       ASSERT_TRUE(user.ClickControl(frame, size));
       ASSERT_TRUE(user.Settle());
@@ -511,10 +519,12 @@ TEST_P(FxDesktopUserPath, TheMultiChartsPagesShowTheirTextsWholeAtEitherFont) {
     EXPECT_GT(user.ControlRect(multi, "btnExport").left, small.left) << "the side column moved along";
     const RECT largeScreen = user.ControlRect(multi, "");
     EXPECT_GT(largeScreen.right, smallScreen.right) << "the screen widened";
+    EXPECT_EQ(rooms(multi), room) << "the side column and the tab keep off the widened edges";
     ASSERT_TRUE(user.ClickControl(multi, "btnAddTab"));
     ASSERT_TRUE(user.Settle());
     user.Picture("multichart_tab_added_large");
     for (const std::string& cut : user.CutTexts(multi)) ADD_FAILURE() << "added at the large font: " << cut;
+    EXPECT_EQ(rooms(multi), room) << "added at the large font";
     ASSERT_NO_FATAL_FAILURE(font("rdoFntS", "small_again"));
     EXPECT_EQ(user.ControlRect(multi, "btnExport").left, small.left) << "the small font gives the room back";
     EXPECT_EQ(user.ControlRect(multi, "").right, smallScreen.right);
@@ -527,6 +537,7 @@ TEST_P(FxDesktopUserPath, TheMultiChartsPagesShowTheirTextsWholeAtEitherFont) {
     const uintptr_t opened = user.Opened(closed, "マルチチャート", nullptr, "multichart_opened_large");
     ASSERT_NE(opened, 0u);
     EXPECT_EQ(user.ControlRect(opened, "").right, largeScreen.right) << "as wide as the one widened";
+    EXPECT_EQ(rooms(opened), room) << "opened at the large font";
     ASSERT_TRUE(user.Close(opened, "multichart_opened_large"));
     ASSERT_TRUE(user.ClickControl(frame, "rdoFntS"));
     ASSERT_TRUE(user.Settle());
