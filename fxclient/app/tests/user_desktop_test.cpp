@@ -309,6 +309,61 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// A screen the program places before it first shows it goes where it
+// stood: the OTC rates board, a window of its own in single-window mode,
+// moved aside by the user and closed, opens again at that place and size
+// on the desktop in the same run and at each start after it.
+TEST_P(FxDesktopUserPath, AScreenMovedAsideOpensAgainWhereItStood) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move a screen aside";
+  FxSession user("desktop_screen_place", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const auto open = [&](const std::string& step) {
+    const std::set<uintptr_t> before = user.Shown();
+    if (!user.ChooseFromMenu(kMenuInfo, 1, step)) return uintptr_t{0};
+    const uintptr_t board = user.Opened(before, "レートパネル", "RECV 2809 ", step);
+    return board && user.Settle(board) ? board : uintptr_t{0};
+  };
+  // The board's place and size on the desktop, its frame's when the window
+  // manager framed it.
+  const auto placeOf = [&](const std::string& step) {
+    const qntest::XWindows x = user.Desktop();
+    qntest::XWindows::Window w;
+    EXPECT_TRUE(user.WaitUntil([&] {
+      w = x.Describe(user.OnDesktopTitled("レートパネル"));
+      return w.viewable;
+    })) << step << ": the board on the X screen";
+    user.Picture(step);
+    return std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]) +
+           "+" + std::to_string(w.x - w.frame[0]) + "+" + std::to_string(w.y - w.frame[2]);
+  };
+  uintptr_t board = open("board");
+  ASSERT_NE(board, 0u);
+  ASSERT_TRUE(user.MoveAside("レートパネル", 300, 320, "board_aside"));
+  const std::string stood = placeOf("board_aside");
+  ASSERT_TRUE(user.Close(board, "board_aside"));
+  board = open("board_again");
+  ASSERT_NE(board, 0u);
+  EXPECT_EQ(placeOf("board_again"), stood) << "opened again in the same run";
+  ASSERT_TRUE(user.Close(board, "board_again"));
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+    ASSERT_NO_FATAL_FAILURE(user.Restart());
+    ASSERT_TRUE(user.Settle());
+    const std::string step = "board_start_" + std::to_string(start);
+    board = open(step);
+    ASSERT_NE(board, 0u);
+    EXPECT_EQ(placeOf(step), stood) << "opened at the next start";
+    ASSERT_TRUE(user.Close(board, step));
+  }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The box that tells an order was taken is the active window and takes
 // the keys whatever click came just before it: a double click on the
 // confirmation's 注文, whose second click lands on the main window once
