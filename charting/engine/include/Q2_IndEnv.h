@@ -288,6 +288,11 @@ class Q2_IndEnv {
   // This environment is a signal environment: set by Q2_SigEnv (see
   // IsSignalEnv). In the room after the flag above, so that no field moves.
   bool signalEnv_ = false;
+  // The count of number series while they are the only series (up to
+  // 255), else 0: a new bar then copies their last values in one short
+  // loop, without going through the lists of the other kinds. In the same
+  // room.
+  unsigned char plainRings_ = 0;
   std::vector<void*> indObjects_;
   std::vector<void*> funObjects_;
   OHLCData* data_[10] = {};
@@ -357,6 +362,14 @@ inline void Q2_IndEnv::AdvanceBar() {
   ++currentBar_;
   int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
   if (anySeries_ && ringPos_ >= 0) {
+    // Read once: a store of a value could otherwise be taken to change them.
+    if (const unsigned rings = plainRings_) {
+      const std::unique_ptr<double[]>* const series = numSeries_.data();
+      const int from = ringPos_;
+      for (unsigned k = 0; k < rings; ++k) series[k][next] = series[k][from];
+      ringPos_ = next;
+      return;
+    }
     for (auto& series : numSeries_) series[next] = series[ringPos_];
     for (auto& series : boolSeries_) series[next] = series[ringPos_];
     for (auto& series : strSeries_) {

@@ -106,17 +106,21 @@ int Q2_IndEnv::GetDataCompression(int n) const {
 double* Q2_IndEnv::NewNumSeries() {
   anySeries_ = true;
   numSeries_.push_back(std::make_unique<double[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
+  const bool plain = boolSeries_.empty() && strSeries_.empty() && numSeries_.size() <= 255;
+  plainRings_ = plain ? static_cast<unsigned char>(numSeries_.size()) : 0;
   return numSeries_.back().get();
 }
 
 int* Q2_IndEnv::NewStrSeries() {
   anySeries_ = true;
+  plainRings_ = 0;
   strSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
   return strSeries_.back().get();
 }
 
 int* Q2_IndEnv::NewBoolSeries() {
   anySeries_ = true;
+  plainRings_ = 0;
   boolSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
   return boolSeries_.back().get();
 }
@@ -173,6 +177,7 @@ void Q2_IndEnv::FreeRunObjects() {
   }
   strSeries_.clear();
   anySeries_ = false;
+  plainRings_ = 0;
 }
 
 void Q2_IndEnv::Restart(int maxBarsBack) {

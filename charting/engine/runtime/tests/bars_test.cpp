@@ -161,6 +161,40 @@ TEST_F(RuntimeTest, SeriesBeforeTheFirstBar) {
   EXPECT_EQ(q2_price(&env_, Q2_CLOSE, 0, 0), 0) << "nothing bound";
 }
 
+// A new bar's slot of every series holds the bar before's value until the
+// bar writes its own, whichever kinds the run made and in which order (the
+// number series alone take a short way), also after a restart.
+TEST_F(RuntimeTest, SeriesCarryTheirLastValueIntoTheNextBar) {
+  QN2::OHLCData data;
+  FillSeries(data, {1, 2, 3, 4, 5});
+  env_.set_data(0, &data);
+  for (const char* kinds : {"nn", "nb", "bn", "nnb", "n"}) {
+    SCOPED_TRACE(kinds);
+    env_.Restart(2);
+    std::vector<double*> numbers;
+    std::vector<int*> flags;
+    for (const char* k = kinds; *k; ++k) {
+      if (*k == 'n') {
+        numbers.push_back(env_.NewNumSeries());
+      } else {
+        flags.push_back(env_.NewBoolSeries());
+      }
+    }
+    ASSERT_TRUE(env_.NextBar(0));
+    for (std::size_t i = 0; i < numbers.size(); ++i) env_.SetSeriesValue(numbers[i], 1.5 + static_cast<double>(i));
+    for (std::size_t i = 0; i < flags.size(); ++i) env_.SetSeriesValue(flags[i], 7 + static_cast<int>(i));
+    for (int bar = 1; bar < 5; ++bar) {
+      ASSERT_TRUE(env_.NextBar(0));
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(env_.GetSeriesValue(numbers[i], 0), 1.5 + static_cast<double>(i)) << "bar " << bar;
+      }
+      for (std::size_t i = 0; i < flags.size(); ++i) {
+        EXPECT_EQ(env_.GetSeriesValue(flags[i], 0), 7 + static_cast<int>(i)) << "bar " << bar;
+      }
+    }
+  }
+}
+
 TEST_F(RuntimeTest, StringSeriesCarryIdsWithoutReferences) {
   QN2::OHLCData data;
   FillSeries(data, {1, 2, 3});
