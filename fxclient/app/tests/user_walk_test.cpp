@@ -617,4 +617,33 @@ TEST_P(FxDesktopUserPath, AMistypedIdOrPasswordIsRefusedAndTheNextTryLogsIn) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The Excel link screen's block of one pair and one field written to a
+// new workbook on a desktop without a program that opens workbooks: the
+// user is told the spreadsheet could not be made, and can write again.
+TEST_P(FxUserPath, TheExcelLinksWriteSaysSoWhenNoProgramOpensTheWorkbook) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  for (const char* launcher : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"})
+    if (fs::exists(launcher)) GTEST_SKIP() << "the desktop opens workbooks with " << launcher;
+  // In the screen: the first pair's row, the 売気配 row and 書込み.
+  constexpr int kPairX = 55, kPairY = 91, kFieldX = 375, kFieldY = 113, kWriteX = 578, kWriteY = 395;
+  FxSession user(std::string("excel_write_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 5, "excel_link"));
+  const uintptr_t link = user.Opened(before, "Excelリンク", nullptr, "excel_link");
+  ASSERT_NE(link, 0u);
+  ASSERT_TRUE(user.Click(link, kPairX, kPairY) && user.Settle(link));
+  ASSERT_TRUE(user.Click(link, kFieldX, kFieldY) && user.Settle(link));
+  user.Picture("excel_chosen");
+  for (const char* step : {"excel_write", "excel_write_again"}) {
+    before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(link, kWriteX, kWriteY));
+    EXPECT_EQ(user.AnswerBox(before, "Excelリンク", step, logged, link), "Excel生成に失敗しました。");
+  }
+  ASSERT_TRUE(user.Close(link, "excel_link"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
