@@ -50,24 +50,11 @@ class CUXDataSpecImpl final : public BasisCore<EngineObject<IUXDataSpec>> {
   // A transaction layout takes no room in a record: the caller's value stays.
   HRESULT get_Size(LONG*) override { return S_OK; }
   HRESULT get_Code(BSTR* pVal) override { return code_.CopyTo(pVal); }
-  HRESULT put_Code(BSTR value) override {
-    code_.Set(value);
-    return S_OK;
-  }
-  HRESULT get_RealData(VARIANT_BOOL* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = realData_;
-    return S_OK;
-  }
-  HRESULT put_RealData(VARIANT_BOOL value) override {
-    realData_ = value;
-    return S_OK;
-  }
+  HRESULT put_Code(BSTR value) override { return WriteValue(code_, value); }
+  HRESULT get_RealData(VARIANT_BOOL* pVal) override { return ReadValue(realData_, pVal); }
+  HRESULT put_RealData(VARIANT_BOOL value) override { return WriteValue(realData_, value); }
   HRESULT get_RealClose(BSTR* pVal) override { return realClose_.CopyTo(pVal); }
-  HRESULT put_RealClose(BSTR value) override {
-    realClose_.Set(value);
-    return S_OK;
-  }
+  HRESULT put_RealClose(BSTR value) override { return WriteValue(realClose_, value); }
   HRESULT GetRequestFormat(IUXDataFormats** ppfmt) override { return Give(request_, ppfmt); }
   HRESULT SetRequestFormat(IUXDataFormats* pfmt) override {
     if (request_)

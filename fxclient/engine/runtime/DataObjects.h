@@ -43,6 +43,24 @@ HRESULT AnswerAs(I* self, std::initializer_list<IID> iids, const IID& iid, void*
   return S_OK;
 }
 
+// A property the object keeps as a plain value: read into the caller's
+// variable (none: E_POINTER), or set.
+template <class Value, class Out>
+HRESULT ReadValue(const Value& value, Out* out) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+template <class Value, class In>
+HRESULT WriteValue(Value& value, In now) {
+  value = now;
+  return S_OK;
+}
+inline HRESULT WriteValue(OwnedText& text, BSTR now) {
+  text.Set(now);
+  return S_OK;
+}
+
 // A BSTR made for one call and freed with the scope.
 class TempBSTR {
  public:
@@ -107,23 +125,14 @@ template <class Base>
 class BasisCore : public Base {
  public:
   HRESULT get_Name(BSTR* pVal) override { return name_.CopyTo(pVal); }
-  HRESULT put_Name(BSTR value) override {
-    name_.Set(value);
-    return S_OK;
-  }
+  HRESULT put_Name(BSTR value) override { return WriteValue(name_, value); }
   HRESULT get_Desc(BSTR* pVal) override { return desc_.CopyTo(pVal); }
-  HRESULT put_Desc(BSTR value) override {
-    desc_.Set(value);
-    return S_OK;
-  }
+  HRESULT put_Desc(BSTR value) override { return WriteValue(desc_, value); }
   HRESULT get_DataOffset(LONG* pVal) override {
     if (pVal) *pVal = offset_;
     return S_OK;
   }
-  HRESULT put_DataOffset(LONG value) override {
-    offset_ = value;
-    return S_OK;
-  }
+  HRESULT put_DataOffset(LONG value) override { return WriteValue(offset_, value); }
   const DataText& NameText() const { return name_; }
 
   // "name" and "desc" of the element.
@@ -141,66 +150,21 @@ class BasisCore : public Base {
 template <class Base>
 class FormatCore : public BasisCore<Base> {
  public:
-  HRESULT get_Size(LONG* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = length_;
-    return S_OK;
-  }
-  HRESULT get_DataType(tagDATATYPE* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = type_;
-    return S_OK;
-  }
-  HRESULT put_DataType(tagDATATYPE value) override {
-    type_ = value;
-    return S_OK;
-  }
-  HRESULT get_DataLen(LONG* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = length_;
-    return S_OK;
-  }
-  HRESULT put_DataLen(LONG value) override {
-    length_ = value;
-    return S_OK;
-  }
-  HRESULT get_Requisite(VARIANT_BOOL* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = requisite_;
-    return S_OK;
-  }
-  HRESULT put_Requisite(VARIANT_BOOL value) override {
-    requisite_ = value;
-    return S_OK;
-  }
+  HRESULT get_Size(LONG* pVal) override { return ReadValue(length_, pVal); }
+  HRESULT get_DataType(tagDATATYPE* pVal) override { return ReadValue(type_, pVal); }
+  HRESULT put_DataType(tagDATATYPE value) override { return WriteValue(type_, value); }
+  HRESULT get_DataLen(LONG* pVal) override { return ReadValue(length_, pVal); }
+  HRESULT put_DataLen(LONG value) override { return WriteValue(length_, value); }
+  HRESULT get_Requisite(VARIANT_BOOL* pVal) override { return ReadValue(requisite_, pVal); }
+  HRESULT put_Requisite(VARIANT_BOOL value) override { return WriteValue(requisite_, value); }
   HRESULT get_OutputFormat(BSTR* pVal) override { return outputFormat_.CopyTo(pVal); }
-  HRESULT put_OutputFormat(BSTR value) override {
-    outputFormat_.Set(value);
-    return S_OK;
-  }
-  HRESULT get_UnitLen(SHORT* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = unitLen_;
-    return S_OK;
-  }
-  HRESULT put_UnitLen(SHORT value) override {
-    unitLen_ = value;
-    return S_OK;
-  }
+  HRESULT put_OutputFormat(BSTR value) override { return WriteValue(outputFormat_, value); }
+  HRESULT get_UnitLen(SHORT* pVal) override { return ReadValue(unitLen_, pVal); }
+  HRESULT put_UnitLen(SHORT value) override { return WriteValue(unitLen_, value); }
   HRESULT get_DefValue(BSTR* pVal) override { return defValue_.CopyTo(pVal); }
-  HRESULT put_DefValue(BSTR value) override {
-    defValue_.Set(value);
-    return S_OK;
-  }
-  HRESULT get_DotPoint(SHORT* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = dotPoint_;
-    return S_OK;
-  }
-  HRESULT put_DotPoint(SHORT value) override {
-    dotPoint_ = value;
-    return S_OK;
-  }
+  HRESULT put_DefValue(BSTR value) override { return WriteValue(defValue_, value); }
+  HRESULT get_DotPoint(SHORT* pVal) override { return ReadValue(dotPoint_, pVal); }
+  HRESULT put_DotPoint(SHORT value) override { return WriteValue(dotPoint_, value); }
   HRESULT CopyFormat(IUXDataFormat* pfmt) override {
     if (!pfmt) return S_FALSE;
     pfmt->get_DataLen(&length_);
@@ -231,11 +195,7 @@ class FormatsCore : public BasisCore<Base> {
  public:
   ~FormatsCore() override { ReleaseAll(); }
 
-  HRESULT get_Size(LONG* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = size_;
-    return S_OK;
-  }
+  HRESULT get_Size(LONG* pVal) override { return ReadValue(size_, pVal); }
   HRESULT get_Count(LONG* pVal) override {
     if (pVal) *pVal = static_cast<LONG>(items_.size());
     return S_OK;

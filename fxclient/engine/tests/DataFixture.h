@@ -11,6 +11,7 @@
 
 #include "DataObjects.h"
 #include "DataRecordset.h"
+#include "zb_eng/ReplyLinker.h"
 
 namespace uxtest {
 
@@ -112,7 +113,7 @@ namespace uxtest {
 
 // A linker that writes down the packets it is given: "<hex data> len=<n>
 // err=<n> text=<text>".
-class FakeLinker : public IUXDataLinker {
+class FakeLinker : public CUXReplyLinker {
  public:
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (iid != IID_IUnknown && iid != IID_IUXDataBasis && iid != IID_IUXDataLinker) return *object = nullptr, E_NOINTERFACE;
@@ -121,28 +122,6 @@ class FakeLinker : public IUXDataLinker {
   }
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
-  HRESULT get_Name(BSTR*) override { return S_FALSE; }
-  HRESULT put_Name(BSTR) override { return S_FALSE; }
-  HRESULT get_Desc(BSTR*) override { return S_FALSE; }
-  HRESULT put_Desc(BSTR) override { return S_FALSE; }
-  HRESULT get_Size(LONG*) override { return S_FALSE; }
-  HRESULT get_DataOffset(LONG*) override { return S_FALSE; }
-  HRESULT put_DataOffset(LONG) override { return S_FALSE; }
-  HRESULT get_DataSpec(BSTR*) override { return S_FALSE; }
-  HRESULT put_DataSpec(BSTR) override { return S_FALSE; }
-  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return S_FALSE; }
-  HRESULT put_QueryAuto(VARIANT_BOOL) override { return S_FALSE; }
-  HRESULT get_QueryRelay(BSTR*) override { return S_FALSE; }
-  HRESULT put_QueryRelay(BSTR) override { return S_FALSE; }
-  HRESULT get_QueryPost(BSTR*) override { return S_FALSE; }
-  HRESULT put_QueryPost(BSTR) override { return S_FALSE; }
-  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return S_FALSE; }
-  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return S_FALSE; }
-  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return S_FALSE; }
-  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return S_FALSE; }
-  HRESULT put_RequestItem(IUXDataLinkItems*) override { return S_FALSE; }
-  HRESULT get_RequestItem(IUXDataLinkItems**) override { return S_FALSE; }
-  HRESULT SendRequestData() override { return S_FALSE; }
   HRESULT OnResponseData(unsigned char*, unsigned char* pData, LONG nDataLen, LONG nErrNo, char* text) override {
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
@@ -152,10 +131,6 @@ class FakeLinker : public IUXDataLinker {
     if (onPacket) onPacket();
     return S_OK;
   }
-  HRESULT ClearLinker() override { return S_OK; }
-  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return S_FALSE; }
-  HRESULT SetErrorCtrl(IUXControl*) override { return S_OK; }
-  HRESULT GetErrorCtrl(IUXControl**) override { return S_FALSE; }
 
   std::vector<std::string> packets;
   std::function<void()> onPacket;
