@@ -133,6 +133,27 @@ CDrawObj* CDOSNonTime::CleanAndPick() {
   return ref;
 }
 
+CDrawObj* CDOSNonTime::CleanAndLoad(int period) {
+  CDrawObj* ref = CleanAndPick();
+  if (!ref) return nullptr;
+  LoadBaseParams(5, period, 5);
+  return ref->GetDataSize() < m_nPeriod ? nullptr : ref;
+}
+
+template <class PrepareLast, class Grown>
+int CDOSNonTime::ResizeStepped(int count, const int& next, PrepareLast prepareLast, Grown grown) {
+  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
+  if (count == next) {
+    if (!prepareLast(count)) return 1;
+  } else if (count > next) {
+    grown();
+  } else {
+    return 0;
+  }
+  Calculate(-1, next, count, 0);
+  return 1;
+}
+
 CDrawObj* CDOSNonTime::PickReference() {
   if (!m_pRefData || m_pRefData->IsEmpty()) return nullptr;
   if (GetDataIndex() < 0) SetDataIndex(0);
@@ -445,25 +466,14 @@ int CDOSNTKagi::PrepareLastBar(int) {
 }
 
 int CDOSNTKagi::Reload() {
-  CDrawObj* ref = CleanAndPick();
+  CDrawObj* ref = CleanAndLoad(1);
   if (!ref) return 0;
-  LoadBaseParams(5, 1, 5);
-  if (ref->GetDataSize() < m_nPeriod) return 0;
   Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
   return 1;
 }
 
 int CDOSNTKagi::Resize(int count) {
-  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
-  if (count == m_nNextBar) {
-    if (!PrepareLastBar(count)) return 1;
-  } else if (count > m_nNextBar) {
-    ClearUndo();
-  } else {
-    return 0;
-  }
-  Calculate(-1, m_nNextBar, count, 0);
-  return 1;
+  return ResizeStepped(count, m_nNextBar, [this](int c) { return PrepareLastBar(c); }, [this] { ClearUndo(); });
 }
 
 // ---- three-line break
@@ -612,23 +622,14 @@ int CDOSNTTLB::PrepareLastBar(int) {
 }
 
 int CDOSNTTLB::Reload() {
-  CDrawObj* ref = CleanAndPick();
+  CDrawObj* ref = CleanAndLoad(3);
   if (!ref) return 0;
-  LoadBaseParams(5, 3, 5);
-  if (ref->GetDataSize() < m_nPeriod) return 0;
   Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
   return 1;
 }
 
 int CDOSNTTLB::Resize(int count) {
-  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
-  if (count == m_nNextBar) {
-    if (!PrepareLastBar(count)) return 1;
-  } else if (count < m_nNextBar) {
-    return 0;
-  }
-  Calculate(-1, m_nNextBar, count, 0);
-  return 1;
+  return ResizeStepped(count, m_nNextBar, [this](int c) { return PrepareLastBar(c); }, [] {});
 }
 
 // ---- reversal cycle
@@ -697,11 +698,9 @@ bool CDOSNTRevC::Cycle(int from, int end) {
 int CDOSNTRevC::Calculate(int, int start, int end, int) { return Cycle<false>(std::max(start, 0), end) ? 1 : 0; }
 
 int CDOSNTRevC::Reload() {
-  CDrawObj* ref = CleanAndPick();
+  CDrawObj* ref = CleanAndLoad(5);
   if (!ref) return 0;
-  LoadBaseParams(5, 5, 5);
   const int n = ref->GetDataSize();
-  if (n < m_nPeriod) return 0;
   const int m = n - m_nPeriod + 1;
   if (NoDataScale(m, 1)) return 1;
   if (!Cycle<true>(0, m)) MainPlot()->SetSize(m);
@@ -952,22 +951,13 @@ int CDOSNTPnF::PrepareLastBar(int) {
 }
 
 int CDOSNTPnF::Reload() {
-  CDrawObj* ref = CleanAndPick();
+  CDrawObj* ref = CleanAndLoad(1);
   if (!ref) return 0;
-  LoadBaseParams(5, 1, 5);
-  if (ref->GetDataSize() < m_nPeriod) return 0;
   if (m_nRevMethod == 2) CalcPercentBox();
   if (m_bBoxReady) Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
   return 1;
 }
 
 int CDOSNTPnF::Resize(int count) {
-  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
-  if (count == m_nNextBar) {
-    if (!PrepareLastBar(count)) return 1;
-  } else if (count < m_nNextBar) {
-    return 0;
-  }
-  Calculate(-1, m_nNextBar, count, 0);
-  return 1;
+  return ResizeStepped(count, m_nNextBar, [this](int c) { return PrepareLastBar(c); }, [] {});
 }

@@ -54,6 +54,15 @@ class CDOSNonTime : public CDOSeries {
   CDrawObj* PickReference();
   // The checks of every reload: clean, main plot, reference with bars.
   CDrawObj* CleanAndPick();
+  // Those checks, then the parameters read (price and method 5, `period`
+  // by default): null unless the reference holds a period of bars.
+  CDrawObj* CleanAndLoad(int period);
+  // The resize of a series built bar by bar up to `next`: the count of
+  // `next` again works its last bar out anew (nothing where `prepareLast`
+  // cannot undo it), a larger one goes on after `grown`, a smaller one is
+  // refused.
+  template <class PrepareLast, class Grown>
+  int ResizeStepped(int count, const int& next, PrepareLast prepareLast, Grown grown);
   PriceBars* Bars();
   double ReadDoubleParam(const char* name, double& value);
   template <class Body>

@@ -384,6 +384,26 @@ namespace {
   return quick;
 }
 
+// The pass of a running index over the closes and volumes of bars i - 1
+// and i, from bar `first` (at least 1): the points before it cleared, then
+// from `start` (at `first` from `seed`, else from the point before) to
+// `end` each point `step` of the one before. Returns `first`. One plain
+// pass: the running value stays in a register, the bars are read from the
+// columns (inside them: first >= 1, end <= bars).
+template <class Step>
+int CloseVolumePass(CDOPlotLine* line, PriceBars& bars, int first, int start, int end, double seed, Step step) {
+  end = kve::ClipEnd(end, bars, {line});
+  const kve::BarColumns cols(bars);
+  kve::ClearPoints(line, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  double t = from == first ? seed : kve::PointOf(line, from - 1);
+  const double* close = cols.Column(PRICE_CLOSE);
+  const double* volume = cols.Column(PRICE_VOLUME);
+  kve::PutPoints(line, from, end, [&](int i) { return t = step(t, i, close, volume); });
+  return first;
+}
+
 }  // namespace
 
 CDOSNVI::CDOSNVI() { m_nMinLines = 1; }
@@ -392,30 +412,19 @@ int CDOSNVI::Calculate(int, int start, int end, int full) {
   FindFirstValid(full);
   PriceBars* bars = Bars();
   if (!bars) return 0;
-  CDOPlotLine* line = Line(0);
-  end = kve::ClipEnd(end, *bars, {line});
-  const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
-  kve::ClearPoints(line, start, std::min(first, end));
-  const int from = std::max(start, first);
-  if (from >= end) return first;
-  // One plain pass: the running index stays in a register, bars i - 1 and
-  // i are read from the columns (inside them: first >= 1, end <= bars).
-  double t = from == first ? 100.0 : kve::PointOf(line, from - 1);
-  const double* close = cols.Column(PRICE_CLOSE);
-  const double* volume = cols.Column(PRICE_VOLUME);
   // The volume condition as one comparison, volume[i + a] > volume[i + b]:
   // a rise of bar i's volume, or for the negative index a fall (a choice in
   // the pass would be a second unforeseeable branch per bar).
   const int a = m_bOnRise ? 0 : -1, b = m_bOnRise ? -1 : 0;
-  kve::PutPoints(line, from, end, [&](int i) {
-    if (i == first) t = 100.0;
-    const double before = close[i - 1];
-    const bool moves = volume[i + a] > volume[i + b];
-    if (!kve::IsZero(before) && moves) t = VolumeIndexStep(t, close[i] - before, before);
-    return t;
-  });
-  return first;
+  return CloseVolumePass(Line(0), *bars, first, start, end, 100.0,
+                         [&](double t, int i, const double* close, const double* volume) {
+                           if (i == first) t = 100.0;
+                           const double before = close[i - 1];
+                           const bool moves = volume[i + a] > volume[i + b];
+                           if (!kve::IsZero(before) && moves) t = VolumeIndexStep(t, close[i] - before, before);
+                           return t;
+                         });
 }
 
 CDOSPriceVI::CDOSPriceVI() { m_nMinLines = 1; }
@@ -424,24 +433,13 @@ int CDOSPriceVI::Calculate(int, int start, int end, int full) {
   FindFirstValid(full);
   PriceBars* bars = Bars();
   if (!bars) return 0;
-  CDOPlotLine* line = Line(0);
-  end = kve::ClipEnd(end, *bars, {line});
-  const kve::BarColumns cols(*bars);
   const int first = m_nFirstValid + 1;
-  kve::ClearPoints(line, start, std::min(first, end));
-  const int from = std::max(start, first);
-  if (from >= end) return first;
-  // One plain pass, the running total in a register, as the volume indices.
-  double t = from == first ? 0.0 : kve::PointOf(line, from - 1);
-  const double* close = cols.Column(PRICE_CLOSE);
-  const double* volume = cols.Column(PRICE_VOLUME);
-  kve::PutPoints(line, from, end, [&](int i) {
-    const double before = close[i - 1];
-    const double d = kve::IsZero(before) ? 0.0 : (close[i] - before) / before * volume[i];
-    t = i == first ? d : d + t;
-    return t;
-  });
-  return first;
+  return CloseVolumePass(Line(0), *bars, first, start, end, 0.0,
+                         [&](double t, int i, const double* close, const double* volume) {
+                           const double before = close[i - 1];
+                           const double d = kve::IsZero(before) ? 0.0 : (close[i] - before) / before * volume[i];
+                           return i == first ? d : d + t;
+                         });
 }
 
 // ---- credit chart
