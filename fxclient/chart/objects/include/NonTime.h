@@ -63,56 +63,41 @@ struct _ST_DODSB {
 class CPropKagi : public CPropPlot4NT {
  public:
   CPropKagi();
-  CPropKagi(const CPropKagi& other) : CPropPlot4NT(other) {}
+  CPropKagi(const CPropKagi&) = default;
   ~CPropKagi() override;
-  CPropKagi& operator=(const CPropKagi& other) {
-    CPropPlot::operator=(other);
-    return *this;
-  }
+  CPropKagi& operator=(const CPropKagi&) = default;
 };
 
 class CPropPnF : public CPropPlot4NT {
  public:
   CPropPnF();
-  CPropPnF(const CPropPnF& other) : CPropPlot4NT(other) {}
+  CPropPnF(const CPropPnF&) = default;
   ~CPropPnF() override;
-  CPropPnF& operator=(const CPropPnF& other) {
-    CPropPlot::operator=(other);
-    return *this;
-  }
+  CPropPnF& operator=(const CPropPnF&) = default;
 };
 
 class CPropRevC : public CPropPlot4NT {
  public:
   CPropRevC() = default;
-  CPropRevC(const CPropRevC& other) : CPropPlot4NT(other) {}
+  CPropRevC(const CPropRevC&) = default;
   ~CPropRevC() override;
-  CPropRevC& operator=(const CPropRevC& other) {
-    CPropPlot::operator=(other);
-    return *this;
-  }
+  CPropRevC& operator=(const CPropRevC&) = default;
 };
 
 class CPropTLB : public CPropPlot4NT {
  public:
   CPropTLB();
-  CPropTLB(const CPropTLB& other) : CPropPlot4NT(other) {}
+  CPropTLB(const CPropTLB&) = default;
   ~CPropTLB() override;
-  CPropTLB& operator=(const CPropTLB& other) {
-    CPropPlot::operator=(other);
-    return *this;
-  }
+  CPropTLB& operator=(const CPropTLB&) = default;
 };
 
 class CPropSimpleBar : public CPropPlotLine {
  public:
   CPropSimpleBar();
-  CPropSimpleBar(const CPropSimpleBar& other) : CPropPlotLine(other) {}
+  CPropSimpleBar(const CPropSimpleBar&) = default;
   ~CPropSimpleBar() override;
-  CPropSimpleBar& operator=(const CPropSimpleBar& other) {
-    CPropPlot::operator=(other);
-    return *this;
-  }
+  CPropSimpleBar& operator=(const CPropSimpleBar&) = default;
 };
 
 // The common part of the five: one growable record array, owned.
