@@ -70,6 +70,24 @@ CRect LabelRect(CDC* dc, const CString& text, CPoint at, bool above) {
   return CRect(at.x + 4, at.y + 4, at.x + 4 + size.cx, at.y + 4 + size.cy);
 }
 
+// An end's label, its angle after it (" - " between them) where it has one,
+// drawn above or below the end and kept in `rect`; the degree sign with
+// `anglePen`, `pen` selected again after it.
+void DrawEndLabel(CDC* dc, CString label, const CString& angle, CPoint at, bool above, CRect* rect, CPen& pen,
+                  CPen& anglePen) {
+  if (!angle.IsEmpty()) {
+    if (!label.IsEmpty()) label += " - ";
+    label += angle;
+  }
+  *rect = LabelRect(dc, label, at, above);
+  dc->DrawText(label, rect, DT_SINGLELINE);
+  if (!angle.IsEmpty()) {
+    dc->SelectObject(&anglePen);
+    DrawDegree(dc, *rect);
+    dc->SelectObject(&pen);
+  }
+}
+
 // Hit test of a two-anchor line: its grips, then the drawn segment.
 int HitTestTwoPointLine(const CQNToolBase& tool, CPoint drawStart, CPoint drawEnd, CPoint pt) {
   if (!tool.m_bIsDrawn || !InPlot(tool, pt)) return 0;
@@ -160,17 +178,7 @@ BOOL CQNToolLine::ReDraw(CDC* pDC, int nFlag) {
           label = ValueTimeText(end.value, d, end.time);
         }
       }
-      if (!angle.IsEmpty()) {
-        if (!label.IsEmpty()) label += " - ";
-        label += angle;
-      }
-      *end.rect = LabelRect(pDC, label, end.px, a.y < b.y);
-      pDC->DrawText(label, end.rect, DT_SINGLELINE);
-      if (!angle.IsEmpty()) {
-        pDC->SelectObject(&anglePen);
-        DrawDegree(pDC, *end.rect);
-        pDC->SelectObject(&pen);
-      }
+      DrawEndLabel(pDC, label, angle, end.px, a.y < b.y, end.rect, pen, anglePen);
     }
   }
   DrawAlertMarkers(pDC, *this);
@@ -282,18 +290,8 @@ BOOL CQNToolLineExtension::ReDraw(CDC* pDC, int nFlag) {
       CString label;
       if (m_bIsShowPointData)
         label.Format("%s(%s)", FormatDecimal(end.value, d).c_str(), TimeText(*this, end.slot).GetString());
-      const bool withAngle = m_bIsShowDegree && end.angle;
-      if (withAngle) {
-        if (!label.IsEmpty()) label += " - ";
-        label += angle;
-      }
-      *end.rect = LabelRect(pDC, label, end.px, above);
-      pDC->DrawText(label, end.rect, DT_SINGLELINE);
-      if (withAngle) {
-        pDC->SelectObject(&anglePen);
-        DrawDegree(pDC, *end.rect);
-        pDC->SelectObject(&pen);
-      }
+      DrawEndLabel(pDC, label, m_bIsShowDegree && end.angle ? angle : CString(), end.px, above, end.rect, pen,
+                   anglePen);
     }
     pDC->SetTextColor(oldColor);
   }
