@@ -262,6 +262,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   void ForwardOrder(const Q2_Order& order);
 
  private:
+  // No trade yet: the trade lists empty, the closed trades' counts and
+  // their tally zero.
+  void ClearTrades();
   // The steps every trade of a back-test takes are marked hot, as the bar
   // loop: the library keeps its hot code together, apart from the rest.
   QN_HOT void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price,

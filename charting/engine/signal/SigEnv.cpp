@@ -90,15 +90,8 @@ void Q2_SigEnv::ResetRunState() {
   for (int i = 0; i < symbol_.decimals; ++i) tick /= 10;
   tickSize_ = tick;
   liveUpdate_ = false;
-  tradeLogView_.clear();
-  trades_.clear();
-  closedTrades_ = 0;
-  closedOutOfEntryOrder_ = false;
-  closedNet_ = closedLong_ = 0;
-  tally_ = TradeTally();
-  tallied_ = 0;
+  ClearTrades();
   pending_.clear();
-  closed_.clear();
   stops_.Clear();
   orderNameCounts_.clear();
   serial_ = 0;
@@ -396,15 +389,19 @@ Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
   buffers.trades.clear();
   buffers.view.clear();
   buffers.closed.clear();
+  ClearTrades();
+  return buffers;
+}
+
+void Q2_SigEnv::ClearTrades() {
   trades_.clear();
-  closedTrades_ = 0;
-  closedOutOfEntryOrder_ = false;
   tradeLogView_.clear();
   closed_.clear();
+  closedTrades_ = 0;
+  closedOutOfEntryOrder_ = false;
   closedNet_ = closedLong_ = 0;
   tally_ = TradeTally();
   tallied_ = 0;
-  return buffers;
 }
 
 void Q2_SigEnv::AdoptRunBuffers(RunBuffers buffers) {
