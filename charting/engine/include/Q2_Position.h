@@ -201,6 +201,10 @@ class Q2_Position {
   // marking the position.
   [[gnu::always_inline]] static inline void PathProfits(const PathTerms& terms, DoublePair first,
                                                         DoublePair second, DoublePair& a, DoublePair& b);
+  // The same of one entry that holds contracts, from its terms in both lanes.
+  [[gnu::always_inline]] static inline void EntryPathProfits(DoublePair price, DoublePair contracts, DoublePair point,
+                                                             DoublePair side, DoublePair first, DoublePair second,
+                                                             DoublePair& a, DoublePair& b);
   // MarkToMarketPath of such a position, through its terms.
   [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, int32_t bar, DoublePair first,
                                                       DoublePair second, DoublePair& a, DoublePair& b);
@@ -313,18 +317,21 @@ inline void Q2_Position::WriteOneEntryTerms(PathTerms& t) const {
   t.youngUntil = e.barIndex + kYoungBars;
 }
 
-inline void Q2_Position::PathProfits(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,
-                                     DoublePair& b) {
+inline void Q2_Position::EntryPathProfits(DoublePair price, DoublePair contracts, DoublePair point, DoublePair side,
+                                          DoublePair first, DoublePair second, DoublePair& a, DoublePair& b) {
   // The operations of the one entry's term and the side in MarkToMarketPath
   // below, on the sums it starts from.
+  DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
+  sumsFirst += (first - price) * contracts * point;
+  sumsSecond += (second - price) * contracts * point;
+  a = sumsFirst * side;
+  b = sumsSecond * side;
+}
+
+inline void Q2_Position::PathProfits(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,
+                                     DoublePair& b) {
   a = b = DoublePair{0, 0};
-  if (t.open) {
-    DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
-    sumsFirst += (first - t.price) * t.contracts * t.point;
-    sumsSecond += (second - t.price) * t.contracts * t.point;
-    a = sumsFirst * t.side;
-    b = sumsSecond * t.side;
-  }
+  if (t.open) EntryPathProfits(t.price, t.contracts, t.point, t.side, first, second, a, b);
 }
 
 inline void Q2_Position::MarkToMarketPath(const PathTerms& t, int32_t bar, DoublePair first, DoublePair second,
@@ -339,9 +346,20 @@ inline void Q2_Position::MarkToMarketPath(int32_t bar, DoublePair first, DoubleP
   // OpenProfitAt, so every profit is the same to the bit. The points go in
   // pairs, the first and third and the second and fourth, two lanes of one
   // register each: every lane does the very operations of one point.
-  // Mostly a position of one entry.
+  // Mostly a position of one entry: valued as through its terms
+  // (OneEntryTerms), read straight from the entry (a record of them built
+  // first would be zeroed and written on every bar that fills).
   if (entries.size() <= 1) {
-    MarkToMarketPath(OneEntryTerms(), bar, first, second, a, b);
+    a = b = DoublePair{0, 0};
+    if (entries.empty() || entries.front().openContracts == 0) {
+      TakePathProfits(a, b, bar < 0);  // young before the terms' first bar, 0
+      return;
+    }
+    const Q2_Order& e = entries.front();
+    const double price = e.price, contracts = e.openContracts, side = direction;
+    EntryPathProfits(DoublePair{price, price}, DoublePair{contracts, contracts}, DoublePair{pointValue, pointValue},
+                     DoublePair{side, side}, first, second, a, b);
+    TakePathProfits(a, b, bar < e.barIndex + kYoungBars);
     return;
   }
   DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
