@@ -1316,6 +1316,13 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
     if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
     if (captioned && BareToolCaption(style, ex)) w->setProperty(kToolbarFrame, true);
+  } else if (captioned && BareToolCaption(style, ex)) {
+    // Made before the window that would own it (a dock bar's floating
+    // frame put back at a start, before the main window), it is framed as
+    // the same toolbar all the same: the caption does not depend on the
+    // owner.
+    flags |= Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    w->setProperty(kToolbarFrame, true);
   } else {
     flags |= Qt::Window;
   }

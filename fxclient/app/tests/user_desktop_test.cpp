@@ -309,6 +309,50 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// My Menu's floating box comes back at the next starts as it first
+// floated: framed as the same toolbar with its caption, its frame just
+// below the main window where single-window mode puts it (a move aside in
+// between included), nothing drifting from one start to the next.
+TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move the box aside";
+  FxSession user("desktop_floating_box_place", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  // The box as the window manager has it: its frame's place and size, and
+  // whether it is a toolbar with a caption.
+  const auto boxOf = [&](const std::string& step) {
+    const qntest::XWindows x = user.Desktop();
+    qntest::XWindows::Window w;
+    EXPECT_TRUE(user.WaitUntil([&] {
+      w = x.Describe(user.OnDesktopTitled("マイメニュー"));
+      return w.viewable && !w.actions.empty();
+    })) << step << ": the box on the X screen";
+    user.Picture(step);
+    return std::string(w.Has(w.types, "TOOLBAR") ? "toolbar " : "no toolbar ") +
+           (w.frame[2] > 0 ? "with caption " : "without caption ") +
+           std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]) +
+           "+" + std::to_string(w.x - w.frame[0]) + "+" + std::to_string(w.y - w.frame[2]);
+  };
+  const std::string floated = boxOf("box_floated");
+  EXPECT_EQ(floated.rfind("toolbar with caption ", 0), 0u) << floated;
+  ASSERT_TRUE(user.MoveAside("マイメニュー", 360, 300, "box_aside"));
+  EXPECT_NE(boxOf("box_aside"), floated) << "the box moved aside";
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+    ASSERT_NO_FATAL_FAILURE(user.Restart());
+    ASSERT_TRUE(user.Settle());
+    EXPECT_EQ(boxOf("box_start_" + std::to_string(start)), floated) << "at the next start";
+  }
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // A screen the program places before it first shows it goes where it
 // stood: the OTC rates board, a window of its own in single-window mode,
 // moved aside by the user and closed, opens again at that place and size

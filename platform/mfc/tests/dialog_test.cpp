@@ -629,22 +629,27 @@ TEST_F(DialogTest, AModalDialogOfAnOwnerTakesClicksWhileTheOwnerIsDisabled) {
 // A tool window whose caption carries nothing (no system menu, no minimise
 // or maximise box: a dock bar's floating frame) is a toolbar to the X
 // window manager, which then draws no minimise or maximise button on it;
-// the close request the manager still offers closes nothing. A tool window
-// with a system menu, and a window without the tool style, stay dialogs.
+// the close request the manager still offers closes nothing, with its
+// owner or made before any (a floating frame put back at a start). A tool
+// window with a system menu, and a window without the tool style, stay
+// dialogs.
 TEST_F(DialogTest, ABareToolCaptionIsAToolbarToTheWindowManagerAndClosesNothing) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
   const struct {
     DWORD style, ex;
-    bool toolbar;
-  } cases[] = {{WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true},
-               {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, false},
-               {WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, false},
-               {WS_POPUP | WS_CAPTION, 0, false}};
+    bool owned, toolbar;
+  } cases[] = {{WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, true},
+               {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, false, true},
+               {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true, false},
+               {WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, true, false},
+               {WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX, WS_EX_TOOLWINDOW, false, false},
+               {WS_POPUP | WS_CAPTION, 0, true, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << std::hex << c.style << " " << c.ex);
+    SCOPED_TRACE(::testing::Message() << std::hex << c.style << " " << c.ex << (c.owned ? " owned" : " unowned"));
     CWnd bar;
-    ASSERT_TRUE(bar.CreateEx(c.ex, AfxRegisterWndClass(0), "bar", c.style, 0, 0, 120, 80, owner.m_hWnd, nullptr));
+    ASSERT_TRUE(bar.CreateEx(c.ex, AfxRegisterWndClass(0), "bar", c.style, 0, 0, 120, 80,
+                             c.owned ? owner.m_hWnd : nullptr, nullptr));
     bar.ShowWindow(SW_SHOW);
     mfctest::Pump();
     QWindow* window = bar.GetWidget()->windowHandle();
