@@ -470,7 +470,11 @@ class Q2_SigEnv : public Q2_IndEnv {
     unsigned allowed = 0;  // bit per type
   };
   std::vector<Permission> permissions_;
-  QN_HOT bool SignalMayPlace(int type);
+  // Answered from the list when asked already within the run (inline in
+  // the one file that places orders); else asked of the host first
+  // (AskSignalMayPlace).
+  [[gnu::always_inline]] inline bool SignalMayPlace(int type);
+  bool AskSignalMayPlace(int type);
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;

@@ -172,6 +172,17 @@ void Q2_SigEnv::ClearResultsLeftOver() noexcept {
 }
 
 bool Q2_SigEnv::SignalMayPlace(int type) {
+  // Mostly every order after a run's first of its type.
+  if (holding_ && !liveUpdate_ && static_cast<unsigned>(type) < 4) {
+    const unsigned bit = 1u << type;
+    for (const Permission& p : permissions_) {
+      if (p.title == signalName_ && (p.asked & bit)) return (p.allowed & bit) != 0;
+    }
+  }
+  return AskSignalMayPlace(type);
+}
+
+bool Q2_SigEnv::AskSignalMayPlace(int type) {
   if (!holding_ || liveUpdate_ || type < 0 || type >= 4) return host_->SignalMayPlace(signalName_, type);
   // A strategy has a few signals: a list kept over the run serves as the map.
   auto known = std::find_if(permissions_.begin(), permissions_.end(),

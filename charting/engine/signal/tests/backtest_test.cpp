@@ -150,6 +150,25 @@ TEST_F(BackTestTest, EightBarsOfACompiledStrategy) {
   EXPECT_EQ(env_->GetMaxSharesHeld(0), 1);
 }
 
+// A type of order switched off for the signal stays out of the whole run:
+// the signal's shorts on bars 3, 4 and 7 are none of them placed (the
+// first one asks the strategy, the others are answered as it was), and its
+// buys are placed as before.
+TEST_F(BackTestTest, AnOrderTypeSwitchedOffForTheSignalStaysOutOfTheWholeRun) {
+  Build(true);
+  host_->blocked.insert({"xover", Q2_ORDER_SELLSHORT});
+  env_->RunFullCalculation(data_);
+  for (const Q2_Order& order : env_->PendingOrders()) EXPECT_NE(order.type, Q2_ORDER_SELLSHORT);
+  const auto& view = env_->BuildTradeLogView();
+  ASSERT_FALSE(view.empty());
+  EXPECT_EQ(view[0].entry.orderName, "Up");
+  EXPECT_EQ(view[0].entry.bar, 2);
+  for (const TradeLog& t : view) {
+    EXPECT_EQ(t.entry.orderType, Q2_ORDER_BUYLONG);
+    EXPECT_NE(t.exit.orderName, "Dn");
+  }
+}
+
 TEST_F(BackTestTest, NewParameterValuesRebuildTheModulesFromTheirSources) {
   Build(true);
   std::string text = env_->GetSources()[0];
