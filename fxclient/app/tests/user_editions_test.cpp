@@ -350,7 +350,8 @@ TEST_P(FxUserPath, TheVMOTCOrderListAsksBeforeItCancelsEveryOrder) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// Each edition's order list: the amend screen of its first order closes by
+// Each edition's order list: the amend button with no order chosen asks
+// for one in a box; the amend screen of its first order closes by
 // its close button as a cancel (nothing amended, the list not asked again),
 // and a double click on the order's row opens its detail, which closes by
 // its own close button.
@@ -375,6 +376,12 @@ TEST_P(FxUserPath, EachEditionsAmendScreenClosesByItsButtonAndAnOrdersDoubleClic
     const size_t listed = user.server().Transcript().size();
     const std::vector<std::string> booked = BookedOrders(user.server());
     ASSERT_EQ(booked.size(), 3u);
+    // No order chosen yet: the amend button asks for one and sends nothing.
+    before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(list, kVmotcAmendX, kVmotcButtonsY));
+    EXPECT_EQ(user.AnswerBox(before, "エラー", step + "_amend_none", logged), "訂正する注文を選択してください。");
+    EXPECT_EQ(user.server().Transcript().find(p.inquiry, listed), std::string::npos) << "an amend inquiry went out";
     ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
     const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, p.inquiry, "注文訂正", step + "_amend");
     ASSERT_NE(amend, 0u);

@@ -130,7 +130,11 @@ int AmendButton(IUXControl* sender, const char* code) {
   if (!list || !GetControl(sender, "AmdOrder", &linker.p) || !linker) return 1;
   const LONG row = list.Selected();
   const std::string id = row >= 0 ? list.Text(row, 2).substr(0, 19) : "";
-  if (id.empty()) return 1;
+  if (id.empty()) {
+    // No order chosen: the button says so, as the cancel button does.
+    ErrorBox(sender, "ERR_1078");
+    return 1;
+  }
   std::vector<unsigned char> record = scrmarket::NewInquiry(sender, 158);
   std::memcpy(record.data() + 138, id.data(), id.size());
   scrmarket::SendInquiry(sender, "AmdOrder", code, record);

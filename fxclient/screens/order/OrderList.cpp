@@ -244,7 +244,11 @@ SCRORDER_EXPORT int OnClickAmdBtnIn2130(IUXControl* control) {
   if (!list || !GetControl(control, "AmdOrder", &linker) || !linker) return 1;
   const LONG row = list.Selected();
   const std::string number = row >= 0 ? list.Text(row, 2) : "";
-  if (number.empty()) return 1;
+  if (number.empty()) {
+    // No order chosen: the button says so, as the cancel button does.
+    ErrorBox(control, "ERR_1078");
+    return 1;
+  }
   std::vector<unsigned char> record(kHeader + kOrderNumber, 0);
   std::memcpy(record.data() + kHeader, number.data(), std::min(number.size(), kOrderNumber));
   PutMarketDivision(control, "cmbMarket", reinterpret_cast<char*>(record.data()));

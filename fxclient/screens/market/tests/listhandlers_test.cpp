@@ -191,6 +191,25 @@ TEST_F(ListHandlers, CancelWithNothingTickedOrTooManyShowsABoxAndSendsNothing) {
   EXPECT_EQ(g_sent[0].bytes.substr(138, 4), std::string("811\0", 4));
 }
 
+TEST_F(ListHandlers, AmendWithNoOrderChosenShowsABoxAndSendsNothing) {
+  struct Case {
+    const char *file, *amend;
+    int rows;
+  } cases[] = {
+      {"scr\\FXOTCF2130.zsx", "OnClickAmdBtnIn2130_OTC", 0},
+      {"scr\\FXOTCF2130.zsx", "OnClickAmdBtnIn2130_OTC", 3},
+      {"scr\\FXVMT02F2130.zsx", "OnClickAmdBtnIn2130_VMOTC", 0},
+      {"scr\\FXVMT02F2130.zsx", "OnClickAmdBtnIn2130_VMOTC", 3},
+  };
+  for (const Case& c : cases) {
+    Load(c.file, c.rows);
+    asked_ = 0;
+    ASSERT_EQ(markettest::MarketExport<int (*)(IUXControl*)>(c.amend)(Find("btnAmend")), 1);
+    EXPECT_EQ(asked_, 1) << c.file << ", " << c.rows << " rows";
+    EXPECT_TRUE(g_sent.empty()) << c.file << ", " << c.rows << " rows";
+  }
+}
+
 TEST_F(ListHandlers, VMOTCListReplyNamesSymbolsAndRestoresCancellableTicks) {
   Load("scr\\FXVMT02F2130.zsx", 3);
   for (LONG r = 0; r < 3; ++r) Put(r, 6, "USD/JPY");

@@ -133,6 +133,14 @@ class OrderListScreen : public ordersession::Fixture {
     ASSERT_TRUE(PumpUntil([&] { return Count() == rows && (rows == 0 || Column(0, 2) == first); }, 15000))
         << page << ": " << Count() << " rows from " << (Count() ? Column(0, 2) : "");
   }
+  // The row the user chose in the list (from 1), as a click on it chooses it.
+  void ChooseRow(LONG row) {
+    IUXCtlGrid* grid = nullptr;
+    In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    ASSERT_NE(grid, nullptr);
+    grid->SetSelectPos(row);
+    grid->Release();
+  }
   std::string Value(const char* name) { return zb_ctl::ControlText(In(root_, name), &IUXControl::get_Value); }
   // Answers the cancel screen: its rows' order numbers into `rows`, a
   // picture, then its order button; the completion box with OK.
@@ -236,14 +244,31 @@ TEST_F(OrderListScreen, AnOrderAcceptedAnywhereAsksTheShownPageOnceWithItsTicksK
     ++amendScreens;
     return IDCANCEL;
   };
-  IUXCtlGrid* grid = nullptr;
-  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
-  ASSERT_NE(grid, nullptr);
-  grid->SetSelectPos(1);
-  grid->Release();
+  ASSERT_NO_FATAL_FAILURE(ChooseRow(1));
   ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
   EXPECT_EQ(RequestsBetween(8361, 8066, 8461), 1) << "the cancel asks the list's page once";
   EXPECT_TRUE(PumpUntil([&] { return amendScreens > 0; }, 20000)) << "the amend screen, cancelled";
+}
+
+// The amend button with no order chosen says so in a box and asks
+// nothing; with one chosen it opens that order's amend screen.
+TEST_F(OrderListScreen, AmendWithNoOrderChosenSaysSoAndAsksNothing) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  ASSERT_FALSE(working.empty());
+  Page("1", working[0], 50);
+  // The box and the amend screen, each answered by closing it.
+  int shown = 0;
+  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++shown;
+    return IDCANCEL;
+  };
+  ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
+  EXPECT_EQ(shown, 1) << "the box asking for an order, shown at the click";
+  ASSERT_NO_FATAL_FAILURE(ChooseRow(1));
+  ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
+  EXPECT_TRUE(PumpUntil([&] { return shown > 1; }, 20000)) << "the chosen order's amend screen";
+  EXPECT_EQ(shown, 2);
 }
 
 // Each row's tick box shows the tick that the record of its order holds:
