@@ -256,6 +256,82 @@ TEST_F(MdiActivation, TheWindowMenuAndTheProgramActivateAScreen) {
   }
 }
 
+// The keys switch screens as the user expects: Ctrl+Tab (back with Shift)
+// activates the next screen, which gives its field the focus;
+// Tab and Shift+Tab move the focus on within the active screen and never
+// into a window of another; and a screen closed leaves the next one active
+// with the focus.
+TEST_F(MdiActivation, TheKeysSwitchScreensAndKeepTheFocusInTheActiveOne) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* active;
+  } cases[] = {
+      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, "back"},
+      {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "back"},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, "front"},
+      {"Tab twice", Qt::Key_Tab, Qt::NoModifier, "front"},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "front"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (OnXScreen() ? ", X screen" : ""));
+    ASSERT_NO_FATAL_FAILURE(FrontAgain());
+    front_->field.SetFocus();
+    Settle();
+    ASSERT_EQ(CWnd::GetFocus(), &front_->field);
+    const int presses = std::string(c.name).find("twice") != std::string::npos ? 2 : 1;
+    for (int i = 0; i < presses; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, c.key, c.modifiers);
+      Settle();
+    }
+    EXPECT_EQ(ActiveName(), c.active);
+    Screen* active = std::string(c.active) == "back" ? back_ : front_;
+    CWnd* focus = CWnd::GetFocus();
+    EXPECT_TRUE(focus && (focus == active || active->IsChild(focus))) << "the tree's focus is in the active screen";
+    EXPECT_TRUE(DisplayFocusIn(active)) << "and the display's";
+    if (active == back_) {
+      EXPECT_EQ(focus, &back_->field);
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(FrontAgain());
+  front_->SendMessage(WM_CLOSE, 0, 0);
+  Settle();
+  EXPECT_EQ(ActiveName(), "back");
+  EXPECT_EQ(CWnd::GetFocus(), &back_->field) << "the screen left gives its field the focus";
+  EXPECT_TRUE(DisplayFocusIn(back_));
+}
+
+// A window of its own over the frame (a box the screen opened) that had
+// the focus and closes gives the focus back to the active screen, which
+// stays the active one.
+TEST_F(MdiActivation, AWindowOverTheFrameClosedGivesTheFocusBackToTheActiveScreen) {
+  ASSERT_NO_FATAL_FAILURE(FrontAgain());
+  CWnd box;
+  ASSERT_TRUE(box.CreateEx(0, AfxRegisterWndClass(0), "box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 120,
+                           main_->m_hWnd, nullptr));
+  box.SetActiveWindow();
+  box.SetFocus();
+  Settle();
+  ASSERT_EQ(CWnd::GetFocus(), &box);
+  // The box active on the display too (a window manager maps it a moment
+  // later), as the user sees it before closing it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayFocusIn(&box); }, 20000)) << "the box took the display's focus";
+  box.DestroyWindow();
+  Settle();
+  // Under a window manager the frame's activation comes back a moment later.
+  const auto back = [&] {
+    CWnd* focus = CWnd::GetFocus();
+    return focus && (focus == front_ || front_->IsChild(focus)) && DisplayFocusIn(front_);
+  };
+  EXPECT_TRUE(QTest::qWaitFor(back, 20000)) << "the focus is back in the active screen, the display's too: "
+                                            << CWnd::GetFocus();
+  EXPECT_EQ(ActiveName(), "front");
+  EXPECT_EQ(g_activated, std::vector<std::string>{}) << "no screen was activated anew";
+}
+
 TEST(MdiActivationOnXScreen, TheScreensSwitchAsOffscreen) {
   if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
   if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
