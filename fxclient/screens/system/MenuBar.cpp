@@ -39,8 +39,10 @@ IUXControl* g_remembered = nullptr;
 // opened it then takes the focus.
 HWND g_escapedSubmenu = nullptr;
 // The bar button Escape left highlighted when it closed its menu, held
-// until a second Escape, Alt, a click or the opening of a menu.
+// until a second Escape, Alt, a click, the opening of a menu or a key that
+// comes to another window than the one that had the keys then.
 IUXControl* g_highlighted = nullptr;
+HWND g_highlightKeys = nullptr;
 
 void Hold(IUXControl*& slot, IUXControl* control) {
   if (control) control->AddRef();
@@ -201,6 +203,7 @@ void EndHighlight() {
   if (!g_highlighted) return;
   SetFocus(g_highlighted, FALSE);
   Hold(g_highlighted, nullptr);
+  g_highlightKeys = nullptr;
 }
 
 int OnBarButtonClick(IUXControl* button);
@@ -242,15 +245,19 @@ void OnEscape(IUXControl* bar, IUXCtlTable* table, HWND from) {
   if (menuShown) {
     SetFocus(button.p, TRUE);
     Hold(g_highlighted, button.p);
+    g_highlightKeys = ::GetFocus();
   }
 }
 
 // A key while a bar button is highlighted: Left and Right move the
 // highlight along the bar, Down and Enter open its menu, Alt (which comes
-// as a plain key as well) ends the highlight. Whether the key was taken.
-bool OnHighlightedKey(IUXControl* bar, IUXCtlTable* table, WPARAM key) {
+// as a plain key as well) ends the highlight. A key of another window than
+// the main window and the one that had the keys at the Escape (a screen
+// the focus went to since) is that window's and ends the highlight.
+// Whether the key was taken.
+bool OnHighlightedKey(IUXControl* bar, IUXCtlTable* table, WPARAM key, HWND to) {
   if (!g_highlighted) return false;
-  if (key == VK_MENU) {
+  if (key == VK_MENU || (to != g_highlightKeys && to != GetMainHWnd())) {
     EndHighlight();
     return false;
   }
@@ -261,6 +268,7 @@ bool OnHighlightedKey(IUXControl* bar, IUXCtlTable* table, WPARAM key) {
   }
   if (column == kColumns) {
     Hold(g_highlighted, nullptr);
+    g_highlightKeys = nullptr;
     return false;
   }
   switch (key) {
@@ -269,9 +277,11 @@ bool OnHighlightedKey(IUXControl* bar, IUXCtlTable* table, WPARAM key) {
       Held<IUXControl> next;
       const int step = key == VK_LEFT ? kColumns - 1 : 1;
       if (!BarButton(table, (column + step) % kColumns, next)) return true;
+      const HWND keys = g_highlightKeys;
       EndHighlight();
       SetFocus(next.p, TRUE);
       Hold(g_highlighted, next.p);
+      g_highlightKeys = keys;
       return true;
     }
     case VK_DOWN:
@@ -383,7 +393,7 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
     case WM_KEYDOWN:
       if (message->wParam == VK_ESCAPE) OnEscape(bar, table.p, message->hwnd);
       // The keys the highlighted bar button takes go no further.
-      else if (OnHighlightedKey(bar, table.p, message->wParam))
+      else if (OnHighlightedKey(bar, table.p, message->wParam, message->hwnd))
         return 1;
       break;
     case WM_SYSKEYDOWN: {

@@ -490,6 +490,62 @@ TEST_F(MenuBar, KeysAndButtonsWithoutTheirControlsChangeNothing) {
   for (const char* popup : {"popWindow", "popHelp", "popVir"}) EXPECT_FALSE(Shown(popup)) << popup;
 }
 
+// The bar button Escape left highlighted takes the keys of the window that
+// had them then (the active screen's, or the main window's): once the
+// focus goes to another screen (the program's late focus, the user's
+// switch), its arrows and Enter reach that screen, and the highlight ends.
+TEST_F(MenuBar, TheHighlightedBarButtonLeavesTheKeysOfAnotherScreen) {
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  ASSERT_TRUE(proc);
+  IUnknown* first = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(first, nullptr);
+  const HWND other = WindowOf(first);
+  ASSERT_NE(OpenFrame("scr\\f1.zsx"), nullptr);
+  Pump();
+  for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_DOWN}, WPARAM{VK_LEFT}, WPARAM{VK_RIGHT}}) {
+    SCOPED_TRACE(key);
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(moved ? "the focus moved to another screen" : "the keys where the Escape left them");
+      HoldAlt(true);
+      MSG alt{main_->OwnWindow(), WM_SYSKEYDOWN, 'O', 0};
+      proc(bar_, &alt);
+      HoldAlt(false);
+      Pump();
+      ASSERT_TRUE(Shown("popOrder"));
+      MSG escape{ux::NodeOf(Find(main_, "popOrder"))->OwnWindow(), WM_KEYDOWN, VK_ESCAPE, 0};
+      proc(static_cast<IUXControl*>(main_), &escape);
+      Pump();
+      ASSERT_TRUE(Focused("mnuOrder")) << "the bar button stays highlighted";
+      const HWND keys = ::GetFocus();
+      ASSERT_NE(keys, nullptr);
+      ASSERT_NE(keys, other);
+      if (moved) ::SetFocus(other);
+      MSG typed{::GetFocus(), WM_KEYDOWN, key, 0};
+      const int taken = proc(static_cast<IUXControl*>(main_), &typed);
+      Pump();
+      if (!moved) {
+        EXPECT_EQ(taken, 1) << "the highlighted button takes the key";
+      } else {
+        EXPECT_EQ(taken, 0) << "the key goes on to the screen";
+        EXPECT_EQ(Mode(), 0);
+        for (const char* popup : {"popOrder", "popInquiry", "popFile"}) EXPECT_FALSE(Shown(popup)) << popup;
+        for (const char* button : {"mnuOrder", "mnuInquiry", "mnuFile"})
+          EXPECT_FALSE(Focused(button)) << button << ": the highlight ended";
+        MSG down{main_->OwnWindow(), WM_KEYDOWN, VK_DOWN, 0};
+        EXPECT_EQ(proc(static_cast<IUXControl*>(main_), &down), 0) << "the main window's Down opens nothing after it";
+        Pump();
+        EXPECT_FALSE(Shown("popOrder"));
+      }
+      // Whatever the key did, the menus closed and the highlight gone.
+      for (int i = 0; i < 2; ++i) {
+        MSG leave{main_->OwnWindow(), WM_KEYDOWN, VK_ESCAPE, 0};
+        proc(static_cast<IUXControl*>(main_), &leave);
+        Pump();
+      }
+    }
+  }
+}
+
 // Escape in a screen of its own on the desktop (the single-window mode)
 // leaves that screen the keys: giving them to the main window would bring
 // it over the screen. With a menu open, or in the main window, Escape
