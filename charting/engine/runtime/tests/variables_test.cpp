@@ -77,5 +77,49 @@ TEST_F(RuntimeTest, VariablesFromCallToCall) {
   }
 }
 
+// Modules of one formula run side by side (two charts with the indicator,
+// two signals of one formula in a strategy, another formula calling it):
+// each counts its own calls, whatever the other's calls in between, also
+// one of them started anew or on the same bar again.
+TEST_F(RuntimeTest, ModulesOfOneFormulaKeepTheirOwnVariables) {
+  Formulas()["count"] = CountingModule("0");
+  QN2::OHLCData data;
+  FillSeries(data, {10, 11, 12, 13, 14, 15});
+  TestEnv first, second;
+  for (TestEnv* env : {&first, &second}) {
+    env->SetWorkDir(dir_.string());
+    env->set_data(0, &data);
+  }
+  // Two modules in one environment as well, as signals of a strategy.
+  first.AddModule("count", "lid", "");
+  first.AddModule("count", "lid", "");
+  second.AddModule("count", "lid", "");
+  first.Restart(10);
+  second.Restart(10);
+  const auto run = [](TestEnv& env, bool next) {
+    if (next) {
+      EXPECT_TRUE(env.NextBar(0));
+    }
+    const int mark = env.str_new("mark");
+    env.RunBar();
+    const int end = env.str_new("end");
+    std::vector<std::string> reports;
+    for (int id = mark + 1; id < end; ++id) reports.push_back(env.str_get(id).text);
+    return reports;
+  };
+  using Reports = std::vector<std::string>;
+  EXPECT_EQ(run(first, true), (Reports{"11", "11"}));
+  EXPECT_EQ(run(second, true), (Reports{"11"}));
+  EXPECT_EQ(run(first, true), (Reports{"12", "12"}));
+  EXPECT_EQ(run(second, false), (Reports{"11"})) << "the same bar again";
+  EXPECT_EQ(run(second, true), (Reports{"12"}));
+  EXPECT_EQ(run(first, true), (Reports{"13", "13"}));
+  second.Restart(10);
+  EXPECT_EQ(run(second, true), (Reports{"11"})) << "started anew";
+  EXPECT_EQ(run(first, true), (Reports{"14", "14"}));
+  EXPECT_EQ(run(second, true), (Reports{"12"}));
+  for (TestEnv* env : {&first, &second}) env->set_data(0, nullptr);
+}
+
 }  // namespace
 }  // namespace runtime_test
