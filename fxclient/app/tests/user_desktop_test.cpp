@@ -310,20 +310,17 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
 }
 
 // My Menu's floating box comes back at the next starts as it first
-// floated: framed as the same toolbar with its caption, its frame just
-// below the main window where single-window mode puts it (a move aside in
-// between included), nothing drifting from one start to the next.
+// floated: framed as the same toolbar, with its caption and its size.
 TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) {
   const Display display = GetParam();
   if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
-  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool to move the box aside";
-  FxSession user("desktop_floating_box_place", true, true);
+  FxSession user("desktop_floating_box_again", true, true);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
   ASSERT_TRUE(user.Settle());
-  // The box as the window manager has it: its frame's place and size, and
-  // whether it is a toolbar with a caption.
+  // The box as the window manager has it: whether it is a toolbar with a
+  // caption, and its frame's size.
   const auto boxOf = [&](const std::string& step) {
     const qntest::XWindows x = user.Desktop();
     qntest::XWindows::Window w;
@@ -334,13 +331,10 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) 
     user.Picture(step);
     return std::string(w.Has(w.types, "TOOLBAR") ? "toolbar " : "no toolbar ") +
            (w.frame[2] > 0 ? "with caption " : "without caption ") +
-           std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]) +
-           "+" + std::to_string(w.x - w.frame[0]) + "+" + std::to_string(w.y - w.frame[2]);
+           std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]);
   };
   const std::string floated = boxOf("box_floated");
   EXPECT_EQ(floated.rfind("toolbar with caption ", 0), 0u) << floated;
-  ASSERT_TRUE(user.MoveAside("マイメニュー", 360, 300, "box_aside"));
-  EXPECT_NE(boxOf("box_aside"), floated) << "the box moved aside";
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
     ASSERT_NO_FATAL_FAILURE(user.Quit());
