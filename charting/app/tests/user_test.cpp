@@ -2674,6 +2674,7 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
 constexpr int kReportTabsY = 44;
 constexpr int kReportTabs[] = {49, 122, 204, 289, 389, 524, 619};
 constexpr UINT kReportPrint = 38000;  // the report's print button
+constexpr UINT kActiveScreenPrint = 57607;  // ファイル's 印刷: アクティブ画面
 
 // The performance report of the chart's strategy opened: its window, the
 // one window shown that was not in `before`; 0 for none or more.
@@ -2761,6 +2762,47 @@ TEST_P(UserPath, EachReportPagePrintsIntoAPdfAndAFailedPrintIsTold) {
   ASSERT_TRUE(print(after, "after_failure"));
   EXPECT_TRUE(isPdf(after)) << "the print after a failed one";
   ASSERT_TRUE(user.CloseAdded(before, "report"));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// The chart printed as a user prints it, from ファイル's 印刷, its アクティブ
+// 画面, into a PDF file: the dialog with the file's name typed and Enter.
+// The page holds the chart (it came out empty before), which a person can
+// look at beside the pictures.
+TEST_P(UserPath, TheActiveChartPrintsIntoAPdf) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  if (!Exists("pdftoppm")) GTEST_SKIP() << "no pdftoppm on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_chart_print", display.xscreen,
+                   std::string(display.name) + "_chart_print");
+  ASSERT_NO_FATAL_FAILURE(StartQuietUntilThePriceIsAsked(user));
+  const fs::path file = user.Home() / "chart.pdf";
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), {MSG{nullptr, WM_COMMAND, kActiveScreenPrint, 0}}));
+  const std::vector<uintptr_t> added = user.Added(dialogs);
+  ASSERT_EQ(added.size(), 1u) << "the print dialog";
+  EXPECT_NE(UserSession::BoxText(added.front()).find("印刷"), std::string::npos);
+  std::vector<MSG> keys;
+  for (char c : file.string()) keys.push_back(MSG{nullptr, WM_CHAR, static_cast<WPARAM>(c), 0});
+  ASSERT_TRUE(user.PostAll(added.front(), keys));
+  user.Picture("print_dialog");
+  ASSERT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
+  ASSERT_TRUE(user.AnswerBoxes(dialogs, "print", nullptr, IDOK, {added.front()}));
+  ASSERT_TRUE(fs::exists(file));
+  const fs::path page = (display.xscreen ? user.PicturesFolder() : user.Home()) / "chart_printed";
+  Child convert;
+  ASSERT_TRUE(convert.Start("/usr/bin/pdftoppm",
+                            {"-png", "-r", "40", "-f", "1", "-l", "1", "-singlefile", file.string(), page.string()},
+                            user.Env(), false));
+  ASSERT_EQ(convert.WaitExit(kWait), 0);
+  const QImage printed(QString::fromStdString(page.string() + ".png"));
+  ASSERT_FALSE(printed.isNull()) << "the PDF has a page";
+  int inked = 0;
+  for (int y = 0; y < printed.height(); ++y)
+    for (int x = 0; x < printed.width(); ++x) inked += (printed.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(inked, printed.width() * printed.height() / 20) << "the chart is on the page";
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

@@ -22,7 +22,17 @@ class CScreenPrinterWindow : public QuorvNet::QNPrinter::CPrinterWindow {
   void WindowEndPrinting(CDC* dc, CPrintInfo* info) { CPrinterWindow::DoEndPrinting(dc, info); }
 
  protected:
-  int DoPreparePrinting(CPrintInfo* info) override { return screen_->DoPreparePrinting(info); }
+  // The pages the screen gives the print information (a chart sets its one
+  // page there) are the job's: without them the job would print no page.
+  int DoPreparePrinting(CPrintInfo* info) override {
+    const BOOL prepared = screen_->DoPreparePrinting(info);
+    const UINT first = info->GetMinPage(), last = info->GetMaxPage();
+    if (prepared && first >= 1 && last >= first && last < 0xFFFF) {
+      SetMinPage(static_cast<int>(first));
+      SetMaxPage(static_cast<int>(last));
+    }
+    return prepared;
+  }
   void DoBeginPrinting(CDC* dc, CPrintInfo* info) override { screen_->DoBeginPrinting(dc, info); }
   void DoPrint(CDC* dc, CPrintInfo* info) override { screen_->DoPrint(dc, info); }
   void DoEndPrinting(CDC* dc, CPrintInfo* info) override { screen_->DoEndPrinting(dc, info); }

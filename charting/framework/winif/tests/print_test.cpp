@@ -75,6 +75,23 @@ TEST_F(ScreenPrinting, FilePrintPrintsTheScreenOnOnePage) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A screen that prints its own page and gives its range in the print
+// information alone, as the chart does: that page is what File Print prints,
+// not an empty document.
+TEST_F(ScreenPrinting, FilePrintPrintsTheScreensOwnPage) {
+  screen->CloseWindow();
+  QApplication::processEvents();
+  CMapStringToString ownPage{{"OwnPage", "1"}};
+  screen = FCreateWndObject("WinIFProbe.dll", nullptr, 4, &ownPage, 1, SW_SHOW);
+  ASSERT_NE(screen, nullptr);
+  record->ownPagesPrinted = 0;
+  screen->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(record->ownPagesPrinted, 1);
+  ASSERT_EQ(printer->pages.size(), 1u);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(ScreenPrinting, PrintErrorsBecomeMessageBoxes) {
   noPrinter = true;
   EXPECT_NO_THROW(screen->SendMessage(WM_COMMAND, ID_FILE_PRINT));

@@ -13,6 +13,7 @@ struct ProbeRecord {
   std::vector<int> calls;
   std::vector<int> commands;
   int templatesMade = 0;  // IDOK / IDCANCEL the dialog received
+  int ownPagesPrinted = 0;  // pages the screen's own DoPrint drew
   CString saveValue;  // what OnSaveWorkspaceData writes under "Saved"
   // The symbols ListenChangeSymbol was given, each after the screen's
   // parameter "Name".

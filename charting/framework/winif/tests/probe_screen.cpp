@@ -3,12 +3,15 @@
 // was asked; the init map "Fail" = "1" makes DlgDllLoad fail, "Throw" = "1"
 // makes it throw, "NoTemplate" = "1" asks for a dialog it does not have.
 // CallFunction with the text "notify CODE" tells the linked screens CODE.
+// "OwnPage" = "1" makes it print its own page, as a chart does: its range
+// set in the print information only, and a frame drawn on the page.
 #include <stdexcept>
 
 #include "QNChildFrm.h"
 #include "QNDocTemplate.h"
 #include "QNScreenEntry.h"
 #include "QNWinIF.h"
+#include "platform/print.h"
 #include "platform/resource.h"
 #include "probe.h"
 
@@ -39,6 +42,23 @@ struct Probe : CQNBaseDlg {
   BOOL IsChartWithStrategy() override { return GetParam("Strategy") == "1" ? 1 : 0; }
   void ListenChangeSymbol(CString code) override {
     g_record.listened.push_back(std::string(GetParam("Name").GetString()) + ":" + code.GetString());
+  }
+  BOOL DoPreparePrinting(CPrintInfo* info) override {
+    if (GetParam("OwnPage") != "1") return CQNBaseDlg::DoPreparePrinting(info);
+    info->SetMinPage(1);
+    info->SetMaxPage(1);
+    return TRUE;
+  }
+  void DoBeginPrinting(CDC* dc, CPrintInfo* info) override {
+    if (GetParam("OwnPage") != "1") CQNBaseDlg::DoBeginPrinting(dc, info);
+  }
+  void DoPrint(CDC* dc, CPrintInfo* info) override {
+    if (GetParam("OwnPage") != "1") return CQNBaseDlg::DoPrint(dc, info);
+    ++g_record.ownPagesPrinted;
+    dc->Rectangle(10, 10, 200, 100);
+  }
+  void DoEndPrinting(CDC* dc, CPrintInfo* info) override {
+    if (GetParam("OwnPage") != "1") CQNBaseDlg::DoEndPrinting(dc, info);
   }
   void OnSaveWorkspaceData() override {
     if (!g_record.saveValue.IsEmpty()) SetParam("Saved", g_record.saveValue);
