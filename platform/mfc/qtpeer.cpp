@@ -250,6 +250,20 @@ namespace {
 // The user's own input on the display ends the wait for it.
 thread_local bool t_focusDropped = false;
 
+// A pop-up without a frame that the window manager never sees, owned by
+// another window (TakeTopLevelType).
+bool PopupOfAnOwner(const QWidget* top) {
+  return top->isWindow() && top->parentWidget() && (top->windowFlags() & Qt::X11BypassWindowManagerHint);
+}
+
+// The pop-up of `w`'s window that has the focus, or null.
+QWidget* FocusedPopupOf(const QWidget* w) {
+  WidgetPeer* focus = w ? PeerOf(::GetFocus()) : nullptr;
+  QWidget* popup = focus && focus->widget ? focus->widget->window() : nullptr;
+  if (!popup || popup == w->window() || !popup->isVisible() || !PopupOfAnOwner(popup)) return nullptr;
+  return popup->parentWidget()->window() == w->window() ? focus->widget.data() : nullptr;
+}
+
 }  // namespace
 
 WidgetPeer::WidgetPeer(HWND h, QWidget* w) : hwnd(h), widget(w), client(w) {
@@ -311,7 +325,8 @@ void WidgetPeer::PeerShow(int command) {
   if (firstShow) {
     // Qt shows such a window without asking the window manager to activate
     // it; the display may activate it all the same (see Translate).
-    const bool noActivation = ShowsWithoutActivation(command);
+    // A pop-up of a window leaves its owner active (ActivateOnDisplay).
+    const bool noActivation = ShowsWithoutActivation(command) || PopupOfAnOwner(widget);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     shownWithoutActivation = noActivation;
     // Shown and activated, a window comes to the top, above the windows
@@ -453,6 +468,12 @@ void WidgetPeer::ActivateOnDisplay() {
   // A minimised window, though active, takes no keys.
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
   if (::GetActiveWindow() != root || ::IsIconic(root) || t_displayAsked == top) return;
+  // A pop-up of a window (a drop-down palette or list, a picker) is not
+  // activated on the display, as a drop-down is not: its owner stays the
+  // active window on the desktop, its caption drawn active, and hands the
+  // keys on to the pop-up (Translate). The window manager never sees the
+  // pop-up: focused, it would leave the desktop without an active window.
+  if (PopupOfAnOwner(top)) return;
   // Active on the display already, it is asked again only when another
   // activation asked for is still to come.
   if (top->isActiveWindow() && !t_displayAsked) return;
@@ -1152,6 +1173,12 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+      // The keys typed while a pop-up of this window has the focus are the
+      // pop-up's: the display keeps the focus here (ActivateOnDisplay).
+      if (QWidget* popup = FocusedPopupOf(widget)) {
+        QCoreApplication::sendEvent(popup, e);
+        return true;
+      }
       auto* ke = static_cast<QKeyEvent*>(e);
       NoteModifiers(ke->modifiers() & Qt::ShiftModifier, ke->modifiers() & Qt::ControlModifier,
                     ke->modifiers() & Qt::AltModifier);

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -60,6 +61,7 @@ LRESULT PlainProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
       g_heard.push_back("activate " + NameOf(h) + " " + std::to_string(LOWORD(w)));
       break;
     case WM_LBUTTONDOWN: g_heard.push_back("click " + NameOf(h)); break;
+    case WM_KEYDOWN: g_heard.push_back("key " + NameOf(h) + " " + std::to_string(w)); break;
     case WM_MOUSEACTIVATE:
       if (auto it = g_mouseAnswers.find(h); it != g_mouseAnswers.end()) return it->second;
       break;
@@ -455,6 +457,44 @@ TEST_F(FocusActivation, ATipShownAsADialogGoesStaysOnceTheDisplayActivatesItsWin
     QToolTip::hideText();
     if (!c.destroyed) dialog.DestroyWindow();
     Settle();
+  }
+}
+
+// A pop-up of the order screen (a colour button's palette, a drop-down
+// list: a window without a frame owned by a control of the screen) shown
+// and focused takes the keys typed while the screen stays the display's
+// active window, its caption drawn active; once the pop-up is closed the
+// screen's field takes the keys again.
+TEST_F(FocusActivation, APopUpTakesTheKeysWhileItsOwnerStaysActiveOnTheDisplay) {
+  for (const DWORD ex : {DWORD{WS_EX_TOPMOST}, DWORD{WS_EX_TOOLWINDOW}, DWORD{0}}) {
+    SCOPED_TRACE("extended style " + std::to_string(ex) + (OnXScreen() ? ", X screen" : ""));
+    WorkInQuantity();
+    SetWindowTextA(quantity_, "");
+    QWindow* screen = owner_->GetWidget()->windowHandle();
+    ASSERT_EQ(QGuiApplication::focusWindow(), screen);
+    HWND popup = CreateWindowExA(ex, "FocusActivationWindow", "popup", WS_POPUP | WS_BORDER, 60, 60, 80, 60,
+                                 symbol_, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(popup);
+    ShowWindow(popup, SW_SHOW);
+    ::SetFocus(popup);
+    Settle();
+    ASSERT_EQ(GetFocus(), popup);
+    // (The offscreen platform activates every window it shows.)
+    if (OnXScreen()) {
+      EXPECT_EQ(QGuiApplication::focusWindow(), screen) << "the pop-up took the display's activation";
+    }
+    g_heard.clear();
+    Type("7");
+    EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "key popup 55"), g_heard.end()) << "the pop-up has the keys";
+    EXPECT_EQ(TextOf(quantity_), "") << "the keys typed went to the field under the pop-up";
+    DestroyWindow(popup);
+    SetWindowTextA(quantity_, "");
+    SetActiveWindow(owner_->m_hWnd);
+    ::SetFocus(quantity_);
+    Settle();
+    EXPECT_EQ(QGuiApplication::focusWindow(), screen);
+    Type("8");
+    EXPECT_EQ(TextOf(quantity_), "8") << "the field has the keys again once the pop-up is gone";
   }
 }
 
