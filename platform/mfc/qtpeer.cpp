@@ -333,7 +333,7 @@ void WidgetPeer::PeerShow(int command) {
     // shown or raised while it was hidden (a menu's pop-up shown again over
     // its owner). A display without a window manager keeps a window shown
     // again where it was in the stack.
-    comesToTop = !noActivation && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
+    comesToTop = !ShowsWithoutActivation(command) && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED;
   }
   if (command == SW_HIDE) {
     if (widget->isWindow() && widget->windowHandle() && widget->windowHandle() == QGuiApplication::focusWindow())
@@ -469,11 +469,14 @@ void WidgetPeer::ActivateOnDisplay() {
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
   if (::GetActiveWindow() != root || ::IsIconic(root) || t_displayAsked == top) return;
   // A pop-up of a window (a drop-down palette or list, a picker) is not
-  // activated on the display, as a drop-down is not: its owner stays the
+  // activated on the display, as a drop-down is not: its owner is the
   // active window on the desktop, its caption drawn active, and hands the
   // keys on to the pop-up (Translate). The window manager never sees the
   // pop-up: focused, it would leave the desktop without an active window.
-  if (PopupOfAnOwner(top)) return;
+  if (PopupOfAnOwner(top)) {
+    top = top->parentWidget()->window();
+    if (!top->isVisible() || t_displayAsked == top) return;
+  }
   // Active on the display already, it is asked again only when another
   // activation asked for is still to come.
   if (top->isActiveWindow() && !t_displayAsked) return;
@@ -1263,6 +1266,8 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       // disables a window.
       if (applying || !TakesDisplayFocus(fe) || !platform::TakesUserInput(h)) return r;
       if (fe->reason() == Qt::ActiveWindowFocusReason && widget && OvertakenActivation(widget->window())) return r;
+      // The window holds the display's focus for its pop-up, which keeps the focus.
+      if (FocusedPopupOf(widget)) return r;
       if (fe->reason() == Qt::MouseFocusReason &&
           (::GetActiveWindow() != ::GetAncestor(h, GA_ROOT) || InactiveMdiChildOf(h))) {
         NoteClickFocus();

@@ -1184,17 +1184,42 @@ TEST_P(FxDesktopUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   EXPECT_EQ(TitleOf(dialog), "系列のプロパティ - < ボリンジャーバンド >");
   ASSERT_TRUE(user.Settle());
   user.Picture("series_property");
+  // On the desktop the dialog stays the active window while a pop-up of
+  // it is open (its caption drawn active), as a drop-down leaves it.
+  const qntest::XWindows::Id dialogOnDesktop =
+      display.desktop ? user.OnDesktopTitled("系列のプロパティ - < ボリンジャーバンド >") : 0;
+  const auto staysActive = [&](const char* step) {
+    if (!display.desktop) return;
+    const qntest::XWindows x = user.Desktop();
+    EXPECT_EQ(x.Active(), dialogOnDesktop) << step << ": the active window is \"" << x.Describe(x.Active()).title
+                                           << "\"";
+  };
   // The price choice shows 終値 and drops down the prices in Japanese; a
   // second click closes it.
   constexpr int kPriceChoiceX = 250, kPriceChoiceY = 74;
   ASSERT_TRUE(user.Click(dialog, kPriceChoiceX, kPriceChoiceY));
   EXPECT_TRUE(user.PictureOfAChange("series_price_choices")) << "the prices drop down";
+  staysActive("the prices dropped down");
   ASSERT_TRUE(user.Click(dialog, kPriceChoiceX, kPriceChoiceY));
   ASSERT_TRUE(user.Settle());
   // The lines' tab, by a click on its title.
   constexpr int kPlotTabX = 160, kPlotTabY = 21;
   ASSERT_TRUE(user.Click(dialog, kPlotTabX, kPlotTabY));
   EXPECT_TRUE(user.PictureOfAChange("series_plot_lines")) << "the lines' tab shows";
+  // The line's colour button opens its palette; Escape closes it.
+  constexpr int kColourX = 291, kColourY = 179;
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(dialog, kColourX, kColourY));
+  const uintptr_t palette = user.NewWindow(before, nullptr);
+  ASSERT_NE(palette, 0u) << "the colour button opens its palette";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.PictureOfAChange("series_colour_palette")) << "the palette shows";
+  staysActive("the palette open");
+  PressKeys(user, {"Escape"});
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(palette)); }))
+      << "Escape closes the palette";
+  ASSERT_TRUE(user.Settle());
+  staysActive("the palette closed");
   ASSERT_TRUE(user.Close(dialog, "series_property"));
 
   before = user.Shown();
