@@ -40,6 +40,19 @@ struct OrderListPath {
   int amendCloseX, amendCloseY, detailCloseX, detailCloseY;
 };
 
+// An edition's run (its market, the server's switches, its site code) on
+// tradepeer's `book`, up to the list titled `title` chosen from the inquiry
+// menu's row `row`, its request `request` taken by the server: `*list`.
+void OpenEditionsList(FxSession& user, const char* market, const std::vector<std::string>& switches, const char* site,
+                      const char* book, int row, const char* title, const char* request, const std::string& step,
+                      uintptr_t* list) {
+  ASSERT_NO_FATAL_FAILURE(user.Start(market, switches, site, book));
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, row, step));
+  *list = user.Opened(before, title, request, step);
+  ASSERT_NE(*list, 0u);
+}
+
 // The new order screen, opened by the bar's button as a user opens it; 0
 // when it did not open.
 uintptr_t OpenTheNewOrderScreen(FxSession& user, const std::string& step) {
@@ -368,16 +381,14 @@ TEST_P(FxUserPath, EachEditionsAmendScreenClosesByItsButtonAndAnOrdersDoubleClic
     SCOPED_TRACE(p.name);
     const std::string step = std::string(p.name) + "_orders_" + display.name;
     FxSession user(step, display.xscreen);
-    ASSERT_NO_FATAL_FAILURE(user.Start(p.market, p.switches, p.site, "3,0"));
-    std::set<uintptr_t> before = user.Shown();
-    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, step));
-    const uintptr_t list = user.Opened(before, "注文照会", p.list, step);
-    ASSERT_NE(list, 0u);
+    uintptr_t list = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenEditionsList(user, p.market, p.switches, p.site, "3,0", 0, "注文照会", p.list, step, &list));
     const size_t listed = user.server().Transcript().size();
     const std::vector<std::string> booked = BookedOrders(user.server());
     ASSERT_EQ(booked.size(), 3u);
     // No order chosen yet: the amend button asks for one and sends nothing.
-    before = user.Shown();
+    std::set<uintptr_t> before = user.Shown();
     const size_t logged = user.Log().size();
     ASSERT_TRUE(user.Click(list, kVmotcAmendX, kVmotcButtonsY));
     EXPECT_EQ(user.AnswerBox(before, "エラー", step + "_amend_none", logged), "訂正する注文を選択してください。");
@@ -417,6 +428,42 @@ TEST_P(FxUserPath, TheSettlementScreenClosesByItsButtonAndLeavesThePositionOpen)
   EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
   ASSERT_TRUE(user.Close(list, "positions"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Each edition's position list: its execution or detail button with no
+// position chosen asks for one in a box and opens nothing.
+TEST_P(FxUserPath, EachEditionsPositionListAsksForAPositionBeforeItsDetail) {
+  struct Path {
+    const char* name;
+    const char* market;
+    std::vector<std::string> switches;
+    const char* site;
+    const char* list;    // the list's request, as the server takes it
+    const char* button;  // the execution or detail button
+  };
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const Path paths[] = {
+      {"plain", "", {}, "", "RECV 8365 ", "btnExec"},
+      {"otc", "2", {"set market2 otc", "set book_market 2"}, "", "RECV 8604 ", "btnDetail"},
+      {"vmotc", "2", {"set market2 vmotc", "set book_market 2"}, "7", "RECV 8802 ", "btnDetail"},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    const std::string step = std::string(p.name) + "_position_detail_" + display.name;
+    FxSession user(step, display.xscreen);
+    uintptr_t list = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenEditionsList(user, p.market, p.switches, p.site, "0,1", 1, "建玉照会", p.list, step, &list));
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.ClickControl(list, p.button));
+    EXPECT_EQ(user.AnswerBox(before, "エラー", step + "_none", logged), "照会する建玉を選択してください。");
+    ASSERT_TRUE(user.Settle());
+    EXPECT_EQ(user.Shown(), before) << "a screen opened with no position chosen";
+    ASSERT_TRUE(user.Close(list, step));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 // The VMOTC broker's edition (the FX market 2, site code 7, tradepeer's

@@ -10,6 +10,7 @@
 
 #include "scrorder/OrderControls.h"
 #include "PositionParts.h"
+#include "MarketTexts.h"
 #include "SettleParts.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrmarket/MarketSettle.h"
@@ -171,7 +172,11 @@ int SettleTarget(IUXControl* sender) {
   grid->GetRecordsetPtr(&rows.p);
   unsigned char* data = nullptr;
   LONG width = 0;
-  if (!rows || row < 1 || rows->GetData(row - 1, 1, &data, &width) != S_OK || !data) return 1;
+  if (!rows || row < 1 || rows->GetData(row - 1, 1, &data, &width) != S_OK || !data) {
+    // No position chosen: the button says so rather than doing nothing.
+    MsgBox(sender, static_cast<const char*>(GetString("ERR_1079")), kErrorCaption, 16);
+    return 1;
+  }
   ExportMsg message;
   message.key = "execId";
   message.value = std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));

@@ -17,6 +17,7 @@ namespace {
 
 constexpr LONG kMarginField = 29;
 constexpr size_t kMarginWidth = 20;
+constexpr char kExecutionErrorCaption[] = "\x83G\x83\x89\x81[";  // エラー
 
 }  // namespace
 
@@ -28,12 +29,17 @@ SCRORDER_EXPORT int OnClickNewExBtn(IUXControl* control) {
   LONG row = 0, column = 0, count = 0;
   grid->GetSelectPos(&row, &column);
   rows->get_RecordCount(&count);
-  if (row < 1 || row > count) return 1;
   unsigned char* data = nullptr;
   LONG width = 0;
-  if (rows->GetData(row - 1, 1, &data, &width) != S_OK || !data || width <= 0) return 1;
-  const std::string number(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
-  if (number.empty()) return 1;
+  const std::string number =
+      row >= 1 && row <= count && rows->GetData(row - 1, 1, &data, &width) == S_OK && data && width > 0
+          ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width))
+          : std::string();
+  if (number.empty()) {
+    // No position chosen: the button says so rather than doing nothing.
+    MsgBox(control, static_cast<const char*>(GetString("ERR_1079")), kExecutionErrorCaption, 16);
+    return 1;
+  }
   zb_ctl::Held<IUXWndDialog> dialog;
   const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2160.zsx";
   if (!OpenDialogScreen(path.c_str(), &dialog, control) || !dialog) return 1;

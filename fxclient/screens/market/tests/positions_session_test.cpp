@@ -444,11 +444,20 @@ INSTANTIATE_TEST_SUITE_P(Editions, VMOTCOrderHistory, ::testing::Values(kEdition
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 
 // The detail button opens the position detail on the selected position:
-// the executions of that position, as tradepeer booked them.
+// the executions of that position, as tradepeer booked them; with none
+// chosen it says so.
 TEST_P(BrokerPositions, TheDetailButtonShowsTheSelectedPositionsExecutions) {
   OpenDialog(GetParam().file);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
   const auto book = Positions();
+  // No position chosen yet: the button asks for one in a box, nothing more.
+  int boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++boxes;
+    return IDOK;
+  };
+  EXPECT_EQ(Press("OnDlgSettleTarget", "btnDetail"), 1);
+  EXPECT_EQ(boxes, 1) << "the box asking for a position";
   IUXCtlGrid* grid = nullptr;
   ASSERT_EQ(In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)), S_OK);
   grid->SetSelectPos(2);

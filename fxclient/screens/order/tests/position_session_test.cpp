@@ -491,13 +491,23 @@ TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
 
 // The execution screen 2160 from the position list's button: the selected
 // position's number as "execId" brings the execution that opened it, as
-// the book has it; opened on its own it lists every execution.
+// the book has it (with none chosen it says so); opened on its own it
+// lists every execution.
 TEST_F(PositionListScreen, TheExecutionScreenShowsTheSelectedPositionsExecution) {
   OpenList();
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12; }, 20000));
   const std::string number = Field(3, 1, 20);
   const auto book = Positions();
   ASSERT_TRUE(book.count(number)) << number;
+  const auto press = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"));
+  // No position chosen yet: the button asks for one in a box, nothing more.
+  int boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++boxes;
+    return IDOK;
+  };
+  ASSERT_EQ(press(In(root_, "btnExec")), 1);
+  EXPECT_EQ(boxes, 1) << "the box asking for a position";
   IUXCtlGrid* grid = nullptr;
   In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
   ASSERT_NE(grid, nullptr);
@@ -531,7 +541,7 @@ TEST_F(PositionListScreen, TheExecutionScreenShowsTheSelectedPositionsExecution)
     screen->Release();
     return IDCANCEL;
   };
-  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"))(In(root_, "btnExec")), 1);
+  ASSERT_EQ(press(In(root_, "btnExec")), 1);
   const Position& p = book.at(number);
   // The execution that opened it, under its own number.
   EXPECT_EQ(shown, (std::vector<std::string>{p.opening, p.pair, std::to_string(p.qty), p.price}));
