@@ -76,11 +76,7 @@ void NiceRange(double& lo, double& hi, int count) {
   hi = std::ceil(hi / step - 1e-9) * step;
 }
 
-QString Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
-  return QString::fromLatin1(text);
-}
+QString Number(double v) { return QString::fromStdString(ChartNumber(v)); }
 
 QFont FontOf(const ChartFontSpec& spec, int points, bool bold = false) {
   QFont f = spec.name.empty() ? QFont() : QFont(platform::FromSjis(spec.name));

@@ -18,6 +18,17 @@
 #include "platform/sjis.h"
 
 namespace platform::activex {
+
+std::string ChartNumber(double v) {
+  if (std::fabs(v) < 1e-12) v = 0.0;
+  char text[64];
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    if (std::fabs(std::strtod(text, nullptr) - v) <= 1e-9 * std::max(1.0, std::fabs(v))) break;
+  }
+  return std::strtod(text, nullptr) == 0.0 ? std::string("0") : std::string(text);
+}
+
 namespace {
 
 QColor PaintColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -44,17 +55,7 @@ struct Range {
   double Norm(double v) const { return hi > lo ? (v - lo) / (hi - lo) : 0.5; }
 };
 
-// A value in plain digits, as a trader reads a net profit (74454700, not
-// 7.44547e+07), with the fewest decimals, up to six, that give it back.
-QString PaintNumber(double v) {
-  if (std::fabs(v) < 1e-12) v = 0.0;
-  char text[64];
-  for (int decimals = 0; decimals <= 6; ++decimals) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    if (std::fabs(std::strtod(text, nullptr) - v) <= 1e-9 * std::max(1.0, std::fabs(v))) break;
-  }
-  return std::strtod(text, nullptr) == 0.0 ? QStringLiteral("0") : QString::fromLatin1(text);
-}
+QString PaintNumber(double v) { return QString::fromStdString(ChartNumber(v)); }
 
 QFont PaintFontOf(const ChartFontSpec& spec, int points) {
   QFont f = spec.name.empty() ? QFont() : QFont(platform::FromSjis(spec.name));

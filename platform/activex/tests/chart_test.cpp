@@ -124,6 +124,20 @@ TEST_F(ChartTest, SurfacesWireFramesPointsAndContoursPaint) {
   }
 }
 
+// The axes of the flat report graphs and of the optimisation graph label
+// their values in plain digits: a million is 1000000, not 1e+06.
+TEST(ChartNumberTest, ValuesReadAsPlainDigits) {
+  const struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {1000000, "1000000"},   {-130328300, "-130328300"}, {74454700, "74454700"}, {2500000.5, "2500000.5"},
+      {0.0125, "0.0125"},     {163.455, "163.455"},       {-0.2, "-0.2"},         {0, "0"},
+      {1e-10, "0"},           {-1e-13, "0"},              {0.1234567, "0.123457"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChartNumber(c.v), c.text) << c.v;
+}
+
 // The value axis of an optimisation's net profits (tens of millions) and
 // the depth axis of a parameter of millions seen from above: their labels
 // are plain numbers that stand whole inside the picture, nothing drawn at

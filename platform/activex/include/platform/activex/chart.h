@@ -56,6 +56,11 @@ namespace platform::activex {
 
 class FlatPlot;
 
+// A value as the charts' axes label it: plain digits, as a trader reads a
+// net profit (74454700, not 7.44547e+07), with the fewest decimals, up to
+// six, that give it back.
+std::string ChartNumber(double v);
+
 constexpr COLORREF kChartNoColour = 0x20000000;
 enum ChartSeriesKind : LONG {
   kChartLine = 0,
