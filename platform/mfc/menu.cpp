@@ -126,7 +126,9 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
   } else {
     it.id = static_cast<UINT>(idOrPopup);
   }
-  it.text = text ? text : "";
+  // A separator shows no text and answers none, whatever the caller gave:
+  // a caption left on it would be found by a search for that caption.
+  it.text = text && !(flags & MF_SEPARATOR) ? text : "";
   return it;
 }
 

@@ -115,3 +115,24 @@ TEST(SharedPopups, AnItemLetGoOfLeavesThePopupToTheOtherMenu) {
     EXPECT_EQ(Shape(*main), "File(2) Window(1)") << c.name << ", after the document menu went";
   }
 }
+
+// A separator is given text by callers that build items from one record
+// (a chart's host items, whose kind makes some of them separators): it keeps
+// none, so that a search for that caption finds the real item only.
+TEST(Separators, KeepNoTextWhateverTheCallerGave) {
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, kOpen, "Templates");
+  menu.InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR, 0, "Templates");
+  menu.AppendMenu(MF_SEPARATOR, 0, "Templates");
+  const struct Case {
+    UINT pos;
+    const char* text;
+  } cases[] = {{0, ""}, {1, "Templates"}, {2, ""}};
+  for (const Case& c : cases) {
+    CString text;
+    EXPECT_EQ(menu.GetMenuString(c.pos, text, MF_BYPOSITION), static_cast<int>(std::string(c.text).size())) << c.pos;
+    EXPECT_EQ(std::string(text.GetString()), c.text) << c.pos;
+  }
+  menu.DestroyMenu();
+}

@@ -187,6 +187,27 @@ TEST_F(Menus, ThePlotMenuWithTheHostItems) {
   EXPECT_EQ(spy.items, expected);
 }
 
+// The chart screen's own items: a separator record that carries the
+// caption of the templates item, the item itself, and two items placed into
+// it. The templates item shows once, as the pop-up holding the two.
+TEST_F(Menus, ASeparatorRecordsCaptionIsNoSubmenu) {
+  MakeMenuChart(false);
+  chart_->AddUserMenuItem("Style", 7, 0, 1, "");
+  chart_->AddUserMenuItem("Templates", 0, 0, 1, "");
+  chart_->AddUserMenuItem("Indicator", 8, 0, 1, "");
+  chart_->AddUserMenuItem("Templates", 9, 0, 1, "");
+  chart_->AddUserMenuItem("Save", 10, 0, 1, "Templates");
+  chart_->AddUserMenuItem("Apply", 11, 0, 1, "Templates");
+  MenuSpy spy;
+  RightClick(PointOn(0, nullptr));
+  ASSERT_EQ(spy.menus, 1);
+  const std::vector<std::string> top(spy.items.begin(), spy.items.begin() + std::min<size_t>(7, spy.items.size()));
+  const std::vector<std::string> expected = {
+      "900 Style", "-", "902 Indicator", "> Templates", "  904 Save", "  905 Apply", "-",
+  };
+  EXPECT_EQ(top, expected);
+}
+
 TEST_F(Menus, ThePriceChartMenuAsShown) {
   MakeMenuChart(false);
   chart_->AddUserMenuItem("Host item", 7, 0, -1, "");
