@@ -659,7 +659,8 @@ uintptr_t StartOnTheVMOTCPositionList(FxSession& user, const std::string& step) 
 
 // The VMOTC edition's settlement of its one position (9 lots of AUD/JPY
 // bought), reached as a user does: the position list's tick and 決済 open
-// the settlement screen on its streaming tab with the position's 9 lots.
+// the settlement screen on its streaming tab with the position's 9 lots
+// and, beside them, the pair's trade unit.
 // The quantity takes no more than the position ("10" and "1.5" leave
 // "1", as when only "1" was typed: compared on the X screen); the OCO
 // tab's limit takes the pair's three decimals ("101.2345x" leaves
@@ -689,6 +690,16 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
     const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("決済注文"));
     ASSERT_TRUE(w.viewable) << "the settlement screen on the X screen";
     origin = QPoint(w.x, w.y);
+  }
+  // Beside the quantity, what one of its lots stands for: the pair's trade
+  // unit, drawn in its cell.
+  const RECT unit = user.ControlRect(settle, "ctlQty");
+  ASSERT_TRUE(unit.left >= 0 && unit.right > unit.left) << "the trade unit's cell";
+  if (const fs::path file = user.PictureFile("vmotc_settle_opened"); !file.empty()) {
+    const QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    const QRect cell = QRect(QPoint(unit.left + 2, unit.top + 4), QPoint(unit.right - 3, unit.bottom - 5)).translated(origin);
+    EXPECT_FALSE(DarkTexts(picture, cell).empty()) << "the trade unit's cell is empty in " << file;
   }
   const FieldStep quantities[] = {{"past_the_position", "10", false, "1"}, {"a_fraction", "1.5", false, "1"}};
   for (const FieldStep& q : quantities) {

@@ -94,6 +94,15 @@ TEST_F(VMOTC2120, TheMessagesFillTheScreenAndFixTheSettlementSide) {
   EXPECT_EQ(ValueIn("SinSettle", "edtTrsPrc"), "50");
 }
 
+// Beside the quantity each broker's settlement screen shows what one of
+// its units stands for: the positions' pair's trade unit, 10,000.
+TEST_F(VMOTC2120, TheQuantitysUnitShowsThePairsTradeUnit) {
+  for (const char* file : {"scr\\FXOTCF2120.zsx", "scr\\FXVMT02F2120.zsx"}) {
+    Screen({}, "2", "1", file);
+    EXPECT_EQ(Value("ctlQty"), "10,000") << file;
+  }
+}
+
 TEST_F(VMOTC2120, ASellSettlementHidesTheBuyHalf) {
   Screen({}, "2", "2");
   EXPECT_EQ(ValueIn("SinSettle", "cellBS"), "2");
