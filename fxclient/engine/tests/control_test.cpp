@@ -212,16 +212,32 @@ TEST(Controls, EngineClassesAreNewObjectsEachTime) {
 
 namespace {
 
+// The client's own style sheet loaded from its installation, for the
+// cases that read the drawing states it gives.
+class InstalledStyles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    previous_ = platform::ModuleFolder();
+    platform::SetModuleFolder(QN_FX_HOME);
+    gdi_ = ux::GdiManager();
+    ASSERT_NE(gdi_, nullptr);
+    BSTR sheet = SysAllocStringSjis(ux::GetModulePath() + "gdi\\standard.xml");
+    gdi_->Load(sheet);
+    SysFreeString(sheet);
+  }
+  void TearDown() override {
+    if (gdi_) gdi_->Release();
+    platform::SetModuleFolder(previous_);
+  }
+
+ private:
+  std::string previous_;
+  IUXMngGDI* gdi_ = nullptr;
+};
+
 // Hover, press and disabling change the drawing state the control holds.
-TEST(Controls, StateChangesPickTheirDrawingState) {
-  ASSERT_EQ(DllRegisterServer(), S_OK);
-  const std::string previous = platform::ModuleFolder();
-  platform::SetModuleFolder(QN_FX_HOME);
-  IUXMngGDI* gdi = ux::GdiManager();
-  ASSERT_NE(gdi, nullptr);
-  BSTR sheet = SysAllocStringSjis(ux::GetModulePath() + "gdi\\standard.xml");
-  gdi->Load(sheet);
-  SysFreeString(sheet);
+TEST_F(InstalledStyles, StateChangesPickTheirDrawingState) {
   auto* b = Load<CUXCtlButton>(&CUXCtlButton::Create, "<button/>");
   st_gdi_style* style = nullptr;
   ASSERT_EQ(b->GetCurGDIStyle(&style), S_OK);
@@ -251,22 +267,12 @@ TEST(Controls, StateChangesPickTheirDrawingState) {
   b->GetCurGDIState(&none);
   EXPECT_EQ(none, nullptr) << "a control that does not draw keeps no state";
   b->Release();
-  gdi->Release();
-  platform::SetModuleFolder(previous);
 }
 
 // A tab not chosen is one the user may choose: the client's style sheet
 // draws its text dark as an enabled control's, never in the grey of a
 // disabled one, and the chosen tab's likewise.
-TEST(Controls, ATabNotChosenIsNotDrawnAsDisabled) {
-  ASSERT_EQ(DllRegisterServer(), S_OK);
-  const std::string previous = platform::ModuleFolder();
-  platform::SetModuleFolder(QN_FX_HOME);
-  IUXMngGDI* gdi = ux::GdiManager();
-  ASSERT_NE(gdi, nullptr);
-  BSTR sheet = SysAllocStringSjis(ux::GetModulePath() + "gdi\\standard.xml");
-  gdi->Load(sheet);
-  SysFreeString(sheet);
+TEST_F(InstalledStyles, ATabNotChosenIsNotDrawnAsDisabled) {
   auto* plain = Load<CUXCtlButton>(&CUXCtlButton::Create, "<button/>");
   auto* tab = Load<CUXCtlButton>(&CUXCtlButton::Create, R"(<button gdi="sys_tab_button"/>)");
   st_gdi_style *enabled = nullptr, *tabs = nullptr;
@@ -283,8 +289,6 @@ TEST(Controls, ATabNotChosenIsNotDrawnAsDisabled) {
   }
   plain->Release();
   tab->Release();
-  gdi->Release();
-  platform::SetModuleFolder(previous);
 }
 
 }  // namespace
