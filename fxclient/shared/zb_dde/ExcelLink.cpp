@@ -93,7 +93,10 @@ void CollectSelectedRows(IUXCtlGrid* grid, std::vector<std::string>* first, std:
   VARIANT selection;
   VariantInit(&selection);
   if (grid->GetRecordsetPtr(&rows.p) != S_OK || !rows.p || grid->EnumSelectPos(&selection) != S_OK) return;
-  SAFEARRAY* array = selection.parray;
+  // The grid tags its array VT_SAFEARRAY (which VariantClear leaves alone)
+  // and hands it to the caller, who destroys it; any other tag is no
+  // selection.
+  SAFEARRAY* array = selection.vt == VT_SAFEARRAY ? selection.parray : nullptr;
   LONG lower = 0, upper = -1;
   if (array) {
     SafeArrayGetLBound(array, 1, &lower);
@@ -113,7 +116,7 @@ void CollectSelectedRows(IUXCtlGrid* grid, std::vector<std::string>* first, std:
     first->push_back(column0);
     second->push_back(column1);
   }
-  VariantClear(&selection);
+  if (array) SafeArrayDestroy(array);
 }
 
 // The block's texts as a two-dimensional array of text variants, both
