@@ -23,6 +23,7 @@
 #include "platform/com/enumunknown.h"
 #include "platform/ipc.h"
 #include "platform/loader.h"
+#include "platform/mfc/frame.h"
 #include "platform/mfc/wnd.h"
 #include "platform/path.h"
 #include "platform/win_qt.h"
@@ -388,10 +389,14 @@ void RunMessageLoop() {
   s.mdiClient = nullptr;
   EnumChildWindows(s.mainWindow, &FindMdiClient, reinterpret_cast<LPARAM>(&s.mdiClient));
   IUXMngFrame* frames = Create<IUXMngFrame>(CLSID_UXMngFrame, IID_IUXMngFrame);
-  // Every posted message is offered to the frame manager's accelerators
-  // before it is dispatched.
-  auto previous = platform::SetThreadMessageFilter([frames](MSG* msg) {
-    return frames && frames->TranslateAccelerator(msg) == S_OK;
+  // Every message is offered to the frame manager's accelerators, then to
+  // the screen area's own keys (Ctrl+F4 closes the active screen, Ctrl+F6
+  // and Ctrl+Tab go to the next one), before it is dispatched. The main
+  // window has no accelerator table of its own to offer it to.
+  const HWND mdiClient = s.mdiClient;
+  auto previous = platform::SetThreadMessageFilter([frames, mdiClient](MSG* msg) {
+    if (frames && frames->TranslateAccelerator(msg) == S_OK) return true;
+    return mdiClient && TranslateMDISysAccel(mdiClient, msg) != FALSE;
   });
   bool quit = false;
   platform::QtMessagePump pump([&quit](int) {

@@ -118,6 +118,22 @@ class MdiArea : public Bridged<QMdiArea> {
   void paintEvent(QPaintEvent* e) override {
     if (!peer || !peer->alive || !peer->Paint(viewport())) QMdiArea::paintEvent(e);
   }
+  // Qt's workspace takes Ctrl+Tab and Ctrl+Shift+Tab for its own switching
+  // of the screens and swallows them, also where it knows no active screen
+  // and switches nothing. There they go on to the window, whose message
+  // loop may switch the screens with them (TranslateMDISysAccel): one
+  // switch, by the workspace or by the loop, never both.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        QMdiArea* nearest = nullptr;
+        for (QObject* p = o; p && !nearest; p = p->parent()) nearest = qobject_cast<QMdiArea*>(p);
+        if (nearest && !nearest->currentSubWindow()) return false;
+      }
+    }
+    return QMdiArea::eventFilter(o, e);
+  }
 };
 
 QWidget* MakeFrame(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {

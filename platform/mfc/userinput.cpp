@@ -138,10 +138,20 @@ void Key(QWidget* area, UINT msg, WPARAM wParam) {
   if (key == Qt::Key_Space) text = " ";
   if (key == Qt::Key_Return) text = "\r";
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) text = QChar(key).toLower();
-  // A system key is the key pressed with Alt held.
+  // A system key is the key pressed with Alt held. Ctrl and Shift pressed
+  // are held for the keys that follow, until they are let go, as the
+  // keyboard's are: the press of one carries it, its release no more.
   const bool alt = msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
   const bool up = msg == WM_KEYUP || msg == WM_SYSKEYUP;
-  QKeyEvent event(up ? QEvent::KeyRelease : QEvent::KeyPress, key, alt ? Qt::AltModifier : Qt::NoModifier, text);
+  static thread_local Qt::KeyboardModifiers held;
+  const Qt::KeyboardModifiers own = key == Qt::Key_Control ? Qt::ControlModifier
+                                    : key == Qt::Key_Shift  ? Qt::ShiftModifier
+                                                            : Qt::NoModifier;
+  held = up ? held & ~own : held | own;
+  Qt::KeyboardModifiers modifiers = held | (alt ? Qt::AltModifier : Qt::NoModifier);
+  int qtKey = key;
+  if (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier)) qtKey = Qt::Key_Backtab;
+  QKeyEvent event(up ? QEvent::KeyRelease : QEvent::KeyPress, qtKey, modifiers, text);
   // Each key is an event of its own, as the display's are, also where it
   // lies where the one before lay.
   static thread_local quint64 pressed = 0;
