@@ -64,6 +64,17 @@ constexpr size_t kShortCode = 6;
 std::mutex g_copiesLock;
 std::unordered_map<const void*, size_t> g_copyLengths;
 
+// A copy posted to a screen that closed before the message came never
+// reaches the handler that owns it: what is left is freed as the module
+// goes (before the lengths above).
+struct CopiesLeftAtUnload {
+  ~CopiesLeftAtUnload() {
+    std::lock_guard<std::mutex> guard(g_copiesLock);
+    for (const auto& left : g_copyLengths) std::free(const_cast<void*>(left.first));
+    g_copyLengths.clear();
+  }
+} g_copiesLeftAtUnload;
+
 }  // namespace
 
 size_t PostedReplyLength(const void* copy) {
