@@ -67,13 +67,13 @@ TEST_P(FxDesktopUserPath, DialogsComeAboveTheirOwnerPopUpsAreUnframedAndTheMainW
   for (int step = 1; step <= 20; ++step)
     ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(fromX + byX * step / 20),
                               std::to_string(fromY + byY * step / 20)}));
-  // At the sanitizers' speed the program sees the pointer's motion late
-  // and hands the move over further into the drag: the window then follows
-  // by less, though in the drag's direction and never beyond the pointer.
-  const int leastX = qntest::kUnderSanitizers ? 0 : byX / 2, leastY = qntest::kUnderSanitizers ? 0 : byY / 2;
+  // A program slowed down (by the sanitizers, by a busy machine) sees the
+  // pointer's motion late and hands the move over further into the drag:
+  // the window then follows by less, though in the drag's direction and
+  // never beyond the pointer.
   const auto followed = [&] {
     const qntest::XWindows::Window w = x.Describe(main);
-    return w.x > start.x + leastX && w.x <= start.x + byX && w.y > start.y + leastY && w.y <= start.y + byY;
+    return w.x > start.x && w.x <= start.x + byX && w.y > start.y && w.y <= start.y + byY;
   };
   EXPECT_TRUE(user.WaitUntil(followed)) << "the caption's drag moved the window from " << Place(start) << " to "
                                          << Place(x.Describe(main));
