@@ -985,6 +985,20 @@ std::vector<long> InkByStrip(const fs::path& file, int strips) {
 // The ink of a chart's strip that tells its bars are drawn.
 constexpr long kBarsInk = 25000;
 
+// Pictures of the screen taken until the chart's bars are drawn, within a
+// bound: the ink of the last one's first strip (the last picture's path
+// in `last`).
+long PictureUntilBarsPainted(UserSession& user, const std::string& step, fs::path* last = nullptr) {
+  long ink = 0;
+  fs::path picture;
+  for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(picture = user.Picture(step), 1).front();
+  if (last) *last = picture;
+  return ink;
+}
+
+// The chart's plot, left of its price scale.
+const QRect kChartPlot(235, 160, 880, 605);
+
 // ---- On a desktop: the X screen with a window manager, as a user's.
 
 using XId = qntest::XWindows::Id;
@@ -1366,9 +1380,7 @@ TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
   const auto painted = [&](UserSession& session) {
     ASSERT_TRUE(session.Settle());
     if (!display.xscreen) return;
-    long ink = 0;
-    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(session.Picture("restored"), 1).front();
-    EXPECT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+    EXPECT_GE(PictureUntilBarsPainted(session, "restored"), kBarsInk) << "the restored chart painted its bars";
   };
   {
     // The workspace of the new home, restored and painted, quit unchanged;
@@ -2052,13 +2064,10 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
   Runtime();
   UserSession user(std::string(display.name) + "_indicator", display.xscreen, std::string(display.name) + "_indicator");
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
-  // The chart's plot, left of its price scale.
-  const QRect plot(235, 160, 880, 605);
+  const QRect& plot = kChartPlot;
   fs::path before;
   if (display.xscreen) {
-    long ink = 0;
-    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
-    ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+    ASSERT_GE(PictureUntilBarsPainted(user, "before", &before), kBarsInk) << "the restored chart painted its bars";
   }
   constexpr UINT kIndicatorList = 34133, kDeleteIndicator = 4016;
   {
@@ -2116,13 +2125,10 @@ TEST_P(UserPath, ARefusedIndicatorInputIsToldAndTheOldValueIsTakenAgain) {
   UserSession user(std::string(display.name) + "_refused_input", display.xscreen,
                    std::string(display.name) + "_refused_input");
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
-  // The chart's plot, left of its price scale.
-  const QRect plot(235, 160, 880, 605);
+  const QRect& plot = kChartPlot;
   fs::path before;
   if (display.xscreen) {
-    long ink = 0;
-    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
-    ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+    ASSERT_GE(PictureUntilBarsPainted(user, "before", &before), kBarsInk) << "the restored chart painted its bars";
   }
   const std::set<uintptr_t> dialogs = user.Dialogs();
   uintptr_t settings = 0;
