@@ -663,6 +663,16 @@ TEST_F(PositionListScreen, TheExecutionFileOpensAsAScreenAndAsTheModalDialog) {
 TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
   file_ = "scr\\FXF2190.zsx";
   OpenList();
+  auto value = [&](const char* gate, const char* name) {
+    BSTR text = nullptr;
+    In(In(root_, gate), name)->get_Value(&text);
+    std::string v = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    return v;
+  };
+  // The shown page asks as the screen opens; a press while that inquiry is
+  // still outstanding asks nothing more, so the press waits for its answer.
+  ASSERT_TRUE(PumpUntil([&] { return !value("MarginOTC", "cell_f1").empty(); }, 20000)) << "the open's inquiry";
   long bought = 0, sold = 0;
   for (const auto& [number, p] : Positions()) (p.side == "1" ? bought : sold) += p.qty;
   struct Case {
@@ -682,21 +692,13 @@ TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
                   In(root_, "btnQuery")),
               1);
     ASSERT_TRUE(peer_->Expect(c.sent)) << c.gate;
-    IUXControl* page = In(root_, c.gate);
-    auto value = [&](const char* name) {
-      BSTR text = nullptr;
-      In(page, name)->get_Value(&text);
-      std::string v = platform::SjisToUtf8(SjisFromBSTR(text));
-      SysFreeString(text);
-      return v;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return !value("cell_f1").empty(); }, 20000)) << c.gate;
-    EXPECT_EQ(value("cell_f1"), "10,000,000 円") << c.gate;
-    EXPECT_EQ(value("cell_f7"), c.bought) << c.gate;
-    EXPECT_EQ(value("cell_f8"), c.sold) << c.gate;
-    EXPECT_EQ(value("cell_f29"), "0 円") << c.gate << ": no shortfall";
+    ASSERT_TRUE(PumpUntil([&] { return !value(c.gate, "cell_f1").empty(); }, 20000)) << c.gate;
+    EXPECT_EQ(value(c.gate, "cell_f1"), "10,000,000 円") << c.gate;
+    EXPECT_EQ(value(c.gate, "cell_f7"), c.bought) << c.gate;
+    EXPECT_EQ(value(c.gate, "cell_f8"), c.sold) << c.gate;
+    EXPECT_EQ(value(c.gate, "cell_f29"), "0 円") << c.gate << ": no shortfall";
     if (!c.required.empty()) {
-      EXPECT_EQ(value("cell_f4"), c.required) << c.gate;
+      EXPECT_EQ(value(c.gate, "cell_f4"), c.required) << c.gate;
     }
     Picture(c.tab == 0 ? "FXF2190.png" : "FXF2190_ose.png");
   }
