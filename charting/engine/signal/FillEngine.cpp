@@ -564,6 +564,17 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
   }
   // Where a stretch's extremes move, its bars are valued a second time.
   constexpr int kStretch = 64;
+  // Everything the stretches' loop reads, in locals: the records' stores
+  // (copied bytes) could otherwise be taken to change the vectors'
+  // addresses, the terms and the flags, each read again on every bar.
+  const double* const opens = bars.opens;
+  const double* const highs = bars.highs;
+  const double* const lows = bars.lows;
+  const double* const closes = bars.closes;
+  const int32_t* const times = bars.times;
+  double* const openEquities = held_.spanned ? held_.openEquities : nullptr;
+  const bool open = terms.open;
+  const DoublePair price = terms.price, contracts = terms.contracts, point = terms.point, side = terms.side;
   for (int begin = std::max(from, young); begin < to; begin += kStretch) {
     const int end = std::min(to, begin + kStretch);
     const double highest = position_.maxPositionProfit, lowest = position_.maxPositionLoss;
@@ -571,29 +582,55 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
     // whether one is no number. Each point's profit is valued in a lane of
     // its own, the open and close in one pair, the high and low in the
     // other, and put in the order of the bar's path for its record.
-    DoublePair highs = {highest, highest}, lows = {lowest, lowest}, unknown = {0, 0};
-    DoublePair closes = {0, 0};
-    for (int bar = begin; bar < end; ++bar) {
-      const double open = bars.opens[bar], high = bars.highs[bar], low = bars.lows[bar];
-      DoublePair ends, extremes;
-      Q2_Position::PathProfits(terms, DoublePair{open, bars.closes[bar]}, DoublePair{high, low}, ends, extremes);
-      const DoublePair inTurn = Select(LowFirst(open, high, low), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
-      highs = Larger(highs, Larger(ends, extremes));
-      lows = Smaller(lows, Smaller(ends, extremes));
+    DoublePair highsSeen = {highest, highest}, lowsSeen = {lowest, lowest}, unknown = {0, 0};
+    DoublePair lastEnds = {0, 0};
+    // One bar's valuation and records; its open equity only where its
+    // close is due (`equity`), with the spans' one store or the bar's
+    // five. `spannedOpen`: known to be a position's bar whose results go
+    // into spans, so that the loop asks nothing per bar.
+    const auto value = [&](int bar, bool equity, bool spannedOpen) __attribute__((always_inline)) {
+      const double o = opens[bar], h = highs[bar], l = lows[bar];
+      DoublePair ends = {0, 0}, extremes = {0, 0};
+      if (spannedOpen || open) {
+        Q2_Position::EntryPathProfits(price, contracts, point, side, DoublePair{o, closes[bar]}, DoublePair{h, l},
+                                      ends, extremes);
+      }
+      const DoublePair inTurn = Select(LowFirst(o, h, l), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
+      highsSeen = Larger(highsSeen, Larger(ends, extremes));
+      lowsSeen = Smaller(lowsSeen, Smaller(ends, extremes));
       unknown = Either(unknown, Unordered(ends, extremes));
-      records.Write(static_cast<std::size_t>(bar), bars.times[bar], DoublePair{ends[0], inTurn[1]},
+      records.Write(static_cast<std::size_t>(bar), times[bar], DoublePair{ends[0], inTurn[1]},
                     DoublePair{inTurn[0], ends[1]}, code);
-      if (bar < closeEnd) WriteHeldBar(static_cast<std::size_t>(bar), closed + ends[1]);
-      closes = ends;
+      if (equity) {
+        if (spannedOpen || openEquities) {
+          openEquities[bar] = closed + ends[1];
+        } else {
+          WriteHeldBar(static_cast<std::size_t>(bar), closed + ends[1]);
+        }
+      }
+      lastEnds = ends;
+    };
+    // Only the call's last bar may keep its close for later.
+    const int equityEnd = std::min(end, closeEnd);
+    // A position's held bars with the results in spans: nearly every held
+    // bar of a back-test.
+    const bool spannedOpen = open && openEquities;
+    for (int bar = begin; bar < equityEnd; ++bar) {
+      if (spannedOpen) {
+        value(bar, true, true);
+      } else {
+        value(bar, true, false);
+      }
     }
+    for (int bar = std::max(begin, equityEnd); bar < end; ++bar) value(bar, false, false);
     // As TakePathProfits asks it of each point (a subtraction keeps the
     // order of what it subtracts from; a point that is no number sends the
     // stretch one by one).
     const DoublePair tolerances = {kPriceTolerance, kPriceTolerance};
-    const LaneMask within = DoublePair{std::max(highs[0], highs[1]) - highest, lowest - std::min(lows[0], lows[1])} <=
-                            tolerances;
+    const LaneMask within = DoublePair{std::max(highsSeen[0], highsSeen[1]) - highest,
+                                       lowest - std::min(lowsSeen[0], lowsSeen[1])} <= tolerances;
     if (_mm_movemask_pd((__m128d)unknown) == 0 && within[0] && within[1]) {
-      position_.positionProfit = closes[1];
+      position_.positionProfit = lastEnds[1];
       const double before = drawdown_;
       const double drawdown = held.drawdownOpen ? std::min(before, lowest) : 0.0;
       drawdownBefore_ = end - begin > 1 ? drawdown : before;
@@ -603,7 +640,7 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
     }
     for (int bar = begin; bar < end; ++bar) {
       double points[4];
-      PathOf(bars.opens[bar], bars.highs[bar], bars.lows[bar], bars.closes[bar], points);
+      PathOf(opens[bar], highs[bar], lows[bar], closes[bar], points);
       DoublePair a, b;
       position_.MarkToMarketPath(terms, bar, DoublePair{points[0], points[2]}, DoublePair{points[1], points[3]}, a,
                                  b);
