@@ -1109,9 +1109,13 @@ bool CUXCtlGrid::ProcessWindowlessMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       break;
     case WM_LBUTTONDOWN:
       OnLeftDown(p);
+      m_bCellPress = !fired;
       fire(ux::kEventLBtnDown, 1);
       break;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
+      // A column resized or moved is no click.
+      const bool click = m_bCellPress && !fired && !(m_nDragFlags & (kResizing | kDragging));
+      m_bCellPress = false;
       if (m_nDragFlags & kResizing) {
         EndDrag();
       } else if (m_nDragFlags & kDragging) {
@@ -1120,7 +1124,11 @@ bool CUXCtlGrid::ProcessWindowlessMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       }
       m_nDragFlags = 0;
       fire(ux::kEventLBtnUp, 1);
+      // The press went to a cell of a row, whose click is its own: the
+      // grid's click (after the press has selected the row) follows.
+      if (click) Fire(ux::kEventClick, {});
       break;
+    }
     case WM_LBUTTONDBLCLK:
       if (m_pRecordset) {
         if (m_bSelectSingle)

@@ -212,6 +212,9 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   // The record count the scroll bars were last worked out for (-1: none).
   LONG m_nBarRecords = -1;
   bool m_bOwnMouse = false;
+  // A left press that a row or header cell took: its release over the
+  // grid is the grid's click as well.
+  bool m_bCellPress = false;
   IUXControl* m_pSortCtl = nullptr;  // no reference
   Consumer m_consumer{this};
   CGridEvtSink m_sink{this};

@@ -133,7 +133,7 @@ constexpr const char* kGrids = R"screen(<dialog frame-size="0" width="520" heigh
     <item name="ask" type="char" len="8"/></datarecordset>
   <grid name="board" left="10" top="10" width="302" height="127" recordset="rates" select-single="TRUE"
         column-resize="TRUE" column-order="TRUE" column-menu="TRUE" style="NCS_VSCROLL"
-        onlbtndown="fxtesthandlers::OnMouse" onlbtnup="fxtesthandlers::OnMouse"
+        onlbtndown="fxtesthandlers::OnMouse" onlbtnup="fxtesthandlers::OnMouse" onclick="fxtesthandlers::OnFirst"
         onprecolumnsort="fxtesthandlers::OnColumnSort">
     <head width="300" height="25" row="1" col="3">
       <item cell="0,0" text="Pair" width="100" gdi="grid_head" sort-idx="rates[0]"/>
@@ -899,13 +899,17 @@ TEST_F(Grids, SingleAndMultipleSelectionMarkTheRowsCells) {
   EXPECT_EQ(board_->ClearSelectPos(), S_OK);
   EXPECT_EQ(Enum(board_), std::vector<LONG>{});
   EXPECT_FALSE(Marked(board_->RowTable(2)));
-  // A click selects the row under it and fires once.
+  // A click selects the row under it and fires once, the grid's click
+  // last, when the row is selected.
   Reset();
   const POINT at = CentreOf(board_->RowTable(1));
   Press(WM_LBUTTONDOWN, at);
+  EXPECT_EQ(Count(Calls(), "OnFirst("), 0) << "no click on the press alone";
   Press(WM_LBUTTONUP, at);
   EXPECT_EQ(Enum(board_), std::vector<LONG>{2});
   EXPECT_EQ(Count(Calls(), "OnMouse("), 2) << Calls();
+  EXPECT_EQ(Count(Calls(), "OnFirst("), 1) << Calls();
+  EXPECT_GT(Calls().rfind("OnFirst("), Calls().rfind("OnMouse(")) << Calls();
   LONG row = -1, col = -1;
   POINT screen = at;
   ClientToScreen(dialog_->HostWindow(), &screen);

@@ -111,19 +111,28 @@ bool FindAll(IUXControl* from, std::initializer_list<std::pair<const char*, IUXC
   return true;
 }
 
+// 削除 takes the strategy chosen in the grid (the one "editname" shows):
+// with none chosen, or while ordering runs, there is nothing it can delete.
+void EnableDelete(IUXControl* from, bool running) {
+  Held<IUXControl> remove, name;
+  if (!GetControl(from, "btndelete", &remove) || !remove) return;
+  const bool chosen = GetControl(from, "editname", &name) && name && !Property(name.p, &IUXControl::get_Value).empty();
+  Enable(remove.p, !running && chosen);
+}
+
 // The switch, its label and the three buttons show ordering running (the
 // texts and images of token 0) or stopped (token 1).
 void ShowSwitch(IUXControl* button, bool running) {
-  Held<IUXControl> save, remove, settings, label;
+  Held<IUXControl> save, settings, label;
   GetControl(button, "btnsave", &save);
-  GetControl(button, "btndelete", &remove);
   GetControl(button, "btnsettings", &settings);
   GetControl(button, "playlabel", &label);
   const size_t which = running ? 0 : 1;
   const std::string text = Token(Property(button, &IUXControl::get_Param), which, "|");
   const std::string image = Token(Property(button, &IUXControl::get_ExtraData), which, running ? "|" : " |");
   PutProperty(button, &IUXControl::put_Value, running ? "1" : "0");
-  for (IUXControl* c : {save.p, remove.p, settings.p}) Enable(c, !running);
+  for (IUXControl* c : {save.p, settings.p}) Enable(c, !running);
+  EnableDelete(button, running);
   PutProperty(button, &IUXControl::put_Text, text);
   // The image path is the program folder's, as the engine's images are.
   BSTR path = SysAllocStringSjis(image);
@@ -322,6 +331,7 @@ SCR_EXPORT int OnLoadDefaultValues(IUXControl* control) {
     if (IsOn(check)) PutProperty(field, &IUXControl::put_Value, "0");
     else Enable(field, false);
   }
+  EnableDelete(control, Get_ATOperation() != 0);
   S().registered.clear();
   OnLoad_StrategyName(&S().registered);
   Held<IUXDataRecordset> records;
@@ -400,6 +410,7 @@ SCR_EXPORT int OnGetGridValue(IUXControl* control) {
   view->SetSelectPos(row);
   const std::string strategy(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), static_cast<size_t>(size)));
   PutProperty(name.p, &IUXControl::put_Value, strategy);
+  EnableDelete(control, Get_ATOperation() != 0);
   _AUTOTRADE_OPT options{};
   OnLoad_AutoTradeOptions(strategy.c_str(), &options);
   Held<IUXControl> revsig, time1, sig, time2;
@@ -479,6 +490,7 @@ SCR_EXPORT int OnDeleteSelectedItem(IUXControl* control) {
   view->SetSelectPos(-1);
   ShowRegistered(records.p);
   if (GetControl(control, "editname", &name) && name) PutProperty(name.p, &IUXControl::put_Value, "");
+  EnableDelete(control, Get_ATOperation() != 0);
   return 1;
 }
 

@@ -15,6 +15,9 @@
 #include <sstream>
 #include <thread>
 
+#include <QTest>
+#include <QWidget>
+
 #include "FakeOrder.h"
 #include "TraderFixture.h"
 #include "platform/win_qt.h"
@@ -729,6 +732,35 @@ TEST_F(AutoTrade, TheCloseIsRefusedWhileRunning) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(Get_OpenATWnd(), nullptr);
   screen_ = nullptr;
+}
+
+// A click on a registered strategy shows it and lets 削除 take it; with
+// none chosen (at the start, after a delete) or while ordering runs, 削除
+// is disabled.
+TEST_F(AutoTrade, AClickedStrategyIsShownAndOnlyAChosenOneCanBeDeleted) {
+  ASSERT_NE(OpenTrading({"GC", "BO"}), nullptr);
+  const HWND window = Get_OpenATWnd();
+  ASSERT_NE(window, nullptr);
+  QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+  ASSERT_NE(widget, nullptr);
+  IUXControl* remove = Find(screen_, "btndelete");
+  auto chosen = [&] { return zb_ctl::ControlText(Find(screen_, "editname"), &IUXControl::get_Value); };
+  auto enabled = [&] { return remove->IsState(kDisabledState) != S_OK; };
+  EXPECT_FALSE(enabled()) << "nothing chosen at the start";
+  EXPECT_TRUE(Find(screen_, "btnsettings")->IsState(kDisabledState) != S_OK);
+  // The second row of the grid (10,90: a 24 pixels header, rows of 22).
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(60, 90 + 24 + 22 + 11));
+  Pump();
+  EXPECT_EQ(chosen(), "BO");
+  EXPECT_TRUE(enabled());
+  Running();
+  Export<MessageHandler>("OnRecvSTMSG_STOrder")(screen_, nullptr, kUserMessage, 9999, 9999);
+  EXPECT_TRUE(enabled()) << "stopped again with a strategy chosen";
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(134 + 58, 336 + 13));
+  Pump();
+  EXPECT_EQ(std::string(static_cast<const char*>(GetCfgValue("trader01_StrategyNames", "StrategyName", ""))), "GC");
+  EXPECT_EQ(chosen(), "");
+  EXPECT_FALSE(enabled()) << "the deleted one is no longer chosen";
 }
 
 TEST_F(AutoTrade, OptionsAreSavedAndShownPerStrategy) {
