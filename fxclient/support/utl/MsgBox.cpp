@@ -167,8 +167,10 @@ std::string LayOutMessage(const std::string& text) {
 
 int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flags) {
   const std::string body = text ? text : "";
-  // A box asked for without a caption is titled as the desktop titles one.
-  const std::string title = caption ? caption : platform::kNoBoxCaption;
+  // A box asked for without a caption, or with an empty one, is titled as
+  // the desktop titles a box without one: never a blank caption bar and a
+  // window the window manager and task list cannot name.
+  const std::string title = caption && *caption ? caption : platform::kNoBoxCaption;
   const std::string path = GetCurrentPath().str() + GetCfgValue("FILE", "MsgBox", "").str();
   WriteLog(1, "msgbox", "MsgBox", 28, "[MSGBOX] %s, %s", caption ? caption : "", body.c_str());
 

@@ -149,18 +149,23 @@ TEST(MsgBox, FlagsPickTheButtonsAndTheIcon) {
 
 // The caption titles the box's caption bar and its window, which the
 // window manager's frame and task list show; a box asked for without a
-// caption is titled "エラー", as the desktop titles one.
+// caption or with an empty one is titled "エラー", as the desktop titles
+// a box without one.
 TEST(MsgBox, TheCaptionTitlesTheBoxAndItsWindow) {
   const std::string error = platform::Utf8ToSjis("エラー"), login = platform::Utf8ToSjis("ログイン");
   const struct {
     const char* caption;
     std::string title;
-  } cases[] = {{login.c_str(), login}, {nullptr, error}, {"", ""}};
+  } cases[] = {{login.c_str(), login}, {nullptr, error}, {"", error}};
   for (const auto& c : cases) {
     Shown shown;
     ShowBox("text", c.caption, MB_ICONERROR, &shown);
     EXPECT_EQ(shown.title, c.title) << platform::SjisToUtf8(c.title);
     EXPECT_EQ(shown.windowTitle, c.title) << platform::SjisToUtf8(c.title);
+    if (c.caption && !*c.caption) {
+      QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+      shown.picture.save(QString(QN_BIN_DIR) + "/../screens/zb_utl_msgbox_nocaption.png");
+    }
   }
 }
 
