@@ -11,6 +11,7 @@
 #include "QNLog.h"
 #include "QuoteModel.h"
 #include "dialogs/PageSetDlg.h"
+#include "platform/mfc/cursor.h"
 
 namespace {
 
@@ -319,7 +320,19 @@ LRESULT CQuoteDlg::OnRefreshCell(WPARAM wParam, LPARAM lParam) {
 void CQuoteDlg::OnGridDblClick(int column, int row) {
   if (!IsPageReady() || !grid.m_hWnd) return;
   if (row < 1 && column > 0) {
-    // A border double-click: the column takes the width of its widest text.
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    grid.ScreenToClient(&pointer);
+    if (grid.Grid()->IsArrowCursorAt(pointer.x, pointer.y)) {
+      // On a header itself: the symbol groups sorted by that column, the
+      // direction turning with each double-click.
+      grid.ClearSelection();
+      grid.Grid()->AddSelection(column, -1, column, -1);
+      SortGroups(column, sortOrder, 1);
+      sortOrder = sortOrder == 1 ? 2 : 1;
+      return;
+    }
+    // On a border: the column takes the width of its widest text.
     grid.SetColWidth(column, 300);
     grid.SetCol(column);
     grid.SetRow(headerVisible ? row : -1000);
@@ -333,8 +346,13 @@ void CQuoteDlg::OnGridDblClick(int column, int row) {
     return;
   }
   if (column > 1 && row >= 1) {
+    // A value cell: its column's cell settings, except on a text row's
+    // filled cell.
+    const size_t index = size_t(row - 1);
+    if (index < rows.size() && rows[index].invalidSymbol && !CellText(column, row).IsEmpty()) return;
     clickRow = row;
     clickColumn = column;
+    OpenCellSettings();
   }
 }
 

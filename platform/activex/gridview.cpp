@@ -434,8 +434,12 @@ GridView::GridView(SpreadGrid* grid, QWidget* parent) : QTableView(parent), grid
     e.row = row;
     grid_->Fire(e);
   };
-  connect(header_, &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, s + 1, 0); });
-  connect(header_, &QHeaderView::sectionDoubleClicked, this, [=](int s) { headerClick(kEvDblClick, s + 1, 0); });
+  // The frozen columns' header lies over the main one's first sections:
+  // its clicks are those of the same columns.
+  for (QHeaderView* h : {static_cast<QHeaderView*>(header_), static_cast<QHeaderView*>(frozenHeader_)}) {
+    connect(h, &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, s + 1, 0); });
+    connect(h, &QHeaderView::sectionDoubleClicked, this, [=](int s) { headerClick(kEvDblClick, s + 1, 0); });
+  }
   connect(verticalHeader(), &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, 0, s + 1); });
   connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [=](int s) { headerClick(kEvDblClick, 0, s + 1); });

@@ -418,6 +418,10 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
   }
   UINT code = control && control != m_hWnd ? DlgCode(control, msg) : 0;
   if (code & DLGC_WANTMESSAGE) return FALSE;
+  // A window inside that control which asks for the key itself (a
+  // multi-line edit on a chart wanting Enter) gets it, as the focus
+  // window's own answer decides.
+  if (target != control && target != m_hWnd && (DlgCode(target, msg) & DLGC_WANTMESSAGE)) return FALSE;
   if (msg->message == WM_CHAR && (msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B)) return TRUE;
   if (msg->message != WM_KEYDOWN) return FALSE;
   switch (msg->wParam) {

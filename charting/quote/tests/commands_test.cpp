@@ -4,12 +4,20 @@
 #include <algorithm>
 #include <string>
 
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
 #include "BoardFixture.h"
+#include "dialogs/CellSetDlg.h"
+#include "platform/mfc/cursor.h"
 #include "qntest/QtApplication.h"
 
 namespace {
 
 QNTEST_QT_APPLICATION();
+
+namespace ax = platform::activex;
 
 enum : int { kYClose = 9, kClose = 10, kOpen = 11 };
 
@@ -142,6 +150,73 @@ TEST_F(Commands, SortGroupSortsEachSymbolGroupByItselfAndFlips) {
   up.insert(up.end(), empty.begin(), empty.end());
   EXPECT_EQ(Codes(), up) << "the second ascending";
   for (const QuoteRowInfo& row : page->rows) EXPECT_EQ(row.series, nullptr);
+}
+
+// A double-click on a column header sorts the symbol groups by that column,
+// ascending first and descending the next time; one on a header's border
+// (the pointer the sizing one there) fits the column and sorts nothing; one
+// on a value cell opens the cell settings of its column.
+TEST_F(Commands, AHeaderDoubleClickSortsABorderOneFitsAndACellOneOpensItsSettings) {
+  SetSymbols(page, {"USDJPY", "EURJPY", "NK50F", "Majors", "EURJPY", "USDJPY"});
+  auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
+  ASSERT_NE(view, nullptr);
+  QWidget* host = view->parentWidget();
+  ASSERT_NE(host, nullptr);
+  LONG x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(page->grid.Grid()->GetCellRect(1, -1000, &x, &y, &width, &height));
+  const QPoint middle(int(x + width / 2), int(y + height / 2)), border(int(x + width - 1), int(y + height / 2));
+  // The pointer put on a point of the grid, over whichever header shows
+  // there (the frozen columns' one or the main one): its area under it.
+  const auto pointAt = [&](QPoint at, QPoint* local) {
+    const QPoint global = host->mapToGlobal(at);
+    SetCursorPos(global.x(), global.y());
+    QWidget* under = host->childAt(at);
+    EXPECT_NE(under, nullptr);
+    *local = under->mapFrom(host, at);
+    QTest::mouseMove(under, *local);
+    return under;
+  };
+  const auto doubleClickAt = [&](QPoint at) {
+    QPoint local;
+    QWidget* under = pointAt(at, &local);
+    QTest::mouseDClick(under, Qt::LeftButton, {}, local);
+    quotetest::Pump();
+  };
+  const std::vector<std::string> empty(4, "");
+  std::vector<std::string> up = {"EURJPY", "NK50F", "USDJPY", "Majors", "EURJPY", "USDJPY"};
+  up.insert(up.end(), empty.begin(), empty.end());
+  std::vector<std::string> down = {"USDJPY", "NK50F", "EURJPY", "Majors", "USDJPY", "EURJPY"};
+  down.insert(down.end(), empty.begin(), empty.end());
+  doubleClickAt(middle);
+  EXPECT_EQ(Codes(), up) << "the first double-click sorts ascending";
+  LONG c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  ASSERT_TRUE(page->grid.Grid()->GetSelection(0, &c1, &r1, &c2, &r2));
+  EXPECT_EQ((std::vector<LONG>{c1, r1, c2, r2}), (std::vector<LONG>{1, -1, 1, -1})) << "the column selected";
+  doubleClickAt(middle);
+  EXPECT_EQ(Codes(), down) << "the second descending";
+  // On the border the header shows its sizing pointer; the grid's event of
+  // the double-click there fits the column.
+  QPoint local;
+  ASSERT_EQ(pointAt(border, &local)->cursor().shape(), Qt::SplitHCursor);
+  page->grid.SetColWidth(1, 40);
+  ax::GridEvent e;
+  e.id = ax::kEvDblClick;
+  e.col = 1;
+  e.row = 0;
+  page->grid.Grid()->Fire(e);
+  EXPECT_EQ(Codes(), down) << "nothing sorted";
+  EXPECT_NE(page->grid.GetColWidth(1), 40) << "the column fitted";
+  bool opened = false;
+  EXPECT_TRUE(quotetest::DriveModal<CCellSetDlg>(
+      [&] {
+        e.col = 3;
+        e.row = 2;
+        page->grid.Grid()->Fire(e);
+      },
+      [&](CCellSetDlg&) { opened = true; }));
+  EXPECT_TRUE(opened) << "the cell settings";
+  EXPECT_EQ(page->clickColumn, 3);
+  EXPECT_EQ(page->clickRow, 2);
 }
 
 TEST_F(Commands, TheSortTimerSortsOnlyWhenKeptSorted) {

@@ -341,6 +341,44 @@ TEST_F(DialogTest, TabEscapeAndEnter) {
   EXPECT_EQ(other.m_nModalResult, IDCANCEL);
 }
 
+// An edit that wants Enter keeps it also where it lies inside another
+// child window of the dialog (a chart's in-place text edit): Enter starts
+// a new line there and presses no button of the dialog; an edit that does
+// not want it still presses the default button.
+TEST_F(DialogTest, EnterStaysInAMultiLineEditInsideAChildWindow) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool newLine;
+  } cases[] = {{"a multi-line edit that wants returns", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, true},
+               {"a single-line edit", ES_AUTOHSCROLL, false}};
+  for (const Case& c : cases) {
+    OrderDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_ORDER));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd holder;
+    ASSERT_TRUE(holder.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &dlg, 0));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | c.style, CRect(10, 10, 150, 60), &holder, 0));
+    edit.SetWindowText("AB");
+    edit.SetFocus();
+    edit.SetSel(2, 2);
+    QTest::keyClick(edit.GetWidget(), Qt::Key_Return);
+    QTest::keyClicks(edit.GetWidget(), "CD");
+    CString text;
+    edit.GetWindowText(text);
+    if (c.newLine) {
+      EXPECT_EQ(std::string(text.GetString()), "AB\nCD") << c.what;
+      EXPECT_NE(dlg.m_nModalResult, IDOK) << c.what << ": no button pressed";
+    } else {
+      EXPECT_EQ(dlg.m_nModalResult, IDOK) << c.what << ": the default button pressed";
+    }
+    edit.DestroyWindow();
+    holder.DestroyWindow();
+    dlg.DestroyWindow();
+  }
+}
+
 // A radio group is one tab stop: Tab and Shift+Tab into it go to its
 // checked button (the first when none is checked), Tab from any of its
 // buttons leaves it, and the arrows move within it and check the button.
