@@ -57,18 +57,10 @@ std::vector<Q2_Order>::iterator FirstOfType(std::vector<Q2_Order>& list, int typ
   return std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
 }
 
-// Moves the orders that `take` picks from `pending` to the end of `taken`;
-// the others stay, in their order. When it picks them all (the orders of
-// one stage, as at the open after a bar of market orders) and `taken` is
-// empty, the two lists trade places instead.
+// SplitPending below past the first `first` orders, which `take` picked.
 template <typename Take>
-void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, Take take) {
-  std::size_t first = 0;
-  while (first < pending.size() && take(pending[first])) ++first;
-  if (first == pending.size() && taken.empty()) {
-    taken.swap(pending);
-    return;
-  }
+[[gnu::noinline]] void SplitPendingFrom(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, Take take,
+                                        std::size_t first) {
   taken.insert(taken.end(), std::make_move_iterator(pending.begin()),
                std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(first)));
   std::size_t kept = 0;
@@ -83,6 +75,23 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
     }
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+}
+
+// Moves the orders that `take` picks from `pending` to the end of `taken`;
+// the others stay, in their order. When it picks them all (the orders of
+// one stage, as at the open after a bar of market orders) and `taken` is
+// empty, the two lists trade places instead: that, mostly with one order,
+// inline in the caller.
+template <typename Take>
+[[gnu::always_inline]] inline void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken,
+                                                Take take) {
+  std::size_t first = 0;
+  while (first < pending.size() && take(pending[first])) ++first;
+  if (first == pending.size() && taken.empty()) {
+    taken.swap(pending);
+    return;
+  }
+  SplitPendingFrom(pending, taken, take, first);
 }
 
 // Both lanes set when the low of a bar comes first on its path: unless
@@ -144,6 +153,13 @@ void Q2_SigEnv::ProcessPendingOrders(int kind, double price, bool recordEquity) 
   const bool atClose = kind == Q2_EXEC_ON_CLOSE;
   for (Q2_Order& o : taken) o.fillPoint = atClose ? Q2_FILL_CLOSE : Q2_FILL_OPEN;
   pathStage_ = atClose ? 3 : 0;
+  // Mostly a back-test's one entry order at the open (a reversal or a first
+  // entry), with no equity to write: FillOrders would take it in one pass
+  // (FillOnlyEntryOrder) and leave nothing over.
+  if (!recordEquity && !liveUpdate_ && taken.size() == 1 && IsEntryType(taken.front().type)) {
+    FillOnlyEntryOrder(taken);
+    return;
+  }
   // The bar's path ended at this close and nothing filled since: its
   // last stage holds this very equity already.
   if (atClose && taken.empty() && pathEndBar_ == currentBar_ && pathEndSerial_ == serial_ &&

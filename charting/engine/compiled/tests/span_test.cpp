@@ -163,6 +163,16 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
                             "#if (bar % 11 == 2) q2_setprofittarget(env, 5, 0);\r\n"
                             "#if (bar % 23 == 0) q2_setexitonclose(env, 0);\r\n")}},
       {"a built-in exit set on every bar", {CSignal("Held", std::string(kReversals) + "#q2_setdollartrailing(env, 7, 0);\r\n")}},
+      // The open takes a lone entry order straight to its fill, and any
+      // other set of orders through the fill passes.
+      {"a reversal alone at some opens, with an exit or a second entry at others",
+       {CSignal("Held",
+                std::string(kReversals) +
+                    "#if (bar % 120 == 40) q2_order(env, Q2_EXITSHORT, \"XS\", 0, Q2_SHARES_DEFAULT, 0, "
+                    "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                    "#if (bar % 120 == 80) q2_order(env, Q2_BUYLONG, \"L2\", 0, 3, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                    "#if (bar % 120 == 100) q2_order(env, Q2_SELLSHORT, \"S1\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, "
+                    "0);\r\n")}},
       {"entries and exits at the close, then held bars",
        {CSignal("Held",
                 "#if (bar % 30 == 5) q2_order(env, Q2_BUYLONG, \"C\", 0, 1, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n"
