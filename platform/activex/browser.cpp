@@ -7,9 +7,13 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QWebEngineHistory>
@@ -59,7 +63,60 @@ constexpr double kZoom[] = {0.7, 0.85, 1.0, 1.2, 1.45};
 // Pages above this go through a file: a page given as text has a size limit.
 constexpr qsizetype kInlinePageLimit = 1 << 20;
 
+// The name of the GL renderer that the application's shared context draws
+// with, or nothing when no context can be made current (no GL driver, or
+// one that is broken). The context current before is current again after.
+std::optional<std::string> SharedGlRenderer() {
+  QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+  if (!shared || !shared->isValid()) return std::nullopt;
+  QOpenGLContext* before = QOpenGLContext::currentContext();
+  QSurface* beforeSurface = before ? before->surface() : nullptr;
+  QOffscreenSurface surface;
+  surface.setFormat(shared->format());
+  surface.create();
+  QOpenGLContext probe;
+  probe.setShareContext(shared);
+  probe.setFormat(shared->format());
+  std::optional<std::string> renderer;
+  if (surface.isValid() && probe.create() && probe.makeCurrent(&surface)) {
+    const auto* name = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
+    renderer = name ? name : "";
+    probe.doneCurrent();
+  }
+  if (before && beforeSurface) before->makeCurrent(beforeSurface);
+  return renderer;
+}
+
+// How web views draw, chosen once before the first one exists: the web
+// engine reads its switches, and Qt Quick its graphics interface, when the
+// first view is made, and neither changes later. A GPU that the web engine
+// would refuse on its own (a software rasterizer) is refused from the start:
+// the engine otherwise starts on it, finds it unfit and moves every page to
+// software drawing while the first page's renderer is connecting to it, and
+// a busy machine then keeps that page white. Without a GL driver that works
+// the views draw without GL altogether; with one they would not draw at
+// all. Switches the environment gives the engine are kept.
+void ChooseWebDrawing() {
+  static bool chosen = false;
+  if (chosen) return;
+  chosen = true;
+  const std::optional<std::string> renderer = SharedGlRenderer();
+  if (renderer && !IsSoftwareGlRenderer(*renderer)) return;
+  if (!renderer) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+  if (flags.find("--disable-gpu") != std::string::npos) return;
+  flags += flags.empty() ? "--disable-gpu" : " --disable-gpu";
+  ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
 }  // namespace
+
+bool IsSoftwareGlRenderer(std::string_view renderer) {
+  const QString name = QString::fromUtf8(renderer.data(), static_cast<qsizetype>(renderer.size())).toLower();
+  for (const char* software : {"llvmpipe", "softpipe", "software rasterizer", "swiftshader", "mesa offscreen"})
+    if (name.contains(QLatin1String(software))) return true;
+  return false;
+}
 
 class BrowserControl;
 
@@ -497,6 +554,7 @@ CWebBrowser2::~CWebBrowser2() {
 BOOL CWebBrowser2::Create(const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   // WebEngine's sandbox cannot run as root.
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  platform::activex::ChooseWebDrawing();
   if (!CWnd::Create("AfxWnd", windowName, style, rect, parent, id)) return FALSE;
   QWidget* w = GetWidget();
   if (!w) {

@@ -1,16 +1,25 @@
 // The web browser control through CWebBrowser2: the blank start and a
 // whole page written into its document, zoom levels, history and command
-// states against the loopback web server, scripts off, new windows.
+// states against the loopback web server, scripts off, new windows; a page
+// that paints on the screen, on X screens whose GL driver works, is missing
+// or cannot be reached.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,9 +28,13 @@
 #include "platform/activex/webbrowser2.h"
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
+#include "qntest/OwnXScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/SpawnInGroup.h"
+
+extern char** environ;
 
 namespace {
 
@@ -30,6 +43,12 @@ const bool g_shared = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts
 QNTEST_QT_APPLICATION();
 
 constexpr int kWait = 60000;  // ms; a loaded machine can be slow to start WebEngine
+
+// Set in the copy of this program that runs on an X screen of its own.
+constexpr const char* kXScreenMark = "QN_BROWSER_ON_XSCREEN";
+// The engine's switches as the environment gave them at the start.
+const std::string g_givenFlags =
+    std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
 
 class Recorder : public CWebBrowser2 {
  public:
@@ -155,6 +174,109 @@ TEST_F(Browser, AWrittenPageShowsTheWaitCursorUntilItIsComplete) {
   }
   html->Release();
   doc->Release();
+}
+
+// What the browser shows of its page where the user sees it: on an X
+// screen the screen's own pixels there, offscreen the view's drawing.
+QImage Shown(CWebBrowser2& b) {
+  if (QGuiApplication::platformName() != "xcb") return b.Grab();
+  QWidget* view = ViewOf(b);
+  const QPoint at = view->mapToGlobal(QPoint(0, 0));
+  return view->screen()->grabWindow(0, at.x(), at.y(), view->width(), view->height()).toImage();
+}
+
+// The pixels of the picture in the colour.
+long PixelsOf(const QImage& image, QRgb colour) {
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+// A page written into the document shows on the screen: the page's
+// background fills most of the view within the wait. The engine keeps the
+// switches the environment gave it.
+TEST_F(Browser, AWrittenPagePaintsOnTheScreen) {
+  ASSERT_TRUE(Go("about:blank"));
+  IDispatch* doc = browser.GetDocument();
+  ASSERT_NE(doc, nullptr);
+  IHTMLDocument2* html = nullptr;
+  ASSERT_EQ(QueryHtmlDocument(doc, &html), S_OK);
+  const int before = browser.Count(252);
+  ASSERT_EQ(html->write("<html><body style=\"background:#3060a0;color:#ffffff\"><h1>P&amp;L</h1></body></html>"),
+            S_OK);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait));
+  const long area = static_cast<long>(ViewOf(browser)->width()) * ViewOf(browser)->height();
+  long painted = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (painted = PixelsOf(Shown(browser), qRgb(0x30, 0x60, 0xa0))) > area / 2; },
+                              kWait))
+      << "the page stayed white: " << painted << " of " << area << " pixels in the page's background";
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  EXPECT_EQ(std::string(flags ? flags : "").rfind(g_givenFlags, 0), 0u) << flags;
+  html->Release();
+  doc->Release();
+}
+
+// The page paints on X screens of their own, this program run again there
+// with the display's platform: with the screen's GL driver (a rasterizer on
+// the CPU here), with no driver to be found, and with a driver the server
+// cannot serve. The environment gives the engine a switch of its own.
+TEST(BrowserOnXScreen, AWrittenPagePaintsWhateverTheGlDriver) {
+  if (std::getenv(kXScreenMark)) GTEST_SKIP() << "runs from the offscreen program only";
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  if (!qntest::OwnXScreen::Available()) GTEST_SKIP() << "no Xvfb on this machine";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("browser_xscreen_" + std::to_string(::getpid()));
+  fs::create_directories(root / "nodrivers");
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+  };
+  for (const Case& c : std::vector<Case>{{"the screen's driver", {}},
+                                         {"no driver", {"LIBGL_DRIVERS_PATH=" + (root / "nodrivers").string()}},
+                                         {"indirect", {"LIBGL_ALWAYS_INDIRECT=1"}}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0 && std::string(*e).rfind("QTWEBENGINE_CHROMIUM_FLAGS=", 0) != 0)
+        env.push_back(*e);
+    env.insert(env.end(), {"QT_QPA_PLATFORM=xcb", std::string(kXScreenMark) + "=1",
+                           "QTWEBENGINE_CHROMIUM_FLAGS=--disable-pinch"});
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    qntest::OwnXScreen screen(root / "x.display");
+    pid_t pid = -1;
+    ASSERT_TRUE(qntest::SpawnInGroup(
+        screen.Command({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=Browser.AWrittenPagePaintsOnTheScreen"}),
+        env, -1, -1, &pid));
+    const std::string started = screen.Start(pid, std::chrono::minutes(1));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(started, "") << "the X screen";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the page on the X screen (its output is above), status " << status;
+  }
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+// Names of GL renderers: the rasterizers on the CPU that web views draw
+// without, and GPUs.
+TEST(WebDrawing, SoftwareGlRenderersAreToldFromGpus) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (const Case& c : std::vector<Case>{{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                                         {"softpipe", true},
+                                         {"Software Rasterizer", true},
+                                         {"Google SwiftShader", true},
+                                         {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+                                         {"Mesa OffScreen", true},
+                                         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                                         {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+                                         {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+                                         {"", false}})
+    EXPECT_EQ(platform::activex::IsSoftwareGlRenderer(c.renderer), c.software) << c.renderer;
 }
 
 TEST_F(Browser, ZoomLevelsByCommand19) {

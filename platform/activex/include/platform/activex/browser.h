@@ -15,11 +15,15 @@
 //   259 DocumentComplete   url
 // Texts are Shift-JIS bytes. QtWebEngine runs without its sandbox when the
 // process runs as root (QTWEBENGINE_DISABLE_SANDBOX=1, set before the
-// first view). No operation throws.
+// first view). Before the first view the GL driver is looked at: on a
+// software rasterizer the engine draws without the GPU, and without a
+// driver that works the views draw without GL at all, so that a page
+// paints on any machine. No operation throws.
 #include <functional>
 
 #include <QImage>
 #include <string>
+#include <string_view>
 
 #include "platform/com/com.h"
 #include "platform/mfc/cstring.h"
@@ -121,4 +125,7 @@ namespace platform::activex {
 BOOL RegisterHostedBrowser();
 // The browser behind an Application dispatch pointer (null for any other).
 CWebBrowser2* BrowserOfApplication(IDispatch* application);
+// Whether a GL renderer's name (GL_RENDERER) is a rasterizer on the CPU,
+// which web views draw without.
+bool IsSoftwareGlRenderer(std::string_view renderer);
 }  // namespace platform::activex
