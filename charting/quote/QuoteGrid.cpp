@@ -118,6 +118,7 @@ void CQuoteDlg::LayoutRows(int first, int last) {
       ApplyCellFormat(r - 1, int(i));
     }
     grid.SetRowHeight(r, row.rowHeight);
+    LayoutTextRow(r - 1);
     if (rowEngines.count(row.managerKey))
       UpdateRowIndicators(r - 1);
     else

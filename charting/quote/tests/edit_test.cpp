@@ -308,4 +308,20 @@ TEST_F(Edit, TheActiveTextRowShowsItsLabelColours) {
   }
 }
 
+// A page laid out again (as when it comes back with its workspace) keeps
+// its text rows spanned across the row in the label colours.
+TEST_F(Edit, ATextRowKeepsItsLabelColoursWhenThePageIsLaidOutAgain) {
+  page->grid.SetActiveCell(1, 1);
+  Type(1, "USD/JPY");
+  ASSERT_EQ(page->rows[0].invalidSymbol, 1);
+  page->LayoutRows(-1, -1);
+  const COLORREF label = page->settings.colors[3].backColor;
+  const LONG last = page->grid.GetMaxCols();
+  for (LONG column : {LONG(1), LONG(2), last})
+    EXPECT_EQ(page->grid.Grid()->BackAt(column, 1), label) << "grid column " << column;
+  LONG anchorCol = 0, anchorRow = 0, cols = 0, spanRows = 0;
+  EXPECT_EQ(page->grid.Grid()->GetCellSpan(1, 1, &anchorCol, &anchorRow, &cols, &spanRows), 1);
+  EXPECT_EQ(cols, last) << "spanned over the whole row";
+}
+
 }  // namespace
