@@ -3081,6 +3081,9 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
   };
   EXPECT_GE(rowsOf(0xFF0000), 13) << "the turn price's tag: " << dialog;
   EXPECT_GE(rowsOf(0x0000FF), 13) << "the last price's box: " << dialog;
+  // The chart's XY-axis settings, pictured as they open (the font box
+  // shows the face the axes are drawn with), then cancelled.
+  ASSERT_TRUE(user.CommandAnswered(34135, IDCANCEL, "axis_dialog"));
   // The style changes were the user's: the quit asks about the workspace.
   user.Quit(UserSession::QuitBy::Menu, "");
 }

@@ -1,5 +1,7 @@
 // The font-name combo: installed families filled by the skip rules.
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QList>
 #include <QStringList>
 
@@ -67,6 +69,13 @@ int CFontNameCombo::SelectFace(const CString& face) {
   const int found = SelectString(-1, face);
   if (found != CB_ERR) return found;
   return SetCurSel(AddString(face));
+}
+
+CString CFontNameCombo::DrawnFace(const CString& face) {
+  if (face.IsEmpty()) return face;
+  // The family a font of the face resolves to, as every font the program
+  // makes from a face name does.
+  return CString(platform::ToSjis(QFontInfo(QFont(platform::FromSjis(face))).family()));
 }
 
 LRESULT CFontNameCombo::OnFontChange(WPARAM, LPARAM) {

@@ -103,6 +103,9 @@ class CFontNameCombo : public CComboBox {
   // lacks (the chart draws with a substitute) is added first, so that the
   // box shows the face the chart names.
   int SelectFace(const CString& face);
+  // The installed face that text of `face` is drawn with: `face` itself
+  // where it is installed, else the face the desktop puts in its place.
+  static CString DrawnFace(const CString& face);
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 
   CString m_strFaceName;  // selected after filling

@@ -1,4 +1,7 @@
 // The chart font, XY-axis and data-window settings dialogs.
+#include <QFont>
+#include <QFontInfo>
+
 #include "ChartFontDlg.h"
 #include "DataWindowSetDlg.h"
 #include "DrawToolFixture.h"
@@ -123,6 +126,25 @@ TEST_F(SettingsTest, TheAxisDialogSetsColoursLineAndFont) {
   EXPECT_EQ(chart_->GetChartSize(42), 14);
   EXPECT_EQ(std::string(chart_->GetAxisFontName()), "MS UI Gothic");
   EXPECT_EQ(chart_->GetAxisFontStyle(), 0);
+}
+
+// A face that is not installed (no listed face begins with it): the font
+// box shows the face the axes are drawn with in its place, not nothing. OK
+// with that face still chosen keeps the chart's own face; another choice
+// replaces it.
+TEST_F(SettingsTest, AnAxisFaceNotInstalledShowsTheFaceTheAxesAreDrawnWith) {
+  const std::string drawn = QFontInfo(QFont("Gothic Face Not Installed")).family().toStdString();
+  ASSERT_FALSE(drawn.empty());
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept" : "another chosen");
+    chart_->SetAxisFontName("Gothic Face Not Installed");
+    RunOnMap<CAxisSettingDlg>([&](CAxisSettingDlg& d) {
+      EXPECT_EQ(std::string(Selected(d.m_comboFont)), drawn);
+      if (!kept) d.m_comboFont.SetCurSel(d.m_comboFont.FindStringExact(-1, "Meiryo"));
+      d.OnOK();
+    });
+    EXPECT_EQ(std::string(chart_->GetAxisFontName()), kept ? "Gothic Face Not Installed" : "Meiryo");
+  }
 }
 
 TEST_F(SettingsTest, CancelLeavesTheAxesAsTheyWere) {
