@@ -33,6 +33,16 @@ bool Triggered(const Q2_Order& order, double price) {
 
 bool IsEntryType(int type) { return type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT; }
 
+// Whether no order of the list fills at the close. Mostly the list holds
+// the one order a bar placed: a loop in the caller, not the library's
+// search, a call unrolled for long lists.
+[[gnu::always_inline]] inline bool NoneAtClose(const std::vector<Q2_Order>& list) {
+  for (const Q2_Order& o : list) {
+    if (o.execKind == Q2_EXEC_ON_CLOSE) return false;
+  }
+  return true;
+}
+
 // Makes room for `more` records in a list that grows as a full run goes
 // over its bars. Once the run has gone through a sixty-fourth of them, the
 // rate so far tells how many records the whole run makes: the list gets
@@ -285,10 +295,7 @@ inline void Q2_SigEnv::CloseBarStages(double close) {
   // the position at the price it was last valued at and write the equity
   // its last stage holds already.
   const bool idle = !liveUpdate_ && stops_.Settings().empty() && pathEndBar_ == currentBar_ &&
-                    pathEndSerial_ == serial_ && pathEndPrice_ == close &&
-                    (pending_.empty() || std::none_of(pending_.begin(), pending_.end(), [](const Q2_Order& o) {
-                       return o.execKind == Q2_EXEC_ON_CLOSE;
-                     }));
+                    pathEndSerial_ == serial_ && pathEndPrice_ == close && NoneAtClose(pending_);
   if (idle) {
     IdleCloseStage();
     return;

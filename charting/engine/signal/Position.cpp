@@ -15,20 +15,36 @@ namespace {
 // the steps of a trade record, made for every trade, live here once and
 // the exported functions call them.
 
-QN_HOT void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
-  s.bar = o.barIndex;
+// What the fill record of an exit copy takes from the copy, where it
+// differs from the order it was made of: its bar and time, its type (the
+// exit of the entry's side), its contracts and serial number.
+struct CopyFill {
+  int32_t bar;
+  int32_t barTime;
+  int32_t type;
+  int32_t shares;
+  int32_t serial;
+};
+
+CopyFill FillOf(const Q2_Order& o) { return {o.barIndex, o.barTime, o.type, o.shares, o.serial}; }
+
+// The fill record of order `o` as filled with `f`.
+QN_HOT void WriteFillAs(const Q2_Order& o, const CopyFill& f, _QN_SYSTEM_SIGNAL& s) {
+  s.bar = f.bar;
   s.orderName = o.name;
   s.price = o.price;
   // Order types, execution kinds and fill points are small codes.
-  s.orderType = static_cast<int16_t>(o.type);
-  s.barTime = o.barTime;
-  s.shares = o.shares;
+  s.orderType = static_cast<int16_t>(f.type);
+  s.barTime = f.barTime;
+  s.shares = f.shares;
   s.signalName = o.signalName;
   s.execType = static_cast<int16_t>(o.execKind);
   s.fillPosition = static_cast<int16_t>(o.fillPoint);
-  s.seqNo = o.serial;
-  s.isEntry = o.type == Q2_ORDER_BUYLONG || o.type == Q2_ORDER_SELLSHORT;
+  s.seqNo = f.serial;
+  s.isEntry = f.type == Q2_ORDER_BUYLONG || f.type == Q2_ORDER_SELLSHORT;
 }
+
+QN_HOT void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) { WriteFillAs(o, FillOf(o), s); }
 
 QN_HOT double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice,
                            int32_t shares, int direction, double& grossProfit) {
@@ -38,20 +54,25 @@ QN_HOT double Profit(const TradeProp& props, double pointValue, double entryPric
   return grossProfit - (commission + slippage) * 2;
 }
 
-QN_HOT void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy,
-                             TradeLog& t) {
+// The trade record of an entry and the exit copy of order `exit` filled
+// with `f`.
+QN_HOT void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exit, const CopyFill& f,
+                       TradeLog& t) {
   WriteFill(entry, t.entry);
-  t.entry.shares = exitCopy.shares;
-  WriteFill(exitCopy, t.exit);
-  t.profit = Profit(position.Props(), position.pointValue, t.entry.price, t.exit.price, exitCopy.shares,
+  t.entry.shares = f.shares;
+  WriteFillAs(exit, f, t.exit);
+  t.profit = Profit(position.Props(), position.pointValue, t.entry.price, t.exit.price, f.shares,
                     entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
 }
+
+// The exit of the entry's side.
+int32_t ExitTypeOf(const Q2_Order& e) { return e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT; }
 
 // An exit copy meeting an entry becomes an exit of the entry's side: a
 // built-in exit's, and an entry order's, which reverses the position and so
 // closes all of it.
 inline void TakeExitSide(const Q2_Order& e, Q2_Order& x) {
-  const int32_t exitType = e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT;
+  const int32_t exitType = ExitTypeOf(e);
   if (x.type == Q2_ORDER_BUILTIN) x.type = exitType;
   if (x.type == Q2_ORDER_BUYLONG || x.type == Q2_ORDER_SELLSHORT) {
     x.shares = -1;
@@ -104,10 +125,9 @@ inline void Q2_Position::ExitEntryPart(Q2_Order& e, Q2_Order& x, int32_t q, Trad
   e.openContracts -= q;
   x.serial = (*serialCounter_)++;
   // The exit copy differs from the order only in its contracts.
-  const int32_t shares = x.shares;
-  x.shares = q;
-  WriteTrade(*this, e, x, t);
-  x.shares = shares;
+  CopyFill f = FillOf(x);
+  f.shares = q;
+  WriteTrade(*this, e, x, f, t);
   hasExit = true;
   lastExitBar = x.barIndex;
   lastExitPrice = x.price;
@@ -148,19 +168,21 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
 void Q2_Position::ExitOnlyEntry(const Q2_Order& order, int32_t bar, int32_t time, TradeLog& t) {
   // ApplyExit's steps for the one entry, on the order's exit copy as the
   // fill engine makes it: filled on this bar at this time, a reversal that
-  // closes all. The entry's mark of this exit is not kept: the entry
-  // leaves the position with its last contracts.
-  Q2_Order x = order;
-  x.barIndex = bar;
-  x.barTime = time;
-  x.reversal = true;
+  // closes all (the exit of the entry's side for all its contracts). The
+  // record is written straight from the order, without the copy itself,
+  // which nothing keeps; nor is the entry's mark of this exit kept: the
+  // entry leaves the position with its last contracts.
   Q2_Order& e = entries.front();
-  TakeExitSide(e, x);
-  ExitEntryPart(e, x, e.openContracts, t);
+  const int32_t q = e.openContracts;
+  e.openContracts = 0;
+  WriteTrade(*this, e, order, CopyFill{bar, time, ExitTypeOf(e), q, (*serialCounter_)++}, t);
+  hasExit = true;
+  lastExitBar = bar;
+  lastExitPrice = order.price;
 }
 
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
-  WriteTrade(*this, entry, exitCopy, t);
+  WriteTrade(*this, entry, exitCopy, FillOf(exitCopy), t);
 }
 
 double Q2_Position::ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
