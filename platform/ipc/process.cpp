@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -107,7 +109,17 @@ class Watcher {
     return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   }
 
+  // Waits for a ring of the wake-up descriptor or kRecheckMs, whichever
+  // comes first, without a table of descriptors.
+  void Pause() {
+    pollfd wake{wake_, POLLIN, 0};
+    if (::poll(&wake, 1, kRecheckMs) >= 0 || errno == EINTR) return;
+    timespec pause{0, kRecheckMs * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+
   [[noreturn]] void Run() {
+    ::pthread_setname_np(::pthread_self(), kThreadName);
     for (;;) {
       std::vector<pollfd> fds;
       {
@@ -118,7 +130,12 @@ class Watcher {
       // A watch without a descriptor is looked at again now and then.
       bool undescribed = false;
       for (const pollfd& f : fds) undescribed = undescribed || f.fd < 0;
-      if (::poll(fds.data(), fds.size(), undescribed ? kRecheckMs : -1) < 0 && errno != EINTR) continue;
+      // A poll that fails for its table (no memory for it, more descriptors
+      // than the process may hold now) fails again at once: every watch is
+      // then looked at now and then, as one without a descriptor, so that
+      // the loop neither spins nor misses an end.
+      const bool failed = ::poll(fds.data(), fds.size(), undescribed ? kRecheckMs : -1) < 0 && errno != EINTR;
+      if (failed) Pause();
       eventfd_t rung = 0;
       (void)::eventfd_read(wake_, &rung);
       std::vector<std::pair<Watch, int>> done;
@@ -126,7 +143,7 @@ class Watcher {
         std::lock_guard<std::mutex> guard(lock_);
         for (auto w = watches_.begin(); w != watches_.end();) {
           // A descriptor that became readable, or none: reap it if it ended.
-          bool ready = w->fd < 0;
+          bool ready = failed || w->fd < 0;
           for (const pollfd& f : fds) ready = ready || (f.fd == w->fd && (f.revents & (POLLIN | POLLHUP | POLLERR)));
           const int code = ready ? ExitCode(w->pid, false) : kRunning;
           if (code == kRunning) {
@@ -145,6 +162,7 @@ class Watcher {
 
   static constexpr int kRunning = -1000;
   static constexpr int kRecheckMs = 200;
+  static constexpr const char* kThreadName = "process watch";
   std::mutex lock_;
   std::vector<Watch> watches_;
   int wake_ = -1;

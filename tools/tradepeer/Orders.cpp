@@ -285,9 +285,12 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
       cSession != 7 && session != login.session && !(login.tradingSession && login.tradingSession(session)))
     return "セッションの有効期限が切れています。再度ログインしてください";
   if (HeaderField(r, 41, 2).empty()) return "市場区分が指定されていません";
-  if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "通貨ペアが指定されていません";
-  if (const std::string symbol = FieldAt(r, l.symbol, 10); l.symbol && login.deals && !login.deals(symbol))
-    return "通貨ペア（" + symbol + "）はお取り扱いしていません";
+  // The pair of a record that has one (a clearing names positions only).
+  if (l.symbol) {
+    const std::string symbol = FieldAt(r, l.symbol, 10);
+    if (symbol.empty()) return "通貨ペアが指定されていません";
+    if (login.deals && !login.deals(symbol)) return "通貨ペア（" + symbol + "）はお取り扱いしていません";
+  }
   if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "注文数量が正しくありません";
   // A new order of nothing; an amendment may leave its quantity as it was
   // (checked against the order), a settlement says its own.

@@ -41,8 +41,8 @@ constexpr int kInheritedSecretFd = 3;
 // when it could not be waited for). One watcher thread of the process,
 // started by the first StartProgram, serves every watch, so that the end
 // is told even when no further thread can be made. The callback runs on
-// that thread: it posts to the thread that is to see the end. It must not
-// refer to anything that may be gone by then.
+// that thread (named "process watch"): it posts to the thread that is to
+// see the end. It must not refer to anything that may be gone by then.
 void NotifyProcessEnd(pid_t pid, std::function<void(pid_t pid, int exitCode)> ended);
 
 }  // namespace platform
