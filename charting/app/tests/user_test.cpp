@@ -1518,32 +1518,29 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
   Runtime();
   UserSession user(std::string(display.name) + "_bar", display.xscreen, std::string(display.name) + "_bar");
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
-  const std::string today = HistoryField(user.StartHistory(), 1);
   ASSERT_EQ(AskedBy(user.StartHistory()).symbol + " " + AskedBy(user.StartHistory()).type, "EURJPY D")
       << "the restored daily chart: " << user.StartHistory();
   user.Picture("start");
   // The list shows "日足 - 3 年" first (the chart's own, not in the list
   // file), then the file's entries: ticks, 1, 5, 15, 30 and 60 minutes,
-  // days, weeks, months. Each arrow down chooses the next one.
+  // days, weeks, months. Each arrow down chooses the next one. A minutes'
+  // request starts the given days before the date it is sent on (its own
+  // date field: the day may turn while the case runs).
   struct Choice {
     const char* step;
-    Asked asked;  // no first date: any
+    const char* type;
+    int days;  // -1: any first date
   };
   const Choice choices[] = {
-      {"ticks", {"EURJPY", "T", ""}},
-      {"one_minute", {"EURJPY", "F", DaysBefore(today, 1)}},
-      {"five_minutes", {"EURJPY", "F", DaysBefore(today, 3)}},
-      {"fifteen_minutes", {"EURJPY", "F", DaysBefore(today, 5)}},
-      {"thirty_minutes", {"EURJPY", "F", DaysBefore(today, 10)}},
-      {"hourly", {"EURJPY", "F", DaysBefore(today, 20)}},
-      {"daily", {"EURJPY", "D", ""}},
+      {"ticks", "T", -1},          {"one_minute", "F", 1},  {"five_minutes", "F", 3}, {"fifteen_minutes", "F", 5},
+      {"thirty_minutes", "F", 10}, {"hourly", "F", 20},     {"daily", "D", -1},
   };
   for (const Choice& c : choices) {
     const std::string line = user.ChosenFromBar(kIntervalList, c.step, 1, [&](const std::string& l) {
       const Asked a = AskedBy(l);
-      return a.type == c.asked.type && (c.asked.from.empty() || a.from == c.asked.from);
+      return a.type == c.type && (c.days < 0 || a.from == DaysBefore(HistoryField(l, 1), c.days));
     });
-    ASSERT_NE(line, "") << c.step << ": the arrow down chose " << c.asked;
+    ASSERT_NE(line, "") << c.step << ": the arrow down chose " << c.type << " from " << c.days << " days before";
     EXPECT_EQ(AskedBy(line).symbol, "EURJPY") << c.step;
   }
   user.Picture("daily");
@@ -2359,6 +2356,8 @@ TEST(UserPathOnADesktop, TheKeyboardGoesRoundTheIndicatorSettingsAndThePageShown
   ASSERT_TRUE(user.PostUntilGone(add.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the add dialog closed";
   const XId settings = ShownTitled(x, "インジケータの設定");
   ASSERT_NE(settings, 0u) << "the added indicator's settings";
+  const std::vector<uintptr_t> settingsDialog = user.Added(dialogs);
+  ASSERT_EQ(settingsDialog.size(), 1u) << "the settings, the program's only dialog now";
   EXPECT_TRUE(Eventually([&] { return x.Active() == settings; }))
       << "the active window is " << x.Describe(x.Active()).title;
   const QRect dialog = Inner(x.Describe(settings));
@@ -2369,7 +2368,10 @@ TEST(UserPathOnADesktop, TheKeyboardGoesRoundTheIndicatorSettingsAndThePageShown
   EXPECT_TRUE(x.Describe(settings).viewable) << "Space went to the page's check box and the dialog stays open";
   x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Tab", "Tab", "space"});
   EXPECT_TRUE(Eventually([&] { return !x.Describe(settings).viewable; })) << "OK, reached by Tab, closed the dialog";
-  ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
+  // Taken off the screen, the dialog may stay a while before the program,
+  // busy adding the indicator, destroys it: it is waited for, not read as
+  // a box that came.
+  ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added", nullptr, IDOK, {settingsDialog.front()}));
   const fs::path added = user.PictureOnceChanged(before, "indicator_added", chart);
   EXPECT_TRUE(DifferIn(before, added, chart)) << "the chart shows the indicator: OK was pressed, not キャンセル";
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";

@@ -32,8 +32,11 @@ void OpenTheVMOTCAmendScreen(FxSession& user, const std::string& step, uintptr_t
   constexpr int kFirstOrderX = 94, kFirstOrderY = 99, kAmendX = 627, kButtonsY = 43;
   *list = *amend = 0;
   const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
   if (!user.ChooseFromMenu(kMenuInquiry, 0, step)) return;
   *list = user.Opened(before, "注文照会", "SEND 8805 0 ", step);
+  // The list's rows are clicked once the program took its page in.
+  if (*list && !(user.Received(8805, asked) && user.Settle())) ADD_FAILURE() << step << ": the list's page";
   if (*list && user.Click(*list, kFirstOrderX, kFirstOrderY))
     *amend = user.ClickOpens(*list, kAmendX, kButtonsY, "SEND 8816 0 ", "注文訂正", step + "_amend");
 }
@@ -55,9 +58,12 @@ void OpenTheOnePositionsSettlement(FxSession& user, uintptr_t* list, std::vector
   // The list's first row's tick and its settle button.
   constexpr int kTickX = 28, kRowY = 99, kSettleButtonX = 545, kButtonsY = 43;
   const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, "positions"));
   *list = user.Opened(before, "建玉照会", "RECV 8365 ", "positions");
   ASSERT_NE(*list, 0u);
+  // Its row is ticked once the program took the list's page in.
+  ASSERT_TRUE(user.Received(8365, asked) && user.Settle()) << "the list's page";
   *open = user.server().Ask("dump positions");
   ASSERT_EQ(open->size(), 1u);
   ASSERT_TRUE(user.Click(*list, kTickX, kRowY));

@@ -48,9 +48,13 @@ void OpenEditionsList(FxSession& user, const char* market, const std::vector<std
                       uintptr_t* list) {
   ASSERT_NO_FATAL_FAILURE(user.Start(market, switches, site, book));
   const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, row, step));
   *list = user.Opened(before, title, request, step);
   ASSERT_NE(*list, 0u);
+  // Its rows are clicked once the program took the list's page in ("RECV
+  // <code> " names it).
+  ASSERT_TRUE(user.Received(std::atoi(request + 5), asked) && user.Settle()) << step << ": the list's page";
 }
 
 // The new order screen, opened by the bar's button as a user opens it; 0

@@ -651,8 +651,15 @@ uintptr_t StartOnTheVMOTCPositionList(FxSession& user, const std::string& step) 
   user.Start("2", {"set market2 vmotc", "set book_market 2"}, "7", "0,1");
   if (::testing::Test::HasFatalFailure()) return 0;
   const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
   if (!user.ChooseFromMenu(kMenuInquiry, 1, step)) return 0;
-  return user.Opened(before, "建玉照会", "RECV 8802 ", step);
+  const uintptr_t list = user.Opened(before, "建玉照会", "RECV 8802 ", step);
+  // Its row is ticked once the program took the list's page in.
+  if (list && !user.Received(8802, asked)) {
+    ADD_FAILURE() << step << ": the list's page did not come";
+    return 0;
+  }
+  return list;
 }
 
 }  // namespace
@@ -776,9 +783,12 @@ TEST_P(FxUserPath, TheAmendScreenTakesThePairsDecimalsAndStepsThePrice) {
   FxSession user(std::string("amend_price_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "3,0"));
   std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "orders"));
   const uintptr_t list = user.Opened(before, "注文照会", "RECV 8361 ", "orders");
   ASSERT_NE(list, 0u);
+  // Its first row is clicked once the program took the list's page in.
+  ASSERT_TRUE(user.Received(8361, asked) && user.Settle()) << "the list's page";
   ASSERT_TRUE(user.Click(list, kFirstOrderX, kFirstOrderY));
   const uintptr_t amend = user.ClickOpens(list, kListAmendX, kListButtonsY, "RECV 8461 ", "注文訂正", "amend");
   ASSERT_NE(amend, 0u);

@@ -61,6 +61,11 @@ class OrderListScreen : public ordersession::Fixture {
     linker->Release();
     ASSERT_NE(spec, nullptr) << "the list's transaction layout";
     spec->Release();
+    // The list asks its first page as it opens. A press while that inquiry
+    // is outstanding asks nothing more, and the answer's line would stand
+    // for the press's: both are waited out before a case asks a page.
+    ASSERT_TRUE(peer_->Expect("SEND 8361 0 1/1")) << "the open's inquiry";
+    ASSERT_TRUE(PumpUntil([&] { return Count() == 50; }, 20000)) << "the first page: " << Count() << " rows";
   }
   IUXDataRecordset* Rows() {
     IUXControl* grid = In(root_, "grid01");
@@ -124,14 +129,18 @@ class OrderListScreen : public ordersession::Fixture {
   }
   // Asks a page (again, when it is the page shown) and waits until its
   // first row is `first` and it holds `rows` rows.
+  // The page count, which each answer writes, is cleared first: the rows
+  // are read once an answer came, not while the ones shown before stand.
   void Page(const std::string& page, const std::string& first, LONG rows) {
     IUXControl* control = In(root_, "ctl_Page");
     const std::string before = Value("ctl_Page");
+    zb_ctl::SetControlText(In(root_, "ctl_LastPage"), &IUXControl::put_Value, "");
     zb_ctl::SetControlText(control, &IUXControl::put_Value, page);
     if (before == page) Export<decltype(&RequeryTRForPage)>("RequeryTRForPage")(control);
     ASSERT_TRUE(peer_->Expect("SEND 8361 0 1/1"));
-    ASSERT_TRUE(PumpUntil([&] { return Count() == rows && (rows == 0 || Column(0, 2) == first); }, 15000))
-        << page << ": " << Count() << " rows from " << (Count() ? Column(0, 2) : "");
+    ASSERT_TRUE(PumpUntil([&] {
+      return !Value("ctl_LastPage").empty() && Count() == rows && (rows == 0 || Column(0, 2) == first);
+    }, 15000)) << page << ": " << Count() << " rows from " << (Count() ? Column(0, 2) : "");
   }
   // The row the user chose in the list (from 1), as a click on it chooses it.
   void ChooseRow(LONG row) {
