@@ -338,7 +338,10 @@ class Q2_SigEnv : public Q2_IndEnv {
   // steps (valuations, drawdown, the path's end in pathEnd*, results) are
   // left to WriteHeldSteps: nothing here reads or writes them, and what a
   // module reads of them during its call is written first (CatchUpHeldBars).
-  [[gnu::always_inline]] inline SpanEnd CallModulesOverSpan(int end);
+  // A function of its own, called once for a stretch of bars: its loop
+  // keeps what it reads in registers, which RunHeldSpan's other loops
+  // would take.
+  QN_HOT SpanEnd CallModulesOverSpan(int end);
   // The modules' calls of a held bar (the current one), their views open;
   // `only` the one module (null: several).
   [[gnu::always_inline]] inline void CallHeldBarModules(CompiledModule* only);

@@ -62,6 +62,16 @@ class CompiledModule {
   // the section's first function.
   [[gnu::hot, gnu::aligned(4096)]] void OpenSpan();
   [[gnu::always_inline]] inline void CallInSpan();
+  // CallInSpan on the bars of a span after the current one up to `end`
+  // (exclusive), while the view follows the close alone and moves on the
+  // short way (see MoveView): on each bar `advance` moves the environment
+  // to it, `guard` runs the call it is given (and takes what it may throw),
+  // and `ended` tells after it whether the span ends there. It leaves the
+  // environment on the last bar called; where the view does not move on
+  // so (or the call before was not on the bar before), it leaves before
+  // that bar, which CallInSpan takes. Inline in CompiledModuleCalls.h.
+  template <typename Advance, typename Guard, typename Ended>
+  [[gnu::always_inline]] inline void CallOverCloses(int end, Advance advance, Guard guard, Ended ended);
   QN_HOT void CloseSpan() noexcept;
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
@@ -84,6 +94,9 @@ class CompiledModule {
   // The followed prices' pointers and clean reaches on `bar`, the bar
   // after the last call's.
   [[gnu::always_inline]] inline void FollowNextBar(Q2_ModuleView& view, int bar, int reach);
+  // The same of one followed price. Inline too: a call of its own on every
+  // bar costs more than its body.
+  [[gnu::always_inline]] inline void FollowPrice(Q2_ModuleView& view, int id, int bar, int reach);
   // The view of the current bar made ready for a call: moved on from the
   // last call's bar where it follows on, else filled afresh
   // (MoveViewAfresh). Inline in CompiledModuleCalls.h.
@@ -96,6 +109,8 @@ class CompiledModule {
   // exception is marked in the view for the next (Q2_RESUME_FAILED).
   // Inline in CompiledModuleCalls.h.
   [[gnu::always_inline]] inline void RunCode();
+  // The same with the entry, the environment and the view at hand.
+  [[gnu::always_inline]] inline void RunCode(CallEntry call, Q2_IndEnv* env, Q2_ModuleView& view);
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.

@@ -19,21 +19,23 @@ namespace QN2 {
 // are worked out from the bar itself, not from the last bar's values, so
 // that no bar waits for the stores of the bar before. The mark is found by
 // its bits (the same test as == for a value that is neither 0 nor NaN).
-inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int bar, int reach) {
+inline void CompiledModule::FollowPrice(Q2_ModuleView& view, int id, int bar, int reach) {
   constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
-  // Inline too: a call of its own on every bar costs more than its body.
-  const auto follow = [&](int id) __attribute__((always_inline)) {
-    const double* at = view.vec[id] + bar;
-    view.at[id] = at;
-    if (std::bit_cast<uint64_t>(*at) == kNoValueBits) unclean_[id] = bar;
-    view.clean[id] = std::min(bar - unclean_[id], reach);
-  };
+  const double* at = view.vec[id] + bar;
+  view.at[id] = at;
+  if (std::bit_cast<uint64_t>(*at) == kNoValueBits) unclean_[id] = bar;
+  view.clean[id] = std::min(bar - unclean_[id], reach);
+}
+
+inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int bar, int reach) {
   // Mostly the close alone.
   if (followedAsked_ == 1 << Q2_CLOSE) {
-    follow(Q2_CLOSE);
+    FollowPrice(view, Q2_CLOSE, bar, reach);
     return;
   }
-  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) follow(std::countr_zero(ids));
+  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) {
+    FollowPrice(view, std::countr_zero(ids), bar, reach);
+  }
 }
 
 inline void CompiledModule::MoveView() {
@@ -75,12 +77,14 @@ inline void CompiledModule::MoveView() {
   ringNext_ = limit + 1 >= Q2_RING_SLOTS ? bar + 1 : -2;
 }
 
-inline void CompiledModule::RunCode() {
+inline void CompiledModule::RunCode() { RunCode(call_, env_, *view_); }
+
+inline void CompiledModule::RunCode(CallEntry call, Q2_IndEnv* env, Q2_ModuleView& view) {
   try {
-    call_(env_, self_);
+    call(env, self_);
   } catch (...) {
     // The module's next call gives its variables back as this one found them.
-    view_->resume |= Q2_RESUME_FAILED;
+    view.resume |= Q2_RESUME_FAILED;
     throw;
   }
 }
@@ -88,6 +92,38 @@ inline void CompiledModule::RunCode() {
 inline void CompiledModule::CallInSpan() {
   MoveView();
   RunCode();
+}
+
+template <typename Advance, typename Guard, typename Ended>
+inline void CompiledModule::CallOverCloses(int end, Advance advance, Guard guard, Ended ended) {
+  // Over the span's bars the view, the environment and the series stay
+  // (held in registers here); what MoveView asks of each bar that a call
+  // may change is asked again after each one: the prices the module asked
+  // for (a ring among them), the look-back limit, the taking of the views
+  // and the bar. The series' length holds every bar of the span.
+  Q2_ModuleView& view = *view_;
+  Q2_IndEnv* const envAt = env_;
+  const Q2_IndEnv& env = *envAt;
+  const CallEntry call = call_;
+  constexpr int kAsked = ((1 << kPrices) - 1) | Q2_ASKED_RING;
+  if (followedAsked_ != 1 << Q2_CLOSE || end > length_) return;
+  while (env.GetCurrentBar() + 1 < end) {
+    const int bar = env.GetCurrentBar() + 1;
+    const int limit = env.GetMaxBarsBack();
+    if (!(bar == nextBar_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
+          (view.asked & kAsked) == 1 << Q2_CLOSE)) {
+      return;
+    }
+    advance();
+    // MoveView's short way, without a ring.
+    view.bar = bar;
+    view.ser_index = env.GetSeriesIndex();
+    view.currentbar = bar - limit + 1;
+    FollowPrice(view, Q2_CLOSE, bar, std::min(bar, limit) + 1);
+    nextBar_ = bar + 1;
+    guard([&]() __attribute__((always_inline)) { RunCode(call, envAt, view); });
+    if (ended()) return;
+  }
 }
 
 }  // namespace QN2

@@ -512,26 +512,50 @@ int PricedBarsEnd(const double* opens, const double* closes, int from, int to) {
 
 }  // namespace
 
-void Q2_SigEnv::CallHeldBarModules(CompiledModule* only) {
+namespace {
+
+// Runs a held bar's calls: a module's InvalidValueError ends them, as on
+// any bar.
+template <typename Calls>
+[[gnu::always_inline]] inline void HeldBarCalls(Calls calls) {
   try {
-    if (only) {
-      only->CallInSpan();
-    } else {
-      CallModules(true);
-    }
+    calls();
   } catch (const InvalidValueError&) {
     // the value does not exist on this bar: the bar keeps what was written
   }
 }
 
+}  // namespace
+
+void Q2_SigEnv::CallHeldBarModules(CompiledModule* only) {
+  HeldBarCalls([&]() __attribute__((always_inline)) {
+    if (only) {
+      only->CallInSpan();
+    } else {
+      CallModules(true);
+    }
+  });
+}
+
 Q2_SigEnv::SpanEnd Q2_SigEnv::CallModulesOverSpan(int end) {
   CompiledModule* const only = OnlyModule();
+  const auto ended = [this]() __attribute__((always_inline)) { return NeedsRestart() || placed_; };
   while (currentBar_ + 1 < end) {
+    // Mostly one module whose view follows the close alone: its calls go
+    // on in a loop of their own up to a bar that ends the span or one
+    // whose view moves on otherwise, which goes on here.
+    if (only) {
+      only->CallOverCloses(
+          end, [this]() __attribute__((always_inline)) { AdvanceBar(); },
+          [](auto call) __attribute__((always_inline)) { HeldBarCalls(call); }, ended);
+      if (ended() || currentBar_ + 1 >= end) break;
+    }
     AdvanceBar();
     CallHeldBarModules(only);
-    if (NeedsRestart()) return SpanEnd::kRestart;
-    if (placed_) return SpanEnd::kPlaced;
+    if (ended()) break;
   }
+  if (NeedsRestart()) return SpanEnd::kRestart;
+  if (placed_) return SpanEnd::kPlaced;
   return SpanEnd::kHeld;
 }
 

@@ -198,6 +198,13 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
       {"a start in mid-series", {CSignal("Held", kReversals)}, 700},
       {"a longer look-back asked within a span",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 700) v.seen = q2_close(env, 0, 60);\r\n")}},
+      // The module's view follows the close alone up to the first read of
+      // the high and low, from then on those too.
+      {"other prices asked from a bar within a span on",
+       {CSignal("Held", std::string(kReversals) +
+                            "#if (bar >= 655 && bar % 40 == 15 && q2_high(env, 0, 0) - q2_low(env, 0, 2) > 0.6) "
+                            "q2_order(env, Q2_EXITLONG, \"XL\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, "
+                            "0);\r\n")}},
       {"a longer look-back asked on a bar that fills",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 681) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"missing prices within a span", {CSignal("Held", kReversals)}, 10, false, {95, 96, 130, 171, 172, 173, 600}},
