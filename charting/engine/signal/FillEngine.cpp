@@ -504,7 +504,20 @@ namespace {
 // The first bar from `from` to `to` (exclusive) missing its open or its
 // close (NO_VALUE or no number), or `to`.
 int PricedBarsEnd(const double* opens, const double* closes, int from, int to) {
-  for (int bar = from; bar < to; ++bar) {
+  // Four bars at a time, each price's test in a lane of its own (a lane
+  // that is no number fails it too), up to the four bars one of which
+  // fails; then bar by bar.
+  const __m128d none = _mm_set1_pd(NO_VALUE);
+  const auto priced = [none](const double* at) __attribute__((always_inline)) {
+    return _mm_cmpgt_pd(_mm_loadu_pd(at), none);
+  };
+  int bar = from;
+  for (; bar + 4 <= to; bar += 4) {
+    const __m128d all = _mm_and_pd(_mm_and_pd(priced(opens + bar), priced(closes + bar)),
+                                   _mm_and_pd(priced(opens + bar + 2), priced(closes + bar + 2)));
+    if (_mm_movemask_pd(all) != 3) break;
+  }
+  for (; bar < to; ++bar) {
     if (!(opens[bar] > NO_VALUE && closes[bar] > NO_VALUE)) return bar;
   }
   return to;

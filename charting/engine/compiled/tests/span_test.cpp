@@ -208,6 +208,13 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
       {"a longer look-back asked on a bar that fills",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 681) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"missing prices within a span", {CSignal("Held", kReversals)}, 10, false, {95, 96, 130, 171, 172, 173, 600}},
+      // The bars' prices are looked at four at a time: one missing at each
+      // place of the four, one of a position's first bars among them.
+      {"single missing prices a few bars apart",
+       {CSignal("Held", kReversals)},
+       10,
+       false,
+       {403, 453, 458, 463, 468, 1201, 1299}},
       {"a longer look-back asked on one of a position's first bars",
        {CSignal("Held", std::string(kReversals) + "#if (bar == 685) v.seen = q2_close(env, 0, 60);\r\n")}},
       // The figures read on some bars only: the held bars before each read
