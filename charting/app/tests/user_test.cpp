@@ -2026,6 +2026,38 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
   user.Quit();
 }
 
+// A text placed on the chart with the text tool, typed as a user types it
+// with Enter between its two lines, keeps both lines: the workspace saved
+// after it holds the text with its line break.
+TEST_P(UserPath, AChartsTextTakesEnterAsANewLine) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "typed into the chart's in-place edit on the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_chart_text", display.xscreen,
+                   std::string(display.name) + "_chart_text");
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.TookHistory("EURJPY"));
+  const LPARAM tools = user.ControlPoint(34099);
+  ASSERT_NE(tools, kNoPoint);
+  const int x = static_cast<int>(tools & 0xFFFF), y = static_cast<int>((tools >> 16) & 0xFFFF);
+  // The chart clicked first, as a user's first click activates its window.
+  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 300, y + 400));
+  ASSERT_TRUE(user.CommandChecked(34106, "text_tool"));
+  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 600, y + 200));
+  ASSERT_TRUE(user.Type("ab"));
+  ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()),
+                           {MSG{nullptr, WM_KEYDOWN, 'C', 0}, MSG{nullptr, WM_KEYDOWN, 'D', 0}}));
+  user.Picture("typed");
+  // A click elsewhere on the chart ends the typing.
+  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 300, y + 400));
+  user.Picture("placed");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  const std::string workspace = ReadFile(user.Home() / "user" / "Workspace" / "chart.qws");
+  EXPECT_NE(workspace.find("ab\ncd"), std::string::npos) << "the two lines are kept";
+  user.Quit();
+}
+
 // An indicator added to the restored chart through its menu (the add
 // dialog, its first indicator, then the settings dialog that follows the
 // add, OK) and removed again through the indicator list (its delete
@@ -2563,6 +2595,16 @@ constexpr int kBoardColumns[] = {82, 161, 233, 297, 374, 461, 543, 613, 677};
 constexpr int kBoardSecondTabX = 118;
 constexpr WPARAM kKeyEscape = 0x1B;
 
+// A quiet session with the board opened alone and "usdjpy" typed into its
+// first row.
+void StartOnTheBoard(UserSession& user) {
+  user.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  ASSERT_TRUE(user.Type("usdjpy"));
+}
+
 // A right click anywhere on the board (each column of a row, the frozen
 // ones included, the row's header and the column headers) opens the page's
 // menu, closed again with Escape, and the program goes on. The menu's
@@ -2575,12 +2617,8 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
   Runtime();
   UserSession user(std::string(display.name) + "_board_menu", display.xscreen,
                    std::string(display.name) + "_board_menu");
-  user.NoTicks();
-  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
-  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
-  ASSERT_TRUE(user.Type("usdjpy"));
   const auto rightClick = [&](int x, int y) {
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
     return user.PostAll(frame, {MSG{nullptr, WM_RBUTTONDOWN, 2, at}, MSG{nullptr, WM_RBUTTONUP, 0, at}});
@@ -2676,6 +2714,46 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
   user.Quit();
 }
 
+
+// A double-click on the board's code header sorts its rows by code, as the
+// page file the board writes on closing keeps them: ascending the first
+// time, descending the next.
+TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_sort", display.xscreen,
+                   std::string(display.name) + "_board_sort");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.KeyDown(kKeyDown));
+  ASSERT_TRUE(user.Type("eurusd"));
+  const LPARAM header = MAKELPARAM(static_cast<WORD>(kBoardColumns[0]), static_cast<WORD>(kBoardHeaderRow));
+  const auto doubleClick = [&] {
+    return user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, header}, MSG{nullptr, WM_LBUTTONUP, 0, header},
+                                MSG{nullptr, WM_LBUTTONDBLCLK, 1, header}, MSG{nullptr, WM_LBUTTONUP, 0, header}});
+  };
+  // Whether the board's page file holds `first` before `second`.
+  const auto inOrder = [&](const char* first, const char* second) {
+    const std::vector<std::string> pages = user.PageFiles();
+    return std::any_of(pages.begin(), pages.end(), [&](const std::string& bytes) {
+      const size_t a = bytes.find(first), b = bytes.find(second);
+      return a != std::string::npos && b != std::string::npos && a < b;
+    });
+  };
+  ASSERT_TRUE(doubleClick());
+  user.Picture("sorted_up");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  EXPECT_TRUE(inOrder("EURUSD", "USDJPY")) << "ascending";
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "board_again"));
+  ASSERT_TRUE(doubleClick());
+  ASSERT_TRUE(doubleClick());
+  user.Picture("sorted_down");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed_again"));
+  EXPECT_TRUE(inOrder("USDJPY", "EURUSD")) << "descending";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
 
 // The report's tabs in the report window's client coordinates: サマリー,
 // 分析, 取引一覧, 期間別, 資産推移グラフ, トレードグラフ, 設定.
