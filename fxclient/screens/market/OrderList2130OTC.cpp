@@ -12,6 +12,7 @@
 #include "ListParts.h"
 #include "MarketTexts.h"
 #include "scrorder/OrderControls.h"
+#include "scrorder/OrderList.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/PositionList.h"
@@ -109,7 +110,7 @@ LONG OpenCancel(IUXControl* sender, const unsigned char* data, long length, cons
   const long asked = _ATOI(r.Text(138, 4).c_str());
   const long held = (length - static_cast<long>(scrmarket::kRequestHeader) - 4) / static_cast<long>(record);
   const long n = std::min(asked, held);
-  if (n <= 0) return 0;
+  if (n <= 0) return TellNothingLeftToCancel(sender);
   std::vector<unsigned char> block(5 + record * static_cast<size_t>(n), 0);
   std::memcpy(block.data(), data + 138, 4);
   std::memcpy(block.data() + 4, data + 142, record * static_cast<size_t>(n));

@@ -145,7 +145,7 @@ long CancelCount(const unsigned char* block, size_t length) {
 // Opens the cancel screen with the block's records; its result.
 LONG RunCancelDialog(IUXControl* parent, const char* file, const unsigned char* block, size_t length) {
   const long n = CancelCount(block, length);
-  if (n < 1) return 0;
+  if (n < 1) return TellNothingLeftToCancel(parent);
   std::vector<unsigned char> copy(5 + kCancelRecord * static_cast<size_t>(n), 0);
   PutDigits(copy.data(), 4, n, true);
   std::memcpy(copy.data() + 4, block + 4, kCancelRecord * static_cast<size_t>(n));
@@ -371,6 +371,11 @@ SCRORDER_EXPORT int OpenDlgOnRecvMsg4CheckCancel(IUXControl* control, const char
   if (length > kHeader) RunCancelDialog(control, path ? path : "scr\\FXF2112.zsx", *block + kHeader, length - kHeader);
   FreeReplyCopy(*block);
   *block = nullptr;
+  return 1;
+}
+
+SCRORDER_EXPORT LONG TellNothingLeftToCancel(IUXControl* control) {
+  ErrorBox(control, "ERR_1080");
   return 1;
 }
 

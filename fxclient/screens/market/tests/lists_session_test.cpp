@@ -275,6 +275,37 @@ TEST_P(BrokerLists, AnOrderAcceptedAnywhereAsksTheShownPageAgain) {
   EXPECT_TRUE(PumpUntil([&] { return Shown() == working; }, 20000)) << "the page asked again";
 }
 
+// A ticked order that filled after the list was shown: the cancel check
+// finds nothing to cancel, and the list says so in a box, opens no cancel
+// screen and is asked again without the filled order.
+TEST_P(BrokerLists, AnOrderFilledSinceTheListWasShownIsRefusedInABoxAndLeavesTheList) {
+  OpenList();
+  const std::vector<std::string> working = Working(Parse(Orders()));
+  ASSERT_EQ(Shown(), working);
+  unsigned char* mark = nullptr;
+  LONG width = 0;
+  ASSERT_EQ(Rows(root_)->GetData(1, GetParam().tick, &mark, &width), S_OK);
+  mark[0] = '1';
+  ASSERT_TRUE(peer_->Command("push fill " + working[1]));
+  ASSERT_TRUE(peer_->Expect("FILLED " + working[1]));
+  std::vector<std::string> boxes;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    IUXControl* text = screen ? ordersession::In(screen, "Message") : nullptr;
+    boxes.push_back(text ? platform::SjisToUtf8(zb_ctl::ControlText(text, &IUXControl::get_Text)) : "<not a box>");
+    if (screen) screen->Release();
+    return IDOK;
+  };
+  const char* cancel =
+      std::string(GetParam().name) == "VMOTC" ? "OnCancelBtnClickIn2130_VMOTC" : "OnCancelBtnClickIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(cancel)(ordersession::In(root_, "btnCancel")), 1);
+  EXPECT_TRUE(PumpUntil([&] { return Shown() == std::vector<std::string>{working[0], working[2]}; }, 20000))
+      << "the list asked again: " << Shown().size() << " rows";
+  ASSERT_EQ(boxes.size(), 1u) << "one box, no cancel screen";
+  EXPECT_NE(boxes[0].find("Nothing left to cancel"), std::string::npos) << "the text of ERR_1080: " << boxes[0];
+  EXPECT_EQ(Counted(Parse(Orders()), "CANCELLED"), 0);
+}
+
 TEST_P(BrokerLists, NothingTickedSendsNoCancel) {
   OpenList();
   answers_ = {IDOK};

@@ -220,6 +220,32 @@ TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
       << "the list asked again after the dialog ended with 1";
 }
 
+// A ticked order that filled after the list was shown: the cancel check
+// finds nothing to cancel; the list says so in a box, opens no cancel
+// screen and is asked again without the filled order.
+TEST_F(OrderListScreen, AnOrderFilledSinceTheListWasShownIsRefusedInABoxAndLeavesTheList) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  Page("1", working[0], 50);
+  Tick(1);
+  const std::string filled = Column(1, 2);
+  ASSERT_TRUE(peer_->Command("push fill " + filled));
+  ASSERT_TRUE(peer_->Expect("FILLED " + filled));
+  std::vector<std::string> boxes;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    IUXControl* text = screen ? In(screen, "Message") : nullptr;
+    boxes.push_back(text ? platform::SjisToUtf8(zb_ctl::ControlText(text, &IUXControl::get_Text)) : "<not a box>");
+    if (screen) screen->Release();
+    return IDOK;
+  };
+  ASSERT_EQ(Export<decltype(&OnCancelBtnClickIn2130)>("OnCancelBtnClickIn2130")(In(root_, "btnCancel")), 1);
+  EXPECT_TRUE(PumpUntil([&] { return Count() == 50 && Column(1, 2) != filled; }, 20000)) << "the list asked again";
+  ASSERT_EQ(boxes.size(), 1u) << "one box, no cancel screen";
+  EXPECT_NE(boxes[0].find("Nothing left to cancel"), std::string::npos) << "the text of ERR_1080: " << boxes[0];
+  for (const std::string& line : Orders()) EXPECT_EQ(line.find(" CANCELLED "), std::string::npos) << line;
+}
+
 // The list follows the account's orders: an order accepted anywhere in the
 // client (its notice, as the order object sends it) asks the shown page
 // again with the user's ticks kept; a notice of another kind asks nothing.

@@ -46,7 +46,7 @@ using zb_cim::CManager;
 
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
-    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_0006", "Connection lost"}}),
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_0006", "Connection lost"}, {"ERR_1080", "Nothing left to cancel"}}),
     QN_FX_HOME));
 
 using sessiontest::PumpUntil;

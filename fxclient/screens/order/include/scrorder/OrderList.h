@@ -27,6 +27,11 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2112(IUXControl* control, intptr_t window, in
 SCRORDER_EXPORT int OpenDlgOnRecvMsg4CheckCancel(IUXControl* control, const char* path, const char* param,
                                                  unsigned char** block);
 SCRORDER_EXPORT int OnOrder2112(IUXControl* control);
+// A cancel check that found none of the chosen orders still working (they
+// filled or were cancelled since the list was shown): says so in a box
+// over `control` and answers 1, as a cancel that went through, so that
+// the list is asked again.
+SCRORDER_EXPORT LONG TellNothingLeftToCancel(IUXControl* control);
 SCRORDER_EXPORT int OnCloseScreen(IUXControl* control);
 SCRORDER_EXPORT int OnRecv8362In2140(IUXControl* linker, intptr_t header, intptr_t data, intptr_t length);
 // Both send the inquiry for the order number in the control that the
