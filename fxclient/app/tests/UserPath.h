@@ -146,6 +146,9 @@ class Server {
       if (lines_[at].rfind(prefix, 0) == 0) return true;
     }
   }
+  // A command whose answer is a line of its own ("push fill" answers
+  // "FILLED <order>"): sent, the answer left to WaitFor.
+  bool Say(const std::string& command) { return peer_.Command(command); }
   // A command's answer: the lines before its "OK <command>".
   std::vector<std::string> Ask(const std::string& command) {
     std::vector<std::string> answer;

@@ -1,5 +1,7 @@
 // The OTC and VMOTC brokers' editions of the FX client: their menus open
 // the brokers' own screens.
+#include <sstream>
+
 #include "UserPath.h"
 
 namespace fxuser {
@@ -365,6 +367,55 @@ TEST_P(FxUserPath, TheVMOTCOrderListAsksBeforeItCancelsEveryOrder) {
   user.Picture("vmotc_orders_after_cancel_all");
   ASSERT_TRUE(user.Close(list, "vmotc_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Each broker's order list with an order ticked that filled after the
+// list was shown: its cancel button says in a box that the order can no
+// longer be cancelled (no cancel screen opens) and the list is asked
+// again without it.
+TEST_P(FxUserPath, EachBrokersOrderListTellsThatATickedOrderFilledSinceCannotBeCancelled) {
+  constexpr int kTickX = 18;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const struct {
+    const char* name;
+    const char* edition;
+    const char* site;
+    const char* list;   // the list's answer, as the server sends it
+    const char* check;  // the cancel check
+  } editions[] = {{"otc", "set market2 otc", "", "SEND 8603 0 ", "RECV 8761 "},
+                  {"vmotc", "set market2 vmotc", "7", "SEND 8805 0 ", "RECV 8817 "}};
+  for (const auto& e : editions) {
+    SCOPED_TRACE(e.name);
+    const std::string step = std::string(e.name) + "_cancel_filled_" + display.name;
+    FxSession user(step, display.xscreen);
+    uintptr_t list = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenEditionsList(user, "2", {e.edition, "set book_market 2"}, e.site, "3,0", 0, "注文照会", e.list, step, &list));
+    std::vector<std::string> working;
+    for (const std::string& order : BookedOrders(user.server())) {
+      std::istringstream words(order);
+      std::string tag, number;
+      words >> tag >> number;
+      if (order.find(" WORKING ") != std::string::npos) working.push_back(number);
+    }
+    ASSERT_EQ(working.size(), 3u);
+    ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY));
+    ASSERT_TRUE(user.server().Say("push fill " + working[0]));
+    ASSERT_NE(user.server().WaitFor("FILLED " + working[0]), "");
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(list, kVmotcCancelX, kVmotcButtonsY));
+    ASSERT_NE(user.server().WaitFor(e.check), "") << "the cancel check";
+    EXPECT_EQ(user.AnswerBox(before, "エラー", step + "_box", logged), "選択した注文は約定または取消済みのため、取り消せません。");
+    EXPECT_NE(user.server().WaitFor(e.list), "") << "the list asked again";
+    for (const std::string& order : BookedOrders(user.server()))
+      EXPECT_EQ(order.find(" CANCELLED "), std::string::npos) << order;
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_after");
+    ASSERT_TRUE(user.Close(list, step));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 // Each edition's order list: the amend button with no order chosen asks
