@@ -269,10 +269,9 @@ TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
     const char *total, *page, *count, *total2, *page2, *count2;
     const char *message, *message2;
   } cases[] = {
-      {"120", "3", "20", "1", "1", "1", "<MESSAGE> 120件中　101-120件表示 </MESSAGE>",
-       "<MESSAGE> 1件中　1-1件表示 </MESSAGE>"},
-      {"5", "1", "5", "0", "1", "0", "<MESSAGE> 5件中　1-5件表示 </MESSAGE>", "<MESSAGE>該当データが存在しません</MESSAGE>"},
-      {"0", "1", "0", "x", "", "", "<MESSAGE>該当データが存在しません</MESSAGE>", "<MESSAGE>該当データが存在しません</MESSAGE>"},
+      {"120", "3", "20", "1", "1", "1", " 120件中　101-120件表示 ", " 1件中　1-1件表示 "},
+      {"5", "1", "5", "0", "1", "0", " 5件中　1-5件表示 ", "該当データが存在しません"},
+      {"0", "1", "0", "x", "", "", "該当データが存在しません", "該当データが存在しません"},
   };
   for (const Case& c : cases) {
     Load("scr\\FXOTCF2140.zsx", 1);
@@ -293,6 +292,7 @@ TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
     EXPECT_EQ(MKT(OnRecv8382In2140)(linker, reinterpret_cast<intptr_t>(header.data()),
                                     reinterpret_cast<intptr_t>(data.data()), static_cast<intptr_t>(data.size())),
               1);
+    // The message cells show the paging texts inside their "<MESSAGE>" tags.
     EXPECT_EQ(Text(Find("cell_MSG"), true), c.message);
     EXPECT_EQ(Text(Find("cell_MSG2"), true), c.message2);
     EXPECT_EQ(Find("btn_Cancel")->IsState(NST_VISIBLE), S_OK);

@@ -458,7 +458,7 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   if (std::string(GetParam().name) != "VMOTC") GTEST_SKIP() << "the OTC detail is a screen of its own";
   OpenList();
   const std::vector<BookOrder> before = Parse(Orders());
-  std::string pane1, message;
+  std::string pane1, message, shown;
   bool second = true;
   onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
     IUXControl* screen = ordersession::ScreenOfLoop(loop);
@@ -472,6 +472,7 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
       ordersession::In(pane, "cell_MSG")->get_Value(&text);
       message = platform::SjisToUtf8(SjisFromBSTR(text));
       SysFreeString(text);
+      shown = platform::SjisToUtf8(zb_ctl::ControlText(ordersession::In(pane, "cell_MSG"), &IUXControl::get_Text));
       Save(loop, "scrmarket_FXVMT02F2140_1_session.png");
     }
     screen->Release();
@@ -488,7 +489,9 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   put("GrdOrdId", before[0].number);
   ASSERT_TRUE(PumpUntil([&] { return !pane1.empty(); }, 20000)) << "the detail screen with its pane";
   EXPECT_EQ(pane1, before[0].number + " " + before[0].symbol);
-  EXPECT_EQ(message, "<MESSAGE> 1件中　1-1件表示 </MESSAGE>");
+  // The paging text as the server words it, shown inside its tags.
+  EXPECT_EQ(message, " 1件中　1-1件表示 ");
+  EXPECT_EQ(shown, message);
   EXPECT_FALSE(second) << "an order without further legs has one pane";
 }
 

@@ -61,4 +61,27 @@ TEST(ShippedLists, EveryColumnOfAScrolledListLiesBesideItsScrollBar) {
   }
 }
 
+// The order lists and details of every edition put their paging text
+// ("<MESSAGE> 3件中　1-3件表示 </MESSAGE>", as the server words its
+// messages) into their linkers' message cells and the detail's second
+// cell: each is a message cell, which shows the text inside the tags, not
+// the tags.
+TEST(ShippedLists, TheCellsThatShowAListsPagingTextAreMessageCells) {
+  struct Case {
+    const char* file;
+    const char* cell;
+  } cases[] = {{"scr/FXF2130.zsx", "cell_MSG"},         {"scr/FXF2140.zsx", "cell_MSG"},
+               {"scr/FXF2140.zsx", "cell_MSG2"},        {"scr/FXOTCF2130.zsx", "cell_MSG"},
+               {"scr/FXOTCF2140.zsx", "cell_MSG"},      {"scr/FXOTCF2140.zsx", "cell_MSG2"},
+               {"scr/FXVMT02F2130.zsx", "cell_MSG"},    {"scr/lib/FXVMT02L2140.zsx", "cell_MSG"}};
+  for (const Case& c : cases) {
+    const std::string screen = FileText(fs::path(QN_FX_HOME) / c.file);
+    const size_t at = screen.find(std::string("<cell name=\"") + c.cell + "\"");
+    ASSERT_NE(at, std::string::npos) << c.file << " " << c.cell;
+    const std::string cell = screen.substr(at, screen.find('>', at) - at);
+    EXPECT_NE(cell.find("oncreate=\"zb_ctl::MSGCtrl_Create\""), std::string::npos) << c.file << " " << c.cell;
+    EXPECT_NE(cell.find("onupdatevalue=\"zb_ctl::MSGCtrl_Update\""), std::string::npos) << c.file << " " << c.cell;
+  }
+}
+
 }  // namespace
