@@ -53,12 +53,14 @@ class DetailedEquityStore {
   // What the four stages of such a bar hold besides their open profits:
   // where its closed profits stand in the list (entered if new) and the
   // stages' code. It stays the same from bar to bar while no trade closes
-  // and the position keeps its direction.
+  // and the position keeps its direction. Each library that calls it has
+  // its own copy (hidden): the engine's calls, twice in every trade, go
+  // straight to its copy, not through the symbol table.
   struct WholeBarCode {
     uint32_t firstSums;
     uint32_t stages;
   };
-  inline WholeBarCode EnterWholeBar(double closed, double longClosed, int32_t direction);
+  [[gnu::visibility("hidden")]] inline WholeBarCode EnterWholeBar(double closed, double longClosed, int32_t direction);
   // WriteBar with the code at hand; the open profits in the pairs the bar
   // path is valued in: stages 0 and 2 in `opens02`, 1 and 3 in `opens13`.
   [[gnu::always_inline]] inline void WriteWholeBar(std::size_t bar, int32_t time, DoublePair opens02,

@@ -195,8 +195,9 @@ class Q2_Position {
   // The same written over every field of `t` in place: a record built
   // apart and copied in would be zeroed by a block store first and copied
   // by wide loads of its fields just stored one by one, which wait until
-  // those stores reach the cache.
-  inline void WriteOneEntryTerms(PathTerms& t) const;
+  // those stores reach the cache. Hidden, as EnterWholeBar (DetailedEquity.h):
+  // the engine calls its own copy once in every trade.
+  [[gnu::visibility("hidden")]] inline void WriteOneEntryTerms(PathTerms& t) const;
   // The open profits MarkToMarketPath below takes at the points, without
   // marking the position.
   [[gnu::always_inline]] static inline void PathProfits(const PathTerms& terms, DoublePair first,
