@@ -135,6 +135,18 @@ class HeldSpanTest : public CompiledTest {
 std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
   return {
       {"orders on some bars only", {CSignal("Held", kReversals)}},
+      // A module that reads the close of each bar (most formulas do) is
+      // called over the held bars in a loop of its own.
+      {"orders on some bars only, the close read on every bar",
+       {CSignal("Held", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0) + q2_close(env, 0, 2);\r\n")}},
+      // What such a module's view shows of each bar (its index, number and
+      // slot in the series rings) is what the environment gives.
+      {"the view's bar read on every bar against the environment's",
+       {CSignal("Held", std::string(kReversals) +
+                            "#v.seen = q2_close(env, 0, 0);\r\n"
+                            "#if (_own_view.bar != (q2_bar_idx)(env, 0) || _currentbar != q2_currentbar(env, 0) || "
+                            "_ser_index != q2_series_index(env) || _maxbarsback != q2_maxbarsback(env, 0)) "
+                            "q2_error(env, \"view\");\r\n")}},
       {"the crossover in the formula language", {Signal("Cross", kCrossoverFormula)}},
       {"series read up to five bars back on a short look-back",
        {Signal("Back",
@@ -201,7 +213,7 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
       // The module's view follows the close alone up to the first read of
       // the high and low, from then on those too.
       {"other prices asked from a bar within a span on",
-       {CSignal("Held", std::string(kReversals) +
+       {CSignal("Held", std::string(kReversals) + "#v.seen = q2_close(env, 0, 1);\r\n"
                             "#if (bar >= 655 && bar % 40 == 15 && q2_high(env, 0, 0) - q2_low(env, 0, 2) > 0.6) "
                             "q2_order(env, Q2_EXITLONG, \"XL\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, "
                             "0);\r\n")}},
@@ -281,30 +293,34 @@ TEST_F(HeldSpanTest, SpansGiveTheResultsOfTheBarByBarRun) {
 // run leaves what the run taking the bars one by one leaves.
 TEST_F(HeldSpanTest, AFatalErrorOnAHeldBarLeavesWhatTheBarByBarRunLeaves) {
   const std::vector<Bar> walk = RandomWalk(1500, 23);
-  for (const int bar : {885, 900}) {
-    SCOPED_TRACE(bar);
-    const auto run = [&](bool spans) {
-      const auto off = TurnOff(!spans, QN2::Q2_SigEnv::SetHeldBarSpans);
-      QN2::IndiManager manager;
-      QN2::Strategy& strategy = *manager.NewStrategy();
-      Store(CSignal("Fails", std::string(kReversals) + "#if (bar == " + std::to_string(bar) +
-                                 ") q2_error(env, \"stop\");\r\n"));
-      strategy.Setup({"Fails"}, "lsi");
-      QN2::OHLCData& data = *manager.NewOHLCData();
-      FillSeries(data, walk);
-      CompleteLastBar(data);
-      std::string error;
-      try {
-        strategy.ExecScript(data);
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      EXPECT_EQ(error, "fatalerror stop ");
-      return RunResults(strategy, data);
-    };
-    const std::vector<std::string> spans = run(true), oneByOne = run(false);
-    ASSERT_EQ(spans.size(), oneByOne.size());
-    for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], oneByOne[i]) << "line " << i + 1;
+  // Also with the close read on every bar (see the cases above).
+  for (const char* reads : {"", "#v.seen = q2_close(env, 0, 0);\r\n"}) {
+    for (const int bar : {885, 900}) {
+      SCOPED_TRACE(bar);
+      SCOPED_TRACE(reads);
+      const auto run = [&](bool spans) {
+        const auto off = TurnOff(!spans, QN2::Q2_SigEnv::SetHeldBarSpans);
+        QN2::IndiManager manager;
+        QN2::Strategy& strategy = *manager.NewStrategy();
+        Store(CSignal("Fails", std::string(kReversals) + reads + "#if (bar == " + std::to_string(bar) +
+                                   ") q2_error(env, \"stop\");\r\n"));
+        strategy.Setup({"Fails"}, "lsi");
+        QN2::OHLCData& data = *manager.NewOHLCData();
+        FillSeries(data, walk);
+        CompleteLastBar(data);
+        std::string error;
+        try {
+          strategy.ExecScript(data);
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+        EXPECT_EQ(error, "fatalerror stop ");
+        return RunResults(strategy, data);
+      };
+      const std::vector<std::string> spans = run(true), oneByOne = run(false);
+      ASSERT_EQ(spans.size(), oneByOne.size());
+      for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], oneByOne[i]) << "line " << i + 1;
+    }
   }
 }
 
