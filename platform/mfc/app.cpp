@@ -411,11 +411,19 @@ void NoteModifiers(bool shift, bool control, bool alt) {
   t_control = control;
   t_alt = alt;
 }
+// The display tells which modifiers are held, not on which side of the
+// keyboard: the left and the right key of each answer as the modifier.
 bool KeyDown(int vk) {
   switch (vk) {
-    case VK_SHIFT: return t_shift;
-    case VK_CONTROL: return t_control;
-    case VK_MENU: return t_alt;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: return t_shift;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return t_control;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: return t_alt;
     default: return false;
   }
 }

@@ -118,19 +118,16 @@ class MdiArea : public Bridged<QMdiArea> {
   void paintEvent(QPaintEvent* e) override {
     if (!peer || !peer->alive || !peer->Paint(viewport())) QMdiArea::paintEvent(e);
   }
-  // Qt's workspace takes Ctrl+Tab and Ctrl+Shift+Tab for its own switching
-  // of the screens and swallows them, also where it knows no active screen
-  // and switches nothing. There they go on to the window, whose message
-  // loop may switch the screens with them (TranslateMDISysAccel): one
-  // switch, by the workspace or by the loop, never both.
+  // Qt's workspace would take Ctrl+Tab and Ctrl+Shift+Tab for its own
+  // switching of the screens, which goes back to the screen active before
+  // (two screens in turn) and swallows the keys also where it knows no
+  // active screen. They go on to the window instead, where the frame or
+  // the program's message loop switches the screens with them as with
+  // Ctrl+F6 (TranslateMDISysAccel): round every screen, and only once.
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        QMdiArea* nearest = nullptr;
-        for (QObject* p = o; p && !nearest; p = p->parent()) nearest = qobject_cast<QMdiArea*>(p);
-        if (nearest && !nearest->currentSubWindow()) return false;
-      }
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
     }
     return QMdiArea::eventFilter(o, e);
   }
@@ -404,9 +401,16 @@ LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(state.active);
     case WM_MDIDESTROY: ::DestroyWindow(reinterpret_cast<HWND>(wp)); return 0;
     case WM_MDINEXT: {
+      // Forward, the child behind comes to the front and the one it
+      // passes goes to the back, so that the next step reaches the one
+      // behind that: steps go round every child. Back, the child at the
+      // back comes to the front.
       HWND from = wp ? reinterpret_cast<HWND>(wp) : state.active;
       HWND next = NextChild(h, from, lp != 0);
-      if (next && next != from) ActivateChild(h, next);
+      if (!next || next == from) return 0;
+      ActivateChild(h, next);
+      if (!lp && ::IsWindow(from) && ::GetParent(from) == h)
+        ::SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return 0;
     }
     case WM_MDIMAXIMIZE: ::ShowWindow(reinterpret_cast<HWND>(wp), SW_MAXIMIZE); return 0;
@@ -856,12 +860,15 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInf
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+// The active child's keys first, then the frame's accelerators, and last
+// the MDI keys of the client (Ctrl+F4, Ctrl+F6, Ctrl+Tab).
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   if (CMDIChildWnd* child = MDIGetActive()) {
     platform::mfc::HandlerScope running(child);
     if (child->PreTranslateMessage(msg)) return TRUE;
   }
-  return CFrameWnd::PreTranslateMessage(msg);
+  if (CFrameWnd::PreTranslateMessage(msg)) return TRUE;
+  return TranslateMDISysAccel(m_hWndMDIClient, msg);
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

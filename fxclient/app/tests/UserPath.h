@@ -91,6 +91,12 @@ constexpr int PairRowY(int row) { return 10 + 20 * row; }
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
 // The accept button of the VMOTC broker's terms of use.
 constexpr int kAgreeX = 190, kAgreeY = 304;
+// The strip of open screens in the main window: the middle of its items'
+// row; the middle of an item (by its place, 0 the first) and of its close
+// button.
+constexpr int kStripY = 129;
+constexpr int StripItemX(int index) { return 84 + 120 * index; }
+constexpr int StripCloseX(int index) { return StripItemX(index) + 56; }
 // The skin radios of the main screen: the black and the standard skin;
 // the window-mode radios beside them.
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;

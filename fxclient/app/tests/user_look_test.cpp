@@ -12,7 +12,7 @@ namespace {
 
 // The strip of open screens: its back and forward arrows, and the close
 // button of its third item.
-constexpr int kStripBackX = 22, kStripForwardX = 406, kStripY = 129, kThirdCloseX = 380, kStripNewsX = 200;
+constexpr int kStripBackX = 22, kStripForwardX = 406, kThirdCloseX = StripCloseX(2), kStripNewsX = 200;
 // The help menu of the menu bar.
 constexpr int kMenuHelp = 687;
 

@@ -725,6 +725,29 @@ TEST_F(Screens, TabOnTheFrameItselfEntersTheScreensFirstField) {
   }
 }
 
+// Tab with Ctrl held moves no focus in the screen: the key is left to go
+// on, to switch the screens of the main window.
+TEST_F(Screens, TabWithCtrlHeldIsLeftToTheMainWindow) {
+  CUXWndDialog* dialog = Open("scr\\tabs.zsx");
+  ASSERT_NE(dialog, nullptr);
+  QWidget* widget = Widget(dialog);
+  const struct {
+    Qt::KeyboardModifiers modifiers;
+    const char* focus;
+  } steps[] = {{Qt::NoModifier, "first"}, {Qt::ControlModifier, "first"}, {Qt::NoModifier, "second"}};
+  for (const auto& step : steps) {
+    if (step.modifiers & Qt::ControlModifier) QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Tab, step.modifiers);
+    if (step.modifiers & Qt::ControlModifier) QTest::keyRelease(widget, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(FocusName(dialog), step.focus);
+  }
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+  LONG result = 0;
+  dialog->DoModal(&result);
+  platform::mfc::SetModalHook(nullptr);
+  dialog->Release();
+}
+
 // Enter pressed in a message box presses its default button although the
 // buttons sit inside cells; the button groups the box hides take no Enter,
 // and a disabled default button neither. Escape still cancels.

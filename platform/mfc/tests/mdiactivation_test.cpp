@@ -304,6 +304,38 @@ TEST_F(MdiActivation, TheKeysSwitchScreensAndKeepTheFocusInTheActiveOne) {
   EXPECT_TRUE(DisplayFocusIn(back_));
 }
 
+// Ctrl+Tab pressed again and again, as the user presses it (Ctrl let go
+// between), goes round every screen, the one passed going to the back,
+// and Ctrl+Shift+Tab brings the one at the back: never two screens in turn.
+TEST_F(MdiActivation, CtrlTabAgainAndAgainGoesRoundEveryScreen) {
+  Screen* third = NewScreen("third", 150, true);
+  main_->MDIActivate(third);
+  Settle();
+  ASSERT_EQ(ActiveName(), "third");
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* active;
+  } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, "front"},
+               {Qt::Key_Tab, Qt::ControlModifier, "back"},
+               {Qt::Key_Tab, Qt::ControlModifier, "third"},
+               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "back"},
+               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "front"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.active) + (OnXScreen() ? ", X screen" : ""));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyPress(focus, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(focus, step.key, step.modifiers);
+    QTest::keyRelease(focus, Qt::Key_Control, Qt::NoModifier);
+    Settle();
+    EXPECT_EQ(ActiveName(), step.active);
+    auto* active = dynamic_cast<Screen*>(main_->MDIGetActive());
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(DisplayFocusIn(active)) << "the display's focus is in the active screen";
+  }
+}
+
 // A window of its own over the frame (a box the screen opened) that had
 // the focus and closes gives the focus back to the active screen, which
 // stays the active one.

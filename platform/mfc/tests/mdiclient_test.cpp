@@ -163,6 +163,39 @@ TEST_F(MdiClientLayer, TheLoopsMdiKeysCloseAndCycleTheChildren) {
   EXPECT_FALSE(TranslateMDISysAccel(nullptr, &close));
 }
 
+// Ctrl+F6 (and Ctrl+Tab) again and again go round every child in turn:
+// the child passed goes to the back. With Shift the child at the back
+// comes to the front. The side of the keyboard the Ctrl key lies on makes
+// no difference: the display tells no side, and a held Ctrl answers for
+// both its keys (and so Shift and Alt for theirs).
+TEST_F(MdiClientLayer, TheMdiKeysGoRoundEveryChild) {
+  HWND a = Child("a");
+  HWND b = Child("b");
+  HWND c = Child("c");
+  ASSERT_EQ(Active(), c);
+  platform::mfc::NoteModifiers(false, true, false);
+  for (int vk : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}) EXPECT_TRUE(GetKeyState(vk) & 0x8000) << vk;
+  for (int vk : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_MENU, VK_LMENU, VK_RMENU})
+    EXPECT_FALSE(GetKeyState(vk) & 0x8000) << vk;
+  struct Step {
+    WPARAM key;
+    bool shift;
+    HWND active;
+  };
+  const Step steps[] = {{VK_F6, false, b}, {VK_F6, false, a}, {VK_F6, false, c}, {VK_TAB, false, b},
+                        {VK_TAB, true, c}, {VK_F6, true, a},  {VK_F6, true, b},  {VK_TAB, false, a}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    platform::mfc::NoteModifiers(step.shift, true, false);
+    EXPECT_EQ(GetKeyState(VK_LSHIFT) & 0x8000, step.shift ? 0x8000 : 0);
+    MSG key{Active(), WM_KEYDOWN, step.key, 0};
+    EXPECT_TRUE(TranslateMDISysAccel(g_client, &key));
+    EXPECT_EQ(Name(Active()), Name(step.active));
+    EXPECT_EQ(GetWindow(g_client, GW_CHILD), step.active) << "the active child is in front";
+  }
+}
+
 }  // namespace
 
 namespace {
