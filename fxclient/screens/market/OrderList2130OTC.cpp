@@ -27,6 +27,7 @@ using scrmarket::ReplyBytes;
 constexpr char kAmendScreen[] = "scr\\FXOTCF2111.zsx";
 constexpr char kCancelScreen[] = "scr\\FXOTCF2112.zsx";
 constexpr char kListLinker[] = "O8603";
+constexpr char kDetailLinker[] = "O8382";
 constexpr size_t kCancelRecord = 318;
 constexpr size_t kDetailRecord = 431;
 
@@ -285,7 +286,9 @@ SCRMARKET_EXPORT int OnRecvUserMSGIn2130_OTC(IUXControl* sender, HWND, UINT, int
     return 0;
   });
   FreeReplyCopy(block);
-  AskListAfterOrder(sender, result, heard, kListLinker);
+  // The list asks its page again; the order detail, which shares this
+  // handler, asks for its order again.
+  if (!AskListAfterOrder(sender, result, heard, kListLinker)) AskListAfterOrder(sender, result, heard, kDetailLinker);
   return 1;
 }
 

@@ -334,7 +334,10 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t, intptr_t,
     result = OpenDlgOnRecvMsg4CheckAmend(control, "scr\\FXF2111.zsx", nullptr, &copy);
   }
   FreeReplyCopy(copy);
-  AskListAfterOrder(control, result, heard, "O8361");
+  // The list asks its page again; the order detail, which shares this
+  // handler, asks for its order again: it shows what the amendment or the
+  // cancel left of it.
+  if (!AskListAfterOrder(control, result, heard, "O8361")) AskListAfterOrder(control, result, heard, "O8362");
   return 1;
 }
 

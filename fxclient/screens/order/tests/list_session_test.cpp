@@ -151,6 +151,30 @@ class OrderListScreen : public ordersession::Fixture {
     grid->Release();
   }
   std::string Value(const char* name) { return zb_ctl::ControlText(In(root_, name), &IUXControl::get_Value); }
+  // The detail screen 2140 as the list's double click opens it for the
+  // order `number`, its request taken by the server; `*rows` the records
+  // of its first list.
+  void OpenDetail(const std::string& number, IUXDataRecordset** rows) {
+    OpenDialog("scr\\FXF2140.zsx");
+    if (HasFatalFailure()) return;
+    IUXGateWay* gate = nullptr;
+    dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+    ASSERT_NE(gate, nullptr);
+    ExportMsg message;
+    message.key = "ordID";
+    message.value = number;
+    message.pairs = {{"mkCode", "3"}, {"CANORD", "1"}, {"AMDORD", "1"}};
+    gate->SendExportMsg(0, &message, nullptr);
+    gate->Release();
+    ASSERT_TRUE(peer_->Expect("SEND 8362 0 1/1"));
+    IUXCtlGrid* grid = nullptr;
+    In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    ASSERT_NE(grid, nullptr);
+    grid->GetRecordsetPtr(rows);
+    grid->Release();
+    ASSERT_NE(*rows, nullptr);
+    (*rows)->Release();  // the grid holds it
+  }
   // Answers the cancel screen: its rows' order numbers into `rows`, a
   // picture, then its order button; the completion box with OK.
   std::optional<INT_PTR> AnswerCancelScreen(platform::mfc::ModalLoop& loop, std::vector<std::string>& dialogRows) {
@@ -520,26 +544,8 @@ TEST_F(OrderListScreen, TheDetailShowsTheBooksOrderAndAmendsItThroughTheAmendScr
   const std::vector<std::string> working = WorkingNumbers(Orders());
   ASSERT_FALSE(working.empty());
   const std::string number = working[3];
-  OpenDialog("scr\\FXF2140.zsx");
-  if (HasFatalFailure()) return;
-  IUXGateWay* gate = nullptr;
-  dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
-  ASSERT_NE(gate, nullptr);
-  ExportMsg message;
-  message.key = "ordID";
-  message.value = number;
-  message.pairs = {{"mkCode", "3"}, {"CANORD", "1"}, {"AMDORD", "1"}};
-  gate->SendExportMsg(0, &message, nullptr);
-  gate->Release();
-  ASSERT_TRUE(peer_->Expect("SEND 8362 0 1/1"));
-  IUXCtlGrid* grid = nullptr;
-  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
-  ASSERT_NE(grid, nullptr);
   IUXDataRecordset* rows = nullptr;
-  grid->GetRecordsetPtr(&rows);
-  grid->Release();
-  ASSERT_NE(rows, nullptr);
-  rows->Release();
+  ASSERT_NO_FATAL_FAILURE(OpenDetail(number, &rows));
   auto column = [&](LONG c) {
     unsigned char* data = nullptr;
     LONG width = 0;
@@ -589,6 +595,32 @@ TEST_F(OrderListScreen, TheDetailShowsTheBooksOrderAndAmendsItThroughTheAmendScr
   ASSERT_TRUE(PumpUntil([&] { return !amended.empty(); }, 20000));
   EXPECT_EQ(amended, number);
   EXPECT_EQ(Export<int (*)(IUXControl*)>("OnAmdBtnClickIn2140")(In(root_, "btn_Amn2")), 0) << "no second order number";
+}
+
+// A cancel placed from the detail: once it went through, the detail asks
+// for its order again and shows that none is left working, where it went
+// on showing the cancelled order.
+TEST_F(OrderListScreen, ACancelFromTheDetailShowsTheDetailAgain) {
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  ASSERT_FALSE(working.empty());
+  const std::string number = working[3];
+  IUXDataRecordset* rows = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenDetail(number, &rows));
+  auto count = [&] {
+    LONG n = 0;
+    rows->get_RecordCount(&n);
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return count() == 1; }, 20000));
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) { return AnswerCancelScreen(loop, dialogRows); };
+  ASSERT_EQ(Export<int (*)(IUXControl*)>("OnCancelBtnClickIn2140")(In(root_, "btn_Cancel")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty(); }, 20000)) << "the cancel screen";
+  EXPECT_EQ(dialogRows, std::vector<std::string>{number});
+  ASSERT_TRUE(peer_->Expect("SEND 8362 0 1/1")) << "the detail asked again";
+  EXPECT_TRUE(PumpUntil([&] { return count() == 0; }, 20000)) << "the cancelled order left the detail";
+  EXPECT_EQ(zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value),
+            platform::Utf8ToSjis("該当データが存在しません"));
 }
 
 }  // namespace
