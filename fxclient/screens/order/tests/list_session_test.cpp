@@ -618,9 +618,11 @@ TEST_F(OrderListScreen, ACancelFromTheDetailShowsTheDetailAgain) {
   ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty(); }, 20000)) << "the cancel screen";
   EXPECT_EQ(dialogRows, std::vector<std::string>{number});
   ASSERT_TRUE(peer_->Expect("SEND 8362 0 1/1")) << "the detail asked again";
-  EXPECT_TRUE(PumpUntil([&] { return count() == 0; }, 20000)) << "the cancelled order left the detail";
-  EXPECT_EQ(zb_ctl::ControlText(In(root_, "cell_MSG"), &IUXControl::get_Value),
-            platform::Utf8ToSjis("該当データが存在しません"));
+  // The records go as the request goes out; the page's text comes with
+  // the answer.
+  const std::string none = platform::Utf8ToSjis("該当データが存在しません");
+  EXPECT_TRUE(PumpUntil([&] { return count() == 0 && Value("cell_MSG") == none; }, 20000))
+      << "the cancelled order left the detail: " << count() << " rows, " << platform::SjisToUtf8(Value("cell_MSG"));
 }
 
 }  // namespace
