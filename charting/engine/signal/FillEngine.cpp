@@ -113,6 +113,15 @@ LaneMask LowFirst(double open, double high, double low) {
   return tests & __builtin_shuffle(tests, LaneMask{1, 0});
 }
 
+// LowFirst of two bars at once, each bar's tests in a lane of its own
+// (all bits set where its low comes first), by the processor's own
+// compares: the mask stays in its register.
+__m128d LowFirstOfTwo(__m128d open, __m128d high, __m128d low) {
+  const __m128d toLow = _mm_sub_pd(open, low), toHigh = _mm_sub_pd(high, open);
+  const __m128d apart = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(toLow, toHigh));
+  return _mm_and_pd(_mm_cmplt_pd(toLow, toHigh), _mm_cmplt_pd(_mm_set1_pd(kPriceTolerance), apart));
+}
+
 // The four points of a bar's path; true when the high comes first: unless
 // the low is nearer to the open by more than the tolerance. Which extreme
 // comes first changes from bar to bar at random, so they are put in place
@@ -648,14 +657,15 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
     // close is due (`equity`), with the spans' one store or the bar's
     // five. `spannedOpen`: known to be a position's bar whose results go
     // into spans, so that the loop asks nothing per bar.
-    const auto value = [&](int bar, bool equity, bool spannedOpen) __attribute__((always_inline)) {
-      const double o = opens[bar], h = highs[bar], l = lows[bar];
+    // The bar's open and close, high and low in pairs, and whether its low
+    // comes first in both lanes of `lowFirst`.
+    const auto valueOf = [&](int bar, DoublePair openClose, DoublePair highLow, LaneMask lowFirst, bool equity,
+                             bool spannedOpen) __attribute__((always_inline)) {
       DoublePair ends = {0, 0}, extremes = {0, 0};
       if (spannedOpen || open) {
-        Q2_Position::EntryPathProfits(price, contracts, point, side, DoublePair{o, closes[bar]}, DoublePair{h, l},
-                                      ends, extremes);
+        Q2_Position::EntryPathProfits(price, contracts, point, side, openClose, highLow, ends, extremes);
       }
-      const DoublePair inTurn = Select(LowFirst(o, h, l), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
+      const DoublePair inTurn = Select(lowFirst, __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
       highsSeen = Larger(highsSeen, Larger(ends, extremes));
       lowsSeen = Smaller(lowsSeen, Smaller(ends, extremes));
       unknown = Either(unknown, Unordered(ends, extremes));
@@ -670,19 +680,39 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
       }
       lastEnds = ends;
     };
+    const auto value = [&](int bar, bool equity, bool spannedOpen) __attribute__((always_inline)) {
+      const double o = opens[bar], h = highs[bar], l = lows[bar];
+      valueOf(bar, DoublePair{o, closes[bar]}, DoublePair{h, l}, LowFirst(o, h, l), equity, spannedOpen);
+    };
     // Only the call's last bar may keep its close for later.
     const int equityEnd = std::min(end, closeEnd);
     // A position's held bars with the results in spans: nearly every held
     // bar of a back-test.
     const bool spannedOpen = open && openEquities;
-    for (int bar = begin; bar < equityEnd; ++bar) {
+    int bar = begin;
+    if (spannedOpen) {
+      // Two bars at a time: their prices loaded in pairs, and which
+      // extreme comes first asked of both at once.
+      const auto pair = [](const double* at) __attribute__((always_inline)) {
+        return (DoublePair)_mm_loadu_pd(at);
+      };
+      for (; bar + 2 <= equityEnd; bar += 2) {
+        const DoublePair o = pair(opens + bar), h = pair(highs + bar), l = pair(lows + bar), c = pair(closes + bar);
+        const __m128d lowFirst = LowFirstOfTwo((__m128d)o, (__m128d)h, (__m128d)l);
+        valueOf(bar, __builtin_shuffle(o, c, LaneMask{0, 2}), __builtin_shuffle(h, l, LaneMask{0, 2}),
+                (LaneMask)_mm_unpacklo_pd(lowFirst, lowFirst), true, true);
+        valueOf(bar + 1, __builtin_shuffle(o, c, LaneMask{1, 3}), __builtin_shuffle(h, l, LaneMask{1, 3}),
+                (LaneMask)_mm_unpackhi_pd(lowFirst, lowFirst), true, true);
+      }
+    }
+    for (; bar < equityEnd; ++bar) {
       if (spannedOpen) {
         value(bar, true, true);
       } else {
         value(bar, true, false);
       }
     }
-    for (int bar = std::max(begin, equityEnd); bar < end; ++bar) value(bar, false, false);
+    for (; bar < end; ++bar) value(bar, false, false);
     // As TakePathProfits asks it of each point (a subtraction keeps the
     // order of what it subtracts from; a point that is no number sends the
     // stretch one by one).
