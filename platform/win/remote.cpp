@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -354,6 +355,8 @@ void ServeConnection(int fd) {
 }
 
 void ServeAndRelease(int fd) {
+  // Named apart from the accept loop's thread, whose name it inherits.
+  ::pthread_setname_np(::pthread_self(), "win serving");
   ServeConnection(fd);
   Serving& s = Servers();
   {
@@ -399,6 +402,7 @@ void RemoveOwnFiles() {
 }
 
 void AcceptLoop(int listenFd) {
+  ::pthread_setname_np(::pthread_self(), "win listener");
   Serving& s = Servers();
   bool noDescriptor = false, noThread = false;
   for (;;) {

@@ -1,10 +1,9 @@
 // Starting a program with one argument, extra environment, a working
 // folder and a secret on an inherited pipe, and the report of its end.
 #include "platform/process.h"
+#include "qntest/ThreadUse.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -205,55 +204,6 @@ TEST_F(ProgramStartTest, TheEndIsToldWhenNoThreadCanBeMadeForTheWatch) {
   EXPECT_EQ(ended, quick);
 }
 
-// A /proc file of the watcher thread, opened while descriptors can be had
-// and read again from its start each time.
-class WatcherFile {
- public:
-  // The thread names itself as it starts: looked for until it has.
-  explicit WatcherFile(const std::string& name) {
-    for (int i = 0; i < 6000 && fd_ < 0; ++i) {
-      if (i) ::poll(nullptr, 0, 10);
-      for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == "process watch")
-          fd_ = ::open((task.path() / name).c_str(), O_RDONLY | O_CLOEXEC);
-      }
-    }
-  }
-  ~WatcherFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool found() const { return fd_ >= 0; }
-  std::string Text() const {
-    char text[4096];
-    const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// The times the watcher thread waited (its voluntary context switches).
-long Waits(const WatcherFile& status) {
-  const std::string text = status.Text();
-  const size_t at = text.find("voluntary_ctxt_switches:");
-  return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 24);
-}
-
-// The processor time the watcher thread used, in clock ticks.
-long Ticks(const WatcherFile& stat) {
-  std::istringstream fields(stat.Text().substr(stat.Text().rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::atol(field.c_str());
-    if (i == 15) stime = std::atol(field.c_str());
-  }
-  return utime + stime;
-}
-
 // A poll of the watched programs that fails (here: more descriptors polled
 // than the process may now hold) is not tried again at once in a loop that
 // keeps a processor busy: the watcher waits between looks at its programs,
@@ -281,22 +231,17 @@ TEST_F(ProgramStartTest, AFailingPollIsWaitedOutAndTheEndsAreStillTold) {
   ASSERT_GT(second, 0);
   firstEnd.Watch(first);
   secondEnd.Watch(second);
-  const WatcherFile status("status"), stat("stat");
-  ASSERT_TRUE(status.found() && stat.found()) << "the watcher thread by its name";
+  const qntest::ThreadUse watcher("process watch");
+  ASSERT_TRUE(watcher.found()) << "the watcher thread by its name";
   const rlimit lowered{1, sleepers.limit.rlim_max};
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
   // The first end comes out of the poll made before the limit; the next
   // poll, of the wake-up and the second program, fails.
   ::kill(first, SIGTERM);
   EXPECT_EQ(firstEnd.Wait(), 128 + SIGTERM);
-  const long waits = Waits(status), ticks = Ticks(stat);
-  bool waited = false;
-  for (int i = 0; i < 6000 && !waited; ++i) {
-    ::poll(nullptr, 0, 10);
-    waited = Waits(status) >= waits + 5;
-  }
-  EXPECT_TRUE(waited) << "the watcher waits between its looks";
-  EXPECT_LT(Ticks(stat) - ticks, 10) << "clock ticks of processor time the watcher used for five looks";
+  const long ticks = watcher.Ticks();
+  EXPECT_TRUE(watcher.WaitsMore(5)) << "the watcher waits between its looks";
+  EXPECT_LT(watcher.Ticks() - ticks, 10) << "clock ticks of processor time the watcher used for five looks";
   ::kill(second, SIGTERM);
   pid_t ended = 0;
   EXPECT_EQ(secondEnd.Wait(&ended), 128 + SIGTERM) << "the end is told while the poll fails";

@@ -3,8 +3,11 @@
 // own (as another user when this one is root, since root is not held to a
 // process limit), which lowers the limit, makes a connection to its own
 // listener, waits for the listener's report of the shortage, lifts the
-// limit again and expects the waiting request to be answered.
+// limit again and expects the waiting request to be answered. How the
+// listener waits meanwhile is seen in its thread's waits and processor
+// time, not against the clock.
 #include "platform/win.h"
+#include "qntest/ThreadUse.h"
 #include "raw_wire.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,6 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,12 +58,6 @@ bool AwaitHangUp(int fd) {
   }
 }
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 void SetSoftLimit(int resource, rlim_t soft) {
   rlimit r{};
   ASSERT_EQ(::getrlimit(resource, &r), 0);
@@ -96,9 +92,13 @@ TEST(ListenerLimits, Child) {
     ASSERT_TRUE(AwaitHangUp(first)) << "the listener ends the connection it answered";
     ::close(first);
   }
+  // The accept loop's thread, its files opened before the limit.
+  const qntest::ThreadUse listener("win listener");
+  ASSERT_TRUE(listener.found()) << "the listener's thread by its name";
   std::string seen;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0), holder = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(fd, 0);
+  ASSERT_GE(holder, 0);
   std::vector<int> fillers;
   if (mode == "threads") {
     SetSoftLimit(RLIMIT_NPROC, 1);
@@ -112,20 +112,44 @@ TEST(ListenerLimits, Child) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (mode == "descriptors") {
+    // The listener's accept takes the descriptor of its next connection
+    // before it waits for one, so one is still its own: a first connection
+    // takes it and keeps it, its send waiting for this thread's window,
+    // which reads no message until the end. The next one is the connection
+    // that waits for a descriptor.
+    ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(rawwire::SendHeader(
+        holder, rawwire::Header{rawwire::kMagic, rawwire::kSend, reinterpret_cast<uintptr_t>(me), WM_USER, 0, 0, 0, 0}));
+  }
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_TRUE(rawwire::SendIsWindow(fd, me));
   ASSERT_TRUE(AwaitLine(report[0], mode == "threads" ? "no thread" : "no descriptor", seen)) << seen;
   if (mode == "descriptors") {
-    // Waiting for a descriptor is not a busy loop.
-    const double cpu = ProcessCpuSeconds();
-    ::poll(nullptr, 0, 500);
-    EXPECT_LT(ProcessCpuSeconds() - cpu, 0.2) << "CPU seconds used in half a second of waiting";
+    // Waiting for a descriptor is not a busy loop: the listener waits
+    // between its tries, and five of them take next to no processor time.
+    const long ticks = listener.Ticks();
+    EXPECT_TRUE(listener.WaitsMore(5)) << "the listener waits between its tries";
+    EXPECT_LT(listener.Ticks() - ticks, 10) << "clock ticks of processor time for five tries";
     for (int f : fillers) ::close(f);
   } else {
     SetSoftLimit(RLIMIT_NPROC, HardLimit(RLIMIT_NPROC));
   }
   EXPECT_EQ(rawwire::ReadReply(fd, 60000), 1) << "the waiting request is answered once the limit lifts";
   ::close(fd);
+  if (mode == "descriptors") {
+    // The first connection's send is served as this thread reads its
+    // messages.
+    bool answered = false;
+    for (int i = 0; i < 6000 && !answered; ++i) {
+      MSG m{};
+      PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+      pollfd p{holder, POLLIN, 0};
+      answered = ::poll(&p, 1, 10) == 1;
+    }
+    EXPECT_TRUE(answered && rawwire::ReadReply(holder, 60000) == 1) << "the first connection's send";
+  }
+  ::close(holder);
   SetSoftLimit(RLIMIT_NOFILE, HardLimit(RLIMIT_NOFILE));
   EXPECT_EQ(rawwire::RawIsWindow(path, me), 1) << "and so are later ones";
   DestroyWindow(me);
