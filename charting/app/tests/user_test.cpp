@@ -1995,6 +1995,8 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
   Runtime();
   UserSession user("xscreen_fibonacci", true, "xscreen_fibonacci");
   ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  // The drag is made over the chart's bars, once they are drawn.
+  ASSERT_GE(PictureUntilBarsPainted(user, "before"), kBarsInk) << "the restored chart painted its bars";
   ASSERT_TRUE(user.CommandChecked(34090, "fibonacci_tool"));
   const LPARAM tools = user.ControlPoint(34099);
   ASSERT_NE(tools, kNoPoint);
@@ -2007,21 +2009,29 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
     drag.push_back(MSG{nullptr, WM_MOUSEMOVE, kLeftHeld, at(x1 + (x2 - x1) * i / 8, y1 + (y2 - y1) * i / 8)});
   drag.push_back(MSG{nullptr, WM_LBUTTONUP, 0, at(x2, y2)});
   ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), drag));
-  const QImage picture(QString::fromStdString(user.Picture("fibonacci").string()));
   // Rows of the levels' colour (RGB(255, 104, 32)) right of the middle of
   // the drag: a level line fills its row there, the diagonal base line
   // marks a pixel or two of a row, a text part of a row.
-  int textRows = 0;
-  for (int py = 135; py < std::min(800, picture.height()); ++py) {
-    int n = 0;
-    for (int px = (x1 + x2) / 2 + 170; px < std::min(x2 + 175, picture.width()); ++px) {
-      // Texts are drawn smoothed: the colour and its blends with the ground.
-      const QRgb c = picture.pixel(px, py);
-      n += qRed(c) > 100 && qGreen(c) * 5 > qRed(c) * 2 && qGreen(c) * 5 < qRed(c) * 3 && qBlue(c) * 3 < qGreen(c) * 2;
+  const auto textRowsOf = [&](const QImage& picture) {
+    int rows = 0;
+    for (int py = 135; py < std::min(800, picture.height()); ++py) {
+      int n = 0;
+      for (int px = (x1 + x2) / 2 + 170; px < std::min(x2 + 175, picture.width()); ++px) {
+        // Texts are drawn smoothed: the colour and its blends with the ground.
+        const QRgb c = picture.pixel(px, py);
+        n += qRed(c) > 100 && qGreen(c) * 5 > qRed(c) * 2 && qGreen(c) * 5 < qRed(c) * 3 && qBlue(c) * 3 < qGreen(c) * 2;
+      }
+      rows += n >= 6 && n < (x2 - x1) / 3;
     }
-    textRows += n >= 6 && n < (x2 - x1) / 3;
-  }
-  EXPECT_GT(textRows, 20) << "the level and price texts beside the lines";
+    return rows;
+  };
+  // The chart paints the retracement in its own time after the drag:
+  // pictures are taken until its texts show, within a bound.
+  int textRows = 0;
+  fs::path shown;
+  for (int i = 0; i < 60 && textRows <= 20; ++i)
+    textRows = textRowsOf(QImage(QString::fromStdString((shown = user.Picture("fibonacci")).string())));
+  EXPECT_GT(textRows, 20) << "the level and price texts beside the lines: " << shown;
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
@@ -3125,19 +3135,33 @@ TEST_P(UserPath, EachPriceStyleShowsTheTitleAndTheLastPrice) {
     UINT command;
     const char* name;
   } styles[] = {{34180, "candles"}, {34182, "bars_ohlc"}, {34183, "bars_hlc"}, {34184, "bars_hl"}, {34193, "line_break"}};
+  // The chart paints in its own time: its restored bars first, then after
+  // each style chosen (but the restored one's own) a plot that differs from
+  // the last style's; pictures are taken until the title and the box show,
+  // within a bound.
+  fs::path last;
+  ASSERT_GE(PictureUntilBarsPainted(user, "restored", &last), kBarsInk) << "the restored chart painted its bars";
   for (const auto& style : styles) {
     ASSERT_TRUE(user.CommandChecked(style.command, style.name));
-    const fs::path file = user.Picture(style.name);
-    const QImage picture(QString::fromStdString(file.string()));
+    fs::path file = style.command == styles[0].command ? user.Picture(style.name)
+                                                        : user.PictureOnceChanged(last, style.name, kChartPlot);
+    QImage picture(QString::fromStdString(file.string()));
+    for (int i = 0; i < 60 && !picture.isNull() && (titleInk(picture) <= 200 || boxRows(picture) < 3); ++i) {
+      fs::remove(file);
+      picture = QImage(QString::fromStdString((file = user.Picture(style.name)).string()));
+    }
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(titleInk(picture), 200) << style.name << ": the title: " << file;
     EXPECT_GE(boxRows(picture), 3) << style.name << ": the last price's box: " << file;
+    last = file;
   }
   // The chart-style dialog of the three-line break chart: its preview draws
   // the sample's columns in that style (pixels of the plot in a bright
   // colour, below the preview's title: not its black ground nor its grid).
   ASSERT_TRUE(user.CommandAnswered(34132, IDCANCEL, "style_dialog"));
-  const fs::path dialog = user.PicturesFolder() / (std::to_string(std::size(styles) + 1) + "_style_dialog_dialog.png");
+  fs::path dialog;
+  for (const auto& entry : fs::directory_iterator(user.PicturesFolder()))
+    if (entry.path().filename().string().ends_with("_style_dialog_dialog.png")) dialog = entry.path();
   const QImage preview(QString::fromStdString(dialog.string()));
   ASSERT_FALSE(preview.isNull()) << dialog;
   long drawn = 0;
