@@ -671,7 +671,9 @@ TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
     return v;
   };
   // The shown page asks as the screen opens; a press while that inquiry is
-  // still outstanding asks nothing more, so the press waits for its answer.
+  // still outstanding asks nothing more, so the press waits for its answer
+  // (and its line, which would stand for the press's).
+  ASSERT_TRUE(peer_->Expect("SEND 8371 0 1/1")) << "the open's inquiry";
   ASSERT_TRUE(PumpUntil([&] { return !value("MarginOTC", "cell_f1").empty(); }, 20000)) << "the open's inquiry";
   long bought = 0, sold = 0;
   for (const auto& [number, p] : Positions()) (p.side == "1" ? bought : sold) += p.qty;
@@ -688,6 +690,9 @@ TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
     ASSERT_NE(tabs, nullptr);
     tabs->put_Selected(c.tab);
     tabs->Release();
+    // The answer writes the first figure: cleared, it tells the press's
+    // answer came.
+    zb_ctl::SetControlText(In(In(root_, c.gate), "cell_f1"), &IUXControl::put_Value, "");
     ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnSendTrClickIn2190"))(
                   In(root_, "btnQuery")),
               1);
