@@ -320,6 +320,11 @@ LRESULT CQuoteDlg::OnRefreshCell(WPARAM wParam, LPARAM lParam) {
 
 void CQuoteDlg::OnGridDblClick(int column, int row) {
   if (!IsPageReady() || !grid.m_hWnd) return;
+  HideEllipsisButton();
+  if (column == 1 && row >= 1) {
+    PlaceEllipsisButton(column, row);
+    return;
+  }
   if (row < 1 && column > 0) {
     POINT pointer{};
     ::GetCursorPos(&pointer);

@@ -71,6 +71,7 @@ ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
 ON_REGISTERED_MESSAGE(g_msgSortGroup, OnSortGroupMessage)
 ON_COMMAND(35005, OnNewPage)
 ON_COMMAND(35007, SelectSymbols)
+ON_BN_CLICKED(CQuoteDlg::kEllipsisButtonId, SelectSymbols)
 ON_COMMAND(35008, ExportToExcelFile)
 ON_COMMAND(35012, OpenChart)
 ON_COMMAND(35021, AddSymbolList)
@@ -135,6 +136,7 @@ BOOL CQuoteDlg::OnInitDialog() {
   grid.SetTextTipMode(4);
   grid.SetTextTipDelay(250);
   grid.SetTextTipAppearance(fontName, 10, FALSE, FALSE, 0xC8FFFF, 0);
+  ellipsisButton.Create("...", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, kEllipsisWidth, 16), this, kEllipsisButtonId);
   return TRUE;
 }
 
@@ -243,6 +245,7 @@ LRESULT CQuoteDlg::ApplyPageSettings(WPARAM wParam, LPARAM lParam) {
   LayoutRows(-1, -1);
   ApplyFonts(1);
   for (size_t i = 0; i < rows.size(); ++i) rows[i].rowHeight = grid.GetRowHeight(LONG(i + 1));
+  HideEllipsisButton();
   NoticesOn(true);
   SuspendRedraw(false);
   return 1;

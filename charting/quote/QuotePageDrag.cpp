@@ -76,7 +76,11 @@ void CQuoteDlg::OnGridMouseDown(LONG button, LONG x, LONG y) {
   if (col == 1 && row >= 1 && row <= LONG(rows.size()) && selected && c1 == 1 && r1 == row &&
       !rows[size_t(row - 1)].invalidSymbol) {
     dragSymbolRow = row;
+    // The drag's loop takes the rest of the press, a double-click with it;
+    // the press's own click reaches the page after the loop.
+    pressInDrag = true;
     DragSymbolOut();
+    pressInDrag = false;
     return;
   }
   // Only a header point starts a header drag: an ordinary cell, the corner

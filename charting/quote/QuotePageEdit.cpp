@@ -4,6 +4,7 @@
 #include "QuoteScreen.h"
 // Engine headers (through QuoteScreen.h) come before the framework's Qt.
 #include <algorithm>
+#include <utility>
 
 #include "Indicator.h"
 #include "QNLog.h"
@@ -51,6 +52,7 @@ CString CQuoteDlg::ChartCode(const CString& text) {
 }
 
 void CQuoteDlg::OnSymbolCellChanged(int column, int row) {
+  HideEllipsisButton();
   if (column != 1 || row < 1 || row > int(rows.size())) return;
   if (!IsPageReady()) {
     PutText(1, row, DisplayCode(rows[size_t(row - 1)].symbol));
@@ -256,7 +258,26 @@ void CQuoteDlg::DeleteColumns(int first, int last) {
   NoticesOn(true);
 }
 
+void CQuoteDlg::PlaceEllipsisButton(int column, int row) {
+  LONG x = 0, y = 0, width = 0, height = 0;
+  if (!ellipsisButton.m_hWnd || !grid.GetCellRect(column, row, &x, &y, &width, &height)) return;
+  CRect cell(CPoint(x, y), CSize(width, height));
+  grid.ClientToScreen(&cell);
+  ScreenToClient(&cell);
+  if (cell.Width() > kEllipsisWidth) cell.left = cell.right - kEllipsisWidth;
+  ellipsisButton.SetWindowPos(nullptr, cell.left, cell.top, cell.Width(), cell.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+  ellipsisButton.BringWindowToTop();
+  // A double-click inside a drag's loop: the click of its first press,
+  // which comes after it, leaves the button standing.
+  buttonOutlivesClick = pressInDrag;
+}
+
+void CQuoteDlg::HideEllipsisButton() {
+  if (ellipsisButton.m_hWnd) ellipsisButton.ShowWindow(SW_HIDE);
+}
+
 void CQuoteDlg::OnCellClick(int column, int row) {
+  if (!std::exchange(buttonOutlivesClick, false)) HideEllipsisButton();
   clickColumn = column;
   clickRow = row;
   if (grid.m_hWnd) grid.Grid()->Refresh();
@@ -296,10 +317,12 @@ void CQuoteDlg::OnTextTip(GridEvent& event) {
 }
 
 void CQuoteDlg::StoreRowHeights() {
+  HideEllipsisButton();
   for (size_t i = 0; i < rows.size(); ++i) rows[i].rowHeight = grid.GetRowHeight(LONG(i + 1));
 }
 
 void CQuoteDlg::StoreColumnWidths() {
+  HideEllipsisButton();
   if (rows.empty()) return;
   for (size_t c = 0; c < rows[0].cells.size(); ++c) rows[0].cells[c].columnWidth = grid.GetColWidth(LONG(c + 1));
 }

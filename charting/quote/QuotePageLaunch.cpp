@@ -58,6 +58,7 @@ void CQuoteDlg::SelectSymbols() {
     ApplyFonts(1);
   }
   screen->CloseWindow();
+  HideEllipsisButton();
   SuspendRedraw(false);
 }
 

@@ -2602,6 +2602,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
 // header, the column header row and the page tabs.
 constexpr int kBoardRow1 = 43, kBoardHeaderRow = 30, kBoardRowHeader = 24, kBoardTabsY = 438;
 constexpr int kBoardColumns[] = {82, 161, 233, 297, 374, 461, 543, 613, 677};
+// The code cell's "..." button, at the cell's right edge.
+constexpr int kBoardCodeButtonX = 110;
 constexpr int kBoardSecondTabX = 118;
 constexpr WPARAM kKeyEscape = 0x1B;
 
@@ -2761,6 +2763,59 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
   user.Picture("sorted_down");
   ASSERT_TRUE(user.CommandChecked(33138, "board_closed_again"));
   EXPECT_TRUE(inOrder("USDJPY", "EURUSD")) << "descending";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// A double-click on a code cell of the board shows the cell's "..." button,
+// which opens the symbol picker on that row: the pair chosen there takes
+// the row's place in the page file the board writes on closing; Cancel in
+// the picker leaves the row as it was.
+TEST_P(UserPath, TheCodeCellsButtonOpensThePickerAndItsPairTakesTheRow) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_button", display.xscreen,
+                   std::string(display.name) + "_board_button");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const LPARAM cell = MAKELPARAM(static_cast<WORD>(kBoardColumns[0]), static_cast<WORD>(kBoardRow1));
+  // The code cell double-clicked, its button clicked, the picker that came.
+  const auto openPicker = [&](const std::string& step) -> uintptr_t {
+    const std::set<uintptr_t> dialogs = user.Dialogs();
+    EXPECT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, cell}, MSG{nullptr, WM_LBUTTONUP, 0, cell},
+                                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, cell}, MSG{nullptr, WM_LBUTTONUP, 0, cell}}));
+    user.Picture(step + "_button");
+    EXPECT_TRUE(user.ClickAt(frame, kBoardCodeButtonX, kBoardRow1));
+    const std::vector<uintptr_t> picker = user.Added(dialogs);
+    EXPECT_EQ(picker.size(), 1u) << step << ": the symbol picker";
+    if (picker.size() != 1) return 0;
+    EXPECT_NE(UserSession::BoxText(picker.front()).find("通貨ペア選択"), std::string::npos)
+        << UserSession::BoxText(picker.front());
+    user.Picture(step + "_picker");
+    return picker.front();
+  };
+  const auto onPage = [&](const char* code) {
+    const std::vector<std::string> pages = user.PageFiles();
+    return std::any_of(pages.begin(), pages.end(),
+                       [&](const std::string& bytes) { return bytes.find(code) != std::string::npos; });
+  };
+  uintptr_t picker = openPicker("cancel");
+  ASSERT_NE(picker, 0u);
+  ASSERT_TRUE(user.PostUntilGone(picker, MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  user.Picture("cancelled");
+  picker = openPicker("chosen");
+  ASSERT_NE(picker, 0u);
+  // The pair list's second entry and the side list's "Mid", then OK.
+  ASSERT_TRUE(user.ClickAt(picker, 31, 60));
+  ASSERT_TRUE(user.ClickAt(picker, 186, 75));
+  ASSERT_TRUE(user.PostUntilGone(picker, MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.TookHistory("EURJPY")) << "the row asks the chosen pair's price";
+  user.Picture("pair_taken");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  EXPECT_TRUE(onPage("EURJPY")) << "the chosen pair is on the row";
+  EXPECT_FALSE(onPage("USDJPY")) << "in place of the row's pair";
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

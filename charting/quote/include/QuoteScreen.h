@@ -14,6 +14,7 @@
 #include "QNBaseDlg.h"
 #include "QNChildFrm.h"
 #include "QNDocTemplate.h"
+#include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/activex/spreadsheet.h"
 #include "platform/mfc/oledrop.h"
@@ -240,6 +241,10 @@ class CQuoteDlg : public CDialog {
   void CheckAppendRow(int column, int row);
   void OnGridKeyDown(LONG& keyCode, LONG shift);
   void OnCellClick(int column, int row);
+  // The picker button ("...") over a cell's right edge (the whole cell when
+  // it is narrower than the button), and hidden again.
+  void PlaceEllipsisButton(int column, int row);
+  void HideEllipsisButton();
   void OnGridRightClick(int column, int row);
   void OnTextTip(platform::activex::GridEvent& event);
   void StoreRowHeights();
@@ -362,6 +367,11 @@ class CQuoteDlg : public CDialog {
   CString pendingPageText;
   CQNDropTarget m_dropTarget;
   CSpreadSheet grid;
+  // Opens the symbol picker for the symbol cell it stands on.
+  CButton ellipsisButton;
+  // A press on the symbol column runs a drag's loop before its click comes;
+  // a double-click in that loop showed the button, which that click keeps.
+  bool pressInDrag = false, buttonOutlivesClick = false;
   QN2::QnPortWin* port = nullptr;
   int pageState1 = 0;
   int headerVisible = 0;
@@ -380,7 +390,8 @@ class CQuoteDlg : public CDialog {
   double nextRowKey = 0.0;
   std::map<double, std::unique_ptr<QN2::IndiManager>> rowEngines;
 
-  static constexpr UINT kGridId = 106;
+  static constexpr UINT kGridId = 106, kEllipsisButtonId = 21093;
+  static constexpr int kEllipsisWidth = 17;
   static constexpr UINT_PTR kSortTimer = 1000, kRefreshTimer = 9999;
   static constexpr UINT kAgentNotice = 0x8ADE;
 

@@ -1,6 +1,7 @@
 // What a page opens of other screens: the chart of the active row through
 // the framework's screen launcher (recorded by a stand-in main window), and
 // the symbol pickers, answered through the modal hook, filling the rows.
+#include <QTableView>
 #include <QTest>
 
 #include "BoardFixture.h"
@@ -158,6 +159,61 @@ TEST_F(Launch, TheSymbolPickerFillsTheRowsFromTheActiveOne) {
   page->ExecuteCommand(35007, "", 0);
   EXPECT_EQ(pickerCode, "NK50F");
   EXPECT_EQ(Codes().at(0), "NK50F") << "Cancel changes nothing";
+}
+
+// A double-click on a symbol cell shows the picker button at the cell's
+// right edge; its click opens the symbol picker on that row, whose choice
+// replaces the row's code (and so its quotes); Cancel changes nothing. Both
+// hide the button again, as does a click elsewhere.
+TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
+  SetSymbols(page, {"USDJPY", "EURJPY"});
+  auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
+  ASSERT_NE(view, nullptr);
+  QWidget* host = view->parentWidget();
+  QWidget* button = page->ellipsisButton.GetWidget();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible()) << "no button before a double-click";
+  const auto doubleClick = [&](LONG col, LONG row) {
+    LONG x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(page->grid.GetCellRect(col, row, &x, &y, &width, &height));
+    const QPoint at(int(x + 5), int(y + height / 2));
+    QWidget* under = host->childAt(at);
+    EXPECT_NE(under, nullptr);
+    // As a user's: the first press makes the cell current, the second is the double-click.
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(host, at));
+    QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(host, at));
+    quotetest::Pump();
+    return QRect(host->mapTo(page->GetWidget(), QPoint(int(x), int(y))), QSize(int(width), int(height)));
+  };
+  const struct {
+    INT_PTR answer;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {IDOK, {"USDJPY", "GBPJPY"}},
+      {IDCANCEL, {"USDJPY", "EURJPY"}},
+  };
+  for (const auto& c : cases) {
+    SetSymbols(page, {"USDJPY", "EURJPY"});
+    const QRect cell = doubleClick(1, 2);
+    ASSERT_TRUE(button->isVisible()) << c.answer;
+    EXPECT_EQ(button->geometry().right(), cell.right()) << "at the cell's right edge";
+    EXPECT_EQ(button->width(), CQuoteDlg::kEllipsisWidth);
+    EXPECT_EQ(button->geometry().top(), cell.top());
+    EXPECT_EQ(button->height(), cell.height());
+    pickers = 0;
+    AnswerPicker({{"PARAM_CODES_MULTISELECTED", "GBPJPY"}}, c.answer);
+    QTest::mouseClick(button, Qt::LeftButton);
+    quotetest::Pump();
+    EXPECT_EQ(pickers, 1) << c.answer;
+    EXPECT_EQ(pickerCode, "EURJPY") << "the picker starts from the row's code";
+    EXPECT_EQ(Codes(), c.codes) << c.answer;
+    EXPECT_FALSE(button->isVisible()) << c.answer;
+  }
+  EXPECT_NE(page->rows[1].interestKey, -1) << "the chosen pair's quotes asked";
+  doubleClick(1, 1);
+  ASSERT_TRUE(button->isVisible());
+  page->OnCellClick(2, 1);
+  EXPECT_FALSE(button->isVisible()) << "a click elsewhere hides it";
 }
 
 TEST_F(Launch, TheSymbolListComesWithItsTitleRow) {
