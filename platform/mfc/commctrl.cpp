@@ -4,6 +4,7 @@
 #include "platform/mfc/commctrl.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -499,6 +500,9 @@ LRESULT DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 QWidget* MakeMonthCal(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
   auto* c = MakeBridged<Bridged<QCalendarWidget>>(h, parent, peer);
+  // The month and the days are named as the Japanese desktop's calendar
+  // names them ("1月", "日" ... "土"), whatever the machine's language.
+  c->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
   // As compact as the system's calendar: its small places hold a month.
   c->setGridVisible(false);
   c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QCalendarWidget>
+#include <QTableView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -582,6 +583,15 @@ TEST(MonthCalendar, SelectsByProgramQuietlyAndTellsTheDayTheUserTakes) {
   EXPECT_TRUE(parent.notes.empty()) << "the program's selection is told as nothing";
   auto* widget = qobject_cast<QCalendarWidget*>(calendar.GetWidget());
   ASSERT_NE(widget, nullptr);
+  // The month and the days as the Japanese desktop names them.
+  auto* month = widget->findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_NE(month, nullptr);
+  EXPECT_EQ(month->text().toStdString(), "2月");
+  auto* days = widget->findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  std::string names;
+  for (int column = 0; column < 7; ++column) names += days->model()->index(0, column).data().toString().toStdString();
+  EXPECT_EQ(names, "日月火水木金土");
   Q_EMIT widget->clicked(QDate(2024, 3, 5));
   EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, std::string>>{{MCN_SELCHANGE, "20240305"}, {MCN_SELECT, "20240305"}}));
   mfctest::Keep(mfctest::Picture(parent.GetWidget()), "month_calendar.png");
