@@ -53,8 +53,7 @@ void CFontNameCombo::FillFonts(int allCharsets, int charset) {
     if (!face.name.empty() && face.name[0] == '@') continue;
     AddString(face.name.c_str());
   }
-  const int exact = m_strFaceName.IsEmpty() ? -1 : FindStringExact(-1, m_strFaceName);
-  if (exact >= 0) SetCurSel(exact);
+  if (!m_strFaceName.IsEmpty()) ShowStoredFace(m_strFaceName, false);
 }
 
 CString CFontNameCombo::GetSelectedFont() const {
@@ -64,11 +63,25 @@ CString CFontNameCombo::GetSelectedFont() const {
   return text;
 }
 
-int CFontNameCombo::SelectFace(const CString& face) {
-  if (face.IsEmpty()) return CB_ERR;
-  const int found = SelectString(-1, face);
-  if (found != CB_ERR) return found;
-  return SetCurSel(AddString(face));
+int CFontNameCombo::ShowStoredFace(const CString& face, bool byPrefix) {
+  m_strStoredFace.Empty();
+  m_strDrawnFace.Empty();
+  if (face.IsEmpty()) {
+    SetCurSel(-1);
+    return CB_ERR;
+  }
+  int index = FindStringExact(-1, face);
+  if (index == CB_ERR && byPrefix) index = FindString(-1, face);
+  if (index != CB_ERR) return SetCurSel(index);
+  m_strStoredFace = face;
+  m_strDrawnFace = DrawnFace(face);
+  index = FindStringExact(-1, m_strDrawnFace);
+  return SetCurSel(index != CB_ERR ? index : AddString(m_strDrawnFace));
+}
+
+CString CFontNameCombo::FaceToStore() const {
+  const CString chosen = GetSelectedFont();
+  return !m_strStoredFace.IsEmpty() && chosen == m_strDrawnFace ? m_strStoredFace : chosen;
 }
 
 CString CFontNameCombo::DrawnFace(const CString& face) {

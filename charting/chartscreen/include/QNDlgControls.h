@@ -99,22 +99,30 @@ class CFontNameCombo : public CComboBox {
 
   void FillFonts(int allCharsets, int charset);
   CString GetSelectedFont() const;
-  // Selects the entry that begins with `face`; a face that this machine
-  // lacks (the chart draws with a substitute) is added first, so that the
-  // box shows the face the chart names.
-  int SelectFace(const CString& face);
+  // Shows the stored face `face`: its entry (with `byPrefix`, else the
+  // first that begins with it); where none is (the face is not installed
+  // here), the face its text is drawn with in its place, added when the
+  // list lacks it. The index shown; CB_ERR for an empty face.
+  int ShowStoredFace(const CString& face, bool byPrefix);
+  // The face to store: the stored face while the face drawn in its place
+  // is still chosen, else the chosen face (empty when none is).
+  CString FaceToStore() const;
   // The installed face that text of `face` is drawn with: `face` itself
   // where it is installed, else the face the desktop puts in its place.
   static CString DrawnFace(const CString& face);
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 
-  CString m_strFaceName;  // selected after filling
+  CString m_strFaceName;  // shown after filling (`ShowStoredFace`)
   int m_nCharset = 1;
   int m_bAllCharsets = 0;
 
  protected:
   LRESULT OnFontChange(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The stored face that is not installed, and the face shown for it.
+  CString m_strStoredFace, m_strDrawnFace;
 };
 
 // A separator line with an optional caption, drawn etched; "~" at the start

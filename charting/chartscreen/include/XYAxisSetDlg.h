@@ -30,10 +30,6 @@ class CAxisSettingDlg : public CDialog {
   int m_bBold = 0;
   CLineWidthCombo m_comboWidth;
   CLineStyleCombo m_comboStyle;
-  // The chart's face when no listed face begins with it (not installed),
-  // and the face its axes are drawn with in its place, which the font box
-  // shows; OK with that face still chosen keeps the chart's own.
-  CString m_strStoredFace, m_strDrawnFace;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -307,8 +307,9 @@ void CDrawPropMainDlg::WriteFontPage() {
   CTextFontPage* page = m_pFontPage;
   if (!page || !page->GetSafeHwnd()) return;
   page->UpdateData(TRUE);
-  // A face no longer installed or a size the list lacks goes back as stored.
-  const CString face = page->m_comboFont.GetSelectedFont();
+  // A face not installed (still shown as the face drawn in its place) or a
+  // size the list lacks goes back as stored.
+  const CString face = page->m_comboFont.FaceToStore();
   if (!face.IsEmpty()) SetParam("TRENDSTRING_FONTNAME", face);
   SetIntParam("TRENDSTRING_FONTISBOLD", page->m_bBold);
   SetIntParam("TRENDSTRING_FONTISITALIC", page->m_bItalic);

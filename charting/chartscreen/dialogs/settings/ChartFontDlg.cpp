@@ -34,7 +34,7 @@ BOOL CChartFontDlg::OnInitDialog() {
   } styles[] = {{"MCTT_DAT_FONT_REGULAR", 0}, {"MCTT_DAT_FONT_BOLD", 2}, {"MCTT_DAT_FONT_ITALIC", 1},
                 {"MCTT_DAT_FONT_ITALICBOLD", 3}};
   for (const auto& s : styles) m_comboStyle.SetItemData(m_comboStyle.AddString(FGetIdMsg(s.key).c_str()), s.style);
-  m_comboFont.SetCurSel(m_strFontName.IsEmpty() ? -1 : m_comboFont.FindStringExact(-1, m_strFontName));
+  m_comboFont.ShowStoredFace(m_strFontName, false);
   char size[16];
   std::snprintf(size, sizeof size, "%d", m_nSize);
   m_comboSize.SetCurSel(m_comboSize.FindStringExact(-1, size));
@@ -46,9 +46,8 @@ BOOL CChartFontDlg::OnInitDialog() {
 }
 
 void CChartFontDlg::OnOK() {
-  const int face = m_comboFont.GetCurSel();
-  if (face < 0) return;
-  m_comboFont.GetLBText(face, m_strFontName);
+  if (m_comboFont.GetCurSel() < 0) return;
+  m_strFontName = m_comboFont.FaceToStore();
   const int size = m_comboSize.GetCurSel();
   if (size < 0) return;
   CString text;

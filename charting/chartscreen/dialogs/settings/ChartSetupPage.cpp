@@ -192,9 +192,9 @@ void CChartSetupPage::ReadFromChart() {
     m_cbGridWidth.EnableWindow(TRUE);
   }
   m_btnGrid3D.EnableWindow(m_bGrid3D);
-  m_cbAxisFont.SelectFace(p->GetAxisFontName());
+  m_cbAxisFont.ShowStoredFace(p->GetAxisFontName(), true);
   m_cbAxisSize.SelectString(-1, qcchart::StyleNumber(p->GetChartSize(42)));
-  m_cbStatusFont.SelectFace(p->GetStatusFontName());
+  m_cbStatusFont.ShowStoredFace(p->GetStatusFontName(), true);
   m_cbStatusSize.SelectString(-1, qcchart::StyleNumber(p->GetChartSize(41)));
   m_bAxisBack = m_crBack != p->GetChartColor(23);
   m_btnAxisBack.EnableWindow(m_bAxisBack);
@@ -242,12 +242,12 @@ void CChartSetupPage::ApplyAll() {
     m_cbAxisSize.GetLBText(m_cbAxisSize.GetCurSel(), text);
     p->SetChartSize(42, std::atoi(text));
   }
-  if (m_cbAxisFont.GetCurSel() >= 0) p->SetAxisFontName(m_cbAxisFont.GetSelectedFont());
+  if (m_cbAxisFont.GetCurSel() >= 0) p->SetAxisFontName(m_cbAxisFont.FaceToStore());
   if (m_cbStatusSize.GetCurSel() >= 0) {
     m_cbStatusSize.GetLBText(m_cbStatusSize.GetCurSel(), text);
     p->SetChartSize(41, std::atoi(text));
   }
-  if (m_cbStatusFont.GetCurSel() >= 0) p->SetStatusFontName(m_cbStatusFont.GetSelectedFont());
+  if (m_cbStatusFont.GetCurSel() >= 0) p->SetStatusFontName(m_cbStatusFont.FaceToStore());
   if (m_cbStatusStyle.GetCurSel() >= 0)
     p->SetStatusFontStyle(static_cast<int>(m_cbStatusStyle.GetItemData(m_cbStatusStyle.GetCurSel())));
   if (m_cbAxisStyle.GetCurSel() >= 0)

@@ -38,7 +38,7 @@ BOOL CDataWindowSettingDlg::OnInitDialog() {
   m_comboFont.FillFonts(0, drawdlg::DefaultGuiCharset());
   drawdlg::AddNumberItems(m_comboSize, 1, 100);
   if (CQuorvChartCtrl* chart = m_pChartCtrl) {
-    drawdlg::SelectPrefix(m_comboFont, chart->GetDataViewFontName());
+    m_comboFont.ShowStoredFace(chart->GetDataViewFontName(), true);
     CString size;
     size.Format("%d", chart->GetChartSize(kFontSize));
     drawdlg::SelectPrefix(m_comboSize, size);
@@ -60,7 +60,7 @@ void CDataWindowSettingDlg::OnOK() {
       m_comboSize.GetLBText(size, text);
       chart->SetChartSize(kFontSize, std::atoi(text));
     }
-    if (const CString face = m_comboFont.GetSelectedFont(); !face.IsEmpty()) chart->SetDataViewFontName(face);
+    if (const CString face = m_comboFont.FaceToStore(); !face.IsEmpty()) chart->SetDataViewFontName(face);
     chart->SetChartColor(kBackColour, m_crBack);
     chart->SetChartColor(kTextColour, m_crText);
     chart->SetChartColor(kGridColour, m_crGrid);

@@ -52,12 +52,7 @@ BOOL CAxisSettingDlg::OnInitDialog() {
     m_bBold = chart->GetAxisFontStyle() == kBoldStyle ? 1 : 0;
     const bool left = chart->GetDisplaySwitch(kLeftAxis) != 0, right = chart->GetDisplaySwitch(kRightAxis) != 0;
     m_nAxisSide = left && right ? 2 : left ? 0 : right ? 1 : 3;
-    const CString face = chart->GetAxisFontName();
-    if (drawdlg::SelectPrefix(m_comboFont, face) < 0 && !face.IsEmpty()) {
-      m_strStoredFace = face;
-      m_strDrawnFace = CFontNameCombo::DrawnFace(face);
-      m_comboFont.SelectFace(m_strDrawnFace);
-    }
+    m_comboFont.ShowStoredFace(chart->GetAxisFontName(), true);
     CString size;
     size.Format("%d", chart->GetChartSize(kAxisFontSize));
     drawdlg::SelectPrefix(m_comboSize, size);
@@ -95,8 +90,7 @@ void CAxisSettingDlg::OnOK() {
     m_comboSize.GetLBText(size, text);
     chart->SetChartSize(kAxisFontSize, std::atoi(text));
   }
-  if (const CString face = m_comboFont.GetSelectedFont(); !face.IsEmpty())
-    chart->SetAxisFontName(!m_strStoredFace.IsEmpty() && face == m_strDrawnFace ? m_strStoredFace : face);
+  if (const CString face = m_comboFont.FaceToStore(); !face.IsEmpty()) chart->SetAxisFontName(face);
   chart->SetAxisFontStyle(m_bBold ? kBoldStyle : 0);
   const int stored = chart->GetChartLineStyle(kAxisLineStyle);
   chart->SetChartLineStyle(kAxisLineStyle, drawdlg::SelectedPenStyle(m_comboStyle, stored));

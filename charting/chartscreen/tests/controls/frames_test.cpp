@@ -1,5 +1,6 @@
 // Font filling by the skip rules with a fake enumerator, bevel captions,
 // check-box frames enabling their members and sorting a list by column.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,33 +49,51 @@ TEST_F(FrameTest, FontsAreFilledOnceEachInTheCharsetWithoutVerticalOrPrefixedFac
   combo.FillFonts(0, 128);
   EXPECT_EQ(Items(combo), (std::vector<std::string>{"MS Gothic", "Meiryo", "MS Gothic UI"}));
   EXPECT_EQ(std::string(combo.GetSelectedFont()), "Meiryo");
+  // A face not installed: the face its text is drawn with in its place.
   combo.m_strFaceName = "Gone";
   combo.FillFonts(1, 128);
-  EXPECT_EQ(Items(combo), (std::vector<std::string>{"MS Gothic", "Arial", "Meiryo", "MS Gothic UI"}));
-  EXPECT_EQ(std::string(combo.GetSelectedFont()), "");
+  std::vector<std::string> items{"MS Gothic", "Arial", "Meiryo", "MS Gothic UI"};
+  const std::string drawn(CFontNameCombo::DrawnFace("Gone"));
+  if (std::find(items.begin(), items.end(), drawn) == items.end()) items.push_back(drawn);
+  EXPECT_EQ(Items(combo), items);
+  EXPECT_EQ(std::string(combo.GetSelectedFont()), drawn);
+  EXPECT_EQ(std::string(combo.FaceToStore()), "Gone");
   combo.DestroyWindow();
 }
 
-// The face a chart names is shown: an installed one by its entry (a prefix
-// finds it), one this machine lacks as an entry of its own, added once.
-TEST_F(FrameTest, TheFaceAChartNamesIsShownInstalledOrNot) {
+// A stored face is shown: an installed one by its entry (a prefix finds
+// it), one this machine lacks as the face its text is drawn with in its
+// place (added once where the list lacks that face). That face still chosen
+// stores the stored face again; another choice stores itself.
+TEST_F(FrameTest, AStoredFaceIsShownAsTheFaceItIsDrawnWith) {
   CFontNameCombo::SetEnumerator(
       [] { return std::vector<CFontNameCombo::Face>{{"Noto Sans CJK JP", 128}, {"IPAGothic", 128}}; });
   CFontNameCombo combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 150, 100), &host_, 1));
   combo.FillFonts(0, 128);
+  const std::string drawn(CFontNameCombo::DrawnFace("MS UI Gothic"));
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_NE(drawn, "MS UI Gothic") << "the face is not installed here";
+  const size_t withDrawn = drawn == "Noto Sans CJK JP" || drawn == "IPAGothic" ? 2 : 3;
   struct Case {
     const char* face;
-    const char* shown;
+    std::string shown;
     size_t count;
-  } cases[] = {{"IPAGothic", "IPAGothic", 2}, {"Noto", "Noto Sans CJK JP", 2}, {"MS UI Gothic", "MS UI Gothic", 3},
-               {"MS UI Gothic", "MS UI Gothic", 3}};
+    const char* stored;
+  } cases[] = {{"IPAGothic", "IPAGothic", 2, "IPAGothic"},
+               {"Noto", "Noto Sans CJK JP", 2, "Noto Sans CJK JP"},
+               {"MS UI Gothic", drawn, withDrawn, "MS UI Gothic"},
+               {"MS UI Gothic", drawn, withDrawn, "MS UI Gothic"}};
   for (const Case& c : cases) {
-    EXPECT_GE(combo.SelectFace(c.face), 0) << c.face;
+    EXPECT_GE(combo.ShowStoredFace(c.face, true), 0) << c.face;
     EXPECT_EQ(std::string(combo.GetSelectedFont()), c.shown) << c.face;
     EXPECT_EQ(Items(combo).size(), c.count) << c.face;
+    EXPECT_EQ(std::string(combo.FaceToStore()), c.stored) << c.face;
   }
-  EXPECT_EQ(combo.SelectFace(""), CB_ERR);
+  combo.SetCurSel(combo.FindStringExact(-1, "IPAGothic"));
+  EXPECT_EQ(std::string(combo.FaceToStore()), "IPAGothic") << "another face chosen";
+  EXPECT_EQ(combo.ShowStoredFace("", true), CB_ERR);
+  EXPECT_EQ(std::string(combo.FaceToStore()), "");
   combo.DestroyWindow();
 }
 

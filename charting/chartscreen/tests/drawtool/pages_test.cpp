@@ -281,14 +281,21 @@ TEST_F(PagesTest, TheTextToolsFontGoesThroughTheFontPage) {
   EXPECT_EQ(Param("TRENDSTRING_FONTCOLOR"), std::to_string(RGB(0, 0, 255)));
 }
 
+// A face not installed shows as the face the text is drawn with in its
+// place, and OK with it still chosen keeps the stored face.
 TEST_F(PagesTest, TheFontPageSelectsSizesByPrefixAndKeepsWhatItCannotShow) {
+  const std::string drawn(CFontNameCombo::DrawnFace("Old Face"));
+  ASSERT_FALSE(drawn.empty());
   struct Case {
     const char* size;
     const char* face;
     const char* shownSize;
-    const char* shownFace;
-  } cases[] = {{"21", "MS Gothic", "", "MS Gothic"}, {"7", "Old Face", "70", ""}, {"2", "meiryo", "20", "Meiryo"},
-               {"10", "Meiryo", "10", "Meiryo"}};
+    std::string shownFace;
+    const char* stored;
+  } cases[] = {{"21", "MS Gothic", "", "MS Gothic", "MS Gothic"},
+               {"7", "Old Face", "70", drawn, "Old Face"},
+               {"2", "meiryo", "20", "Meiryo", "Meiryo"},
+               {"10", "Meiryo", "10", "Meiryo", "Meiryo"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     SetParam("TRENDLINE_PROPTYPE", "1");
@@ -300,7 +307,7 @@ TEST_F(PagesTest, TheFontPageSelectsSizesByPrefixAndKeepsWhatItCannotShow) {
       d.OnOK();
     });
     EXPECT_EQ(Param("TRENDSTRING_FONTSIZE"), *c.shownSize ? c.shownSize : c.size);
-    EXPECT_EQ(Param("TRENDSTRING_FONTNAME"), *c.shownFace ? c.shownFace : c.face);
+    EXPECT_EQ(Param("TRENDSTRING_FONTNAME"), c.stored);
   }
 }
 

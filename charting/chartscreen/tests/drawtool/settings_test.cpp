@@ -15,16 +15,19 @@ using drawtooltest::DrawToolTest;
 
 class SettingsTest : public DrawToolTest {};
 
+// A face not installed (no entry equal to it) shows as the face the chart's
+// text is drawn with in its place.
 TEST_F(SettingsTest, TheFontDialogSelectsExactEntriesAndReturnsTheChosenOnes) {
   struct Case {
     const char* face;
     int size, style;
-    const char *shownFace, *shownSize;
+    std::string shownFace;
+    const char* shownSize;
     int shownStyle;
   } cases[] = {{"MS Gothic", 9, 2, "MS Gothic", "9", 1},
                {"ms gothic", 100, 1, "MS Gothic", "100", 2},
-               {"MS", 0, 3, "", "", 3},
-               {"Old Face", 101, 7, "", "", -1}};
+               {"MS", 0, 3, CFontNameCombo::DrawnFace("MS").str(), "", 3},
+               {"Old Face", 101, 7, CFontNameCombo::DrawnFace("Old Face").str(), "", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
     CChartFontDlg dialog;
@@ -36,7 +39,7 @@ TEST_F(SettingsTest, TheFontDialogSelectsExactEntriesAndReturnsTheChosenOnes) {
       EXPECT_EQ(std::string(Selected(d.m_comboSize)), c.shownSize);
       EXPECT_EQ(d.m_comboStyle.GetCurSel(), c.shownStyle);
       d.OnOK();
-      if (!*c.shownFace || !*c.shownSize || c.shownStyle < 0) {
+      if (!*c.shownSize || c.shownStyle < 0) {
         EXPECT_TRUE(d.IsWindowVisible()) << "OK waits for a choice";
         d.m_comboFont.SetCurSel(d.m_comboFont.FindStringExact(-1, "Meiryo"));
         d.m_comboSize.SetCurSel(d.m_comboSize.FindStringExact(-1, "12"));
@@ -45,7 +48,7 @@ TEST_F(SettingsTest, TheFontDialogSelectsExactEntriesAndReturnsTheChosenOnes) {
       }
     });
     EXPECT_EQ(result, IDOK);
-    const bool chosen = !*c.shownFace || !*c.shownSize || c.shownStyle < 0;
+    const bool chosen = !*c.shownSize || c.shownStyle < 0;
     EXPECT_EQ(std::string(dialog.m_strFontName), chosen ? "Meiryo" : c.shownFace);
     EXPECT_EQ(dialog.m_nSize, chosen ? 12 : c.size);
     EXPECT_EQ(dialog.m_nStyle, chosen ? 1 : c.style);
@@ -168,7 +171,8 @@ TEST_F(SettingsTest, TheDataWindowValuesAreHandedToTheChartWhichStoresThem) {
   chart_->SetDisplaySwitch(41, 1);
   chart_->SetDisplaySwitch(43, 0);
   RunOnMap<CDataWindowSettingDlg>([&](CDataWindowSettingDlg& d) {
-    EXPECT_EQ(d.m_comboFont.GetCurSel(), -1) << "a face no longer installed selects nothing";
+    EXPECT_EQ(std::string(Selected(d.m_comboFont)), std::string(CFontNameCombo::DrawnFace("Old Face")))
+        << "a face no longer installed shows the face drawn in its place";
     EXPECT_EQ(std::string(Selected(d.m_comboSize)), "9");
     EXPECT_EQ(d.m_pickerGrid.GetColor(), static_cast<COLORREF>(RGB(128, 128, 128)));
     EXPECT_TRUE(d.IsDlgButtonChecked(220));
