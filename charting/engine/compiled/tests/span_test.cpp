@@ -270,6 +270,38 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
        false,
        {},
        EveryNth(3, 320, 1450)},
+      // Spans of one to three bars between missing prices, a missing price
+      // on a position's first bar and on the bar its order fills, and the
+      // series' last bars: the four-at-a-time look and the pairs' loop end
+      // within them.
+      {"missing prices a bar or three apart, at a fill and at the series' end, the close read on every bar",
+       {CSignal("Held", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0);\r\n")},
+       10,
+       false,
+       {41, 81, 205, 207, 210, 214, 219, 1493, 1495, 1498}},
+      // Reversals on the first bar after the warm-up and on the last bar.
+      {"reversals on the first and the last bars",
+       {CSignal("Ends", "#v.seen = q2_close(env, 0, 0);\r\n"
+                        "#if (bar == 0 || bar == 1497) q2_order(env, Q2_BUYLONG, \"L\", 0, 1, 0, "
+                        "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                        "#if (bar == 1 || bar == 1498) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, "
+                        "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")},
+       0},
+      // Several modules that read the close on every bar: their calls go
+      // the usual way, each placing orders of its own.
+      {"two signals reading the close on every bar, each reversing",
+       {CSignal("First", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0);\r\n"),
+        CSignal("Second", "#v.seen = q2_close(env, 0, 1);\r\n"
+                          "#if (bar % 70 == 35) q2_order(env, (bar / 70) % 2 ? Q2_BUYLONG : Q2_SELLSHORT, \"T\", 0, "
+                          "3, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}},
+      {"pyramided entries, the close read on every bar",
+       {CSignal("Held", "#v.seen = q2_close(env, 0, 0);\r\n"
+                        "#if (bar % 50 == 0 || bar % 50 == 10) q2_order(env, Q2_BUYLONG, bar % 50 ? \"B\" : \"A\", "
+                        "0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+                        "#if (bar % 50 == 40) q2_order(env, Q2_EXITLONG, \"X\", 0, Q2_SHARES_DEFAULT, 0, "
+                        "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")},
+       10,
+       true},
   };
 }
 
@@ -378,16 +410,21 @@ TEST_F(HeldSpanTest, ResultsMadeWhenReadAreThoseWrittenIntoEveryBar) {
 // The spans of a run nobody read give way to the next run's, also over a
 // shorter series with other prices and a longer warm-up; the bars
 // appended after a run
-// (real-time updates) see every bar of it in place.
+// (real-time updates) see every bar of it in place. The module kept from
+// run to run leaves with held bars in spans what it leaves with them one
+// by one.
 TEST_F(HeldSpanTest, ResultsOfARunNotReadGiveWayToTheNextOnesAndToNewBars) {
   const std::vector<Bar> walk = RandomWalk(900, 5);
   const std::vector<Bar> shorter = RandomWalk(600, 9);
   const std::vector<Bar> later = RandomWalk(920, 6);
-  const auto run = [&](bool perBar) {
+  const auto run = [&](bool perBar, bool oneByOne = false) {
     const auto written = TurnOff(perBar, QN2::Q2_SigEnv::SetResultSpans);
+    const auto off = TurnOff(oneByOne, QN2::Q2_SigEnv::SetHeldBarSpans);
     QN2::IndiManager manager;
     QN2::Strategy& strategy = *manager.NewStrategy();
-    Store(CSignal("Held", kReversals));
+    // The close read on every bar: the module's own loop over the spans
+    // of each run, on the one module kept from run to run.
+    Store(CSignal("Held", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0);\r\n"));
     strategy.Setup({"Held"}, "lsi");
     std::vector<std::vector<std::string>> results;
     QN2::OHLCData& first = *manager.NewOHLCData();
@@ -413,13 +450,17 @@ TEST_F(HeldSpanTest, ResultsOfARunNotReadGiveWayToTheNextOnesAndToNewBars) {
     return results;
   };
   const auto kept = run(false);
-  const auto written = run(true);
-  ASSERT_EQ(kept.size(), written.size());
-  for (std::size_t r = 0; r < kept.size(); ++r) {
-    SCOPED_TRACE(r == 0 ? "the shorter series" : "the series with new bars");
-    EXPECT_NE(kept[r][0], "pairs") << "no trade";
-    ASSERT_EQ(kept[r].size(), written[r].size());
-    for (std::size_t i = 0; i < kept[r].size(); ++i) EXPECT_EQ(kept[r][i], written[r][i]) << "line " << i + 1;
+  // Written into every bar, and with the held bars taken one by one.
+  for (const bool oneByOne : {false, true}) {
+    SCOPED_TRACE(oneByOne ? "held bars one by one" : "results written into every bar");
+    const auto written = run(!oneByOne, oneByOne);
+    ASSERT_EQ(kept.size(), written.size());
+    for (std::size_t r = 0; r < kept.size(); ++r) {
+      SCOPED_TRACE(r == 0 ? "the shorter series" : "the series with new bars");
+      EXPECT_NE(kept[r][0], "pairs") << "no trade";
+      ASSERT_EQ(kept[r].size(), written[r].size());
+      for (std::size_t i = 0; i < kept[r].size(); ++i) EXPECT_EQ(kept[r][i], written[r][i]) << "line " << i + 1;
+    }
   }
 }
 
