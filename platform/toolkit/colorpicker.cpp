@@ -5,6 +5,21 @@
 #include <QColorDialog>
 
 #include "platform/mfc/dc.h"
+#include "platform/win_qt.h"
+
+BOOL RunColorDialog(CWnd* owner, COLORREF& color) {
+  QWidget* held = owner && owner->GetSafeHwnd() ? owner->GetWidget() : nullptr;
+  QColorDialog dialog(QColor(GetRValue(color), GetGValue(color), GetBValue(color)), held ? held->window() : nullptr);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+  platform::AskFrameWithoutMinMax(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return FALSE;
+  const QColor chosen = dialog.selectedColor();
+  if (!chosen.isValid()) return FALSE;
+  color = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return TRUE;
+}
 
 BEGIN_MESSAGE_MAP(CXTColorPicker, CButton)
   ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
@@ -23,8 +38,8 @@ void CXTColorPicker::SelectColor(COLORREF color) {
 
 void CXTColorPicker::OnClicked() {
   QColorDialog::setCustomColor(0, QColor(GetRValue(default_), GetGValue(default_), GetBValue(default_)));
-  const QColor chosen = QColorDialog::getColor(QColor(GetRValue(color_), GetGValue(color_), GetBValue(color_)));
-  if (chosen.isValid()) SelectColor(RGB(chosen.red(), chosen.green(), chosen.blue()));
+  COLORREF chosen = color_;
+  if (RunColorDialog(this, chosen)) SelectColor(chosen);
 }
 
 void CXTColorPicker::DrawItem(LPDRAWITEMSTRUCT item) {

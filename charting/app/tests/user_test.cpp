@@ -2420,6 +2420,63 @@ TEST(UserPathOnADesktop, TheKeyboardGoesRoundTheIndicatorSettingsAndThePageShown
   user.Quit();
 }
 
+// Under a window manager, the chart style dialog's background colour: the
+// button's palette is a pop-up; its custom cell opens the colour dialog,
+// which is the active window over the style dialog, belongs to it and
+// offers neither minimise nor maximise, with the palette gone from the
+// screen (which lay above every window, over the dialog's own colours);
+// Escape closes it and the style dialog has the keyboard again.
+TEST(UserPathOnADesktop, TheColourDialogOfAPaletteComesOverItsDialogWithThePaletteGone) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_colour_dialog", true, "desktop_colour_dialog");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  // The background colour button of the dialog's first page, in the
+  // dialog's client coordinates; the palette's custom cell, its top row,
+  // from the palette's top.
+  constexpr int kBackgroundX = 260, kBackgroundY = 58, kCustomCellY = 11;
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.Command(34132));
+  const std::vector<uintptr_t> added = user.Added(dialogs);
+  ASSERT_EQ(added.size(), 1u) << "the chart style dialog";
+  const XId style = ShownTitled(x, "チャートスタイルの設定");
+  ASSERT_NE(style, 0u);
+  EXPECT_TRUE(Eventually([&] { return x.Active() == style; })) << "the active window is " << x.Describe(x.Active()).title;
+  const QRect dialog = Inner(x.Describe(style));
+  ClickOnScreen(x, dialog.left() + kBackgroundX, dialog.top() + kBackgroundY);
+  std::vector<XId> came;
+  ASSERT_TRUE(Eventually([&] { return (came = NewlyShown(x, {main, style})).size() == 1; })) << "the palette";
+  const XId palette = came.front();
+  const qntest::XWindows::Window p = x.Describe(palette);
+  EXPECT_TRUE(p.IsPopup()) << "the palette is a window of the window manager's";
+  user.Picture("palette");
+  ClickOnScreen(x, p.x + p.width / 2, p.y + kCustomCellY);
+  XId colours = 0;
+  ASSERT_TRUE(Eventually([&] {
+    for (XId id : NewlyShown(x, {main, style, palette}))
+      if (!x.Describe(id).IsPopup()) colours = id;
+    return colours != 0;
+  })) << "the colour dialog";
+  EXPECT_TRUE(Eventually([&] { return !x.Describe(palette).viewable; })) << "the palette stayed over the colour dialog";
+  const qntest::XWindows::Window c = x.Describe(colours);
+  EXPECT_TRUE(c.Framed()) << "the colour dialog has the window manager's caption";
+  EXPECT_TRUE(c.Has(c.actions, "CLOSE"));
+  EXPECT_FALSE(c.Has(c.actions, "MINIMIZE")) << "the colour dialog offers to minimise";
+  EXPECT_FALSE(c.Has(c.actions, "MAXIMIZE")) << "the colour dialog offers to maximise";
+  ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, colours, style, "colour_dialog"));
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !x.Describe(colours).viewable; })) << "Escape closed the colour dialog";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == style; }))
+      << "the style dialog has the keyboard again; active: " << x.Describe(x.Active()).title;
+  EXPECT_TRUE(NewlyShown(x, {main, style}).empty()) << "a window stayed on the screen";
+  user.Picture("colour_dialog_closed");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the style dialog closed";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // Under a window manager: the main menu's pop-up and a drop-down list of
 // the chart bar are pop-ups, which it neither frames nor lists, and Escape
 // closes them; the data window opens inside the main window below its

@@ -25,7 +25,9 @@ ColourDialogHook SetColourDialogHook(ColourDialogHook hook) {
   return previous;
 }
 
-bool RunColourDialog(CWnd* owner, COLORREF& colour) { return RunPickerColourDialog(Hook(), owner, nullptr, colour); }
+bool RunColourDialog(CWnd* owner, CWnd* palette, COLORREF& colour) {
+  return RunPickerColourDialog(Hook(), owner, palette, colour);
+}
 }  // namespace qcchart
 
 // ---- the picker
@@ -383,7 +385,7 @@ void CColorPopup::EndSelection(UINT message) {
   ReleaseCapture();
   if (message != CPN_SELENDCANCEL && IsCustom(m_nCurrentRow, m_nCurrentCol)) {
     COLORREF colour = m_crInitialColour;
-    if (!qcchart::RunColourDialog(this, colour)) {
+    if (!qcchart::RunColourDialog(m_pParent, this, colour)) {
       DestroyWindow();
       return;
     }

@@ -101,10 +101,11 @@ class CColorPopup : public CWnd {
 
 void DDX_ColorPicker(CDataExchange* dx, int id, COLORREF& colour);
 
-// The standard colour dialog (fully opened) the custom cell asks; its modal
-// run goes through the window layer's modal hook, so tests answer it.
+// The standard colour dialog (fully opened) the custom cell asks, over the
+// window of `owner` (the picker), once the palette left the screen; a hook
+// set answers it in its place (tests answer it so).
 namespace qcchart {
 using ColourDialogHook = std::function<bool(CWnd* owner, COLORREF& colour)>;
 ColourDialogHook SetColourDialogHook(ColourDialogHook hook);
-bool RunColourDialog(CWnd* owner, COLORREF& colour);
+bool RunColourDialog(CWnd* owner, CWnd* palette, COLORREF& colour);
 }  // namespace qcchart

@@ -15,8 +15,8 @@ QuoteColourDialog& ColourDialog() {
   return dialog;
 }
 
-bool RunColourDialog(CWnd* owner, COLORREF& colour) {
-  return RunPickerColourDialog(ColourDialog(), owner, owner ? owner->GetWidget() : nullptr, colour);
+bool RunColourDialog(CWnd* owner, CWnd* palette, COLORREF& colour) {
+  return RunPickerColourDialog(ColourDialog(), owner, palette, colour);
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ void CQNColourPopup::EndSelection(UINT message) {
   if (message == kQuotePickConfirmed && m_current == kCount) {
     colour = m_start;
     CWnd* owner = m_picker && ::IsWindow(m_picker) ? m_owner->GetParent() : nullptr;
-    if (!RunColourDialog(owner, colour)) {
+    if (!RunColourDialog(owner, this, colour)) {
       DestroyWindow();
       return;
     }

@@ -1,8 +1,7 @@
 #include "ColourPickerDrawing.h"
 
-#include <QColorDialog>
-
 #include "platform/mfc/app.h"
+#include "platform/toolkit/colorpicker.h"
 
 void DrawColourPickerFace(CDC* dc, const CRect& item, const CRect& arrow, const POINT triangle[3], COLORREF colour,
                           BOOL enabled, BOOL focus) {
@@ -31,11 +30,10 @@ void DrawColourPickerFace(CDC* dc, const CRect& item, const CRect& arrow, const 
 }
 
 bool RunPickerColourDialog(const std::function<bool(CWnd* owner, COLORREF& colour)>& answer, CWnd* owner,
-                           QWidget* parent, COLORREF& colour) {
+                           CWnd* palette, COLORREF& colour) {
+  // The palette lies above every window of the desktop: left on the
+  // screen it would cover the dialog and the cells under it.
+  if (palette && palette->GetSafeHwnd()) palette->ShowWindow(SW_HIDE);
   if (answer) return answer(owner, colour);
-  const QColor start(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-  const QColor chosen = QColorDialog::getColor(start, parent, QString(), QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid()) return false;
-  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
+  return RunColorDialog(owner, colour) != FALSE;
 }

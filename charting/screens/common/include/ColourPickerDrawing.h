@@ -6,8 +6,6 @@
 
 #include "platform/mfc/dc.h"
 
-class QWidget;
-
 // Paints the picker into the item rectangle: the arrow box filled with the
 // button face and raised, the triangle through the three corners in it
 // (black brush and pen when enabled, grey brush and no outline when not),
@@ -19,8 +17,10 @@ __attribute__((visibility("hidden"))) void DrawColourPickerFace(CDC* dc, const C
                                                                 const POINT triangle[3], COLORREF colour,
                                                                 BOOL enabled, BOOL focus);
 
-// The colour dialog of a picker: `answer` when one is set (tests answer the
-// dialog so), else Qt's colour dialog over `parent` (none when null),
-// starting at the colour. FALSE, with the colour unchanged, when cancelled.
+// The colour dialog of a picker, asked from its palette: the palette
+// leaves the screen first; then `answer` when one is set (tests answer the
+// dialog so), else the colour dialog, modal over the window that holds
+// `owner` (the button's window), starting at the colour. FALSE, with the
+// colour unchanged, when cancelled.
 __attribute__((visibility("hidden"))) bool RunPickerColourDialog(
-    const std::function<bool(CWnd* owner, COLORREF& colour)>& answer, CWnd* owner, QWidget* parent, COLORREF& colour);
+    const std::function<bool(CWnd* owner, COLORREF& colour)>& answer, CWnd* owner, CWnd* palette, COLORREF& colour);

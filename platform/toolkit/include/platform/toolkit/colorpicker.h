@@ -10,6 +10,12 @@
 
 constexpr UINT CPN_XT_SELENDOK = 10028;
 
+// The colour dialog, modal over the window that holds `owner` (none when
+// null), which has the keyboard again once it closes; its caption offers
+// close alone. Started at `color`, which becomes the colour chosen; FALSE,
+// with `color` unchanged, when cancelled.
+BOOL RunColorDialog(CWnd* owner, COLORREF& color);
+
 class CXTColorPicker : public CButton {
  public:
   CXTColorPicker() = default;
