@@ -2590,7 +2590,7 @@ void ChooseTheChartsDataWindow(UserSession& user, const std::string& step) {
 // the board it lists no chart items, and on the chart after the board,
 // opened in turn on the board, the chart and the board again, its fourth
 // enabled item is the chart's データウィンドウ, which the arrow down and
-// Enter open.
+// Enter open. The chart bar shows on the chart only.
 TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
@@ -2601,10 +2601,13 @@ TEST_P(UserPath, TheToolsMenuFollowsTheActiveScreen) {
   ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
   // ツール opened and closed on the board, on the chart (the window menu's
   // first window) and on the board again (its second).
+  // The chart bar (its pair box) shows only while the chart is active.
   for (const auto& [step, window] : {std::pair{"board", 0u}, std::pair{"chart", 0xFF00u}, std::pair{"board_again", 0xFF01u}}) {
     if (window) {
       ASSERT_TRUE(user.CommandChecked(window, step)) << step;
     }
+    EXPECT_EQ(user.ControlPoint(kSymbolList) != kNoPoint, window == 0xFF00u) << step;
+    user.Picture(std::string(step) + "_bars");
     ASSERT_TRUE(user.ToolsMenuOpened(0, step)) << step;
     ASSERT_TRUE(user.KeyDown(kEscape)) << step;
   }

@@ -1,5 +1,6 @@
 // The MDI child frame of screens.
 #include "QNChildFrm.h"
+#include "QNMainFrame.h"
 #include "QNWinIF.h"
 #include "basedlg_imp.h"
 #include "platform/mfc/app.h"
@@ -251,6 +252,14 @@ LRESULT CQNChildFrm::OnChangedTitleBarVisible(WPARAM wParam, LPARAM) {
 
 void CQNChildFrm::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
   CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+  // The command bars follow the active screen: those its frame claims are
+  // shown, the other screens' hidden, also once no screen is active.
+  if (auto* frame = DYNAMIC_DOWNCAST(CQNMainFrame, GetMDIFrameEx())) {
+    if (activate)
+      frame->SwitchToolbar(this, deactivated);
+    else if (!activated)
+      frame->SwitchToolbar(nullptr, this);
+  }
   CQNBaseDlg* screen = LiveScreen();
   if (!screen) return;
   screen->SendMessage(qnwinif::FrameActiveMessage(), activate ? 1 : 0, 0);

@@ -154,6 +154,33 @@ TEST_F(Frames, ToolbarsFollowTheActiveChild) {
   child->DestroyWindow();
 }
 
+// As the user activates screens: the bars of the active screen's frame
+// show, a frame that claims none of them (as the quote board's) hides
+// them, and so does the close of the last screen.
+TEST_F(Frames, ToolbarsFollowTheScreenTheUserActivates) {
+  auto* chart = new ScreenFrame;
+  ASSERT_TRUE(chart->CreateWnd(nullptr, "chart", 0x40CF0000, CFrameWnd::rectDefault, main));
+  auto* board = new CQNChildFrm;
+  ASSERT_TRUE(board->CreateWnd(nullptr, "board", 0x40CF0000, CFrameWnd::rectDefault, main));
+  struct Step {
+    CWnd* activated;
+    const char* name;
+    bool shown300;
+  } steps[] = {{chart, "chart", true}, {board, "board", false}, {chart, "chart", true}};
+  for (const Step& s : steps) {
+    main->MDIActivate(s.activated);
+    EXPECT_EQ(main->MDIGetActive(), s.activated) << s.name;
+    EXPECT_TRUE(Shown(toolbars[257])) << s.name;
+    EXPECT_EQ(Shown(toolbars[300]), s.shown300) << s.name;
+  }
+  board->DestroyWindow();
+  EXPECT_TRUE(Shown(toolbars[300])) << "the chart stays active";
+  chart->DestroyWindow();
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+  EXPECT_FALSE(Shown(toolbars[300])) << "no screen is active";
+  EXPECT_TRUE(Shown(toolbars[257]));
+}
+
 TEST_F(Frames, HiddenCaptionStripDragsAndLockSuppressesRedraw) {
   CQNBaseDlg* screen = Open();
   ASSERT_NE(screen, nullptr);
