@@ -226,6 +226,17 @@ int AllCancel(IUXControl* sender) {
   return order->SendAllCancel(division.data(), 8078) == S_OK ? 1 : 0;
 }
 
+// After an amendment or a cancel that went through (`result` 1): the list
+// asks its page again; an order detail, whose panes share these handlers,
+// asks every pane's leg again, so that none shows the order as it was.
+void AskAfterOrder(IUXControl* sender, LONG result, long heard) {
+  if (AskListAfterOrder(sender, result, heard, kListLinker) || result != 1) return;
+  zb_ctl::Held<IUXGateWay> pane, detail;
+  if (sender->GetGateCtrl(&pane.p) != S_OK || !pane || pane->GetParentGate(&detail.p) != S_OK || !detail) return;
+  for (int i = 1; i <= 3; ++i)
+    if (Ctl leg{detail.p, ("imporder" + std::to_string(i)).c_str()}) SendTrFunc(leg.p, "O8813");
+}
+
 }  // namespace
 
 extern "C" {
@@ -261,7 +272,7 @@ SCRMARKET_EXPORT int OnRcv8806In2130_VMOTC(IUXControl* sender, intptr_t header, 
     // An amendment that went through ends the screen with 1: the list shows
     // the order as it now is.
     const long heard = OrderNoticesHeard(sender);
-    AskListAfterOrder(sender, scrmarket::RunWithMessage(sender, kAmendScreen, &message), heard, kListLinker);
+    AskAfterOrder(sender, scrmarket::RunWithMessage(sender, kAmendScreen, &message), heard);
     return 1;
   });
 }
@@ -278,11 +289,10 @@ SCRMARKET_EXPORT int OnRcv8817In2130_VMOTC(IUXControl* sender, intptr_t header, 
     // A cancel that went through ends the screen with 1: the order leaves
     // the list.
     const long heard = OrderNoticesHeard(sender);
-    AskListAfterOrder(sender,
-                                scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data),
-                                                            static_cast<long>(length), kCancelScreen, kCancelRecord,
-                                                            8817),
-                                heard, kListLinker);
+    AskAfterOrder(sender,
+                  scrmarket::OpenCancelScreen(sender, reinterpret_cast<const unsigned char*>(data),
+                                              static_cast<long>(length), kCancelScreen, kCancelRecord, 8817),
+                  heard);
     return 1;
   });
 }

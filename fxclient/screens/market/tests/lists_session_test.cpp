@@ -176,6 +176,16 @@ class BrokerLists : public EditionScreens, public ::testing::WithParamInterface<
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PumpUntil([&] { return Count(root_) == 3; }, 15000)) << Count(root_) << " rows";
   }
+  // What the double click on the list's first row (the order `number`)
+  // leaves for the detail request, which opens the detail.
+  void AskDetailOfFirstRow(const std::string& number) {
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"SelectedRow", "1"}, {"selectedCol", "2"},
+                                      {"GrdOrdId", number}}) {
+      BSTR text = SysAllocStringSjis(value);
+      ordersession::In(root_, name)->put_Value(text);
+      SysFreeString(text);
+    }
+  }
   void Select(LONG row) {
     IUXCtlGrid* g = nullptr;
     ordersession::In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
@@ -478,21 +488,51 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
     screen->Release();
     return IDCANCEL;
   };
-  // What the double click on the order's row leaves for the detail request.
-  auto put = [&](const char* name, const std::string& value) {
-    BSTR text = SysAllocStringSjis(value);
-    ordersession::In(root_, name)->put_Value(text);
-    SysFreeString(text);
-  };
-  put("SelectedRow", "1");
-  put("selectedCol", "2");
-  put("GrdOrdId", before[0].number);
+  AskDetailOfFirstRow(before[0].number);
   ASSERT_TRUE(PumpUntil([&] { return !pane1.empty(); }, 20000)) << "the detail screen with its pane";
   EXPECT_EQ(pane1, before[0].number + " " + before[0].symbol);
   // The paging text as the server words it, shown inside its tags.
   EXPECT_EQ(message, " 1件中　1-1件表示 ");
   EXPECT_EQ(shown, message);
   EXPECT_FALSE(second) << "an order without further legs has one pane";
+}
+
+// A cancel placed from a VMOTC detail pane: once it went through, the
+// pane asks for its leg again and shows that none is left working, where
+// it went on showing the cancelled order.
+TEST_P(BrokerLists, AVMOTCDetailPaneShowsItsLegAgainAfterACancel) {
+  if (std::string(GetParam().name) != "VMOTC") GTEST_SKIP() << "the OTC detail is a screen of its own";
+  OpenList();
+  const std::vector<BookOrder> before = Parse(Orders());
+  std::vector<std::string> cancelled;
+  std::string shown;
+  LONG left = -1;
+  bool detailOpen = false;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (detailOpen) return AnswerCancel(loop, cancelled);  // the cancel screen, then its completion
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    detailOpen = true;
+    IUXControl* pane = ordersession::In(screen, "imporder1");
+    if (pane && PumpUntil([&] { return Count(pane) == 1; }, 15000)) {
+      Market<int (*)(IUXControl*)>("OnCancelBtnClickIn2140_OTC")(ordersession::In(pane, "btn_Cancel"));
+      const std::string none = "該当データが存在しません";
+      auto text = [&] {
+        return platform::SjisToUtf8(zb_ctl::ControlText(ordersession::In(pane, "cell_MSG"), &IUXControl::get_Text));
+      };
+      PumpUntil([&] { return !cancelled.empty() && Count(pane) == 0 && text() == none; }, 20000);
+      left = Count(pane);
+      shown = text();
+    }
+    screen->Release();
+    return IDCANCEL;
+  };
+  AskDetailOfFirstRow(before[0].number);
+  ASSERT_TRUE(PumpUntil([&] { return detailOpen && left >= 0; }, 30000)) << "the detail, its cancel and its pane again";
+  EXPECT_EQ(cancelled, std::vector<std::string>{before[0].number});
+  EXPECT_EQ(left, 0) << "the cancelled order left the pane";
+  EXPECT_EQ(shown, "該当データが存在しません");
+  EXPECT_EQ(Counted(Parse(Orders()), "CANCELLED"), 1);
 }
 
 // The paged lists of every edition against an empty book: the server
