@@ -1082,6 +1082,9 @@ BOOL TranslateMDISysAccel(HWND client, MSG* msg) {
   if (!client || !msg || !::IsWindow(client) || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
     return FALSE;
   if (!(GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
+  // A modal dialog over the frame (which it disables) runs a loop of its
+  // own: the keys typed into it close or switch no child behind it.
+  if (const HWND frame = ::GetAncestor(client, GA_ROOT); frame && !::IsWindowEnabled(frame)) return FALSE;
   const HWND active = reinterpret_cast<HWND>(::SendMessage(client, WM_MDIGETACTIVE, 0, 0));
   if (!active || !::IsWindowEnabled(active)) return FALSE;
   if (msg->wParam == VK_F4) {

@@ -163,6 +163,32 @@ TEST_F(MdiClientLayer, TheLoopsMdiKeysCloseAndCycleTheChildren) {
   EXPECT_FALSE(TranslateMDISysAccel(nullptr, &close));
 }
 
+// While a modal dialog runs over the frame (which it disables), the keys
+// typed into it are the dialog's: Ctrl+F4 closes no child behind it, nor
+// do Ctrl+F6 and Ctrl+Tab switch them. Once it ends they are MDI keys
+// again.
+TEST_F(MdiClientLayer, TheMdiKeysLeaveTheChildrenAloneWhileAModalDialogRuns) {
+  HWND a = Child("a");
+  HWND b = Child("b");
+  HWND dialog = CreateWindowExA(0, "MdiLayerFrame", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 100,
+                                frame_, nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  EnableWindow(frame_, FALSE);
+  platform::mfc::NoteModifiers(false, true, false);
+  for (WPARAM vk : {VK_F4, VK_F6, VK_TAB}) {
+    SCOPED_TRACE(vk);
+    MSG key{dialog, WM_KEYDOWN, vk, 0};
+    EXPECT_FALSE(TranslateMDISysAccel(g_client, &key));
+    EXPECT_EQ(Active(), b);
+    EXPECT_TRUE(IsWindow(a) && IsWindow(b));
+  }
+  EnableWindow(frame_, TRUE);
+  DestroyWindow(dialog);
+  MSG next{b, WM_KEYDOWN, VK_F6, 0};
+  EXPECT_TRUE(TranslateMDISysAccel(g_client, &next));
+  EXPECT_EQ(Active(), a);
+}
+
 // Ctrl+F6 (and Ctrl+Tab) again and again go round every child in turn:
 // the child passed goes to the back. With Shift the child at the back
 // comes to the front. The side of the keyboard the Ctrl key lies on makes
