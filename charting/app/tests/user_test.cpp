@@ -2041,8 +2041,7 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
 // after it holds the text with its line break.
 TEST_P(UserPath, AChartsTextTakesEnterAsANewLine) {
   const Display display = GetParam();
-  if (!display.xscreen) GTEST_SKIP() << "typed into the chart's in-place edit on the X screen";
-  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   UserSession user(std::string(display.name) + "_chart_text", display.xscreen,
                    std::string(display.name) + "_chart_text");
@@ -2054,7 +2053,9 @@ TEST_P(UserPath, AChartsTextTakesEnterAsANewLine) {
   // The chart clicked first, as a user's first click activates its window.
   ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 300, y + 400));
   ASSERT_TRUE(user.CommandChecked(34106, "text_tool"));
-  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 600, y + 200));
+  // The text goes near the chart's right side, which follows the drawing
+  // bar: the frame is narrower on the offscreen screen than on the X one.
+  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 150, y + 200));
   ASSERT_TRUE(user.Type("ab"));
   ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()),
                            {MSG{nullptr, WM_KEYDOWN, 'C', 0}, MSG{nullptr, WM_KEYDOWN, 'D', 0}}));
