@@ -954,16 +954,30 @@ class AutoTradeRoadWithTheChart : public AutoTradeRoad {
   }
   // The logged fills of the order kind ("LE", "SE", "LX", "SX").
   size_t Logged(const std::string& code) const { return Count(SignalLines(), ", " + code + ","); }
-  // The order the client places for a logged fill, as tradepeer shows it:
-  // the pair, the side (1 buy, 2 sell), new (1) or close (2), the
-  // quantity, under the trading session.
-  static std::string OrderOf(const std::string& line) {
+  // The fields of a logged fill: its time, pair, market, order kind,
+  // description, fill price and so on.
+  static std::vector<std::string> FieldsOf(const std::string& line) {
     std::vector<std::string> fields;
     for (size_t at = 0, next; at <= line.size(); at = next + 2) {
       next = line.find(", ", at);
       if (next == std::string::npos) next = line.size();
       fields.push_back(line.substr(at, next - at));
     }
+    return fields;
+  }
+  // The logged fills of the order kind at the price (in thousandths).
+  size_t LoggedAt(const std::string& code, int price) const {
+    const std::vector<std::string> lines = SignalLines();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      const std::vector<std::string> fields = FieldsOf(line);
+      return fields.size() > 5 && fields[3] == code && fields[5] == std::to_string(price);
+    }));
+  }
+  // The order the client places for a logged fill, as tradepeer shows it:
+  // the pair, the side (1 buy, 2 sell), new (1) or close (2), the
+  // quantity, under the trading session.
+  static std::string OrderOf(const std::string& line) {
+    const std::vector<std::string> fields = FieldsOf(line);
     if (fields.size() < 5) return "?";
     static const std::map<std::string, std::string> kinds = {{"LE", "1 1"}, {"SE", "2 1"}, {"LX", "2 2"}, {"SX", "1 2"}};
     const auto kind = kinds.find(fields[3]);
@@ -1128,12 +1142,15 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
 
   // Two ticks far below the last 20 bars make the strategy short (its
   // sell fills at the next tick's bar), two far above make it long: from
-  // whatever position the history left, the last fill is the long entry.
+  // whatever position the history left, the last fill is the long entry
+  // at the second tick far above. (A long entry the history's last bar
+  // asked for fills at the first tick, far below: the wait is for the one
+  // at the ticks above, after which every fill of the four is logged.)
   // Every fill the program logged reaches tradepeer as one check and, when
   // the check is taken, one execution of its symbol, side, new/close and
   // quantity, in order.
   ASSERT_NO_FATAL_FAILURE(Push({100000, 100000, 300000, 300000}));
-  ASSERT_TRUE(WaitUntil([&] { return Logged("LE") == 1; })) << "the long entry was logged:\n" << SignalLog();
+  ASSERT_TRUE(WaitUntil([&] { return LoggedAt("LE", 300000) == 1; })) << "the long entry was logged:\n" << SignalLog();
   // A close whose positions the account does not hold (the history may
   // leave the strategy in a position ordering never opened) is checked and
   // refused: it is not executed.
@@ -1188,6 +1205,15 @@ TEST_F(AutoTradeRoadWithTheChart, TheClientStartsTheChartWithItsStrategyTellsItT
   ASSERT_TRUE(WaitUntil([&] { return AppOrdering() == 0; })) << "ordering stopped, told to the program";
   ASSERT_NO_FATAL_FAILURE(Push({50000, 50000}));
   ASSERT_TRUE(WaitUntil([&] { return Logged("SE") > Count(signals, ", SE,"); })) << SignalLog();
+  // The fills logged while ordering ran stay as they were read, each once;
+  // every fill after them is at the two ticks far below.
+  const std::vector<std::string> later = SignalLines();
+  ASSERT_GT(later.size(), signals.size()) << SignalLog();
+  EXPECT_TRUE(std::equal(signals.begin(), signals.end(), later.begin())) << SignalLog();
+  for (size_t at = signals.size(); at < later.size(); ++at) {
+    const std::vector<std::string> fields = FieldsOf(later[at]);
+    EXPECT_TRUE(fields.size() > 5 && fields[5] == "50000") << later[at];
+  }
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(trading), WM_SYSCOMMAND, SC_CLOSE, 0));
   ASSERT_EQ(ServerLine("ATLOGOUT "), "ATLOGOUT known");
