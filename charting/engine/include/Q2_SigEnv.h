@@ -404,12 +404,18 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Ends the held stretch: its bars count as written (a spanned stretch
   // goes into the results' spans).
   QN_HOT void FlushHeldResults() noexcept;
+  // Its body, in BeginHeldStretch too: once in every trade.
+  [[gnu::always_inline]] inline void EndHeldStretch() noexcept;
   // Makes the current bar the caller's to write: out of the results'
   // spans, which are written into the vectors first when it lies within one.
   void ClaimResultBar(std::size_t bar) noexcept;
   // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
   // values; a bar left between them and those written before is cleared.
-  QN_HOT void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
+  // Mostly the bars right after those written (every held stretch of a
+  // run follows the one before): taken inline.
+  [[gnu::always_inline]] inline void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
+  // The same of bars elsewhere.
+  void NoteResultsWrittenApart(std::size_t from, std::size_t to) noexcept;
   // Clears bars `from` to `to` (exclusive) of the per-bar vectors.
   void ClearResults(std::size_t from, std::size_t to) noexcept;
   // Clears the left-over bars the run did not write and ends the laziness.

@@ -145,7 +145,17 @@ void Q2_SigEnv::ClearResults(std::size_t from, std::size_t to) noexcept {
   ClearBars(*results_.marketPosition, from, to);
 }
 
-void Q2_SigEnv::NoteResultsWritten(std::size_t from, std::size_t to) noexcept {
+inline void Q2_SigEnv::NoteResultsWritten(std::size_t from, std::size_t to) noexcept {
+  // Right after the written bars (or at the first bar when none is): the
+  // stretch grows, no gap to clear.
+  if (from == writtenTo_ && from < to) {
+    if (lazyResults_) writtenTo_ = to;
+    return;
+  }
+  NoteResultsWrittenApart(from, to);
+}
+
+void Q2_SigEnv::NoteResultsWrittenApart(std::size_t from, std::size_t to) noexcept {
   if (!lazyResults_ || from >= to) return;
   if (writtenFrom_ == writtenTo_) {
     writtenFrom_ = from;
@@ -283,32 +293,7 @@ void Q2_SigEnv::RecordBarEquity() {
   market[i] = position_.direction;
 }
 
-bool Q2_SigEnv::BeginHeldStretch() {
-  if (currentBar_ < 0) return false;
-  const int i = currentBar_;
-  FlushHeldResults();
-  const ResultVectors& r = results_;
-  held_.from = i;
-  held_.to = i - 1;
-  held_.serial = serial_;
-  // Pairwise, without the list of sizes on the stack: once every trade.
-  held_.limit = std::min(std::min(std::min(r.avgEntryPrice->size(), r.closedEquity->size()),
-                                  std::min(r.openEquity->size(), r.currentContracts->size())),
-                         r.marketPosition->size());
-  held_.avgEntryPrice = position_.AvgEntryPrice();
-  held_.closedEquity = closedNet_;
-  held_.contracts = position_.CurrentContracts();
-  held_.marketPosition = position_.direction;
-  held_.avgEntryPrices = r.avgEntryPrice->data();
-  held_.closedEquities = r.closedEquity->data();
-  held_.openEquities = r.openEquity->data();
-  held_.contractCounts = r.currentContracts->data();
-  held_.marketPositions = r.marketPosition->data();
-  held_.spanned = r.spans != nullptr;
-  return true;
-}
-
-void Q2_SigEnv::FlushHeldResults() noexcept {
+inline void Q2_SigEnv::EndHeldStretch() noexcept {
   if (held_.from < 0) return;
   const HeldResults& h = held_;
   if (h.to >= h.from) {
@@ -329,6 +314,33 @@ void Q2_SigEnv::FlushHeldResults() noexcept {
     }
   }
   held_.from = -1;
+}
+
+void Q2_SigEnv::FlushHeldResults() noexcept { EndHeldStretch(); }
+
+bool Q2_SigEnv::BeginHeldStretch() {
+  if (currentBar_ < 0) return false;
+  const int i = currentBar_;
+  EndHeldStretch();
+  const ResultVectors& r = results_;
+  held_.from = i;
+  held_.to = i - 1;
+  held_.serial = serial_;
+  // Pairwise, without the list of sizes on the stack: once every trade.
+  held_.limit = std::min(std::min(std::min(r.avgEntryPrice->size(), r.closedEquity->size()),
+                                  std::min(r.openEquity->size(), r.currentContracts->size())),
+                         r.marketPosition->size());
+  held_.avgEntryPrice = position_.AvgEntryPrice();
+  held_.closedEquity = closedNet_;
+  held_.contracts = position_.CurrentContracts();
+  held_.marketPosition = position_.direction;
+  held_.avgEntryPrices = r.avgEntryPrice->data();
+  held_.closedEquities = r.closedEquity->data();
+  held_.openEquities = r.openEquity->data();
+  held_.contractCounts = r.currentContracts->data();
+  held_.marketPositions = r.marketPosition->data();
+  held_.spanned = r.spans != nullptr;
+  return true;
 }
 
 void Q2_SigEnv::ClaimResultBar(std::size_t bar) noexcept {
