@@ -2036,6 +2036,18 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
   user.Quit();
 }
 
+// The restored chart, its history taken, activated by a click as a user's
+// first click does; `tools` is where the drawing bar's first control lies,
+// the chart's right side following it.
+void StartOnTheChart(UserSession& user, QPoint* tools) {
+  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
+  ASSERT_TRUE(user.TookHistory("EURJPY"));
+  const LPARAM point = user.ControlPoint(34099);
+  ASSERT_NE(point, kNoPoint);
+  *tools = QPoint(static_cast<int>(point & 0xFFFF), static_cast<int>((point >> 16) & 0xFFFF));
+  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), tools->x() - 300, tools->y() + 400));
+}
+
 // A text placed on the chart with the text tool, typed as a user types it
 // with Enter between its two lines, keeps both lines: the workspace saved
 // after it holds the text with its line break.
@@ -2045,13 +2057,9 @@ TEST_P(UserPath, AChartsTextTakesEnterAsANewLine) {
   Runtime();
   UserSession user(std::string(display.name) + "_chart_text", display.xscreen,
                    std::string(display.name) + "_chart_text");
-  ASSERT_NO_FATAL_FAILURE(StartQuiet(user));
-  ASSERT_TRUE(user.TookHistory("EURJPY"));
-  const LPARAM tools = user.ControlPoint(34099);
-  ASSERT_NE(tools, kNoPoint);
-  const int x = static_cast<int>(tools & 0xFFFF), y = static_cast<int>((tools >> 16) & 0xFFFF);
-  // The chart clicked first, as a user's first click activates its window.
-  ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - 300, y + 400));
+  QPoint tools;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChart(user, &tools));
+  const int x = tools.x(), y = tools.y();
   ASSERT_TRUE(user.CommandChecked(34106, "text_tool"));
   // The text goes near the chart's right side, which follows the drawing
   // bar: the frame is narrower on the offscreen screen than on the X one.
@@ -2066,6 +2074,40 @@ TEST_P(UserPath, AChartsTextTakesEnterAsANewLine) {
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   const std::string workspace = ReadFile(user.Home() / "user" / "Workspace" / "chart.qws");
   EXPECT_NE(workspace.find("ab\ncd"), std::string::npos) << "the two lines are kept";
+  user.Quit();
+}
+
+// A price label placed on the chart and double-clicked opens its
+// properties; pictured as they open and on their font page, then
+// cancelled.
+TEST_P(UserPath, APriceLabelsPropertiesOpenOnADoubleClick) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_price_label", display.xscreen,
+                   std::string(display.name) + "_price_label");
+  QPoint tools;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChart(user, &tools));
+  const int x = tools.x(), y = tools.y();
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.CommandChecked(34101, "price_label_tool"));
+  ASSERT_TRUE(user.ClickAt(frame, x - 150, y + 250));
+  user.Picture("placed");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(x - 150), static_cast<WORD>(y + 250));
+  ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
+                                   MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}}));
+  const std::vector<uintptr_t> properties = user.Added(dialogs);
+  ASSERT_EQ(properties.size(), 1u) << "the label's properties";
+  EXPECT_NE(UserSession::BoxText(properties.front()).find("価格ラベル"), std::string::npos)
+      << UserSession::BoxText(properties.front());
+  user.Picture("properties");
+  // Its tab フォント (in the dialog's client coordinates): the font box
+  // shows the face the label is drawn with.
+  ASSERT_TRUE(user.ClickAt(properties.front(), 95, 22));
+  user.Picture("font_page");
+  ASSERT_TRUE(user.PostUntilGone(properties.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
 
