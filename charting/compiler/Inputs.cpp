@@ -1,14 +1,45 @@
 // Actions of indicator and signal parameters and of the input expressions
 // that give their default values.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "QLParserBase.h"
+
+namespace {
+
+// The exact decimal text of 1 / d when the literal d is a power of two
+// from 2^-30 to 2^30 (sign included), else "". A division by such a
+// constant and the multiplication by this reciprocal give the same double
+// for every dividend, as both round the one exact quotient, and the
+// embedded compiler's code multiplies far faster than it divides.
+std::string powerOfTwoReciprocal(const std::string& d) {
+  std::size_t at = d.empty() || (d[0] != '+' && d[0] != '-') ? 0 : 1;
+  bool digits = false;
+  for (std::size_t i = at; i < d.size(); ++i) {
+    if (d[i] >= '0' && d[i] <= '9') digits = true;
+    else if (d[i] != '.') return "";
+  }
+  if (!digits) return "";
+  const double value = std::strtod(d.c_str(), nullptr);
+  int exponent = 0;
+  if (value == 0 || std::fabs(std::frexp(value, &exponent)) != 0.5) return "";
+  const int power = exponent - 1;  // |value| = 2^power
+  if (power < -30 || power > 30) return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%.*f", value < 0 ? "-" : "", power > 0 ? power : 0, std::ldexp(1.0, -power));
+  return text;
+}
+
+}  // namespace
 
 std::string CQLParserBase::productText(const std::string& l, const std::string& op, const std::string& r, int kind,
                                        int type, const std::string& src) {
   if (type == 3 || type == 5) addInvalidNameError(src, lastToken());
   if (op == "/" && kind == 0) {
     if (r == "0" || r == "0.0") addError(r, lastToken(), "MCPE_ERRSTR_DIVIDEBY0");
+    const std::string reciprocal = powerOfTwoReciprocal(r);
+    if (!reciprocal.empty()) return l + " *(Number)" + reciprocal;
     return l + " " + op + "(Number)" + r;
   }
   return l + " " + op + " " + r;

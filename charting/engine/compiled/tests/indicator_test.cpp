@@ -2,7 +2,9 @@
 // stored formula is compiled by the real compiler, built by the runtime and
 // stepped bar by bar.
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -112,6 +114,37 @@ TEST_F(CompiledIndicatorTest, LookBackGrowsAndTheRunStartsAgain) {
     EXPECT_EQ(Line0(), expected) << "look-back " << c.len << ":" << Text(Line0());
     EXPECT_EQ(ind.LineProp(0).beginBar, c.len) << c.len;
     EXPECT_FALSE(ind.IsFailed()) << c.len;
+  }
+}
+
+// A division by a constant power of two runs as a multiplication by its
+// reciprocal: on every bar, a missing close and the extremes of the doubles
+// included, it gives the bits of the plain division (the divisor in
+// parentheses, which the compiler leaves a division), and the look-back's
+// first bars stay without a value.
+TEST_F(CompiledIndicatorTest, ADivisionByAPowerOfTwoGivesTheDivisionsValues) {
+  const Values closes = {0.1, 3.3, -7.7, 1e-310, 5e-324, 1.7976931348623157e308, X, 12.34, -0.0, 100.25};
+  for (const char* divisor : {"2", "4", "0.5", "1024", "1", "-8", "3"}) {
+    Values lines[2];
+    for (int form = 0; form < 2; ++form) {
+      StoredFormula f;
+      f.id = form == 0 ? "Halves" : "Divided";
+      const std::string d = form == 0 ? divisor : std::string("(") + divisor + ")";
+      f.expr = "plot1((close - close[2] + close[2]) / " + d + ", \"Q\");\r\n";
+      f.property = "LINE_01=Q,1,1,1,#ff0000";
+      QN2::Indicator& ind = Make(f);
+      FillCloses(data_, closes);
+      ind.ExecScript(data_);
+      EXPECT_FALSE(ind.IsFailed()) << divisor;
+      lines[form] = Line0();
+    }
+    ASSERT_EQ(lines[0].size(), closes.size()) << divisor;
+    ASSERT_EQ(lines[1].size(), closes.size()) << divisor;
+    for (std::size_t i = 0; i < closes.size(); ++i)
+      EXPECT_EQ(std::bit_cast<uint64_t>(lines[0][i]), std::bit_cast<uint64_t>(lines[1][i]))
+          << "/ " << divisor << " on bar " << i << ": " << lines[0][i] << " and " << lines[1][i];
+    EXPECT_EQ(lines[0][0], X) << divisor;
+    EXPECT_EQ(lines[0][1], X) << divisor;
   }
 }
 
