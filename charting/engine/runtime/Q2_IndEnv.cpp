@@ -144,7 +144,10 @@ void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
     MessageBoxA(nullptr, "Unknown Error", "compile", MB_OK);
     return;
   }
-  sources_.push_back("#include \"q2_capi.h\"\r\n" + cSource);
+  // Code that names no price vector (_close_vec and the others, _vecs)
+  // needs none taken at each call's entry.
+  const char* const vectors = cSource.find("_vec") == std::string::npos ? "#define Q2_PRICE_VECS_UNREAD\r\n" : "";
+  sources_.push_back(vectors + std::string("#include \"q2_capi.h\"\r\n") + cSource);
   std::unique_ptr<CompiledModule> module(CompileModule(name, cls, sources_.back()));
   modules_.push_back(std::move(module));
 }

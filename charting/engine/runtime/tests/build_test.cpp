@@ -41,6 +41,8 @@ TEST_F(RuntimeTest, BuildOutcomes) {
       {"halfway", "void* lid_halfway_init(Q2_IndEnv* env) { return 0; }\r\n",
        "tcc linking error(cannot find entry:lid_halfway_call): result=-1"},
       {"good", IndicatorModule("good", "    v.x = q2_c(env, 0, 0);"), ""},
+      // A module naming a price vector takes the vectors at its calls' entry.
+      {"vectors", IndicatorModule("vectors", "    v.x = _close_vec[q2_bar_idx(env, 0)];"), ""},
       // alloca and the unsigned 64-bit conversions come from the compiler's
       // runtime object, which every compile adds.
       {"helpers",
@@ -70,7 +72,9 @@ TEST_F(RuntimeTest, BuildOutcomes) {
     // The sources (of protected formulas too) never stay on disk.
     EXPECT_TRUE(WorkFiles().empty()) << c.name;
     ASSERT_EQ(env.GetSources().size(), 1u) << c.name;
-    EXPECT_EQ(env.GetSources()[0], "#include \"q2_capi.h\"\r\n" + c.source) << c.name;
+    // The others name none: their calls take none.
+    const std::string front = std::string(c.name) == "vectors" ? "" : "#define Q2_PRICE_VECS_UNREAD\r\n";
+    EXPECT_EQ(env.GetSources()[0], front + "#include \"q2_capi.h\"\r\n" + c.source) << c.name;
   }
 }
 
