@@ -25,6 +25,8 @@ std::string Quantity(const std::string& digits, bool grouped, size_t width) {
 
 std::string StatusCode(const tradepeer_book::Order& o) {
   if (o.status == "WORKING") return "2";
+  if (o.status == "FILLED") return "5";
+  if (o.status == "CANCELLED") return "8";
   if (o.status == "EXPIRED") return "10";
   return "9";
 }
@@ -45,6 +47,8 @@ const std::string kSettle = "\x8c\x88\x8d\xcf";     // 決済
 const std::string kWorking = "\x92\x8d\x95\xb6\x92\x86";  // 注文中
 const std::string kWaiting = "\x91\xd2\x8b\x40\x92\x86";  // 待機中
 const std::string kExpired = "\x8e\xb8\x8c\xf8";          // 失効
+const std::string kFilled = "\x96\xf1\x92\xe8\x8d\xcf";  // 約定済
+const std::string kCancelled = "\x8e\xe6\x8f\xc1\x8d\xcf";  // 取消済
 const std::string kTotal = "\x8d\x87\x8c\x76";      // 合計
 
 // The shown text of an order type.
@@ -133,6 +137,10 @@ bool Live(const Order& o) { return o.status == "WORKING" || o.status == "WAITING
 // The order lists show the live orders and those that expired.
 bool Listed(const Order& o) { return Live(o) || o.status == "EXPIRED"; }
 
+// The order history shows every order placed, whatever became of it; the
+// book's own records of amendments and clearings are no orders.
+bool InHistory(const Order& o) { return Listed(o) || o.status == "FILLED" || o.status == "CANCELLED"; }
+
 // The status text of a listed order, as the client's status table reads
 // its code (StatusCode).
 struct Status {
@@ -141,6 +149,8 @@ struct Status {
 Status StatusOf(const Order& o) {
   const std::string code = StatusCode(o);
   if (code == "2") return {code, kWorking};
+  if (code == "5") return {code, kFilled};
+  if (code == "8") return {code, kCancelled};
   if (code == "10") return {code, kExpired};
   return {code, kWaiting};
 }
@@ -284,15 +294,19 @@ std::string ChartPositionRow(const Position& p) {
   return r.bytes;
 }
 
+// The user's orders of the market (any market when empty) that `shown`.
+std::vector<const Order*> OrdersOf(const std::string& user, const std::string& market, bool (*shown)(const Order&)) {
+  std::vector<const Order*> list;
+  for (const Order& o : tradepeer_book::Orders())
+    if (shown(o) && tradepeer_book::Owns(user, o.account) && (market.empty() || o.market.empty() || o.market == market))
+      list.push_back(&o);
+  return list;
+}
+
 // The user's live orders of the market (any market when empty); the
 // expired ones too when `expired`.
 std::vector<const Order*> LiveOrders(const std::string& user, const std::string& market, bool expired = false) {
-  std::vector<const Order*> list;
-  for (const Order& o : tradepeer_book::Orders())
-    if ((expired ? Listed(o) : Live(o)) && tradepeer_book::Owns(user, o.account) &&
-        (market.empty() || o.market.empty() || o.market == market))
-      list.push_back(&o);
-  return list;
+  return OrdersOf(user, market, expired ? Listed : Live);
 }
 
 const Order* LiveOrder(const std::string& user, const std::string& number, bool expired = false) {
@@ -480,7 +494,11 @@ std::string MarginReply(int code, const std::string& request, const std::string&
 // leg (20), 199 the pair's name (100, left for the client to fill). The
 // quantity, an amount of currency, carries thousands separators.
 std::string VmotcOrderRecord(const Order& o) {
-  const Order* second = SecondLeg(o);
+  // The later leg whatever became of it: the history names it for a
+  // first leg that filled or was cancelled as well.
+  const auto& book = tradepeer_book::Orders();
+  const auto later = std::find_if(book.begin(), book.end(), [&](const Order& other) { return other.parent == o.number; });
+  const Order* second = later == book.end() ? nullptr : &*later;
   Record r(299);
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method);
   r.Put(25, 4, SideText(o.side)).Put(29, 7, o.openClose == "2" ? kSettle : kNew).Put(36, 20, TypeText(o.type));
@@ -536,9 +554,9 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8601) {
       // The VMOTC broker's order history: the user's orders of the market,
-      // paged as 8363 is.
+      // working, filled, cancelled or expired, paged as 8363 is.
       std::vector<std::string> records;
-      for (const Order* o : LiveOrders(login.user, division, true)) records.push_back(VmotcOrderRecord(*o));
+      for (const Order* o : OrdersOf(login.user, division, InHistory)) records.push_back(VmotcOrderRecord(*o));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8603) {
       // The chart's order list: the page asked for at 216, rows from 220;

@@ -477,7 +477,9 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     };
     next.method = field(f.method, 3, o.method);
     next.symbol = field(f.symbol, 10, o.symbol);
-    next.qty = field(f.qty, 10, "");
+    // A leg the request names no quantity for (the closing legs of the
+    // VMOTC broker's IFD and OCO orders) is for the first leg's quantity.
+    next.qty = field(f.qty, 10, o.qty);
     next.type = FieldAt(r, at + f.type, 3);
     next.side = field(f.side, 1, o.side == "1" ? "2" : "1");
     next.openClose = field(f.openClose, 2, "2");
@@ -491,7 +493,6 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   auto waitForFirst = [&](tradepeer_book::Order& next) {
     if (o.status == "FILLED") {
       if (next.openClose == "2" && !opened.empty()) next.ids = opened + ",";
-      if (next.qty.empty()) next.qty = o.qty;
     } else {
       next.status = "WAITING";
     }
@@ -517,7 +518,6 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     }
   } else if ((l.code == 8182 && given(324, kQwtLeg)) || (l.code == 8179 && given(302, kQwtSettleLeg))) {
     tradepeer_book::Order other = leg(l.code == 8182 ? 324 : 302, l.code == 8182 ? kQwtLeg : kQwtSettleLeg);
-    if (other.qty.empty()) other.qty = o.qty;
     // The stop of an OCO settlement closes the same positions, on the same side.
     if (l.code == 8179) other.side = o.side, other.symbol = o.symbol;
     other.openClose = o.openClose;

@@ -105,14 +105,26 @@ class BookSession : public TradePeer {
     return lines;
   }
 
-  // The status word of an order in the book's dump.
-  std::string StatusOf(const std::string& number) {
+  // The orders of the book's dump: number, quantity and status word.
+  struct Booked {
+    std::string number, qty, status;
+  };
+  std::vector<Booked> BookedOrders() {
+    std::vector<Booked> orders;
     for (const std::string& line : Dump("orders")) {
       std::istringstream words(line);
-      std::string kind, n, code, account, symbol, side, qty, price, status;
-      words >> kind >> n >> code >> account >> symbol >> side >> qty >> price >> status;
-      if (n == number) return status;
+      std::string kind, code, account, symbol, side, price;
+      Booked o;
+      words >> kind >> o.number >> code >> account >> symbol >> side >> o.qty >> price >> o.status;
+      orders.push_back(o);
     }
+    return orders;
+  }
+
+  // The status word of an order in the book's dump.
+  std::string StatusOf(const std::string& number) {
+    for (const Booked& o : BookedOrders())
+      if (o.number == number) return o.status;
     return "";
   }
 

@@ -274,6 +274,60 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
 // A working order moved in the book is listed at its new price (a stop's
 // trigger with it), an open position too; a number the book does not hold
 // as working or open is refused.
+// The VMOTC broker's order history keeps every order placed with what
+// became of it: working, waiting for its first leg, filled or cancelled;
+// a first leg names its closing leg whatever became of either. The order
+// list shows only what still works.
+TEST_F(Book, TheOrderHistoryKeepsFilledAndCancelledOrders) {
+  const std::string market = Order("USD/JPY", "1", 20000);
+  std::string ifd = Header(648);
+  QwtLeg(ifd, 162, "4", "2", "1", "1", "10000", "1.000");  // a buy limit below the ask rests
+  QwtLeg(ifd, 324, "10", "2", "2", "2", "", "200.000");
+  const std::string first = Text(CheckAndExecute(8181, ifd).body(), 0, 20);
+  const std::string limit = Order("EUR/USD", "2", 3, "2", "9.000");  // a sell limit above the bid rests
+  std::string cancel = Header(174);
+  PutText(cancel, 150, "0001");
+  PutText(cancel, 154, limit);
+  ASSERT_EQ(Ask(8066, cancel).errNo(), 0);
+
+  auto history = [&] {
+    const Page page = PageOf(Ask(8601, Paged(168, 1)), 299);
+    EXPECT_EQ(page.count, static_cast<int>(page.records.size()));
+    return page.records;
+  };
+  std::vector<std::string> rows = history();
+  ASSERT_EQ(rows.size(), 4u);
+  const std::string second = Text(rows[1], 179, 20);
+  EXPECT_FALSE(second.empty()) << "the IFD names its closing leg";
+  struct Case {
+    const char* what;
+    size_t row;
+    std::string number, status, qty;
+  } cases[] = {{"the market order", 0, market, "約定済", "20,000"},
+               {"the IFD's first leg", 1, first, "注文中", "10,000"},
+               {"its closing leg", 2, second, "待機中", "10,000"},
+               {"the cancelled limit", 3, limit, "取消済", "3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Text(rows[c.row], 0, 20), c.number);
+    EXPECT_EQ(Text(rows[c.row], 119, 20), c.status);
+    EXPECT_EQ(Text(rows[c.row], 66, 10), c.qty);
+  }
+  EXPECT_EQ(Text(rows[2], 159, 20), first) << "the closing leg names its first";
+  EXPECT_EQ(PageOf(Ask(8361, Paged(164, 1)), 318).count, 2) << "the order list: the IFD alone";
+
+  // Cancelling the IFD cancels both legs; the history keeps them, the
+  // first still naming its closing leg.
+  PutText(cancel, 154, first);
+  ASSERT_EQ(Ask(8066, cancel).errNo(), 0);
+  rows = history();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(Text(rows[1], 119, 20), "取消済");
+  EXPECT_EQ(Text(rows[1], 179, 20), second);
+  EXPECT_EQ(Text(rows[2], 119, 20), "取消済");
+  EXPECT_EQ(PageOf(Ask(8361, Paged(164, 1)), 318).count, 0);
+}
+
 TEST_F(Book, AWorkingOrderMovedInTheBookIsListedThere) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string stop = Order("EUR/JPY", "2", 2, "3", "");

@@ -297,6 +297,50 @@ TEST_F(Dealing, TheClosingLegsOfAnIfdSettleThePositionItsFirstLegOpened) {
   EXPECT_EQ(StatusOf(second), "CANCELLED");
 }
 
+// A closing leg the request gives no quantity (the VMOTC broker's IFD and
+// IFD-OCO, the OTC IFD left without one) is booked for its first leg's
+// quantity, also while it waits for the first leg to fill; one that gives
+// its own keeps it.
+TEST_F(Dealing, AClosingLegWithoutAQuantityIsForItsFirstLegsQuantity) {
+  struct Case {
+    const char* what;
+    int code;
+    const char* secondQty;
+    const char* booked;
+  } cases[] = {{"VMOTC IFD", 8181, "", "10000"},
+               {"VMOTC IFD-OCO", 8183, "", "10000"},
+               {"OTC IFD", 8162, "", "10000"},
+               {"OTC IFD naming its own", 8162, "4000", "4000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string r;
+    if (c.code == 8162) {
+      r = Leg(398, "USD/JPY", "1", 10000, "2", "1.000");  // a buy limit below the ask rests
+      PutText(r, 162, "4");
+      SecondLeg(r, "4", "USD/JPY", c.secondQty, "2", "200.000");
+    } else {
+      r = Header(648);
+      const char* method = c.code == 8183 ? "13" : "4";
+      QwtLeg(r, 162, method, "2", "1", "1", "10000", "1.000");
+      QwtLeg(r, 324, method, "2", "2", "2", c.secondQty, "200.000");
+      if (c.code == 8183) QwtLeg(r, 486, method, "3", "2", "2", "", "", "0.500");
+    }
+    const std::string first = Text(CheckAndExecute(c.code, r).body(), 0, 20);
+    ASSERT_EQ(StatusOf(first), "WORKING");
+    int legs = 0;
+    for (const Booked& o : BookedOrders()) {
+      if (o.status != "WAITING") continue;
+      ++legs;
+      EXPECT_EQ(o.qty, c.booked) << o.number;
+    }
+    EXPECT_EQ(legs, c.code == 8183 ? 2 : 1) << "the closing legs wait for the first";
+    std::string cancel = Header(174);
+    PutText(cancel, 150, "0001");
+    PutText(cancel, 154, first);
+    ASSERT_EQ(Ask(8066, cancel).errNo(), 0);  // and go with it
+  }
+}
+
 // The two orders of an OCO pair cancel each other: the VMOTC OCO order
 // (8182: the limit in leg 1, the stop in leg 2) and the VMOTC OCO
 // settlement (8179: the limit in its first leg, the stop's trigger in its
