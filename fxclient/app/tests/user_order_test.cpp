@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "../../screens/order/tests/CardFrame.h"
 #include "UserPath.h"
@@ -1243,6 +1244,55 @@ TEST_P(FxUserPath, TheVMOTCIFDOCOIsConfirmedWithItsOCOMarkTicked) {
   EXPECT_EQ(user.server().Transcript().find("RECV 8083 ", heard.size()), std::string::npos) << "an order was sent";
   EXPECT_TRUE(BookedOrders(user.server()).empty()) << "nothing was ordered";
   ASSERT_TRUE(user.Close(order, "vmotc_ifdoco_new_order"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The VMOTC new order's IFD tab, a buy at 150.000 closed by a limit at
+// 161.000: the order goes through its confirmation, the closing leg is
+// booked for the first leg's quantity and 注文照会 lists both legs; once
+// the first leg filled, 注文履歴 keeps it with what became of it.
+TEST_P(FxDesktopUserPath, TheVMOTCIFDsClosingLegIsBookedForItsQuantityAndTheHistoryKeepsTheFill) {
+  constexpr int kVmotcIfdTabX = 176, kFirstPriceX = 130, kFirstPriceY = 212, kIfdConfirmX = 338, kIfdConfirmY = 363;
+  constexpr int kHistoryRow = 4;
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("vmotc_ifd_history_") + display.name, display.xscreen, display.desktop);
+  const uintptr_t order = StartOnTheVMOTCOrderTab(user, kVmotcIfdTabX, "vmotc_ifd_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(TypeOver(user, order, kFirstPriceX, kFirstPriceY, "150.000"));
+  const POINT closing = user.Middle(order, "edtPrc2");
+  ASSERT_TRUE(TypeOver(user, order, closing.x, closing.y, "161.000"));
+  ASSERT_TRUE(user.Settle());
+  const uintptr_t confirm =
+      user.ClickOpens(order, kIfdConfirmX, kIfdConfirmY, "RECV 8181 ", "注文確認", "vmotc_ifd_confirm");
+  ASSERT_NE(confirm, 0u);
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(confirm, "btnOrder"));
+  ASSERT_NE(user.server().WaitFor("RECV 8081 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "vmotc_ifd_done"), "注文を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
+  EXPECT_NE(booked[0].find(" USD/JPY 1 10000 150.000 WORKING "), std::string::npos) << booked[0];
+  EXPECT_NE(booked[1].find(" USD/JPY 2 10000 161.000 WAITING "), std::string::npos)
+      << "the closing leg, for the first leg's quantity: " << booked[1];
+  ASSERT_TRUE(user.Close(order, "vmotc_ifd_new_order"));
+
+  // An inquiry screen of the menu, opened on its page, pictured, closed.
+  auto look = [&](int row, const char* title, const char* asked, const std::string& step) {
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, row, step));
+    const uintptr_t screen = user.Opened(shown, title, asked, step);
+    ASSERT_NE(screen, 0u);
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_listed");
+    ASSERT_TRUE(user.Close(screen, step));
+  };
+  ASSERT_NO_FATAL_FAILURE(look(0, "注文照会", "RECV 8805 ", "vmotc_ifd_orders"));
+  std::istringstream words(booked[0]);
+  std::string kind, first;
+  words >> kind >> first;
+  ASSERT_FALSE(user.server().Ask("push fill " + first).empty());
+  ASSERT_NO_FATAL_FAILURE(look(kHistoryRow, "注文履歴", "RECV 8601 ", "vmotc_ifd_history_after_the_fill"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
