@@ -3254,6 +3254,51 @@ TEST_P(UserPath, TheOptimisationResultsSortByAHeaderClick) {
   user.Quit();
 }
 
+// Under a window manager, the optimisation screen's keys: a digit typed on
+// the parameter grid edits the active cell (the start value), Escape ends
+// that edit alone (the screen stays open), and Escape on the grid then
+// closes the screen as its 閉じる does.
+TEST(UserPathOnADesktop, EscapeEndsAGridEditThenClosesTheOptimisationScreen) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_optimisation_keys", true, "desktop_optimisation_keys");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
+  const qntest::XWindows x = user.X();
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ToolsMenuChecked(kOptimizationRow, "optimization"));
+  std::set<uintptr_t> shown = user.Shown();
+  for (uintptr_t w : before) shown.erase(w);
+  ASSERT_EQ(shown.size(), 1u) << "the optimisation screen";
+  const HWND screen = reinterpret_cast<HWND>(*shown.begin());
+  const XId window = ShownTitled(x, "システム最適化 - ");
+  ASSERT_NE(window, 0u) << "the optimisation screen on the desktop";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == window; }))
+      << "the active window is " << x.Describe(x.Active()).title;
+  ASSERT_TRUE(user.Settle());
+  const fs::path opened = user.Picture("opened");
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "9"});
+  ASSERT_TRUE(user.Settle());
+  const fs::path editing = user.PictureOnceChanged(opened, "editing", Inner(x.Describe(window)));
+  EXPECT_TRUE(DifferIn(opened, editing, Inner(x.Describe(window)))) << "the digit went into the grid";
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  ASSERT_TRUE(user.Settle());
+  user.Picture("edit_ended");
+  EXPECT_TRUE(IsWindowVisible(screen)) << "Escape in a cell's edit closed the screen";
+  EXPECT_EQ(x.Active(), window) << "the active window is " << x.Describe(x.Active()).title;
+  // An edit ended by Enter keeps the focus on the grid.
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "7", "Return"});
+  ASSERT_TRUE(user.Settle());
+  user.Picture("edited");
+  EXPECT_TRUE(IsWindowVisible(screen)) << "Enter closed the screen";
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(screen); })) << "Escape on the grid closed the screen";
+  user.Picture("closed");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // The restored daily chart in each price style the tool bar offers (candles,
 // the three bar styles, three-line break), and the chart-style dialog, seen
 // in pictures of the X screen: every style shows the chart's title at the
