@@ -3299,6 +3299,65 @@ TEST(UserPathOnADesktop, EscapeEndsAGridEditThenClosesTheOptimisationScreen) {
   user.Quit();
 }
 
+// Under a window manager, a run long enough to watch (56 values of the
+// first parameter by 176 of the second): its progress dialog comes framed
+// over the optimisation screen, which it belongs to, its bar moves, and its
+// 中止 stops the run with the results so far in the report; after the
+// report is closed, Escape on the screen closes it.
+TEST(UserPathOnADesktop, TheOptimisationProgressComesOverTheScreenAndItsStopKeepsTheResults) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_optimisation_progress", true, "desktop_optimisation_progress");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  ASSERT_NO_FATAL_FAILURE(user.ApplyFirstStrategy());
+  const qntest::XWindows x = user.X();
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ToolsMenuChecked(kOptimizationRow, "optimization"));
+  std::set<uintptr_t> shown = user.Shown();
+  for (uintptr_t w : before) shown.erase(w);
+  ASSERT_EQ(shown.size(), 1u) << "the optimisation screen";
+  const uintptr_t screen = *shown.begin();
+  const XId window = ShownTitled(x, "システム最適化 - ");
+  ASSERT_NE(window, 0u) << "the optimisation screen on the desktop";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == window; }));
+  // From the start value's cell: the end values 60 and 200.
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Right", "6", "0", "Return", "Down", "2", "0", "0", "Return"});
+  ASSERT_TRUE(user.Settle());
+  user.Picture("parameters");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.ClickAt(screen, kOptimizeStartX, kOptimizeStartY));
+  const XId progress = ShownTitled(x, "最適化進行中");
+  ASSERT_NE(progress, 0u) << "the progress dialog";
+  const qntest::XWindows::Window p = x.Describe(progress);
+  EXPECT_TRUE(p.Framed()) << "the progress dialog has the window manager's caption";
+  EXPECT_EQ(p.transientFor, window) << "the progress dialog belongs to the screen";
+  EXPECT_TRUE(x.Above(progress, window)) << "the progress dialog lies over the screen";
+  const fs::path first = user.Picture("progress");
+  const fs::path moved = user.PictureOnceChanged(first, "progress_moved", Inner(x.Describe(progress)));
+  EXPECT_TRUE(DifferIn(first, moved, Inner(x.Describe(progress)))) << "the progress moved";
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  uintptr_t report = 0;
+  ASSERT_TRUE(Eventually([&] {
+    for (uintptr_t d : user.Added(dialogs))
+      if (UserSession::BoxText(d).find("システム最適化レポート") != std::string::npos) report = d;
+    return report != 0;
+  })) << "the report after the stop";
+  EXPECT_FALSE(x.Describe(progress).viewable) << "the progress dialog stayed";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("report");
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(reinterpret_cast<HWND>(report)); })) << "Escape closed the report";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == window; }))
+      << "the active window is " << x.Describe(x.Active()).title;
+  user.Picture("report_closed");
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(reinterpret_cast<HWND>(screen)); }))
+      << "Escape closed the screen after the run";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // The restored daily chart in each price style the tool bar offers (candles,
 // the three bar styles, three-line break), and the chart-style dialog, seen
 // in pictures of the X screen: every style shows the chart's title at the

@@ -48,6 +48,14 @@ COptimizeReportDlg::~COptimizeReportDlg() {
   if (m_hWnd) DestroyWindow();
 }
 
+void COptimizeReportDlg::OnCancel() {
+  CDialog::OnCancel();
+  // Hidden, the report leaves the keyboard to no window of the screen it
+  // came over (the window manager activates the screen's frame alone).
+  if (m_pScreen && m_pScreen->m_hWnd && m_pScreen->IsWindowVisible() && m_pScreen->Grid().m_hWnd)
+    m_pScreen->Grid().SetFocus();
+}
+
 BOOL COptimizeReportDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_grid.SubclassDlgItem(IDC_GRID, this) && !m_grid.Grid()) platform::activex::SpreadGrid::Install(&m_grid);

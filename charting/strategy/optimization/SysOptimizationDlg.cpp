@@ -288,6 +288,11 @@ bool CSysOptimizationDlg::RunAll(const sysopt::ValueLists& lists) {
   m_results.clear();
   std::weak_ptr<bool> alive = m_alive;
   const uint64_t generation = m_generation;
+  // The progress dialog takes the focus while it is up; the control of the
+  // screen that had it gets it back after the run (else the screen is left
+  // without a focus, and its keys, Escape among them, go nowhere).
+  HWND focus = ::GetFocus();
+  if (focus && focus != m_hWnd && !::IsChild(m_hWnd, focus)) focus = nullptr;
   COptimizeProgressDlg progress(this);
   {
     AfxResourceModule scope(kModule, 0);
@@ -306,6 +311,8 @@ bool CSysOptimizationDlg::RunAll(const sysopt::ValueLists& lists) {
   if (progress.m_hWnd) progress.DestroyWindow();
   if (m_generation != generation) return false;
   m_bRunning = FALSE;
+  if (!focus || !::IsWindow(focus)) focus = m_grid.m_hWnd;
+  if (focus) ::SetFocus(focus);
   return kept;
 }
 

@@ -20,6 +20,9 @@ class COptimizeReportDlg : public CDialog {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
+  // 閉じる and Escape: the report goes, and the screen's grid has the
+  // keyboard again.
+  void OnCancel() override;
   // Refilled after a later run.
   void Refresh();
   void BuildHeader();
