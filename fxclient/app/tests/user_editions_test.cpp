@@ -159,6 +159,56 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// The OTC broker's edition: an IFD from the new order's IFD tab, a buy
+// limit at 150.000 closed by a limit at 161.000, is booked with its
+// closing leg for the first leg's quantity; 注文照会 lists the IFD (its
+// closing leg goes with it) and its row opens the order's detail.
+TEST_P(FxDesktopUserPath, TheOTCEditionsIFDBooksItsClosingLegForItsQuantity) {
+  constexpr int kIfdTabX = 73, kTabsY = 102;
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("otc_ifd_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  const uintptr_t order = OpenTheNewOrderScreen(user, "otc_ifd_new_order");
+  ASSERT_NE(order, 0u);
+  ASSERT_TRUE(user.Click(order, kIfdTabX, kTabsY));
+  ASSERT_TRUE(user.Settle());
+  for (const auto& [field, price] : {std::pair{"edtPrc1", "150.000"}, std::pair{"edtPrc2", "161.000"}}) {
+    ASSERT_TRUE(user.ClickControl(order, field));
+    ASSERT_TRUE(user.Type(order, price));
+  }
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_ifd_filled");
+  const POINT button = user.Middle(order, "btnOrder");
+  const uintptr_t confirm = user.ClickOpens(order, button.x, button.y, "RECV 8162 ", "注文確認", "otc_ifd_confirmation");
+  ASSERT_NE(confirm, 0u);
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8062 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_ifd_done"), "注文を受け付けました。");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
+  EXPECT_NE(booked[1].find(" USD/JPY 2 10000 161.000 WAITING "), std::string::npos)
+      << "the closing leg, for the first leg's quantity: " << booked[1];
+  ASSERT_TRUE(user.Close(order, "otc_ifd_new_order"));
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "otc_ifd_orders"));
+  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8603 ", "otc_ifd_orders");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_ifd_orders_listed");
+  // The IFD's row opens its detail.
+  before = user.Shown();
+  ASSERT_TRUE(user.DoubleClick(list, kOrderPairX, kVmotcFirstOrderY));
+  const uintptr_t detail = user.Opened(before, "注文詳細", "RECV 8382 ", "otc_ifd_detail");
+  ASSERT_NE(detail, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("otc_ifd_detail_shown");
+  ASSERT_TRUE(user.Close(detail, "otc_ifd_detail"));
+  ASSERT_TRUE(user.Close(list, "otc_ifd_orders"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The OTC broker's edition: a stop order chosen in the type combo and given
 // its stop price is booked at that price (the trigger it travels in), not
 // at the rate of its check, and the order list shows it there.
