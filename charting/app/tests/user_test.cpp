@@ -135,7 +135,12 @@ bool Exists(const char* program) {
 }
 
 // The box a web view not yet painted shows white: the rows of the picture
-// that hold a long run of white, between the run's ends.
+// that hold a long run of white, between the run's ends. A view not yet
+// painted is one solid white rectangle, each of its rows one run from the
+// same left end to the same right end. Where the runs end apart, the white
+// is the margin of a page already drawn (its text ends the runs at the
+// left), and there is no blank box: the box the runs share would be white
+// margin the page never inks.
 struct PageBox {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }
@@ -145,6 +150,7 @@ constexpr long kPageInk = 1500;  // pixels of a drawn page that are not white
 
 PageBox BlankBox(const QImage& image) {
   PageBox box;
+  bool solid = true;
   for (int y = 0; y < image.height(); ++y) {
     int run = 0, start = 0;
     for (int x = 0; x <= image.width(); ++x) {
@@ -154,6 +160,7 @@ PageBox BlankBox(const QImage& image) {
       }
       if (run >= kBlankRun) {
         if (box.Empty()) box = PageBox{start, y, x, y + 1};
+        solid = solid && start == box.left && x == box.right;
         box.left = std::max(box.left, start);
         box.right = std::min(box.right, x);
         box.bottom = y + 1;
@@ -161,7 +168,7 @@ PageBox BlankBox(const QImage& image) {
       run = 0;
     }
   }
-  return box;
+  return solid ? box : PageBox{};
 }
 
 long InkIn(const QImage& image, const PageBox& box) {
@@ -750,7 +757,8 @@ class UserSession {
   // A picture of a page that a web view draws in its own time: the view
   // shows white until its first frame is painted, so pictures are taken
   // until the white box of the first one has the page's ink in it, within
-  // the wait.
+  // the wait. A first picture with no white box shows the page drawn
+  // already (a busy machine takes it late).
   bool PictureOnceDrawn(const std::string& step) {
     if (!xscreen_) return true;
     const fs::path first = Picture(step);
