@@ -67,6 +67,20 @@ uintptr_t OpenTheNewOrderScreen(FxSession& user, const std::string& step) {
   return user.Opened(before, "新規注文", "RECV 2807 ", step);
 }
 
+// The order screen's order confirmed as a user confirms it: the button at
+// (x, y) sends the check `check` and opens 注文確認 (pictured as
+// `step`_confirmation), whose 注文 sends the order `sent`; the box
+// 新規注文完了 (`step`_done) says it was taken.
+void OrderThroughItsConfirmation(FxSession& user, uintptr_t order, int x, int y, const char* check,
+                                 const char* sent, const std::string& step) {
+  const uintptr_t confirm = user.ClickOpens(order, x, y, check, "注文確認", step + "_confirmation");
+  ASSERT_NE(confirm, 0u) << "the order's check and its confirmation";
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor(sent), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", step + "_done"), "注文を受け付けました。");
+}
+
 }  // namespace
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
@@ -107,12 +121,8 @@ TEST_P(FxUserPath, TheOTCPositionListFollowsAnOrderPlacedBesideIt) {
   ASSERT_TRUE(user.Click(order, kSingleGtcX, kSingleGtcY));
   ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
   ASSERT_TRUE(user.Type(order, "155.50"));
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_list_order_confirmation");
-  ASSERT_NE(confirm, 0u);
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_list_order_done"), "注文を受け付けました。");
+  ASSERT_NO_FATAL_FAILURE(
+      OrderThroughItsConfirmation(user, order, kConfirmX, kConfirmY, "RECV 8161 ", "RECV 8061 ", "otc_list_order"));
   EXPECT_NE(user.server().WaitFor("RECV 8604 "), "") << "the list asked again:\n" << user.server().Transcript();
   ASSERT_TRUE(user.Close(order, "otc_order_beside_the_list"));
   ASSERT_TRUE(user.Settle());
@@ -140,12 +150,8 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   ASSERT_TRUE(user.Type(order, "155.50"));
   ASSERT_TRUE(user.Settle());
   user.Picture("otc_new_order_gtc");
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_order_confirmation");
-  ASSERT_NE(confirm, 0u) << "the order's check and its confirmation";
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_order_done"), "注文を受け付けました。");
+  ASSERT_NO_FATAL_FAILURE(
+      OrderThroughItsConfirmation(user, order, kConfirmX, kConfirmY, "RECV 8161 ", "RECV 8061 ", "otc_order"));
   const std::vector<std::string> booked = BookedOrders(user.server());
   ASSERT_EQ(booked.size(), 1u) << user.server().Transcript();
   EXPECT_NE(booked[0].find(" USD/JPY 1 10000 155.50 WORKING "), std::string::npos) << booked[0];
@@ -180,18 +186,14 @@ TEST_P(FxDesktopUserPath, TheOTCEditionsIFDBooksItsClosingLegForItsQuantity) {
   ASSERT_TRUE(user.Settle());
   user.Picture("otc_ifd_filled");
   const POINT button = user.Middle(order, "btnOrder");
-  const uintptr_t confirm = user.ClickOpens(order, button.x, button.y, "RECV 8162 ", "注文確認", "otc_ifd_confirmation");
-  ASSERT_NE(confirm, 0u);
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8062 "), "") << "the order itself";
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_ifd_done"), "注文を受け付けました。");
+  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, static_cast<int>(button.x),
+                                                      static_cast<int>(button.y), "RECV 8162 ", "RECV 8062 ", "otc_ifd"));
   const std::vector<std::string> booked = BookedOrders(user.server());
   ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
   EXPECT_NE(booked[1].find(" USD/JPY 2 10000 161.000 WAITING "), std::string::npos)
       << "the closing leg, for the first leg's quantity: " << booked[1];
   ASSERT_TRUE(user.Close(order, "otc_ifd_new_order"));
-  before = user.Shown();
+  std::set<uintptr_t> before = user.Shown();
   ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "otc_ifd_orders"));
   const uintptr_t list = user.Opened(before, "注文照会", "RECV 8603 ", "otc_ifd_orders");
   ASSERT_NE(list, 0u);
@@ -231,12 +233,8 @@ TEST_P(FxUserPath, TheOTCEditionsStopOrderIsBookedAtItsStopPrice) {
   ASSERT_TRUE(user.Type(order, "160.000"));
   ASSERT_TRUE(user.Settle());
   user.Picture("otc_stop_new_order_stop");
-  const uintptr_t confirm = user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", "otc_stop_confirmation");
-  ASSERT_NE(confirm, 0u);
-  before = user.Shown();
-  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
-  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "");
-  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "otc_stop_done"), "注文を受け付けました。");
+  ASSERT_NO_FATAL_FAILURE(
+      OrderThroughItsConfirmation(user, order, kConfirmX, kConfirmY, "RECV 8161 ", "RECV 8061 ", "otc_stop"));
   const std::vector<std::string> booked = BookedOrders(user.server());
   ASSERT_EQ(booked.size(), 1u) << user.server().Transcript();
   EXPECT_NE(booked[0].find(" USD/JPY 1 10000 - WORKING 3 160.000 "), std::string::npos)
