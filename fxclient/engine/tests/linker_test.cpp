@@ -41,6 +41,15 @@ constexpr const char* kSpecs = R"(
   <request><item name="note" type="string" len="4"/></request>
   <response><recordset name="rows"><item name="rsym" type="char" len="6"/><item name="rbid" type="int" len="4"/></recordset></response>
 </dataspec>
+<dataspec name="legs" code="3500">
+  <request><item name="sym" type="char" len="6"/></request>
+  <response>
+    <item name="count" type="char" len="2"/>
+    <recordset name="rows" repeat-count="count"><item name="rsym" type="char" len="6"/><item name="rbid" type="int" len="4"/></recordset>
+    <item name="note2" type="char" len="3"/><item name="count2" type="char" len="2"/>
+    <recordset name="legs" repeat-count="count2"><item name="lsym" type="char" len="6"/><item name="lbid" type="int" len="4"/></recordset>
+  </response>
+</dataspec>
 <dataspec name="huge" code="3400">
   <request><item name="blob" type="char" len="20000"/></request>
 </dataspec>
@@ -52,6 +61,7 @@ constexpr const char* kControls = R"(
 <datarecordset name="board" update-field="0">
   <item name="sym" type="char" len="6"/><item name="bid" type="int" len="4"/>
 </datarecordset>
+<datarecordset name="legboard"><item name="sym" type="char" len="6"/><item name="bid" type="int" len="4"/></datarecordset>
 )";
 
 class LinkerTest : public ::testing::Test {
@@ -122,8 +132,8 @@ class LinkerTest : public ::testing::Test {
     SysFreeString(text);
     return value;
   }
-  std::string Board() {
-    auto* set = Find<IUXDataRecordset>("board", IID_IUXDataRecordset);
+  std::string Board(const std::string& name = "board") {
+    auto* set = Find<IUXDataRecordset>(name, IID_IUXDataRecordset);
     LONG count = 0;
     set->get_RecordCount(&count);
     std::string rows;
@@ -328,6 +338,60 @@ TEST_F(LinkerTest, ShortGarbledAndOpenEndedReplies) {
   server_.Push(3300, 1006, 1, 1, 0, rows.vector());
   ASSERT_TRUE(server_.Drain());
   EXPECT_EQ(Board(), "USDJPY:7 GBPUSD:8 EU:0");
+}
+
+// A reply of two lists, each after its own count: the fields after the
+// first list and the second list's count are read where the first list's
+// records end, however many it has, and the second list fills its own
+// record set; a reply cut inside the second list gives what it holds.
+TEST_F(LinkerTest, ASecondListFollowsTheFirstListsRecordsByItsCount) {
+  Open(R"(<datalink name="d" data-spec="legs">
+            <request><item field="sym" control="symbol"/></request>
+            <response><recordset><item field="rsym" control="board[0]"/><item field="rbid" control="board[1]"/></recordset>
+              <item field="note2" control="price"/>
+              <recordset><item field="lsym" control="legboard[0]"/><item field="lbid" control="legboard[1]"/></recordset>
+            </response></datalink>)");
+  auto* d = Find<IUXDataLinker>("d", IID_IUXDataLinker);
+  const char* symbols[] = {"USDJPY", "GBPUSD", "AUDUSD", "NZDUSD"};
+  // `first` and `second` records sent of each list, the counts as given.
+  auto reply = [&](const char* count, int first, const char* count2, int second) {
+    Bytes b;
+    b.Text(count, 2);
+    for (int i = 0; i < first; ++i) b.Text(symbols[i], 6).Value<int32_t>(i + 1);
+    b.Text("mid", 3).Text(count2, 2);
+    for (int i = 0; i < second; ++i) b.Text(symbols[3 - i], 6).Value<int32_t>(10 * (i + 1));
+    return b.vector();
+  };
+  auto cut = [](std::vector<unsigned char> bytes, size_t drop) {
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> reply;
+    const char *first, *between, *second;
+  };
+  const Case cases[] = {
+      {"both lists empty", reply("0", 0, "0", 0), "", "mid", ""},
+      {"an empty first list, one second", reply("0", 0, "1", 1), "", "mid", "NZDUSD:10"},
+      {"one first, an empty second list", reply("1", 1, "0", 0), "USDJPY:1", "mid", ""},
+      {"one of each", reply("1", 1, "1", 1), "USDJPY:1", "mid", "NZDUSD:10"},
+      {"many of each", reply("3", 3, "4", 4), "USDJPY:1 GBPUSD:2 AUDUSD:3", "mid",
+       "NZDUSD:10 AUDUSD:20 GBPUSD:30 USDJPY:40"},
+      {"cut inside the second list's last record", cut(reply("2", 2, "3", 3), 7), "USDJPY:1 GBPUSD:2", "mid",
+       "NZDUSD:10 AUDUSD:20 GBP:0"},
+      {"cut inside the second list's count", cut(reply("2", 2, "3", 0), 1), "USDJPY:1 GBPUSD:2", "mid", ""},
+      {"cut inside the first list", cut(reply("3", 3, "1", 1), 20), "USDJPY:1 GBPUSD:2 AUDUS:0", "", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(d->SendRequestData(), S_OK) << c.what;
+    const LONG key = static_cast<LONG>(1000 + server_.Journal().size());
+    server_.Push(3500, key, 1, 1, 0, c.reply);
+    ASSERT_TRUE(server_.Drain()) << c.what;
+    EXPECT_EQ(Board(), c.first) << c.what;
+    EXPECT_EQ(Value("price"), c.between) << c.what;
+    EXPECT_EQ(Board("legboard"), c.second) << c.what;
+  }
 }
 
 TEST_F(LinkerTest, ARequestLargerThanItsBufferIsNotSent) {

@@ -18,6 +18,15 @@ using namespace peertest;
 
 using Book = BookSession;
 
+// A text field a reply's record should hold: what it is, the record, the
+// field's offset and width, and its text.
+struct FieldCase {
+  const char* what;
+  std::string record;
+  size_t at, width;
+  std::string text;
+};
+
 // A market order is quoted at its check and filled at its execution at the
 // rate the peer streams at that moment: a buy at the ask, a sell at the bid,
 // whatever the rate was at the check; the position opens at the fill.
@@ -920,6 +929,57 @@ TEST_F(Book, AStopIsListedAtItsStopPriceInEveryList) {
   }
 }
 
+// The OTC order detail 8382 answers two lists of 431-byte records: the
+// order (its count at 176, records from 181) and then, where the first
+// list's records end, its closing leg with its own paging fields (the
+// total at +0, the page at +13, the count at +38, records from +43). The
+// flags at 419 and 420 allow cancelling and amending a working leg, not a
+// leg waiting for its first.
+TEST_F(Book, TheOTCDetailListsTheClosingLegAfterTheOrder) {
+  std::string ifd = Leg(398, "USD/JPY", "1", 10000, "2", "150.000");
+  SecondLeg(ifd, "4", "USD/JPY", "10000", "2", "161.000");
+  const std::string first = Text(CheckAndExecute(8162, ifd).body(), 0, 20);
+  ASSERT_FALSE(first.empty());
+  const std::string plain = Order("USD/JPY", "1", 10000, "2", "151.000");
+  auto detail = [&](const std::string& number) {
+    std::string one = Header(158);
+    PutText(one, 138, number);
+    return Ask(8382, one).body();
+  };
+  const std::string d = detail(first);
+  ASSERT_EQ(d.size(), 181u + 431u + 43u + 431u);
+  EXPECT_EQ(Text(d, 138, 8), "1");
+  EXPECT_EQ(Text(d, 176, 5), "1");
+  const std::string order = d.substr(181, 431), leg = d.substr(181 + 431 + 43, 431);
+  const size_t second = 181 + 431;
+  EXPECT_EQ(Text(d, second, 8), "1") << "the second list's total";
+  EXPECT_EQ(Text(d, second + 13, 5), "1") << "its page";
+  EXPECT_EQ(Text(d, second + 38, 5), "1") << "its count";
+  const FieldCase cases[] = {
+      {"the order", order, 0, 20, first},
+      {"its price", order, 59, 20, "150.000"},
+      {"its status", order, 122, 2, "2"},
+      {"may be cancelled", order, 419, 1, "1"},
+      {"may be amended", order, 420, 1, "1"},
+      {"the closing leg names its first", leg, 194, 20, first},
+      {"the closing leg's price", leg, 59, 20, "161.000"},
+      {"it waits", leg, 122, 2, "9"},
+      {"it is not cancelled alone", leg, 419, 1, "0"},
+      {"nor amended", leg, 420, 1, "0"},
+      {"it settles", leg, 215, 1, "2"},
+  };
+  for (const FieldCase& c : cases) EXPECT_EQ(Text(c.record, c.at, c.width), c.text) << c.what;
+  EXPECT_NE(Text(leg, 0, 20), first);
+  EXPECT_FALSE(Text(leg, 0, 20).empty());
+
+  // An order without a second leg: an empty second list after its record.
+  const std::string alone = detail(plain);
+  ASSERT_EQ(alone.size(), 181u + 431u + 43u);
+  EXPECT_EQ(Text(alone, 181, 20), plain);
+  EXPECT_EQ(Text(alone, second, 8), "0");
+  EXPECT_EQ(Text(alone, second + 38, 5), "0");
+}
+
 // The OTC brokers' lists and summaries write their quantities, amounts of
 // currency, with thousands separators, as the client shows them; the
 // exchange lists keep their lots as plain digits.
@@ -1126,12 +1186,7 @@ TEST_F(Book, TheCancelHistoryAndFillsWriteOtcQuantitiesWithSeparators) {
   ASSERT_EQ(fills.count, 4);
   const Page history = PageOf(Ask(8601, Paged(168, 1)), 299);
   ASSERT_EQ(history.count, 1);
-  struct Case {
-    const char* what;
-    std::string record;
-    size_t at, width;
-    std::string text;
-  } cases[] = {
+  const FieldCase cases[] = {
       {"OTC cancel check", Ask(8761, cancel).body(), 142 + 33, 10, "1,234,567"},
       {"exchange cancel check", Ask(8561, cancel).body(), 142 + 33, 10, "1234567"},
       {"VMOTC cancel check", Ask(8817, cancel).body(), 142 + 33, 10, "1,234,567"},
@@ -1141,5 +1196,5 @@ TEST_F(Book, TheCancelHistoryAndFillsWriteOtcQuantitiesWithSeparators) {
       {"OTC settlement", fills.records[3], 44, 10, "20,000"},
       {"the positions it closed", fills.records[3], 94, 40, p1 + "," + p2},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.record, c.at, c.width), c.text) << c.what;
+  for (const FieldCase& c : cases) EXPECT_EQ(Text(c.record, c.at, c.width), c.text) << c.what;
 }
