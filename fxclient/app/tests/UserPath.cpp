@@ -81,6 +81,15 @@ int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& o
   return differ;
 }
 
+bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows) {
+  return user.WaitUntil([&] {
+    user.Picture(step);
+    if (shows(user.LastPicture())) return true;
+    fs::remove(user.LastPicture());
+    return false;
+  });
+}
+
 PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
   const std::string placed = "notice pop-up in at ";
   PopupPlacement p;

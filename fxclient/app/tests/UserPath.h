@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -924,6 +925,11 @@ void OpenTheOnePositionsSettlement(FxSession& user, uintptr_t* list, std::vector
 // The pixels of the field around the client point (x, y) of the screen at
 // `origin` of the X screen that differ between two pictures of it.
 int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin);
+
+// The X screen pictured until the picture shows what `shows` looks for (a
+// screen draws what it was told once it has served its queue); the
+// pictures that did not show it are removed. False when none did.
+bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows);
 
 // Each screen opened by its item and closed again.
 void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);

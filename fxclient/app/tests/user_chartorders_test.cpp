@@ -195,18 +195,6 @@ void CloseTheChartWith(FxSession& user, uintptr_t chart, std::initializer_list<u
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// The X screen pictured until the picture shows what `shows` looks for
-// (the chart draws what it was told once it has served its queue); the
-// pictures that did not show it are removed. False when none did.
-bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows) {
-  return user.WaitUntil([&] {
-    user.Picture(step);
-    if (shows(user.LastPicture())) return true;
-    fs::remove(user.LastPicture());
-    return false;
-  });
-}
-
 // The confirmation `confirm` of a limit order of the chart's pair at
 // `price`, from the new order screen `order`, given: the order (`request`
 // at the peer) is taken and the chart draws its line; the order screen is
