@@ -90,6 +90,40 @@ bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::fu
   });
 }
 
+namespace {
+
+// The row as the picture of the X screen shows it; a null image when the
+// window or the control is not found.
+QImage PicturedRow(FxSession& user, uintptr_t window, const char* title, ShownRow row, const fs::path& picture) {
+  const qntest::XWindows::Window shown = user.Desktop().Describe(user.OnDesktopTitled(title));
+  const RECT r = user.ControlRect(window, row.control);
+  if (!shown.found || r.left < 0) return {};
+  return QImage(QString::fromStdString(picture.string()))
+      .copy(shown.x + r.left, shown.y + r.top + row.top, r.right - r.left, kGridRowHeight);
+}
+
+// The pixels of a picture dark enough to be text.
+int Ink(const QImage& image) {
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+  return ink;
+}
+
+}  // namespace
+
+void ExpectRowsBeside(FxSession& user, uintptr_t window, const char* title, ShownRow first, ShownRow second,
+                      const std::string& step, const std::string& what) {
+  int firstInk = 0, secondInk = 0;
+  const bool shown = PicturedOnceItShows(user, step, [&](const fs::path& p) {
+    const QImage a = PicturedRow(user, window, title, first, p), b = PicturedRow(user, window, title, second, p);
+    firstInk = Ink(a), secondInk = Ink(b);
+    return firstInk > 100 && secondInk > firstInk / 2 && a != b;
+  });
+  EXPECT_TRUE(shown) << what << ": " << secondInk << " dark pixels in " << second.control << "'s row beside "
+                     << firstInk << " in " << first.control << "'s";
+}
+
 PopupPlacement WaitForPlacement(FxSession& user, size_t from) {
   const std::string placed = "notice pop-up in at ";
   PopupPlacement p;

@@ -931,6 +931,20 @@ int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& o
 // pictures that did not show it are removed. False when none did.
 bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows);
 
+// The head and the row heights of the order screens' grids.
+constexpr int kGridHeadHeight = 24, kGridRowHeight = 22;
+// A row of a screen: the control that shows it and the row's top in it.
+struct ShownRow {
+  const char* control;
+  int top;
+};
+// On the X screen: the screen `window` titled `title` (UTF-8) pictured
+// (step `step`) until its row `second` shows about as much text as its row
+// `first` and other text than it (a row the screen was sent is drawn once
+// it has served its queue); a failure saying `what` when it does not.
+void ExpectRowsBeside(FxSession& user, uintptr_t window, const char* title, ShownRow first, ShownRow second,
+                      const std::string& step, const std::string& what);
+
 // Each screen opened by its item and closed again.
 void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);
 

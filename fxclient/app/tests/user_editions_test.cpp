@@ -165,26 +165,6 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
-// The first body row (below its head) of the grid `grid` of the window
-// `window` as the picture of the X screen shows it; a null image when the
-// window or the grid is not found.
-QImage FirstGridRow(FxSession& user, uintptr_t window, const char* title, const char* grid, const fs::path& picture) {
-  constexpr int kHeadHeight = 24, kRowHeight = 22;
-  const qntest::XWindows::Window shown = user.Desktop().Describe(user.OnDesktopTitled(title));
-  const RECT r = user.ControlRect(window, grid);
-  if (!shown.found || r.left < 0) return {};
-  return QImage(QString::fromStdString(picture.string()))
-      .copy(shown.x + r.left, shown.y + r.top + kHeadHeight, r.right - r.left, kRowHeight);
-}
-
-// The pixels of a picture dark enough to be text.
-int Ink(const QImage& image) {
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
-  return ink;
-}
-
 // The OTC broker's edition: an IFD from the new order's IFD tab, a buy
 // limit at 150.000 closed by a limit at 161.000, is booked with its
 // closing leg for the first leg's quantity; 注文照会 lists the IFD (its
@@ -227,19 +207,9 @@ TEST_P(FxDesktopUserPath, TheOTCEditionsIFDBooksItsClosingLegForItsQuantity) {
   const uintptr_t detail = user.Opened(before, "注文詳細", "RECV 8382 ", "otc_ifd_detail");
   ASSERT_NE(detail, 0u);
   ASSERT_TRUE(user.Settle());
-  if (display.xscreen) {
-    // As much text in the closing leg's row as in the order's, and not the
-    // same text.
-    int orderInk = 0, legInk = 0;
-    const bool shown = PicturedOnceItShows(user, "otc_ifd_detail_shown", [&](const fs::path& p) {
-      const QImage first = FirstGridRow(user, detail, "注文詳細", "grid01", p);
-      const QImage second = FirstGridRow(user, detail, "注文詳細", "grid02", p);
-      orderInk = Ink(first), legInk = Ink(second);
-      return orderInk > 100 && legInk > orderInk / 2 && first != second;
-    });
-    EXPECT_TRUE(shown) << "the 2次注文 grid shows the closing leg: " << legInk << " dark pixels beside the order's "
-                       << orderInk;
-  }
+  if (display.xscreen)
+    ExpectRowsBeside(user, detail, "注文詳細", {"grid01", kGridHeadHeight}, {"grid02", kGridHeadHeight},
+                     "otc_ifd_detail_shown", "the 2次注文 grid shows the closing leg");
   ASSERT_TRUE(user.Close(detail, "otc_ifd_detail"));
   ASSERT_TRUE(user.Close(list, "otc_ifd_orders"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());

@@ -1249,11 +1249,13 @@ TEST_P(FxUserPath, TheVMOTCIFDOCOIsConfirmedWithItsOCOMarkTicked) {
 
 // The VMOTC new order's IFD tab, a buy at 150.000 closed by a limit at
 // 161.000: the order goes through its confirmation, the closing leg is
-// booked for the first leg's quantity and 注文照会 lists both legs; once
-// the first leg filled, 注文履歴 keeps it with what became of it.
+// booked for the first leg's quantity and 注文照会 lists both legs; the
+// first leg's row opens the order's detail with a pane for each leg, the
+// second showing the closing leg; once the first leg filled, 注文履歴
+// keeps it with what became of it.
 TEST_P(FxDesktopUserPath, TheVMOTCIFDsClosingLegIsBookedForItsQuantityAndTheHistoryKeepsTheFill) {
   constexpr int kVmotcIfdTabX = 176, kFirstPriceX = 130, kFirstPriceY = 212, kIfdConfirmX = 338, kIfdConfirmY = 363;
-  constexpr int kHistoryRow = 4;
+  constexpr int kHistoryRow = 4, kListOrderPairX = 180, kListFirstRowY = 99;
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
   FxSession user(std::string("vmotc_ifd_history_") + display.name, display.xscreen, display.desktop);
@@ -1288,6 +1290,25 @@ TEST_P(FxDesktopUserPath, TheVMOTCIFDsClosingLegIsBookedForItsQuantityAndTheHist
     ASSERT_TRUE(user.Close(screen, step));
   };
   ASSERT_NO_FATAL_FAILURE(look(0, "注文照会", "RECV 8805 ", "vmotc_ifd_orders"));
+  before = user.Shown();
+  const size_t asked = user.Log().size();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, "vmotc_ifd_detail_list"));
+  const uintptr_t list = user.Opened(before, "注文照会", "RECV 8805 ", "vmotc_ifd_detail_list");
+  ASSERT_NE(list, 0u);
+  ASSERT_TRUE(user.Received(8805, asked) && user.Settle()) << "the list's page";
+  before = user.Shown();
+  ASSERT_TRUE(user.DoubleClick(list, kListOrderPairX, kListFirstRowY));
+  const uintptr_t detail = user.Opened(before, "注文詳細", "RECV 8813 ", "vmotc_ifd_detail");
+  ASSERT_NE(detail, 0u);
+  ASSERT_TRUE(user.Settle());
+  // Each pane shows its leg in its grid, below the pane's buttons.
+  constexpr int kPaneGridTop = 28;
+  if (display.xscreen)
+    ExpectRowsBeside(user, detail, "注文詳細", {"imporder1", kPaneGridTop + kGridHeadHeight},
+                     {"imporder2", kPaneGridTop + kGridHeadHeight}, "vmotc_ifd_detail_shown",
+                     "the second pane shows the closing leg");
+  ASSERT_TRUE(user.Close(detail, "vmotc_ifd_detail"));
+  ASSERT_TRUE(user.Close(list, "vmotc_ifd_detail_list"));
   std::istringstream words(booked[0]);
   std::string kind, first;
   words >> kind >> first;
