@@ -613,8 +613,14 @@ class NonClientArea : public QWidget {
 
 void WidgetPeer::PeerNonClient(const RECT& insets) {
   if (!widget) return;
-  // The window draws its frame itself: the desktop draws none around it.
-  if (widget->isWindow() && !(widget->windowFlags() & Qt::FramelessWindowHint)) {
+  // The window draws its frame itself: the desktop is asked for none
+  // around it, once. Qt keeps the desktop's frame of a window whose hints
+  // ask for its caption (a dock bar's floating frame, framed as a toolbar);
+  // asked again at every new size, Qt hid and showed that window each time
+  // for nothing, and a window manager still taking the first show took the
+  // hide for a withdrawal and left the window off the screen.
+  if (widget->isWindow() && !std::exchange(framelessAsked, true) &&
+      !(widget->windowFlags() & Qt::FramelessWindowHint)) {
     const bool shown = widget->isVisible();
     widget->setWindowFlag(Qt::FramelessWindowHint, true);
     if (shown) widget->show();

@@ -127,6 +127,7 @@ class WidgetPeer : public platform::WindowPeer {
   QImage ncBuffer;
   QImage icons[2];  // the window's small and big icon pictures
   bool ownNonClient = false;
+  bool framelessAsked = false;  // the desktop was asked to draw no frame (PeerNonClient)
   bool ncPainted = false;
   QColor background;
   std::function<void(const std::string&)> onText;  // controls show their text

@@ -29,6 +29,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/resource.h"
 #include "platform/sjis.h"
+#include "platform/window.h"
 #include "test_resource.h"
 
 namespace {
@@ -705,6 +706,55 @@ TEST_F(DialogTest, ABareToolCaptionIsAToolbarToTheWindowManagerAndClosesNothing)
     bar.DestroyWindow();
   }
   owner.DestroyWindow();
+}
+
+// A window that draws its own frame asks the desktop for none, once. Where
+// Qt keeps the desktop's frame all the same (a bare tool caption, framed
+// as a toolbar) the window is not hidden and shown again as it is placed,
+// sized or its frame is asked for anew: a window manager still taking the
+// first show takes such a hide for a withdrawal and leaves the window off
+// the screen. A plain pop-up loses the desktop's frame.
+TEST_F(DialogTest, AWindowDrawingItsOwnFrameIsNotHiddenAsItIsSized) {
+  class OwnFrame : public CWnd {
+   protected:
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+      if (mfctest::AnswerOwnFrame(msg, w, l, RECT{2, 14, 2, 2})) return 0;
+      return CWnd::WindowProc(msg, w, l);
+    }
+  };
+  struct Hides : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide) ++count;
+      return false;
+    }
+  };
+  const struct {
+    DWORD style, ex;
+    bool desktopFrame;
+  } cases[] = {{WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true}, {WS_POPUP, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.style << " " << c.ex);
+    OwnFrame frame;
+    ASSERT_TRUE(frame.CreateEx(c.ex, AfxRegisterWndClass(0), "frame", c.style, 0, 0, 120, 80, nullptr, nullptr));
+    // As a dock bar's floating frame is made: its own frame taken while it
+    // is hidden, then shown where the bar floats and sized around it.
+    frame.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ASSERT_TRUE(platform::HasOwnNonClient(frame.m_hWnd));
+    QWidget* widget = frame.GetWidget();
+    Hides hides;
+    widget->installEventFilter(&hides);
+    frame.SetWindowPos(nullptr, 40, 30, 104, 358, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    frame.SetWindowPos(nullptr, 0, 0, 104, 614, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    mfctest::Pump();
+    widget->removeEventFilter(&hides);
+    EXPECT_EQ(hides.count, 0) << "hidden as it was shown and sized";
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->size(), QSize(104, 614));
+    EXPECT_EQ(!(widget->windowFlags() & Qt::FramelessWindowHint), c.desktopFrame);
+    frame.DestroyWindow();
+  }
 }
 
 TEST_F(DialogTest, AModalDialogStaysUsableWhileItsOwnerIsDisabled) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the window tests share: a Qt application, the test module current,
-// pumping of posted messages, and pictures of widgets.
+// pumping of posted messages, a window's own frame, and pictures of
+// widgets.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -17,6 +18,15 @@ inline void Pump() {
     QApplication::processEvents();
     platform::PumpThreadMessages();
   }
+}
+
+// The answer of a window that draws its own frame to WM_NCCALCSIZE: its
+// client area lies `insets` inside its window. False for other messages.
+inline bool AnswerOwnFrame(UINT msg, WPARAM w, LPARAM l, const RECT& insets) {
+  if (msg != WM_NCCALCSIZE || !w) return false;
+  RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+  r = RECT{r.left + insets.left, r.top + insets.top, r.right - insets.right, r.bottom - insets.bottom};
+  return true;
 }
 
 // Renders the widget (and its children) as the user would see it.

@@ -205,11 +205,7 @@ class OwnFrameHost : public Host {
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
-    if (msg == WM_NCCALCSIZE && w) {
-      RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
-      r = RECT{r.left + 4, r.top + 24, r.right - 4, r.bottom - 4};
-      return 0;
-    }
+    if (mfctest::AnswerOwnFrame(msg, w, l, RECT{4, 24, 4, 4})) return 0;
     if (msg == WM_LBUTTONDOWN) presses.emplace_back(static_cast<SHORT>(LOWORD(l)), static_cast<SHORT>(HIWORD(l)));
     return Host::WindowProc(msg, w, l);
   }
