@@ -20,8 +20,8 @@
 //
 // The rates service's quote queries and registrations, "push rate" and the
 // switches quote_stream, quote_short, quote_key, quote_unknown (DdeQuotes.h).
-// Rates: 2704/2904 snapshots and 7451/7452 registrations (7952 releases a
-// symbol's oldest)
+// Rates: 2704/2904 snapshots and 7451/7452 registrations (7951 and 7952
+// release them)
 // of the master's symbols, from a random walk of the seed; "push rates"
 // steps the walk and sends each registered symbol's 7451/7452 record with
 // the code and key of its registration and the peer clock's date and time
@@ -660,19 +660,14 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       Send(client, MakePacket(code, cClass, 1, 1, record.empty() ? 150 : 0, key, record, client.get(), false));
       return;
     }
-    case 7952: {
+    case 7951: case 7952: {
       {
-        // The release names only the symbol: it ends the symbol's oldest
-        // registration, so that a screen renewing its last-price and rate
-        // registrations one after the other keeps both.
+        // Each release ends its own registration of the symbol it names,
+        // 7951 the last prices' (7451) and 7952 the rates' (7452): a screen
+        // renewing its last-price registration leaves the rates that
+        // another screen registered streaming.
         std::lock_guard<std::mutex> guard(g_lock);
-        const std::string symbol = Symbol(body);
-        auto rate = client->rates.find(symbol);
-        auto tick = client->ticks.find(symbol);
-        if (rate != client->rates.end() && (tick == client->ticks.end() || rate->second <= tick->second))
-          client->rates.erase(rate);
-        else if (tick != client->ticks.end())
-          client->ticks.erase(tick);
+        (code == 7951 ? client->ticks : client->rates).erase(Symbol(body));
       }
       Send(client, MakePacket(code, cClass, 1, 1, 0, key, "", client.get(), false));
       return;

@@ -1497,6 +1497,46 @@ TEST_P(FxUserPath, TheRatesListAndTheBoardBothShowPricesWhicheverOpensFirst) {
   }
 }
 
+// The board keeps streaming the pair an order was opened from: the order
+// screen renews its last-price registration of the pair as it settles on
+// it, and that renewal leaves the board's rates of the pair registered.
+// Once the market has fallen, the board's bid of the pair is the market's:
+// a sell from it is booked at the pair's rate, where a board that kept its
+// last price booked a limit above the market.
+TEST_P(FxUserPath, TheBoardKeepsStreamingThePairAnOrderWasOpenedFrom) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("board_streams_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t board = OpenRates(user, 1, "レートパネル", 2704, "board");
+  ASSERT_NE(board, 0u);
+  const std::string symbol = OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "first_sell");
+  ASSERT_FALSE(symbol.empty());
+  const std::string before = RateOf(user.server(), symbol, true);
+  // The walk goes on until the pair's bid is below the one ordered at;
+  // each step's rates reach the program before the next.
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  bool fell = false;
+  for (int step = 0; step < 200 && !fell; ++step) {
+    const size_t logged = user.Log().size(), sent = count(user.server().Transcript(), "SEND 7452 ");
+    user.server().Ask("push rates");
+    const size_t pushed = count(user.server().Transcript(), "SEND 7452 ") - sent;
+    ASSERT_TRUE(user.WaitUntil([&] { return count(user.Log().substr(logged), "[RECV] TR(7452)") >= pushed; }))
+        << "the rates of step " << step << " reach the program";
+    fell = std::atof(RateOf(user.server(), symbol, true).c_str()) < std::atof(before.c_str());
+  }
+  ASSERT_TRUE(fell) << "the walk took " << symbol << " below " << before;
+  ASSERT_TRUE(user.Settle());
+  user.Picture("fallen");
+  EXPECT_EQ(OrderFromPrice(user, board, kPanelSellX, kPanelPriceY, true, "sell_after_the_fall"), symbol);
+  ASSERT_TRUE(user.Close(board, "board"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
 
 namespace fxuser {

@@ -416,14 +416,15 @@ TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   Set("set rate_stream 0");
   EXPECT_EQ(streamed.code(), 7452);
   EXPECT_EQ(streamed.key(), 21);
-  // Each release ends the symbol's oldest registration: the rates (21), then the last prices (22).
-  c.Send(7952, 24, request);
+  // Each release ends its own registration: 7951 the last prices (22),
+  // leaving the rates (21) streaming, then 7952 the rates.
+  c.Send(7951, 24, request);
   Packet released = c.Next();
-  while (released.code() != 7952 && !released.bytes.empty()) released = c.Next();
+  while (released.code() != 7951 && !released.bytes.empty()) released = c.Next();
   Set("push rates");
   const Packet left = c.Next();
-  EXPECT_EQ(left.code(), 7451);
-  EXPECT_EQ(left.key(), 22);
+  EXPECT_EQ(left.code(), 7452);
+  EXPECT_EQ(left.key(), 21);
   c.Send(7952, 25, request);
   released = c.Next();
   EXPECT_EQ(released.code(), 7952);
