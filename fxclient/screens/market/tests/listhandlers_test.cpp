@@ -19,6 +19,7 @@
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderExports.h"
+#include "zb_cimconv/CimConv.h"
 #include "zb_utl/ZBConfig.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/wnd.h"
@@ -319,6 +320,73 @@ TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
   EXPECT_EQ(g_sent[0].bytes, Expected(158, {{138, "O0001"}}));
   EXPECT_EQ(g_sent[1].code, "8761");
   EXPECT_EQ(g_sent[1].bytes, Expected(163, {{138, "1"}, {143, "O0001"}}));
+}
+
+// The detail's reply walked into the screen by its linker: the order in
+// grid01, its second leg in grid02, which the second list of the reply
+// brings after the order's records; the second leg's cancel button, shown
+// by the leg's flag, sends the cancel check of that leg.
+TEST_F(ListHandlers, DetailReplyFillsBothGridsAndTheSecondLegsButtons) {
+  // The session's field conversions, as the client loads them with it: the
+  // linker reads each list's count through them.
+  struct Conversions {
+    UXDataSvrTable* table;
+    UXDataSvrTable saved = *table;
+    explicit Conversions(UXDataSvrTable* t) : table(t) {
+      table->ConvertByte2Str = [](IUXDataFormat* f, unsigned char* b, LONG n, const char* format, char* out) {
+        return cimconv::ConvertByte2Str(f, b, n, format, out);
+      };
+      table->ConvertData = [](IUXDataFormat* f, unsigned char* b, LONG n, const char* format, IUXControl* c) {
+        return cimconv::ConvertData(f, b, n, format, c);
+      };
+    }
+    ~Conversions() { *table = saved; }
+  } conversions(functions_);
+  Load("scr\\FXOTCF2140.zsx", 0);
+  std::vector<unsigned char> data(181 + 431 + 43 + 431, 0);
+  auto put = [&](size_t at, const char* text) { std::memcpy(data.data() + at, text, std::strlen(text)); };
+  const size_t second = 181 + 431;
+  for (size_t list : {size_t{138}, second}) {
+    put(list, "1");       // the total
+    put(list + 13, "1");  // the page
+  }
+  put(176, "1");
+  put(second + 38, "1");
+  put(181, "O0001");
+  put(181 + 25, "USD/JPY");
+  put(181 + 419, "11");  // may be cancelled and amended
+  put(second + 43, "O0002");
+  put(second + 43 + 25, "USD/JPY");
+  put(second + 43 + 419, "10");  // may be cancelled, not amended
+  const std::vector<unsigned char> header = Header(8382, 0);
+  IUXDataLinker* linker = Find<IUXDataLinker>("O8382", IID_IUXDataLinker);
+  ASSERT_NE(linker, nullptr);
+  linker->OnResponseData(const_cast<unsigned char*>(header.data()), data.data(), static_cast<LONG>(data.size()), 0,
+                         nullptr);
+  auto cell = [&](const char* grid, LONG column) {
+    IUXDataRecordset* set = nullptr;
+    Find<IUXCtlGrid>(grid, IID_IUXCtlGrid)->GetRecordsetPtr(&set);
+    if (!set) return std::string("<no record set>");
+    set->Release();
+    LONG count = 0;
+    set->get_RecordCount(&count);
+    unsigned char* field = nullptr;
+    LONG width = 0;
+    if (count != 1 || set->GetData(0, column, &field, &width) != S_OK) return "<" + std::to_string(count) + " records>";
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), width));
+  };
+  EXPECT_EQ(cell("grid01", 0), "O0001");
+  EXPECT_EQ(cell("grid02", 0), "O0002");
+  EXPECT_EQ(cell("grid02", 3), "USD/JPY");
+  EXPECT_EQ(Text(Find("ordId2"), true), "O0002") << "the second leg's buttons name it";
+  EXPECT_EQ(Text(Find("cell_MSG2"), true), " 1件中　1-1件表示 ");
+  EXPECT_EQ(Find("btn_Cancel2")->IsState(NST_VISIBLE), S_OK);
+  EXPECT_NE(Find("btn_Amn2")->IsState(NST_VISIBLE), S_OK);
+  g_sent.clear();
+  EXPECT_EQ(MKT(OnCancelBtnClickIn2140_OTC)(Find("btn_Cancel2")), 1);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].code, "8761");
+  EXPECT_EQ(g_sent[0].bytes, Expected(163, {{138, "1"}, {143, "O0002"}}));
 }
 
 TEST_F(ListHandlers, VMOTCDetailPanesByTheOrdersLegs) {
