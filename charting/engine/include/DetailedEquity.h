@@ -87,6 +87,36 @@ class DetailedEquityStore {
   };
   inline WholeBars ClaimWholeBars(std::size_t from, std::size_t to);
 
+  // The terms of a position of one entry that holds contracts, each in
+  // both lanes, as the run values its bars' paths with them.
+  struct EntryTerms {
+    DoublePair price, contracts, point, side;
+  };
+  // Bars `from` to `to` (exclusive, within the store) claimed at once for
+  // a run's held bars on which such a position holds contracts and nothing
+  // fills: the caller writes each bar's prices and time, in order, and the
+  // bar's record is made from them, the terms and the code when it is read
+  // (or written again), with the very operations of the run's valuation of
+  // the bar's path. A bar keeps its own prices, so a change of the series
+  // after the run changes none of its records.
+  class HeldPriceBars {
+   public:
+    // The bar's open and close, high and low in pairs.
+    [[gnu::always_inline]] void Write(std::size_t bar, int32_t time, DoublePair openClose,
+                                      DoublePair highLow) const {
+      Bar& b = bars_[bar];
+      std::memcpy(b.open, &openClose, sizeof openClose);
+      std::memcpy(b.open + 2, &highLow, sizeof highLow);
+      b.time = time;
+    }
+
+   private:
+    friend class DetailedEquityStore;
+    explicit HeldPriceBars(Bar* bars) : bars_(bars) {}
+    Bar* bars_;
+  };
+  HeldPriceBars ClaimHeldPriceBars(std::size_t from, std::size_t to, const EntryTerms& terms, WholeBarCode code);
+
  private:
   struct Sums {
     double closed;
@@ -127,6 +157,7 @@ class DetailedEquityStore {
   // the first left over on are cleared, `bar` itself too unless the caller
   // writes every field of it.
   void Claim(std::size_t bar, bool whole) {
+    if (bar < heldEnd_) [[unlikely]] MakeHeldFrom(bar);
     if (bar < fresh_) return;
     const std::size_t end = whole ? bar : bar + 1;
     if (end > fresh_) ClearLeftOver(end);
@@ -144,6 +175,20 @@ class DetailedEquityStore {
   }
   // Clears the records from the first left over to `end` (exclusive).
   void ClearLeftOver(std::size_t end);
+  // Bars from `from` to `to` (exclusive) that hold their prices (see
+  // HeldPriceBars), in the order of their bars.
+  struct HeldRun {
+    std::size_t from, to;
+    EntryTerms terms;
+    WholeBarCode code;
+  };
+  // The run that holds `bar`'s prices, or none.
+  const HeldRun* HeldRunOf(std::size_t bar) const;
+  // The record of a bar of the run, made from the prices it holds.
+  static Bar MadeRecord(const Bar& prices, const HeldRun& run);
+  // Makes the records of the held bars from `bar` on, before a write
+  // there: those bars hold their records from then on.
+  void MakeHeldFrom(std::size_t bar);
   // Enters the sums of the bar's written stages `others` again at the end
   // of the list, then the last sums; the offset of the last.
   uint32_t Reenter(Bar& b, unsigned others);
@@ -154,6 +199,9 @@ class DetailedEquityStore {
   // read as nothing written: a run writes its bars in order, each cleared
   // just before it is first written, instead of all at the run's start.
   std::size_t fresh_ = 0;
+  std::vector<HeldRun> heldRuns_;
+  // The end of the last held run (0: none).
+  std::size_t heldEnd_ = 0;
 };
 
 inline DetailedEquityStore::WholeBarCode DetailedEquityStore::EnterWholeBar(double closed, double longClosed,
@@ -170,6 +218,7 @@ inline void DetailedEquityStore::WriteWholeBar(std::size_t bar, int32_t time, Do
 
 inline DetailedEquityStore::WholeBars DetailedEquityStore::ClaimWholeBars(std::size_t from, std::size_t to) {
   // What Claim(bar, true) of each bar in turn leaves.
+  if (from < heldEnd_) [[unlikely]] MakeHeldFrom(from);
   if (to > fresh_) {
     if (from > fresh_) ClearLeftOver(from);
     fresh_ = to;

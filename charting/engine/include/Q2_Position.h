@@ -49,6 +49,15 @@ enum : int32_t { Q2_FILL_OPEN = 0, Q2_FILL_CLOSE = 7, Q2_FILL_LIVE = 8 };
 // Prices and money amounts closer than this are equal.
 constexpr double kPriceTolerance = 1.4901161193847656e-08;
 
+// Both lanes set when the low of a bar comes first on its path: unless
+// the low is nearer to the open by more than the tolerance, the high does.
+inline LaneMask LowFirst(double open, double high, double low) {
+  const double toLow = open - low, toHigh = high - open;
+  // Lane 0: the low nearer; lane 1: by more than the tolerance.
+  const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
+  return tests & __builtin_shuffle(tests, LaneMask{1, 0});
+}
+
 // The exit orders that have met an entry, by name, with their marks (1:
 // this exit has exited the entry; 0: it was released again). An entry
 // meets one exit in most runs, so the first name lives in the record and
@@ -202,7 +211,11 @@ class Q2_Position {
   // marking the position.
   [[gnu::always_inline]] static inline void PathProfits(const PathTerms& terms, DoublePair first,
                                                         DoublePair second, DoublePair& a, DoublePair& b);
-  // The same of one entry that holds contracts, from its terms in both lanes.
+  // The open profits of one entry that holds contracts at two prices, from
+  // its terms in both lanes.
+  [[gnu::always_inline]] static inline DoublePair EntryProfits(DoublePair price, DoublePair contracts,
+                                                               DoublePair point, DoublePair side, DoublePair at);
+  // PathProfits of one entry that holds contracts, from its terms in both lanes.
   [[gnu::always_inline]] static inline void EntryPathProfits(DoublePair price, DoublePair contracts, DoublePair point,
                                                              DoublePair side, DoublePair first, DoublePair second,
                                                              DoublePair& a, DoublePair& b);
@@ -320,13 +333,17 @@ inline void Q2_Position::WriteOneEntryTerms(PathTerms& t) const {
 
 inline void Q2_Position::EntryPathProfits(DoublePair price, DoublePair contracts, DoublePair point, DoublePair side,
                                           DoublePair first, DoublePair second, DoublePair& a, DoublePair& b) {
+  a = EntryProfits(price, contracts, point, side, first);
+  b = EntryProfits(price, contracts, point, side, second);
+}
+
+inline DoublePair Q2_Position::EntryProfits(DoublePair price, DoublePair contracts, DoublePair point, DoublePair side,
+                                            DoublePair at) {
   // The operations of the one entry's term and the side in MarkToMarketPath
   // below, on the sums it starts from.
-  DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
-  sumsFirst += (first - price) * contracts * point;
-  sumsSecond += (second - price) * contracts * point;
-  a = sumsFirst * side;
-  b = sumsSecond * side;
+  DoublePair sums = {0, 0};
+  sums += (at - price) * contracts * point;
+  return sums * side;
 }
 
 inline void Q2_Position::PathProfits(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Q2_Position.h"
+
 namespace QN2 {
 
 void DetailedEquityStore::Assign(std::size_t bars) {
@@ -10,6 +12,8 @@ void DetailedEquityStore::Assign(std::size_t bars) {
   bars_.resize(bars);
   fresh_ = 0;
   sums_.clear();
+  heldRuns_.clear();
+  heldEnd_ = 0;
 }
 
 void DetailedEquityStore::ClearLeftOver(std::size_t end) {
@@ -77,10 +81,64 @@ void DetailedEquityStore::Write(std::size_t bar, int32_t time, int stage, double
   b.stages = stages;
 }
 
+DetailedEquityStore::HeldPriceBars DetailedEquityStore::ClaimHeldPriceBars(std::size_t from, std::size_t to,
+                                                                           const EntryTerms& terms,
+                                                                           WholeBarCode code) {
+  if (from < heldEnd_) MakeHeldFrom(from);
+  if (to > fresh_) {
+    if (from > fresh_) ClearLeftOver(from);
+    fresh_ = to;
+  }
+  if (from < to) {
+    heldRuns_.push_back({from, to, terms, code});
+    heldEnd_ = to;
+  }
+  return HeldPriceBars(bars_.data());
+}
+
+const DetailedEquityStore::HeldRun* DetailedEquityStore::HeldRunOf(std::size_t bar) const {
+  if (bar >= heldEnd_) return nullptr;
+  const auto after = std::upper_bound(heldRuns_.begin(), heldRuns_.end(), bar,
+                                      [](std::size_t b, const HeldRun& run) { return b < run.from; });
+  if (after == heldRuns_.begin()) return nullptr;
+  const HeldRun& run = *(after - 1);
+  return bar < run.to ? &run : nullptr;
+}
+
+DetailedEquityStore::Bar DetailedEquityStore::MadeRecord(const Bar& prices, const HeldRun& run) {
+  // The valuation of the bar's path in the run: the open and close in one
+  // pair, the high and low in the other, the extremes put in the order of
+  // the path.
+  DoublePair openClose, highLow;
+  std::memcpy(&openClose, prices.open, sizeof openClose);
+  std::memcpy(&highLow, prices.open + 2, sizeof highLow);
+  const EntryTerms& t = run.terms;
+  const DoublePair ends = Q2_Position::EntryProfits(t.price, t.contracts, t.point, t.side, openClose);
+  const DoublePair extremes = Q2_Position::EntryProfits(t.price, t.contracts, t.point, t.side, highLow);
+  const DoublePair inTurn =
+      Select(LowFirst(openClose[0], highLow[0], highLow[1]), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
+  Bar made{};
+  WriteWhole(made, prices.time, DoublePair{ends[0], inTurn[1]}, DoublePair{inTurn[0], ends[1]}, run.code);
+  return made;
+}
+
+void DetailedEquityStore::MakeHeldFrom(std::size_t bar) {
+  while (!heldRuns_.empty() && heldRuns_.back().to > bar) {
+    HeldRun& run = heldRuns_.back();
+    const std::size_t first = std::max(run.from, bar);
+    for (std::size_t i = first; i < run.to; ++i) bars_[i] = MadeRecord(bars_[i], run);
+    run.to = first;
+    if (run.to == run.from) heldRuns_.pop_back();
+  }
+  heldEnd_ = heldRuns_.empty() ? 0 : heldRuns_.back().to;
+}
+
 QnDetailedEquity DetailedEquityStore::Record(std::size_t bar, int side) const {
   QnDetailedEquity e;
   if (bar >= fresh_) return e;
-  const Bar& b = bars_[bar];
+  const HeldRun* const held = HeldRunOf(bar);
+  const Bar made = held ? MadeRecord(bars_[bar], *held) : Bar{};
+  const Bar& b = held ? made : bars_[bar];
   e.barTime = b.time;
   for (unsigned s = 0; s < 4; ++s) {
     if (!(Written(b.stages) & (1u << s))) continue;

@@ -104,24 +104,6 @@ template <typename Take>
   SplitPendingFrom(pending, taken, take, first);
 }
 
-// Both lanes set when the low of a bar comes first on its path: unless
-// the low is nearer to the open by more than the tolerance, the high does.
-LaneMask LowFirst(double open, double high, double low) {
-  const double toLow = open - low, toHigh = high - open;
-  // Lane 0: the low nearer; lane 1: by more than the tolerance.
-  const LaneMask tests = DoublePair{toLow, kPriceTolerance} < DoublePair{toHigh, std::fabs(toLow - toHigh)};
-  return tests & __builtin_shuffle(tests, LaneMask{1, 0});
-}
-
-// LowFirst of two bars at once, each bar's tests in a lane of its own
-// (all bits set where its low comes first), by the processor's own
-// compares: the mask stays in its register.
-__m128d LowFirstOfTwo(__m128d open, __m128d high, __m128d low) {
-  const __m128d toLow = _mm_sub_pd(open, low), toHigh = _mm_sub_pd(high, open);
-  const __m128d apart = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(toLow, toHigh));
-  return _mm_and_pd(_mm_cmplt_pd(toLow, toHigh), _mm_cmplt_pd(_mm_set1_pd(kPriceTolerance), apart));
-}
-
 // The four points of a bar's path; true when the high comes first: unless
 // the low is nearer to the open by more than the tolerance. Which extreme
 // comes first changes from bar to bar at random, so they are put in place
@@ -633,7 +615,7 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
   }
   // Where a stretch's extremes move, its bars are valued a second time.
   constexpr int kStretch = 64;
-  // Everything the stretches' loop reads, in locals: the records' stores
+  // Everything the stretches' loops read, in locals: the records' stores
   // (copied bytes) could otherwise be taken to change the vectors'
   // addresses, the terms and the flags, each read again on every bar.
   const double* const opens = bars.opens;
@@ -644,89 +626,27 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
   double* const openEquities = held_.spanned ? held_.openEquities : nullptr;
   const bool open = terms.open;
   const DoublePair price = terms.price, contracts = terms.contracts, point = terms.point, side = terms.side;
-  for (int begin = std::max(from, young); begin < to; begin += kStretch) {
-    const int end = std::min(to, begin + kStretch);
-    const double highest = position_.maxPositionProfit, lowest = position_.maxPositionLoss;
-    // The highest and lowest open profit of the stretch's points, and
-    // whether one is no number. Each point's profit is valued in a lane of
-    // its own, the open and close in one pair, the high and low in the
-    // other, and put in the order of the bar's path for its record.
-    DoublePair highsSeen = {highest, highest}, lowsSeen = {lowest, lowest}, unknown = {0, 0};
-    DoublePair lastEnds = {0, 0};
-    // One bar's valuation and records; its open equity only where its
-    // close is due (`equity`), with the spans' one store or the bar's
-    // five. `spannedOpen`: known to be a position's bar whose results go
-    // into spans, so that the loop asks nothing per bar.
-    // The bar's open and close, high and low in pairs, and whether its low
-    // comes first in both lanes of `lowFirst`.
-    const auto valueOf = [&](int bar, DoublePair openClose, DoublePair highLow, LaneMask lowFirst, bool equity,
-                             bool spannedOpen) __attribute__((always_inline)) {
-      DoublePair ends = {0, 0}, extremes = {0, 0};
-      if (spannedOpen || open) {
-        Q2_Position::EntryPathProfits(price, contracts, point, side, openClose, highLow, ends, extremes);
-      }
-      const DoublePair inTurn = Select(lowFirst, __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
-      highsSeen = Larger(highsSeen, Larger(ends, extremes));
-      lowsSeen = Smaller(lowsSeen, Smaller(ends, extremes));
-      unknown = Either(unknown, Unordered(ends, extremes));
-      records.Write(static_cast<std::size_t>(bar), times[bar], DoublePair{ends[0], inTurn[1]},
-                    DoublePair{inTurn[0], ends[1]}, code);
-      if (equity) {
-        if (spannedOpen || openEquities) {
-          openEquities[bar] = closed + ends[1];
-        } else {
-          WriteHeldBar(static_cast<std::size_t>(bar), closed + ends[1]);
-        }
-      }
-      lastEnds = ends;
-    };
-    const auto value = [&](int bar, bool equity, bool spannedOpen) __attribute__((always_inline)) {
-      const double o = opens[bar], h = highs[bar], l = lows[bar];
-      valueOf(bar, DoublePair{o, closes[bar]}, DoublePair{h, l}, LowFirst(o, h, l), equity, spannedOpen);
-    };
-    // Only the call's last bar may keep its close for later.
-    const int equityEnd = std::min(end, closeEnd);
-    // A position's held bars with the results in spans: nearly every held
-    // bar of a back-test.
-    const bool spannedOpen = open && openEquities;
-    int bar = begin;
-    if (spannedOpen) {
-      // Two bars at a time: their prices loaded in pairs, and which
-      // extreme comes first asked of both at once.
-      const auto pair = [](const double* at) __attribute__((always_inline)) {
-        return (DoublePair)_mm_loadu_pd(at);
-      };
-      for (; bar + 2 <= equityEnd; bar += 2) {
-        const DoublePair o = pair(opens + bar), h = pair(highs + bar), l = pair(lows + bar), c = pair(closes + bar);
-        const __m128d lowFirst = LowFirstOfTwo((__m128d)o, (__m128d)h, (__m128d)l);
-        valueOf(bar, __builtin_shuffle(o, c, LaneMask{0, 2}), __builtin_shuffle(h, l, LaneMask{0, 2}),
-                (LaneMask)_mm_unpacklo_pd(lowFirst, lowFirst), true, true);
-        valueOf(bar + 1, __builtin_shuffle(o, c, LaneMask{1, 3}), __builtin_shuffle(h, l, LaneMask{1, 3}),
-                (LaneMask)_mm_unpackhi_pd(lowFirst, lowFirst), true, true);
-      }
-    }
-    for (; bar < equityEnd; ++bar) {
-      if (spannedOpen) {
-        value(bar, true, true);
-      } else {
-        value(bar, true, false);
-      }
-    }
-    for (; bar < end; ++bar) value(bar, false, false);
-    // As TakePathProfits asks it of each point (a subtraction keeps the
-    // order of what it subtracts from; a point that is no number sends the
-    // stretch one by one).
-    const DoublePair tolerances = {kPriceTolerance, kPriceTolerance};
-    const LaneMask within = DoublePair{std::max(highsSeen[0], highsSeen[1]) - highest,
-                                       lowest - std::min(lowsSeen[0], lowsSeen[1])} <= tolerances;
-    if (_mm_movemask_pd((__m128d)unknown) == 0 && within[0] && within[1]) {
-      position_.positionProfit = lastEnds[1];
-      const double before = drawdown_;
-      const double drawdown = held.drawdownOpen ? std::min(before, lowest) : 0.0;
-      drawdownBefore_ = end - begin > 1 ? drawdown : before;
+  const DoublePair tolerances = {kPriceTolerance, kPriceTolerance};
+  // After a stretch's bars: when no point of them is no number and none
+  // passes the extremes the stretch began with (`highest` and `lowest`,
+  // the highest and lowest open profit of its points, as TakePathProfits
+  // asks it of each point: a subtraction keeps the order of what it
+  // subtracts from), the extremes stay and each bar's drawdown is the
+  // first one's, and the position's profit is the last close's; else the
+  // stretch's bars take the extremes and drawdowns again one by one, as
+  // the bar loop does.
+  const auto endStretch = [&](int begin, int end, bool unknown, double highest, double lowest,
+                              double lastProfit) __attribute__((always_inline)) {
+    const double before = position_.maxPositionProfit, beforeLoss = position_.maxPositionLoss;
+    const LaneMask within = DoublePair{highest - before, beforeLoss - lowest} <= tolerances;
+    if (!unknown && within[0] && within[1]) {
+      position_.positionProfit = lastProfit;
+      const double drawdownBefore = drawdown_;
+      const double drawdown = held.drawdownOpen ? std::min(drawdownBefore, beforeLoss) : 0.0;
+      drawdownBefore_ = end - begin > 1 ? drawdown : drawdownBefore;
       drawdown_ = drawdown;
       drawdownBar_ = end - 1;
-      continue;
+      return;
     }
     for (int bar = begin; bar < end; ++bar) {
       double points[4];
@@ -736,6 +656,101 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
                                  b);
       RecordIntradayDrawdown(bar, drawdown_, held.drawdownOpen);
     }
+  };
+  const int first = std::max(from, young);
+  if (open && openEquities) {
+    // A position's held bars with the results in spans: nearly every held
+    // bar of a back-test. Each bar keeps its prices and time for its
+    // record, made when read (see HeldPriceBars), and only its open equity
+    // is valued here. Every point's open profit goes up or down with its
+    // price (each step of the valuation does, rounded), so the highest and
+    // lowest open profit of a stretch's points are those of its highest
+    // and lowest price.
+    const DetailedEquityStore::HeldPriceBars priced = results_.detailed->ClaimHeldPriceBars(
+        static_cast<std::size_t>(first), static_cast<std::size_t>(to), {price, contracts, point, side}, code);
+    const auto profits = [&](DoublePair at) __attribute__((always_inline)) {
+      return Q2_Position::EntryProfits(price, contracts, point, side, at);
+    };
+    const auto pair = [](const double* at) __attribute__((always_inline)) { return _mm_loadu_pd(at); };
+    for (int begin = first; begin < to; begin += kStretch) {
+      const int end = std::min(to, begin + kStretch);
+      // Only the call's last bar may keep its close for later.
+      const int equityEnd = std::min(end, closeEnd);
+      __m128d top = _mm_set1_pd(-HUGE_VAL), bottom = _mm_set1_pd(HUGE_VAL), unknown = _mm_setzero_pd();
+      // The prices of one or two bars (the lanes), each bar's extremes and
+      // whether one of them is no number taken into the stretch's.
+      const auto take = [&](__m128d o, __m128d h, __m128d l, __m128d c) __attribute__((always_inline)) {
+        top = _mm_max_pd(top, _mm_max_pd(_mm_max_pd(o, h), _mm_max_pd(l, c)));
+        bottom = _mm_min_pd(bottom, _mm_min_pd(_mm_min_pd(o, h), _mm_min_pd(l, c)));
+        unknown = _mm_or_pd(unknown, _mm_or_pd(_mm_cmpunord_pd(o, h), _mm_cmpunord_pd(l, c)));
+      };
+      int bar = begin;
+      // Two bars at a time, their prices loaded in pairs.
+      for (; bar + 2 <= end; bar += 2) {
+        const __m128d o = pair(opens + bar), h = pair(highs + bar), l = pair(lows + bar), c = pair(closes + bar);
+        take(o, h, l, c);
+        priced.Write(static_cast<std::size_t>(bar), times[bar], (DoublePair)_mm_unpacklo_pd(o, c),
+                     (DoublePair)_mm_unpacklo_pd(h, l));
+        priced.Write(static_cast<std::size_t>(bar) + 1, times[bar + 1], (DoublePair)_mm_unpackhi_pd(o, c),
+                     (DoublePair)_mm_unpackhi_pd(h, l));
+        const DoublePair equities = DoublePair{closed, closed} + profits((DoublePair)c);
+        if (bar + 2 <= equityEnd) {
+          _mm_storeu_pd(openEquities + bar, (__m128d)equities);
+        } else if (bar < equityEnd) {
+          openEquities[bar] = equities[0];
+        }
+      }
+      for (; bar < end; ++bar) {
+        const __m128d o = _mm_set1_pd(opens[bar]), h = _mm_set1_pd(highs[bar]), l = _mm_set1_pd(lows[bar]),
+                      c = _mm_set1_pd(closes[bar]);
+        take(o, h, l, c);
+        priced.Write(static_cast<std::size_t>(bar), times[bar], (DoublePair)_mm_unpacklo_pd(o, c),
+                     (DoublePair)_mm_unpacklo_pd(h, l));
+        if (bar < equityEnd) openEquities[bar] = (DoublePair{closed, closed} + profits((DoublePair)c))[0];
+      }
+      const double highestPrice = std::max(top[0], top[1]), lowestPrice = std::min(bottom[0], bottom[1]);
+      const DoublePair ends = profits(DoublePair{highestPrice, lowestPrice});
+      const bool unknownPoint =
+          _mm_movemask_pd(_mm_or_pd(unknown, _mm_cmpunord_pd((__m128d)ends, (__m128d)ends))) != 0;
+      endStretch(begin, end, unknownPoint, std::max(position_.maxPositionProfit, std::max(ends[0], ends[1])),
+                 std::min(position_.maxPositionLoss, std::min(ends[0], ends[1])),
+                 profits(DoublePair{closes[end - 1], closes[end - 1]})[0]);
+    }
+    if (closeEnd > from) held_.to = closeEnd - 1;
+    return;
+  }
+  for (int begin = first; begin < to; begin += kStretch) {
+    const int end = std::min(to, begin + kStretch);
+    const double highest = position_.maxPositionProfit, lowest = position_.maxPositionLoss;
+    // The highest and lowest open profit of the stretch's points, and
+    // whether one is no number. Each point's profit is valued in a lane of
+    // its own, the open and close in one pair, the high and low in the
+    // other, and put in the order of the bar's path for its record.
+    DoublePair highsSeen = {highest, highest}, lowsSeen = {lowest, lowest}, unknown = {0, 0};
+    DoublePair lastEnds = {0, 0};
+    // One bar's valuation and records; its open equity only where its
+    // close is due (`equity`).
+    const auto value = [&](int bar, bool equity) __attribute__((always_inline)) {
+      const double o = opens[bar], h = highs[bar], l = lows[bar];
+      const DoublePair openClose = {o, closes[bar]}, highLow = {h, l};
+      DoublePair ends = {0, 0}, extremes = {0, 0};
+      if (open) Q2_Position::EntryPathProfits(price, contracts, point, side, openClose, highLow, ends, extremes);
+      const DoublePair inTurn = Select(LowFirst(o, h, l), __builtin_shuffle(extremes, LaneMask{1, 0}), extremes);
+      highsSeen = Larger(highsSeen, Larger(ends, extremes));
+      lowsSeen = Smaller(lowsSeen, Smaller(ends, extremes));
+      unknown = Either(unknown, Unordered(ends, extremes));
+      records.Write(static_cast<std::size_t>(bar), times[bar], DoublePair{ends[0], inTurn[1]},
+                    DoublePair{inTurn[0], ends[1]}, code);
+      if (equity) WriteHeldBar(static_cast<std::size_t>(bar), closed + ends[1]);
+      lastEnds = ends;
+    };
+    // Only the call's last bar may keep its close for later.
+    const int equityEnd = std::min(end, closeEnd);
+    int bar = begin;
+    for (; bar < equityEnd; ++bar) value(bar, true);
+    for (; bar < end; ++bar) value(bar, false);
+    endStretch(begin, end, _mm_movemask_pd((__m128d)unknown) != 0, std::max(highsSeen[0], highsSeen[1]),
+               std::min(lowsSeen[0], lowsSeen[1]), lastEnds[1]);
   }
   if (closeEnd > from) held_.to = closeEnd - 1;
 }

@@ -3,6 +3,8 @@
 // span and the engine's steps of each bar run in one loop. Every strategy
 // below must leave the very results of the run that takes the bars one by
 // one through the bar loop, whatever ends a span or keeps a bar out of one.
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -260,6 +262,13 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
        false,
        {},
        {30, 31, 100, 257, 258, 259, 260, 612, 1301}},
+      // Each entry sized by the extremes read on some bars before it, the
+      // stretches between the reads valued in one go.
+      {"entries sized by the extremes read now and then over long positions",
+       {CSignal("Long", "#if (bar % 61 == 0) v.seen = v.seen / 2 + q2_maxpositionprofit(env, 0) - "
+                        "q2_maxpositionloss(env, 0);\r\n"
+                        "#if (bar % 300 == 0) q2_order(env, (bar / 300) % 2 ? Q2_BUYLONG : Q2_SELLSHORT, \"R\", 0, "
+                        "1 + (int)(v.seen * 1000) % 7, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}},
       // Each entry sized by the extremes read on some bars before it.
       {"highs and lows that are no number on many bars of long positions",
        {CSignal("Long", "#if (bar % 61 == 0) v.seen = v.seen / 2 + q2_maxpositionprofit(env, 0) - "
@@ -462,6 +471,65 @@ TEST_F(HeldSpanTest, ResultsOfARunNotReadGiveWayToTheNextOnesAndToNewBars) {
       for (std::size_t i = 0; i < kept[r].size(); ++i) EXPECT_EQ(kept[r][i], written[r][i]) << "line " << i + 1;
     }
   }
+}
+
+// The records of a run's held bars are made from the bars' prices when
+// read: read after the series' prices were replaced by others (with no
+// run since), each side's records of every bar are the very ones read
+// before, for positions of either side and flat stretches alike.
+TEST_F(HeldSpanTest, HeldBarsRecordsStayWhenTheSeriesChangesAfterTheRun) {
+  Store(CSignal("Held", std::string(kReversals) +
+                            "#if (bar % 120 == 60) q2_order(env, Q2_EXITSHORT, \"XS\", 0, Q2_SHARES_DEFAULT, 0, "
+                            "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"));
+  QN2::IndiManager manager;
+  QN2::Strategy& strategy = *manager.NewStrategy();
+  strategy.Setup({"Held"}, "lsi");
+  QN2::OHLCData& series = *manager.NewOHLCData();
+  FillSeries(series, RandomWalk(1500, 23));
+  CompleteLastBar(series);
+  strategy.ExecScript(series);
+  ASSERT_FALSE(strategy.GetTradeLogs().empty());
+  const auto records = [&] {
+    std::vector<std::vector<uint64_t>> bits;
+    for (const QN2::DetailedEquityView& side :
+         {strategy.GetDetailedEquities(), strategy.GetBuyDetailedEquities(), strategy.GetSellDetailedEquities()}) {
+      for (const QN2::QnDetailedEquity& e : side) {
+        bits.push_back({static_cast<uint64_t>(e.barTime), std::bit_cast<uint64_t>(e.equity[0]),
+                        std::bit_cast<uint64_t>(e.equity[1]), std::bit_cast<uint64_t>(e.equity[2]),
+                        std::bit_cast<uint64_t>(e.equity[3])});
+      }
+    }
+    return bits;
+  };
+  const auto before = records();
+  ASSERT_EQ(before.size(), 3u * 1500u);
+  FillSeries(series, RandomWalk(1500, 24), 1421193600 + 86400);
+  CompleteLastBar(series);
+  const auto after = records();
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i], after[i]) << "record " << i;
+}
+
+// Over a long position whose only new extremes are the highs (a short's,
+// the lows) of bars whose opens and closes stay put, the extremes a read
+// finds after many bars valued in one go are those the bar-by-bar run
+// finds: each entry after the first is sized by them.
+TEST_F(HeldSpanTest, ExtremesMovedOnlyByHighsOrLowsOfHeldBars) {
+  std::vector<Bar> walk;
+  for (int bar = 0; bar < 1500; ++bar) {
+    const double reach = 0.25 + 0.0078125 * bar;
+    walk.push_back({100, 100 + (bar < 750 ? reach : 0.25), 100 - (bar < 750 ? 0.25 : reach), 100});
+  }
+  const Case c{"entries sized by the extremes",
+               {CSignal("Sized", "#if (bar == 20) q2_order(env, Q2_BUYLONG, \"L\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, "
+                                 "0);\r\n"
+                                 "#if (bar == 740 || bar == 1480) q2_order(env, bar == 740 ? Q2_SELLSHORT : "
+                                 "Q2_BUYLONG, \"R\", 0, 1 + (int)(q2_maxpositionprofit(env, 0) - "
+                                 "q2_maxpositionloss(env, 0)) % 97, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}};
+  const std::vector<std::string> spans = Run(c, walk, Way::kSpans);
+  const std::vector<std::string> oneByOne = Run(c, walk, Way::kOneByOne);
+  ASSERT_EQ(spans.size(), oneByOne.size());
+  for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], oneByOne[i]) << "line " << i + 1;
 }
 
 }  // namespace
