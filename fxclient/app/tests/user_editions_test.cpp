@@ -59,12 +59,13 @@ void OpenEditionsList(FxSession& user, const char* market, const std::vector<std
   ASSERT_TRUE(user.Received(std::atoi(request + 5), asked) && user.Settle()) << step << ": the list's page";
 }
 
-// The new order screen, opened by the bar's button as a user opens it; 0
-// when it did not open.
-uintptr_t OpenTheNewOrderScreen(FxSession& user, const std::string& step) {
+// The new order screen, opened by the bar's button as a user opens it,
+// once its rate request (the OTC edition's unless given) reached the
+// server; 0 when it did not open.
+uintptr_t OpenTheNewOrderScreen(FxSession& user, const std::string& step, const char* rates = "RECV 2807 ") {
   const std::set<uintptr_t> before = user.Shown();
   if (!user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kBarNewOrderX, kBarNewOrderY)) return 0;
-  return user.Opened(before, "新規注文", "RECV 2807 ", step);
+  return user.Opened(before, "新規注文", rates, step);
 }
 
 // The order screen's order confirmed as a user confirms it: the button at
@@ -81,6 +82,24 @@ void OrderThroughItsConfirmation(FxSession& user, uintptr_t order, int x, int y,
   EXPECT_EQ(user.AnswerBox(before, "新規注文完了", step + "_done"), "注文を受け付けました。");
 }
 
+
+// The new order screen's IFD tab (plain and OTC) filled as a user fills
+// it, a buy at 150.000 closed by a limit at 161.000 (pictured as
+// `step`_filled), and ordered through its confirmation.
+void OrderTheIFD(FxSession& user, uintptr_t order, const std::string& step) {
+  constexpr int kIfdTabX = 73, kTabsY = 102;
+  ASSERT_TRUE(user.Click(order, kIfdTabX, kTabsY));
+  ASSERT_TRUE(user.Settle());
+  for (const auto& [field, price] : {std::pair{"edtPrc1", "150.000"}, std::pair{"edtPrc2", "161.000"}}) {
+    ASSERT_TRUE(user.ClickControl(order, field));
+    ASSERT_TRUE(user.Type(order, price));
+  }
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_filled");
+  const POINT button = user.Middle(order, "btnOrder");
+  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, static_cast<int>(button.x),
+                                                      static_cast<int>(button.y), "RECV 8162 ", "RECV 8062 ", step));
+}
 }  // namespace
 
 // The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
@@ -172,24 +191,13 @@ TEST_P(FxUserPath, TheOTCEditionsLimitOrderIsBookedAsShownAndItsChartIsTheBroker
 // shows the order in its first grid and the closing leg in its second
 // (2次注文), the row the second list of the detail's reply brings.
 TEST_P(FxDesktopUserPath, TheOTCEditionsIFDBooksItsClosingLegForItsQuantity) {
-  constexpr int kIfdTabX = 73, kTabsY = 102;
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
   FxSession user(std::string("otc_ifd_") + display.name, display.xscreen, display.desktop);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
   const uintptr_t order = OpenTheNewOrderScreen(user, "otc_ifd_new_order");
   ASSERT_NE(order, 0u);
-  ASSERT_TRUE(user.Click(order, kIfdTabX, kTabsY));
-  ASSERT_TRUE(user.Settle());
-  for (const auto& [field, price] : {std::pair{"edtPrc1", "150.000"}, std::pair{"edtPrc2", "161.000"}}) {
-    ASSERT_TRUE(user.ClickControl(order, field));
-    ASSERT_TRUE(user.Type(order, price));
-  }
-  ASSERT_TRUE(user.Settle());
-  user.Picture("otc_ifd_filled");
-  const POINT button = user.Middle(order, "btnOrder");
-  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, static_cast<int>(button.x),
-                                                      static_cast<int>(button.y), "RECV 8162 ", "RECV 8062 ", "otc_ifd"));
+  ASSERT_NO_FATAL_FAILURE(OrderTheIFD(user, order, "otc_ifd"));
   const std::vector<std::string> booked = BookedOrders(user.server());
   ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
   EXPECT_NE(booked[1].find(" USD/JPY 2 10000 161.000 WAITING "), std::string::npos)
@@ -535,6 +543,66 @@ TEST_P(FxUserPath, TheSettlementScreenClosesByItsButtonAndLeavesThePositionOpen)
   EXPECT_EQ(user.server().Ask("dump positions"), open) << "nothing was settled";
   ASSERT_TRUE(user.Close(list, "positions"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The plain and OTC editions' position lists: a position whose whole
+// quantity the working closing leg of its IFD holds has nothing left to
+// settle. Ticked, its 決済 says so in a box, opens no settlement and sends
+// no settlement check.
+TEST_P(FxUserPath, EachEditionsPositionListSaysWhenTheTickedPositionHasNothingLeftToSettle) {
+  constexpr int kTickX = 28, kRowY = 99;
+  struct Path {
+    const char* name;
+    const char* market;
+    std::vector<std::string> switches;
+    const char* rates;    // the new order screen's rate request
+    const char* list;     // the position list's request
+    const char* inquiry;  // the settlement inquiry of 決済
+  };
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const Path paths[] = {
+      {"plain", "", {}, "RECV 2704 ", "RECV 8365 ", "RECV 8376 "},
+      {"otc", "2", {"set market2 otc"}, "RECV 2807 ", "RECV 8604 ", "RECV 8776 "},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    const std::string step = std::string(p.name) + "_held_settle_" + display.name;
+    FxSession user(step, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start(p.market, p.switches));
+    // The IFD's buy fills.
+    const uintptr_t order = OpenTheNewOrderScreen(user, step + "_new_order", p.rates);
+    ASSERT_NE(order, 0u);
+    ASSERT_NO_FATAL_FAILURE(OrderTheIFD(user, order, step));
+    ASSERT_TRUE(user.Close(order, step + "_new_order"));
+    const std::vector<std::string> booked = BookedOrders(user.server());
+    ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
+    const std::string first = booked[0].substr(6, booked[0].find(' ', 6) - 6);
+    ASSERT_TRUE(user.server().Say("push fill " + first));
+    ASSERT_NE(user.server().WaitFor("FILLED " + first), "");
+    ASSERT_NE(user.server().WaitFor("OK push fill"), "");
+    ASSERT_EQ(user.server().Ask("dump positions").size(), 1u) << "the buy opened a position";
+    // The position ticked in the list and settled.
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t asked = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 1, step + "_positions"));
+    const uintptr_t list = user.Opened(before, "建玉照会", p.list, step + "_positions");
+    ASSERT_NE(list, 0u);
+    ASSERT_TRUE(user.Received(std::atoi(p.list + 5), asked) && user.Settle()) << "the list's page";
+    ASSERT_TRUE(user.Click(list, kTickX, kRowY));
+    ASSERT_TRUE(user.Settle());
+    const std::set<uintptr_t> listed = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.ClickControl(list, "btnSettle"));
+    ASSERT_NE(user.server().WaitFor(p.inquiry), "") << "the settlement inquiry";
+    EXPECT_EQ(user.AnswerBox(listed, "エラー", step + "_nothing_left", logged),
+              "決済できる数量のない建玉が選択されています。");
+    ASSERT_TRUE(user.Settle());
+    EXPECT_EQ(user.Shown(), listed) << "a settlement opened for a position with nothing left";
+    EXPECT_EQ(user.server().Transcript().find("RECV 8163 "), std::string::npos) << "a settlement check was sent";
+    ASSERT_TRUE(user.Close(list, step + "_positions"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
 }
 
 // Each edition's position list: its execution or detail button with no

@@ -102,7 +102,7 @@ TEST(FxHome, TheBuiltInstallationHasATextForEveryMessageKey) {
       "ERR_1011", "ERR_1012", "ERR_1013", "ERR_1014", "ERR_1015", "ERR_1016", "ERR_1017", "ERR_1018", "ERR_1019",
       "ERR_1020", "ERR_1024", "ERR_1036", "ERR_1037", "ERR_1038", "ERR_1039", "ERR_1040", "ERR_1041", "ERR_1043",
       "ERR_1044", "ERR_1071", "ERR_1072", "ERR_1073", "ERR_1074", "ERR_1075", "ERR_1076", "ERR_1077", "ERR_1078",
-      "ERR_1079", "ERR_1080",
+      "ERR_1079", "ERR_1080", "ERR_1081",
       // Excel output.
       "ERR_1032", "ERR_1033", "ERR_1034",
       // The grid's column menu.

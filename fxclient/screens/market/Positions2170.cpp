@@ -377,7 +377,12 @@ void Detail(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
     ids += TextAt(record, 0, 20) + ",";
     ++listed;
   }
-  if (listed == 0) return;
+  // Positions whose whole quantity resting settlements hold leave nothing
+  // to settle: the trader is told so, where the press did nothing.
+  if (listed == 0) {
+    MsgBox(sender, static_cast<const char*>(GetString("ERR_1081")), kErrorCaption, 16);
+    return;
+  }
   ExportMsg message;
   message.key = "METHOD";
   message.value = scrorder::TextOf(table.p, &IUXControl::get_Param);

@@ -375,13 +375,17 @@ void RunSettlement(IUXControl* control, ExportMsg& message, const char* linker) 
 // The 8376 reply's positions as the export message of screen 2120: the
 // first entry's market, pair and opposite side, the positions' total and
 // their ids. Entries with nothing left to settle are left out, and a count
-// beyond the entries the reply holds is not read; false when none is left.
-bool SettlementMessage(const unsigned char* copy, size_t length, const std::string& method, ExportMsg* message) {
+// beyond the entries the reply holds is not read; false when none is left
+// (*listed: whether the reply listed any position).
+bool SettlementMessage(const unsigned char* copy, size_t length, const std::string& method, ExportMsg* message,
+                       bool* listed) {
   constexpr size_t kEntries = 143, kEntry = 260;
+  *listed = false;
   if (length < kEntries) return false;
   const std::string countText = Field(copy, 138, 5);
   const long stated = std::atol(countText.c_str());
   const long n = std::clamp<long>(stated, 0, static_cast<long>((length - kEntries) / kEntry));
+  *listed = n > 0;
   std::string market, code, side, ids;
   long total = 0, taken = 0;
   for (long i = 0; i < n; ++i) {
@@ -453,8 +457,15 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t,
   if (copy && code == 8376) {
     Ctl table(control, "tbl");
     ExportMsg message;
-    if (SettlementMessage(copy, length, table ? scrorder::TextOf(table.p, &IUXControl::get_Param) : "1", &message))
+    bool listed = false;
+    // Positions whose whole quantity resting settlements hold leave
+    // nothing to settle: the trader is told so, where the press did
+    // nothing.
+    if (SettlementMessage(copy, length, table ? scrorder::TextOf(table.p, &IUXControl::get_Param) : "1", &message,
+                          &listed))
       RunSettlement(control, message, "O8365");
+    else if (listed)
+      Box(control, "ERR_1081", kListErrorCaption);
   }
   FreeReplyCopy(copy);
   return 1;
