@@ -627,27 +627,28 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
   const bool open = terms.open;
   const DoublePair price = terms.price, contracts = terms.contracts, point = terms.point, side = terms.side;
   const DoublePair tolerances = {kPriceTolerance, kPriceTolerance};
-  // After a stretch's bars: when no point of them is no number and none
-  // passes the extremes the stretch began with (`highest` and `lowest`,
-  // the highest and lowest open profit of its points, as TakePathProfits
-  // asks it of each point: a subtraction keeps the order of what it
-  // subtracts from), the extremes stay and each bar's drawdown is the
-  // first one's, and the position's profit is the last close's; else the
-  // stretch's bars take the extremes and drawdowns again one by one, as
-  // the bar loop does.
-  const auto endStretch = [&](int begin, int end, bool unknown, double highest, double lowest,
-                              double lastProfit) __attribute__((always_inline)) {
+  // After a stretch's bars (keepExtremes): when no point of them is no
+  // number and none passes the extremes the stretch began with (`highest`
+  // and `lowest`, the highest and lowest open profit of its points, as
+  // TakePathProfits asks it of each point: a subtraction keeps the order
+  // of what it subtracts from), the extremes stay and each bar's drawdown
+  // is the first one's, and the position's profit is the last close's:
+  // true. Else the bars take the extremes and drawdowns again one by one
+  // (oneByOne), as the bar loop does.
+  const auto keepExtremes = [&](int begin, int end, bool unknown, double highest, double lowest,
+                                double lastProfit) __attribute__((always_inline)) {
     const double before = position_.maxPositionProfit, beforeLoss = position_.maxPositionLoss;
     const LaneMask within = DoublePair{highest - before, beforeLoss - lowest} <= tolerances;
-    if (!unknown && within[0] && within[1]) {
-      position_.positionProfit = lastProfit;
-      const double drawdownBefore = drawdown_;
-      const double drawdown = held.drawdownOpen ? std::min(drawdownBefore, beforeLoss) : 0.0;
-      drawdownBefore_ = end - begin > 1 ? drawdown : drawdownBefore;
-      drawdown_ = drawdown;
-      drawdownBar_ = end - 1;
-      return;
-    }
+    if (unknown || !within[0] || !within[1]) return false;
+    position_.positionProfit = lastProfit;
+    const double drawdownBefore = drawdown_;
+    const double drawdown = held.drawdownOpen ? std::min(drawdownBefore, beforeLoss) : 0.0;
+    drawdownBefore_ = end - begin > 1 ? drawdown : drawdownBefore;
+    drawdown_ = drawdown;
+    drawdownBar_ = end - 1;
+    return true;
+  };
+  const auto oneByOne = [&](int begin, int end) __attribute__((always_inline)) {
     for (int bar = begin; bar < end; ++bar) {
       double points[4];
       PathOf(opens[bar], highs[bar], lows[bar], closes[bar], points);
@@ -685,20 +686,16 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
         unknown = _mm_or_pd(unknown, _mm_or_pd(_mm_cmpunord_pd(o, h), _mm_cmpunord_pd(l, c)));
       };
       int bar = begin;
-      // Two bars at a time, their prices loaded in pairs.
-      for (; bar + 2 <= end; bar += 2) {
+      // Two bars at a time, their prices loaded in pairs, up to the last
+      // two whose closes are due.
+      for (; bar + 2 <= equityEnd; bar += 2) {
         const __m128d o = pair(opens + bar), h = pair(highs + bar), l = pair(lows + bar), c = pair(closes + bar);
         take(o, h, l, c);
         priced.Write(static_cast<std::size_t>(bar), times[bar], (DoublePair)_mm_unpacklo_pd(o, c),
                      (DoublePair)_mm_unpacklo_pd(h, l));
         priced.Write(static_cast<std::size_t>(bar) + 1, times[bar + 1], (DoublePair)_mm_unpackhi_pd(o, c),
                      (DoublePair)_mm_unpackhi_pd(h, l));
-        const DoublePair equities = DoublePair{closed, closed} + profits((DoublePair)c);
-        if (bar + 2 <= equityEnd) {
-          _mm_storeu_pd(openEquities + bar, (__m128d)equities);
-        } else if (bar < equityEnd) {
-          openEquities[bar] = equities[0];
-        }
+        _mm_storeu_pd(openEquities + bar, (__m128d)(DoublePair{closed, closed} + profits((DoublePair)c)));
       }
       for (; bar < end; ++bar) {
         const __m128d o = _mm_set1_pd(opens[bar]), h = _mm_set1_pd(highs[bar]), l = _mm_set1_pd(lows[bar]),
@@ -708,13 +705,34 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
                      (DoublePair)_mm_unpacklo_pd(h, l));
         if (bar < equityEnd) openEquities[bar] = (DoublePair{closed, closed} + profits((DoublePair)c))[0];
       }
-      const double highestPrice = std::max(top[0], top[1]), lowestPrice = std::min(bottom[0], bottom[1]);
-      const DoublePair ends = profits(DoublePair{highestPrice, lowestPrice});
-      const bool unknownPoint =
-          _mm_movemask_pd(_mm_or_pd(unknown, _mm_cmpunord_pd((__m128d)ends, (__m128d)ends))) != 0;
-      endStretch(begin, end, unknownPoint, std::max(position_.maxPositionProfit, std::max(ends[0], ends[1])),
-                 std::min(position_.maxPositionLoss, std::min(ends[0], ends[1])),
-                 profits(DoublePair{closes[end - 1], closes[end - 1]})[0]);
+      // keepExtremes of bars `begin` to `end` with their prices taken.
+      const auto keep = [&](int begin, int end) __attribute__((always_inline)) {
+        const double highestPrice = std::max(top[0], top[1]), lowestPrice = std::min(bottom[0], bottom[1]);
+        const DoublePair ends = profits(DoublePair{highestPrice, lowestPrice});
+        const bool unknownPoint =
+            _mm_movemask_pd(_mm_or_pd(unknown, _mm_cmpunord_pd((__m128d)ends, (__m128d)ends))) != 0;
+        return keepExtremes(begin, end, unknownPoint,
+                            std::max(position_.maxPositionProfit, std::max(ends[0], ends[1])),
+                            std::min(position_.maxPositionLoss, std::min(ends[0], ends[1])),
+                            profits(DoublePair{closes[end - 1], closes[end - 1]})[0]);
+      };
+      if (keep(begin, end)) continue;
+      // Where they move, mostly on a few of the stretch's bars: its blocks
+      // of eight bars are asked in turn, each against the extremes the bars
+      // before it left, and those that move them go one by one.
+      constexpr int kBlock = 8;
+      for (int block = begin; block < end; block += kBlock) {
+        const int blockEnd = std::min(end, block + kBlock);
+        top = _mm_set1_pd(-HUGE_VAL), bottom = _mm_set1_pd(HUGE_VAL), unknown = _mm_setzero_pd();
+        int at = block;
+        for (; at + 2 <= blockEnd; at += 2) {
+          take(pair(opens + at), pair(highs + at), pair(lows + at), pair(closes + at));
+        }
+        if (at < blockEnd) {
+          take(_mm_set1_pd(opens[at]), _mm_set1_pd(highs[at]), _mm_set1_pd(lows[at]), _mm_set1_pd(closes[at]));
+        }
+        if (!keep(block, blockEnd)) oneByOne(block, blockEnd);
+      }
     }
     if (closeEnd > from) held_.to = closeEnd - 1;
     return;
@@ -749,8 +767,10 @@ void Q2_SigEnv::WriteHeldBarSteps(int from, int to, int closeEnd) noexcept {
     int bar = begin;
     for (; bar < equityEnd; ++bar) value(bar, true);
     for (; bar < end; ++bar) value(bar, false);
-    endStretch(begin, end, _mm_movemask_pd((__m128d)unknown) != 0, std::max(highsSeen[0], highsSeen[1]),
-               std::min(lowsSeen[0], lowsSeen[1]), lastEnds[1]);
+    if (!keepExtremes(begin, end, _mm_movemask_pd((__m128d)unknown) != 0, std::max(highsSeen[0], highsSeen[1]),
+                      std::min(lowsSeen[0], lowsSeen[1]), lastEnds[1])) {
+      oneByOne(begin, end);
+    }
   }
   if (closeEnd > from) held_.to = closeEnd - 1;
 }
