@@ -35,14 +35,16 @@ bool PointerOn(uintptr_t popup, int row) {
   return PostMessage(reinterpret_cast<HWND>(popup), WM_MOUSEMOVE, 0, PopupRow(row));
 }
 
-// A click on the pop-up's row as a user's hand makes it: the pointer rests
-// on the item (its submenu shows), the button goes down and the program
-// takes that in before the button comes up.
-bool SlowClick(FxSession& user, uintptr_t popup, int row) {
-  const HWND target = reinterpret_cast<HWND>(popup);
-  return PointerOn(popup, row) && user.Settle() && PostMessage(target, WM_LBUTTONDOWN, 1, PopupRow(row)) &&
-         user.Settle() && PostMessage(target, WM_LBUTTONUP, 0, PopupRow(row)) && user.Settle();
+// A click at the window's client point as a user's hand makes it: the
+// pointer rests there (a submenu under it shows), the button goes down and
+// the program takes that in (and what the press set going) before the
+// button comes up.
+bool SlowClick(FxSession& user, uintptr_t window, LPARAM at) {
+  const HWND target = reinterpret_cast<HWND>(window);
+  return PostMessage(target, WM_MOUSEMOVE, 0, at) && user.Settle() && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
+         user.Settle() && PostMessage(target, WM_LBUTTONUP, 0, at) && user.Settle();
 }
+bool SlowClick(FxSession& user, uintptr_t popup, int row) { return SlowClick(user, popup, PopupRow(row)); }
 
 // No menu column shows that did not show before, once the program took
 // in what came before.
@@ -144,10 +146,26 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   const uintptr_t account = MenuShown(user, popups, "account_clicked");
   ASSERT_NE(account, 0u) << "a click on 口座 opened no submenu";
   EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "the click closed the 照会 menu";
-  // A second click on the bar button leaves the menu.
+  // A second click on the bar button leaves the menu, also a slow one,
+  // whose press the program has taken in (the submenu losing the
+  // activation to the main window) before the button comes up.
   ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
   EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the second click left the menu";
   ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  ASSERT_EQ(MenuShown(user, popups, "inquiry_for_the_slow_click"), inquiry);
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(SlowClick(user, inquiry, kAccountRow));
+  ASSERT_EQ(MenuShown(user, popups, "account_before_the_slow_click"), account);
+  ASSERT_TRUE(SlowClick(user, frame, MAKELPARAM(kMenuInquiry, kMenuBarY)));
+  user.Picture("slow_second_click");
+  EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(account)) || IsWindowVisible(reinterpret_cast<HWND>(inquiry)))
+      << "the slow second click left the menu open";
+  ASSERT_TRUE(user.Settle());
+  if (IsWindowVisible(reinterpret_cast<HWND>(inquiry))) {
+    ASSERT_TRUE(user.Key(inquiry, kMenuEscape) && user.Settle());
+  }
 
   // The fast click.
   popups = user.Shown("THPopWnd");

@@ -1,7 +1,8 @@
 // The main window's menu: a table of bar buttons that opens pop-ups of
 // items, some of which open further pop-ups. These handlers make those
 // controls act as a menu: a click opens a menu and the mouse then follows
-// the bar, a right click or a double click leave it, Escape closes the
+// the bar, a click on the open menu's bar button closes it, a right click
+// or a double click leave it, Escape closes the
 // innermost menu, Alt and a letter opens a top-level menu, and the arrow
 // keys and Enter move through items, submenus and the neighbouring menus.
 // An item whose screen this version does not have says so in a box.
@@ -43,6 +44,12 @@ HWND g_escapedSubmenu = nullptr;
 // comes to another window than the one that had the keys then.
 IUXControl* g_highlighted = nullptr;
 HWND g_highlightKeys = nullptr;
+// The bar button whose menu showed when the left button went down on the
+// bar, held until the click handles it (or the next press): a click on the
+// button of the open menu closes that menu. The press alone may already
+// have hidden it (the menu losing the activation to the bar's window) by
+// the time the button comes up, and the click must not open it again.
+IUXControl* g_openAtPress = nullptr;
 
 void Hold(IUXControl*& slot, IUXControl* control) {
   if (control) control->AddRef();
@@ -212,6 +219,7 @@ int OnBarButtonClick(IUXControl* button);
 // focus, as Alt and its letter give it.
 void OpenFromKeys(IUXControl* bar, IUXControl* button) {
   EndHighlight();
+  Hold(g_openAtPress, nullptr);
   SetMenuMode(bar, 0);
   SetFocus(button, TRUE);
   OnBarButtonClick(button);
@@ -336,7 +344,16 @@ int OnBarButtonClick(IUXControl* button) {
   EndHighlight();
   Held<IUXControl> bar;
   Held<IUXCtlPopup> popup;
+  const bool wasOpen = button && button == g_openAtPress;
+  Hold(g_openAtPress, nullptr);
   if (!ParentOf(button, bar) || !FindPopup(button, Property(button, &IUXControl::get_Param), popup)) return 1;
+  if (wasOpen) {
+    // Its submenu goes with it.
+    popup->HideChildPopup();
+    popup->HidePopup();
+    LeaveMenuMode(bar.p);
+    return 1;
+  }
   if (MenuMode(bar.p) == 0) {
     SetMenuMode(bar.p, 1);
     popup->ShowPopup(button, nullptr);
@@ -379,7 +396,14 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
       EndHighlight();
       LeaveMenuMode(bar);
       break;
-    case WM_LBUTTONDOWN: EndHighlight(); break;
+    case WM_LBUTTONDOWN: {
+      EndHighlight();
+      Held<IUXControl> button;
+      Held<IUXCtlPopup> popup;
+      const bool onBar = message->hwnd == BarWindow(bar);
+      Hold(g_openAtPress, onBar && ShownColumn(table.p, button, popup) >= 0 ? button.p : nullptr);
+      break;
+    }
     case WM_LBUTTONUP:
       // The click on a bar button is handled after its release comes here,
       // so the mark of the opening click is still set when an item of the
