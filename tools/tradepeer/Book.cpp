@@ -359,6 +359,18 @@ bool Fill(const std::string& number) {
   return false;
 }
 
+bool FillAtMarket(const std::string& number) {
+  for (Order& o : g_bookOrders) {
+    if (o.number != number || o.status != "WORKING") continue;
+    const std::string now = MarketPrice(o.symbol, o.side);
+    o.type = "1";
+    o.trigger.clear();
+    FillAt(o, now.empty() ? WorkingPrice(o) : now);
+    return true;
+  }
+  return false;
+}
+
 std::vector<std::string> FillAtRates(const std::function<bool(const std::string&, double*, double*)>& rate) {
   std::vector<std::pair<std::string, std::string>> due;  // number, fill price
   for (const Order& o : g_bookOrders) {

@@ -117,6 +117,10 @@ std::string WorkingPrice(const Order& o);
 // first leg opens its position, and settle that position; the other order
 // of an OCO pair is cancelled. False when no working order has that number.
 bool Fill(const std::string& number);
+// Fills a working order as a market order, at the rate the pair streams
+// now (the ask for a buy, the bid for a sell), as an amendment that makes
+// it a market order does; false when no working order has that number.
+bool FillAtMarket(const std::string& number);
 
 // True when `b` is the other order of `a`'s OCO pair: the two orders of
 // one OCO (the second names the first in `pairedWith`), or the two legs of

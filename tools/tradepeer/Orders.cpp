@@ -399,9 +399,13 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     // is the order's, both legs alike.
     const std::string number = FieldAt(r, l.orderNo, 20);
     const size_t shift = SecondLegShift(l.code);
+    // A working leg made a market order (the amend screen's 成行に変更)
+    // fills at once at the market, once every leg is amended.
+    std::vector<std::string> toMarket;
     auto amendLeg = [&](const std::string& leg, size_t offset) {
       for (Order& w : orders) {
         if (leg.empty() || w.number != leg || (w.status != "WORKING" && w.status != "WAITING")) continue;
+        if (FieldAt(r, l.type + offset, 3).rfind('1', 0) == 0 && w.status == "WORKING") toMarket.push_back(w.number);
         if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
         if (const std::string t = FieldAt(r, TriggerAt(l) + offset, 20); !t.empty()) w.trigger = t;
         // A new expire type (13 wide in the QWT amend leg) and expiry date,
@@ -416,6 +420,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     amendLeg(FieldAt(r, l.orderNo + shift, 20), shift);
     // The QWT amend has a third leg (the stop of an IFD-OCO).
     if (l.code == 8180) amendLeg(FieldAt(r, l.orderNo + 2 * shift, 20), 2 * shift);
+    for (const std::string& leg : toMarket) tradepeer_book::FillAtMarket(leg);
     o.price = FieldAt(r, l.price, 20);
     o.ids = number + ",";
     o.status = "AMEND";

@@ -528,6 +528,62 @@ TEST_P(FxUserPath, EachEditionsAmendScreenClosesByItsButtonAndAnOrdersDoubleClic
   }
 }
 
+// The brokers' amend screens: 成行に変更 ticked on the list's first
+// working order makes it a market order, which the amendment's 訂正 fills
+// at once: the order leaves the working book for a position of its pair,
+// and the list asked again lists it no more.
+TEST_P(FxUserPath, EachBrokersAmendToAMarketOrderFillsTheOrder) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  struct Path {
+    const char* name;
+    const char* site;
+    std::vector<std::string> switches;
+    const char* list;     // the list's request
+    const char* inquiry;  // the amend inquiry
+    const char* sent;     // the amendment itself
+  };
+  const Path paths[] = {
+      {"otc", "", {"set market2 otc", "set book_market 2"}, "RECV 8603 ", "RECV 8661 ", "RECV 8064 "},
+      {"vmotc", "7", {"set market2 vmotc", "set book_market 2"}, "RECV 8805 ", "RECV 8816 ", "RECV 8080 "},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    const std::string step = std::string(p.name) + "_amend_to_market_" + display.name;
+    FxSession user(step, display.xscreen);
+    uintptr_t list = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenEditionsList(user, "2", p.switches, p.site, "1,0", 0, "注文照会", p.list, step, &list));
+    const std::vector<std::string> booked = BookedOrders(user.server());
+    ASSERT_EQ(booked.size(), 1u);
+    ASSERT_NE(booked[0].find(" WORKING "), std::string::npos) << booked[0];
+    ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
+    const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, p.inquiry, "注文訂正", step + "_amend");
+    ASSERT_NE(amend, 0u);
+    ASSERT_TRUE(user.ClickControl(amend, "chkMarket"));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_to_market");
+    const uintptr_t confirm = user.ClickOpens(amend, user.Middle(amend, "btnOrder").x, user.Middle(amend, "btnOrder").y,
+                                              nullptr, "注文訂正確認", step + "_confirm");
+    ASSERT_NE(confirm, 0u);
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ClickControl(confirm, "btnOrder"));
+    ASSERT_NE(user.server().WaitFor(p.sent), "") << "the amendment itself";
+    EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", step + "_done"), "注文の訂正を受け付けました。");
+    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen closes";
+    EXPECT_NE(user.server().WaitFor(p.list), "") << "the list asked again";
+    const std::string number = booked[0].substr(6, booked[0].find(' ', 6) - 6);
+    for (const std::string& order : BookedOrders(user.server())) {
+      if (order.rfind("ORDER " + number + " ", 0) != 0) continue;
+      EXPECT_NE(order.find(" FILLED "), std::string::npos) << "the order made a market order fills: " << order;
+    }
+    EXPECT_EQ(user.server().Ask("dump positions").size(), 1u) << "the fill opened a position";
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_listed");
+    ASSERT_TRUE(user.Close(list, step));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 // The plain edition's position list with one open position: the
 // settlement screen of the ticked position closes by its close button
 // as a cancel: the position stays open.
