@@ -111,13 +111,17 @@ LRESULT CQCChartDlg::OnOrderLineSignalOccurred(WPARAM toolId, LPARAM entry) {
     if (known != m_OrderLineSignals.end() && known->second == record.m_tTime) return 0;
     m_OrderLineSignals[tool] = record.m_tTime;
   }
-  const int visual = settings.anValue[3] ? settings.anValue[4] : -1;
+  // The tool keeps the visual choice of its alert page as 1 for the pop-up
+  // window and 0 for the notice on the task bar (the page reads any value
+  // but 0 as the pop-up); the alert manager takes 0 for its pop-up window,
+  // 1 for the task-bar notice and -1 for no visual notice.
+  const int visual = !settings.anValue[3] ? -1 : settings.anValue[4] != 0 ? 0 : 1;
   std::string title = indicator ? indicator->GetTitle() : "";
   if (title == "OHLC") title.clear();
   QN2::OHLCData* series = indicator ? m_pChart->GetOHLCData(indicator->GetOhlcId()) : nullptr;
   const qcchart::AlertTexts c = qcchart::MakeAlertTexts(this, series);
-  FIndiAlertEvent(record.m_strMessage.GetString(), c.time, title, c.symbol, c.period, c.workspace, c.frame,
-                  visual == 1 ? 2 : visual, 0);
+  FIndiAlertEvent(record.m_strMessage.GetString(), c.time, title, c.symbol, c.period, c.workspace, c.frame, visual,
+                  0);
   if (settings.anValue[2] && !settings.strSound.IsEmpty()) qcchart::PlayAlertSound(settings.strSound);
   return 0;
 }

@@ -801,17 +801,22 @@ class UserSession {
   }
 
   // A trade of the symbol from the market service at `price` (in the
-  // symbol's units, or "+n"/"-n" from the service's price of it), sent
-  // again until the screen differs from the picture `from` inside `area`,
-  // within the wait: a trade that comes before the chart watches the
-  // symbol is not the chart's. On the X screen only.
+  // symbol's units, or "+n"/"-n" from the service's price of it): the
+  // service's answer "PUSHED <watchers>", "" when it sent none.
+  std::string Trade(const std::string& symbol, const std::string& price) {
+    market_->Command("push RTT " + symbol + " " + price);
+    return market_->WaitFor("PUSHED ");
+  }
+
+  // The trade sent again until the screen differs from the picture `from`
+  // inside `area`, within the wait: a trade that comes before the chart
+  // watches the symbol is not the chart's. On the X screen only.
   bool TradeUntilShown(const std::string& symbol, const std::string& price, const fs::path& from,
                        const QRect& area, const std::string& step) {
     if (!xscreen_) return true;
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
-      market_->Command("push RTT " + symbol + " " + price);
-      const std::string pushed = market_->WaitFor("PUSHED ");
+      const std::string pushed = Trade(symbol, price);
       if (pushed.empty()) {
         ADD_FAILURE() << step << ": the market service did not send the trade";
         return false;
@@ -2056,6 +2061,21 @@ void StartOnTheChart(UserSession& user, QPoint* tools) {
   ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), tools->x() - 300, tools->y() + 400));
 }
 
+// A double-click on the drawing at the frame's client point, after the
+// click that selects it, as a user's: the properties dialog it opens
+// (0, with the failure told, when not exactly one dialog came).
+uintptr_t PropertiesOnADoubleClick(UserSession& user, int x, int y) {
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+  if (!user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()),
+                    {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
+                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}}))
+    return 0;
+  const std::vector<uintptr_t> properties = user.Added(dialogs);
+  EXPECT_EQ(properties.size(), 1u) << "the drawing's properties";
+  return properties.size() == 1 ? properties.front() : 0;
+}
+
 // A text placed on the chart with the text tool, typed as a user types it
 // with Enter between its two lines, keeps both lines: the workspace saved
 // after it holds the text with its line break.
@@ -2101,20 +2121,60 @@ TEST_P(UserPath, APriceLabelsPropertiesOpenOnADoubleClick) {
   ASSERT_TRUE(user.CommandChecked(34101, "price_label_tool"));
   ASSERT_TRUE(user.ClickAt(frame, x - 150, y + 250));
   user.Picture("placed");
-  const std::set<uintptr_t> dialogs = user.Dialogs();
-  const LPARAM at = MAKELPARAM(static_cast<WORD>(x - 150), static_cast<WORD>(y + 250));
-  ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
-                                   MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}}));
-  const std::vector<uintptr_t> properties = user.Added(dialogs);
-  ASSERT_EQ(properties.size(), 1u) << "the label's properties";
-  EXPECT_NE(UserSession::BoxText(properties.front()).find("価格ラベル"), std::string::npos)
-      << UserSession::BoxText(properties.front());
+  const uintptr_t properties = PropertiesOnADoubleClick(user, x - 150, y + 250);
+  ASSERT_NE(properties, 0u) << "the label's properties";
+  EXPECT_NE(UserSession::BoxText(properties).find("価格ラベル"), std::string::npos) << UserSession::BoxText(properties);
   user.Picture("properties");
   // Its tab フォント (in the dialog's client coordinates): the font box
   // shows the face the label is drawn with.
-  ASSERT_TRUE(user.ClickAt(properties.front(), 95, 22));
+  ASSERT_TRUE(user.ClickAt(properties, 95, 22));
   user.Picture("font_page");
-  ASSERT_TRUE(user.PostUntilGone(properties.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  ASSERT_TRUE(user.PostUntilGone(properties, MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// A horizontal line placed on the chart, its alert switched on with a
+// visual notice in the pop-up window on the alert page of its properties
+// (opened by a double-click): trades across the line bring the alert's
+// pop-up window, captioned with the pair and the time of the crossing.
+TEST_P(UserPath, ALinesAlertShowsThePopUpWindowTheUserChose) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_line_alert", display.xscreen,
+                   std::string(display.name) + "_line_alert");
+  QPoint tools;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheChart(user, &tools));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.CommandChecked(34095, "horizontal_line_tool"));
+  const int x = tools.x() - 300, y = tools.y() + 250;
+  ASSERT_TRUE(user.ClickAt(frame, x, y));
+  user.Picture("placed");
+  const uintptr_t page = PropertiesOnADoubleClick(user, x, y);
+  ASSERT_NE(page, 0u) << "the line's properties";
+  EXPECT_NE(UserSession::BoxText(page).find("水平線"), std::string::npos) << UserSession::BoxText(page);
+  // In the dialog's client coordinates: its tab アラート, then the checks
+  // 有効 and ビジュアル and the choice ポップアップウィンドウ.
+  for (const QPoint& click : {QPoint(155, 24), QPoint(34, 46), QPoint(37, 192), QPoint(55, 215)})
+    ASSERT_TRUE(user.ClickAt(page, click.x(), click.y()));
+  user.Picture("alert_page");
+  ASSERT_TRUE(user.PostUntilGone(page, MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  // Trades far above and far below the pair's price cross the line, which
+  // lies inside the chart's range of prices.
+  // They go on, within the wait, until the pop-up shows: a trade that
+  // comes before the chart watches the pair is not the chart's.
+  const std::set<uintptr_t> shown = user.Shown();
+  std::string popUp;
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  for (int i = 0; popUp.empty() && std::chrono::steady_clock::now() < deadline; ++i) {
+    ASSERT_NE(user.Trade("EURJPY", i % 2 ? "-5000" : "+5000"), "") << "the market service sent the trade";
+    ASSERT_TRUE(user.Settle());
+    for (uintptr_t w : user.Shown())
+      if (!shown.count(w) && UserSession::BoxText(w).find("Mid-(") != std::string::npos) popUp = UserSession::BoxText(w);
+  }
+  EXPECT_NE(popUp.find("EUR/JPY"), std::string::npos) << "the alert's pop-up window: " << popUp;
+  user.Picture("alert");
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

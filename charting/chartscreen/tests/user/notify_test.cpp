@@ -135,15 +135,15 @@ int AddAlertTool(CQCChartDlg* screen, int everySignal, int visualOn, int visualK
 
 TEST_F(Notices, LineAlertsAreRaisedOncePerSignalUnlessEverySignalIsAsked) {
   struct Case {
-    int everySignal, visualOn, visualKind;
+    int everySignal, visualOn, visualKind;  // the tool's kind: 1 the pop-up window, 0 the task-bar notice
     const char* sound;
     size_t alerts;
     int kind;  // as the alert manager gets it
     size_t sounds;
   } cases[] = {
-      {0, 1, 1, "ding", 1, 2, 1},  // visual kind 1 reaches the manager as 2
-      {1, 1, 0, "ding", 2, 0, 2},
-      {1, 1, 2, "", 2, 2, 0},
+      {0, 1, 1, "ding", 1, 0, 1},  // the pop-up window the user chose
+      {1, 1, 0, "ding", 2, 1, 2},  // the task-bar notice
+      {1, 1, 2, "", 2, 0, 0},      // any kind but 0 reads as the pop-up, as on the alert page
       {0, 0, 5, "../ding", 1, -1, 0},  // visual off: -1; a path plays nothing
   };
   std::vector<std::string> sounds;
