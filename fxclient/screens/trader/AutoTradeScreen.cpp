@@ -579,9 +579,13 @@ SCR_EXPORT int OnSaveATName(IUXControl* control) {
   std::string name = Property(edit.p, &IUXControl::get_Value);
   if (name.empty() || !FindAll(control, {{"chk", &check}, {"cmbTrade", &combo}})) return 1;
   name = name.substr(0, scrtrader::autotrade::kNameBytes);
-  if (name.find('|') != std::string::npos || scrtrader::autotrade::IsRegistered(name)) {
-    // A "|" would split the name in the stored list.
-    scrtrader::Show(nullptr, Sjis("同じストラテジー名は既に存在しています"), "ストラテジー名エラー", 16);
+  // A "|" would split the name in the stored list: such a name is refused
+  // with a text that says so, not taken for a duplicate.
+  const bool bar = name.find('|') != std::string::npos;
+  if (bar || scrtrader::autotrade::IsRegistered(name)) {
+    scrtrader::Show(nullptr,
+                    Sjis(bar ? "ストラテジー名に「|」は使えません" : "同じストラテジー名は既に存在しています"),
+                    "ストラテジー名エラー", 16);
     return 1;
   }
   S().registered.push_back(Entry(name));

@@ -1219,9 +1219,10 @@ namespace {
 
 using namespace tradertest;
 
-// Registering names in the dialog: a name is added once, a duplicate or a
-// name with "|" is refused with the duplicate message, and deleting takes
-// it out of the list and the configured value.
+// Registering names in the dialog: a name is added once, a duplicate is
+// refused with the duplicate message and a name with "|" (which would split
+// in the stored list) with one that names the "|", and deleting takes it
+// out of the list and the configured value.
 TEST_F(AutoTrade, NamesAreRegisteredOnceAndDeleted) {
   ASSERT_NE(OpenTrading(), nullptr);
   IUXControl* dialog = OpenScreen("scr\\FXVMT02D2610.zsx");
@@ -1241,14 +1242,20 @@ TEST_F(AutoTrade, NamesAreRegisteredOnceAndDeleted) {
   ASSERT_NE(dialog, nullptr);
   struct Case {
     const char* name;
-    bool refused;
-  } cases[] = {{"GoldenCross", true}, {"A|B", true}, {"", false}};
+    const char* refusal;  // the box's text; none when nothing is shown
+  } cases[] = {{"GoldenCross", "同じストラテジー名は既に存在しています"},
+               {"A|B", "ストラテジー名に「|」は使えません"},
+               {"", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_->shown.clear();
     EXPECT_EQ(named(c.name), 1);
     EXPECT_EQ(stored(), "GoldenCross") << "nothing more stored";
-    EXPECT_EQ(boxes_->shown.size(), c.refused ? 1u : 0u);
+    ASSERT_EQ(boxes_->shown.size(), c.refusal ? 1u : 0u);
+    if (c.refusal) {
+      EXPECT_TRUE(Has(boxes_->shown[0].text, c.refusal)) << boxes_->shown[0].text;
+      EXPECT_EQ(boxes_->shown[0].caption, "ストラテジー名エラー");
+    }
   }
   EXPECT_EQ(named("Breakout"), 1);
   EXPECT_EQ(stored(), "GoldenCross|Breakout");
