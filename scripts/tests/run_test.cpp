@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -349,6 +350,38 @@ TEST_F(ScriptsRun, ComesUpLoggedInAgainWithTheTradingScreenClosedAndCtrlCEndsEve
   EXPECT_NE(output.find("run: OskavinPRO started by the FX client and logged in\n"), std::string::npos) << output;
   ASSERT_NO_FATAL_FAILURE(ExpectBothLoggedIn());
   Picture("scripts_run_later.png");
+  ASSERT_NO_FATAL_FAILURE(Interrupt());
+}
+
+// A later start restores the screens the trader left open at the last
+// exit: here the trading screen, the launcher and, over both, the log
+// screen, which covers the trading screen's switch. The run brings the
+// trading screen forward, as a user does, and starts ordering all the same.
+TEST_F(ScriptsRun, StartsOrderingAgainWhenTheLogScreenLeftOpenLiesOverTheSwitch) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_NO_FATAL_FAILURE(AwaitRunning());
+  const std::string started = "run: automatic ordering started on the trading screen (発注開始)\n";
+  ASSERT_NE(Output().find(started), std::string::npos) << Output();
+  ASSERT_NO_FATAL_FAILURE(Interrupt());
+  // The screens the client saved in the user's folder at its end become
+  // those a trader leaves who opened the log screen last: the trading
+  // screen, the launcher and the log screen, restored in that order.
+  fs::path saved;
+  for (const auto& entry : fs::recursive_directory_iterator(Run() / "fx" / "usr"))
+    if (entry.path().filename() == "openscr.grp") saved = entry.path();
+  ASSERT_FALSE(saved.empty()) << "the open screens were saved at the end";
+  const std::string group = QN_BIN_DIR "/screengroup " + saved.string() +
+                            " 'scr\\FXVMT02F2610.zsx' 'scr\\FXVMT02F2630.zsx' 'scr\\FXVMT02F2620.zsx'";
+  ASSERT_EQ(std::system(group.c_str()), 0) << group;
+
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_NO_FATAL_FAILURE(AwaitRunning());
+  const std::string output = Output();
+  EXPECT_NE(output.find("run: the automatic trading screen logged its session in\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(started), std::string::npos) << output;
+  EXPECT_EQ(output.find(" did not "), std::string::npos) << output;
+  EXPECT_EQ(Occurrences(TradingLog(), "****** 発注開始 ******"), 2u) << TradingLog();
+  Picture("scripts_run_log_screen_restored.png");
   ASSERT_NO_FATAL_FAILURE(Interrupt());
 }
 
