@@ -170,9 +170,11 @@ void CQNTickerFontPage::FillFaces() {
   Enumerate("", 0);
 }
 
+// The styles and sizes are those of the face the box shows: for a face
+// this machine lacks, the face drawn in its place.
 void CQNTickerFontPage::FillStyles() {
   styles_.ResetContent();
-  Enumerate(edited_.lfFaceName, 2);
+  Enumerate(storedFace_.Shown(edited_.lfFaceName), 2);
   CClientDC dc(this);
   for (const Style& style : kStyles) {
     LOGFONT probe = edited_;
@@ -197,7 +199,7 @@ void CQNTickerFontPage::FillStyles() {
 
 void CQNTickerFontPage::FillSizes() {
   sizes_.ResetContent();
-  Enumerate(edited_.lfFaceName, 1);
+  Enumerate(storedFace_.Shown(edited_.lfFaceName), 1);
 }
 
 void CQNTickerFontPage::LoadSlot(int slot) {
@@ -210,14 +212,18 @@ void CQNTickerFontPage::LoadSlot(int slot) {
   EffectsToControls();
 }
 
-void CQNTickerFontPage::FaceToControl() { faces_.SetCurSel(FindExact(faces_, edited_.lfFaceName)); }
+// A face this machine lacks shows as the face the ticker draws with in its
+// place, and goes back as stored while that face stays chosen.
+void CQNTickerFontPage::FaceToControl() {
+  storedFace_.Show(faces_, edited_.lfFaceName, FindExact(faces_, edited_.lfFaceName));
+}
 
 void CQNTickerFontPage::FaceBack() {
   const int at = faces_.GetCurSel();
   if (at < 0) return;
   CString face;
   faces_.GetLBText(at, face);
-  std::snprintf(edited_.lfFaceName, sizeof edited_.lfFaceName, "%s", face.GetString());
+  std::snprintf(edited_.lfFaceName, sizeof edited_.lfFaceName, "%s", storedFace_.ToStore(face).GetString());
 }
 
 void CQNTickerFontPage::SizeToControl() {

@@ -14,6 +14,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/fontenum.h"
+#include "platform/mfc/fontface.h"
 #include "platform/toolkit/colorpicker.h"
 #include "platform/toolkit/rotbevel.h"
 
@@ -199,5 +200,6 @@ class CQNTickerFontPage : public CQNTickerFormatPage {
   bool attached_ = false;
   CListBox slots_;
   CImageComboBox faces_;
+  CStoredFontFace storedFace_;  // of the slot loaded
   CComboBox styles_, sizes_;
 };

@@ -583,21 +583,39 @@ TEST_F(TickerFontTest, AListEntryShowsItsFontTypeImageOnlyWithTheImageColumn) {
   EXPECT_EQ(blue(without), 0);
 }
 
-TEST_F(TickerFontTest, AFaceThatDoesNotExistSelectsNothingAndKeepsTheFont) {
-  std::snprintf(format.Font(3).lfFaceName, sizeof format.Font(3).lfFaceName, "%s", "NoSuchFace");
-  format.Font(3).lfHeight = -20;
-  Run(format, [&](CQNTickerFormatDlg& sheet) {
-    auto* page = PageOf<CQNTickerFontPage>(sheet);
-    if (!page) return INT_PTR{IDCANCEL};
-    PickSlot(*page, 1);
-    EXPECT_EQ(page->CurrentSlot(), 3);
-    EXPECT_EQ(page->Faces().GetCurSel(), -1);
-    EXPECT_EQ(page->Sizes().GetCount(), 0);
-    EXPECT_EQ(page->Sizes().GetCurSel(), -1);
-    return INT_PTR{IDOK};
-  });
-  EXPECT_STREQ(format.Font(3).lfFaceName, "NoSuchFace");
-  EXPECT_EQ(format.Font(3).lfHeight, -20);
+// A face this machine lacks shows as the face the ticker draws with in its
+// place, with that face's styles and sizes (the machine's own faces here);
+// OK with it still chosen, or chosen again, keeps the stored face and a
+// size the list lacks.
+TEST_F(TickerFontTest, AFaceNotInstalledShowsTheFaceDrawnInItsPlaceAndKeepsTheFont) {
+  CQNTickerFontPage::SetEnumerator(nullptr);
+  const std::string drawn(DrawnFontFace("MS UI Gothic"));
+  ASSERT_NE(drawn, "MS UI Gothic") << "the face is not installed here";
+  for (bool pickedAgain : {false, true}) {
+    std::snprintf(format.Font(3).lfFaceName, sizeof format.Font(3).lfFaceName, "%s", "MS UI Gothic");
+    format.Font(3).lfHeight = -20;  // 15 points: no size of the list
+    Run(format, [&](CQNTickerFormatDlg& sheet) {
+      auto* page = PageOf<CQNTickerFontPage>(sheet);
+      if (!page) return INT_PTR{IDCANCEL};
+      PickSlot(*page, 1);
+      EXPECT_EQ(page->CurrentSlot(), 3);
+      const int shown = page->Faces().GetCurSel();
+      EXPECT_EQ(shown, FindIndex(page->Faces(), drawn.c_str())) << pickedAgain;
+      EXPECT_EQ(page->Sizes().GetCount(), 16) << "the drawn face's sizes";
+      EXPECT_EQ(page->Sizes().GetCurSel(), -1);
+      EXPECT_GT(page->Styles().GetCount(), 0) << "the drawn face's styles";
+      if (pickedAgain) {
+        Pick(page->Faces(), shown, 429, page);
+      } else {
+        SelectTab(sheet, 1);
+        Save(sheet, "ticker_sheet_font_drawn.png");
+      }
+      EXPECT_STREQ(page->Edited().lfFaceName, "MS UI Gothic") << pickedAgain;
+      return INT_PTR{IDOK};
+    });
+    EXPECT_STREQ(format.Font(3).lfFaceName, "MS UI Gothic") << pickedAgain;
+    EXPECT_EQ(format.Font(3).lfHeight, -20) << pickedAgain;
+  }
   // A slot missing from the format is added as an all-zero font on OK.
   format.fonts.erase(0);
   Run(format, [](CQNTickerFormatDlg&) { return INT_PTR{IDOK}; });

@@ -2938,6 +2938,43 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
   user.Quit();
 }
 
+// The board's page settings show on their font page the face the grid
+// draws the page's face with ("MS UI Gothic", not installed here), not the
+// interface's face; OK with it still chosen keeps the page's face for both
+// of its fonts in the page file the board writes on closing.
+TEST_P(UserPath, TheBoardsFontPageShowsTheDrawnFaceAndOkKeepsThePagesFace) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_font", display.xscreen,
+                   std::string(display.name) + "_board_font");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  // The face's name as often as the page file holds it.
+  const auto faces = [&] {
+    size_t count = 0;
+    for (const std::string& bytes : user.PageFiles())
+      for (size_t at = bytes.find("MS UI Gothic"); at != std::string::npos; at = bytes.find("MS UI Gothic", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  const size_t stored = faces();
+  ASSERT_GE(stored, 2u) << "the grid's and the headers' face";
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "board_again"));
+  const std::set<uintptr_t> before = user.Dialogs();
+  ASSERT_TRUE(user.Command(35006));
+  std::vector<uintptr_t> added = user.Added(before);
+  for (int round = 0; added.empty() && round < 20 && user.Settle(); ++round) added = user.Added(before);
+  ASSERT_EQ(added.size(), 1u) << "the page settings";
+  // The font tab, the second of the dialog's tabs.
+  ASSERT_TRUE(user.ClickAt(added.front(), 91, 21));
+  user.Picture("font_page");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed_again"));
+  EXPECT_EQ(faces(), stored) << "the page keeps its face";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // A double-click on a code cell of the board shows the cell's "..." button,
 // which opens the symbol picker on that row: the pair chosen there takes
 // the row's place in the page file the board writes on closing; Cancel in

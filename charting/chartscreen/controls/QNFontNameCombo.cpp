@@ -1,7 +1,5 @@
 // The font-name combo: installed families filled by the skip rules.
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QList>
 #include <QStringList>
 
@@ -64,32 +62,14 @@ CString CFontNameCombo::GetSelectedFont() const {
 }
 
 int CFontNameCombo::ShowStoredFace(const CString& face, bool byPrefix) {
-  m_strStoredFace.Empty();
-  m_strDrawnFace.Empty();
-  if (face.IsEmpty()) {
-    SetCurSel(-1);
-    return CB_ERR;
-  }
-  int index = FindStringExact(-1, face);
-  if (index == CB_ERR && byPrefix) index = FindString(-1, face);
-  if (index != CB_ERR) return SetCurSel(index);
-  m_strStoredFace = face;
-  m_strDrawnFace = DrawnFace(face);
-  index = FindStringExact(-1, m_strDrawnFace);
-  return SetCurSel(index != CB_ERR ? index : AddString(m_strDrawnFace));
+  int index = face.IsEmpty() ? CB_ERR : FindStringExact(-1, face);
+  if (index == CB_ERR && byPrefix && !face.IsEmpty()) index = FindString(-1, face);
+  return m_storedFace.Show(*this, face, index);
 }
 
-CString CFontNameCombo::FaceToStore() const {
-  const CString chosen = GetSelectedFont();
-  return !m_strStoredFace.IsEmpty() && chosen == m_strDrawnFace ? m_strStoredFace : chosen;
-}
+CString CFontNameCombo::FaceToStore() const { return m_storedFace.ToStore(GetSelectedFont()); }
 
-CString CFontNameCombo::DrawnFace(const CString& face) {
-  if (face.IsEmpty()) return face;
-  // The family a font of the face resolves to, as every font the program
-  // makes from a face name does.
-  return CString(platform::ToSjis(QFontInfo(QFont(platform::FromSjis(face))).family()));
-}
+CString CFontNameCombo::DrawnFace(const CString& face) { return DrawnFontFace(face); }
 
 LRESULT CFontNameCombo::OnFontChange(WPARAM, LPARAM) {
   Default();

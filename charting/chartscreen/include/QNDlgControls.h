@@ -10,6 +10,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/coll.h"
+#include "platform/mfc/fontface.h"
 
 class QRubberBand;
 
@@ -121,8 +122,7 @@ class CFontNameCombo : public CComboBox {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // The stored face that is not installed, and the face shown for it.
-  CString m_strStoredFace, m_strDrawnFace;
+  CStoredFontFace m_storedFace;
 };
 
 // A separator line with an optional caption, drawn etched; "~" at the start

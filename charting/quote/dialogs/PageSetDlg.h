@@ -11,6 +11,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/fontface.h"
 
 // Working copies shared by the board's settings dialogs; they outlive the
 // dialogs so that the addresses a posted message carries stay valid.
@@ -100,6 +101,7 @@ class CPageSetFontPage : public CDialog {
   static void ApplyStyle(QuoteFontInfo& font, int style);
   CSpreadSheet* m_preview;
   CComboBox* m_fontBox;  // owned: the board's own font name box
+  CStoredFontFace m_storedFace;  // of the entry shown
 };
 
 class CPageSetColorPage : public CDialog {

@@ -1,14 +1,10 @@
 // The font and colour pages of the page settings dialog.
-#include <QFont>
-#include <QGuiApplication>
-
 #include <cstdlib>
 
 #include "FontNameCombo.h"
 #include "PageSetDlg.h"
 #include "QuoteColourPicker.h"
 #include "QuoteScreen.h"
-#include "platform/sjis.h"
 
 namespace {
 
@@ -20,11 +16,6 @@ const CString& TableText(int index) {
 
 constexpr int kStyleTexts = 59;  // regular, bold, italic, bold italic
 constexpr const char* kSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"};
-
-// The face of the user interface's own font.
-CString InterfaceFace() {
-  return CString(platform::Utf8ToSjis(QGuiApplication::font().family().toStdString()).c_str());
-}
 
 // The entry of the list box's selection, null without one.
 template <class Entry>
@@ -114,7 +105,9 @@ void CPageSetFontPage::ShowEntry() {
   if (!font) return;
   CString size;
   size.Format("%.0f", font->size);
-  if (m_fontBox->SelectString(0, font->faceName) < 0) m_fontBox->SelectString(0, InterfaceFace());
+  // The first face that begins with the stored one; a face this machine
+  // lacks shows as the face the grid draws with in its place.
+  m_storedFace.Show(*m_fontBox, font->faceName, m_fontBox->FindString(0, font->faceName));
   if (Combo(kSize).SelectString(0, size) < 0) Combo(kSize).SetCurSel(-1);
   Combo(kStyle).SetCurSel(font->bold && font->italic ? 3 : font->bold ? 1 : font->italic ? 2 : 0);
   static_cast<CButton*>(GetDlgItem(kStrikeOut))->SetCheck(font->strikeOut ? 1 : 0);
@@ -129,7 +122,7 @@ void CPageSetFontPage::ApplyStyle(QuoteFontInfo& font, int style) {
 
 void CPageSetFontPage::OnFaceChange() {
   if (QuoteFontInfo* font = Selected()) {
-    font->faceName = ItemText(*m_fontBox, m_fontBox->GetCurSel());
+    font->faceName = m_storedFace.ToStore(ItemText(*m_fontBox, m_fontBox->GetCurSel()));
     RefreshPreview();
   }
 }
@@ -176,7 +169,8 @@ void CPageSetFontPage::CommitTypedText() {
   if (!font) return;
   CString text;
   m_fontBox->GetWindowText(text);
-  if (const int face = m_fontBox->FindStringExact(-1, text); face >= 0) font->faceName = ItemText(*m_fontBox, face);
+  if (const int face = m_fontBox->FindStringExact(-1, text); face >= 0)
+    font->faceName = m_storedFace.ToStore(ItemText(*m_fontBox, face));
   Combo(kStyle).GetWindowText(text);
   if (const int style = Combo(kStyle).FindStringExact(-1, text); style >= 0) ApplyStyle(*font, style);
   Combo(kSize).GetWindowText(text);

@@ -3,7 +3,6 @@
 // check over a fixed set of faces; the font entries, their defaults and
 // typed text at OK; the colour entries, defaults and the update flash on
 // the recorded timer.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -15,13 +14,16 @@
 #include "PageSetFixture.h"
 #include "QuoteFonts.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/fontface.h"
 #include "platform/sjis.h"
 
 namespace {
 
 using quotetest::PageSettings;
 
-std::string InterfaceFace() { return platform::Utf8ToSjis(QGuiApplication::font().family().toStdString()); }
+// The installed face the grid draws the board's default face with (the
+// default face itself is not installed here).
+std::string DefaultDrawnFace() { return std::string(DrawnFontFace(QuoteTextTable()[0])); }
 
 class FontPage : public PageSettings {
  protected:
@@ -32,7 +34,7 @@ class FontPage : public PageSettings {
              {"Western Serif", 0, false, true},  {"Fixed Raster", 128, true, false}, {"Carbon", 128, false, false},
              {"Delta Sans", 128, false, true},   {"Bravo", 128, false, true},        {"Bravo Bold", 128, false, true},
              {"Echo", 128, false, true},         {"Foxtrot", 128, false, true},      {"Golf", 128, false, true},
-             {InterfaceFace(), 128, false, true}};
+             {DefaultDrawnFace(), 128, false, true}};
   }
   void TearDown() override {
     SetQuoteFontFaceSource(previousFaces_);
@@ -63,6 +65,12 @@ class FontPage : public PageSettings {
     box.SetCurSel(index);
     Notify(Page(d), CPageSetFontPage::kFace, CBN_CLOSEUP);
   }
+  // The text of the box's selected item, empty without one.
+  static std::string Shown(CComboBox& box) {
+    CString text;
+    if (box.GetCurSel() >= 0) box.GetLBText(box.GetCurSel(), text);
+    return text.str();
+  }
   static void Notify(CDialog& page, int id, UINT code) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(page.GetDlgItem(id)->m_hWnd));
   }
@@ -81,8 +89,8 @@ TEST_F(FontPage, OnlyOutlineFacesOfTheInterfaceSetAreListedOnceInOrder) {
                                          "Echo",       "Foxtrot", "Golf"};
     std::vector<std::string> listed = Items(box, 0);
     ASSERT_EQ(int(listed.size()), box.GetCount()) << "no recent block after filling";
-    // The interface's own face is listed too, wherever it sorts.
-    std::erase(listed, InterfaceFace());
+    // The face drawn for the default one is listed too, wherever it sorts.
+    std::erase(listed, DefaultDrawnFace());
     EXPECT_EQ(listed, expected);
     Cancel(d);
   });
@@ -192,12 +200,7 @@ TEST_F(FontPage, EntriesShowTheirFontAndEditIt) {
   page->settings.fonts[1] = {"header", "Not Installed", 10.0, 1, 1, 0, 1};
   Run([&](CPageSetDlg& d) {
     CComboBox& face = Box(d, CPageSetFontPage::kFace);
-    auto shown = [](CComboBox& box) {
-      CString text;
-      if (box.GetCurSel() >= 0) box.GetLBText(box.GetCurSel(), text);
-      return text.str();
-    };
-    EXPECT_EQ(shown(face), "Golf");
+    EXPECT_EQ(Shown(face), "Golf");
     EXPECT_EQ(Box(d, CPageSetFontPage::kSize).GetCurSel(), -1) << "13 points is no size item";
     EXPECT_EQ(Box(d, CPageSetFontPage::kStyle).GetCurSel(), 1);
     auto* grid = d.m_preview.Grid();
@@ -206,9 +209,10 @@ TEST_F(FontPage, EntriesShowTheirFontAndEditIt) {
     EXPECT_EQ(grid->FontAt(2, -1000).name, "Not Installed");
     EXPECT_TRUE(grid->FontAt(2, -1000).underline);
     SelectEntry(d, 1);
-    EXPECT_EQ(shown(face), InterfaceFace()) << "an absent face shows the interface's face";
+    EXPECT_EQ(Shown(face), std::string(DrawnFontFace("Not Installed")))
+        << "an absent face shows the face the grid draws with in its place";
     EXPECT_EQ(g_workPageSet.fonts[1].faceName.str(), "Not Installed") << "until another is picked";
-    EXPECT_EQ(shown(Box(d, CPageSetFontPage::kSize)), "10");
+    EXPECT_EQ(Shown(Box(d, CPageSetFontPage::kSize)), "10");
     EXPECT_EQ(Box(d, CPageSetFontPage::kStyle).GetCurSel(), 3);
     const struct {
       int style, bold, italic;
@@ -262,6 +266,40 @@ TEST_F(FontPage, TypedTextCountsAtOkOnlyWhenItNamesAnItem) {
     EXPECT_EQ(page->settings.fonts[0].faceName.str(), c.keptFace) << c.face;
     EXPECT_EQ(page->settings.fonts[0].bold, c.bold) << c.face;
     EXPECT_EQ(page->settings.fonts[0].size, c.points) << c.face;
+  }
+}
+
+// A stored face this machine lacks shows as the face the grid draws with
+// in its place; OK with that face still chosen, or chosen again, keeps the
+// stored face, so that the page file keeps its own; another face chosen is
+// stored.
+TEST_F(FontPage, AFaceNotInstalledShowsAsTheFaceDrawnInItsPlaceAndOkKeepsIt) {
+  const std::string drawn(DrawnFontFace("MS UI Gothic"));
+  ASSERT_NE(drawn, "MS UI Gothic") << "the face is not installed here";
+  const struct {
+    const char* name;
+    const char* pick;  // none: left as shown
+    std::string stored;
+  } cases[] = {
+      {"left as shown", nullptr, "MS UI Gothic"},
+      {"chosen again", drawn.c_str(), "MS UI Gothic"},
+      {"another face chosen", "Echo", "Echo"},
+  };
+  for (const auto& c : cases) {
+    page->settings.fonts.resize(2);
+    page->settings.fonts[0] = {"grid", "MS UI Gothic", 9.0, 0, 0, 0, 0};
+    Run([&](CPageSetDlg& d) {
+      CComboBox& box = Box(d, CPageSetFontPage::kFace);
+      EXPECT_EQ(Shown(box), drawn) << c.name;
+      EXPECT_EQ(d.m_preview.Grid()->FontAt(3, 2).name, "MS UI Gothic") << c.name << ": the preview draws the stored face";
+      if (c.pick) {
+        ASSERT_GE(box.SelectString(-1, c.pick), 0) << c.name;
+        Notify(Page(d), CPageSetFontPage::kFace, CBN_SELCHANGE);
+      }
+      Ok(d);
+    });
+    quotetest::Pump();
+    EXPECT_EQ(page->settings.fonts[0].faceName.str(), c.stored) << c.name;
   }
 }
 
