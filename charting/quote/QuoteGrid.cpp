@@ -318,7 +318,7 @@ LRESULT CQuoteDlg::OnRefreshCell(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-void CQuoteDlg::OnGridDblClick(int column, int row) {
+void CQuoteDlg::OnGridDblClick(int column, int row, CPoint at) {
   if (!IsPageReady() || !grid.m_hWnd) return;
   HideEllipsisButton();
   if (column == 1 && row >= 1) {
@@ -326,10 +326,9 @@ void CQuoteDlg::OnGridDblClick(int column, int row) {
     return;
   }
   if (row < 1 && column > 0) {
-    POINT pointer{};
-    ::GetCursorPos(&pointer);
-    grid.ScreenToClient(&pointer);
-    if (grid.Grid()->IsArrowCursorAt(pointer.x, pointer.y)) {
+    // The cursor where the click was, not where the pointer has gone since
+    // (a busy page takes the message late).
+    if (grid.Grid()->IsArrowCursorAt(at.x, at.y)) {
       // On a header itself: the symbol groups sorted by that column, the
       // direction turning with each double-click.
       grid.ClearSelection();

@@ -400,7 +400,7 @@ void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
   namespace ax = platform::activex;
   if (event.id == ax::kEvKeyDown || event.id == ax::kEvMouseDown) userInput = true;
   switch (event.id) {
-    case ax::kEvDblClick: OnGridDblClick(event.col, event.row); break;
+    case ax::kEvDblClick: OnGridDblClick(event.col, event.row, CPoint(int(event.x), int(event.y))); break;
     case ax::kEvChange: OnSymbolCellChanged(event.col, event.row); break;
     case ax::kEvKeyDown: OnGridKeyDown(event.keyCode, event.shift); break;
     case ax::kEvClick: OnCellClick(event.col, event.row); break;

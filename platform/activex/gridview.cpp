@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 
 #include <cmath>
@@ -93,6 +94,25 @@ LONG VirtualKey(int key) {
     case Qt::Key_Delete: return 0x2E;
     default: return 0;
   }
+}
+
+// The section whose edge lies at a position of a header's viewport (the
+// grip Qt's header resizes by and shows its resize cursor over: a
+// section's end, or the start of the next shown one), -1 for none.
+int EdgeSectionAt(const QHeaderView* h, int position) {
+  const int visual = h->visualIndexAt(position);
+  if (visual < 0) return -1;
+  const int logical = h->logicalIndex(visual);
+  const int start = h->sectionViewportPosition(logical);
+  const int grip = h->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, h);
+  int section = -1;
+  if (position < start + grip) {
+    for (int v = visual - 1; v >= 0 && section < 0; --v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) section = h->logicalIndex(v);
+  } else if (position > start + h->sectionSize(logical) - grip) {
+    section = logical;
+  }
+  return section >= 0 && h->sectionResizeMode(section) == QHeaderView::Interactive ? section : -1;
 }
 
 Qt::PenStyle PenStyleOf(LONG style) {
@@ -427,18 +447,30 @@ GridView::GridView(SpreadGrid* grid, QWidget* parent) : QTableView(parent), grid
     e.row = e.row2 = section + 1;
     grid_->Fire(e);
   });
+  // A header's double-click carries the point its viewport took it at.
   auto headerClick = [this](LONG id, LONG col, LONG row) {
     GridEvent e;
     e.id = id;
     e.col = col;
     e.row = row;
+    if (id == kEvDblClick) {
+      e.x = headerDblClickAt_.x();
+      e.y = headerDblClickAt_.y();
+    }
     grid_->Fire(e);
   };
   // The frozen columns' header lies over the main one's first sections:
-  // its clicks are those of the same columns.
+  // its clicks are those of the same columns. A double-click on a
+  // section's edge (where the header resizes) is the double-click of the
+  // column whose edge it is; what it does is the sink's, so the table's
+  // own fit of the column to its contents is let go.
+  disconnect(header_, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+  disconnect(frozenHeader_, &QHeaderView::sectionHandleDoubleClicked, frozen_, nullptr);
   for (QHeaderView* h : {static_cast<QHeaderView*>(header_), static_cast<QHeaderView*>(frozenHeader_)}) {
     connect(h, &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, s + 1, 0); });
     connect(h, &QHeaderView::sectionDoubleClicked, this, [=](int s) { headerClick(kEvDblClick, s + 1, 0); });
+    connect(h, &QHeaderView::sectionHandleDoubleClicked, this,
+            [=](int s) { headerClick(kEvDblClick, s + 1, 0); });
   }
   connect(verticalHeader(), &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, 0, s + 1); });
   connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
@@ -466,11 +498,25 @@ void GridView::ShowCursor() {
   }
 }
 
+// The cursor that ShowCursor and the headers give the point: the picture,
+// the arrow, or a header's resize cursor over a section's edge. The
+// headers' own cursor follows the pointer's last move, so the edge is
+// found from the point.
 bool GridView::IsArrowAt(LONG x, LONG y) const {
+  if (grid_->cursorStyle_ == kCursorStyleUserDefined && grid_->cursorIcon_) return false;
+  if (grid_->cursorStyle_ == kCursorStyleArrow) return true;
   const QWidget* host = parentWidget();
-  if (!host) return cursor().shape() == Qt::ArrowCursor;
-  const QWidget* w = host->childAt(QPoint(static_cast<int>(x), static_cast<int>(y)));
-  return (w ? w : host)->cursor().shape() == Qt::ArrowCursor;
+  if (!host) return true;
+  const QPoint at(static_cast<int>(x), static_cast<int>(y));
+  const QWidget* under = host->childAt(at);
+  for (const QHeaderView* h : {static_cast<const QHeaderView*>(header_), static_cast<const QHeaderView*>(verticalHeader()),
+                               static_cast<const QHeaderView*>(frozenHeader_),
+                               static_cast<const QHeaderView*>(frozen_->verticalHeader())}) {
+    if (under != h->viewport()) continue;
+    const QPoint p = h->viewport()->mapFrom(host, at);
+    return EdgeSectionAt(h, h->orientation() == Qt::Horizontal ? p.x() : p.y()) < 0;
+  }
+  return true;
 }
 
 GridView::~GridView() {
@@ -704,6 +750,8 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
     for (QHeaderView* h : {static_cast<QHeaderView*>(header_), verticalHeader(),
                            static_cast<QHeaderView*>(frozenHeader_), frozen_->verticalHeader()})
       if (h && watched == h->viewport()) {
+        if (e->type() == QEvent::MouseButtonDblClick)
+          headerDblClickAt_ = ToHost(h->viewport(), static_cast<QMouseEvent*>(e)->position().toPoint());
         HeaderMouseEvent(h->viewport(), e);
         return QTableView::eventFilter(watched, e);
       }
@@ -766,6 +814,9 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
         ev.id = kEvDblClick;
         ev.col = col;
         ev.row = row;
+        const QPoint hp = ToHost(vp, me->position().toPoint());
+        ev.x = hp.x();
+        ev.y = hp.y();
         grid_->Fire(ev);
       }
       break;

@@ -114,6 +114,7 @@ class GridView : public QTableView {
   GridHeader* frozenHeader_ = nullptr;
   bool syncing_ = false, reverting_ = false;
   LONG pressCol_ = -1, pressRow_ = -1;
+  QPoint headerDblClickAt_;  // in the host's coordinates
   bool editChanged_ = false;
 };
 

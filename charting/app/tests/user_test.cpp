@@ -2773,8 +2773,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
 // header, the column header row and the page tabs.
 constexpr int kBoardRow1 = 43, kBoardHeaderRow = 30, kBoardRowHeader = 24, kBoardTabsY = 438;
 constexpr int kBoardColumns[] = {82, 161, 233, 297, 374, 461, 543, 613, 677};
-// The code cell's "..." button, at the cell's right edge.
-constexpr int kBoardCodeButtonX = 110;
+// The code cell's "..." button, at the cell's right edge; the code
+// column header's right border.
+constexpr int kBoardCodeButtonX = 110, kBoardCodeBorderX = 119;
 constexpr int kBoardSecondTabX = 118;
 constexpr WPARAM kKeyEscape = 0x1B;
 
@@ -2934,6 +2935,38 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
   user.Picture("sorted_down");
   ASSERT_TRUE(user.CommandChecked(33138, "board_closed_again"));
   EXPECT_TRUE(inOrder("USDJPY", "EURUSD")) << "descending";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// A double-click on the border of the board's code header fits the column
+// to its texts, taken where the click was whatever the pointer does: the
+// code column narrows, so that a double-click where its "..." button stood
+// lands on the pair's name beside it and opens セル設定.
+TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderBorderFitsTheColumn) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_fit", display.xscreen,
+                   std::string(display.name) + "_board_fit");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const auto doubleClick = [&](int x, int y) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
+                                MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}});
+  };
+  user.Picture("before");
+  ASSERT_TRUE(doubleClick(kBoardCodeBorderX, kBoardHeaderRow));
+  user.Picture("fitted");
+  const std::set<uintptr_t> before = user.Dialogs();
+  ASSERT_TRUE(doubleClick(kBoardCodeButtonX, kBoardRow1));
+  const std::vector<uintptr_t> opened = user.Added(before);
+  ASSERT_EQ(opened.size(), 1u) << "the name cell's settings, where the code cell's button was";
+  EXPECT_NE(UserSession::BoxText(opened.front()).find("セル設定"), std::string::npos)
+      << UserSession::BoxText(opened.front());
+  user.Picture("cell_settings");
+  ASSERT_TRUE(user.PostUntilGone(opened.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

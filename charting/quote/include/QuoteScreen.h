@@ -405,7 +405,8 @@ class CQuoteDlg : public CDialog {
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnGridEvent(platform::activex::GridEvent& event);
-  void OnGridDblClick(int column, int row);
+  // A double-click of the grid at `at` (the grid window's point it was at).
+  void OnGridDblClick(int column, int row, CPoint at);
   void Flash(int gridRow);
   void PaintSymbolCell(int gridRow, size_t entry);
   void StartTimer(UINT_PTR id, UINT ms);

@@ -154,8 +154,10 @@ TEST_F(Commands, SortGroupSortsEachSymbolGroupByItselfAndFlips) {
 
 // A double-click on a column header sorts the symbol groups by that column,
 // ascending first and descending the next time; one on a header's border
-// (the pointer the sizing one there) fits the column and sorts nothing; one
-// on a value cell opens the cell settings of its column.
+// (where the header shows its sizing pointer) fits the column and sorts
+// nothing; one on a value cell opens the cell settings of its column. The
+// click's own point tells the header from its border, wherever the
+// pointer rests when the page takes the click.
 TEST_F(Commands, AHeaderDoubleClickSortsABorderOneFitsAndACellOneOpensItsSettings) {
   SetSymbols(page, {"USDJPY", "EURJPY", "NK50F", "Majors", "EURJPY", "USDJPY"});
   auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
@@ -165,20 +167,23 @@ TEST_F(Commands, AHeaderDoubleClickSortsABorderOneFitsAndACellOneOpensItsSetting
   LONG x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(page->grid.Grid()->GetCellRect(1, -1000, &x, &y, &width, &height));
   const QPoint middle(int(x + width / 2), int(y + height / 2)), border(int(x + width - 1), int(y + height / 2));
-  // The pointer put on a point of the grid, over whichever header shows
-  // there (the frozen columns' one or the main one): its area under it.
-  const auto pointAt = [&](QPoint at, QPoint* local) {
-    const QPoint global = host->mapToGlobal(at);
-    SetCursorPos(global.x(), global.y());
+  // The header area (the frozen columns' one or the main one) under a
+  // point of the grid, and the point in it.
+  const auto areaAt = [&](QPoint at, QPoint* local) {
     QWidget* under = host->childAt(at);
     EXPECT_NE(under, nullptr);
     *local = under->mapFrom(host, at);
-    QTest::mouseMove(under, *local);
     return under;
   };
-  const auto doubleClickAt = [&](QPoint at) {
+  // The pointer put to rest on one point, the double-click at another (as
+  // the page takes a click late, the pointer gone on).
+  const auto doubleClickAt = [&](QPoint at, QPoint pointer) {
     QPoint local;
-    QWidget* under = pointAt(at, &local);
+    QWidget* resting = areaAt(pointer, &local);
+    const QPoint global = host->mapToGlobal(pointer);
+    SetCursorPos(global.x(), global.y());
+    QTest::mouseMove(resting, local);
+    QWidget* under = areaAt(at, &local);
     QTest::mouseDClick(under, Qt::LeftButton, {}, local);
     quotetest::Pump();
   };
@@ -187,25 +192,28 @@ TEST_F(Commands, AHeaderDoubleClickSortsABorderOneFitsAndACellOneOpensItsSetting
   up.insert(up.end(), empty.begin(), empty.end());
   std::vector<std::string> down = {"USDJPY", "NK50F", "EURJPY", "Majors", "USDJPY", "EURJPY"};
   down.insert(down.end(), empty.begin(), empty.end());
-  doubleClickAt(middle);
+  doubleClickAt(middle, border);
   EXPECT_EQ(Codes(), up) << "the first double-click sorts ascending";
   LONG c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   ASSERT_TRUE(page->grid.Grid()->GetSelection(0, &c1, &r1, &c2, &r2));
   EXPECT_EQ((std::vector<LONG>{c1, r1, c2, r2}), (std::vector<LONG>{1, -1, 1, -1})) << "the column selected";
-  doubleClickAt(middle);
+  doubleClickAt(middle, middle);
   EXPECT_EQ(Codes(), down) << "the second descending";
-  // On the border the header shows its sizing pointer; the grid's event of
-  // the double-click there fits the column.
+  // On the border the header shows its sizing pointer; a double-click
+  // there fits the column, the pointer resting on the header's middle.
+  page->grid.SetColWidth(1, 20);
+  ASSERT_TRUE(page->grid.Grid()->GetCellRect(1, -1000, &x, &y, &width, &height));
+  const QPoint wideBorder(int(x + width - 1), int(y + height / 2)), wideMiddle(int(x + width / 2), int(y + height / 2));
   QPoint local;
-  ASSERT_EQ(pointAt(border, &local)->cursor().shape(), Qt::SplitHCursor);
-  page->grid.SetColWidth(1, 40);
+  QTest::mouseMove(areaAt(wideBorder, &local), local);
+  ASSERT_EQ(areaAt(wideBorder, &local)->cursor().shape(), Qt::SplitHCursor);
+  doubleClickAt(wideBorder, wideMiddle);
+  EXPECT_EQ(Codes(), down) << "nothing sorted";
+  const double fitted = page->grid.GetColWidth(1);
+  EXPECT_LT(fitted, 20) << "the column fitted to its texts";
+  EXPECT_GT(fitted, 1);
   ax::GridEvent e;
   e.id = ax::kEvDblClick;
-  e.col = 1;
-  e.row = 0;
-  page->grid.Grid()->Fire(e);
-  EXPECT_EQ(Codes(), down) << "nothing sorted";
-  EXPECT_NE(page->grid.GetColWidth(1), 40) << "the column fitted";
   bool opened = false;
   EXPECT_TRUE(quotetest::DriveModal<CCellSetDlg>(
       [&] {

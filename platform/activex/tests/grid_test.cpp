@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -702,6 +703,68 @@ TEST_F(Grid, HeaderMouseEventsNameTheirHeaders) {
         EXPECT_EQ(row, c.row) << c.section;
       }
     EXPECT_EQ(ids, (std::vector<LONG>{kEvMouseDown, kEvMouseUp})) << c.section;
+  }
+}
+
+// A double-click names its cell and the point it was at, in the main and
+// the frozen part: on a header's middle that header's column, on a
+// section's edge (either side of the line, where the header resizes) the
+// column whose edge it is. The cursor at a point is told from the point:
+// the resize cursor over an edge, the arrow elsewhere, wherever the
+// pointer last rested.
+TEST_F(Grid, ADoubleClickNamesItsColumnAndPointAndEdgesShowTheResizeCursor) {
+  sheet.SetMaxCols(6);
+  sheet.SetMaxRows(8);
+  sheet.SetColsFrozen(2);
+  Show();
+  QTableView* v = View();
+  QWidget* host = v->parentWidget();
+  auto* frozen = v->findChild<QTableView*>();
+  ASSERT_NE(frozen, nullptr);
+  ASSERT_TRUE(frozen->isVisible());
+  enum Part { Main, Frozen };
+  enum Spot { Middle, End, NextStart, Cell };
+  const struct {
+    const char* name;
+    Part part;
+    int section;
+    Spot spot;
+    LONG col, row;
+    bool arrow;
+  } cases[] = {
+      {"the main header's middle", Main, 3, Middle, 4, 0, true},
+      {"a main section's end", Main, 3, End, 4, 0, false},
+      {"the next main section's start", Main, 4, NextStart, 4, 0, false},
+      {"the frozen header's middle", Frozen, 0, Middle, 1, 0, true},
+      {"a frozen section's end", Frozen, 0, End, 1, 0, false},
+      {"a main cell", Main, 4, Cell, 5, 3, true},
+      {"a frozen cell", Frozen, 1, Cell, 2, 3, true},
+  };
+  for (const auto& c : cases) {
+    QTableView* part = c.part == Main ? v : frozen;
+    QHeaderView* header = part->horizontalHeader();
+    const int start = header->sectionViewportPosition(c.section), size = header->sectionSize(c.section);
+    const int x = c.spot == Middle || c.spot == Cell ? start + size / 2 : c.spot == End ? start + size - 1 : start + 1;
+    QWidget* area = c.spot == Cell ? part->viewport() : header->viewport();
+    const QPoint at(x, c.spot == Cell ? part->rowViewportPosition(2) + part->rowHeight(2) / 2 : header->height() / 2);
+    const QPoint hostAt = area->mapTo(host, at);
+    // The pointer rests somewhere else first: on an edge for a middle, on
+    // a middle for an edge.
+    const int rest = c.spot == Middle ? start + size - 1 : start + size / 2;
+    QTest::mouseMove(header->viewport(), QPoint(rest, header->height() / 2));
+    EXPECT_EQ(sheet.Grid()->IsArrowCursorAt(hostAt.x(), hostAt.y()) != FALSE, c.arrow) << c.name;
+    events.clear();
+    std::vector<double> widths;
+    for (LONG col = 1; col <= 6; ++col) widths.push_back(sheet.GetColWidth(col));
+    QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+    for (LONG col = 1; col <= 6; ++col)
+      EXPECT_EQ(sheet.GetColWidth(col), widths[size_t(col - 1)]) << c.name << ": the sink fits a column, not the grid";
+    const auto dbl = std::find_if(events.begin(), events.end(), [](const GridEvent& e) { return e.id == kEvDblClick; });
+    ASSERT_NE(dbl, events.end()) << c.name;
+    EXPECT_EQ(dbl->col, c.col) << c.name;
+    EXPECT_EQ(dbl->row, c.row) << c.name;
+    EXPECT_EQ(QPoint(int(dbl->x), int(dbl->y)), hostAt) << c.name;
+    sheet.SetEditMode(FALSE);
   }
 }
 

@@ -62,7 +62,10 @@ enum CellType : long {
 // Event ids and what GridEvent holds for each:
 //   3 button clicked      col, row, buttonDown
 //   4 text changed        col, row
-//   5 click, 11 dblclick  col, row (0 for a header row / the row headers)
+//   5 click, 11 dblclick  col, row (0 for a header row / the row headers);
+//                         a double-click also x, y: where it was, in the
+//                         grid window's coordinates (one on a column
+//                         header's edge: the column whose edge it is)
 //   6 column widths       col (first), col2 (last) resized by the user
 //   15 edit mode          col, row, mode (1 editing, 0 done), changeMade
 //   17 leave cell         col, row, newCol, newRow, cancel (by reference)
@@ -356,7 +359,8 @@ class SpreadGrid {
   void* GetCursorIcon() const { return cursorIcon_; }
   // Whether the cursor the grid shows at a point (in its window's
   // coordinates) is the standard arrow: not a resize cursor of a header,
-  // not the user-defined picture.
+  // not the user-defined picture. Told from the point itself, wherever the
+  // pointer is now.
   BOOL IsArrowCursorAt(LONG x, LONG y) const;
   void SetTextTipMode(LONG mode) { tipMode_ = mode; }
   LONG GetTextTipMode() const { return tipMode_; }
