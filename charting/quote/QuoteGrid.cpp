@@ -322,6 +322,10 @@ void CQuoteDlg::OnGridDblClick(int column, int row, CPoint at) {
   if (!IsPageReady() || !grid.m_hWnd) return;
   HideEllipsisButton();
   if (column == 1 && row >= 1) {
+    // The code stays open for editing, the caret after it, beside the
+    // button that opens the symbol picker.
+    grid.SetEditModePermanent(TRUE);
+    grid.SetEditModeReplace(FALSE);
     PlaceEllipsisButton(column, row);
     return;
   }

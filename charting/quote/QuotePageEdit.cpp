@@ -276,10 +276,19 @@ void CQuoteDlg::HideEllipsisButton() {
   if (ellipsisButton.m_hWnd) ellipsisButton.ShowWindow(SW_HIDE);
 }
 
+// A click, or a cell made active: no permanent edit mode, and typing
+// replaces a code cell's text.
 void CQuoteDlg::OnCellClick(int column, int row) {
-  if (!std::exchange(buttonOutlivesClick, false)) HideEllipsisButton();
   clickColumn = column;
   clickRow = row;
+  // The click of a double-click's first press that a drag's loop held
+  // back comes after the double-click: the button and the edit mode that
+  // the double-click set stay.
+  if (!std::exchange(buttonOutlivesClick, false)) {
+    HideEllipsisButton();
+    grid.SetEditModePermanent(FALSE);
+    grid.SetEditModeReplace(column == 1 && row >= 1);
+  }
   if (grid.m_hWnd) grid.Grid()->Refresh();
 }
 

@@ -191,6 +191,16 @@ void SpreadGrid::SetEditMode(BOOL on) {
     view_->EndEdit();
 }
 
+void SpreadGrid::SetEditModePermanent(BOOL on) {
+  editPermanent_ = on ? TRUE : FALSE;
+  if (on && view_) view_->BeginEdit();
+}
+
+void SpreadGrid::SetEditModeReplace(BOOL on) {
+  editReplace_ = on ? TRUE : FALSE;
+  if (view_) view_->PlaceEditCaret();
+}
+
 void SpreadGrid::SetTopRow(LONG row) {
   if (view_ && row >= 1 && row <= maxRows_) view_->ScrollToRow(row);
 }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -570,9 +571,14 @@ void GridView::SyncContents() {
   syncing_ = false;
 }
 
+// The main part edits every cell, a frozen column's beneath the frozen
+// part: while such an edit is open the frozen part stands aside, the main
+// part scrolled to its left end showing those columns in their place.
+bool GridView::EditingFrozen() const { return Editing() && currentIndex().column() + 1 <= grid_->colsFrozen_; }
+
 void GridView::PlaceFrozen() {
   const LONG n = grid_->colsFrozen_;
-  if (n <= 0) {
+  if (n <= 0 || EditingFrozen()) {
     frozen_->hide();
     return;
   }
@@ -625,7 +631,11 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The editor of the cell left closes here: permanent edit mode opens the
+  // new cell's editor below, after the leave-cell event.
+  endingEdit_ = true;
   QTableView::currentChanged(current, previous);
+  endingEdit_ = false;
   if (reverting_ || syncing_ || !current.isValid()) return;
   GridEvent e;
   e.id = kEvLeaveCell;
@@ -640,10 +650,12 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
         model_->index(static_cast<int>(grid_->activeRow_ - 1), static_cast<int>(grid_->activeCol_ - 1)),
         QItemSelectionModel::NoUpdate);
     reverting_ = false;
+    if (grid_->editPermanent_) BeginEdit();
     return;
   }
   grid_->activeCol_ = e.newCol;
   grid_->activeRow_ = e.newRow;
+  if (grid_->editPermanent_) BeginEdit();
 }
 
 void GridView::keyPressEvent(QKeyEvent* e) {
@@ -661,32 +673,62 @@ void GridView::keyPressEvent(QKeyEvent* e) {
   QTableView::keyPressEvent(e);
 }
 
-void GridView::EndEdit() {
-  if (!Editing()) return;
+QWidget* GridView::OpenEditor() const {
+  if (!Editing()) return nullptr;
   const QRect cell = visualRect(currentIndex());
   for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (editor->isVisible() && editor->geometry().intersects(cell)) {
-      commitData(editor);
-      closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-      return;
-    }
+    if (editor->isVisible() && editor->geometry().intersects(cell)) return editor;
+  return nullptr;
+}
+
+void GridView::EndEdit() {
+  QWidget* editor = OpenEditor();
+  if (!editor) return;
+  commitData(editor);
+  endingEdit_ = true;
+  closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+  endingEdit_ = false;
 }
 
 void GridView::BeginEdit() {
   if (!Editing()) QTableView::edit(currentIndex());
 }
 
-bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  if (!QTableView::edit(index, trigger, event)) return false;
-  if (state() == QAbstractItemView::EditingState) {
-    editChanged_ = false;
-    GridEvent e;
-    e.id = kEvEditMode;
-    e.col = index.column() + 1;
-    e.row = index.row() + 1;
-    e.mode = 1;
-    grid_->Fire(e);
+void GridView::PlaceEditCaret() {
+  QWidget* editor = OpenEditor();
+  while (editor && editor->focusProxy()) editor = editor->focusProxy();
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!line) return;
+  if (grid_->editReplace_) {
+    line->selectAll();
+  } else {
+    line->deselect();
+    line->end(false);
   }
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool wasEditing = Editing();
+  // Without replace mode the key that starts an edit goes in after the
+  // cell's text: the editor opens without it, then takes it.
+  const bool keyAfterText = !wasEditing && !grid_->editReplace_ && trigger == AnyKeyPressed && event &&
+                            event->type() == QEvent::KeyPress;
+  if (!QTableView::edit(index, trigger, keyAfterText ? nullptr : event)) return false;
+  if (wasEditing || !Editing()) return true;
+  if (EditingFrozen()) {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    PlaceFrozen();
+  }
+  if (!grid_->editReplace_) PlaceEditCaret();
+  if (keyAfterText)
+    if (QWidget* editor = OpenEditor()) QApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
+  editChanged_ = false;
+  GridEvent e;
+  e.id = kEvEditMode;
+  e.col = index.column() + 1;
+  e.row = index.row() + 1;
+  e.mode = 1;
+  grid_->Fire(e);
   return true;
 }
 
@@ -699,6 +741,7 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
   QWidget* focus = window()->focusWidget();
   const bool hadFocus = editor && focus && (focus == editor || editor->isAncestorOf(focus));
   QTableView::closeEditor(editor, hint);
+  PlaceFrozen();
   if (hadFocus) setFocus(Qt::OtherFocusReason);
   GridEvent e;
   e.id = kEvEditMode;
@@ -707,6 +750,10 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
   e.mode = 0;
   e.changeMade = grid_->CellValue(e.col, e.row) != before || hint == QAbstractItemDelegate::SubmitModelCache;
   grid_->Fire(e);
+  // Permanent edit mode: an edit that the editor's Enter or Escape ended
+  // opens again on the active cell.
+  const bool byKey = hint == QAbstractItemDelegate::SubmitModelCache || hint == QAbstractItemDelegate::RevertModelCache;
+  if (grid_->editPermanent_ && byKey && hadFocus && !endingEdit_) BeginEdit();
 }
 
 // A point of the main or the frozen part (a viewport or a header of either)

@@ -81,6 +81,9 @@ class GridView : public QTableView {
   bool Editing() const { return state() == QAbstractItemView::EditingState; }
   void EndEdit();
   void BeginEdit();
+  // The open editor's text selected whole (replace mode) or its caret at
+  // the end.
+  void PlaceEditCaret();
   void ClientArea(LONG* width, LONG* height) const;
   void CellAt(LONG x, LONG y, LONG* col, LONG* row) const;
   bool CellRect(LONG col, LONG row, LONG* x, LONG* y, LONG* width, LONG* height) const;
@@ -101,6 +104,9 @@ class GridView : public QTableView {
 
  private:
   void PlaceFrozen();
+  bool EditingFrozen() const;
+  // The open editor of the current cell (its line edit), null when none.
+  QWidget* OpenEditor() const;
   QPoint ToHost(const QWidget* from, const QPoint& point) const;
   void MouseEvent(const QWidget* from, QMouseEvent* e, LONG id);
   // A press, move or release on a header (or the frozen view's): reported as
@@ -116,6 +122,9 @@ class GridView : public QTableView {
   LONG pressCol_ = -1, pressRow_ = -1;
   QPoint headerDblClickAt_;  // in the host's coordinates
   bool editChanged_ = false;
+  // An edit ended by the program or by a move of the current cell, which
+  // permanent edit mode does not open again.
+  bool endingEdit_ = false;
 };
 
 }  // namespace platform::activex

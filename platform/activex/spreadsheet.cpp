@@ -188,6 +188,8 @@ LONG CSpreadSheet::GetActiveRow() const { QN_GRID_OR(0); return g->GetActiveRow(
 void CSpreadSheet::SetActiveCell(LONG col, LONG row) { QN_GRID_OR(); g->SetActiveCell(col, row); }
 BOOL CSpreadSheet::GetEditMode() const { QN_GRID_OR(FALSE); return g->GetEditMode(); }
 void CSpreadSheet::SetEditMode(BOOL on) { QN_GRID_OR(); g->SetEditMode(on); }
+void CSpreadSheet::SetEditModePermanent(BOOL on) { QN_GRID_OR(); g->SetEditModePermanent(on); }
+void CSpreadSheet::SetEditModeReplace(BOOL on) { QN_GRID_OR(); g->SetEditModeReplace(on); }
 void CSpreadSheet::SetTopRow(LONG row) { QN_GRID_OR(); g->SetTopRow(row); }
 void CSpreadSheet::ShowCell(LONG col, LONG row, LONG position) { QN_GRID_OR(); g->ShowCell(col, row, position); }
 

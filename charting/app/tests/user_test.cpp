@@ -501,6 +501,13 @@ class UserSession {
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
     return PostAll(window, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}});
   }
+  // A double-click of the left button there, as a user's: the press and
+  // release of its first click, then the double-click and its release.
+  bool DoubleClickAt(uintptr_t window, int x, int y) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return PostAll(window, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
+                            MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}});
+  }
   HWND Frame() const { return frame_; }
 
   // Posts the messages to the window in order and waits until they are taken.
@@ -2066,11 +2073,7 @@ void StartOnTheChart(UserSession& user, QPoint* tools) {
 // (0, with the failure told, when not exactly one dialog came).
 uintptr_t PropertiesOnADoubleClick(UserSession& user, int x, int y) {
   const std::set<uintptr_t> dialogs = user.Dialogs();
-  const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-  if (!user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()),
-                    {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
-                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}}))
-    return 0;
+  if (!user.DoubleClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x, y)) return 0;
   const std::vector<uintptr_t> properties = user.Added(dialogs);
   EXPECT_EQ(properties.size(), 1u) << "the drawing's properties";
   return properties.size() == 1 ? properties.front() : 0;
@@ -2663,10 +2666,8 @@ TEST(UserPathOnADesktop, PopUpsGoUnframedAndWindowsKeepInsideTheMainWindow) {
     // caption.
     const auto maximised = [&] { return x.Describe(main).title.find('[') != std::string::npos; };
     const QRect work(inside.left(), barBottom + 8, inside.width(), inside.bottom() - barBottom - 8);
-    const LPARAM caption = MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(list & 0xFFFF) + 500),
-                                      static_cast<WORD>(static_cast<int16_t>((list >> 16) & 0xFFFF) + 30));
-    ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, caption}, MSG{nullptr, WM_LBUTTONUP, 0, caption},
-                                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, caption}, MSG{nullptr, WM_LBUTTONUP, 0, caption}}));
+    ASSERT_TRUE(user.DoubleClickAt(frame, static_cast<int16_t>(list & 0xFFFF) + 500,
+                                   static_cast<int16_t>((list >> 16) & 0xFFFF) + 30));
     EXPECT_TRUE(Eventually(maximised)) << "the double click maximised the window: " << x.Describe(main).title;
     for (UINT window : {0xFF00u, 0xFF01u}) {
       ASSERT_TRUE(user.CommandChecked(window, "window_" + std::to_string(window - 0xFF00u)));
@@ -2774,8 +2775,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
 constexpr int kBoardRow1 = 43, kBoardHeaderRow = 30, kBoardRowHeader = 24, kBoardTabsY = 438;
 constexpr int kBoardColumns[] = {82, 161, 233, 297, 374, 461, 543, 613, 677};
 // The code cell's "..." button, at the cell's right edge; the code
-// column header's right border.
-constexpr int kBoardCodeButtonX = 110, kBoardCodeBorderX = 119;
+// column header's right border; the height of a row.
+constexpr int kBoardCodeButtonX = 110, kBoardCodeBorderX = 119, kBoardRowHeight = 13;
 constexpr int kBoardSecondTabX = 118;
 constexpr WPARAM kKeyEscape = 0x1B;
 
@@ -2912,11 +2913,7 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   ASSERT_TRUE(user.KeyDown(kKeyDown));
   ASSERT_TRUE(user.Type("eurusd"));
-  const LPARAM header = MAKELPARAM(static_cast<WORD>(kBoardColumns[0]), static_cast<WORD>(kBoardHeaderRow));
-  const auto doubleClick = [&] {
-    return user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, header}, MSG{nullptr, WM_LBUTTONUP, 0, header},
-                                MSG{nullptr, WM_LBUTTONDBLCLK, 1, header}, MSG{nullptr, WM_LBUTTONUP, 0, header}});
-  };
+  const auto doubleClick = [&] { return user.DoubleClickAt(frame, kBoardColumns[0], kBoardHeaderRow); };
   // Whether the board's page file holds `first` before `second`.
   const auto inOrder = [&](const char* first, const char* second) {
     const std::vector<std::string> pages = user.PageFiles();
@@ -2951,22 +2948,52 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderBorderFitsTheColumn) {
                    std::string(display.name) + "_board_fit");
   ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  const auto doubleClick = [&](int x, int y) {
-    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-    return user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at},
-                                MSG{nullptr, WM_LBUTTONDBLCLK, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}});
-  };
   user.Picture("before");
-  ASSERT_TRUE(doubleClick(kBoardCodeBorderX, kBoardHeaderRow));
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardCodeBorderX, kBoardHeaderRow));
   user.Picture("fitted");
   const std::set<uintptr_t> before = user.Dialogs();
-  ASSERT_TRUE(doubleClick(kBoardCodeButtonX, kBoardRow1));
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardCodeButtonX, kBoardRow1));
   const std::vector<uintptr_t> opened = user.Added(before);
   ASSERT_EQ(opened.size(), 1u) << "the name cell's settings, where the code cell's button was";
   EXPECT_NE(UserSession::BoxText(opened.front()).find("セル設定"), std::string::npos)
       << UserSession::BoxText(opened.front());
   user.Picture("cell_settings");
   ASSERT_TRUE(user.PostUntilGone(opened.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// A double-click on a code cell leaves the code open for editing, the
+// caret after it: keys typed then edit the code ("EURUSD" less its last
+// three letters, then "jpy"), and Enter takes the pair and keeps the cell
+// in edit mode.
+TEST_P(UserPath, ADoubleClickedCodeCellEditsTheCodeItHolds) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_edit", display.xscreen,
+                   std::string(display.name) + "_board_edit");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.KeyDown(kKeyDown));
+  ASSERT_TRUE(user.Type("eurusd"));
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardColumns[0], kBoardRow1 + kBoardRowHeight));
+  user.Picture("editing");
+  constexpr WPARAM kKeyBack = 0x08;
+  ASSERT_TRUE(user.PostAll(frame, std::vector<MSG>(3, MSG{nullptr, WM_KEYDOWN, kKeyBack, 0})));
+  ASSERT_TRUE(user.Type("jpy"));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(user.TookHistory("EURJPY")) << "the edited code's pair";
+  user.Picture("edited");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  const std::vector<std::string> pages = user.PageFiles();
+  const auto onPage = [&](const char* code) {
+    return std::any_of(pages.begin(), pages.end(),
+                       [&](const std::string& bytes) { return bytes.find(code) != std::string::npos; });
+  };
+  EXPECT_TRUE(onPage("EURJPY")) << "the edited pair is on the row";
+  EXPECT_FALSE(onPage("EURUSD")) << "in place of the row's pair";
+  EXPECT_TRUE(onPage("USDJPY")) << "the first row as it was";
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
@@ -3020,12 +3047,10 @@ TEST_P(UserPath, TheCodeCellsButtonOpensThePickerAndItsPairTakesTheRow) {
                    std::string(display.name) + "_board_button");
   ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  const LPARAM cell = MAKELPARAM(static_cast<WORD>(kBoardColumns[0]), static_cast<WORD>(kBoardRow1));
   // The code cell double-clicked, its button clicked, the picker that came.
   const auto openPicker = [&](const std::string& step) -> uintptr_t {
     const std::set<uintptr_t> dialogs = user.Dialogs();
-    EXPECT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_LBUTTONDOWN, 1, cell}, MSG{nullptr, WM_LBUTTONUP, 0, cell},
-                                     MSG{nullptr, WM_LBUTTONDBLCLK, 1, cell}, MSG{nullptr, WM_LBUTTONUP, 0, cell}}));
+    EXPECT_TRUE(user.DoubleClickAt(frame, kBoardColumns[0], kBoardRow1));
     user.Picture(step + "_button");
     EXPECT_TRUE(user.ClickAt(frame, kBoardCodeButtonX, kBoardRow1));
     const std::vector<uintptr_t> picker = user.Added(dialogs);

@@ -162,9 +162,10 @@ TEST_F(Launch, TheSymbolPickerFillsTheRowsFromTheActiveOne) {
 }
 
 // A double-click on a symbol cell shows the picker button at the cell's
-// right edge; its click opens the symbol picker on that row, whose choice
-// replaces the row's code (and so its quotes); Cancel changes nothing. Both
-// hide the button again, as does a click elsewhere.
+// right edge, the cell left in edit mode; the button's click ends the edit
+// and opens the symbol picker on that row, whose choice replaces the row's
+// code (and so its quotes); Cancel changes nothing. Both hide the button
+// again, as does a click elsewhere.
 TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
   SetSymbols(page, {"USDJPY", "EURJPY"});
   auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
@@ -200,6 +201,7 @@ TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
     EXPECT_EQ(button->width(), CQuoteDlg::kEllipsisWidth);
     EXPECT_EQ(button->geometry().top(), cell.top());
     EXPECT_EQ(button->height(), cell.height());
+    EXPECT_TRUE(page->grid.GetEditMode()) << c.answer << ": the code stays open for editing";
     pickers = 0;
     AnswerPicker({{"PARAM_CODES_MULTISELECTED", "GBPJPY"}}, c.answer);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -208,6 +210,7 @@ TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
     EXPECT_EQ(pickerCode, "EURJPY") << "the picker starts from the row's code";
     EXPECT_EQ(Codes(), c.codes) << c.answer;
     EXPECT_FALSE(button->isVisible()) << c.answer;
+    EXPECT_FALSE(page->grid.GetEditMode()) << c.answer << ": no editor left to write its old code back";
   }
   EXPECT_NE(page->rows[1].interestKey, -1) << "the chosen pair's quotes asked";
   doubleClick(1, 1);

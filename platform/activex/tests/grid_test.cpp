@@ -611,6 +611,105 @@ TEST_F(Grid, EditModeOpensAndEndsTheActiveCellsEditor) {
   EXPECT_FALSE(sheet.GetEditMode());
 }
 
+// The visible line edit of the grid's open cell editor, null when none.
+QLineEdit* OpenLineEdit(QTableView* v) {
+  for (auto* e : v->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+// An editor opens with the cell's text selected in replace mode, so that
+// typing replaces it; without, the caret stands at the text's end and
+// typing adds to it, also the key that opens the edit. The mode switched
+// while an editor is open applies to it.
+TEST_F(Grid, ReplaceModeSelectsTheTextOfAnEditorElseTypingAddsToIt) {
+  sheet.SetMaxCols(3);
+  sheet.SetMaxRows(3);
+  Show();
+  QTableView* v = View();
+  const struct {
+    const char* name;
+    BOOL replace;
+    bool byKey;  // the edit opened by the key typed, else by the program
+    std::string text;
+  } cases[] = {
+      {"replace, opened by the program", TRUE, false, "x"},
+      {"replace, opened by the key", TRUE, true, "x"},
+      {"no replace, opened by the program", FALSE, false, "USDx"},
+      {"no replace, opened by the key", FALSE, true, "USDx"},
+  };
+  for (const auto& c : cases) {
+    VARIANT held = Bstr("USD");
+    sheet.SetText(2, 2, held);
+    VariantClear(&held);
+    sheet.SetActiveCell(2, 2);
+    sheet.SetEditModeReplace(c.replace);
+    v->setFocus();
+    if (c.byKey) {
+      QTest::keyClick(v, Qt::Key_X);
+    } else {
+      sheet.SetEditMode(TRUE);
+      QLineEdit* editor = OpenLineEdit(v);
+      ASSERT_NE(editor, nullptr) << c.name;
+      EXPECT_EQ(editor->selectedText().toStdString(), c.replace ? "USD" : "") << c.name;
+      QTest::keyClick(editor, Qt::Key_X);
+    }
+    QLineEdit* editor = OpenLineEdit(v);
+    ASSERT_NE(editor, nullptr) << c.name;
+    EXPECT_EQ(editor->text().toStdString(), c.text) << c.name;
+    sheet.SetEditMode(FALSE);
+    EXPECT_EQ(TextOf(sheet, 2, 2), c.text) << c.name;
+  }
+  sheet.SetEditMode(TRUE);
+  ASSERT_NE(OpenLineEdit(v), nullptr);
+  EXPECT_FALSE(OpenLineEdit(v)->hasSelectedText());
+  sheet.SetEditModeReplace(TRUE);
+  EXPECT_EQ(OpenLineEdit(v)->selectedText().toStdString(), "USDx") << "switched on over an open editor";
+  sheet.SetEditMode(FALSE);
+}
+
+// Permanent edit mode keeps the active cell in edit mode: switched on it
+// opens the cell's editor, Enter and Escape end an edit that opens again,
+// a cell made active opens its editor unless the leave-cell handler
+// switches the mode off; SetEditMode(FALSE) ends the edit for good.
+TEST_F(Grid, PermanentEditModeKeepsTheActiveCellInEditMode) {
+  sheet.SetMaxCols(3);
+  sheet.SetMaxRows(3);
+  Show();
+  QTableView* v = View();
+  sheet.SetActiveCell(1, 1);
+  v->setFocus();
+  sheet.SetEditModePermanent(TRUE);
+  ASSERT_TRUE(sheet.GetEditMode()) << "switched on, the active cell is edited";
+  QTest::keyClicks(OpenLineEdit(v), "EUR");
+  QTest::keyClick(OpenLineEdit(v), Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor commits through a queued call
+  EXPECT_EQ(TextOf(sheet, 1, 1), "EUR");
+  ASSERT_TRUE(sheet.GetEditMode()) << "Enter ends the edit and a new one opens";
+  QTest::keyClicks(OpenLineEdit(v), "X");
+  QTest::keyClick(OpenLineEdit(v), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TextOf(sheet, 1, 1), "EUR") << "Escape drops what was typed";
+  ASSERT_TRUE(sheet.GetEditMode()) << "and a new edit opens";
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 1)).center());
+  EXPECT_EQ(sheet.GetActiveCol(), 2);
+  EXPECT_EQ(sheet.GetActiveRow(), 2);
+  ASSERT_TRUE(sheet.GetEditMode()) << "the cell made active is edited";
+  EXPECT_TRUE(OpenLineEdit(v)->geometry().intersects(v->visualRect(v->model()->index(1, 1))));
+  onEvent = [&](GridEvent& e) {
+    if (e.id == kEvLeaveCell) sheet.SetEditModePermanent(FALSE);
+  };
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 2)).center());
+  onEvent = nullptr;
+  EXPECT_EQ(sheet.GetActiveCol(), 3);
+  EXPECT_FALSE(sheet.GetEditMode()) << "the leave-cell handler switched the mode off";
+  sheet.SetEditModePermanent(TRUE);
+  ASSERT_TRUE(sheet.GetEditMode());
+  sheet.SetEditMode(FALSE);
+  EXPECT_FALSE(sheet.GetEditMode()) << "ended by the program";
+  sheet.SetEditModePermanent(FALSE);
+}
+
 // A cell's editor keeps what the user types while the program changes the
 // grid around it: a live board writes its quotes into other cells, or lays
 // the edited text row's span again as the edit starts. Typed

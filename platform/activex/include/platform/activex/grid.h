@@ -199,6 +199,20 @@ class SpreadGrid {
   // the typed text, TRUE opens the active cell's editor.
   BOOL GetEditMode() const;
   void SetEditMode(BOOL on);
+  // Permanent edit mode: the active cell stays in edit mode. Switched on,
+  // it opens the active cell's editor; while it is on, an edit that a key
+  // ends (Enter, Escape) opens again, and a cell made active opens its
+  // editor once the leave-cell event is through (its handler may switch
+  // the mode off). The focus leaving the grid, a move of the active cell
+  // and SetEditMode(FALSE) end an edit as at any time.
+  void SetEditModePermanent(BOOL on);
+  BOOL GetEditModePermanent() const { return editPermanent_; }
+  // Replace mode (the default): an editor that opens shows the cell's text
+  // selected, so that typing replaces it. Off, the caret stands at the
+  // end of the text and typing, also the key that opens the edit, adds to
+  // it. The mode applies to an editor open when it is switched too.
+  void SetEditModeReplace(BOOL on);
+  BOOL GetEditModeReplace() const { return editReplace_; }
   void SetTopRow(LONG row);
   LONG GetTopRow() const;
   void ShowCell(LONG col, LONG row, LONG position);
@@ -457,6 +471,7 @@ class SpreadGrid {
   PrintSettings print_;
   LONG col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
   BOOL blockMode_ = FALSE;
+  BOOL editPermanent_ = FALSE, editReplace_ = TRUE;
   LONG activeCol_ = 1, activeRow_ = 1;
   LONG maxCols_ = 500, maxRows_ = 500;
   LONG colsFrozen_ = 0;

@@ -75,6 +75,8 @@ class CSpreadSheet : public CWnd {
   void SetActiveCell(LONG col, LONG row);
   BOOL GetEditMode() const;
   void SetEditMode(BOOL on);
+  void SetEditModePermanent(BOOL on);
+  void SetEditModeReplace(BOOL on);
   void SetTopRow(LONG row);
   void ShowCell(LONG col, LONG row, LONG position);
 
