@@ -299,6 +299,7 @@ void WidgetPeer::PeerMove(const RECT& r, bool moved) {
 void WidgetPeer::PlaceWindow(const QPoint& frame, const QSize& size, bool moved) {
   QWindow* handle = widget->windowHandle();
   const bool shown = widget->isVisible();
+  if (moved || size != widget->size()) AskPlace(QRect(frame, size));
   if (moved) {
     widget->setGeometry(QRect(frame + (widget->geometry().topLeft() - widget->pos()), size));
     if (!handle) return;
@@ -802,6 +803,7 @@ void WidgetPeer::ShowBackBuffer() {
 
 void WidgetPeer::SyncGeometry() {
   if (!widget || applying || !alive) return;
+  if (TookAnswerToAskedPlace()) return;
   // An MDI child that Qt maximised or restored on its own gets the tree's
   // state back (CheckWindowState) before the system command changes it:
   // the place it has meanwhile is not the window's.
@@ -814,6 +816,38 @@ void WidgetPeer::SyncGeometry() {
 QRect WidgetPeer::TreePlace() const {
   const QRect g = widget->geometry();
   return widget->isWindow() && widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
+}
+
+// A window manager framing a window just shown answers each placement
+// asked meanwhile in turn, and Qt gives each answer as the window's place
+// (its size first, with the place it had): a busy manager's answer to an
+// earlier placement came after the tree's last one, and noted, the tree
+// asked for that place again (a floating bar at start went back to the
+// place the first show had, or a frame's width up and left of its own).
+void WidgetPeer::AskPlace(const QRect& frame) {
+  if (asked == frame) return;
+  if (asked && replaced.size() < 16) replaced.push_back(*asked);
+  asked = frame;
+}
+
+bool WidgetPeer::TookAnswerToAskedPlace() {
+  QWindow* handle = widget->isWindow() ? widget->windowHandle() : nullptr;
+  if (!asked || !handle) return false;
+  // The place Qt has for the native window now, its frame's (the widget's
+  // own geometry takes a new size before the place that came with it).
+  // Until the manager answers, Qt holds the frame's place asked for as the
+  // client's: the frame then seems to lie the frame's width up and left.
+  const QMargins m = handle->frameMargins();
+  const QRect answer(handle->geometry().topLeft() - QPoint(m.left(), m.top()), handle->geometry().size());
+  const QRect held = answer.translated(m.left(), m.top());
+  const auto askedBefore = [&](const QRect& r) { return std::find(replaced.begin(), replaced.end(), r) != replaced.end(); };
+  if (answer != *asked && (held == *asked || askedBefore(answer) || askedBefore(held))) return true;
+  // The answer to the last placement, or the manager's own place.
+  const bool answered = answer == *asked;
+  asked.reset();
+  replaced.clear();
+  if (answered) NotePlace(answer);
+  return answered;
 }
 
 bool WidgetPeer::PlacedByTree() const {

@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/sjis.h"
 
@@ -82,6 +84,16 @@ class WidgetPeer : public platform::WindowPeer {
   QRect TreePlace() const;
   // A top-level window whose widget stands where the tree's rectangle has it.
   bool PlacedByTree() const;
+  // The window manager's answers to the tree's placements of a top-level
+  // window: the tree's last one (`asked`) stands until its answer comes,
+  // and an answer to one it replaced since (`replaced`) is no place of the
+  // window's. Any other place is the manager's own (or the user's).
+  // TookAnswerToAskedPlace is true when Qt's place of the window now was
+  // such an answer, and taken (noted, or passed over).
+  void AskPlace(const QRect& frame);
+  bool TookAnswerToAskedPlace();
+  std::optional<QRect> asked;
+  std::vector<QRect> replaced;
   // The window manager (or anyone but the tree) minimised, maximised or
   // restored a top-level widget: once Qt's pending window events are in,
   // a widget that differs from the tree's state is put back and the change

@@ -310,7 +310,8 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxOffersNoMinimiseOrMaximise) {
 }
 
 // My Menu's floating box comes back at the next starts as it first
-// floated: framed as the same toolbar, with its caption and its size.
+// floated: framed as the same toolbar, with its caption, its size and its
+// place under the main window.
 TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) {
   const Display display = GetParam();
   if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
@@ -320,7 +321,7 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) 
   ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
   ASSERT_TRUE(user.Settle());
   // The box as the window manager has it: whether it is a toolbar with a
-  // caption, and its frame's size.
+  // caption, and its frame's size and place.
   const auto boxOf = [&](const std::string& step) {
     const qntest::XWindows x = user.Desktop();
     qntest::XWindows::Window w;
@@ -330,8 +331,7 @@ TEST_P(FxDesktopUserPath, MyMenusFloatingBoxComesBackAsItFloatedWithItsCaption) 
     })) << step << ": the box on the X screen";
     user.Picture(step);
     return std::string(w.Has(w.types, "TOOLBAR") ? "toolbar " : "no toolbar ") +
-           (w.frame[2] > 0 ? "with caption " : "without caption ") +
-           std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]);
+           (w.frame[2] > 0 ? "with caption " : "without caption ") + w.FrameGeometry();
   };
   const std::string floated = boxOf("box_floated");
   EXPECT_EQ(floated.rfind("toolbar with caption ", 0), 0u) << floated;
@@ -376,8 +376,7 @@ TEST_P(FxDesktopUserPath, AScreenMovedAsideOpensAgainWhereItStood) {
       return w.viewable;
     })) << step << ": the board on the X screen";
     user.Picture(step);
-    return std::to_string(w.width + w.frame[0] + w.frame[1]) + "x" + std::to_string(w.height + w.frame[2] + w.frame[3]) +
-           "+" + std::to_string(w.x - w.frame[0]) + "+" + std::to_string(w.y - w.frame[2]);
+    return w.FrameGeometry();
   };
   uintptr_t board = open("board");
   ASSERT_NE(board, 0u);

@@ -47,6 +47,12 @@ class XWindows {
     std::vector<std::string> actions;  // _NET_WM_ALLOWED_ACTIONS without its prefix ("MINIMIZE", "CLOSE")
 
     bool Framed() const { return frame[0] || frame[1] || frame[2] || frame[3]; }
+    // The window's frame (the window itself when unframed) as X geometry
+    // reads: "WIDTHxHEIGHT+X+Y".
+    std::string FrameGeometry() const {
+      return std::to_string(width + frame[0] + frame[1]) + "x" + std::to_string(height + frame[2] + frame[3]) + "+" +
+             std::to_string(x - frame[0]) + "+" + std::to_string(y - frame[2]);
+    }
     bool Has(const std::vector<std::string>& list, const std::string& name) const {
       return std::find(list.begin(), list.end(), name) != list.end();
     }
