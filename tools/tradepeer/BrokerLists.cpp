@@ -94,11 +94,7 @@ std::string CancelCheckRecord(const Order& o) {
   PutAt(r, 0, 10, o.symbol);
   PutAt(r, 10, 4, o.side == "1" ? "\x94\x83" : "\x94\x84");  // 買, 売
   PutAt(r, 14, 7, o.openClose == "2" ? "\x8c\x88\x8d\xcf" : "\x90\x56\x8b\x4b");  // 決済, 新規
-  const std::string type = o.type.empty() || o.type == "1" ? "\x90\xac\x8d\x73"          // 成行
-                           : o.type == "2"                  ? "\x8e\x77\x92\x6c"          // 指値
-                           : o.type == "3"                  ? "\x8b\x74\x8e\x77\x92\x6c"  // 逆指値
-                                                            : o.type;
-  PutAt(r, 21, 10, type);
+  PutAt(r, 21, 10, tradepeer_lists::TypeText(o.type));
   PutAt(r, 31, 2, o.market);
   PutAt(r, 33, 10, tradepeer_lists::Quantity(o.qty, true, 10));
   PutAt(r, 43, 20, o.price);

@@ -13,6 +13,22 @@
 
 namespace tradepeer_lists {
 
+std::string TypeText(const std::string& type) {
+  // Shift-JIS, as the lists carry their texts.
+  static const std::pair<const char*, const char*> kTexts[] = {
+      {"1", "\x90\xac\x8d\x73"},                                                  // 成行
+      {"2", "\x8e\x77\x92\x6c"},                                                  // 指値
+      {"3", "\x8b\x74\x8e\x77\x92\x6c"},                                        // 逆指値
+      {"4", "\x83\x58\x83\x67\x83\x62\x83\x76\x83\x8a\x83\x7e\x83\x62\x83\x67"},  // ストップリミット
+      {"7", "\x8e\x77\x90\xac"},                                                  // 指成
+      {"9", "\x83\x67\x83\x8c\x81\x5b\x83\x8b"},                              // トレール
+  };
+  if (type.empty()) return kTexts[0].second;
+  for (const auto& [code, text] : kTexts)
+    if (type == code) return text;
+  return type;
+}
+
 std::string Quantity(const std::string& digits, bool grouped, size_t width) {
   if (!grouped || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
   std::string text;
@@ -50,14 +66,6 @@ const std::string kExpired = "\x8e\xb8\x8c\xf8";          // 失効
 const std::string kFilled = "\x96\xf1\x92\xe8\x8d\xcf";  // 約定済
 const std::string kCancelled = "\x8e\xe6\x8f\xc1\x8d\xcf";  // 取消済
 const std::string kTotal = "\x8d\x87\x8c\x76";      // 合計
-
-// The shown text of an order type.
-std::string TypeText(const std::string& type) {
-  if (type.empty() || type == "1") return "\x90\xac\x8d\x73";  // 成行
-  if (type == "2") return "\x8e\x77\x92\x6c";                   // 指値
-  if (type == "3") return "\x8b\x74\x8e\x77\x92\x6c";         // 逆指値
-  return type;
-}
 
 // A zeroed record of fixed width with text fields put in at offsets.
 struct Record {

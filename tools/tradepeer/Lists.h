@@ -46,6 +46,10 @@ struct Market {
 // stays plain.
 std::string Quantity(const std::string& digits, bool grouped, size_t width);
 
+// The shown text of an order type code (成行 for none), in Shift-JIS; a
+// code without a text shows as itself.
+std::string TypeText(const std::string& type);
+
 // The status code of a listed order, as the client's status table reads
 // it: working "2" (注文中), waiting for its first leg "9" (待機中), expired
 // "10" (失効).

@@ -198,6 +198,23 @@ TEST_F(Book, ExecutionsOfAPeriod) {
   }
 }
 
+// The order list names each working order's type as the order screens
+// offer it, a trailing stop as トレール where it showed its bare code.
+TEST_F(Book, TheOrderListNamesEachWorkingOrdersType) {
+  // Buys that rest: the limit below the market, the stops above it.
+  const struct {
+    const char *type, *price, *text;
+  } cases[] = {{"2", "150.000", "指値"}, {"3", "160.000", "逆指値"}, {"4", "160.000", "ストップリミット"},
+               {"9", "160.000", "トレール"}};
+  for (const auto& c : cases) ASSERT_FALSE(Order("USD/JPY", "1", 1, c.type, c.price).empty()) << c.type;
+  const Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  ASSERT_EQ(list.records.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Text(list.records[i], 48, 3), cases[i].type);
+    EXPECT_EQ(Text(list.records[i], 208, 109), cases[i].text) << cases[i].type;
+  }
+}
+
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string stop = Order("EUR/USD", "2", 2, "3", "");
