@@ -157,8 +157,11 @@ class DetailedEquityStore {
   // the first left over on are cleared, `bar` itself too unless the caller
   // writes every field of it.
   void Claim(std::size_t bar, bool whole) {
-    if (bar < heldEnd_) [[unlikely]] MakeHeldFrom(bar);
-    if (bar < fresh_) return;
+    // The held runs lie below the first left over.
+    if (bar < fresh_) {
+      if (bar < heldEnd_) [[unlikely]] MakeHeldFrom(bar);
+      return;
+    }
     const std::size_t end = whole ? bar : bar + 1;
     if (end > fresh_) ClearLeftOver(end);
     fresh_ = bar + 1;
