@@ -222,8 +222,25 @@ struct ChartType {
 constexpr ChartType kChartTypes[] = {{"line", 116, 1},      {"hlc", 178, 3},      {"ohlc", 238, 4},
                                      {"average", 306, 12},  {"kagi", 378, 5},     {"pointfigure", 444, 7},
                                      {"threeline", 510, 8}, {"reversal", 593, 9}, {"candles", 42, 0}};
-// The tool bar's period-type combo, and the day bars' row in its list.
-constexpr int kPeriodX = 100, kPeriodY = 60, kPeriodItemX = 40, kDayItemY = 56;
+// The tool bar's period-type combo, and its list's rows of the period
+// types: row i is type i (0 ticks, 3 days), 16 pixels each.
+constexpr int kPeriodX = 100, kPeriodY = 60, kPeriodItemX = 40;
+constexpr int PeriodItemY(int type) { return 8 + 16 * type; }
+
+// The chart's period type chosen from the tool bar's list: its bars are
+// asked for (the history 6081 + type) and answered, and the chart took
+// them in.
+void ChoosePeriod(FxSession& user, uintptr_t chart, int type) {
+  const std::set<uintptr_t> lists = user.Shown("ListBox");
+  ASSERT_TRUE(user.Click(chart, kPeriodX, kPeriodY));
+  const uintptr_t periods = user.NewWindow(lists, "ListBox");
+  ASSERT_NE(periods, 0u) << "the period list drops down";
+  ASSERT_TRUE(user.Click(periods, kPeriodItemX, PeriodItemY(type)));
+  const std::string code = std::to_string(6081 + type);
+  ASSERT_NE(user.server().WaitFor("RECV " + code + " "), "") << "the bars of period " << type << " are asked for";
+  ASSERT_NE(user.server().WaitFor("SEND " + code + " "), "");
+  ASSERT_TRUE(user.Settle(chart));
+}
 
 }  // namespace
 
@@ -238,14 +255,7 @@ TEST_P(FxUserPath, DrawsTheChartInEachTypeAndKeepsANonTimeType) {
   const uintptr_t chart = OpenChart(user, "chart_types");
   ASSERT_NE(chart, 0u);
   // Day bars, whose moves show each type's shape.
-  const std::set<uintptr_t> lists = user.Shown("ListBox");
-  ASSERT_TRUE(user.Click(chart, kPeriodX, kPeriodY));
-  const uintptr_t periods = user.NewWindow(lists, "ListBox");
-  ASSERT_NE(periods, 0u) << "the period list drops down";
-  ASSERT_TRUE(user.Click(periods, kPeriodItemX, kDayItemY));
-  ASSERT_NE(user.server().WaitFor("RECV 6084 "), "") << "the day bars are asked for";
-  ASSERT_NE(user.server().WaitFor("SEND 6084 "), "");
-  ASSERT_TRUE(user.Settle(chart));
+  ASSERT_NO_FATAL_FAILURE(ChoosePeriod(user, chart, 3));
   for (const ChartType& type : kChartTypes) {
     SCOPED_TRACE(type.name);
     ASSERT_TRUE(user.Click(chart, type.x, kTypeRow));
@@ -257,6 +267,65 @@ TEST_P(FxUserPath, DrawsTheChartInEachTypeAndKeepsANonTimeType) {
     }
   }
   ASSERT_TRUE(user.Close(chart, "chart_types"));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+}  // namespace fxuser
+
+namespace fxuser {
+namespace {
+
+// The middles of the type bar's candle and line radios' circles, in the
+// chart screen's client coordinates.
+constexpr int kCandleRadioX = 11, kLineRadioX = 91;
+
+// The pixels around the client point (x, y) of the screen at `origin`
+// that differ between two pictures: a radio's circle, checked or not.
+int CircleDiffers(const fs::path& a, const fs::path& b, const QPoint& origin, int x, int y) {
+  const QImage first(QString::fromStdString(a.string())), second(QString::fromStdString(b.string()));
+  int differ = 0;
+  for (int dy = -6; dy <= 6; ++dy)
+    for (int dx = -6; dx <= 6; ++dx) {
+      const QPoint p = origin + QPoint(x + dx, y + dy);
+      if (first.valid(p) && second.valid(p) && first.pixel(p) != second.pixel(p)) ++differ;
+    }
+  return first.isNull() || second.isNull() ? -1 : differ;
+}
+
+}  // namespace
+
+// A tick chart is drawn as a line: the candle chart of the chart menu,
+// switched to ticks in the tool bar's period list, checks the type bar's
+// line radio as a click on it does, and the candles' radio no longer. The
+// chart screen is pictured in a window of its own, where its place on the
+// screen is known.
+TEST_P(FxDesktopUserPath, TheTypeBarShowsTheLineATickChartIsDrawnAs) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "the screen's place is the window manager's window";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("chart_tick_type", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenChart(user, "chart_tick_type");
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Click(reinterpret_cast<uintptr_t>(user.Frame()), kSdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
+  const qntest::XWindows::Id screen = user.OnDesktopTitled("チャート");
+  ASSERT_NE(screen, 0u) << "the chart screen in a window of its own";
+  const qntest::XWindows::Window w = user.Desktop().Describe(screen);
+  const QPoint origin(w.x, w.y);
+  // The line chosen by its radio, and the candles again.
+  ASSERT_TRUE(user.Click(chart, kLineRadioX, kTypeRow) && user.Settle(chart));
+  const fs::path line = user.PictureFile("line_chosen");
+  ASSERT_TRUE(user.Click(chart, kCandleRadioX, kTypeRow) && user.Settle(chart));
+  const fs::path candles = user.PictureFile("candles_chosen");
+  ASSERT_GT(CircleDiffers(line, candles, origin, kLineRadioX, kTypeRow), 0) << "the radios pictured where they lie";
+  // Ticks from the period list.
+  ASSERT_NO_FATAL_FAILURE(ChoosePeriod(user, chart, 0));
+  EXPECT_TRUE(PicturedOnceItShows(user, "ticks", [&](const fs::path& p) {
+    return CircleDiffers(line, p, origin, kLineRadioX, kTypeRow) == 0 &&
+           CircleDiffers(line, p, origin, kCandleRadioX, kTypeRow) == 0;
+  })) << "the line's radio checked, the candles' not";
+  ASSERT_TRUE(user.Close(chart, "chart_tick_type"));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

@@ -203,7 +203,11 @@ int CMultiChartManager::ApplyDataChange(const char* value, const char* itemText,
   const std::string newValue = value ? value : "";
   if (flag == 0 && !(item == 999 && newValue == "Fire")) return 1;
   if (m_pUnit->CheckItemChange(item, newValue.c_str())) {
+    const int shape = m_pUnit->Current().main.chartShape;
     m_pUnit->Request(m_pHostCtrl, 1);
+    // A tick chart is drawn as a line whatever type the chart had: the type
+    // bar's radio follows, where it kept showing the type left behind.
+    if (m_pUnit->Current().main.chartShape != shape) ShowUnitControls();
     return 1;
   }
   if (item == 2 && changed) {
