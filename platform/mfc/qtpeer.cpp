@@ -1338,7 +1338,13 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         e->accept();
         return true;
       }
-      return qtDefault(e);
+      // The window's default has handed WM_CONTEXTMENU on up its parent
+      // windows already, as Windows does: the event goes no further up the
+      // widgets, whose windows would be asked a second time (a menu shown
+      // again once the first one closed).
+      const bool done = qtDefault(e);
+      e->accept();
+      return done;
     }
     default: return qtDefault(e);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -198,6 +199,42 @@ TEST_F(WindowTest, TreeCallsWorkOnChildren) {
   parent.DestroyWindow();
   EXPECT_FALSE(::IsWindow(gone)) << "children go with their parent";
   EXPECT_EQ(a.m_hWnd, nullptr);
+}
+
+// A window that answers WM_CONTEXTMENU, and one that counts what its
+// default leaves to it.
+class MenuOwner : public CWnd {
+ public:
+  int menus = 0;
+
+ protected:
+  void OnContextMenu(CWnd*, CPoint) { ++menus; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MenuOwner, CWnd)
+  ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+// A right click's context menu request on a child window without a menu of
+// its own reaches the parent window that has one once, whether the child
+// is the window itself or a widget inside it.
+TEST_F(WindowTest, AContextMenuRequestReachesTheParentWindowOnce) {
+  MenuOwner parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+  CWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(10, 10, 160, 110), &parent, 101));
+  parent.ShowWindow(SW_SHOW);
+  auto* inner = new QWidget(child.GetWidget());
+  inner->setGeometry(5, 5, 50, 50);
+  inner->show();
+  for (QWidget* target : {child.GetWidget(), inner}) {
+    parent.menus = 0;
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 20), target->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(target, &request);
+    EXPECT_EQ(parent.menus, 1) << (target == inner ? "a widget inside the child" : "the child");
+  }
+  parent.DestroyWindow();
 }
 
 // A subclass sees the messages first and leaves the rest to the old procedure.
