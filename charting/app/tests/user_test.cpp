@@ -537,6 +537,14 @@ class UserSession {
     return added;
   }
 
+  // The same once the program's queue has settled until one is there: a
+  // choice from a menu runs as a command posted after the menu ends.
+  std::vector<uintptr_t> AddedOnceSettled(const std::set<uintptr_t>& before) {
+    std::vector<uintptr_t> added = Added(before);
+    for (int round = 0; added.empty() && round < 20 && Settle(); ++round) added = Added(before);
+    return added;
+  }
+
   // A box as the user read it: "[caption] text", in UTF-8.
   static std::string BoxText(uintptr_t handle) {
     const HWND box = reinterpret_cast<HWND>(handle);
@@ -2591,6 +2599,45 @@ TEST(UserPathOnADesktop, TheColourDialogOfAPaletteComesOverItsDialogWithThePalet
   user.Quit();
 }
 
+// Under a window manager, the ticker's quote settings opened from its menu
+// (a right click on its rows, the menu's second item) show on their font
+// page the face the ticker draws its text with in place of its own face
+// "MS UI Gothic", which this machine lacks, with that face's styles and
+// sizes; OK closes them, and the menu does not come again.
+TEST(UserPathOnADesktop, TheTickersFontPageShowsTheFaceItsTextIsDrawnWith) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_ticker_font", true, "desktop_ticker_font");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  ASSERT_TRUE(user.CommandChecked(33135, "ticker_on"));
+  user.Picture("ticker_on");
+  // The ticker's first row, above the status bar at the main window's
+  // foot; the font tab of the settings, in their client coordinates.
+  constexpr int kTickerRowAboveFoot = 67, kFontTabX = 97, kFontTabY = 24;
+  const QRect inner = Inner(x.Describe(main));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(inner.left() + 300),
+         std::to_string(inner.bottom() - kTickerRowAboveFoot), "click", "3"});
+  std::vector<XId> menu;
+  ASSERT_TRUE(Eventually([&] { return (menu = NewlyShown(x, {main})).size() == 1; })) << "the ticker's menu";
+  user.Picture("ticker_menu");
+  ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}, MSG{nullptr, WM_KEYDOWN, kKeyDown, 0},
+                                   MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
+  const std::vector<uintptr_t> added = user.AddedOnceSettled(dialogs);
+  ASSERT_EQ(added.size(), 1u) << "the ticker's quote settings";
+  ASSERT_TRUE(user.ClickAt(added.front(), kFontTabX, kFontTabY));
+  user.Picture("font_page");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(NewlyShown(x, {main}).empty()) << "the right click's menu came again";
+  user.Picture("closed");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // Under a window manager: the main menu's pop-up and a drop-down list of
 // the chart bar are pop-ups, which it neither frames nor lists, and Escape
 // closes them; the data window opens inside the main window below its
@@ -2833,8 +2880,7 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
     if (!user.PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}})) return "(no Enter)";
     // The menu's choice runs as a command posted after the menu ends: the
     // program's queue is settled until its dialog is there.
-    std::vector<uintptr_t> added = user.Added(before);
-    for (int round = 0; added.empty() && round < 20 && user.Settle(); ++round) added = user.Added(before);
+    const std::vector<uintptr_t> added = user.AddedOnceSettled(before);
     if (added.size() != 1) return "(" + std::to_string(added.size()) + " dialogs)";
     const std::string text = UserSession::BoxText(added.front());
     user.Picture(step);
@@ -2846,8 +2892,7 @@ TEST_P(UserPath, TheBoardTakesARightClickAnywhereAndItsMenuOpensTheSettings) {
   const auto toolBar = [&](UINT command, const std::string& step) -> std::string {
     const std::set<uintptr_t> before = user.Dialogs();
     if (!user.Command(command)) return "(no command)";
-    std::vector<uintptr_t> added = user.Added(before);
-    for (int round = 0; added.empty() && round < 20 && user.Settle(); ++round) added = user.Added(before);
+    const std::vector<uintptr_t> added = user.AddedOnceSettled(before);
     if (added.size() != 1) return "(" + std::to_string(added.size()) + " dialogs)";
     const std::string text = UserSession::BoxText(added.front());
     EXPECT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << step;
@@ -3022,8 +3067,7 @@ TEST_P(UserPath, TheBoardsFontPageShowsTheDrawnFaceAndOkKeepsThePagesFace) {
   ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "board_again"));
   const std::set<uintptr_t> before = user.Dialogs();
   ASSERT_TRUE(user.Command(35006));
-  std::vector<uintptr_t> added = user.Added(before);
-  for (int round = 0; added.empty() && round < 20 && user.Settle(); ++round) added = user.Added(before);
+  const std::vector<uintptr_t> added = user.AddedOnceSettled(before);
   ASSERT_EQ(added.size(), 1u) << "the page settings";
   // The font tab, the second of the dialog's tabs.
   ASSERT_TRUE(user.ClickAt(added.front(), 91, 21));
