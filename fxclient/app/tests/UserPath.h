@@ -653,9 +653,14 @@ class FxSession {
   // File > Quit: the program ends, with 0, and leaves no crash report.
   void Quit() {
     ASSERT_TRUE(ChooseFromMenu(kMenuFile, 5, "quit"));
+    ASSERT_NO_FATAL_FAILURE(Ended("its quit"));
+  }
+  // The program ends by itself after `what` (its quit, a lost session),
+  // with 0, its log's end line and no crash report.
+  void Ended(const std::string& what) {
     int status = 0;
     const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
-    ASSERT_TRUE(ended) << "the program did not end after its quit";
+    ASSERT_TRUE(ended) << "the program did not end after " << what;
     ended_ = true;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(qntest::ExitCodeBesidesTheLeakCheckersOwnFault(WEXITSTATUS(status), Output()), 0) << "the exit code";

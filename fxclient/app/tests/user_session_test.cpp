@@ -1,0 +1,61 @@
+// The trading session as a trader meets it through the day: the session
+// lost mid-day with a screen open tells so in a box above the screens and
+// then ends the client cleanly; the next start logs in again. No file the
+// client wrote holds the password typed at the login.
+#include "UserPath.h"
+
+namespace fxuser {
+namespace {
+
+// The key that answers a box with its default button.
+constexpr WPARAM kBoxAnswerKey = 0x0D;  // Return
+
+// The files under `folder` that hold `secret`, one line each.
+std::string FilesHolding(const fs::path& folder, const std::string& secret) {
+  std::string found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && ReadFile(entry.path()).find(secret) != std::string::npos)
+      found += entry.path().string() + "\n";
+  return found;
+}
+
+}  // namespace
+
+TEST_P(FxDesktopUserPath, ASessionLostMidDaySaysSoAndEndsTheClientWhichLogsInAgainAtItsNextStart) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("session_lost_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.Settle());
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
+  ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
+
+  // The server goes away mid-day.
+  before = user.Shown();
+  const size_t logged = user.Log().size();
+  user.server().Ask("drop");
+  const std::string caption = "ヴェルモア FX ナビゲーター";
+  std::string text;
+  ASSERT_TRUE(user.WaitForBox(caption, logged, &text)) << "no box told of the lost session";
+  EXPECT_EQ(text, "サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。");
+  const uintptr_t box = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(box, 0u) << "the box's window";
+  EXPECT_TRUE(user.WaitUntil([&] { return TitleOf(box) == caption; })) << TitleOf(box);
+  user.ExpectActiveAbove(0, {}, "session_lost", caption);
+  ASSERT_TRUE(user.Settle(box));
+  user.Picture("session_lost");
+  // OK: the client ends as by its quit.
+  ASSERT_TRUE(user.Key(box, kBoxAnswerKey));
+  ASSERT_NO_FATAL_FAILURE(user.Ended("the lost session's box"));
+
+  // The next start logs in again against the server, which still runs.
+  ASSERT_NO_FATAL_FAILURE(user.Restart());
+  ASSERT_TRUE(user.Settle());
+  user.Picture("logged_in_again");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
+  EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
+}
+
+}  // namespace fxuser
