@@ -15,6 +15,8 @@
 // it made of them. What the program and the server wrote is shown when a
 // run fails.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -166,6 +168,17 @@ class Server {
       if (lines_[i].rfind("RECV ", 0) != 0 && lines_[i].rfind("SEND ", 0) != 0) answer.push_back(lines_[i]);
     return answer;
   }
+  // The server ends as a machine going away does: once this returns it
+  // takes no connection any more (the client's next connect is refused).
+  bool Stop() {
+    if (!peer_.Command("quit")) return false;
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, peer_.pid(), 0));
+    if (ended < 0) return false;
+    pollfd p{ended, POLLIN, 0};
+    const bool gone = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kWait).count())) == 1;
+    ::close(ended);
+    return gone;
+  }
   std::string Transcript() const {
     std::string all;
     for (const std::string& line : lines_) all += line + "\n";
@@ -284,6 +297,21 @@ class FxSession {
   void LogInByHand() { typedLogin_ = true; }
   // The login screen shown, 0 when none came within the wait.
   uintptr_t LoginScreen() const { return NewWindow({}, "AfxWnd", "ログイン"); }
+  // The login screen's id and password fields and its login button, in the
+  // screen's client coordinates.
+  static constexpr int kLoginFieldX = 208, kLoginIdY = 90, kLoginPasswordY = 124, kLogInX = 141, kLogInY = 192;
+  // A field of the login screen (at the row `y`) emptied and `text`
+  // (UTF-8) typed into it, a character at a time as the keyboard gives
+  // them.
+  bool FillLoginField(uintptr_t login, int y, const std::string& text) {
+    constexpr WPARAM kEnd = 0x23, kBack = 0x08;
+    if (!Click(login, kLoginFieldX, y) || !Key(login, kEnd)) return false;
+    for (int i = 0; i < 16; ++i)
+      if (!Key(login, kBack)) return false;
+    for (const char16_t c : QString::fromStdString(text).toStdU16String())
+      if (!PostMessage(reinterpret_cast<HWND>(login), WM_CHAR, c, 0)) return false;
+    return Settle(login);
+  }
 
   // After the quit: the next run as scripts/run makes it, on the market of
   // this one: the installation laid out again from the build (keeping what

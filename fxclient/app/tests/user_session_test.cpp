@@ -1,7 +1,8 @@
-// The trading session as a trader meets it through the day: the session
-// lost mid-day with a screen open tells so in a box above the screens and
-// then ends the client cleanly; the next start logs in again. No file the
-// client wrote holds the password typed at the login.
+// The trading session as a trader meets it through the day: the login
+// screen against a server that cannot be reached or answers late, the
+// session lost mid-day with a screen open, which tells so in a box above
+// the screens and then ends the client cleanly, and the next start's
+// login. No file the client wrote holds the password typed at the login.
 #include "UserPath.h"
 
 namespace fxuser {
@@ -56,6 +57,58 @@ TEST_P(FxDesktopUserPath, ASessionLostMidDaySaysSoAndEndsTheClientWhichLogsInAga
   ASSERT_NO_FATAL_FAILURE(user.Quit());
   EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
   EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
+}
+
+// The server cannot be reached: each login says so in a box above the
+// login screen, whose login button takes the next try; closing the screen
+// then ends the client, which wrote the password nowhere.
+TEST_P(FxDesktopUserPath, TheLoginScreenSaysWhenTheServerCannotBeReachedAndEndsWhenClosed) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_unreachable_") + display.name, display.xscreen, display.desktop);
+  user.LogInByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t login = user.LoginScreen();
+  ASSERT_NE(login, 0u) << "the login screen";
+  ASSERT_TRUE(user.Settle(login));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+  user.Picture("login_typed");
+  ASSERT_TRUE(user.server().Stop()) << "the server ended";
+  for (const char* step : {"unreachable", "unreachable_again"}) {
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+    EXPECT_EQ(user.AnswerBox(before, "ログイン", step, logged, login),
+              "サーバーに接続できませんでした。ネットワークの設定をご確認ください。");
+    if (::testing::Test::HasFailure()) return;
+  }
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_NO_FATAL_FAILURE(user.Ended("the login screen's close"));
+  EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
+}
+
+// The server takes the connection and answers late: the login screen keeps
+// its login button grey and the password masked, and closing the screen
+// while it waits ends the client.
+TEST_P(FxDesktopUserPath, TheLoginScreenWaitingForALateServerEndsWhenClosed) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_late_") + display.name, display.xscreen, display.desktop);
+  user.LogInByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t login = user.LoginScreen();
+  ASSERT_NE(login, 0u) << "the login screen";
+  ASSERT_TRUE(user.Settle(login));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+  user.server().Ask("set slow_ms 600000");
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  ASSERT_NE(user.server().WaitFor("RECV "), "") << "the login's first request";
+  ASSERT_TRUE(user.Settle(login));
+  user.Picture("login_waiting");
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_NO_FATAL_FAILURE(user.Ended("the login screen's close"));
 }
 
 }  // namespace fxuser

@@ -566,19 +566,9 @@ TEST_P(FxDesktopUserPath, AMistypedIdOrPasswordIsRefusedAndTheNextTryLogsIn) {
   const uintptr_t login = user.LoginScreen();
   ASSERT_NE(login, 0u) << "the login screen";
   ASSERT_TRUE(user.Settle(login));
-  // The id and password fields and the login button, in the screen's client
-  // coordinates.
-  constexpr int kFieldX = 208, kIdY = 90, kPasswordY = 124, kLogInX = 141, kLogInY = 192;
-  // A field emptied and `text` (UTF-8) typed into it, a character at a time
-  // as the keyboard gives them.
-  auto fill = [&](int y, const std::string& text) {
-    if (!user.Click(login, kFieldX, y) || !user.Key(login, kKeyEnd)) return false;
-    for (int i = 0; i < 16; ++i)
-      if (!user.Key(login, kKeyBack)) return false;
-    for (const char16_t c : QString::fromStdString(text).toStdU16String())
-      if (!PostMessage(reinterpret_cast<HWND>(login), WM_CHAR, c, 0)) return false;
-    return user.Settle(login);
-  };
+  const auto fill = [&](int y, const std::string& text) { return user.FillLoginField(login, y, text); };
+  constexpr int kIdY = FxSession::kLoginIdY, kPasswordY = FxSession::kLoginPasswordY;
+  constexpr int kLogInX = FxSession::kLogInX, kLogInY = FxSession::kLogInY;
   ASSERT_TRUE(fill(kIdY, "demo０００１"));
   ASSERT_TRUE(fill(kPasswordY, kPassword));
   user.Picture("full_width_id_typed");
