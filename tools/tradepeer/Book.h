@@ -19,6 +19,7 @@ struct Order {
   std::string parent;      // the first leg's number for the further legs of an IFD or OCO order
   std::string pairedWith;  // the other order of an OCO pair: it is cancelled when this one fills
   std::string ids;         // settlements: the positions named, each followed by ","
+  std::string adjust;      // a trailing stop's trail width (the adjustment price), where its record carries one
 };
 
 struct Position {

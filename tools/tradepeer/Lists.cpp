@@ -323,14 +323,15 @@ const Order* LiveOrder(const std::string& user, const std::string& number, bool 
   return nullptr;
 }
 
-// 8461: the order's fields at the offsets the amend screen reads (its time in
-// force at 208 and its expiry date at 211 among them).
+// 8461: the order's fields at the offsets the amend screen reads (a
+// trailing stop's width at 188, its time in force at 208 and its expiry
+// date at 211 among them).
 std::string AmendInquiry(const std::string& request, const Order& o, const Market& m) {
   const Order* second = SecondLeg(o);
   Record r(544);
   r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
   r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.market, o.symbol) : 0, 10));
-  r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(208, 3, o.timeInForce);
+  r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(188, 20, o.adjust).Put(208, 3, o.timeInForce);
   r.Put(211, 23, o.expireDate);
   r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
   r.Put(279, 20, o.price).Put(299, 20, StatusCode(o)).Put(319, 30, o.type).Put(349, 20, o.trigger);

@@ -329,6 +329,14 @@ size_t TriggerAt(const Layout& l) {
   return l.price + (l.amend ? 44 : l.code >= 8181 && l.code <= 8183 ? 20 : 52);
 }
 
+// Where a standard order leg (8161 to 8163) carries its adjustment price,
+// a trailing stop's width: the 20 bytes before its trigger price; an amend
+// leg of 8165 carries it after its price. 0 for the other records.
+size_t AdjustAt(const Layout& l) {
+  if (l.code == 8165) return l.price + 20;
+  return l.code >= 8161 && l.code <= 8163 ? TriggerAt(l) - 20 : 0;
+}
+
 // A stop or trailing stop (type "3" or "9") whose price travels in the
 // trigger slot, its price slot left empty.
 bool PricedByTrigger(const Layout& l, const std::string& r) {
@@ -408,6 +416,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
         if (FieldAt(r, l.type + offset, 3).rfind('1', 0) == 0 && w.status == "WORKING") toMarket.push_back(w.number);
         if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
         if (const std::string t = FieldAt(r, TriggerAt(l) + offset, 20); !t.empty()) w.trigger = t;
+        if (const std::string a = AdjustAt(l) ? FieldAt(r, AdjustAt(l) + offset, 20) : ""; !a.empty()) w.adjust = a;
         // A new expire type (13 wide in the QWT amend leg) and expiry date,
         // when given, replace the leg's time in force and expiry date.
         if (const std::string e = l.tif ? FieldAt(r, l.tif + offset, 13) : ""; !e.empty()) w.timeInForce = e;
@@ -440,6 +449,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   const bool closesUnnamed = ClosesUnnamed(l, r);
   o.openClose = l.settle || closesUnnamed ? "2" : "1";
   o.trigger = FieldAt(r, TriggerAt(l), 20);
+  if (AdjustAt(l)) o.adjust = FieldAt(r, AdjustAt(l), 20);
   o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
   // Market orders (type "1", "0" or none) fill at once at the rate the
   // pair streams at this moment (the ask for a buy, the bid for a sell),
@@ -490,6 +500,8 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     next.openClose = field(f.openClose, 2, "2");
     next.price = FieldAt(r, at + f.price, 20);
     next.trigger = FieldAt(r, at + f.trigger, 20);
+    // The standard leg carries its adjustment price before its trigger.
+    next.adjust = &f == &kOrderLeg ? FieldAt(r, at + f.trigger - 20, 20) : "";
     next.timeInForce = field(f.tif, 3, o.timeInForce);
     next.expireDate = FieldAt(r, at + f.expireDate, f.expireWidth);
     next.status = "WORKING";

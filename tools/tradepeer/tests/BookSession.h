@@ -174,6 +174,20 @@ class BookSession : public TradePeer {
     PutText(r, 214, tif);
     return r;
   }
+  // A standard amendment (8165) of a USD/JPY buy order of `qty` of type
+  // `type`: its new price (the trigger and width left to the caller).
+  std::string Amend(const std::string& number, long qty, const std::string& type, const std::string& price) {
+    std::string amend = Header(388);
+    PutText(amend, 150, "1");
+    PutText(amend, 153, "3");
+    PutText(amend, 155, "USD/JPY");
+    PutText(amend, 165, std::to_string(qty));
+    PutText(amend, 175, type);
+    PutText(amend, 178, "1");
+    PutText(amend, 182, number);
+    PutText(amend, 202, price);
+    return amend;
+  }
   // A QWT amendment (8180) of a USD/JPY limit buy order of 10,000: its
   // first leg with the new price and expire type.
   std::string QwtAmend(const std::string& number, const std::string& price, const std::string& expireType) {

@@ -215,6 +215,25 @@ TEST_F(Book, TheOrderListNamesEachWorkingOrdersType) {
   }
 }
 
+// A trailing stop keeps its width: the amend inquiry carries it where the
+// amend screen shows it, and an amendment's new width replaces it.
+TEST_F(Book, ATrailingStopsWidthReachesItsAmendScreenAndIsAmended) {
+  std::string trail = Leg(268, "USD/JPY", "1", 1, "9");
+  PutText(trail, 246, "160.000");
+  PutText(trail, 226, "10");
+  const Packet placed = CheckAndExecute(8161, trail);
+  ASSERT_EQ(placed.errNo(), 0);
+  const std::string number = Text(placed.body(), 0, 20);
+  std::string inquiry = Header(158);
+  PutText(inquiry, 138, number);
+  EXPECT_EQ(Text(Ask(8461, inquiry).body(), 188, 20), "10");
+  std::string change = Amend(number, 1, "9", "");
+  PutText(change, 222, "15");
+  PutText(change, 246, "160.000");
+  EXPECT_EQ(CheckAndExecute(8165, change).errNo(), 0);
+  EXPECT_EQ(Text(Ask(8461, inquiry).body(), 188, 20), "15") << "the amended width";
+}
+
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string stop = Order("EUR/USD", "2", 2, "3", "");
@@ -252,15 +271,7 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   EXPECT_EQ(Text(amend, 369, 5), "") << "no second leg";
 
   // Amend the limit price: check, then execution.
-  std::string change = Header(388);
-  PutText(change, 150, "1");
-  PutText(change, 153, "3");
-  PutText(change, 155, "USD/JPY");
-  PutText(change, 165, "3");
-  PutText(change, 175, "2");
-  PutText(change, 178, "1");
-  PutText(change, 182, limit);
-  PutText(change, 202, "149.500");
+  const std::string change = Amend(limit, 3, "2", "149.500");
   EXPECT_EQ(CheckAndExecute(8165, change).errNo(), 0);
   list = PageOf(Ask(8361, Paged(164, 1)), 318);
   ASSERT_EQ(list.records.size(), 2u);
