@@ -328,12 +328,17 @@ class FxSession {
   // After the quit: the program started again on the same installation and
   // server, as the user starts it the next time, up to the main screen.
   void Restart() {
-    ASSERT_TRUE(ended_) << "the program ends before it starts again";
     const size_t logged = Log().size();
+    ASSERT_NO_FATAL_FAILURE(StartAgain());
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
+  }
+  // The same, up to the program's start: after LogInByHand its login
+  // screen waits for the user.
+  void StartAgain() {
+    ASSERT_TRUE(ended_) << "the program ends before it starts again";
     ended_ = false;
     frame_ = nullptr;
     ASSERT_NO_FATAL_FAILURE(Launch(root_ / "tradepeer-ca.pem"));
-    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
   }
 
   // The login's start-up query, the main message loop (its log line after

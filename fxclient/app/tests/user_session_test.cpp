@@ -20,6 +20,23 @@ std::string FilesHolding(const fs::path& folder, const std::string& secret) {
   return found;
 }
 
+// The program started as from the desktop's shortcut, up to its login
+// screen (*login).
+void StartToTheLoginScreen(FxSession& user, uintptr_t* login) {
+  user.LogInByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  *login = user.LoginScreen();
+  ASSERT_NE(*login, 0u) << "the login screen";
+  ASSERT_TRUE(user.Settle(*login));
+}
+
+// The login screen closed as by its caption's close button: the client
+// ends without a login.
+void CloseTheLoginScreen(FxSession& user, uintptr_t login) {
+  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_NO_FATAL_FAILURE(user.Ended("the login screen's close"));
+}
+
 }  // namespace
 
 TEST_P(FxDesktopUserPath, ASessionLostMidDaySaysSoAndEndsTheClientWhichLogsInAgainAtItsNextStart) {
@@ -66,11 +83,8 @@ TEST_P(FxDesktopUserPath, TheLoginScreenSaysWhenTheServerCannotBeReachedAndEndsW
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
   FxSession user(std::string("login_unreachable_") + display.name, display.xscreen, display.desktop);
-  user.LogInByHand();
-  ASSERT_NO_FATAL_FAILURE(user.Start());
-  const uintptr_t login = user.LoginScreen();
-  ASSERT_NE(login, 0u) << "the login screen";
-  ASSERT_TRUE(user.Settle(login));
+  uintptr_t login = 0;
+  ASSERT_NO_FATAL_FAILURE(StartToTheLoginScreen(user, &login));
   ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
   ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
   user.Picture("login_typed");
@@ -83,8 +97,7 @@ TEST_P(FxDesktopUserPath, TheLoginScreenSaysWhenTheServerCannotBeReachedAndEndsW
               "サーバーに接続できませんでした。ネットワークの設定をご確認ください。");
     if (::testing::Test::HasFailure()) return;
   }
-  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_SYSCOMMAND, SC_CLOSE, 0));
-  ASSERT_NO_FATAL_FAILURE(user.Ended("the login screen's close"));
+  ASSERT_NO_FATAL_FAILURE(CloseTheLoginScreen(user, login));
   EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
 }
 
@@ -95,11 +108,8 @@ TEST_P(FxDesktopUserPath, TheLoginScreenWaitingForALateServerEndsWhenClosed) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
   FxSession user(std::string("login_late_") + display.name, display.xscreen, display.desktop);
-  user.LogInByHand();
-  ASSERT_NO_FATAL_FAILURE(user.Start());
-  const uintptr_t login = user.LoginScreen();
-  ASSERT_NE(login, 0u) << "the login screen";
-  ASSERT_TRUE(user.Settle(login));
+  uintptr_t login = 0;
+  ASSERT_NO_FATAL_FAILURE(StartToTheLoginScreen(user, &login));
   ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
   ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
   user.server().Ask("set slow_ms 600000");
@@ -107,8 +117,65 @@ TEST_P(FxDesktopUserPath, TheLoginScreenWaitingForALateServerEndsWhenClosed) {
   ASSERT_NE(user.server().WaitFor("RECV "), "") << "the login's first request";
   ASSERT_TRUE(user.Settle(login));
   user.Picture("login_waiting");
-  ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_SYSCOMMAND, SC_CLOSE, 0));
-  ASSERT_NO_FATAL_FAILURE(user.Ended("the login screen's close"));
+  ASSERT_NO_FATAL_FAILURE(CloseTheLoginScreen(user, login));
+}
+
+// A login with a field left empty is refused in a box before anything
+// goes to the server. ログインIDを保存する checked at a login keeps the id
+// for the next start, whose login screen shows it with the box checked and
+// takes the password typed next; the password itself is kept nowhere.
+TEST_P(FxDesktopUserPath, AnEmptyFieldIsAskedForAndTheRememberedIdComesBackAtTheNextStart) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_remembered_") + display.name, display.xscreen, display.desktop);
+  uintptr_t login = 0;
+  ASSERT_NO_FATAL_FAILURE(StartToTheLoginScreen(user, &login));
+  const struct {
+    const char* step;
+    const char* id;
+    const char* password;
+    const char* says;
+  } kEmpty[] = {
+      {"both_empty", "", "", "ログインIDとパスワードを入力してください。"},
+      {"id_empty", "", kPassword, "ログインIDを入力してください。"},
+      {"password_empty", "demo0001", "   ", "パスワードを入力してください。"},
+  };
+  for (const auto& c : kEmpty) {
+    ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, c.id));
+    ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, c.password));
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+    EXPECT_EQ(user.AnswerBox(before, "ログイン", c.step, logged, login), c.says) << c.step;
+  }
+  EXPECT_EQ(user.server().Transcript().find("RECV "), std::string::npos) << "a request went to the server";
+
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+  ASSERT_TRUE(user.ClickControl(login, "chkUsr"));
+  ASSERT_TRUE(user.Settle(login));
+  user.Picture("remember_checked");
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  ASSERT_NO_FATAL_FAILURE(user.WaitForMainWindow(logged));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+
+  // The next start: the id is there and the keys go to the password.
+  logged = user.Log().size();
+  ASSERT_NO_FATAL_FAILURE(user.StartAgain());
+  login = user.LoginScreen();
+  ASSERT_NE(login, 0u) << "the login screen of the next start";
+  ASSERT_TRUE(user.Settle(login));
+  user.Picture("remembered_id");
+  for (const char c : std::string(kPassword))
+    ASSERT_TRUE(PostMessage(reinterpret_cast<HWND>(login), WM_CHAR, static_cast<unsigned char>(c), 0));
+  ASSERT_TRUE(user.Settle(login));
+  user.Picture("password_typed");
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  ASSERT_NO_FATAL_FAILURE(user.WaitForMainWindow(logged));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+  EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
+  EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
 }
 
 }  // namespace fxuser
