@@ -812,20 +812,27 @@ bool OnStrip(const LastValueBox& v) {
   return v.row >= v.strip.top && v.row <= v.strip.bottom && v.strip.Height() >= v.box.Height() + 4;
 }
 
-// Draws the box: filled and framed in its colour, the text in the
-// settings' text colour where it can be read on the box. The strip's
-// labels it overlaps go first, whole, in the background colour. A box
-// that lies off its value's row points at it from the ruler's side.
-void DrawLastValueBox(CDC* dc, const LastValueBox& v) {
-  const CRect& r = v.strip;
-  const CRect frame(v.box.left - 2, v.box.top - 2, v.box.right + 2, v.box.bottom + 2);
+CRect FrameOf(const LastValueBox& v) { return CRect(v.box.left - 2, v.box.top - 2, v.box.right + 2, v.box.bottom + 2); }
+
+// The strip's labels the box overlaps go, whole, in the background
+// colour, so that no label shows half beside the box.
+void EraseLabelsUnder(CDC* dc, const LastValueBox& v) {
+  const CRect frame = FrameOf(v);
   const COLORREF oldBk = dc->GetBkColor();
   for (const CRect& label : v.axis->m_vecShownLabels) {
     CRect common;
-    if (common.IntersectRect(&label, &frame) && common.IntersectRect(&label, &r))
+    if (common.IntersectRect(&label, &frame) && common.IntersectRect(&label, &v.strip))
       dc->FillSolidRect(&label, v.cfg ? v.cfg->m_clrBackground : RGB(255, 255, 255));
   }
   dc->SetBkColor(oldBk);
+}
+
+// Draws the box over the labels erased: filled and framed in its colour,
+// the text in the settings' text colour where it can be read on the box.
+// A box that lies off its value's row points at it from the ruler's side.
+void DrawLastValueFace(CDC* dc, const LastValueBox& v) {
+  const CRect& r = v.strip;
+  const CRect frame = FrameOf(v);
   CPen pen(PS_SOLID, 1, v.colour);
   CBrush brush(v.colour);
   CPen* oldPen = dc->SelectObject(&pen);
@@ -852,6 +859,11 @@ void DrawLastValueBox(CDC* dc, const LastValueBox& v) {
   if (v.font) dc->SelectObject(oldFont);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+void DrawLastValueBox(CDC* dc, const LastValueBox& v) {
+  EraseLabelsUnder(dc, v);
+  DrawLastValueFace(dc, v);
 }
 
 // Boxes drawn outside a strip's collection (the click test on the price's
@@ -962,9 +974,12 @@ void CAxisUnitY::EndLastValues(CDC* dc) {
     v.box.OffsetRect(0, placed[k] - tops[k]);
     v.axis->m_vecPlacedLastValues.push_back({v.strip, v.row, v.text, placed[k]});
   }
-  // Drawn in the order asked, so that the first object's box lies below
-  // where boxes still meet (a strip too short for all of them).
-  for (const LastValueBox& v : boxes) DrawLastValueBox(dc, v);
+  // The labels under every box go before any box is drawn: a label that
+  // one box overlaps may reach into the box beside it, which its erasing
+  // would cut. Drawn in the order asked, so that the first object's box
+  // lies below where boxes still meet (a strip too short for all of them).
+  for (const LastValueBox& v : boxes) EraseLabelsUnder(dc, v);
+  for (const LastValueBox& v : boxes) DrawLastValueFace(dc, v);
 }
 
 void CAxisUnitY::DrawLastValEx(CDC* dc, double v, int decimals, CFont* font, DWORD colour, int side, const CRect& r,

@@ -248,16 +248,21 @@ class AxisWindowTest : public kvctest::ChartTest {
  protected:
   // The first and last rows the canvas shows in a last value's red (0xFF)
   // down the column of its box in the value strip; (-1, -1) without one.
-  std::pair<int, int> RedRows(kvctest::ChartCanvas& c) {
-    const CSize ch = gate.GetCharSize();
-    const int column = yStrip.left + ch.cx + ch.cx / 2 - 1;
+  std::pair<int, int> RedRows(kvctest::ChartCanvas& c) { return ColourRows(c, 0xFFu); }
+  // The same in any colour.
+  std::pair<int, int> ColourRows(kvctest::ChartCanvas& c, COLORREF colour) {
     std::pair<int, int> rows{-1, -1};
     for (int y = 0; y < kHeight; ++y)
-      if (c.At(column, y) == 0xFFu) {
+      if (c.At(BoxColumn(), y) == colour) {
         if (rows.first < 0) rows.first = y;
         rows.second = y;
       }
     return rows;
+  }
+  // The column inside every last value's box, past its frame.
+  int BoxColumn() {
+    const CSize ch = gate.GetCharSize();
+    return yStrip.left + ch.cx + ch.cx / 2 - 1;
   }
 };
 
@@ -602,6 +607,43 @@ TEST_F(AxisWindowTest, CloseLastValuesBoxesStandApartEachReadable) {
   again.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), cfg->m_clrBackground);
   axis->DrawLastVal(&again.dc, boxes[1].value, 2, gate.GetSysFont(), boxes[1].colour, 1, yStrip, &gate, 0);
   EXPECT_EQ(rowsOf(again, boxes[1].colour, column), spans[1]);
+}
+
+// Boxes stacked over one of the strip's labels each stay whole: the label
+// that a later box overlaps, erased for it, also reached into the box
+// drawn before, and cut a band of the background out of it (its text cut
+// with it). Three close values are drawn at each row down the strip, so
+// that the stack meets every label with each of its joins.
+TEST_F(AxisWindowTest, StackedLastValuesBoxesStayWholeOverTheStripsLabels) {
+  Layout();
+  ScaledObj obj(50, 10);
+  obj.log = obj.rev = 0;
+  auto axis = AxisOver(obj, yStrip.Height());
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 160), RGB(0, 128, 0)};
+  // A background that no box's text is written in.
+  const COLORREF background = cfg->m_clrBackground;
+  cfg->m_clrBackground = RGB(255, 255, 192);
+  for (double value = 12; value < 48; value += 0.25) {
+    kvctest::ChartCanvas c(kWidth, kHeight);
+    c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), cfg->m_clrBackground);
+    axis->Draw(&gate, &c.dc, yStrip, 1, 1, 0, 0);
+    ASSERT_FALSE(axis->m_vecShownLabels.empty()) << "the strip's labels";
+    CAxisUnitY::BeginLastValues();
+    for (int i = 0; i < 3; ++i)
+      axis->DrawLastVal(&c.dc, value + 0.02 * i, 2, gate.GetSysFont(), colours[i], 1, yStrip, &gate, 0);
+    CAxisUnitY::EndLastValues(&c.dc);
+    for (const COLORREF colour : colours) {
+      const auto [first, last] = ColourRows(c, colour);
+      ASSERT_GE(first, 0) << "the box of colour " << colour << " at " << value;
+      int cut = 0;
+      const int column = BoxColumn(), width = 2 * gate.GetCharSize().cx;
+      for (int y = first; y <= last; ++y)
+        for (int x = column; x < column + width; ++x) cut += c.At(x, y) == cfg->m_clrBackground;
+      if (cut) c.Keep("stacked_last_values_cut.png");
+      EXPECT_EQ(cut, 0) << "background inside the box of colour " << colour << " at " << value;
+    }
+  }
+  cfg->m_clrBackground = background;
 }
 
 // Which bar columns of the time strip carry a major tick (a label bar),
