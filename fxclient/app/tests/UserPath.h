@@ -271,7 +271,8 @@ class FxSession {
               "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
     const fs::path authority = root_ / "tradepeer-ca.pem";
     std::vector<std::string> peer{"--client-config", (fx / "sys" / "syscfg.cfg").string(), "--tls-ca-out",
-                                  authority.string(), "--update-dir", fx.string()};
+                                  authority.string(), "--update-dir",
+                                  updates_.empty() ? fx.string() : updates_.string()};
     if (!book.empty()) peer.insert(peer.end(), {"--book", book});
     server_ = std::make_unique<Server>(peer);
     ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
@@ -295,6 +296,11 @@ class FxSession {
   // shortcut does: Start returns once the program runs, and the user types
   // the id and password there (LoginScreen), then WaitForMainWindow.
   void LogInByHand() { typedLogin_ = true; }
+  // The next start's version update offers the files of `folder` (laid
+  // out as the installation is) in place of the installation's own.
+  void ServeUpdatesFrom(const fs::path& folder) { updates_ = folder; }
+  // A folder of this session's own, removed with it.
+  fs::path Scratch(const std::string& name) const { return root_ / name; }
   // The login screen shown, 0 when none came within the wait.
   uintptr_t LoginScreen() const { return NewWindow({}, "AfxWnd", "ログイン"); }
   // The login screen's id and password fields and its login button, in the
@@ -896,7 +902,7 @@ class FxSession {
 
   std::string name_;
   bool xscreen_, desktop_;
-  fs::path root_, pictures_, lastPicture_;
+  fs::path root_, pictures_, lastPicture_, updates_;
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
   bool ended_ = false;

@@ -178,4 +178,79 @@ TEST_P(FxDesktopUserPath, AnEmptyFieldIsAskedForAndTheRememberedIdComesBackAtThe
   EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
 }
 
+// A version update offered at the start: a new file the list names is
+// downloaded, checked against its digest and put in place before the login
+// goes on to the main window. One whose download does not match its digest
+// is refused in a box above the login screen, and the installation keeps
+// what it had; closing the screen ends the client.
+TEST_P(FxDesktopUserPath, AnUpdateIsAppliedWhenItsDownloadIsSoundAndRefusedWhenNot) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  for (const bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "sound" : "bad digest");
+    FxSession user(std::string(sound ? "update_sound_" : "update_refused_") + display.name, display.xscreen,
+                   display.desktop);
+    const fs::path served = user.Scratch("updates");
+    const std::string notes = "this week's release notes\r\n";
+    WriteFile(served / "help" / "notes.txt", notes);
+    user.ServeUpdatesFrom(served);
+    if (!sound) user.LogInByHand();
+    ASSERT_NO_FATAL_FAILURE(
+        user.Start("", sound ? std::vector<std::string>{} : std::vector<std::string>{"set update_baddigest help/notes.txt"}));
+    const fs::path installed = user.Installation() / "help" / "notes.txt";
+    if (sound) {
+      ASSERT_TRUE(user.Settle());
+      user.Picture("updated");
+      EXPECT_EQ(ReadFile(installed), notes) << "the update is in place";
+      ASSERT_NO_FATAL_FAILURE(user.Quit());
+      continue;
+    }
+    const uintptr_t login = user.LoginScreen();
+    ASSERT_NE(login, 0u);
+    ASSERT_TRUE(user.Settle(login));
+    ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+    ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+    const std::set<uintptr_t> before = user.Shown();
+    const size_t logged = user.Log().size();
+    ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+    EXPECT_EQ(user.AnswerBox(before, "ログイン", "update_refused", logged, login),
+              "ダウンロードしたファイルを確認できませんでした。更新を中止しました。");
+    EXPECT_FALSE(fs::exists(installed)) << "the refused download was put in place";
+    EXPECT_EQ(user.server().Transcript().find("RECV 100 "), std::string::npos) << "the login went on";
+    ASSERT_NO_FATAL_FAILURE(CloseTheLoginScreen(user, login));
+  }
+}
+
+// An update whose file the running client cannot replace itself is staged:
+// the client hands it to the updater and ends, the updater puts the file
+// in place and starts the client again with the same login, which comes up
+// logged in to the main window. (On the tests' X screens the screen's
+// wrapper ends the whole run with the first client, so only offscreen.)
+TEST_P(FxUserPath, AStagedUpdateIsPutInPlaceByTheUpdaterWhichStartsTheClientLoggedInAgain) {
+  const Display display = GetParam();
+  if (display.xscreen) GTEST_SKIP() << "the X screen ends with the client the updater replaces";
+  FxSession user("update_staged", false);
+  const fs::path served = user.Scratch("updates");
+  const std::string notes = "this week's release notes\r\n";
+  WriteFile(served / "help" / "notes.txt", notes);
+  user.ServeUpdatesFrom(served);
+  // Start waits for the main window of the client the updater started.
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {"set update_stage help/notes.txt"}));
+  const fs::path fx = user.Installation();
+  EXPECT_EQ(ReadFile(fx / "help" / "notes.txt"), notes) << "the update is in place";
+  EXPECT_FALSE(fs::exists(fx / "Download")) << "the download folder is left behind";
+  const std::string log = user.Log();
+  EXPECT_NE(log.find("Execute Upmover.exe"), std::string::npos) << log;
+  EXPECT_NE(log.find("client end."), std::string::npos) << "the first client ended for the updater";
+  ASSERT_TRUE(user.Settle());
+  // The client started again ends by its quit as any does; it is not the
+  // tests' own child, so its end is read from its log and its window.
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 5, "quit"));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    const std::string now = user.Log();
+    return now.find("client end.") != now.rfind("client end.");
+  })) << "the client started again did not end after its quit";
+  EXPECT_EQ(FilesHolding(fx, kPassword), "") << "files that hold the password";
+}
+
 }  // namespace fxuser
