@@ -254,6 +254,8 @@ LRESULT CQuoteDlg::ApplyPageSettings(WPARAM wParam, LPARAM lParam) {
 int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
   if (code == 100) return IsPageReady() && CanSelectData() ? 1 : 0;
   if (!IsPageReady()) return 0;
+  // A command from the board: the same as one from the page's menu.
+  EndCellEdit();
   switch (code) {
     case 35005:
       OnNewPage();

@@ -74,6 +74,10 @@ std::vector<QuoteMenuItem> CQuoteDlg::ContextMenuItems(LONG column, LONG row) co
 }
 
 BOOL CQuoteDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+  // A command from the page's menu or its picker button: a code still being
+  // edited (the double-clicked one beside the button) takes what was typed
+  // first, as the focus going to the menu or button would have it.
+  if (nCode == CN_COMMAND && !pHandlerInfo) EndCellEdit();
   if (CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (nCode != CN_COMMAND || nID < 35005 || nID > 35031) return FALSE;
   CWnd* board = GetParent();
@@ -149,6 +153,7 @@ void CQuoteDlg::ChangeTextSize(int step) {
 
 int CQuoteDlg::SortGroups(int column, int direction, int single) {
   if (!grid.m_hWnd) return -1;
+  if (single) EndCellEdit();
   if (!single && (closing || !settings.sort.keepSorted || !IsPageReady())) return -1;
   const int count = int(rows.size());
   for (int i = 1; i <= count; ++i) grid.Grid()->SetRowItemData(i, i - 1);

@@ -276,6 +276,13 @@ void CQuoteDlg::HideEllipsisButton() {
   if (ellipsisButton.m_hWnd) ellipsisButton.ShowWindow(SW_HIDE);
 }
 
+void CQuoteDlg::EndCellEdit() {
+  HideEllipsisButton();
+  if (!grid.m_hWnd) return;
+  grid.SetEditModePermanent(FALSE);
+  if (grid.GetEditMode()) grid.SetEditMode(FALSE);
+}
+
 // A click, or a cell made active: no permanent edit mode, and typing
 // replaces a code cell's text.
 void CQuoteDlg::OnCellClick(int column, int row) {

@@ -44,11 +44,6 @@ void CQuoteDlg::SelectSymbols() {
   if (!IsPageReady() || !grid.m_hWnd) return;
   const LONG row = grid.GetActiveRow();
   if (row < 1) return;
-  // A code cell still being edited (the double-clicked one beside the
-  // button) takes what was typed first, as the focus going to the button
-  // would have it: its editor must not write its old text back over the
-  // pairs chosen.
-  if (grid.GetEditMode()) grid.SetEditMode(FALSE);
   CQNBaseDlg* screen = FCreateWndObject("QMSelectSymbol.DLL", this, 3, nullptr, 1, 5);
   if (!screen) return;
   screen->SetMsgTargetWnd(this);

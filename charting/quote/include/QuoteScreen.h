@@ -245,6 +245,10 @@ class CQuoteDlg : public CDialog {
   // it is narrower than the button), and hidden again.
   void PlaceEllipsisButton(int column, int row);
   void HideEllipsisButton();
+  // Ends an open cell edit with what was typed, and the permanent edit mode
+  // and picker button a double-click left: a command that rewrites the rows
+  // leaves no editor to write its old text back over them.
+  void EndCellEdit();
   void OnGridRightClick(int column, int row);
   void OnTextTip(platform::activex::GridEvent& event);
   void StoreRowHeights();

@@ -3,6 +3,7 @@
 // the symbol pickers, answered through the modal hook, filling the rows.
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "BoardFixture.h"
 #include "QNWinIFManager.h"
@@ -73,6 +74,37 @@ class Launch : public quotetest::SymbolsPageTest {
     for (const QuoteRowInfo& row : page->rows) codes.push_back(row.symbol.str());
     while (!codes.empty() && codes.back().empty()) codes.pop_back();
     return codes;
+  }
+
+  // A cell's point in the grid's host and the widget under it.
+  QPoint CellPoint(LONG col, LONG row, QWidget** under, QRect* rect = nullptr) const {
+    QWidget* host = page->grid.Grid()->View()->parentWidget();
+    LONG x = 0, y = 0, width = 0, height = 0;
+    EXPECT_TRUE(page->grid.GetCellRect(col, row, &x, &y, &width, &height));
+    const QPoint at(int(x + 5), int(y + height / 2));
+    *under = host->childAt(at);
+    EXPECT_NE(*under, nullptr);
+    if (rect) *rect = QRect(host->mapTo(page->GetWidget(), QPoint(int(x), int(y))), QSize(int(width), int(height)));
+    return *under ? (*under)->mapFrom(host, at) : at;
+  }
+  void ClickCell(LONG col, LONG row) {
+    QWidget* under = nullptr;
+    const QPoint at = CellPoint(col, row, &under);
+    if (under) QTest::mouseClick(under, Qt::LeftButton, {}, at);
+    quotetest::Pump();
+  }
+  // As a user's: the first press makes the cell current, the second is the
+  // double-click. The cell's rectangle in the page.
+  QRect DoubleClick(LONG col, LONG row) {
+    QWidget* under = nullptr;
+    QRect cell;
+    const QPoint at = CellPoint(col, row, &under, &cell);
+    if (under) {
+      QTest::mouseClick(under, Qt::LeftButton, {}, at);
+      QTest::mouseDClick(under, Qt::LeftButton, {}, at);
+    }
+    quotetest::Pump();
+    return cell;
   }
 
   HWND launcher = nullptr;
@@ -168,24 +200,9 @@ TEST_F(Launch, TheSymbolPickerFillsTheRowsFromTheActiveOne) {
 // again, as does a click elsewhere.
 TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
   SetSymbols(page, {"USDJPY", "EURJPY"});
-  auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
-  ASSERT_NE(view, nullptr);
-  QWidget* host = view->parentWidget();
   QWidget* button = page->ellipsisButton.GetWidget();
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->isVisible()) << "no button before a double-click";
-  const auto doubleClick = [&](LONG col, LONG row) {
-    LONG x = 0, y = 0, width = 0, height = 0;
-    EXPECT_TRUE(page->grid.GetCellRect(col, row, &x, &y, &width, &height));
-    const QPoint at(int(x + 5), int(y + height / 2));
-    QWidget* under = host->childAt(at);
-    EXPECT_NE(under, nullptr);
-    // As a user's: the first press makes the cell current, the second is the double-click.
-    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(host, at));
-    QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(host, at));
-    quotetest::Pump();
-    return QRect(host->mapTo(page->GetWidget(), QPoint(int(x), int(y))), QSize(int(width), int(height)));
-  };
   const struct {
     INT_PTR answer;
     std::vector<std::string> codes;
@@ -195,7 +212,7 @@ TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
   };
   for (const auto& c : cases) {
     SetSymbols(page, {"USDJPY", "EURJPY"});
-    const QRect cell = doubleClick(1, 2);
+    const QRect cell = DoubleClick(1, 2);
     ASSERT_TRUE(button->isVisible()) << c.answer;
     EXPECT_EQ(button->geometry().right(), cell.right()) << "at the cell's right edge";
     EXPECT_EQ(button->width(), CQuoteDlg::kEllipsisWidth);
@@ -213,10 +230,78 @@ TEST_F(Launch, TheSymbolCellsButtonOpensThePickerForItsRow) {
     EXPECT_FALSE(page->grid.GetEditMode()) << c.answer << ": no editor left to write its old code back";
   }
   EXPECT_NE(page->rows[1].interestKey, -1) << "the chosen pair's quotes asked";
-  doubleClick(1, 1);
+  DoubleClick(1, 1);
   ASSERT_TRUE(button->isVisible());
   page->OnCellClick(2, 1);
   EXPECT_FALSE(button->isVisible()) << "a click elsewhere hides it";
+}
+
+// The commands that rewrite rows, given while a double-clicked code is
+// still open for editing, leave the rows they leave without an edit: the
+// open editor must not write its old code back over them when the user
+// goes on to another cell.
+TEST_F(Launch, CommandsThatRewriteRowsEndAnOpenCodeEdit) {
+  const auto command = [&](UINT id) { page->SendMessage(WM_COMMAND, id, 0); };
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"add a symbol list",
+       [&] {
+         AnswerPicker({{"LIST_NAME", "Yen"}, {"CODE_COUNT", "1"}, {"CODE_LIST", "NK50F|"}});
+         page->ExecuteCommand(35021, "", 0);
+       }},
+      {"pick symbols",
+       [&] {
+         AnswerPicker({{"PARAM_CODES_MULTISELECTED", "NK50F,GBPJPY"}});
+         page->ExecuteCommand(35007, "", 0);
+       }},
+      {"insert a row", [&] { page->ExecuteCommand(35013, "", 0); }},
+      {"delete the row", [&] { page->ExecuteCommand(35019, "", 0); }},
+      {"sort by the codes", [&] { page->SendMessage(g_msgSortGroup, 1, 0); }},
+      {"switch the page", [&] { page->ExecuteCommand(35020, "Another", 0); }},
+      {"paste rows",
+       [&] {
+         page->grid.Grid()->SetSelection(-1, 3, -1, 3);
+         command(35029);
+         page->grid.Grid()->SetSelection(-1, 2, -1, 2);
+         command(35031);
+       }},
+      {"paste a code",
+       [&] {
+         page->grid.Grid()->SetSelection(1, 3, 1, 3);
+         command(35016);
+         page->grid.Grid()->SetSelection(1, 2, 1, 2);
+         command(35040);
+       }},
+  };
+  const std::vector<std::string> before{"EURJPY", "USDJPY", "NK50F"};
+  int pages = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> expected;
+    for (const bool editing : {false, true}) {
+      // A fresh page of empty rows each time.
+      page->ExecuteCommand(35020, CString(("Fresh" + std::to_string(++pages)).c_str()), 0);
+      SetSymbols(page, before);
+      page->sortOrder = 1;
+      if (editing) {
+        DoubleClick(1, 2);
+        ASSERT_TRUE(page->grid.GetEditMode()) << c.what;
+      } else {
+        page->grid.SetActiveCell(1, 2);
+      }
+      c.run();
+      quotetest::Pump();
+      ClickCell(2, 1);
+      EXPECT_FALSE(page->grid.GetEditMode()) << c.what << (editing ? " after an edit" : "");
+      if (!editing) {
+        expected = Codes();
+        EXPECT_NE(expected, before) << c.what;
+      } else {
+        EXPECT_EQ(Codes(), expected) << c.what;
+      }
+    }
+  }
 }
 
 TEST_F(Launch, TheSymbolListComesWithItsTitleRow) {
