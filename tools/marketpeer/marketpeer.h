@@ -83,6 +83,11 @@ std::string AnswerQuery(const std::string& gkey);
 // Today's daily close of the symbol's history in the root's scale, where its
 // real-time quotes start; 0 for an unknown symbol or an option.
 int32_t RootScaledPrice(const std::string& symbol);
+// Where the unasked real-time trades of the symbol's root stand now, in the
+// root's scale: they start at RootScaledPrice and move by at most
+// kLiveTickMove units a trade; the tick history ends there.
+int32_t LiveScaledPrice(const std::string& symbol);
+inline constexpr int32_t kLiveTickMove = 2;
 // The one-character answer of a sign-up request ("1" done, "0" refused),
 // from the raw query string of its target.
 std::string AnswerSignUp(const std::string& path, const std::string& rawQuery);

@@ -303,7 +303,35 @@ std::string Unhex(const std::string& hex) {
   return out;
 }
 
+// The unasked trades' prices, by root (a contract month trades at its
+// root's price, where its quotes start).
+std::mutex g_liveMutex;
+std::map<std::string, int32_t>& LivePrices() {
+  static auto* prices = new std::map<std::string, int32_t>;
+  return *prices;
+}
+
+// The live price of the symbol's root, made when first asked; the caller
+// holds g_liveMutex.
+int32_t& LivePriceOf(const std::string& symbol) {
+  auto& prices = LivePrices();
+  const std::string root = symbol.substr(0, 6);
+  auto it = prices.find(root);
+  if (it == prices.end()) it = prices.emplace(root, ScaledPrice(symbol, "")).first;
+  return it->second;
+}
+
+int32_t MoveLivePrice(const std::string& symbol, int32_t move) {
+  std::lock_guard lock(g_liveMutex);
+  return LivePriceOf(symbol) += move;
+}
+
 }  // namespace
+
+int32_t LiveScaledPrice(const std::string& symbol) {
+  std::lock_guard lock(g_liveMutex);
+  return LivePriceOf(symbol);
+}
 
 void RollTradingDay() {
   std::lock_guard roll(g_rollMutex);
@@ -319,7 +347,6 @@ void RollTradingDay() {
 // Unasked trades for every watched symbol, when the tick-ms switch is on;
 // the day's roll when the server's own clock passes midnight.
 void GenerateTicks() {
-  std::map<std::string, int32_t> prices;
   for (;;) {
     int every;
     {
@@ -336,9 +363,8 @@ void GenerateTicks() {
         watched = c->watched;
       }
       for (const std::string& symbol : watched) {
-        int32_t& p = prices.try_emplace(symbol, ScaledPrice(symbol, "")).first->second;
-        p += static_cast<int32_t>(std::rand() % 5) - 2;
-        Send(*c, Packet('R', "RTT", TickBody(symbol, p)), "RTT " + symbol);
+        const int32_t move = static_cast<int32_t>(std::rand() % (2 * kLiveTickMove + 1)) - kLiveTickMove;
+        Send(*c, Packet('R', "RTT", TickBody(symbol, MoveLivePrice(symbol, move))), "RTT " + symbol);
       }
     }
   }

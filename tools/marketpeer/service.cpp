@@ -363,12 +363,26 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
   // Bars lie on multiples of their length; every row asked for is answered.
   std::time_t first = (start + step - 1) / step * step;
   const long last = static_cast<long>(now / step);
+  // The ticks are the real-time trades' own walk: each moves as a live
+  // trade does, and the newest stands where the live trades go on, so a
+  // tick chart goes on from its history without a jump and a range taken
+  // from the history is one of live prices. The moves are fixed by the
+  // second, so two requests differ only by where the live trades stand.
+  const std::time_t lastTick = end < first ? first : first + (end - first) / step * step;
+  int32_t tick = LiveScaledPrice(symbol);
+  const uint32_t tickSeed = Mix(seed, static_cast<uint32_t>(r->code[0] * 31 + r->code[1]));
+  const auto tickMove = [&](std::time_t t) {
+    return static_cast<int32_t>(Mix(tickSeed, static_cast<uint32_t>(t)) % (2 * kLiveTickMove + 1)) - kLiveTickMove;
+  };
+  if (ticks && !pseudo)
+    for (std::time_t t = lastTick; t > first; t -= step) tick -= tickMove(t);
   for (std::time_t t = first; t <= end; t += step) {
     long i = static_cast<long>(t / step);
     double close = WalkPrice(*r, seed, i, last);
     std::string d = JstDate(t), tm = JstTime(t);
     if (ticks) {
-      std::string p = pseudo ? std::to_string(std::lround(close)) : ScaledPrice(close, r->decimals);
+      if (!pseudo && t > first) tick += tickMove(t);
+      std::string p = pseudo ? std::to_string(std::lround(close)) : std::to_string(tick);
       rows.push_back(Join({d, tm, p, "-1", std::to_string(1 + i % 9)}, ','));
     } else {
       double open = WalkPrice(*r, seed, i - 1, last);

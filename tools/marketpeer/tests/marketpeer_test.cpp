@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -509,12 +510,17 @@ TEST_F(MarketPeerTest, TheClockPassingMidnightRollsTheTradingDayOfEveryDatedRoot
   EXPECT_EQ(pk::ReadInt32(rt.Next().data() + 24 + 32), 20270103);
 }
 
-TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
-  RtClient rt(peer.rtPort);
+// The client logs in and watches EUR/JPY.
+void WatchEurJpy(RtClient& rt, qntest::MarketPeer& peer) {
   rt.Send(Packet('C', "CON", LoginBody(kGoodCode)));
   ASSERT_EQ(pk::PacketCode(rt.Next().data()), "CNR");
   rt.Send(Packet('R', "ADS", SymbolBody({"EURJPY"}, 20)));
   ASSERT_NE(peer.WaitFor("RT< ADS 1 EURJPY"), "");
+}
+
+TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
+  RtClient rt(peer.rtPort);
+  ASSERT_NO_FATAL_FAILURE(WatchEurJpy(rt, peer));
   ASSERT_TRUE(peer.Set("tick-ms", "10"));
   for (int i = 0; i < 3; ++i) {
     std::string tick = rt.Next();
@@ -522,6 +528,53 @@ TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
     EXPECT_EQ(pk::PacketCode(tick.data()), "RTT");
     EXPECT_EQ(std::string(tick.data() + 24, 6), "EURJPY");
   }
+}
+
+// The tick history is the unasked trades' own walk: it moves as they do,
+// and its newest tick stands where they go on, at the start and after they
+// moved, so a tick chart taken again after a reconnect joins its live
+// ticks without a jump.
+TEST_F(MarketPeerTest, TheTickHistoryEndsWhereTheLiveTradesGoOnAndMovesAsThey) {
+  constexpr int32_t kTickMove = 2;  // units of the root's scale a live trade moves at most
+  const auto history = [&] {
+    const std::string rest = "7,EURJPY,000000,0,0,T,20240101,ZZZZZZ,00000000,000000,D,300,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+    std::vector<int32_t> prices;  // newest first
+    const std::vector<std::string> lines = Lines(Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, rest)).body);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const size_t at = lines[i].find(',', lines[i].find(',') + 1) + 1;
+      prices.push_back(static_cast<int32_t>(std::atol(lines[i].c_str() + at)));
+    }
+    EXPECT_EQ(prices.size(), 300u);
+    for (size_t i = 1; i < prices.size(); ++i)
+      EXPECT_LE(std::abs(prices[i] - prices[i - 1]), kTickMove) << "tick " << i;
+    return prices;
+  };
+  const auto price = [](const std::string& tick) { return pk::ReadInt32(tick.data() + 24 + 36); };
+  const std::vector<int32_t> started = history();
+  ASSERT_FALSE(started.empty());
+  RtClient rt(peer.rtPort);
+  ASSERT_NO_FATAL_FAILURE(WatchEurJpy(rt, peer));
+  ASSERT_TRUE(peer.Set("tick-ms", "5"));
+  std::vector<int32_t> live;
+  for (int i = 0; i < 400; ++i) {
+    const std::string tick = rt.Next();
+    ASSERT_EQ(tick.size(), 88u);
+    live.push_back(price(tick));
+  }
+  EXPECT_LE(std::abs(live[0] - started[0]), kTickMove) << "the first live trade goes on from the history";
+  for (size_t i = 1; i < live.size(); ++i) ASSERT_LE(std::abs(live[i] - live[i - 1]), kTickMove);
+  ASSERT_TRUE(peer.Set("tick-ms", "0"));
+  // A round begun before the switch may still send one trade; a pushed
+  // trade after the history marks the end of what came before it.
+  const std::vector<int32_t> again = history();
+  ASSERT_FALSE(again.empty());
+  peer.Command("push RTT EURJPY 1");
+  for (std::string tick = rt.Next(); price(tick) != 1; tick = rt.Next()) {
+    ASSERT_EQ(tick.size(), 88u);
+    live.push_back(price(tick));
+  }
+  EXPECT_TRUE(again[0] == live[399] || (live.size() > 400 && again[0] == live[400]))
+      << "the history taken again ends at the last live trade " << live.back() << ", not at " << again[0];
 }
 
 TEST_F(MarketPeerTest, RealTimeFaultSwitches) {
