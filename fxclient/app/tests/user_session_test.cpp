@@ -1,8 +1,8 @@
 // The trading session as a trader meets it through the day: the login
 // screen against a server that cannot be reached or answers late, the
-// session lost mid-day with a screen open, which tells so in a box above
-// the screens and then ends the client cleanly, and the next start's
-// login. No file the client wrote holds the password typed at the login.
+// session ended mid-day with a screen open (lost, logged out or closed by
+// the server), which tells so in a box above the screens and then ends the
+// client cleanly, the next start's login, and the version update. No file the client wrote holds the password typed at the login.
 #include "UserPath.h"
 
 namespace fxuser {
@@ -39,41 +39,62 @@ void CloseTheLoginScreen(FxSession& user, uintptr_t login) {
 
 }  // namespace
 
-TEST_P(FxDesktopUserPath, ASessionLostMidDaySaysSoAndEndsTheClientWhichLogsInAgainAtItsNextStart) {
+// How a session ends mid-day without the trader: the connection dropped,
+// the server stopped, a forced logout, the end of the day's service.
+struct SessionEnd {
+  const char* step;
+  const char* command;  // to tradepeer; null: the server stops
+  const char* says;     // the box's text
+};
+
+TEST_P(FxDesktopUserPath, ASessionEndedMidDaySaysSoAndEndsTheClientWhichLogsInAgainAtItsNextStart) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
-  FxSession user(std::string("session_lost_") + display.name, display.xscreen, display.desktop);
-  ASSERT_NO_FATAL_FAILURE(user.Start());
-  ASSERT_TRUE(user.Settle());
-  std::set<uintptr_t> before = user.Shown();
-  ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
-  ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
+  const SessionEnd ends[] = {
+      {"dropped", "drop", "サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。"},
+      {"server_stopped", nullptr, "サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。"},
+      {"forced_logout", "push logout",
+       "サーバーによりログアウトされました。注文の状況は再度ログインして注文照会でご確認ください。"},
+      {"end_of_service", "push eos 本日のサービスは終了しました。", "本日のサービスは終了しました。"},
+  };
+  for (const SessionEnd& end : ends) {
+    SCOPED_TRACE(end.step);
+    FxSession user(std::string("session_") + end.step + "_" + display.name, display.xscreen, display.desktop);
+    ASSERT_NO_FATAL_FAILURE(user.Start());
+    ASSERT_TRUE(user.Settle());
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, "executions"));
+    ASSERT_NE(user.Opened(before, "約定照会", "RECV 8363 ", "executions"), 0u);
 
-  // The server goes away mid-day.
-  before = user.Shown();
-  const size_t logged = user.Log().size();
-  user.server().Ask("drop");
-  const std::string caption = "ヴェルモア FX ナビゲーター";
-  std::string text;
-  ASSERT_TRUE(user.WaitForBox(caption, logged, &text)) << "no box told of the lost session";
-  EXPECT_EQ(text, "サーバーとの接続が切断されました。注文の状況は注文照会でご確認ください。");
-  const uintptr_t box = user.NewWindow(before, "AfxWnd");
-  ASSERT_NE(box, 0u) << "the box's window";
-  EXPECT_TRUE(user.WaitUntil([&] { return TitleOf(box) == caption; })) << TitleOf(box);
-  user.ExpectActiveAbove(0, {}, "session_lost", caption);
-  ASSERT_TRUE(user.Settle(box));
-  user.Picture("session_lost");
-  // OK: the client ends as by its quit.
-  ASSERT_TRUE(user.Key(box, kBoxAnswerKey));
-  ASSERT_NO_FATAL_FAILURE(user.Ended("the lost session's box"));
+    before = user.Shown();
+    const size_t logged = user.Log().size();
+    if (end.command) ASSERT_TRUE(user.server().Say(end.command));
+    else ASSERT_TRUE(user.server().Stop());
+    const std::string caption = "ヴェルモア FX ナビゲーター";
+    std::string text;
+    ASSERT_TRUE(user.WaitForBox(caption, logged, &text)) << "no box told of the session's end";
+    EXPECT_EQ(text, end.says);
+    const uintptr_t box = user.NewWindow(before, "AfxWnd");
+    ASSERT_NE(box, 0u) << "the box's window";
+    EXPECT_TRUE(user.WaitUntil([&] { return TitleOf(box) == caption; })) << TitleOf(box);
+    user.ExpectActiveAbove(0, {}, end.step, caption);
+    ASSERT_TRUE(user.Settle(box));
+    user.Picture(end.step);
+    // OK: the client ends as by its quit.
+    ASSERT_TRUE(user.Key(box, kBoxAnswerKey));
+    ASSERT_NO_FATAL_FAILURE(user.Ended("the box of the session's end"));
+    if (!end.command) continue;
 
-  // The next start logs in again against the server, which still runs.
-  ASSERT_NO_FATAL_FAILURE(user.Restart());
-  ASSERT_TRUE(user.Settle());
-  user.Picture("logged_in_again");
-  ASSERT_NO_FATAL_FAILURE(user.Quit());
-  EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
-  EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
+    // The next start logs in again against the server, which still runs,
+    // with the screen left open.
+    ASSERT_NO_FATAL_FAILURE(user.Restart());
+    ASSERT_TRUE(user.Settle());
+    user.Picture("logged_in_again");
+    EXPECT_NE(user.NewWindow({}, "AfxWnd", "約定照会"), 0u) << "the screen left open is back";
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+    EXPECT_EQ(FilesHolding(user.Installation(), kPassword), "") << "files that hold the password";
+    EXPECT_EQ(FilesHolding(user.ConfigHome(), kPassword), "") << "files that hold the password";
+  }
 }
 
 // The server cannot be reached: each login says so in a box above the
