@@ -2981,6 +2981,36 @@ TEST_P(UserPath, ADoubleClickOnTheBoardsHeaderSortsItsRows) {
   user.Quit();
 }
 
+// A code left open for editing by its double-click does not come back over
+// the rows a header sort puts in its place: the rows sorted by code keep
+// each pair once after the user goes on to another cell.
+TEST_P(UserPath, ASortWithACodeOpenForEditingKeepsEachPair) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_edit_sort", display.xscreen,
+                   std::string(display.name) + "_board_edit_sort");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.KeyDown(kKeyDown));
+  ASSERT_TRUE(user.Type("eurusd"));
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardColumns[0], kBoardRow1 + kBoardRowHeight));
+  user.Picture("editing");
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardColumns[0], kBoardHeaderRow));
+  user.Picture("sorted");
+  ASSERT_TRUE(user.ClickAt(frame, kBoardColumns[2], kBoardRow1));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("another_cell");
+  ASSERT_TRUE(user.CommandChecked(33138, "board_closed"));
+  const std::vector<std::string> pages = user.PageFiles();
+  EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const std::string& bytes) {
+    const size_t a = bytes.find("EURUSD"), b = bytes.find("USDJPY");
+    return a != std::string::npos && b != std::string::npos && a < b && bytes.find("EURUSD", a + 1) > b;
+  })) << "both pairs, ascending, each once before the other";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // A double-click on the border of the board's code header fits the column
 // to its texts, taken where the click was whatever the pointer does: the
 // code column narrows, so that a double-click where its "..." button stood
