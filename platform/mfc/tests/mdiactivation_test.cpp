@@ -115,6 +115,12 @@ class MdiActivation : public ::testing::Test {
     ASSERT_EQ(ActiveName(), "front");
     g_activated.clear();
   }
+  // Under a window manager the frame takes the display's focus a moment
+  // after it is shown or activated; a user types only into the window
+  // that has it, so the keys of a case wait for it.
+  static void AwaitDisplayFocusIn(CWnd* wnd) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplayFocusIn(wnd); }, 20000)) << "the display's focus came";
+  }
   std::string ActiveName() const {
     auto* active = dynamic_cast<Screen*>(main_->MDIGetActive());
     return active ? active->name : "none";
@@ -280,6 +286,7 @@ TEST_F(MdiActivation, TheKeysSwitchScreensAndKeepTheFocusInTheActiveOne) {
     front_->field.SetFocus();
     Settle();
     ASSERT_EQ(CWnd::GetFocus(), &front_->field);
+    ASSERT_NO_FATAL_FAILURE(AwaitDisplayFocusIn(front_));
     const int presses = std::string(c.name).find("twice") != std::string::npos ? 2 : 1;
     for (int i = 0; i < presses; ++i) {
       QWidget* focus = QApplication::focusWidget();
@@ -312,6 +319,7 @@ TEST_F(MdiActivation, CtrlTabAgainAndAgainGoesRoundEveryScreen) {
   main_->MDIActivate(third);
   Settle();
   ASSERT_EQ(ActiveName(), "third");
+  ASSERT_NO_FATAL_FAILURE(AwaitDisplayFocusIn(third));
   const struct {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
