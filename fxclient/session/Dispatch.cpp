@@ -15,6 +15,7 @@
 #include "zb_eng/IUXData.h"
 #include "zb_enc/ZBEnc.h"
 #include "zb_log/ZBLog.h"
+#include "zb_shm/LateOrderReply.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
@@ -37,6 +38,22 @@ int64_t SteadyMs() {
 // seconds, at least 1).
 int64_t ReplyTimeoutMs() {
   return int64_t{std::max(1, GetCfgInt("DataSvr", "ReplyTimeout", kDefaultReplyTimeoutSec))} * 1000;
+}
+
+static_assert(kUnconfirmedReplyError == kUnconfirmedOrderError, "the trading screen knows the stand-in reply");
+
+// The text a reply is handed on with: the server's own for a refusal above
+// 2000, the numbered error text from 100 on, else the done text.
+std::string ReplyText(const TRHeader& h, const unsigned char* body) {
+  if (h.nErrNo > 2000) {
+    std::string text;
+    if (h.nDataLen > 9) text.assign(reinterpret_cast<const char*>(body) + 9, static_cast<size_t>(h.nDataLen - 9));
+    return text.substr(0, text.find('\0'));
+  }
+  if (h.nErrNo < 100) return text::kDone;
+  char message[256];
+  std::snprintf(message, sizeof message, text::kErrorFormat, h.nErrNo);
+  return message;
 }
 
 void StampLoginFields(unsigned char* record) {
@@ -122,7 +139,7 @@ int CManager::RequestData(const char* code, int key, const unsigned char* data, 
   if (SendPacket(buffer.data(), total) <= 0) return 0;
   if (cls.orderClass() && key != 0) {
     if (waitingOrders_.empty()) SetTimer(window_, kReplyTimer, kReplyTickMs, nullptr);
-    waitingOrders_[key] = {value, SteadyMs() + ReplyTimeoutMs()};
+    waitingOrders_[key] = {value, SteadyMs() + ReplyTimeoutMs(), h->cSession == 7 && value != 8990 && value != 8991};
     abandonedOrders_.erase(key);
   }
   return 1;
@@ -225,23 +242,11 @@ void CManager::DispatchPacket(char* packet, int length) {
 }
 
 void CManager::Deliver(TRHeader* h, unsigned char* body) {
-  if (DropsAbandonedReply(*h)) return;
+  if (DropsAbandonedReply(*h, body)) return;
+  if (h->nErrNo == 6) return;
   char message[49152 + 64];
-  int length = h->nDataLen;
-  if (h->nErrNo > 2000) {
-    std::string text;
-    if (length > 9) text.assign(reinterpret_cast<char*>(body) + 9, static_cast<size_t>(length - 9));
-    text = text.substr(0, text.find('\0'));
-    std::snprintf(message, sizeof message, "%s", text.c_str());
-    length = 0;
-  } else if (h->nErrNo == 6) {
-    return;
-  } else if (h->nErrNo >= 100) {
-    std::snprintf(message, sizeof message, text::kErrorFormat, h->nErrNo);
-    length = 0;
-  } else {
-    std::snprintf(message, sizeof message, "%s", text::kDone);
-  }
+  std::snprintf(message, sizeof message, "%s", ReplyText(*h, body).c_str());
+  int length = h->nErrNo >= 100 ? 0 : h->nDataLen;
   // A reply handed on without a length, a refusal's included, comes in a
   // copy followed by zeros (kRefusedReadRoom).
   std::vector<unsigned char> refused;
@@ -275,11 +280,25 @@ void CManager::Hand(TRHeader* h, unsigned char* body, int length, int last, cons
   SysFreeString(wide);
 }
 
-bool CManager::DropsAbandonedReply(const TRHeader& h) {
+bool CManager::DropsAbandonedReply(const TRHeader& h, const unsigned char* body) {
   const auto abandoned = abandonedOrders_.find(h.nKey);
   if (abandoned == abandonedOrders_.end() || waitingOrders_.count(h.nKey)) return false;
   CIM_LOG(3, "reply after the order was reported unconfirmed. TR(%d), key(%d)", h.nTRCode, h.nKey);
-  if (h.nCurPage == h.nTotPage) abandonedOrders_.erase(abandoned);
+  if (h.nCurPage != h.nTotPage) return true;
+  // The automatic order's result: its trading log said it was unknown, and
+  // the order inquiry may not list it. The reply is told, never handed on
+  // to the order, so nothing is sent for it again.
+  HWND at = Get_OpenATWnd();
+  if (abandoned->second && at && h.nErrNo != 6) {
+    auto* late = new LateOrderReply;
+    late->key = h.nKey;
+    late->code = h.nTRCode;
+    late->errNo = h.nErrNo;
+    const std::string text = ReplyText(h, body);
+    std::memcpy(late->text, text.data(), std::min(text.size(), sizeof late->text - 1));
+    if (!PostMessage(at, kUserMessage, reinterpret_cast<WPARAM>(late), kLateOrderReplyNotice)) delete late;
+  }
+  abandonedOrders_.erase(abandoned);
   return true;
 }
 
@@ -301,11 +320,15 @@ bool CManager::FailWaitingOrder(int key, int errNo, const char* textKey) {
   const auto waiting = waitingOrders_.find(key);
   if (waiting == waitingOrders_.end()) return false;
   const int code = waiting->second.code;
+  const bool trading = waiting->second.trading;
   waitingOrders_.erase(waiting);
-  abandonedOrders_.insert(key);
+  abandonedOrders_[key] = trading;
   if (waitingOrders_.empty()) KillTimer(window_, kReplyTimer);
   CIM_LOG(3, "order reply unreadable or overdue. TR(%d), key(%d)", code, key);
   HandFailure(code, key, errNo, textKey);
+  // The trading screen has logged the order unconfirmed as the stand-in
+  // came; it learns the order's key, by which a late reply names it.
+  if (HWND at = Get_OpenATWnd(); trading && at) PostMessage(at, kUserMessage, static_cast<WPARAM>(key), kUnconfirmedOrderNotice);
   return true;
 }
 

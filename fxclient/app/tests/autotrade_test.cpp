@@ -160,6 +160,10 @@ class AutoTradeRoad : public ::testing::Test {
       const size_t value = system.find("value=\"", at) + 7;
       system.replace(value, system.find('"', value) - value, "2");
     }
+    // An order's reply waited for as long as the case sets.
+    if (replyWait_ > 0)
+      system = "<section name=\"DataSvr\"><item key=\"ReplyTimeout\" value=\"" + std::to_string(replyWait_) +
+               "\"/></section>\n" + system;
     std::ofstream(fx / "sys" / "system.ini", std::ios::binary | std::ios::trunc)
         << "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" << system;
     fs::create_directories(fx / "usr");
@@ -409,6 +413,7 @@ class AutoTradeRoad : public ::testing::Test {
   HWND frame_ = nullptr;
   bool chart_ = false;          // the real charting program in linkpeer's place
   bool otc_ = false;            // the OTC edition (market 2) on tradepeer's OTC broker
+  int replyWait_ = 0;           // seconds an order's reply is waited for (0: the client's own)
   std::string strategy_ = "GC";  // the strategy registered for the demo user
 };
 
@@ -519,6 +524,38 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
 // go: the strategy's signal is checked and executed at tradepeer's OTC
 // broker under the trading session, and the position list the user opens
 // from the menu asks for market 2's positions, which hold it.
+// An automatic order whose execution's answer comes only after its wait:
+// the trading log says the result is unknown, the next signal's order goes
+// on, and when the answer comes after all the log tells that order's
+// result, named by the order. The order reaches the server once.
+class AutoTradeRoadWithAShortWait : public AutoTradeRoad {
+ protected:
+  AutoTradeRoadWithAShortWait() { replyWait_ = 1; }
+};
+
+TEST_F(AutoTradeRoadWithAShortWait, AnAnswerComingAfterItsWaitIsLoggedAsThatOrdersResult) {
+  ASSERT_NO_FATAL_FAILURE(StartOrdering());
+  ASSERT_TRUE(server_->Command("set order_hold 8071"));
+  ASSERT_NE(ServerLine("OK set order_hold 8071"), "");
+  ASSERT_TRUE(LinkDone("signal GC LE 2USD/JPY Buy At Market - Buy #10000"));
+  ASSERT_NE(ServerLine("HELD 8071"), "") << "the execution went and its answer waits:\n" << transcript_;
+  ASSERT_TRUE(TradingLogSays("[ORDER_R] GC 注文結果 注文の結果を確認できませんでした。注文照会でご確認ください。"))
+      << TradingLog();
+  ASSERT_TRUE(LinkDone("signal GC SE 2EUR/JPY Sell At Market - Sell #5000"));
+  ASSERT_NE(ServerLine("ORDERREQ 8071 EUR/JPY "), "") << transcript_;
+  ASSERT_TRUE(TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました")) << TradingLog();
+  ASSERT_TRUE(server_->Command("release"));
+  ASSERT_TRUE(
+      TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました（結果を確認できなかった注文: USD/JPY 成行 新規 買 10,000）"))
+      << TradingLog();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8071 USD/JPY 1 1 10000 trading",
+                                               "ORDERREQ 8171 EUR/JPY 2 1 5000 trading",
+                                               "ORDERREQ 8071 EUR/JPY 2 1 5000 trading"}));
+  ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
 class AutoTradeRoadOTC : public AutoTradeRoad {
  protected:
   AutoTradeRoadOTC() { otc_ = true; }

@@ -26,6 +26,16 @@ struct State {
   bool idle = true;                        // no order in flight
   int awaiting = 0;                        // the answer the order in flight waits for: 8171, 8071; 0 none
   std::string current;                     // the strategy of the last order sent
+  std::string currentOrder;                // that order as its log line tells it
+  // Orders logged as unconfirmed whose reply may still come, oldest first:
+  // the stage (8171, 8071), strategy and order, and the session's key of
+  // the request once the session has named it (0 until then).
+  struct Unconfirmed {
+    int code = 0;
+    std::string strategy, order;
+    intptr_t key = 0;
+  };
+  std::deque<Unconfirmed> unconfirmed;
 };
 
 State& S();

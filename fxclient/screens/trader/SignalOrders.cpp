@@ -17,6 +17,7 @@
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_eng/ReplyTexts.h"
+#include "zb_shm/LateOrderReply.h"
 #include "zb_utl/ZBNumber.h"
 #include "zb_xctl/ZBFXOrder.h"
 
@@ -31,6 +32,8 @@ using scrtrader::autotrade::Sjis;
 constexpr intptr_t kStopNotice = 9999;
 constexpr int kCheckCode = 8171, kExecutionCode = 8071;
 constexpr size_t kListLimit = 8191;
+// Unconfirmed orders kept for a late reply, at most (the oldest go).
+constexpr size_t kUnconfirmedKept = 64;
 
 struct Kind {
   const char* code;
@@ -144,9 +147,9 @@ bool SendSignal(IZBFXOrder* order, const std::string& record) {
   // send the check answers inside the call, and that answer must find the
   // order it refuses (else the path stays taken by an order that never went
   // and every later signal waits for good).
-  WriteATLog(o.strategy + " " + Sjis("注文発注") + " " + o.symbolName + " " + Sjis("成行") + " " +
-                 Sjis(kind->openCloseText) + " " + Sjis(kind->sideText) + " " + o.shownQuantity,
-             3);
+  S().currentOrder = o.symbolName + " " + Sjis("成行") + " " + Sjis(kind->openCloseText) + " " +
+                     Sjis(kind->sideText) + " " + o.shownQuantity;
+  WriteATLog(o.strategy + " " + Sjis("注文発注") + " " + S().currentOrder, 3);
   S().current = o.strategy.substr(0, 100);
   S().idle = false;
   S().awaiting = kCheckCode;
@@ -233,6 +236,41 @@ void List(intptr_t code, const char* text) {
   }
 }
 
+// The session names the key of the order whose stand-in reply was just
+// logged as unconfirmed: the newest such order without a key.
+void NameUnconfirmed(intptr_t key) {
+  for (auto it = S().unconfirmed.rbegin(); it != S().unconfirmed.rend(); ++it)
+    if (!it->key) {
+      it->key = key;
+      return;
+    }
+}
+
+// The reply of an order logged as unconfirmed came after all: its result,
+// logged as results are, for the order it answers (named, as the order in
+// flight may be another strategy's by now). An accepted check was never
+// executed: nothing was sent after the stand-in, and nothing is now.
+void LateReply(const LateOrderReply& late) {
+  auto& kept = S().unconfirmed;
+  const auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& u) {
+    return u.key == late.key && u.code == late.code;
+  });
+  if (it == kept.end()) return;
+  const std::string order = Sjis("（結果を確認できなかった注文: ") + it->order + Sjis("）");
+  std::string result;
+  if (late.errNo > 99) {
+    result = MessageOf(std::string(late.text, strnlen(late.text, sizeof late.text)).c_str());
+    if (result.empty()) result = Sjis("エラー番号 ") + std::to_string(late.errNo);
+    result = Sjis("注文結果") + " " + result;
+  } else if (late.code == kExecutionCode) {
+    result = Sjis("注文結果") + " " + Sjis("注文を受け付けました");
+  } else {
+    result = Sjis("注文取消");
+  }
+  WriteATLog(it->strategy + " " + result + order, 4);
+  kept.erase(it);
+}
+
 // Ordering stops for a notice: logged, nothing more sent, the screen shows
 // it stopped.
 void Stop(IUXControl* screen) {
@@ -303,6 +341,16 @@ SCR_EXPORT int OnRecvSTMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wPar
     case 403:
       Signal(sender);
       return 0;
+    case kUnconfirmedOrderNotice:
+      NameUnconfirmed(wParam);
+      return 0;
+    case kLateOrderReplyNotice: {
+      // Made by the session for this notice, freed here.
+      const auto* late = reinterpret_cast<const LateOrderReply*>(wParam);
+      if (late) LateReply(*late);
+      delete late;
+      return 0;
+    }
     case 404:
     case 405:
     case 406:
@@ -343,6 +391,11 @@ SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wP
     if (message.empty()) message = MessageOf(ux::reply::NumberedErrorText(reply[1]).c_str());
     if (message.empty()) message = Sjis("エラー番号 ") + std::to_string(reply[1]);
     WriteATLog(S().current + " " + Sjis("注文結果") + " " + message, 4);
+    // Its real reply may still come: kept to tell it then.
+    if (orderCode && reply[1] == kUnconfirmedOrderError) {
+      S().unconfirmed.push_back({reply[0], S().current, S().currentOrder, 0});
+      if (S().unconfirmed.size() > kUnconfirmedKept) S().unconfirmed.pop_front();
+    }
   } else if (reply[0] == kCheckCode) {
     if (late || !Get_ATOperation()) {
       // Stopped since the check went out: the order is not executed.

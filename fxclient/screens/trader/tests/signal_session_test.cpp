@@ -231,4 +231,35 @@ TEST_F(SignalSession, ARefusedOrderIsLoggedWithTheServersTextAndNeverSentAgain) 
   }
 }
 
+// An execution whose reply comes only after its wait: the trading log says
+// its result is unknown, and when the reply comes after all it tells the
+// order's result, named by the order, while the next signal's order has
+// gone on meanwhile. Nothing is sent again for it.
+TEST_F(SignalSession, AReplyComingAfterItsWaitIsLoggedAsThatOrdersResult) {
+  SetCfgInt("DataSvr", "ReplyTimeout", 1);
+  struct Restore {
+    ~Restore() { SetCfgInt("DataSvr", "ReplyTimeout", zb_cim::kDefaultReplyTimeoutSec); }
+  } restore;
+  const size_t before = Booked();
+  Peer("set order_hold 8071");
+  Signal(Record("GC", "LE", "USD/JPY", "1000"));
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8171 USD/JPY 1 1 1000 trading") << transcript_;
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8071 USD/JPY 1 1 1000 trading") << transcript_;
+  ASSERT_NE(WaitFor("HELD 8071"), "") << transcript_;
+  ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文の結果を確認できませんでした。注文照会でご確認ください。")) << LogText();
+  // The next signal goes on as after any result.
+  Signal(Record("GC", "SE", "EUR/JPY", "2000"));
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8171 EUR/JPY 2 1 2000 trading") << transcript_;
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8071 EUR/JPY 2 1 2000 trading") << transcript_;
+  ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました")) << LogText();
+  ASSERT_TRUE(peer_->Command("release"));
+  ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました（結果を確認できなかった注文: USD/JPY 成行 新規 買 1,000）"))
+      << LogText();
+  EXPECT_EQ(Booked(), before + 2) << "each order booked once";
+  // The next order to arrive is the next signal's: the late one was not
+  // sent again.
+  Signal(Record("GC", "SX", "EUR/JPY", "2000"));
+  EXPECT_EQ(NextOrder(), "ORDERREQ 8171 EUR/JPY 1 2 2000 trading") << transcript_;
+}
+
 }  // namespace

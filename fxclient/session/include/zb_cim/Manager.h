@@ -198,8 +198,9 @@ class CManager {
   // The requests whose reply time-out has passed fail as unconfirmed.
   void FailOverdueOrders();
   // A reply of an order request given up on: dropped (true) and forgotten
-  // after its last page.
-  bool DropsAbandonedReply(const TRHeader& header);
+  // after its last page, which the trading screen is told when the order
+  // was its own.
+  bool DropsAbandonedReply(const TRHeader& header, const unsigned char* body);
   int SendPacket(const void* bytes, int length);
   // Logs the line, enables the button, closes the socket quietly and shows
   // ERR_0011.
@@ -271,11 +272,13 @@ class CManager {
   struct WaitingOrder {
     int code;
     int64_t deadlineMs;  // on the steady clock; each page received moves it on
+    bool trading;        // sent under the automatic-trading session
   };
   std::map<int, WaitingOrder> waitingOrders_;
-  // Keys of order requests failed as unconfirmed on this connection whose
-  // reply may still come: it is dropped, never shown as a second answer.
-  std::set<int> abandonedOrders_;
+  // Order requests failed as unconfirmed on this connection whose reply may
+  // still come, by key: whether the trading screen sent them. The reply is
+  // never handed on as a second answer; the trading screen is told it.
+  std::map<int, bool> abandonedOrders_;
   BoxHook boxHook_;
   int64_t freeSpaceForTest_ = -1;
   std::vector<char> issueCodes_;
