@@ -896,6 +896,23 @@ class FxSession {
     }
   }
 
+
+ public:
+  // The program started a second time while this run goes on, on its
+  // display, as the user starts it again from the desktop; its process, 0
+  // when it could not start. Its output goes to "second.txt".
+  pid_t StartSecond() {
+    std::vector<std::string> env = Environment();
+    env.push_back("QN_EXTRA_CA_FILE=" + (root_ / "tradepeer-ca.pem").string());
+    if (xscreen_) env.push_back("DISPLAY=" + ReadFile(root_ / "x.display"));
+    pid_t second = 0;
+    const std::string started = fxtest::StartWithPassword(
+        {(Installation() / "VelmorFX_Navigator").string(), "|demo0001||"}, env, root_ / "second.txt", kPassword, &second);
+    EXPECT_EQ(started, "") << "the second start";
+    return started.empty() ? second : 0;
+  }
+
+ private:
   // The X window class of the program's windows (WM_CLASS).
   static constexpr const char* kWindowClass = "VelmorFX_Navigator";
   static constexpr const char* kMainTitle = "ヴェルモア FX ナビゲーター";

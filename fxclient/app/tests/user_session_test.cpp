@@ -274,4 +274,38 @@ TEST_P(FxUserPath, AStagedUpdateIsPutInPlaceByTheUpdaterWhichStartsTheClientLogg
   EXPECT_EQ(FilesHolding(fx, kPassword), "") << "files that hold the password";
 }
 
+// The program started again while it runs: the second start says in a box
+// above the running program that the program runs already and, answered,
+// ends without a login; the running one goes on as it was. (The box comes
+// before any window of the program's own, from the toolkit: it is reached
+// on the desktop, as the user reaches it.)
+TEST_P(FxDesktopUserPath, ASecondStartSaysTheProgramRunsAndLeavesTheFirstAsItWas) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "the box of a second start is reached on the desktop";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("second_start_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.Settle());
+  const pid_t second = user.StartSecond();
+  ASSERT_GT(second, 0);
+  const qntest::XWindows x = user.Desktop();
+  const qntest::XWindows::Id box = user.OnDesktopTitled("ヴェルモア");
+  EXPECT_NE(box, 0u) << "no box told that the program runs";
+  EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == box; })) << "the box is not the active window";
+  EXPECT_TRUE(x.Above(box, user.MainOnDesktop())) << "the box lies under the running program";
+  user.Picture("second_start");
+  // Return answers the active box, as the user's keyboard does.
+  EXPECT_TRUE(user.Pointer({"key", "Return"}));
+  int status = -1;
+  EXPECT_TRUE(user.WaitUntil([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
+      << "the second start did not end";
+  if (status == -1) {
+    ::kill(-second, SIGKILL);
+    ::waitpid(second, &status, 0);
+  }
+  EXPECT_EQ(user.server().Transcript().find("CLOSED"), std::string::npos) << "the running session was touched";
+  EXPECT_TRUE(IsWindowVisible(user.Frame())) << "the running program's main window";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser
