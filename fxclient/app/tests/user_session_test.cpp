@@ -242,6 +242,45 @@ TEST_P(FxDesktopUserPath, AnUpdateIsAppliedWhenItsDownloadIsSoundAndRefusedWhenN
   }
 }
 
+// An update of an installed file whose download comes cut short: a box
+// tells the sizes, the client ends, and the installed file stays as it was
+// with no part of the download left behind.
+TEST_P(FxDesktopUserPath, AnUpdateCutShortEndsTheClientAndKeepsTheInstalledFile) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("update_cut_") + display.name, display.xscreen, display.desktop);
+  const fs::path served = user.Scratch("updates");
+  const std::string page(300, 'v');
+  WriteFile(served / "help" / "version.html", page);
+  user.ServeUpdatesFrom(served);
+  uintptr_t login = 0;
+  user.LogInByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {"set update_badsize help/version.html", "set update_pages 3"}));
+  login = user.LoginScreen();
+  ASSERT_NE(login, 0u);
+  ASSERT_TRUE(user.Settle(login));
+  const fs::path fx = user.Installation();
+  const std::string installed = ReadFile(fx / "help" / "version.html");
+  ASSERT_FALSE(installed.empty());
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  std::string text;
+  ASSERT_TRUE(user.WaitForBox("", logged, &text)) << "no box told of the cut download";
+  EXPECT_EQ(text, "Download File Size Invalid !!! : (help\\version.html) FileSize( 300 ), DownFileSize( 299 )");
+  const uintptr_t box = user.NewWindow(before, "AfxWnd");
+  ASSERT_NE(box, 0u) << "the box's window";
+  user.ExpectActiveAbove(0, {}, "update_cut");
+  ASSERT_TRUE(user.Settle(box));
+  user.Picture("update_cut");
+  ASSERT_TRUE(user.Key(box, kBoxAnswerKey));
+  ASSERT_NO_FATAL_FAILURE(user.Ended("the cut download's box"));
+  EXPECT_EQ(ReadFile(fx / "help" / "version.html"), installed) << "the installed file was replaced";
+  EXPECT_FALSE(fs::exists(fx / "Download")) << "the cut download is left behind";
+}
+
 // An update whose file the running client cannot replace itself is staged:
 // the client hands it to the updater and ends, the updater puts the file
 // in place and starts the client again with the same login, which comes up
