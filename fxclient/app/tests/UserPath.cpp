@@ -81,6 +81,27 @@ int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& o
   return differ;
 }
 
+std::vector<QRect> DarkTexts(const QImage& picture, const QRect& band) {
+  constexpr int kGap = 12;  // wider than a gap between letters, narrower than one between tabs
+  std::vector<QRect> texts;
+  for (int x = band.left(); x <= band.right(); ++x) {
+    bool dark = false;
+    for (int y = band.top(); y <= band.bottom() && !dark; ++y)
+      dark = picture.valid(x, y) && qGray(picture.pixel(x, y)) < 100;
+    if (!dark) continue;
+    if (!texts.empty() && x - texts.back().right() <= kGap)
+      texts.back().setRight(x);
+    else
+      texts.emplace_back(x, band.top(), 1, band.height());
+  }
+  return texts;
+}
+
+bool CellShowsText(const QImage& picture, const RECT& cell, const QPoint& origin) {
+  const QRect inside = QRect(QPoint(cell.left + 2, cell.top + 4), QPoint(cell.right - 3, cell.bottom - 5)).translated(origin);
+  return !DarkTexts(picture, inside).empty();
+}
+
 bool PicturedOnceItShows(FxSession& user, const std::string& step, const std::function<bool(const fs::path&)>& shows) {
   return user.WaitUntil([&] {
     user.Picture(step);

@@ -987,6 +987,15 @@ void OpenTheOnePositionsSettlement(FxSession& user, uintptr_t* list, std::vector
 // `origin` of the X screen that differ between two pictures of it.
 int FieldDiffers(const QImage& a, const QImage& b, int x, int y, const QPoint& origin);
 
+// The runs of dark (text) columns along the middle rows of `band` in the
+// picture, each run apart from the next by more than a letter's gap: one
+// run for each text drawn dark there.
+std::vector<QRect> DarkTexts(const QImage& picture, const QRect& band);
+// Whether the picture shows text drawn dark inside the cell at client
+// rectangle `cell` of the screen at `origin` of the X screen (its frame
+// left out).
+bool CellShowsText(const QImage& picture, const RECT& cell, const QPoint& origin);
+
 // The X screen pictured until the picture shows what `shows` looks for (a
 // screen draws what it was told once it has served its queue); the
 // pictures that did not show it are removed. False when none did.

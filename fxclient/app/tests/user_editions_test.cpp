@@ -559,6 +559,18 @@ TEST_P(FxUserPath, EachBrokersAmendToAMarketOrderFillsTheOrder) {
     ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
     const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, p.inquiry, "注文訂正", step + "_amend");
     ASSERT_NE(amend, 0u);
+    // Beside the quantity, as on the new order screen, what one of its
+    // units stands for: the pair's trade unit, drawn in its cell.
+    ASSERT_TRUE(user.Settle());
+    const RECT unit = user.ControlRect(amend, "ctlQty");
+    ASSERT_TRUE(unit.left >= 0 && unit.right > unit.left) << "the trade unit's cell";
+    if (const fs::path file = user.PictureFile(step + "_amend_unit"); !file.empty()) {
+      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文訂正"));
+      ASSERT_TRUE(w.viewable) << "the amend screen on the X screen";
+      const QImage picture(QString::fromStdString(file.string()));
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_TRUE(CellShowsText(picture, unit, QPoint(w.x, w.y))) << "the trade unit's cell is empty in " << file;
+    }
     ASSERT_TRUE(user.ClickControl(amend, "chkMarket"));
     ASSERT_TRUE(user.Settle());
     user.Picture(step + "_to_market");

@@ -475,29 +475,6 @@ TEST_P(FxUserPath, TheNewOrderScreenRefusesBadInputInABoxAndSendsNothing) {
   }
 }
 
-namespace {
-
-// The runs of dark (text) columns along the middle rows of `band` in the
-// picture, each run apart from the next by more than a letter's gap: one
-// run for each text drawn dark there.
-std::vector<QRect> DarkTexts(const QImage& picture, const QRect& band) {
-  constexpr int kGap = 12;  // wider than a gap between letters, narrower than one between tabs
-  std::vector<QRect> texts;
-  for (int x = band.left(); x <= band.right(); ++x) {
-    bool dark = false;
-    for (int y = band.top(); y <= band.bottom() && !dark; ++y)
-      dark = picture.valid(x, y) && qGray(picture.pixel(x, y)) < 100;
-    if (!dark) continue;
-    if (!texts.empty() && x - texts.back().right() <= kGap)
-      texts.back().setRight(x);
-    else
-      texts.emplace_back(x, band.top(), 1, band.height());
-  }
-  return texts;
-}
-
-}  // namespace
-
 // The new order screen of each edition as a trader meets it: every tab's
 // name is drawn dark, as a tab that can be chosen (on the X screen), and
 // a click on each chooses it; on the broker editions, whose quantity counts
@@ -542,8 +519,7 @@ TEST_P(FxUserPath, TheNewOrderScreensTabsCanBeChosenAndTheBrokersShowTheTradeUni
       ASSERT_TRUE(w.viewable) << "the order screen on the X screen";
       const QPoint origin(w.x, w.y);
       if (c.unit) {
-        const QRect cell = QRect(QPoint(unit.left + 2, unit.top + 4), QPoint(unit.right - 3, unit.bottom - 5)).translated(origin);
-        EXPECT_FALSE(DarkTexts(picture, cell).empty()) << "the trade unit's cell is empty";
+        EXPECT_TRUE(CellShowsText(picture, unit, origin)) << "the trade unit's cell is empty";
       }
       const QRect strip = QRect(QPoint(tab.left + 2, tab.top + kStripTop), QPoint(tab.right - 3, tab.top + kStripBottom)).translated(origin);
       const std::vector<QRect> names = DarkTexts(picture, strip);
@@ -706,8 +682,7 @@ TEST_P(FxUserPath, TheVMOTCSettlementOfAPositionReachesTheServerOnce) {
   if (const fs::path file = user.PictureFile("vmotc_settle_opened"); !file.empty()) {
     const QImage picture(QString::fromStdString(file.string()));
     ASSERT_FALSE(picture.isNull());
-    const QRect cell = QRect(QPoint(unit.left + 2, unit.top + 4), QPoint(unit.right - 3, unit.bottom - 5)).translated(origin);
-    EXPECT_FALSE(DarkTexts(picture, cell).empty()) << "the trade unit's cell is empty in " << file;
+    EXPECT_TRUE(CellShowsText(picture, unit, origin)) << "the trade unit's cell is empty in " << file;
   }
   const FieldStep quantities[] = {{"past_the_position", "10", false, "1"}, {"a_fraction", "1.5", false, "1"}};
   for (const FieldStep& q : quantities) {
