@@ -69,6 +69,8 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
   for (size_t i = 0; i < legs.size() && i < 3; ++i) {
     const Order& l = *legs[i];
     const size_t b = 158 + 275 * i;
+    // The first two legs carry their adjustment, a trailing stop's width.
+    if (i < 2) PutAt(r, b, 20, l.adjust);
     PutAt(r, b + 20, 5, l.side);
     PutAt(r, b + 25, 50, l.expireDate);
     PutAt(r, b + 75, 20, l.openClose.empty() ? "1" : l.openClose);

@@ -61,13 +61,13 @@ constexpr Layout kLayouts[] = {
 
 // The fields of a further leg, from the leg's start: the standard order
 // leg (130 bytes), the three-leg record's leg (162) and the QWT settle leg
-// (162).
+// (162). `adjust` is the adjustment price, a trailing stop's width.
 struct LegForm {
-  size_t method, symbol, qty, type, side, openClose, price, tif, expireDate, expireWidth, trigger;
+  size_t method, symbol, qty, type, side, openClose, price, tif, expireDate, expireWidth, trigger, adjust;
 };
-constexpr LegForm kOrderLeg{24, 29, 39, 49, 52, 54, 56, 76, 79, 3, 108};
-constexpr LegForm kQwtLeg{24, 29, 39, 49, 72, 74, 93, 76, 79, 9, 113};
-constexpr LegForm kQwtSettleLeg{24, 29, 39, 49, 52, 54, 56, 76, 128, 9, 108};
+constexpr LegForm kOrderLeg{24, 29, 39, 49, 52, 54, 56, 76, 79, 3, 108, 88};
+constexpr LegForm kQwtLeg{24, 29, 39, 49, 72, 74, 93, 76, 79, 9, 113, 133};
+constexpr LegForm kQwtSettleLeg{24, 29, 39, 49, 52, 54, 56, 76, 128, 9, 108, 88};
 
 const Layout* LayoutOf(int code) {
   for (const Layout& l : kLayouts)
@@ -329,12 +329,14 @@ size_t TriggerAt(const Layout& l) {
   return l.price + (l.amend ? 44 : l.code >= 8181 && l.code <= 8183 ? 20 : 52);
 }
 
-// Where a standard order leg (8161 to 8163) carries its adjustment price,
-// a trailing stop's width: the 20 bytes before its trigger price; an amend
-// leg of 8165 carries it after its price. 0 for the other records.
+// Where a record's (first) leg carries its adjustment price, a trailing
+// stop's width: the 20 bytes after its price in the amendments (8164, 8165,
+// 8180), after its trigger price in the three-leg records, before it in
+// the others (the standard, QWT single and QWT settle legs); 0: none.
 size_t AdjustAt(const Layout& l) {
-  if (l.code == 8165) return l.price + 20;
-  return l.code >= 8161 && l.code <= 8163 ? TriggerAt(l) - 20 : 0;
+  if (!l.price) return 0;
+  if (l.amend) return l.price + 20;
+  return l.code >= 8181 && l.code <= 8183 ? TriggerAt(l) + 20 : TriggerAt(l) - 20;
 }
 
 // A stop or trailing stop (type "3" or "9") whose price travels in the
@@ -449,7 +451,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   const bool closesUnnamed = ClosesUnnamed(l, r);
   o.openClose = l.settle || closesUnnamed ? "2" : "1";
   o.trigger = FieldAt(r, TriggerAt(l), 20);
-  if (AdjustAt(l)) o.adjust = FieldAt(r, AdjustAt(l), 20);
+  o.adjust = FieldAt(r, AdjustAt(l), 20);
   o.expireDate = FieldAt(r, l.expireDate, l.expireWidth);
   // Market orders (type "1", "0" or none) fill at once at the rate the
   // pair streams at this moment (the ask for a buy, the bid for a sell),
@@ -500,8 +502,7 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
     next.openClose = field(f.openClose, 2, "2");
     next.price = FieldAt(r, at + f.price, 20);
     next.trigger = FieldAt(r, at + f.trigger, 20);
-    // The standard leg carries its adjustment price before its trigger.
-    next.adjust = &f == &kOrderLeg ? FieldAt(r, at + f.trigger - 20, 20) : "";
+    next.adjust = FieldAt(r, at + f.adjust, 20);
     next.timeInForce = field(f.tif, 3, o.timeInForce);
     next.expireDate = FieldAt(r, at + f.expireDate, f.expireWidth);
     next.status = "WORKING";

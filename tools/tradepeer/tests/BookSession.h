@@ -192,16 +192,22 @@ class BookSession : public TradePeer {
   // first leg with the new price and expire type.
   std::string QwtAmend(const std::string& number, const std::string& price, const std::string& expireType) {
     std::string amend = Header(581);
-    PutText(amend, 152, "1");
-    PutText(amend, 155, "2");
-    PutText(amend, 157, "USD/JPY");
-    PutText(amend, 167, "10000");
-    PutText(amend, 177, "2");
-    PutText(amend, 180, "1");
-    PutText(amend, 184, number);
+    AmendLeg(amend, 152, "1", "10000", "2", "1", number);
     PutText(amend, 204, price);
     PutText(amend, 268, expireType);
     return amend;
+  }
+  // The leg at `at` of an OTC amendment (the exchange 8164 and the QWT
+  // 8180 alike up to its price at +52) of a USD/JPY order.
+  static void AmendLeg(std::string& r, size_t at, const std::string& method, const std::string& qty,
+                       const std::string& type, const std::string& side, const std::string& number) {
+    PutText(r, at, method);
+    PutText(r, at + 3, "2");
+    PutText(r, at + 5, "USD/JPY");
+    PutText(r, at + 15, qty);
+    PutText(r, at + 25, type);
+    PutText(r, at + 28, side);
+    PutText(r, at + 32, number);
   }
   // A three-leg record (8181 to 8183) leg at 162, 324 or 486.
   static void QwtLeg(std::string& r, size_t at, const std::string& method, const std::string& type,

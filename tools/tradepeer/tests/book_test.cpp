@@ -215,23 +215,80 @@ TEST_F(Book, TheOrderListNamesEachWorkingOrdersType) {
   }
 }
 
-// A trailing stop keeps its width: the amend inquiry carries it where the
-// amend screen shows it, and an amendment's new width replaces it.
+// A trailing stop keeps its width in every edition: the amend inquiry
+// carries it where the edition's amend screen shows it (8461 and the OTC
+// 8661 at 188, the VMOTC 8816 at the start of the leg's block), and an
+// amendment's new width (8165, the OTC 8164 and the VMOTC 8180, each 20
+// bytes after the leg's price) replaces it. The VMOTC IFD's trailing stop
+// is its second leg, placed in the three-leg record after its trigger.
 TEST_F(Book, ATrailingStopsWidthReachesItsAmendScreenAndIsAmended) {
-  std::string trail = Leg(268, "USD/JPY", "1", 1, "9");
-  PutText(trail, 246, "160.000");
-  PutText(trail, 226, "10");
-  const Packet placed = CheckAndExecute(8161, trail);
-  ASSERT_EQ(placed.errNo(), 0);
-  const std::string number = Text(placed.body(), 0, 20);
-  std::string inquiry = Header(158);
-  PutText(inquiry, 138, number);
-  EXPECT_EQ(Text(Ask(8461, inquiry).body(), 188, 20), "10");
-  std::string change = Amend(number, 1, "9", "");
-  PutText(change, 222, "15");
-  PutText(change, 246, "160.000");
-  EXPECT_EQ(CheckAndExecute(8165, change).errNo(), 0);
-  EXPECT_EQ(Text(Ask(8461, inquiry).body(), 188, 20), "15") << "the amended width";
+  std::string standard = Leg(268, "USD/JPY", "1", 1, "9");
+  PutText(standard, 246, "160.000");
+  PutText(standard, 226, "10");
+  std::string single = QwtSingle("1", "1", "10000", "", "1");
+  PutText(single, 187, "9");
+  PutText(single, 246, "160.000");
+  PutText(single, 226, "10");
+  std::string ifd = Header(648);
+  QwtLeg(ifd, 162, "4", "2", "1", "1", "10000", "100.000");
+  QwtLeg(ifd, 324, "10", "9", "2", "2", "", "", "90.000");
+  PutText(ifd, 324 + 133, "10");
+  // The exchange amendment (8164) of a USD/JPY trailing stop, leg at 152.
+  auto exchangeAmend = [this](const std::string& number) {
+    std::string amend = Header(410);
+    AmendLeg(amend, 152, "1", "1", "9", "1", number);
+    PutText(amend, 248, "160.000");
+    return amend;
+  };
+  // The QWT amendment (8180) of the order `first` whose trailing stop is
+  // `trail` in the leg at `leg`: the first leg itself, or the IFD's second
+  // leg after its limit, which stays at its price.
+  auto qwtAmend = [this](const std::string& first, const std::string& trail, size_t leg) {
+    std::string amend = Header(581);
+    if (leg == 152) {
+      AmendLeg(amend, 152, "1", "10000", "9", "1", trail);
+      PutText(amend, 248, "160.000");
+    } else {
+      AmendLeg(amend, 152, "1", "10000", "2", "1", first);
+      PutText(amend, 204, "100.000");
+      AmendLeg(amend, leg, "1", "10000", "9", "2", trail);
+      PutText(amend, leg + 96, "90.000");
+    }
+    return amend;
+  };
+  struct Case {
+    const char* edition;
+    int code;
+    std::string record;
+    int inquiry;
+    size_t widthAt;  // in the inquiry's reply
+    int amendCode;
+    size_t leg;      // the amended leg's start in the amendment
+  } cases[] = {
+      {"plain", 8161, standard, 8461, 188, 8165, 150},
+      {"OTC", 8161, standard, 8661, 188, 8164, 152},
+      {"VMOTC", 8171, single, 8816, 158, 8180, 152},
+      {"VMOTC IFD", 8181, ifd, 8816, 433, 8180, 295},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition);
+    const Packet placed = CheckAndExecute(c.code, c.record);
+    ASSERT_EQ(placed.errNo(), 0);
+    const std::string number = Text(placed.body(), 0, 20);
+    std::string inquiry = Header(158);
+    PutText(inquiry, 138, number);
+    EXPECT_EQ(Text(Ask(c.inquiry, inquiry).body(), c.widthAt, 20), "10");
+    // The trailing stop's own number: the IFD's second leg.
+    const std::string trail = c.leg == 295 ? Text(Ask(8812, inquiry).body(), 138, 20) : number;
+    ASSERT_FALSE(trail.empty());
+    std::string change = c.amendCode == 8165   ? Amend(trail, 1, "9", "")
+                         : c.amendCode == 8164 ? exchangeAmend(trail)
+                                               : qwtAmend(number, trail, c.leg);
+    if (c.amendCode == 8165) PutText(change, 246, "160.000");
+    PutText(change, c.leg + 72, "15");
+    EXPECT_EQ(CheckAndExecute(c.amendCode, change).errNo(), 0);
+    EXPECT_EQ(Text(Ask(c.inquiry, inquiry).body(), c.widthAt, 20), "15") << "the amended width";
+  }
 }
 
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {

@@ -124,10 +124,7 @@ TEST_F(Dealing, TheQwtAmendmentReachesEachLegItNames) {
   std::string amend = Header(581);
   auto amendLeg = [&](size_t at, const std::string& legNumber, const std::string& price, const std::string& trigger,
                       const std::string& expireType) {
-    PutText(amend, at + 0, "13");
-    PutText(amend, at + 3, "2");
-    PutText(amend, at + 5, "USD/JPY");
-    PutText(amend, at + 32, legNumber);
+    AmendLeg(amend, at, "13", "", "", "", legNumber);
     PutText(amend, at + 52, price);
     PutText(amend, at + 96, trigger);
     PutText(amend, at + 116, expireType);
