@@ -186,6 +186,10 @@ TEST_F(SignalSession, SignalsArrivingTogetherGoOneOrderAtATimeInOrder) {
   EXPECT_EQ(NextOrder(), "ORDERREQ 8171 USD/JPY 1 1 1000 trading") << transcript_;
   // All three signals handled (logged) while the first check is held.
   EXPECT_TRUE(Logged("[SIGNAL] GC シグナル SX EUR/JPY 2,000")) << LogText();
+  // The server holds the check's reply once it has made it, after telling
+  // the check's arrival: a release before then would find nothing held and
+  // the reply would never come.
+  ASSERT_NE(WaitFor("HELD 8171"), "") << transcript_;
   ASSERT_TRUE(peer_->Command("release"));
   const std::vector<std::string> want = {
       "ORDERREQ 8071 USD/JPY 1 1 1000 trading", "ORDERREQ 8171 EUR/JPY 2 1 2000 trading",
