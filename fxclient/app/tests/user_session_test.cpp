@@ -97,6 +97,29 @@ TEST_P(FxDesktopUserPath, ASessionEndedMidDaySaysSoAndEndsTheClientWhichLogsInAg
   }
 }
 
+// The server refuses the login with a text of its own (a locked account):
+// the box above the login screen shows that text, and the login button
+// takes the next try, which logs in once the server lets it.
+TEST_P(FxDesktopUserPath, ALoginRefusedWithTheServersTextShowsItAndTheNextTryLogsIn) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_locked_") + display.name, display.xscreen, display.desktop);
+  uintptr_t login = 0;
+  ASSERT_NO_FATAL_FAILURE(StartToTheLoginScreen(user, &login));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginIdY, "demo0001"));
+  ASSERT_TRUE(user.FillLoginField(login, FxSession::kLoginPasswordY, kPassword));
+  user.server().Ask("set refuse このアカウントはロックされています。");
+  const std::set<uintptr_t> before = user.Shown();
+  size_t logged = user.Log().size();
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  EXPECT_EQ(user.AnswerBox(before, "ログイン", "locked", logged, login), "このアカウントはロックされています。");
+  user.server().Ask("set refuse off");
+  logged = user.Log().size();
+  ASSERT_TRUE(user.Click(login, FxSession::kLogInX, FxSession::kLogInY));
+  ASSERT_NO_FATAL_FAILURE(user.WaitForMainWindow(logged));
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The server cannot be reached: each login says so in a box above the
 // login screen, whose login button takes the next try; closing the screen
 // then ends the client, which wrote the password nowhere.
