@@ -256,12 +256,34 @@ bool PopupOfAnOwner(const QWidget* top) {
   return top->isWindow() && top->parentWidget() && (top->windowFlags() & Qt::X11BypassWindowManagerHint);
 }
 
-// The pop-up of `w`'s window that has the focus, or null.
+// A pop-up without a frame that the window manager never sees and that no
+// window owns (TakeTopLevelType): a menu's column. As a desktop's menu, it
+// is never the display's active window either (ActivateOnDisplay).
+bool PopupWithoutOwner(const QWidget* top) {
+  return top->isWindow() && !top->parentWidget() && (top->windowFlags() & Qt::X11BypassWindowManagerHint);
+}
+
+// The window a pop-up of an owner belongs to through the pop-ups it was
+// shown from (a submenu's menu column); `top` itself when it is no pop-up
+// of an owner.
+QWidget* OwnerOfPopups(QWidget* top) {
+  while (PopupOfAnOwner(top)) top = top->parentWidget()->window();
+  return top;
+}
+
+// The pop-up that has the focus, or null, when the display hands it the
+// keys of `w`'s window: a pop-up of that window (or of a pop-up of it), or
+// one without an owner (or of one), which takes the keys of whichever
+// window of the program the display holds active (never a pop-up: a key
+// given to a pop-up itself, as a posted one is, stays its own).
 QWidget* FocusedPopupOf(const QWidget* w) {
   WidgetPeer* focus = w ? PeerOf(::GetFocus()) : nullptr;
   QWidget* popup = focus && focus->widget ? focus->widget->window() : nullptr;
-  if (!popup || popup == w->window() || !popup->isVisible() || !PopupOfAnOwner(popup)) return nullptr;
-  return popup->parentWidget()->window() == w->window() ? focus->widget.data() : nullptr;
+  if (!popup || popup == w->window() || !popup->isVisible() || !(PopupOfAnOwner(popup) || PopupWithoutOwner(popup)))
+    return nullptr;
+  QWidget* owner = OwnerOfPopups(popup);
+  const bool byTheDisplaysWindow = !PopupOfAnOwner(w->window()) && !PopupWithoutOwner(w->window());
+  return owner == w->window() || (PopupWithoutOwner(owner) && byTheDisplaysWindow) ? focus->widget.data() : nullptr;
 }
 
 }  // namespace
@@ -326,8 +348,9 @@ void WidgetPeer::PeerShow(int command) {
   if (firstShow) {
     // Qt shows such a window without asking the window manager to activate
     // it; the display may activate it all the same (see Translate).
-    // A pop-up of a window leaves its owner active (ActivateOnDisplay).
-    const bool noActivation = ShowsWithoutActivation(command) || PopupOfAnOwner(widget);
+    // A pop-up leaves its owner, or the window active on the desktop,
+    // active (ActivateOnDisplay).
+    const bool noActivation = ShowsWithoutActivation(command) || PopupOfAnOwner(widget) || PopupWithoutOwner(widget);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     shownWithoutActivation = noActivation;
     // Shown and activated, a window comes to the top, above the windows
@@ -469,14 +492,22 @@ void WidgetPeer::ActivateOnDisplay() {
   // A minimised window, though active, takes no keys.
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
   if (::GetActiveWindow() != root || ::IsIconic(root) || t_displayAsked == top) return;
-  // A pop-up of a window (a drop-down palette or list, a picker) is not
-  // activated on the display, as a drop-down is not: its owner is the
-  // active window on the desktop, its caption drawn active, and hands the
-  // keys on to the pop-up (Translate). The window manager never sees the
+  // A pop-up of a window (a drop-down palette or list, a picker, a menu and
+  // its submenus) is not activated on the display, as a drop-down is not:
+  // its owner is the active window on the desktop, its caption drawn
+  // active, and hands the keys on to the pop-up (Translate). The window manager never sees the
   // pop-up: focused, it would leave the desktop without an active window.
   if (PopupOfAnOwner(top)) {
-    top = top->parentWidget()->window();
+    top = OwnerOfPopups(top);
     if (!top->isVisible() || t_displayAsked == top) return;
+  }
+  // Nor is a pop-up without an owner (a menu's column): the window active
+  // on the desktop stays so, its caption active, and hands the keys on to
+  // the pop-up, which has the focus where the display's activation would
+  // have given it.
+  if (PopupWithoutOwner(top)) {
+    if (top == widget->window() && !platform::FocusInside(root)) platform::NoteFocus(root);
+    return;
   }
   // Active on the display already, it is asked again only when another
   // activation asked for is still to come.

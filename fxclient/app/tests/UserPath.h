@@ -457,6 +457,11 @@ class FxSession {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  // A key typed on the X screen's own keyboard (xdotool's name: "Down",
+  // "Return"), which the X server gives the window that has its focus;
+  // returns once the X server took it.
+  bool DisplayKey(const std::string& key) { return Pointer({"key", key}); }
+
   // Waits for the condition within the wait.
   template <class Condition>
   static bool WaitUntil(Condition done) {

@@ -289,4 +289,53 @@ TEST_P(FxDesktopUserPath, EscapeClosesTheInnermostMenuAndLeavesItsBarButtonHighl
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// A menu open on the desktop leaves the window of its bar active, as a
+// desktop's menu does: the window manager holds the main window active and
+// the X server gives it the keyboard's keys, which the menu takes: Down and
+// Up walk the items, Enter opens 口座's submenu, Escape closes the submenu
+// alone, then the menu.
+TEST_P(FxDesktopUserPath, AnOpenMenuLeavesTheMainWindowActiveAndTakesTheKeyboardsKeys) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("menufocus", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const qntest::XWindows x = user.Desktop();
+  const qntest::XWindows::Id main = user.MainOnDesktop();
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(user.WaitUntil([&] { return x.Active() == main && x.Focus() == main; }))
+      << "the main window is active after the login";
+  // Once the program took in the keys typed so far, the X server gives the
+  // next ones to the main window, which the window manager holds active.
+  const auto mainKeepsTheKeys = [&](const std::string& step) {
+    EXPECT_EQ(x.Focus(), main) << step << ": the keys go to \"" << x.Describe(x.Focus()).title << "\"";
+    EXPECT_EQ(x.Active(), main) << step << ": the window manager holds \"" << x.Describe(x.Active()).title
+                                << "\" active";
+  };
+
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  const uintptr_t inquiry = MenuShown(user, popups, "inquiry");
+  ASSERT_NE(inquiry, 0u);
+  // Down (注文一覧), Up (口座), Enter: the submenu.
+  ASSERT_TRUE(user.DisplayKey("Down") && user.DisplayKey("Up") && user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.DisplayKey("Return"));
+  const uintptr_t account = MenuShown(user, popups, "account_enter");
+  ASSERT_NE(account, 0u) << "Enter on the keyboard opened no submenu";
+  mainKeepsTheKeys("the submenu open");
+  ASSERT_TRUE(user.DisplayKey("Escape"));
+  EXPECT_TRUE(Hides(user, account)) << "Escape on the keyboard closes the submenu";
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "Escape in the submenu closed the 照会 menu too";
+  user.Picture("submenu_closed");
+  mainKeepsTheKeys("the menu open");
+  ASSERT_TRUE(user.DisplayKey("Escape"));
+  EXPECT_TRUE(Hides(user, inquiry)) << "Escape on the keyboard closes the menu";
+  ASSERT_TRUE(user.Settle());
+  mainKeepsTheKeys("the menu closed");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 }  // namespace fxuser

@@ -72,6 +72,12 @@ class XWindows {
 
   // The window the window manager holds active; 0 for none.
   Id Active() const { return First(Property(0, "_NET_ACTIVE_WINDOW")); }
+  // The top-level window the X server gives the keyboard's keys to (the
+  // program's own or one of its pop-ups); 0 for none.
+  Id Focus() const {
+    const std::vector<Id> ids = Ids(Run({"/usr/bin/xdotool", "getwindowfocus"}), true);
+    return ids.empty() ? 0 : ids.front();
+  }
   // The windows it manages, from the bottom of the stack to the top.
   std::vector<Id> Stacking() const { return Ids(Property(0, "_NET_CLIENT_LIST_STACKING")); }
   // Whether `upper` lies above `lower` in the stacking (both managed).
