@@ -1409,8 +1409,11 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
   const DWORD style = static_cast<DWORD>(cs.style), ex = static_cast<DWORD>(cs.dwExStyle);
   const bool captioned = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
   // A dialog frame without the caption's border (the engine's dialogs and
-  // message boxes, which draw their own caption) is a dialog's, no pop-up's.
-  const bool dialog = Upper(cls) == "#32770" || (style & WS_DLGFRAME);
+  // message boxes, which draw their own caption) is a dialog's, no pop-up's,
+  // and so is a dialog made from a template, unless a plain border is all
+  // its frame (a calendar dropped under a date field).
+  const bool bordered = (style & (WS_CAPTION | WS_THICKFRAME)) == WS_BORDER;
+  const bool dialog = (Upper(cls) == "#32770" && !bordered) || (style & WS_DLGFRAME);
   Qt::WindowFlags flags = w->windowFlags() & ~Qt::WindowType_Mask;
   if ((style & WS_POPUP) && !captioned && !(style & WS_SYSMENU) && !dialog &&
       (owned || (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)))) {

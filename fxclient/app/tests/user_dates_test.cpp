@@ -1,7 +1,8 @@
 // Days chosen on the calendar as a user chooses them: the period of the
 // executions list (the box ticked, the last day chosen on the calendar that
-// the date's button opens under it, the list asked again with that period
-// and with the day cleared), and the day the automatic trading log shows.
+// the date's button opens under it, a drop-down on the desktop, the list
+// asked again with that period and with the day cleared), and the day the
+// automatic trading log shows.
 #include <ctime>
 #include <string>
 
@@ -57,12 +58,16 @@ uintptr_t OpenTheLastDaysCalendar(FxSession& user, uintptr_t list, const std::st
 bool ChooseADayOfTheMonthBefore(FxSession& user, uintptr_t screen, int x, int y, const std::string& step,
                                 bool later = false) {
   const std::set<uintptr_t> shown = user.Shown();
+  const std::vector<qntest::XWindows::Id> onDesktop =
+      user.OnDesktop() ? user.ShownOnDesktop() : std::vector<qntest::XWindows::Id>{};
   if (!user.Click(screen, x, y)) return false;
   const uintptr_t calendar = user.NewWindow(shown, nullptr);
   if (!calendar || !user.Settle()) {
     ADD_FAILURE() << step << ": the calendar opens under the day";
     return false;
   }
+  // A drop-down on the desktop: unframed and not in the window list.
+  user.ExpectPopups(onDesktop, step);
   user.Picture(step);
   if (!user.Click(calendar, later ? kDatesMonthNextX : kDatesMonthBackX, kDatesMonthY) || !user.Settle()) return false;
   EXPECT_TRUE(user.PictureOfAChange(step + "_other_month")) << "the calendar shows the month before or after";
@@ -78,10 +83,10 @@ constexpr int kLogCalendarX = 192, kLogShowX = 252, kLogButtonsY = 44;
 
 }  // namespace
 
-TEST_P(FxUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
+TEST_P(FxDesktopUserPath, TheExecutionsOfAPeriodChosenOnTheCalendar) {
   const Display display = GetParam();
   if (Unavailable(display)) GTEST_SKIP() << kNoXScreenTools;
-  FxSession user(std::string("dates_") + display.name, display.xscreen);
+  FxSession user(std::string("dates_") + display.name, display.xscreen, display.desktop);
   // Three open positions, each listed with the fill that opened it today.
   ASSERT_NO_FATAL_FAILURE(user.Start("", {}, "", "0,3"));
   const std::set<uintptr_t> before = user.Shown();
