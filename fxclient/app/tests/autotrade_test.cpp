@@ -546,7 +546,7 @@ TEST_F(AutoTradeRoadWithAShortWait, AnAnswerComingAfterItsWaitIsLoggedAsThatOrde
   ASSERT_TRUE(TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました")) << TradingLog();
   ASSERT_TRUE(server_->Command("release"));
   ASSERT_TRUE(
-      TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました（結果を確認できなかった注文: USD/JPY 成行 新規 買 10,000）"))
+      TradingLogSays("[ORDER_R] GC 注文結果 注文を受け付けました（未確認の注文: USD/JPY 成行 新規 買 10,000）"))
       << TradingLog();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(orders_, (std::vector<std::string>{"ORDERREQ 8171 USD/JPY 1 1 10000 trading",

@@ -256,7 +256,7 @@ void LateReply(const LateOrderReply& late) {
     return u.key == late.key && u.code == late.code;
   });
   if (it == kept.end()) return;
-  const std::string order = Sjis("（結果を確認できなかった注文: ") + it->order + Sjis("）");
+  const std::string order = Sjis("（未確認の注文: ") + it->order + Sjis("）");
   std::string result;
   if (late.errNo > 99) {
     result = MessageOf(std::string(late.text, strnlen(late.text, sizeof late.text)).c_str());

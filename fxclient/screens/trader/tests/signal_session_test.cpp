@@ -257,7 +257,7 @@ TEST_F(SignalSession, AReplyComingAfterItsWaitIsLoggedAsThatOrdersResult) {
   EXPECT_EQ(NextOrder(), "ORDERREQ 8071 EUR/JPY 2 1 2000 trading") << transcript_;
   ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました")) << LogText();
   ASSERT_TRUE(peer_->Command("release"));
-  ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました（結果を確認できなかった注文: USD/JPY 成行 新規 買 1,000）"))
+  ASSERT_TRUE(Logged("[ORDER_R] GC 注文結果 注文を受け付けました（未確認の注文: USD/JPY 成行 新規 買 1,000）"))
       << LogText();
   EXPECT_EQ(Booked(), before + 2) << "each order booked once";
   // The next order to arrive is the next signal's: the late one was not
