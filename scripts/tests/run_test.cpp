@@ -54,6 +54,7 @@ constexpr auto kWait = std::chrono::seconds(240);
 constexpr const char* kMainTitle = "ヴェルモア FX ナビゲーター";
 constexpr int kAreaX = 94 + 60, kAreaY = 178 + 60;
 constexpr int kSwitchX = kAreaX + 420, kSwitchY = kAreaY + 45, kCloseX = kAreaX + 452, kCloseY = kAreaY + 349;
+constexpr int kLogX = kAreaX + 326;  // ログ表示, beside 閉じる
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -382,6 +383,36 @@ TEST_F(ScriptsRun, StartsOrderingAgainWhenTheLogScreenLeftOpenLiesOverTheSwitch)
   EXPECT_EQ(output.find(" did not "), std::string::npos) << output;
   EXPECT_EQ(Occurrences(TradingLog(), "****** 発注開始 ******"), 2u) << TradingLog();
   Picture("scripts_run_log_screen_restored.png");
+  ASSERT_NO_FATAL_FAILURE(Interrupt());
+}
+
+// An automatic order whose execution is answered only after the client's
+// wait: the log screen, opened from the trading screen, says its result is
+// unknown, and then, when the answer comes after all, the order's result,
+// named by the order. The strategy's orders come of trades far below and
+// far above the chart's range.
+TEST_F(ScriptsRun, TheLogScreenTellsTheResultOfAnOrderWhoseAnswerCameLate) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_NO_FATAL_FAILURE(AwaitRunning());
+  ASSERT_NE(Output().find("run: automatic ordering started on the trading screen (発注開始)\n"), std::string::npos)
+      << Output();
+  ASSERT_NO_FATAL_FAILURE(ExpectBothLoggedIn());
+  const auto tell = [&](const char* peer, const std::string& line) {
+    std::ofstream(Run() / peer, std::ios::app) << line << "\n" << std::flush;
+  };
+  tell("tradepeer.in", "set order_hold 8071");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Run() / "tradepeer.log").find("OK set order_hold 8071") != std::string::npos; }));
+  ASSERT_TRUE(ClickMain(kLogX, kCloseY));
+  for (const char* price : {"100000", "100000", "300000", "300000"}) tell("marketpeer.in", std::string("push RTT USDJPY ") + price);
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Run() / "tradepeer.log").find("\nHELD 8071") != std::string::npos; }))
+      << "an execution went and its answer waits:\n" << ReadFile(Run() / "tradepeer.log") << TradingLog();
+  ASSERT_TRUE(WaitUntil([&] {
+    return TradingLog().find("注文結果 注文の結果を確認できませんでした。注文照会でご確認ください。") != std::string::npos;
+  })) << TradingLog();
+  tell("tradepeer.in", "release");
+  ASSERT_TRUE(WaitUntil([&] { return TradingLog().find("（未確認の注文: USD/JPY 成行 ") != std::string::npos; }))
+      << TradingLog();
+  Picture("scripts_run_log_screen_late_result.png");
   ASSERT_NO_FATAL_FAILURE(Interrupt());
 }
 
