@@ -288,7 +288,7 @@ class FxSession {
       ASSERT_NE(server_->WaitFor("RECV 105 "), "") << "accepted: the hash logon";
       ASSERT_NE(server_->WaitFor("RECV 106 "), "") << "the certified hash's login";
     }
-    if (typedLogin_) return;
+    if (typedLogin_ || startOnly_) return;
     ASSERT_NO_FATAL_FAILURE(WaitForMainWindow(logged));
   }
 
@@ -296,6 +296,10 @@ class FxSession {
   // shortcut does: Start returns once the program runs, and the user types
   // the id and password there (LoginScreen), then WaitForMainWindow.
   void LogInByHand() { typedLogin_ = true; }
+  // The next start logs in from its command line as ever, but Start
+  // returns once the program runs: what comes before the main window is
+  // the case's to answer, then WaitForMainWindow.
+  void AnswerTheStartByHand() { startOnly_ = true; }
   // The next start's version update offers the files of `folder` (laid
   // out as the installation is) in place of the installation's own.
   void ServeUpdatesFrom(const fs::path& folder) { updates_ = folder; }
@@ -928,7 +932,7 @@ class FxSession {
   std::unique_ptr<Server> server_;
   pid_t pid_ = -1;
   bool ended_ = false;
-  bool typedLogin_ = false;
+  bool typedLogin_ = false, startOnly_ = false;
   std::string market_;
   HWND frame_ = nullptr;
   int pictureCount_ = 0;

@@ -120,6 +120,38 @@ TEST_P(FxDesktopUserPath, ALoginRefusedWithTheServersTextShowsItAndTheNextTryLog
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+// A login whose record tells of notices for the customer: before the
+// main screen's first query a box says there are notices to read, above
+// the main window; once answered the main screen goes on as after any
+// login.
+TEST_P(FxDesktopUserPath, ALoginWithNoticesWaitingSaysSoBeforeTheMainScreensFirstQuery) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("login_notices_") + display.name, display.xscreen, display.desktop);
+  user.AnswerTheStartByHand();
+  ASSERT_NO_FATAL_FAILURE(user.Start("", {"set notice 1"}));
+  std::string text;
+  ASSERT_TRUE(user.WaitForBox("ログイン", 0, &text)) << "no box told of the notices";
+  EXPECT_EQ(text, "お客様へのお知らせがあります。お知らせ画面でご確認ください。");
+  const uintptr_t box = user.NewWindow({}, "AfxWnd", "ログイン");
+  ASSERT_NE(box, 0u) << "the box's window";
+  if (user.OnDesktop()) {
+    const qntest::XWindows x = user.Desktop();
+    const qntest::XWindows::Id shown = user.OnDesktopTitled("ログイン"), main = user.MainOnDesktop();
+    EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == shown; })) << "the box is not the active window";
+    if (main) {
+      EXPECT_TRUE(x.Above(shown, main)) << "the box lies under the main window";
+    }
+  }
+  ASSERT_TRUE(user.Settle(box));
+  user.Picture("notices_waiting");
+  ASSERT_TRUE(user.Key(box, kBoxAnswerKey));
+  ASSERT_NO_FATAL_FAILURE(user.WaitForMainWindow(0));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("main_after_notices");
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
 // The server cannot be reached: each login says so in a box above the
 // login screen, whose login button takes the next try; closing the screen
 // then ends the client, which wrote the password nowhere.
