@@ -244,6 +244,11 @@ INT_PTR CDialog::DoModal() {
   m_nModalResult = -1;
   CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   if (owner && (owner->GetStyle() & WS_CHILD)) owner = owner->GetTopLevelParent();
+  // A top window of the tree whose widget lies inside another window's
+  // (a bar's band placed in the bar): the window the user sees it in owns
+  // the dialog, which is modal to it and kept above it.
+  if (QWidget* widget = owner && owner->m_hWnd ? owner->GetWidget() : nullptr; widget && !widget->isWindow())
+    if (const HWND top = platform::mfc::WindowOfWidget(widget->window())) owner = CWnd::FromHandle(top);
   if (!CreateFromTemplate(owner)) {
     m_bModal = FALSE;
     return -1;

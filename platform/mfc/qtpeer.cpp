@@ -169,11 +169,17 @@ namespace {
 constexpr char kWindowOfWidget[] = "qnHwnd";
 }  // namespace
 
-WidgetPeer* PeerOfWidget(const QWidget* w) {
+HWND WindowOfWidget(const QWidget* w) {
   if (!w) return nullptr;
   const QVariant h = w->property(kWindowOfWidget);
-  WidgetPeer* peer = h.isValid() ? PeerOf(reinterpret_cast<HWND>(h.value<qulonglong>())) : nullptr;
-  return peer && peer->widget == w ? peer : nullptr;
+  const HWND hwnd = h.isValid() ? reinterpret_cast<HWND>(h.value<qulonglong>()) : nullptr;
+  const WidgetPeer* peer = hwnd ? PeerOf(hwnd) : nullptr;
+  return peer && peer->widget == w ? hwnd : nullptr;
+}
+
+WidgetPeer* PeerOfWidget(const QWidget* w) {
+  const HWND hwnd = WindowOfWidget(w);
+  return hwnd ? PeerOf(hwnd) : nullptr;
 }
 
 namespace {

@@ -148,8 +148,9 @@ class WidgetPeer : public platform::WindowPeer {
 };
 
 WidgetPeer* PeerOf(HWND hwnd);
-// The peer whose window's widget `w` is, or null (a widget of Qt's inside
-// a window's widget: a list's rows, a scroll bar).
+// The window whose widget `w` is, and its peer, or null (a widget of Qt's
+// inside a window's widget: a list's rows, a scroll bar).
+HWND WindowOfWidget(const QWidget* w);
 WidgetPeer* PeerOfWidget(const QWidget* w);
 
 // A press of the user on `clicked` (msg: the button's message) while its

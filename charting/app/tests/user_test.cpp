@@ -2599,6 +2599,27 @@ TEST(UserPathOnADesktop, TheColourDialogOfAPaletteComesOverItsDialogWithThePalet
   user.Quit();
 }
 
+// Under a window manager with the ticker turned on: a right click on the
+// ticker's first row (above the status bar at the main window's foot),
+// then the menu's item `downs` arrows down; the dialogs it opened.
+std::vector<uintptr_t> TickerMenuItem(UserSession& user, XId main, int downs) {
+  constexpr int kTickerRowAboveFoot = 67;
+  const qntest::XWindows x = user.X();
+  const QRect inner = Inner(x.Describe(main));
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(inner.left() + 300),
+         std::to_string(inner.bottom() - kTickerRowAboveFoot), "click", "3"});
+  if (!Eventually([&] { return NewlyShown(x, {main}).size() == 1; })) {
+    ADD_FAILURE() << "the ticker's menu";
+    return {};
+  }
+  user.Picture("ticker_menu");
+  std::vector<MSG> keys(static_cast<size_t>(downs), MSG{nullptr, WM_KEYDOWN, kKeyDown, 0});
+  keys.push_back(MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0});
+  if (!user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), keys)) return {};
+  return user.AddedOnceSettled(dialogs);
+}
+
 // Under a window manager, the ticker's quote settings opened from its menu
 // (a right click on its rows, the menu's second item) show on their font
 // page the face the ticker draws its text with in place of its own face
@@ -2613,20 +2634,9 @@ TEST(UserPathOnADesktop, TheTickersFontPageShowsTheFaceItsTextIsDrawnWith) {
   const qntest::XWindows x = user.X();
   ASSERT_TRUE(user.CommandChecked(33135, "ticker_on"));
   user.Picture("ticker_on");
-  // The ticker's first row, above the status bar at the main window's
-  // foot; the font tab of the settings, in their client coordinates.
-  constexpr int kTickerRowAboveFoot = 67, kFontTabX = 97, kFontTabY = 24;
-  const QRect inner = Inner(x.Describe(main));
-  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
-  const std::set<uintptr_t> dialogs = user.Dialogs();
-  x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(inner.left() + 300),
-         std::to_string(inner.bottom() - kTickerRowAboveFoot), "click", "3"});
-  std::vector<XId> menu;
-  ASSERT_TRUE(Eventually([&] { return (menu = NewlyShown(x, {main})).size() == 1; })) << "the ticker's menu";
-  user.Picture("ticker_menu");
-  ASSERT_TRUE(user.PostAll(frame, {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}, MSG{nullptr, WM_KEYDOWN, kKeyDown, 0},
-                                   MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
-  const std::vector<uintptr_t> added = user.AddedOnceSettled(dialogs);
+  // The font tab of the settings, in their client coordinates.
+  constexpr int kFontTabX = 97, kFontTabY = 24;
+  const std::vector<uintptr_t> added = TickerMenuItem(user, main, 2);
   ASSERT_EQ(added.size(), 1u) << "the ticker's quote settings";
   ASSERT_TRUE(user.ClickAt(added.front(), kFontTabX, kFontTabY));
   user.Picture("font_page");
@@ -2634,6 +2644,35 @@ TEST(UserPathOnADesktop, TheTickersFontPageShowsTheFaceItsTextIsDrawnWith) {
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(NewlyShown(x, {main}).empty()) << "the right click's menu came again";
   user.Picture("closed");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager, the ticker's symbol picker (a right click on its
+// rows, the menu's third item) belongs to the main window the ticker lies
+// in and opens centred over it.
+TEST(UserPathOnADesktop, TheTickersSymbolPickerOpensOverTheMainWindow) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_ticker_picker", true, "desktop_ticker_picker");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  ASSERT_TRUE(user.CommandChecked(33135, "ticker_on"));
+  const std::vector<uintptr_t> added = TickerMenuItem(user, main, 3);
+  ASSERT_EQ(added.size(), 1u) << "the symbol picker";
+  EXPECT_NE(UserSession::BoxText(added.front()).find("通貨ペア選択"), std::string::npos)
+      << UserSession::BoxText(added.front());
+  XId picker = 0;
+  ASSERT_TRUE(Eventually([&] { return (picker = ShownTitled(x, "通貨ペア選択")) != 0; })) << "the picker shown";
+  // The main window owns it: centred over it, not at the screen's edge.
+  EXPECT_TRUE(Eventually([&] { return x.Describe(picker).transientFor == main; })) << "transient for the main window";
+  const QPoint off = Inner(x.Describe(picker)).center() - Inner(x.Describe(main)).center();
+  EXPECT_TRUE(std::abs(off.x()) <= 30 && std::abs(off.y()) <= 40) << "off by " << off.x() << ", " << off.y();
+  user.Picture("ticker_picker");
+  ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("cancelled");
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
