@@ -130,6 +130,7 @@ BOOL CDialog::CreateIndirect(const void* dialogTemplate, CWnd* parent) {
   m_bModal = FALSE;
   const bool visible = m_indirect->style & WS_VISIBLE;
   if (!CreateFromTemplate(parent)) return FALSE;
+  AskCaptionsFrame();
   if (visible) ShowWindow(SW_SHOW);
   return TRUE;
 }
@@ -220,6 +221,22 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
   return ::IsWindow(m_hWnd);
 }
 
+// Its caption offers close alone where its style has no minimise or
+// maximise box, under a window manager as well: a modal dialog and one
+// that stays open beside its owner alike. Asked before it first shows; a
+// dialog left open is asked for only if it still is a window of its own
+// then (a screen's dialog is put inside its frame after it is made).
+void CDialog::AskCaptionsFrame() {
+  QWidget* widget = GetWidget();
+  if (!widget || !widget->isWindow() || (GetStyle() & WS_CAPTION) != WS_CAPTION ||
+      (GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+    return;
+  if (m_bModal)
+    platform::AskFrameWithoutMinMax(widget);
+  else
+    platform::mfc::AskFrameWithoutMinMaxWhenShown(widget);
+}
+
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   m_nTemplateId = templateId;
   m_lpszTemplateName = nullptr;
@@ -234,6 +251,7 @@ BOOL CDialog::Create(const char* templateName, CWnd* parent) {
       AfxGetResourceHandle(), static_cast<int>(m_nTemplateId));
   bool visible = t && (t->style & WS_VISIBLE);
   if (!CreateFromTemplate(parent)) return FALSE;
+  AskCaptionsFrame();
   if (visible) ShowWindow(SW_SHOW);
   return TRUE;
 }
@@ -274,11 +292,7 @@ INT_PTR CDialog::DoModal() {
     if (widget->isVisible()) widget->hide();
     widget->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::WindowModal);
   }
-  // Its caption offers close alone where its style has no minimise or
-  // maximise box, under a window manager as well.
-  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && (GetStyle() & WS_CAPTION) == WS_CAPTION &&
-                                     !(GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
-    platform::AskFrameWithoutMinMax(widget);
+  AskCaptionsFrame();
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};

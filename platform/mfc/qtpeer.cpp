@@ -1125,14 +1125,22 @@ bool BareToolCaption(DWORD style, DWORD ex) {
          !(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 constexpr char kToolbarFrame[] = "qn_toolbar_frame";
+constexpr char kCloseAloneFrame[] = "qn_close_alone_frame";
 
 // On the native window's creation, before it is mapped: the toolbar's
 // frame asked for.
 void TakeToolbarType(QWidget* w) {
-  if (w->windowHandle() && w->property(kToolbarFrame).toBool()) platform::AskFrameWithoutMinMax(w);
+  if (w->windowHandle() && (w->property(kToolbarFrame).toBool() || w->property(kCloseAloneFrame).toBool()))
+    platform::AskFrameWithoutMinMax(w);
 }
 
 }  // namespace
+
+void AskFrameWithoutMinMaxWhenShown(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kCloseAloneFrame, true);
+  if (window->isWindow() && window->windowHandle()) platform::AskFrameWithoutMinMax(window);
+}
 
 bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault) {
   HWND h = hwnd;

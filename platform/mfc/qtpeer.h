@@ -176,6 +176,13 @@ platform::CodePage WindowCodePage(HWND hwnd);
 QString FromWindowBytes(HWND hwnd, std::string_view bytes);
 std::string ToWindowBytes(HWND hwnd, const QString& text);
 
+// A top-level window whose caption offers close alone asks the window
+// manager for such a frame (platform::AskFrameWithoutMinMax) once its
+// native window is made, as it first shows, if it is a window of its own
+// then: a dialog made as a pop-up and put inside another window before it
+// shows (a screen's dialog in its frame) asks nothing.
+void AskFrameWithoutMinMaxWhenShown(QWidget* window);
+
 // The message being translated from a Qt event; DefWindowProc marks it
 // when the default is reached, so that Qt's own handling runs.
 struct Translating {

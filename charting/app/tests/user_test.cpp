@@ -1089,8 +1089,9 @@ QRect Inner(const qntest::XWindows::Window& w) { return QRect(w.x, w.y, w.width,
 // keyboard, lies above the window it belongs to and is transient for it,
 // modal to it, framed inside the work area and centred on it (unless the
 // work area's edge keeps it from that); and it stays so when the user
-// clicks the window it belongs to.
-void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::string& step) {
+// clicks the window it belongs to. A dialog left open beside its owner
+// (`modal` false) is all that but modal, and the owner is not clicked.
+void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::string& step, bool modal = true) {
   const qntest::XWindows x = user.X();
   ASSERT_NE(dialog, 0u) << step;
   ASSERT_NE(owner, 0u) << step;
@@ -1099,7 +1100,7 @@ void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::str
   const qntest::XWindows::Window d = x.Describe(dialog), o = x.Describe(owner);
   EXPECT_TRUE(x.Above(dialog, owner)) << step << ": above " << o.title;
   EXPECT_EQ(d.transientFor, owner) << step << ": transient for " << o.title;
-  EXPECT_TRUE(d.Has(d.states, "MODAL")) << step;
+  EXPECT_EQ(d.Has(d.states, "MODAL"), modal) << step;
   const std::vector<long> work = x.WorkArea();
   const QRect area(static_cast<int>(work[0]), static_cast<int>(work[1]), static_cast<int>(work[2]),
                    static_cast<int>(work[3]));
@@ -1111,6 +1112,7 @@ void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::str
   EXPECT_TRUE(atEdge || (std::abs(off.x()) <= 30 && std::abs(off.y()) <= 40))
       << step << ": centred on " << o.title << ", off by " << off.x() << ", " << off.y();
   user.Picture(step);
+  if (!modal) return;
   // The user clicks the window it belongs to, where the dialog leaves it
   // uncovered: the dialog comes back over it with the keyboard.
   const QRect inner = Inner(o);
@@ -1120,6 +1122,15 @@ void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::str
   EXPECT_TRUE(Eventually([&] { return x.Active() == dialog && x.Above(dialog, owner); }))
       << step << ": after a click on " << o.title << " the active window is " << x.Describe(x.Active()).title;
   user.Picture(step + "_owner_clicked");
+}
+
+// A dialog's frame as the window manager drew it: a caption that offers
+// close alone, neither minimise nor maximise.
+void ExpectADialogsFrame(const qntest::XWindows::Window& w, const std::string& step) {
+  EXPECT_TRUE(w.Framed()) << step << ": " << w.title << " has no caption of the window manager's";
+  EXPECT_TRUE(w.Has(w.actions, "CLOSE")) << step << ": " << w.title << " offers no close";
+  EXPECT_FALSE(w.Has(w.actions, "MINIMIZE")) << step << ": " << w.title << " offers to minimise";
+  EXPECT_FALSE(w.Has(w.actions, "MAXIMIZE")) << step << ": " << w.title << " offers to maximise";
 }
 
 // The pixels of a picture inside `area` in the blue of an active window's
@@ -2582,11 +2593,7 @@ TEST(UserPathOnADesktop, TheColourDialogOfAPaletteComesOverItsDialogWithThePalet
     return colours != 0;
   })) << "the colour dialog";
   EXPECT_TRUE(Eventually([&] { return !x.Describe(palette).viewable; })) << "the palette stayed over the colour dialog";
-  const qntest::XWindows::Window c = x.Describe(colours);
-  EXPECT_TRUE(c.Framed()) << "the colour dialog has the window manager's caption";
-  EXPECT_TRUE(c.Has(c.actions, "CLOSE"));
-  EXPECT_FALSE(c.Has(c.actions, "MINIMIZE")) << "the colour dialog offers to minimise";
-  EXPECT_FALSE(c.Has(c.actions, "MAXIMIZE")) << "the colour dialog offers to maximise";
+  ExpectADialogsFrame(x.Describe(colours), "colour_dialog");
   ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, colours, style, "colour_dialog"));
   x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
   EXPECT_TRUE(Eventually([&] { return !x.Describe(colours).viewable; })) << "Escape closed the colour dialog";
@@ -2673,6 +2680,83 @@ TEST(UserPathOnADesktop, TheTickersSymbolPickerOpensOverTheMainWindow) {
   ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
   ASSERT_TRUE(user.Settle());
   user.Picture("cancelled");
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager, every dialog the menus, tool bars and the
+// shortcut bar open from the main window: each is the active window above
+// the main window, transient for it, centred on it with a dialog's caption
+// (close alone); a modal one stays so when the main window is clicked (the
+// strategy import, left open beside the main window, is not modal).
+// Escape closes it, and the main window is active again. The chart's
+// right-click menu is a pop-up that Escape closes.
+TEST(UserPathOnADesktop, EveryDialogOfTheMainWindowComesOverItAndEscapeGivesItBack) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_every_dialog", true, "desktop_every_dialog");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  struct Opener {
+    const char* step;
+    UINT command;
+    bool modal = true;  // the import dialog stays open beside the main window
+  };
+  const Opener openers[] = {
+      {"new_chart", 33001},        {"ichimoku_chart", 33002}, {"candle_pattern_chart", 33003},
+      {"new_window_list", 33103},  {"feed_user_info", 33160}, {"mail_address", 33161},
+      {"picture_save", 33111},     {"communication", 33159},  {"desktop", 33106},
+      {"strategy_import", 33164, false}, {"strategy_export", 33165}, {"window_list", 33140},
+      {"about", 57664},            {"chart_style", 34132},    {"indicator_add", 34110},
+      {"indicator_list", 34133},
+  };
+  for (const Opener& o : openers) {
+    SCOPED_TRACE(o.step);
+    const std::vector<XId> shown = x.Shown(kWindowClass);
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.Command(o.command));
+    const std::vector<uintptr_t> added = user.Added(before);
+    ASSERT_EQ(added.size(), 1u) << "the dialog";
+    XId dialog = 0;
+    ASSERT_TRUE(Eventually([&] {
+      for (XId id : NewlyShown(x, shown))
+        if (!x.Describe(id).IsPopup()) dialog = id;
+      return dialog != 0;
+    })) << "the dialog on the screen";
+    ExpectADialogsFrame(x.Describe(dialog), o.step);
+    ASSERT_NO_FATAL_FAILURE(ExpectOverItsOwner(user, dialog, main, o.step, o.modal));
+    x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(reinterpret_cast<HWND>(added.front())); }))
+        << "Escape closed the dialog";
+    if (IsWindow(reinterpret_cast<HWND>(added.front()))) {
+      ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0}));
+    }
+    ASSERT_TRUE(user.AnswerBoxes(before, o.step, nullptr, IDCANCEL, {added.front()}));
+    EXPECT_TRUE(Eventually([&] { return x.Active() == main; }))
+        << "the main window is active again; active: " << x.Describe(x.Active()).title;
+    // A tool tip may come where the click on the main window left the
+    // pointer: the dialog itself is gone from the screen.
+    EXPECT_TRUE(Eventually([&] { return !x.Describe(dialog).viewable; })) << "the dialog stayed on the screen";
+  }
+  {
+    // The chart's right-click menu, clicked by the desktop's own pointer in
+    // the plot: a pop-up, which Escape closes, the main window active again.
+    const std::vector<XId> shown = x.Shown(kWindowClass);
+    const QRect inner = Inner(x.Describe(main));
+    const QPoint at = inner.topLeft() + kChartPlot.center();
+    x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "3"});
+    std::vector<XId> added;
+    ASSERT_TRUE(Eventually([&] { return !(added = NewlyShown(x, shown)).empty(); })) << "the chart's menu";
+    for (XId id : added) {
+      const qntest::XWindows::Window w = x.Describe(id);
+      EXPECT_TRUE(w.IsPopup()) << "the chart's menu " << w.title << " is a window of the window manager's";
+    }
+    user.Picture("chart_menu");
+    x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(Eventually([&] { return NewlyShown(x, shown).empty(); })) << "Escape closed the chart's menu";
+    EXPECT_TRUE(Eventually([&] { return x.Active() == main; })) << "the main window is active again";
+  }
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

@@ -1023,12 +1023,13 @@ TEST_F(DialogTest, ADialogFromATemplateInMemoryMakesItsOwnControls) {
   EXPECT_FALSE(none.CreateIndirect(nullptr));
 }
 
-// A modal dialog's caption offers what its style has: without a minimise
-// or maximise box it asks the X window manager for a toolbar's frame,
-// which has close alone (openbox draws a dialog's minimise and maximise
-// whatever its Motif hints say); with one of them it stays a dialog, and a
-// dialog drawing its own caption asks nothing.
-TEST_F(DialogTest, AModalDialogWithoutMinimiseOrMaximiseAsksForAFrameWithCloseAlone) {
+// A dialog's caption offers what its style has, modal or left open beside
+// its owner: without a minimise or maximise box it asks the X window
+// manager for a toolbar's frame, which has close alone (openbox draws a
+// dialog's minimise and maximise whatever its Motif hints say); with one
+// of them it stays a dialog, and a dialog drawing its own caption asks
+// nothing. A modeless dialog has asked before it first shows.
+TEST_F(DialogTest, ADialogWithoutMinimiseOrMaximiseAsksForAFrameWithCloseAlone) {
   const struct {
     DWORD style;
     bool closeAlone;
@@ -1038,26 +1039,38 @@ TEST_F(DialogTest, AModalDialogWithoutMinimiseOrMaximiseAsksForAFrameWithCloseAl
                {WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, false},
                {WS_POPUP | WS_DLGFRAME, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << std::hex << c.style);
-    const auto tmpl = MemoryTemplate(WS_VISIBLE | DS_SETFONT | c.style, "Asked", 12, "MS Sans Serif");
-    QVariant type;
-    bool sameFlags = false;
-    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      QWidget* widget = static_cast<CDialog*>(loop.window)->GetWidget();
-      QWindow* window = widget ? widget->windowHandle() : nullptr;
-      if (window) type = window->property("_q_xcb_wm_window_type");
-      sameFlags = window && window->flags() == widget->windowFlags();
-      return IDCANCEL;
-    });
-    SelfMadeDialog modal;
-    ASSERT_TRUE(modal.InitModalIndirect(tmpl.data()));
-    EXPECT_EQ(modal.DoModal(), IDCANCEL);
-    platform::mfc::SetModalHook({});
-    EXPECT_EQ(type.isValid(), c.closeAlone);
-    if (c.closeAlone) {
-      EXPECT_EQ(type.toInt(), 0x8) << "the toolbar type";
+    for (const bool modal : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << c.style << (modal ? " modal" : " modeless"));
+      const auto tmpl = MemoryTemplate(WS_VISIBLE | DS_SETFONT | c.style, "Asked", 12, "MS Sans Serif");
+      QVariant type;
+      bool sameFlags = false;
+      const auto read = [&](CDialog& dialog) {
+        QWidget* widget = dialog.GetWidget();
+        QWindow* window = widget ? widget->windowHandle() : nullptr;
+        if (window) type = window->property("_q_xcb_wm_window_type");
+        sameFlags = window && window->flags() == widget->windowFlags();
+      };
+      SelfMadeDialog dialog;
+      if (modal) {
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+          read(*static_cast<CDialog*>(loop.window));
+          return IDCANCEL;
+        });
+        ASSERT_TRUE(dialog.InitModalIndirect(tmpl.data()));
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        platform::mfc::SetModalHook({});
+      } else {
+        ASSERT_TRUE(dialog.CreateIndirect(tmpl.data(), nullptr));
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        read(dialog);
+        dialog.DestroyWindow();
+      }
+      EXPECT_EQ(type.isValid(), c.closeAlone);
+      if (c.closeAlone) {
+        EXPECT_EQ(type.toInt(), 0x8) << "the toolbar type";
+      }
+      EXPECT_TRUE(sameFlags) << "the window's flags as they were";
     }
-    EXPECT_TRUE(sameFlags) << "the window's flags as they were";
   }
 }
 

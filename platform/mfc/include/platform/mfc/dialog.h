@@ -103,6 +103,9 @@ class CDialog : public CWnd {
   BOOL OnEraseBkgnd(CDC* dc);
   // Makes the window and the controls from the template; the caller shows it.
   BOOL CreateFromTemplate(CWnd* parent);
+  // Asks the window manager for a caption with close alone where the
+  // dialog's style has no minimise or maximise box.
+  void AskCaptionsFrame();
   virtual void PreInitDialog() {}
 
   BOOL m_bModal = FALSE;
