@@ -530,7 +530,9 @@ TEST_F(AutoTradeRoad, TheStartedApplicationsSignalBecomesOneOrderAndNothingElseI
 // result, named by the order. The order reaches the server once.
 class AutoTradeRoadWithAShortWait : public AutoTradeRoad {
  protected:
-  AutoTradeRoadWithAShortWait() { replyWait_ = 1; }
+  // Long enough for an answer that is not held to come in time on a busy
+  // machine (the sanitizers' build included), short enough for a case.
+  AutoTradeRoadWithAShortWait() { replyWait_ = 5; }
 };
 
 TEST_F(AutoTradeRoadWithAShortWait, AnAnswerComingAfterItsWaitIsLoggedAsThatOrdersResult) {

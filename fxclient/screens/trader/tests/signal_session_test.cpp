@@ -240,7 +240,8 @@ TEST_F(SignalSession, ARefusedOrderIsLoggedWithTheServersTextAndNeverSentAgain) 
 // order's result, named by the order, while the next signal's order has
 // gone on meanwhile. Nothing is sent again for it.
 TEST_F(SignalSession, AReplyComingAfterItsWaitIsLoggedAsThatOrdersResult) {
-  SetCfgInt("DataSvr", "ReplyTimeout", 1);
+  // A wait that an answer not held meets on a busy machine too.
+  SetCfgInt("DataSvr", "ReplyTimeout", 5);
   struct Restore {
     ~Restore() { SetCfgInt("DataSvr", "ReplyTimeout", zb_cim::kDefaultReplyTimeoutSec); }
   } restore;
