@@ -1272,28 +1272,44 @@ TEST_P(FxUserPath, EveryChartScreenOpensTheChartListAndTheIndicatorTree) {
 
 namespace {
 
-// Whether the picture shows the last-price box of a compared pair (blue,
-// where the main pair's is red) on the left value axis of the multi-chart
-// screen opened first.
-bool ShowsAComparedPair(const fs::path& picture) { return BlueCandlePixels(picture, {158, 212, 410, 700}) > 100; }
+// A pixel of a last-value box: its colour is the direction of its pair's
+// last bar, the up candles' red or the down candles' blue, so either pair's
+// box may be either.
+bool LastValueBoxPixel(QRgb c) {
+  const bool blue = qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80;
+  const bool red = qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80;
+  return blue || red;
+}
 
-// Whether the compared pair's box on the right value axis of that screen
-// ends inside the axis strip: on each of the box's rows the strip's
-// background shows between the box's blue and the chart's grey edge.
-// False without the box.
+// Whether the picture shows the compared pair's last-value box beside the
+// main pair's on the left value axis of the multi-chart screen opened
+// first: two boxes, apart, where the main pair alone has one.
+bool ShowsAComparedPair(const fs::path& picture) {
+  const QImage image(QString::fromStdString(picture.string()));
+  int boxes = 0;
+  bool inBox = false;
+  for (int y = 410; y < 700 && y < image.height(); ++y) {
+    int pixels = 0;
+    for (int x = 158; x < 212 && x < image.width(); ++x) pixels += LastValueBoxPixel(image.pixel(x, y)) ? 1 : 0;
+    const bool row = pixels > 20;
+    if (row && !inBox) ++boxes;
+    inBox = row;
+  }
+  return boxes >= 2;
+}
+
+// Whether the boxes on the right value axis of that screen end inside the
+// axis strip: on each of a box's rows the strip's background shows between
+// the box and the chart's grey edge. False without the boxes.
 bool TheRightBoxEndsInsideItsStrip(const fs::path& picture) {
   const QImage image(QString::fromStdString(picture.string()));
-  const auto blue = [&](int x, int y) {
-    const QRgb c = image.pixel(x, y);
-    return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80;
-  };
   const auto edge = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0x646464u; };
   int rows = 0;
   for (int y = 410; y < 700 && y < image.height(); ++y) {
     int border = -1, last = -1;
     for (int x = 820; x < 910 && x < image.width(); ++x) {
       if (edge(x, y) && border < 0) border = x;
-      if (blue(x, y) && border < 0) last = x;
+      if (LastValueBoxPixel(image.pixel(x, y)) && border < 0) last = x;
     }
     if (last < 0 || border < 0) continue;
     ++rows;
