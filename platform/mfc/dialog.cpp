@@ -213,12 +213,33 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
   // the dialog's own message handling releases.
   CWnd* first = GetNextDlgTabItem(nullptr);
   HWND firstWnd = first ? first->m_hWnd : nullptr;
+  // A modal dialog is modal and framed as a dialog before its
+  // initialisation may show it (a screen's dialog shows itself there):
+  // either changed on a shown window hides it and shows it again, which a
+  // window manager still taking the first show can take for a withdrawal,
+  // leaving the dialog off the screen with its owner disabled.
+  if (m_bModal) MakeModalWindow();
   PreInitDialog();
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstWnd), 0) && firstWnd) {
     ::SetFocus(firstWnd);
     platform::mfc::SelectForTyping(firstWnd);
   }
   return ::IsWindow(m_hWnd);
+}
+
+// Modal to its owner for the desktop as well: the window manager keeps it
+// above the owner and gives it the keyboard when the user clicks the
+// owner. A box that Qt runs modally (a message box, a file dialog) holds
+// the input of every window shown after it that is not modal: a dialog
+// run from inside such a box goes on top of it in Qt's order of modal
+// windows, so that the user can answer it. Qt takes a new modality only
+// while the window is hidden.
+void CDialog::MakeModalWindow() {
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && widget->windowModality() == Qt::NonModal) {
+    if (widget->isVisible()) widget->hide();
+    widget->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::WindowModal);
+  }
+  AskCaptionsFrame();
 }
 
 // Its caption offers close alone where its style has no minimise or
@@ -282,17 +303,9 @@ INT_PTR CDialog::DoModal() {
     widget->setEnabled(true);
     if (focus && focus->window() == widget && widget->focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
   }
-  // Modal to its owner for the desktop as well: the window manager keeps it
-  // above the owner and gives it the keyboard when the user clicks the
-  // owner. A box that Qt runs modally (a message box, a file dialog) holds
-  // the input of every window shown after it that is not modal: a dialog
-  // run from inside such a box goes on top of it in Qt's order of modal
-  // windows, so that the user can answer it.
-  if (QWidget* widget = GetWidget(); widget && widget->isWindow() && widget->windowModality() == Qt::NonModal) {
-    if (widget->isVisible()) widget->hide();
-    widget->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::WindowModal);
-  }
-  AskCaptionsFrame();
+  // Made modal before its initialisation already, unless it became a
+  // window of its own only there.
+  MakeModalWindow();
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};

@@ -784,6 +784,48 @@ TEST_F(DialogTest, AModalDialogStaysUsableWhileItsOwnerIsDisabled) {
   owner.DestroyWindow();
 }
 
+// A modal dialog that shows itself in its initialisation (as a screen's
+// dialog does) is shown once, already modal and framed as a dialog: Qt
+// takes a new modality only on a hidden window, and a hide and show again
+// while a window manager still takes the first show can leave the dialog
+// withdrawn, off the screen, with its owner disabled.
+TEST_F(DialogTest, AModalDialogShownByItsInitialisationIsNotHiddenAgain) {
+  class ShowsItself : public OrderDialog {
+   public:
+    BOOL OnInitDialog() override {
+      const BOOL focus = OrderDialog::OnInitDialog();
+      modalWhenShown = GetWidget()->windowModality();
+      ShowWindow(SW_SHOW);
+      GetWidget()->installEventFilter(&hides);
+      return focus;
+    }
+    struct Hides : QObject {
+      int count = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) ++count;
+        return false;
+      }
+    } hides;
+    Qt::WindowModality modalWhenShown = Qt::NonModal;
+  };
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ShowsItself dlg;
+  dlg.m_pParentWnd = &owner;
+  int hidesWhileRunning = -1;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* running = static_cast<ShowsItself*>(loop.window);
+    hidesWhileRunning = running->hides.count;
+    EXPECT_TRUE(running->GetWidget()->isVisible());
+    EXPECT_NE(running->GetWidget()->windowModality(), Qt::NonModal);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_NE(dlg.modalWhenShown, Qt::NonModal) << "modal before its initialisation showed it";
+  EXPECT_EQ(hidesWhileRunning, 0) << "hidden and shown again as it was made modal";
+  owner.DestroyWindow();
+}
+
 // The control OnInitDialog gave the focus keeps it while the dialog runs,
 // though its owner is disabled under it (Qt takes the focus away from a
 // disabled widget's windows).

@@ -106,6 +106,7 @@ class CDialog : public CWnd {
   // Asks the window manager for a caption with close alone where the
   // dialog's style has no minimise or maximise box.
   void AskCaptionsFrame();
+  void MakeModalWindow();
   virtual void PreInitDialog() {}
 
   BOOL m_bModal = FALSE;
