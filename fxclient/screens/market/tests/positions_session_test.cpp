@@ -661,6 +661,12 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   };
   ASSERT_EQ(Press(GetParam().handler, "btnSettle"), 1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes >= 2; }, 20000)) << screens << " screens, " << boxes;
+  // The list is asked again once the settlement went through: the settled
+  // row goes without the user asking. Only then is row 0 of the list there
+  // again to be ticked for the inquiry that closes the count of its pages.
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("grid01")) == book.size() - 1 && !Listed(number); },
+                        20000))
+      << Count("grid01") << " rows";
   EXPECT_EQ(PageRequestsSince(InquiryCode()), 1) << "the settlement asks the list's page once";
   const std::string side = book.at(number).side == "1" ? "2" : "1";
   EXPECT_EQ(shown["tab"], "0") << "the button's method 1";
@@ -675,11 +681,6 @@ TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen)
   const auto after = Positions();
   EXPECT_EQ(after.size(), book.size() - 1);
   EXPECT_FALSE(after.count(number)) << "settled";
-  // The list is asked again once the settlement went through: the settled
-  // row goes without the user asking.
-  EXPECT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("grid01")) == after.size() && !Listed(number); },
-                        20000))
-      << Count("grid01") << " rows";
   Picture((std::string("positions2170_settled_") + GetParam().name + ".png").c_str());
   int settlements = 0;
   for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
@@ -829,12 +830,10 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
             1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes == 2; }, 20000)) << screens << " " << boxes;
   ASSERT_FALSE(counter.empty());
-  EXPECT_EQ(PageRequestsSince(8381), 1) << "the clearing asks the list's page once";
-  const auto after = Positions();
-  EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
-  EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
   // The list is asked again once the clearing went through: the cleared
-  // position shows what is left of it, or goes.
+  // position shows what is left of it, or goes. Only then is row 0 of the
+  // list there again to be ticked for the inquiry that closes the count of
+  // its pages.
   EXPECT_TRUE(PumpUntil(
       [&] {
         for (LONG row = 0; row < Count("grid01"); ++row)
@@ -843,6 +842,10 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
       },
       20000))
       << "quantity " << targetQty;
+  EXPECT_EQ(PageRequestsSince(8381), 1) << "the clearing asks the list's page once";
+  const auto after = Positions();
+  EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
+  EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
   EXPECT_EQ(ReplyCopiesLeft(), 0) << "the clearing reply's copy given back";
 }
 
