@@ -87,23 +87,24 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
 }
 
 // 8817: a 368-byte record of a working order: 0 pair (10), 10 side (4),
-// 14 new/settle (7), 21 type (10), 31 market (2), 33 quantity (10), 43
-// price (20), 63 trigger price (20), 83 order number (20), 103 status
-// (20), 123 method (3), 338 the pair's code (10). The quantity, an amount
-// of currency, carries thousands separators, as in the broker's order list.
+// 14 new/settle (7), 21 type (kTypeTextWidth, the longest type text
+// whole), 51 market (2), 53 quantity (10), 63 price (20), 83 trigger price
+// (20), 103 order number (20), 123 status (20), 143 method (3), 338 the
+// pair's code (10). The quantity, an amount of currency, carries thousands
+// separators, as in the broker's order list.
 std::string CancelCheckRecord(const Order& o) {
   std::string r(368, '\0');
   PutAt(r, 0, 10, o.symbol);
   PutAt(r, 10, 4, o.side == "1" ? "\x94\x83" : "\x94\x84");  // 買, 売
   PutAt(r, 14, 7, o.openClose == "2" ? "\x8c\x88\x8d\xcf" : "\x90\x56\x8b\x4b");  // 決済, 新規
-  PutAt(r, 21, 10, tradepeer_lists::TypeText(o.type));
-  PutAt(r, 31, 2, o.market);
-  PutAt(r, 33, 10, tradepeer_lists::Quantity(o.qty, true, 10));
-  PutAt(r, 43, 20, o.price);
-  PutAt(r, 63, 20, o.trigger);
-  PutAt(r, 83, 20, o.number);
-  PutAt(r, 103, 20, tradepeer_lists::StatusCode(o));
-  PutAt(r, 123, 3, o.method.empty() ? "1" : o.method);
+  PutAt(r, 21, tradepeer_lists::kTypeTextWidth, tradepeer_lists::TypeText(o.type));
+  PutAt(r, 51, 2, o.market);
+  PutAt(r, 53, 10, tradepeer_lists::Quantity(o.qty, true, 10));
+  PutAt(r, 63, 20, o.price);
+  PutAt(r, 83, 20, o.trigger);
+  PutAt(r, 103, 20, o.number);
+  PutAt(r, 123, 20, tradepeer_lists::StatusCode(o));
+  PutAt(r, 143, 3, o.method.empty() ? "1" : o.method);
   PutAt(r, 338, 10, o.symbol);
   return r;
 }

@@ -196,15 +196,16 @@ std::string OrderRecord(const Order& o, bool grouped) {
 
 // The cancel record of an order, 318 bytes (the cancel screen's grid row
 // before its row number): 0 pair (10), 10 side text (4), 14 new/settle
-// text (7), 21 order type text (10), 31 market (2), 33 quantity (10), 43
-// price (20), 63 trigger price (20), 83 order number (20), 103 status text
-// (20), 123 order date (20), 143 method (3). `grouped` as for the order
-// list record.
+// text (7), 21 order type text (kTypeTextWidth), 51 market (2), 53
+// quantity (10), 63 price (20), 83 trigger price (20), 103 order number
+// (20), 123 status text (20), 143 order date (20), 163 method (3).
+// `grouped` as for the order list record.
 std::string CancelRecord(const Order& o, bool grouped) {
   Record r(318);
   r.Put(0, 10, o.symbol).Put(10, 4, SideText(o.side)).Put(14, 7, o.openClose == "2" ? kSettle : kNew);
-  r.Put(21, 10, TypeText(o.type)).Put(31, 2, o.market).Put(33, 10, Quantity(o.qty, grouped, 10)).Put(43, 20, o.price).Put(63, 20, o.trigger);
-  r.Put(83, 20, o.number).Put(103, 20, kWorking).Put(123, 20, DateOf(o.number)).Put(143, 3, o.method.empty() ? "1" : o.method);
+  r.Put(21, kTypeTextWidth, TypeText(o.type)).Put(51, 2, o.market).Put(53, 10, Quantity(o.qty, grouped, 10));
+  r.Put(63, 20, o.price).Put(83, 20, o.trigger).Put(103, 20, o.number).Put(123, 20, kWorking);
+  r.Put(143, 20, DateOf(o.number)).Put(163, 3, o.method.empty() ? "1" : o.method);
   return r.bytes;
 }
 

@@ -49,6 +49,10 @@ std::string Quantity(const std::string& digits, bool grouped, size_t width);
 // The shown text of an order type code (成行 for none), in Shift-JIS; a
 // code without a text shows as itself.
 std::string TypeText(const std::string& type);
+// The width of the type text in the cancel records: the longest text,
+// ストップリミット, whole, in Shift-JIS and in the UTF-8 the order classes
+// carry it in (24 bytes and a zero byte after it).
+inline constexpr size_t kTypeTextWidth = 30;
 
 // The status code of a listed order, as the client's status table reads
 // it: working "2" (注文中), waiting for its first leg "9" (待機中), expired

@@ -435,7 +435,8 @@ std::string TimeInfo(int code) {
 
 // A record of Shift-JIS text fields as the order classes carry it: each
 // run of bytes between zero bytes in UTF-8 at its own offset, cut where
-// the zero bytes after it end, so that every field keeps its place.
+// the zero bytes after it end, so that every field keeps its place; a cut
+// falls between two characters, never inside one.
 std::string SjisFieldsToUtf8(const std::string& record) {
   std::string out(record.size(), '\0');
   for (size_t at = 0; at < record.size();) {
@@ -449,7 +450,9 @@ std::string SjisFieldsToUtf8(const std::string& record) {
     while (next < record.size() && record[next] == '\0') ++next;
     const size_t room = next < record.size() ? next - 1 - at : record.size() - at;
     const std::string text = platform::SjisToUtf8(std::string_view(record).substr(at, end - at));
-    out.replace(at, std::min(room, text.size()), text.substr(0, std::min(room, text.size())));
+    size_t kept = std::min(room, text.size());
+    while (kept > 0 && kept < text.size() && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+    out.replace(at, kept, text.substr(0, kept));
     at = end;
   }
   return out;

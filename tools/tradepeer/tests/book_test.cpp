@@ -199,19 +199,33 @@ TEST_F(Book, ExecutionsOfAPeriod) {
 }
 
 // The order list names each working order's type as the order screens
-// offer it, a trailing stop as トレール where it showed its bare code.
-TEST_F(Book, TheOrderListNamesEachWorkingOrdersType) {
+// offer it, a trailing stop as トレール where it showed its bare code; the
+// cancel checks of every edition (8561, the OTC 8761, the VMOTC 8817)
+// name it whole too, ストップリミット not cut to fit a narrower field.
+TEST_F(Book, TheOrderListAndTheCancelChecksNameEachWorkingOrdersType) {
   // Buys that rest: the limit below the market, the stops above it.
   const struct {
     const char *type, *price, *text;
   } cases[] = {{"2", "150.000", "指値"}, {"3", "160.000", "逆指値"}, {"4", "160.000", "ストップリミット"},
                {"9", "160.000", "トレール"}};
-  for (const auto& c : cases) ASSERT_FALSE(Order("USD/JPY", "1", 1, c.type, c.price).empty()) << c.type;
+  std::string cancel = Header(143 + 20 * std::size(cases));
+  PutText(cancel, 138, "0000" + std::to_string(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string number = Order("USD/JPY", "1", 1, cases[i].type, cases[i].price);
+    ASSERT_FALSE(number.empty()) << cases[i].type;
+    PutText(cancel, 143 + 20 * i, number);
+  }
   const Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
   ASSERT_EQ(list.records.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(Text(list.records[i], 48, 3), cases[i].type);
     EXPECT_EQ(Text(list.records[i], 208, 109), cases[i].text) << cases[i].type;
+  }
+  for (const auto& [code, width] : {std::pair{8561, 318}, std::pair{8761, 318}, std::pair{8817, 368}}) {
+    const std::string check = Ask(code, cancel).body();
+    ASSERT_EQ(Text(check, 138, 4), "0004") << code;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(Text(check, 142 + width * i + 21, 30), cases[i].text) << code << " " << cases[i].type;
   }
 }
 
@@ -341,9 +355,9 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   PutText(both, 163, stop);
   const std::string cancels = Ask(8561, both).body();
   EXPECT_EQ(Text(cancels, 138, 4), "0002");
-  EXPECT_EQ(Text(cancels, 142 + 83, 20), limit);
-  EXPECT_EQ(Text(cancels, 142 + 31, 2), "3") << "the market";
-  EXPECT_EQ(Text(cancels, 142 + 318 + 83, 20), stop);
+  EXPECT_EQ(Text(cancels, 142 + 103, 20), limit);
+  EXPECT_EQ(Text(cancels, 142 + 51, 2), "3") << "the market";
+  EXPECT_EQ(Text(cancels, 142 + 318 + 103, 20), stop);
   std::string cancel = Header(194);
   PutText(cancel, 150, "0002");
   PutText(cancel, 154, limit);
@@ -998,7 +1012,7 @@ TEST_F(Book, AStopIsListedAtItsStopPriceInEveryList) {
       size_t at, width, numberAt, priceAt, triggerAt;
     } lists[] = {
         {8361, Paged(164, 1), 192, 318, 2, 61, 81},   {8601, Paged(168, 1), 192, 299, 0, 76, 96},
-        {8362, one, 181, 421, 0, 59, 79},             {8561, cancel, 142, 318, 83, 43, 63},
+        {8362, one, 181, 421, 0, 59, 79},             {8561, cancel, 142, 318, 103, 63, 83},
         {8461, one, 0, 544, 259, 279, 349},           {8816, one, 0, 983, 158 + 115, 158 + 155, 158 + 235},
     };
     for (const List& l : lists) {
@@ -1272,9 +1286,9 @@ TEST_F(Book, TheCancelHistoryAndFillsWriteOtcQuantitiesWithSeparators) {
   const Page history = PageOf(Ask(8601, Paged(168, 1)), 299);
   ASSERT_EQ(history.count, 1);
   const FieldCase cases[] = {
-      {"OTC cancel check", Ask(8761, cancel).body(), 142 + 33, 10, "1,234,567"},
-      {"exchange cancel check", Ask(8561, cancel).body(), 142 + 33, 10, "1234567"},
-      {"VMOTC cancel check", Ask(8817, cancel).body(), 142 + 33, 10, "1,234,567"},
+      {"OTC cancel check", Ask(8761, cancel).body(), 142 + 53, 10, "1,234,567"},
+      {"exchange cancel check", Ask(8561, cancel).body(), 142 + 53, 10, "1234567"},
+      {"VMOTC cancel check", Ask(8817, cancel).body(), 142 + 53, 10, "1,234,567"},
       {"VMOTC order history", history.records[0], 66, 10, "1,234,567"},
       {"OTC fill", fills.records[0], 44, 10, "10,000"},
       {"exchange fill", fills.records[2], 44, 10, "30000"},

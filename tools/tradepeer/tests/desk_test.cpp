@@ -356,7 +356,7 @@ TEST_F(Desk, ListedOrdersCarryTheClientsStatusCodes) {
                {"order detail", Text(detailRecord, 181 + 122, 2), "2"},
                {"amend detail, first leg", Text(legs, 158 + 185, 20), "2"},
                {"amend detail, waiting leg", Text(legs, 158 + 275 + 185, 20), "9"},
-               {"cancel check", Text(check, 142 + 103, 20), "2"},
+               {"cancel check", Text(check, 142 + 123, 20), "2"},
                {"amend inquiry, first leg", Text(inquiry, 299, 20), "2"},
                {"amend inquiry, waiting leg", Text(inquiry, 434, 20), "9"},
                {"OTC order list, its number", Text(otcRow, 4, 20), first.c_str()},
