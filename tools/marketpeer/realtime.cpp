@@ -345,7 +345,10 @@ void RollTradingDay() {
 }
 
 // Unasked trades for every watched symbol, when the tick-ms switch is on;
-// the day's roll when the server's own clock passes midnight.
+// the day's roll when the server's own clock passes midnight. A round
+// trades each watched symbol once and tells that one trade to every client
+// watching it, so that two clients (the FX client and OskavinPRO) see the
+// same ticks.
 void GenerateTicks() {
   for (;;) {
     int every;
@@ -356,16 +359,17 @@ void GenerateTicks() {
     std::this_thread::sleep_for(std::chrono::milliseconds(every > 0 ? every : 200));
     RollTradingDay();
     if (every <= 0) continue;
-    for (auto& c : Clients()) {
-      std::set<std::string> watched;
-      {
-        std::lock_guard lock(g_clientsMutex);
-        watched = c->watched;
-      }
-      for (const std::string& symbol : watched) {
-        const int32_t move = static_cast<int32_t>(std::rand() % (2 * kLiveTickMove + 1)) - kLiveTickMove;
-        Send(*c, Packet('R', "RTT", TickBody(symbol, MoveLivePrice(symbol, move))), "RTT " + symbol);
-      }
+    const std::vector<std::shared_ptr<Client>> clients = Clients();
+    std::map<std::string, std::vector<Client*>> watchers;
+    {
+      std::lock_guard lock(g_clientsMutex);
+      for (const auto& c : clients)
+        for (const std::string& symbol : c->watched) watchers[symbol].push_back(c.get());
+    }
+    for (const auto& [symbol, watching] : watchers) {
+      const int32_t move = static_cast<int32_t>(std::rand() % (2 * kLiveTickMove + 1)) - kLiveTickMove;
+      const std::string packet = Packet('R', "RTT", TickBody(symbol, MoveLivePrice(symbol, move)));
+      for (Client* c : watching) Send(*c, packet, "RTT " + symbol);
     }
   }
 }

@@ -530,6 +530,25 @@ TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
   }
 }
 
+// A market moves once a trade for everyone: two clients watching the same
+// pair (the FX client and OskavinPRO) are told the very same trades, each
+// of them, not every other one.
+TEST_F(MarketPeerTest, TwoClientsWatchingAPairAreToldTheSameTrades) {
+  RtClient first(peer.rtPort), second(peer.rtPort);
+  ASSERT_NO_FATAL_FAILURE(WatchEurJpy(first, peer));
+  ASSERT_NO_FATAL_FAILURE(WatchEurJpy(second, peer));
+  ASSERT_TRUE(peer.Set("tick-ms", "5"));
+  std::vector<std::string> told[2];
+  for (int i = 0; i < 50; ++i) {
+    told[0].push_back(first.Next());
+    told[1].push_back(second.Next());
+    ASSERT_EQ(told[0].back().size(), 88u);
+    ASSERT_EQ(told[1].back().size(), 88u);
+  }
+  ASSERT_TRUE(peer.Set("tick-ms", "0"));
+  EXPECT_EQ(told[0], told[1]);
+}
+
 // The tick history is the unasked trades' own walk: it moves as they do,
 // and its newest tick stands where they go on, at the start and after they
 // moved, so a tick chart taken again after a reconnect joins its live
