@@ -74,6 +74,8 @@ constexpr int kAmendOrderX = 455, kAmendOrderY = 476;
 // On the X screen: the columns of the left value axis's box of the last
 // price, where the chart screen opened first draws it.
 constexpr int kLastPriceBoxLeft = 152, kLastPriceBoxRight = 196;
+// The column after the right edge of every box on that axis.
+constexpr int kBoxesRightEdge = 212;
 // The chart's first history request (the minute bars of the bid) and the
 // newest of its bars that every width of the chart shows.
 constexpr int kChartHistoryCode = 6082;
@@ -120,25 +122,39 @@ LineInPicture FindOrderLine(const fs::path& picture, int left, int right, int to
   return found;
 }
 
-// The rows of the boxes the picture's left value axis shows in the last
-// price's red between the rows top and bottom, from the top: the first and
-// last row of each. A box's row is red at its left edge, before its text.
-std::vector<std::pair<int, int>> LastValueBoxRows(const fs::path& picture, int top, int bottom) {
+// The rows of the boxes the picture's left value axis shows between the
+// rows top and bottom in the colours `inBox` takes, from the top: the
+// first and last row of each. A box's row is in its colour in the twelve
+// columns from `left`, where no text of it lies.
+std::vector<std::pair<int, int>> BoxRows(const fs::path& picture, int left, int top, int bottom,
+                                         const std::function<bool(QRgb)>& inBox) {
   const QImage image(QString::fromStdString(picture.string()));
   std::vector<std::pair<int, int>> boxes;
-  bool inBox = false;
+  bool within = false;
   for (int y = top; y < bottom && y < image.height(); ++y) {
-    int red = 0;
-    for (int x = kLastPriceBoxLeft; x < kLastPriceBoxLeft + 12 && x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      red += qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80 ? 1 : 0;
-    }
-    const bool row = red >= 2;
-    if (row && !inBox) boxes.push_back({y, y});
+    int coloured = 0;
+    for (int x = left; x < left + 12 && x < image.width(); ++x)
+      coloured += inBox(image.pixel(x, y)) ? 1 : 0;
+    const bool row = coloured >= 2;
+    if (row && !within) boxes.push_back({y, y});
     if (row) boxes.back().second = y;
-    inBox = row;
+    within = row;
   }
   return boxes;
+}
+
+// The boxes in the last price's red, at their left edge.
+std::vector<std::pair<int, int>> LastValueBoxRows(const fs::path& picture, int top, int bottom) {
+  return BoxRows(picture, kLastPriceBoxLeft, top, bottom,
+                 [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80; });
+}
+
+// The boxes of any colour (not grey, black or white), at their right
+// edge beside the chart, which boxes of every text width share.
+std::vector<std::pair<int, int>> ColouredBoxRows(const fs::path& picture, int top, int bottom) {
+  return BoxRows(picture, kBoxesRightEdge - 12, top, bottom, [](QRgb c) {
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 80;
+  });
 }
 
 // Where the picture's left value axis shows the box of the last price:
@@ -839,6 +855,52 @@ TEST_P(FxUserPath, AnOscillatorFromTheIndicatorTreeShowsItsLastValueOnItsAxis) {
       return inked > 100;
     };
     EXPECT_TRUE(PicturedOnceItShows(user, "rsi_added", boxed)) << "the RSI line's last value in its box";
+  }
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
+}
+
+// Two oscillators chosen in the indicator tree, RSI and then the MACD with
+// its signal: each takes a pane below the bars, its share of the price
+// pane, and the MACD's three last values stand in their boxes whole inside
+// the bottom pane's value axis (the second pane took its share of the
+// first oscillator's, too low for two boxes).
+TEST_P(FxUserPath, TwoOscillatorsEachTakeAPaneTheirValueAxisShowsIn) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  FxSession user(std::string("chart_two_oscillators_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  const uintptr_t tree = AddRSIFromTheTree(user, chart);
+  ASSERT_NE(tree, 0u);
+  constexpr int kOscillatorGroupRow = 2;
+  const int macd = TreeRowOf(user.Installation(), 3, "MACD・シグナル");
+  ASSERT_GT(macd, 0) << "the MACD among the oscillators";
+  const size_t logged = user.Log().size();
+  ASSERT_TRUE(user.DoubleClick(tree, kRowX, kTreeFirstRowY + (kOscillatorGroupRow + macd) * kTreeRowHeight));
+  EXPECT_TRUE(user.WaitUntil([&] {
+    const size_t added = user.Log().find("series added:0|", logged);
+    return added != std::string::npos &&
+           user.Log().find("|" + platform::Utf8ToSjis("MACD・シグナル"), added) != std::string::npos;
+  })) << "the MACD added by its Japanese name";
+  ASSERT_TRUE(user.Settle());
+  if (display.xscreen) {
+    // The price's box, the RSI's and the MACD's three, one below the other
+    // in the left value axis, each as tall as the first: none is cut by the
+    // bottom of its pane or of the plot.
+    std::vector<std::pair<int, int>> boxes;
+    const bool whole = PicturedOnceItShows(user, "two_oscillators", [&](const fs::path& p) {
+      const std::vector<std::pair<int, int>> price = LastValueBoxRows(p, kPlotTop, kPlotBottom);
+      boxes = price.empty() ? price : ColouredBoxRows(p, price.front().first, kPlotBottom);
+      if (boxes.size() != 5) return false;
+      for (const auto& [first, last] : boxes)
+        if (last - first != boxes.front().second - boxes.front().first) return false;
+      return true;
+    });
+    std::string rows;
+    for (const auto& [first, last] : boxes) rows += " " + std::to_string(first) + "-" + std::to_string(last);
+    if (!whole) user.Picture("two_oscillators_seen");
+    EXPECT_TRUE(whole) << "five whole boxes, the rows of those shown:" << rows;
   }
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }

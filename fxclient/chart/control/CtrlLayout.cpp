@@ -854,11 +854,15 @@ CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
     panel = index >= 0 ? m_arrPanel[index] : nullptr;
   }
   if (!panel) {
-    // A new panel takes its share of the panel it is split from.
+    // A new panel takes its share of the panel holding the price data, so
+    // that each indicator panel added gets the same part of what the price
+    // keeps and none shrinks to a strip too low for its value axis; without
+    // the price in view it takes it from the panel it is put beside.
     const double ratiopnl = m_pCfg ? m_pCfg->m_sys.ratiopnl : 0.3;
     double ratio = 1.0;
     if (!m_arrPanel.IsEmpty()) {
-      CCLPanel* giver = m_arrPanel[mode == 2 ? 0 : m_arrPanel.GetUpperBound()];
+      const int priceAt = m_pWnd ? GetPanelIndex(m_pWnd->GetPriceObj()) : -1;
+      CCLPanel* giver = m_arrPanel[priceAt >= 0 ? priceAt : mode == 2 ? 0 : m_arrPanel.GetUpperBound()];
       ratio = giver->m_dRatio * ratiopnl;
       giver->m_dRatio -= ratio;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <limits>
+#include <vector>
 
 #include "AxisUnit.h"
 #include "ControlFixture.h"
@@ -295,6 +296,35 @@ TEST_F(LayoutTest, PlacementModes) {
   delete a;
   delete b;
   delete d;
+}
+
+// Each indicator panel added below takes its share of the price panel,
+// not of the panel above it: a third panel is as tall as the price keeps
+// the share for, and the window's height is shared out to the pixel.
+TEST_F(LayoutTest, EachNewPanelTakesItsShareOfThePricePanel) {
+  ASSERT_EQ(Feed(30), 1);
+  CDrawObj* price = gate->GetPriceObj();
+  ASSERT_EQ(layout->GetPanelIndex(price), 0);
+  const double r = cfg->m_sys.ratiopnl;
+  std::vector<std::unique_ptr<CDrawObj>> added;
+  for (int i = 0; i < 3; ++i) {
+    added.emplace_back(EC_CreateDrawObj(0, 0));
+    ASSERT_NE(layout->PlaceObj(1, added.back().get()), nullptr);
+  }
+  ASSERT_EQ(layout->m_arrPanel.GetSize(), 4);
+  const double expected[] = {(1 - r) * (1 - r) * (1 - r), r, (1 - r) * r, (1 - r) * (1 - r) * r};
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(layout->m_arrPanel[i]->m_dRatio, expected[i], 1e-9) << "panel " << i;
+    sum += layout->m_arrPanel[i]->m_dRatio;
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-9);
+  layout->RecalcLayout();
+  const int height = cfg->GetFCArea().Height();
+  EXPECT_NEAR(layout->m_arrPanel[2]->m_rcPanel.Height(), height * (1 - r) * r, 1.0);
+  for (auto& o : added) layout->RemoveObj(o.get());
+  layout->PurgeAll();
+  EXPECT_EQ(layout->m_arrPanel.GetSize(), 1);
 }
 
 TEST_F(LayoutTest, UnitTreeLinksAndDrawingOrder) {
