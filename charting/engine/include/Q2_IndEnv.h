@@ -247,6 +247,26 @@ class Q2_IndEnv {
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.
   unsigned ViewCount() const { return viewCount_; }
+  // A module's call that goes on over the bars after its own (the view's
+  // span_last): it moves the current bar on itself, which is all a new bar
+  // changes while no series holds values (no ring to carry over) and no
+  // function object waits for its marks. Whatever ends a held bar's
+  // stretch on a bar (an order, a built-in exit, a longer look-back) ends
+  // the call there through `end` (the view's span_last) while it is open.
+  bool ModuleSpansFit() const { return !anySeries_ && !functionObjects_; }
+  void OpenModuleSpan(int* end) { spanLast_ = end; }
+  // The span closed after the call, also when it ended by an exception:
+  // the ring slot follows the bars it went on, from `from` to the current
+  // bar.
+  void CloseModuleSpan(int from) {
+    spanLast_ = nullptr;
+    const long long slots = static_cast<long long>(maxBarsBack_) + 1;
+    ringPos_ = static_cast<int>((ringPos_ + static_cast<long long>(currentBar_ - from)) % slots);
+  }
+  // The stretch of a module's call ends on its bar.
+  void EndModuleSpan() {
+    if (spanLast_) *spanLast_ = 0;
+  }
   // The time of a bar of series n as OHLCData::GetTime gives it.
   long SeriesTime(int n, int bar) const {
     if (viewsBound_ && static_cast<unsigned>(n) < 10 && views_[n].length >= 0) {
@@ -264,6 +284,8 @@ class Q2_IndEnv {
   // (the line begins with `who`) and leaves the text as it was; a String
   // parameter, assigned by a call, has its ";" first and stays as it is.
   static void PutParamValues(std::string& text, const ParamPairs& pairs, const char* who);
+  // CompileModule without what the environment notes of the text.
+  CompiledModule* BuildModule(const std::string& name, const std::string& cls, const std::string& source);
   // The compile file of a formula in the work folder.
   std::string CompileFileName(const std::string& name, const std::string& cls) const;
   // The spare that knows the shape of these slots, taken out of the spares.
@@ -312,6 +334,8 @@ class Q2_IndEnv {
   int maxBarsBack_ = 0;
   int ringPos_ = -1;
   int maxBarsBackNeed_ = 0;
+  // The span end of the module's call going on over held bars, while open.
+  int* spanLast_ = nullptr;
   std::vector<std::string> sources_;
   std::vector<std::unique_ptr<CompiledModule>> modules_;
   std::vector<std::unique_ptr<CompiledModule>> spareModules_;

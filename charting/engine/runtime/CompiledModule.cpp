@@ -170,6 +170,7 @@ inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) {
   view.should_call = &shouldCall_;
   view.funcs = &functionObjects_;
   view.env = this;
+  view.span_bar = &currentBar_;
 }
 
 inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const {
@@ -265,6 +266,25 @@ void CompiledModule::Call() {
   RunCode();
 }
 
+void CompiledModule::RunCodeOverBars(CallEntry call, Q2_IndEnv* env, Q2_ModuleView& view, int bar, int end) {
+  view.span_last = end - 1;
+  env->OpenModuleSpan(&view.span_last);
+  // Also when the call ends by an exception on one of the bars.
+  struct Closed {
+    CompiledModule& module;
+    Q2_IndEnv& env;
+    Q2_ModuleView& view;
+    int from;
+    ~Closed() {
+      view.span_last = 0;
+      env.CloseModuleSpan(from);
+      view.ser_index = env.GetSeriesIndex();
+      module.nextBar_ = env.GetCurrentBar() + 1;
+    }
+  } closed{*this, *env, view, bar};
+  RunCode(call, env, view);
+}
+
 void CompiledModule::OpenSpan() {
   if (!self_) Init();
   *viewSlot_ = view_;
@@ -275,6 +295,7 @@ void CompiledModule::CloseSpan() noexcept {
   Q2_ModuleView& view = *view_;
   std::fill(std::begin(view.clean), std::end(view.clean), 0);
   view.bar = -1;
+  view.span_last = 0;
 }
 
 void CompiledModule::ReleaseCode() {

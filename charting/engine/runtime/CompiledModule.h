@@ -69,10 +69,17 @@ class CompiledModule {
   // and `ended` tells after it whether the span ends there. It leaves the
   // environment on the last bar called; where the view does not move on
   // so (or the call before was not on the bar before), it leaves before
-  // that bar, which CallInSpan takes. Inline in CompiledModuleCalls.h.
+  // that bar, which CallInSpan takes. The closes of the bars before `end`
+  // are there (none is the missing-value mark). Inline in
+  // CompiledModuleCalls.h.
   template <typename Advance, typename Guard, typename Ended>
   [[gnu::always_inline]] inline void CallOverCloses(int end, Advance advance, Guard guard, Ended ended);
   QN_HOT void CloseSpan() noexcept;
+  // Whether the module's calls may go on over the bars after their own in
+  // CallOverCloses (see the view's span_last): its code reads no ring slot
+  // of the series (the environment moves it on only when such a call
+  // returns). Set by the environment from the module's C text.
+  void AllowBarsInOneCall(bool allow) { barsInOneCall_ = allow; }
   // The environment freed the module object (its run state was reset).
   void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();
@@ -111,6 +118,12 @@ class CompiledModule {
   [[gnu::always_inline]] inline void RunCode();
   // The same with the entry, the environment and the view at hand.
   [[gnu::always_inline]] inline void RunCode(CallEntry call, Q2_IndEnv* env, Q2_ModuleView& view);
+  // RunCode on the view made ready for `bar`, the call going on over the
+  // bars after it up to `end` (exclusive) until something ends the stretch
+  // (the view's span_last); the view and the module's follow of the close
+  // left on the last bar called. Out of line: a call of it goes over many
+  // bars.
+  [[gnu::noinline]] void RunCodeOverBars(CallEntry call, Q2_IndEnv* env, Q2_ModuleView& view, int bar, int end);
   // Compile without Init.
   void Link();
   // Its own view closed, the closed one in use: as after linking.
@@ -154,6 +167,7 @@ class CompiledModule {
   int ringNext_ = -2;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;
+  bool barsInOneCall_ = false;
 };
 
 }  // namespace QN2

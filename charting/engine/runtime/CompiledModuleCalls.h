@@ -107,6 +107,9 @@ inline void CompiledModule::CallOverCloses(int end, Advance advance, Guard guard
   const CallEntry call = call_;
   constexpr int kAsked = ((1 << kPrices) - 1) | Q2_ASKED_RING;
   if (followedAsked_ != 1 << Q2_CLOSE || end > length_) return;
+  // A call whose close's clean reach is whole goes on over the bars after
+  // its own itself: their closes are there, so the reach stays whole.
+  const bool overBars = barsInOneCall_ && env.ModuleSpansFit();
   while (env.GetCurrentBar() + 1 < end) {
     const int bar = env.GetCurrentBar() + 1;
     const int limit = env.GetMaxBarsBack();
@@ -121,7 +124,11 @@ inline void CompiledModule::CallOverCloses(int end, Advance advance, Guard guard
     view.currentbar = bar - limit + 1;
     FollowPrice(view, Q2_CLOSE, bar, std::min(bar, limit) + 1);
     nextBar_ = bar + 1;
-    guard([&]() __attribute__((always_inline)) { RunCode(call, envAt, view); });
+    if (overBars && bar + 1 < end && view.clean[Q2_CLOSE] == limit + 1) {
+      guard([&]() __attribute__((always_inline)) { RunCodeOverBars(call, envAt, view, bar, end); });
+    } else {
+      guard([&]() __attribute__((always_inline)) { RunCode(call, envAt, view); });
+    }
     if (ended()) return;
   }
 }

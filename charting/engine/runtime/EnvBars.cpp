@@ -159,7 +159,10 @@ void Q2_IndEnv::SetReadyFuncs() {
 }
 
 void Q2_IndEnv::RequestMaxBarsBack(int n) {
-  if (n > maxBarsBackNeed_) maxBarsBackNeed_ = n;
+  if (n > maxBarsBackNeed_) {
+    maxBarsBackNeed_ = n;
+    EndModuleSpan();
+  }
 }
 
 void Q2_IndEnv::FreeRunObjects() {

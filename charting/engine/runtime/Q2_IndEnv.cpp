@@ -169,8 +169,28 @@ std::unique_ptr<CompiledModule> Q2_IndEnv::TakeSpareModule(const std::string& na
   return nullptr;
 }
 
+namespace {
+
+// Whether a module's text reads no ring slot of the series (its own, the
+// bar's slot or the callback's): its calls may then go on over the bars
+// after their own, the slot moved on when such a call returns.
+bool ReadsNoRingSlot(const std::string& source) {
+  for (const char* name : {"ser_index", "series_index", "_ser_", "SER_", ".ring", "->ring"}) {
+    if (source.find(name) != std::string::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
                                          const std::string& source) {
+  CompiledModule* const module = BuildModule(name, cls, source);
+  module->AllowBarsInOneCall(ReadsNoRingSlot(source));
+  return module;
+}
+
+CompiledModule* Q2_IndEnv::BuildModule(const std::string& name, const std::string& cls, const std::string& source) {
   ParamSlots slots = TakeParamSlots(source);
   std::unique_ptr<CompiledModule> spare = slots.shape.empty() ? nullptr : TakeSpareModule(name, cls, slots);
   if (spare && spare->ReadsSlots()) {

@@ -211,6 +211,7 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
   if (!SignalMayPlace(type)) return;
   if (shares == 0) return;
   placed_ = true;
+  EndModuleSpan();
   // The names are looked up once here; every copy of the order on its way
   // to a fill, and every record of the fill, shares them.
   RecordName name = orderNames_.Get(orderName ? orderName : GetOrderTypeText(type));
@@ -242,6 +243,7 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
 
 void Q2_SigEnv::AddStop(int kind, int side, double first, double second) {
   placed_ = true;
+  EndModuleSpan();
   stops_.Add(kind, side, signalName_, first, second);
 }
 

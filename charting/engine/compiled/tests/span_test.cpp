@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -149,6 +151,46 @@ std::vector<HeldSpanTest::Case> HeldSpanTest::Cases() {
                             "#if (_own_view.bar != (q2_bar_idx)(env, 0) || _currentbar != q2_currentbar(env, 0) || "
                             "_ser_index != q2_series_index(env) || _maxbarsback != q2_maxbarsback(env, 0)) "
                             "q2_error(env, \"view\");\r\n")}},
+      // A module that reads the close on every bar and no ring slot of the
+      // series goes on over the held bars itself within each call.
+      {"the view's bar read on every bar of the module's own calls against the environment's",
+       {CSignal("Held", std::string(kReversals) +
+                            "#v.seen = q2_close(env, 0, 0);\r\n"
+                            "#if (_own_view.bar != (q2_bar_idx)(env, 0) || _currentbar != q2_currentbar(env, 0) || "
+                            "_maxbarsback != q2_maxbarsback(env, 0) || q2_close(env, 0, 3) != (q2_price)(env, Q2_CLOSE, "
+                            "0, 3)) q2_error(env, \"view\");\r\n")}},
+      // The stretches the module's calls go over end where orders go in:
+      // an order on every offset from a reversal up to 36 bars after it,
+      // one offset in each 40 bars, meets each stretch's first and last
+      // bars. The variables carry each bar's value on to the next.
+      {"orders on every offset of a stretch, the variables carried from bar to bar",
+       {CSignal("Held", std::string(kReversals) +
+                            "#v.seen = v.seen * 0.5 + q2_close(env, 0, 0);\r\n"
+                            "#if (bar % 40 == (bar / 40) % 37 && bar % 40 > 0) q2_order(env, v.seen > 2 * "
+                            "q2_close(env, 0, 1) ? Q2_EXITSHORT : Q2_EXITLONG, \"X\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, "
+                            "0);\r\n")}},
+      // A jump to the end of a bar's call gives the bar's variables back;
+      // the next bar goes on from those of the bar before.
+      {"a jump to the call's end on some bars of the module's own calls",
+       {CSignal("Held", std::string(kReversals) +
+                            "#v.seen = v.seen + (q2_close(env, 0, 0) > 0);\r\n"
+                            "#if (bar % 7 == 3) { v.seen = v.seen + 1000; goto EXIT; }\r\n"
+                            "#if ((int)v.seen % 37 == 5) q2_order(env, (int)v.seen % 2 ? Q2_EXITLONG : Q2_EXITSHORT, "
+                            "\"X\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}},
+      {"one entry held to the series' end, the close read on every bar",
+       {CSignal("Hold", "#v.seen = q2_close(env, 0, 2);\r\n"
+                        "#if (bar == 30) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")}},
+      // Long stretches between reversals, missing prices inside them.
+      {"missing prices inside long stretches, the close read on every bar",
+       {CSignal("Held", "#v.seen = q2_close(env, 0, 1);\r\n"
+                        "#if (bar % 400 == 100) q2_order(env, (bar / 400) % 2 ? Q2_BUYLONG : Q2_SELLSHORT, \"R\", 0, "
+                        "1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n")},
+       10,
+       false,
+       {260, 261, 700, 1021, 1300}},
+      {"a longer look-back asked within the module's own calls",
+       {CSignal("Held", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0);\r\n"
+                                                  "#if (bar == 700) v.seen = q2_close(env, 0, 60);\r\n")}},
       {"the crossover in the formula language", {Signal("Cross", kCrossoverFormula)}},
       {"series read up to five bars back on a short look-back",
        {Signal("Back",
@@ -363,6 +405,33 @@ TEST_F(HeldSpanTest, AFatalErrorOnAHeldBarLeavesWhatTheBarByBarRunLeaves) {
       for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], oneByOne[i]) << "line " << i + 1;
     }
   }
+}
+
+// A longer look-back asked on a held bar starts the run again with it
+// after that bar's call: no later bar of the run before is called, so what
+// the formula writes of each bar is what the bar-by-bar run writes.
+TEST_F(HeldSpanTest, ALongerLookBackAskedOnAHeldBarCallsNoLaterBarBeforeTheRunStartsAgain) {
+  const std::vector<Bar> walk = RandomWalk(1500, 23);
+  const auto run = [&](bool spans) {
+    const std::string file = Folder() + (spans ? "/spans.txt" : "/bars.txt");
+    {
+      const auto off = TurnOff(!spans, QN2::Q2_SigEnv::SetHeldBarSpans);
+      QN2::IndiManager manager;
+      QN2::Strategy& strategy = *manager.NewStrategy();
+      Store(CSignal("Writes", std::string(kReversals) + "#v.seen = q2_close(env, 0, 0);\r\n"
+                                                        "#if (bar >= 890 && bar < 930) q2_appendfile(env, "
+                                                        "q2_str_new(env, \"" + file + "\"), Q2_NUM_TYPE, (double)bar, "
+                                                        "Q2_PRINT_END);\r\n"
+                                                        "#if (bar == 900) v.seen = q2_close(env, 0, 200);\r\n"));
+      strategy.Setup({"Writes"}, "lsi");
+      BackTestResults(manager, strategy, walk, false);
+    }
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string spans = run(true);
+  EXPECT_NE(spans, "");
+  EXPECT_EQ(spans, run(false));
 }
 
 }  // namespace
