@@ -134,24 +134,41 @@ bool Exists(const char* program) {
   return false;
 }
 
-// The box a web view not yet painted shows white: the rows of the picture
-// that hold a long run of white, between the run's ends. A view not yet
-// painted is one solid white rectangle, each of its rows one run from the
-// same left end to the same right end. Where the runs end apart, the white
-// is the margin of a page already drawn (its text ends the runs at the
-// left), and there is no blank box: the box the runs share would be white
-// margin the page never inks.
+// The white a web view shows, read from a picture of the screen. A view not
+// yet painted is one solid white rectangle: rows one under the other, each
+// holding one long run of white from the same left end to the same right
+// end. A page drawn leaves white margins whose runs end apart (its text ends
+// them at the left). Other long white runs on the screen (the edges of a
+// window manager's frames, a status bar's line) stand alone or in a few
+// rows, apart from the view's: each area of white is read on its own, so
+// they neither hide a blank view nor pass for a page's margins.
 struct PageBox {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }
 };
-constexpr int kBlankRun = 400;  // pixels of white in a row of the box
-constexpr long kPageInk = 1500;  // pixels of a drawn page that are not white
+constexpr int kBlankRun = 400;    // pixels of white in a row of the box
+constexpr int kBlankRows = 100;   // rows of a view not yet painted, at least
+constexpr int kMarginRows = 20;   // rows of a drawn page's white margins, at least
+constexpr long kPageInk = 1500;   // pixels of a drawn page that are not white
 
-PageBox BlankBox(const QImage& image) {
-  PageBox box;
-  bool solid = true;
+struct PageWhite {
+  PageBox blank;        // the view not yet painted, the tallest such box
+  bool margins = false;  // a drawn page's margins are on the screen
+};
+
+PageWhite WhiteOf(const QImage& image) {
+  // An area of white: rows under each other whose long runs overlap the
+  // runs of the row above.
+  struct Area {
+    PageBox first;           // the top row's run, with the area's rows
+    int above[2] = {0, 0};   // the runs of the row above the one being read
+    int row[2] = {0, 0};     // the runs of the row being read
+    bool solid = true;       // each row one run with the top row's ends
+  };
+  std::vector<Area> areas;
   for (int y = 0; y < image.height(); ++y) {
+    for (Area& a : areas)
+      if (a.first.bottom == y) std::copy(std::begin(a.row), std::end(a.row), std::begin(a.above));
     int run = 0, start = 0;
     for (int x = 0; x <= image.width(); ++x) {
       if (x < image.width() && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
@@ -159,16 +176,32 @@ PageBox BlankBox(const QImage& image) {
         continue;
       }
       if (run >= kBlankRun) {
-        if (box.Empty()) box = PageBox{start, y, x, y + 1};
-        solid = solid && start == box.left && x == box.right;
-        box.left = std::max(box.left, start);
-        box.right = std::min(box.right, x);
-        box.bottom = y + 1;
+        const auto joins = [&](const Area& a) {
+          return (a.first.bottom == y || a.first.bottom == y + 1) && start < a.above[1] && x > a.above[0];
+        };
+        const auto area = std::find_if(areas.begin(), areas.end(), joins);
+        if (area == areas.end()) {
+          areas.push_back(Area{PageBox{start, y, x, y + 1}, {start, x}, {start, x}, true});
+        } else if (area->first.bottom == y) {
+          area->solid = area->solid && start == area->first.left && x == area->first.right;
+          area->row[0] = start;
+          area->row[1] = x;
+          area->first.bottom = y + 1;
+        } else {
+          area->solid = false;  // a second run in one row
+          area->row[1] = x;
+        }
       }
       run = 0;
     }
   }
-  return solid ? box : PageBox{};
+  PageWhite white;
+  for (const Area& a : areas) {
+    const int rows = a.first.bottom - a.first.top;
+    if (a.solid && rows >= kBlankRows && rows > white.blank.bottom - white.blank.top) white.blank = a.first;
+    if (!a.solid && rows >= kMarginRows) white.margins = true;
+  }
+  return white;
 }
 
 long InkIn(const QImage& image, const PageBox& box) {
@@ -771,19 +804,20 @@ class UserSession {
 
   // A picture of a page that a web view draws in its own time: the view
   // shows white until its first frame is painted, so pictures are taken
-  // until the white box of the first one has the page's ink in it, within
-  // the wait. A first picture with no white box shows the page drawn
-  // already (a busy machine takes it late).
+  // until the white box of the view not yet painted has the page's ink in
+  // it, or, where no such box was seen (a busy machine takes the first
+  // picture late), until a drawn page's margins show, within the wait. A
+  // picture with neither shows the view not yet on the screen.
   bool PictureOnceDrawn(const std::string& step) {
     if (!xscreen_) return true;
-    const fs::path first = Picture(step);
-    const PageBox box = BlankBox(QImage(QString::fromStdString(first.string())));
-    if (box.Empty()) return true;
-    fs::remove(first);
     const auto deadline = std::chrono::steady_clock::now() + kWait;
+    PageBox blank;
     for (;;) {
       const fs::path file = Picture(step);
-      if (InkIn(QImage(QString::fromStdString(file.string())), box) >= kPageInk) return true;
+      const QImage image(QString::fromStdString(file.string()));
+      const PageWhite white = WhiteOf(image);
+      if (blank.Empty()) blank = white.blank;
+      if (blank.Empty() ? white.margins : InkIn(image, blank) >= kPageInk) return true;
       if (std::chrono::steady_clock::now() >= deadline) {
         ADD_FAILURE() << step << ": the page stayed white";
         return false;
@@ -1049,6 +1083,24 @@ bool Eventually(const std::function<bool()>& done) {
 XId ShownTitled(const qntest::XWindows& x, const std::string& title) {
   XId found = 0;
   Eventually([&] {
+    for (XId id : x.Shown(kWindowClass))
+      if (x.Describe(id).title.rfind(title, 0) == 0) return (found = id) != 0;
+    return false;
+  });
+  return found;
+}
+
+// The program's window `window` as the screen shows it, found by the
+// caption the program gives it, read again at each look: a screen shows
+// with the caption of its resource and takes its own as it loads. 0 for
+// none within the wait.
+XId ShownAs(const qntest::XWindows& x, uintptr_t window) {
+  XId found = 0;
+  Eventually([&] {
+    char caption[256] = {};
+    GetWindowTextA(reinterpret_cast<HWND>(window), caption, sizeof caption);
+    if (caption[0] == '\0') return false;
+    const std::string title = platform::SjisToUtf8(caption);
     for (XId id : x.Shown(kWindowClass))
       if (x.Describe(id).title.rfind(title, 0) == 0) return (found = id) != 0;
     return false;
@@ -3437,10 +3489,8 @@ TEST(UserPathOnADesktop, TheReportRepaintsItsTabsAfterItsPrintDialogIsCancelled)
   const std::set<uintptr_t> before = user.Shown();
   const uintptr_t report = OpenReport(user, before);
   ASSERT_NE(report, 0u) << "the performance report is shown";
-  char caption[256] = {};
-  GetWindowTextA(reinterpret_cast<HWND>(report), caption, sizeof caption);
-  const XId onScreen = ShownTitled(x, platform::SjisToUtf8(caption));
-  ASSERT_NE(onScreen, 0u) << "the report on the screen: " << platform::SjisToUtf8(caption);
+  const XId onScreen = ShownAs(x, report);
+  ASSERT_NE(onScreen, 0u) << "the report on the screen";
   ASSERT_TRUE(user.PictureOnceDrawn("report"));
   const QRect inner = Inner(x.Describe(onScreen));
   const QRect strip(inner.left(), inner.top() + kReportTabsY - 10, kReportTabs[std::size(kReportTabs) - 1] + 40, 20);
