@@ -28,6 +28,50 @@ std::string TitleOf(uintptr_t window) {
 
 std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
 
+bool ClosedBy(FxSession& user, uintptr_t window, int x, int y) {
+  return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
+}
+
+std::string SaveChart(FxSession& user, uintptr_t chart, const std::string& name) {
+  std::set<uintptr_t> before = user.Shown();
+  EXPECT_TRUE(user.Click(chart, kChartScreenSaveX, kChartScreenSaveY));
+  // The list and the dialog are pictured by the walk through the saved
+  // charts; here they only pass the name on.
+  const uintptr_t list = user.NewWindow(before, "AfxWnd", "チャートの保存");
+  EXPECT_NE(list, 0u) << "the save list for " << name;
+  if (!list || !user.Settle()) return "";
+  before = user.Shown();
+  EXPECT_TRUE(user.Click(list, kListNewX, kListButtonY));
+  const uintptr_t dialog = user.NewWindow(before, "AfxWnd", "名前を付けて保存");
+  EXPECT_NE(dialog, 0u) << "the name dialog for " << name;
+  if (!dialog || !user.Settle()) return "";
+  EXPECT_TRUE(user.Click(dialog, kNameX, kNameY));
+  EXPECT_TRUE(user.Type(dialog, name));
+  EXPECT_TRUE(ClosedBy(user, dialog, kNameOkX, kNameOkY)) << "the name's dialog stayed";
+  EXPECT_TRUE(user.Settle(list));
+  EXPECT_TRUE(ClosedBy(user, list, kListCloseX, kListButtonY)) << "the save list stayed";
+  // The user's chart folder.
+  fs::path file;
+  user.WaitUntil([&] {
+    for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
+      if (entry.path().filename() == name + ".psf") file = entry.path();
+    return !file.empty();
+  });
+  return file.empty() ? std::string() : ReadFile(file);
+}
+
+bool LoadChart(FxSession& user, uintptr_t chart) {
+  const std::set<uintptr_t> before = user.Shown();
+  if (!user.Click(chart, kChartScreenLoadX, kChartScreenSaveY)) return false;
+  const uintptr_t list = user.NewWindow(before, "AfxWnd", "チャートの読込");
+  EXPECT_NE(list, 0u) << "the load list";
+  if (!list || !user.Settle()) return false;
+  if (!user.Click(list, kListRowX, kListFirstRowY) || !user.Settle(list)) return false;
+  const bool loaded = ClosedBy(user, list, kListLoadX, kListButtonY);
+  EXPECT_TRUE(loaded) << "the load list stayed";
+  return loaded && user.Settle();
+}
+
 void OpenTheVMOTCAmendScreen(FxSession& user, const std::string& step, uintptr_t* list, uintptr_t* amend) {
   constexpr int kFirstOrderX = 94, kFirstOrderY = 99, kAmendX = 627, kButtonsY = 43;
   *list = *amend = 0;

@@ -111,6 +111,9 @@ constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 constexpr int kListRowX = 100, kListFirstRowY = 61, kListButtonY = 258;
 constexpr int kListDeleteX = 48, kListNewX = 211, kListCloseX = 312, kListLoadX = 222;
 constexpr int kNameX = 193, kNameY = 47, kNameOkX = 160, kNameOkY = 90;
+// The chart screen's save and load buttons, at the end of its line-study
+// bar's last row, in the screen's client coordinates.
+constexpr int kChartScreenSaveX = 586, kChartScreenLoadX = 620, kChartScreenSaveY = 149;
 
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& text);
@@ -1023,6 +1026,15 @@ struct ShownRow {
 // it has served its queue); a failure saying `what` when it does not.
 void ExpectRowsBeside(FxSession& user, uintptr_t window, const char* title, ShownRow first, ShownRow second,
                       const std::string& step, const std::string& what);
+
+// A click that closes the window: it goes.
+bool ClosedBy(FxSession& user, uintptr_t window, int x, int y);
+// The chart screen `chart` saved under `name` from its save list's
+// new-name dialog; the saved chart's text, "" when none came.
+std::string SaveChart(FxSession& user, uintptr_t chart, const std::string& name);
+// The chart screen `chart`'s saved chart in the first row of its load list
+// loaded; false when a step failed.
+bool LoadChart(FxSession& user, uintptr_t chart);
 
 // Each screen opened by its item and closed again.
 void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens);

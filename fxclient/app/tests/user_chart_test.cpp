@@ -16,8 +16,6 @@ namespace {
 constexpr int kTypeRow = 83;
 constexpr int kToolRow1 = 107, kToolRow2 = 128, kToolRow3 = 149;
 constexpr int kCursorX = 31, kEraseX = 599;
-// The save and load buttons at the end of the bar's last row.
-constexpr int kSaveX = 586, kSaveY = 149;
 // An empty place of the tool bar (the pair's label), which a click makes
 // the active place without doing anything.
 constexpr int kLabelX = 30, kLabelY = 36;
@@ -90,11 +88,6 @@ std::vector<int> FigureKinds(const std::string& saved) {
   return kinds;
 }
 
-// A click that closes the window: it goes.
-bool ClosedBy(FxSession& user, uintptr_t window, int x, int y) {
-  return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });
-}
-
 // The chart menu's chart once its history is answered, the screen made the
 // active one by a click on its tool bar's label; 0 when it did not come.
 uintptr_t OpenChart(FxSession& user, const std::string& step) {
@@ -104,36 +97,6 @@ uintptr_t OpenChart(FxSession& user, const std::string& step) {
   if (!chart) return 0;
   EXPECT_NE(user.server().WaitFor("SEND 6082 "), "") << "the history is answered";
   return user.Click(chart, kLabelX, kLabelY) && user.Settle(chart) ? chart : 0;
-}
-
-// The chart saved under `name` from the save list's new-name dialog; the
-// saved chart's text, "" when none came.
-std::string SaveChart(FxSession& user, uintptr_t chart, const std::string& name) {
-  std::set<uintptr_t> before = user.Shown();
-  EXPECT_TRUE(user.Click(chart, kSaveX, kSaveY));
-  // The list and the dialog are pictured by the walk through the saved
-  // charts; here they only pass the name on.
-  const uintptr_t list = user.NewWindow(before, "AfxWnd", "チャートの保存");
-  EXPECT_NE(list, 0u) << "the save list for " << name;
-  if (!list || !user.Settle()) return "";
-  before = user.Shown();
-  EXPECT_TRUE(user.Click(list, kListNewX, kListButtonY));
-  const uintptr_t dialog = user.NewWindow(before, "AfxWnd", "名前を付けて保存");
-  EXPECT_NE(dialog, 0u) << "the name dialog for " << name;
-  if (!dialog || !user.Settle()) return "";
-  EXPECT_TRUE(user.Click(dialog, kNameX, kNameY));
-  EXPECT_TRUE(user.Type(dialog, name));
-  EXPECT_TRUE(ClosedBy(user, dialog, kNameOkX, kNameOkY)) << "the name's dialog stayed";
-  EXPECT_TRUE(user.Settle(list));
-  EXPECT_TRUE(ClosedBy(user, list, kListCloseX, kListButtonY)) << "the save list stayed";
-  // The user's chart folder.
-  fs::path file;
-  user.WaitUntil([&] {
-    for (const auto& entry : fs::recursive_directory_iterator(user.Installation() / "usr"))
-      if (entry.path().filename() == name + ".psf") file = entry.path();
-    return !file.empty();
-  });
-  return file.empty() ? std::string() : ReadFile(file);
 }
 
 // The value of the saved chart's first attribute `name`.

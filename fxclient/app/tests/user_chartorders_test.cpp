@@ -720,6 +720,16 @@ struct PlotArea {
 };
 constexpr PlotArea kChartPlot{kPlotLeft, kPlotRight, kPlotTop, kPlotBottom};
 
+// The pixels of the plot area that differ between two pictures.
+int PlotPixelsChanged(const fs::path& first, const fs::path& second, const PlotArea& plot) {
+  const QImage a(QString::fromStdString(first.string())), b(QString::fromStdString(second.string()));
+  int changed = 0;
+  for (int y = plot.top; y < plot.bottom && y < a.height() && y < b.height(); ++y)
+    for (int x = plot.left; x < plot.right && x < a.width() && x < b.width(); ++x)
+      changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  return changed;
+}
+
 // The pixels of the picture's plot area in the down candles' blue.
 int BlueCandlePixels(const fs::path& picture, const PlotArea& plot) {
   const QImage image(QString::fromStdString(picture.string()));
@@ -774,15 +784,9 @@ void UseTheSideWindows(FxSession& user, uintptr_t chart, bool xscreen, const Plo
            std::string::npos;
   })) << "the bands added by their Japanese name";
   if (xscreen) {
-    const QImage a(QString::fromStdString(without.string()));
-    EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added", [&](const fs::path& p) {
-      const QImage b(QString::fromStdString(p.string()));
-      int changed = 0;
-      for (int y = plot.top; y < plot.bottom && y < a.height() && y < b.height(); ++y)
-        for (int x = plot.left; x < plot.right && x < a.width() && x < b.width(); ++x)
-          changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-      return changed > 200;
-    })) << "the bands drawn over the chart";
+    EXPECT_TRUE(PicturedOnceItShows(user, "indicator_added",
+                                    [&](const fs::path& p) { return PlotPixelsChanged(without, p, plot) > 200; }))
+        << "the bands drawn over the chart";
   }
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {list, tree}));
 }
@@ -944,15 +948,9 @@ TEST_P(FxUserPath, TheIchimokuCloudFromTheIndicatorTreeLetsTheCandlesShowThrough
     // The plot changed (the cloud and its lines came) and the candles keep
     // nearly all their pixels: the lines cross some of them, the cloud
     // hides none.
-    const QImage a(QString::fromStdString(without.string()));
-    EXPECT_TRUE(PicturedOnceItShows(user, "ichimoku", [&](const fs::path& p) {
-      const QImage b(QString::fromStdString(p.string()));
-      int changed = 0;
-      for (int y = kPlotTop; y < kPlotBottom && y < a.height() && y < b.height(); ++y)
-        for (int x = kPlotLeft; x < kPlotRight && x < a.width() && x < b.width(); ++x)
-          changed += a.pixel(x, y) != b.pixel(x, y);
-      return changed > 2000;
-    })) << "the cloud drawn";
+    EXPECT_TRUE(PicturedOnceItShows(user, "ichimoku",
+                                    [&](const fs::path& p) { return PlotPixelsChanged(without, p, kChartPlot) > 2000; }))
+        << "the cloud drawn";
     EXPECT_GT(candlePixels(user.LastPicture()), candles * 8 / 10) << "the candles show through the cloud, of " << candles;
   }
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
@@ -1285,6 +1283,59 @@ TEST_P(FxDesktopUserPath, TheChartsMenusDialogAndQuestionSpeakJapanese) {
   EXPECT_TRUE(PicturedOnceItShows(user, "bands_kept", [&](const fs::path& p) {
     return QImage(QString::fromStdString(p.string())) != asked && PlotPointOf(p, kChartPlot, upper).x >= 0;
   })) << "the question goes, the bands stay";
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
+}
+
+// A trader's round of the chart with an oscillator, under a window
+// manager: RSI added from the indicator tree, the chart saved; the RSI
+// deleted from its own menu (削除, the question answered はい) gives its
+// pane back to the price, whose box alone stays on the value axis; five
+// clicks on the scroll bar's left arrow move the bars back in time; the
+// saved chart loaded brings the RSI's pane and its box back.
+TEST_P(FxDesktopUserPath, AnOscillatorDeletedGivesItsPaneBackAndTheSavedChartBringsItBack) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("chart_round_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  const uintptr_t tree = AddRSIFromTheTree(user, chart);
+  ASSERT_NE(tree, 0u);
+  // The boxes on the left value axis from the price's down: the price's
+  // and, with the RSI, its own.
+  const auto boxesBelowThePrice = [](const fs::path& p) {
+    const std::vector<std::pair<int, int>> price = LastValueBoxRows(p, kPlotTop, kPlotBottom);
+    return price.empty() ? 0 : static_cast<int>(ColouredBoxRows(p, price.front().first, kPlotBottom).size());
+  };
+  ASSERT_TRUE(PicturedOnceItShows(user, "rsi", [&](const fs::path& p) { return boxesBelowThePrice(p) == 2; }))
+      << "the price's box and the RSI's";
+  const std::string saved = SaveChart(user, chart, "rsi");
+  EXPECT_NE(saved.find(platform::Utf8ToSjis("RSI（相対力指数）")), std::string::npos) << saved;
+  // The RSI's line, in the lower pane.
+  const auto rsiLine = [](QRgb c) { return qBlue(c) > 150 && qBlue(c) < 195 && qRed(c) < 60 && qGreen(c) < 60; };
+  const POINT line = PlotPointOf(user.LastPicture(), {kPlotLeft, kPlotRight, (kPlotTop + kPlotBottom) / 2, kPlotBottom},
+                                 rsiLine);
+  ASSERT_GE(line.x, 0) << "the RSI's line in its pane";
+  ASSERT_TRUE(RightClick(user, chart, line));
+  EXPECT_TRUE(user.PictureOfAChange("rsi_menu")) << "the RSI's menu shows";
+  PressKeys(user, {"Down", "Down", "Return"});
+  EXPECT_TRUE(user.PictureOfAChange("rsi_delete_question")) << "the delete asks first";
+  PressKeys(user, {"Return"});  // はい
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(PicturedOnceItShows(user, "rsi_deleted", [&](const fs::path& p) { return boxesBelowThePrice(p) == 1; }))
+      << "the RSI's pane and box gone";
+  // The scroll bar's left arrow, at the bottom left of the screen.
+  constexpr int kScrollLeftX = 7, kScrollY = 547;
+  const fs::path before = user.LastPicture();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(user.Click(chart, kScrollLeftX, kScrollY));
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(PicturedOnceItShows(user, "scrolled",
+                                  [&](const fs::path& p) { return PlotPixelsChanged(before, p, kChartPlot) > 1000; }))
+      << "the bars moved";
+  ASSERT_TRUE(LoadChart(user, chart));
+  EXPECT_TRUE(PicturedOnceItShows(user, "rsi_loaded", [&](const fs::path& p) { return boxesBelowThePrice(p) == 2; }))
+      << "the saved chart brings the RSI's pane and box back";
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }
 
