@@ -30,12 +30,16 @@ int InChild(Body body) {
 }
 
 TEST(ProcessFolder, OneFolderANameMadeEmptyAndKeptByTheProgramThatMadeIt) {
-  const fs::path folder = qntest::ProcessFolder("qntest_probe");
-  EXPECT_EQ(folder, fs::temp_directory_path() / ("qntest_probe_" + std::to_string(::getpid())));
+  // A name not asked for before at each run of the case, so that a run
+  // repeated in one process (--gtest_repeat) is a first ask too.
+  static int runs = 0;
+  const std::string name = "qntest_first" + std::to_string(runs++);
+  const fs::path folder = qntest::ProcessFolder(name);
+  EXPECT_EQ(folder, fs::temp_directory_path() / (name + "_" + std::to_string(::getpid())));
   ASSERT_TRUE(fs::is_directory(folder));
   EXPECT_TRUE(fs::is_empty(folder));
   std::ofstream(folder / "kept") << "x";
-  EXPECT_EQ(qntest::ProcessFolder("qntest_probe"), folder) << "the same folder again";
+  EXPECT_EQ(qntest::ProcessFolder(name), folder) << "the same folder again";
   EXPECT_TRUE(fs::exists(folder / "kept")) << "not emptied by a second ask";
   EXPECT_EQ(InChild([] { return 0; }), 0);
   EXPECT_TRUE(fs::exists(folder / "kept")) << "a forked child's end leaves the parent's folder";
