@@ -32,6 +32,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
+#include "platform/win_qt.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CObject)
 
@@ -417,6 +418,9 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
                         : m_bOpenFileDialog ? QString::fromUtf8("開く")
                                             : QString::fromUtf8("名前を付けて保存");
   auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
+  // Modal, it offers close alone on its caption: minimised, it would leave
+  // its owner disabled with nothing on the screen to answer.
+  platform::MakeCloseAloneDialog(dialog.get());
   static FileKinds kinds;
   dialog->setIconProvider(&kinds);
   dialog->setProxyModel(new FileDates(dialog.get()));

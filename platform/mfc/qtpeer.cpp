@@ -1434,7 +1434,11 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
     flags |= Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
   } else if (owned) {
     flags |= Qt::Dialog;
+    // A dialog that draws its own caption offers the window manager no
+    // minimise or maximise either: a modal one minimised would leave its
+    // owner disabled with nothing on the screen to answer.
     if (!captioned) flags |= Qt::FramelessWindowHint;
+    if (!captioned && dialog) w->setProperty(kCloseAloneFrame, true);
     // The caption's buttons are the style's alone: without the customised
     // hints the window manager adds minimise and maximise to every dialog.
     else flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;

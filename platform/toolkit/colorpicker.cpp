@@ -11,9 +11,7 @@ BOOL RunColorDialog(CWnd* owner, COLORREF& color) {
   QWidget* held = owner && owner->GetSafeHwnd() ? owner->GetWidget() : nullptr;
   QColorDialog dialog(QColor(GetRValue(color), GetGValue(color), GetBValue(color)), held ? held->window() : nullptr);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
-  platform::AskFrameWithoutMinMax(&dialog);
+  platform::MakeCloseAloneDialog(&dialog);
   if (dialog.exec() != QDialog::Accepted) return FALSE;
   const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return FALSE;

@@ -170,9 +170,7 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
   box->setEnabled(true);
   // Its caption has the close button alone: without the customised hints
   // the desktop's window manager gives it minimise and maximise as well.
-  box->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  platform::AskFrameWithoutMinMax(box);
+  platform::MakeCloseAloneDialog(box, Qt::MSWindowsFixedSizeDialogHint);
   // Qt names a window without a title after the program; a box asked for
   // with an empty caption shows an empty one, as the desktop shows it.
   const QString title = platform::FromSjis(caption);
@@ -255,6 +253,13 @@ void AskFrameWithoutMinMax(QWidget* widget) {
   const Qt::WindowFlags flags = window->flags();
   window->setFlags(flags ^ Qt::WindowTitleHint);
   window->setFlags(flags);
+}
+
+void MakeCloseAloneDialog(QWidget* dialog, Qt::WindowFlags more) {
+  if (!dialog) return;
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | more);
+  AskFrameWithoutMinMax(dialog);
 }
 
 }  // namespace platform

@@ -1179,10 +1179,7 @@ void ExpectOverItsOwner(UserSession& user, XId dialog, XId owner, const std::str
 // A dialog's frame as the window manager drew it: a caption that offers
 // close alone, neither minimise nor maximise.
 void ExpectADialogsFrame(const qntest::XWindows::Window& w, const std::string& step) {
-  EXPECT_TRUE(w.Framed()) << step << ": " << w.title << " has no caption of the window manager's";
-  EXPECT_TRUE(w.Has(w.actions, "CLOSE")) << step << ": " << w.title << " offers no close";
-  EXPECT_FALSE(w.Has(w.actions, "MINIMIZE")) << step << ": " << w.title << " offers to minimise";
-  EXPECT_FALSE(w.Has(w.actions, "MAXIMIZE")) << step << ": " << w.title << " offers to maximise";
+  EXPECT_EQ(w.DialogFrameFault(), "") << step << ": " << w.title;
 }
 
 // The pixels of a picture inside `area` in the blue of an active window's

@@ -105,6 +105,22 @@ constexpr int StripCloseX(int index) { return StripItemX(index) + 56; }
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
 constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 
+// In the multi-chart screen: its tool row, and the buttons of the selected
+// tab's page that save the chart under a name and load or delete a saved
+// one.
+constexpr int kToolRowY = 37, kToolRowEmptyX = 600;
+constexpr int kChartSaveX = 583, kChartLoadX = 618, kChartToolY = 150;
+// In the executions list: the period box, the last day's calendar button
+// and the query button.
+constexpr int kDatesPeriodBoxX = 20, kDatesPeriodY = 71, kDatesLastDayButtonX = 349, kDatesQueryX = 445, kDatesQueryY = 43;
+// In the calendar: the arrow to the month before, a day in the middle of
+// the month shown (the fourth row's fourth day: from the 18th to the 25th,
+// whatever the month) and the button that empties the date.
+constexpr int kDatesMonthBackX = 10, kDatesMonthNextX = 148, kDatesMonthY = 31, kDatesMidMonthX = 79, kDatesMidMonthY = 133;
+constexpr int kDatesClearX = 20, kDatesClearY = 8;
+// In the print preview: its option list, and the second row of the list
+// (rows of 15 to 27 pixels).
+constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, kSecondOptionY = 28;
 // In the chart screens' save and load lists: the first row's name, the buttons' row (the
 // delete button, the save list's new-name and close buttons, the load
 // list's load button); in the new-name dialog its field and OK button.

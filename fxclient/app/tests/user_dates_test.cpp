@@ -11,15 +11,6 @@
 namespace fxuser {
 namespace {
 
-// In the executions list: the period box, the last day's calendar button
-// and the query button.
-constexpr int kDatesPeriodBoxX = 20, kDatesPeriodY = 71, kDatesLastDayButtonX = 349, kDatesQueryX = 445, kDatesQueryY = 43;
-// In the calendar: the arrow to the month before, a day in the middle of
-// the month shown (the fourth row's fourth day: from the 18th to the 25th,
-// whatever the month) and the button that empties the date.
-constexpr int kDatesMonthBackX = 10, kDatesMonthNextX = 148, kDatesMonthY = 31, kDatesMidMonthX = 79, kDatesMidMonthY = 133;
-constexpr int kDatesClearX = 20, kDatesClearY = 8;
-
 // The period the server listed the executions of and how many it found,
 // from its line "EXECUTIONS <first>-<last> <count>" after the query at
 // (kDatesQueryX, kDatesQueryY).

@@ -5,8 +5,11 @@
 // combo's list are pop-ups that the window manager neither frames nor
 // lists; the main window, which draws its own caption, moves when its
 // caption is dragged, maximises and restores by a double click on it, and
-// comes back at its place and size at the next start. The X screen's own
-// pointer makes the drags and clicks that the window manager must see.
+// comes back at its place and size at the next start. Every dialog the
+// menus, the order bar and the screens open, in both window modes, comes
+// over the window it was opened from and gives it back on Escape. The X
+// screen's own pointer makes the drags and clicks that the window manager
+// must see.
 #include "UserPath.h"
 
 namespace fxuser {
@@ -39,6 +42,86 @@ void OpenTheExecutionsInSingleWindowMode(FxSession& user, Id& main, Id& list) {
   list = user.OnDesktopTitled("約定照会");
   ASSERT_NE(main, 0u);
   ASSERT_NE(list, 0u) << "the screen is a window of its own";
+}
+
+
+// What the sweep asks of a dialog over the window it belongs to.
+struct Dialog {
+  const char* title;  // UTF-8, as the window manager has it
+  bool ownCaption = true;  // the program draws its caption, as the main window's; else the window manager's
+};
+
+// A point of the window `owner` that the window `over` leaves uncovered,
+// away from the owner's edges; false when it covers all of them.
+bool Uncovered(const qntest::XWindows::Window& owner, const qntest::XWindows::Window& over, int* x, int* y) {
+  const int left = over.x - over.frame[0], top = over.y - over.frame[2];
+  const int right = over.x + over.width + over.frame[1], bottom = over.y + over.height + over.frame[3];
+  const int points[][2] = {{owner.width / 2, 12},         {24, owner.height / 2},
+                           {owner.width - 24, owner.height / 2}, {owner.width / 2, owner.height - 12},
+                           {24, 12},                      {owner.width - 120, 12}};
+  for (const auto& p : points) {
+    const int px = owner.x + p[0], py = owner.y + p[1];
+    if (px < left || px >= right || py < top || py >= bottom) {
+      *x = px;
+      *y = py;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Under the window manager, a dialog that came over the X window `owner`
+// (not among the windows `shown` before it): the active window above its
+// owner and transient for it (ExpectActiveAbove), framed as a dialog
+// without minimise or maximise; it stays active above its owner when the
+// owner is clicked where the dialog leaves it uncovered, the program
+// opening nothing for the click (a modal dialog). Pictured; Escape typed
+// on the keyboard closes it and its owner is the active window again.
+void ExpectADialogOver(FxSession& user, Id owner, const std::vector<Id>& shown, const Dialog& dialog,
+                       const std::string& step) {
+  const qntest::XWindows x = user.Desktop();
+  const Id came = user.ExpectActiveAbove(owner, shown, step, dialog.title);
+  ASSERT_NE(came, 0u) << step;
+  const qntest::XWindows::Window d = x.Describe(came);
+  EXPECT_EQ(d.DialogFrameFault(dialog.ownCaption), "")
+      << step << ": \"" << d.title << "\" framed " << d.frame[0] << "," << d.frame[1] << "," << d.frame[2] << ","
+      << d.frame[3] << ", types " << ::testing::PrintToString(d.types) << ", actions "
+      << ::testing::PrintToString(d.actions);
+  user.Picture(step);
+  int clickX = 0, clickY = 0;
+  if (Uncovered(x.Describe(owner), d, &clickX, &clickY)) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.Pointer({"mousemove", "--sync", std::to_string(clickX), std::to_string(clickY), "click", "1"}));
+    ASSERT_TRUE(user.Settle());
+    EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == came; }))
+        << step << ": the click on the owner took the activation; active: \"" << x.Describe(x.Active()).title << "\"";
+    EXPECT_TRUE(x.Above(came, owner)) << step << ": the click on the owner brought it over the dialog";
+    EXPECT_EQ(user.Shown(), before) << step << ": the owner under the dialog took the click";
+    user.Picture(step + "_owner_clicked");
+  }
+  ASSERT_TRUE(user.Pointer({"key", "--clearmodifiers", "Escape"}));
+  EXPECT_TRUE(user.WaitUntil([&] { return !x.Describe(came).viewable; })) << step << ": Escape did not close it";
+  EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == owner; }))
+      << step << ": its owner is not active again; active: \"" << x.Describe(x.Active()).title << "\"";
+  ASSERT_TRUE(user.Settle());
+}
+
+// A drop-down that the click at (x, y) of `window` opened: a pop-up to the
+// window manager, pictured; the click at (pickX, pickY) of it closes it.
+void ExpectADropDown(FxSession& user, uintptr_t window, int x, int y, int pickX, int pickY, const std::string& step,
+                     const char* only = nullptr) {
+  const std::vector<Id> shown = user.ShownOnDesktop();
+  const std::set<uintptr_t> before = user.Shown(only);
+  ASSERT_TRUE(user.Click(window, x, y));
+  const uintptr_t list = user.NewWindow(before, only);
+  ASSERT_NE(list, 0u) << step << ": nothing dropped down";
+  ASSERT_TRUE(user.Settle());
+  user.ExpectPopups(shown, step);
+  user.Picture(step);
+  ASSERT_TRUE(user.Click(list, pickX, pickY));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(list)); }))
+      << step << ": the pick did not close it";
+  ASSERT_TRUE(user.Settle());
 }
 
 }  // namespace
@@ -457,6 +540,134 @@ TEST_P(FxDesktopUserPath, TheOrderTakenBoxTakesEnterAfterADoubleClickOnTheOrderB
     ASSERT_TRUE(user.Settle());
     ASSERT_TRUE(user.Close(order, "new_order"));
   }
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Under the window manager, in the main window's mode (the screens inside
+// it) and in single-window mode (each screen a window of its own): the
+// dialogs and boxes the menus, the order bar and the screens open, each
+// over the window it was opened from, which it belongs to (ExpectADialogOver):
+// the new order screen's error box and its order confirmation, the print
+// preview of the active screen, the file dialog that saves the settings,
+// the multi-chart screen's list of saved charts and the dialog naming a
+// new one over it. The drop-downs of the new order screen's pair field,
+// of the executions list's calendar and of the print preview's options
+// are pop-ups; a settings screen opened from the tool menu in
+// single-window mode is the active window above the main window.
+TEST_P(FxDesktopUserPath, EveryDialogComesOverItsOwnerInBothWindowModesAndEscapeGivesItBack) {
+  const Display display = GetParam();
+  if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user("desktop_every_dialog", true, true);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  const qntest::XWindows x = user.Desktop();
+  const Id main = user.MainOnDesktop();
+  ASSERT_NE(main, 0u);
+  for (const bool single : {false, true}) {
+    const std::string mode = single ? "single_" : "inside_";
+    SCOPED_TRACE(mode);
+    if (single) {
+      ASSERT_TRUE(user.Click(frame, kSdiX, kFrameModeY));
+      ASSERT_TRUE(user.Settle());
+    }
+    // The X window a screen titled `title` lies in: its own in
+    // single-window mode, the main window's otherwise.
+    const auto holder = [&](const char* title) { return single ? user.OnDesktopTitled(title) : main; };
+
+    // The new order screen: its pair list, its error box, its confirmation.
+    std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+    const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", mode + "new_order");
+    ASSERT_NE(order, 0u);
+    ASSERT_TRUE(user.Settle(order));
+    const Id orderOn = holder("新規注文");
+    ASSERT_NE(orderOn, 0u);
+    ASSERT_TRUE(user.WaitUntil([&] { return x.Active() == orderOn; })) << "the new order screen's window is active";
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectADropDown(user, order, kPairFieldX, kPairFieldY, kPairRowX, PairRowY(1), mode + "pair_list"));
+    ASSERT_NE(user.server().WaitFor("RECV 2704 "), "");
+    ASSERT_TRUE(user.Settle(order));
+    ASSERT_TRUE(user.Click(order, kQuantityX, kQuantityY));
+    ASSERT_TRUE(user.Key(order, kEnd));
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(user.Key(order, kBackspace));
+    std::vector<Id> shown = user.ShownOnDesktop();
+    ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, orderOn, shown, {"エラー"}, mode + "quantity_error"));
+    ASSERT_TRUE(user.Click(order, kQuantityX, kQuantityY));
+    ASSERT_TRUE(user.Type(order, "1"));
+    ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+    ASSERT_TRUE(user.Type(order, "150.00"));
+    shown = user.ShownOnDesktop();
+    ASSERT_NE(user.ClickOpens(order, kConfirmX, kConfirmY, "RECV 8161 ", "注文確認", mode + "confirmation_opened"), 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, orderOn, shown, {"注文確認"}, mode + "confirmation"));
+    ASSERT_TRUE(user.Close(order, mode + "new_order"));
+
+    // The executions list: its calendar, then the print preview of it, the
+    // active screen, and the preview's options.
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 2, mode + "executions"));
+    const uintptr_t list = user.Opened(before, "約定照会", "RECV 8363 ", mode + "executions");
+    ASSERT_NE(list, 0u);
+    ASSERT_TRUE(user.Settle(list));
+    ASSERT_TRUE(user.Click(list, kDatesPeriodBoxX, kDatesPeriodY));
+    ASSERT_NO_FATAL_FAILURE(ExpectADropDown(user, list, kDatesLastDayButtonX, kDatesPeriodY, kDatesMidMonthX, kDatesMidMonthY,
+                                            mode + "calendar"));
+    shown = user.ShownOnDesktop();
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 4, mode + "print"));
+    const uintptr_t preview = user.Opened(before, "印刷プレビュー", nullptr, mode + "print_preview");
+    ASSERT_NE(preview, 0u);
+    ASSERT_TRUE(user.Settle(preview));
+    ASSERT_NO_FATAL_FAILURE(ExpectADropDown(user, preview, kPrintOptionX, kPrintOptionY, kPrintOptionItemX,
+                                            kSecondOptionY, mode + "print_options", "ListBox"));
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, main, shown, {"印刷プレビュー"}, mode + "print_preview"));
+    ASSERT_TRUE(user.Close(list, mode + "executions"));
+
+    // The file dialog that saves the settings.
+    shown = user.ShownOnDesktop();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 2, mode + "export"));
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, main, shown, {"設定ファイルを保存", false}, mode + "export"));
+
+    // The multi-chart screen's list of saved charts, and the dialog that
+    // names a new one over it.
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuChart, 1, mode + "multichart"));
+    const uintptr_t multi = user.Opened(before, "マルチチャート", nullptr, mode + "multichart");
+    ASSERT_NE(multi, 0u);
+    ASSERT_TRUE(user.Click(multi, kToolRowEmptyX, kToolRowY));
+    ASSERT_TRUE(user.Settle(multi));
+    const Id multiOn = holder("マルチチャート");
+    shown = user.ShownOnDesktop();
+    before = user.Shown();
+    ASSERT_TRUE(user.Click(multi, kChartSaveX, kChartToolY));
+    const uintptr_t saves = user.Opened(before, "チャートの保存", nullptr, mode + "chart_save_list");
+    ASSERT_NE(saves, 0u);
+    const Id savesOn = user.ExpectActiveAbove(multiOn, shown, mode + "chart_save_list", "チャートの保存");
+    ASSERT_NE(savesOn, 0u);
+    shown = user.ShownOnDesktop();
+    ASSERT_TRUE(user.Click(saves, kListNewX, kListButtonY));
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, savesOn, shown, {"名前を付けて保存"}, mode + "chart_new_name"));
+    ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, multiOn, {}, {"チャートの保存"}, mode + "chart_save_list"));
+    ASSERT_TRUE(user.Close(multi, mode + "multichart"));
+
+    // The settings screen, a window of its own in single-window mode.
+    shown = user.ShownOnDesktop();
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 1, mode + "settings"));
+    const uintptr_t settings = user.Opened(before, "環境設定", nullptr, mode + "settings");
+    ASSERT_NE(settings, 0u);
+    if (single) {
+      const Id settingsOn = user.OnDesktopTitled("環境設定");
+      EXPECT_TRUE(user.WaitUntil([&] { return x.Active() == settingsOn; }))
+          << "the settings screen is not active; active: \"" << x.Describe(x.Active()).title << "\"";
+      EXPECT_TRUE(x.Above(settingsOn, main)) << "the settings screen lies under the main window";
+      user.Picture(mode + "settings_on_desktop");
+    }
+    ASSERT_TRUE(user.Close(settings, mode + "settings"));
+  }
+  ASSERT_TRUE(user.Click(frame, kMdiX, kFrameModeY));
+  ASSERT_TRUE(user.Settle());
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

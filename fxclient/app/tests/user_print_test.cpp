@@ -3,13 +3,6 @@
 #include "UserPath.h"
 
 namespace fxuser {
-namespace {
-
-// In the print preview: its option list, and the second row of the list
-// (rows of 15 to 27 pixels).
-constexpr int kPrintOptionX = 200, kPrintOptionY = 45, kPrintOptionItemX = 60, kSecondOptionY = 28;
-
-}  // namespace
 
 // The file menu's print command with the rate list open: its preview
 // opens on the picture of the whole main window (the multi-window mode's

@@ -18,15 +18,14 @@ namespace {
 constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
-// The multi-chart screen's tool row: the new-tab and save buttons and an
-// empty place beside them, in the screen's client coordinates.
-constexpr int kToolRowY = 37, kNewTabX = 44, kSaveTabsX = 380, kToolRowEmptyX = 600;
+// The multi-chart screen's tool row (UserPath.h): the new-tab and save
+// buttons, in the screen's client coordinates.
+constexpr int kNewTabX = 44, kSaveTabsX = 380;
 // Its tabs (each 73 pixels wide from the first's middle); in the page of
 // the selected tab the pair and period fields, and the buttons that save
-// the chart under a name and load or delete a saved one.
+// the chart under a name and load or delete a saved one (UserPath.h).
 constexpr int kFirstTabX = 36, kTabWidth = 73, kTabY = 61;
 constexpr int kPagePairX = 100, kPagePeriodX = 186, kPageInputY = 83;
-constexpr int kChartSaveX = 583, kChartLoadX = 618, kChartToolY = 150;
 // The yes button of the engine's question box.
 constexpr int kBoxYesX = 140;
 // The virtual keys a user presses in the screens' edits and lists.

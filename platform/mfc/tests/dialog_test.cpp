@@ -708,6 +708,46 @@ TEST_F(DialogTest, ABareToolCaptionIsAToolbarToTheWindowManagerAndClosesNothing)
   owner.DestroyWindow();
 }
 
+// A dialog that draws its own caption (a dialog frame without the
+// caption's border, as the engine's dialogs and message boxes are made)
+// and belongs to a window offers the X window manager neither minimise
+// nor maximise: it asks for the toolbar type, still drawn without the
+// manager's frame. Unowned (a main window drawing its own caption) it asks
+// nothing, and an owned pop-up with a plain border (a drop-down) stays a
+// pop-up the manager leaves alone.
+TEST_F(DialogTest, AnOwnedDialogDrawingItsOwnCaptionOffersNoMinimiseOrMaximise) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  const struct {
+    DWORD style;
+    bool owned, closeAlone, popup;
+  } cases[] = {{WS_POPUP | WS_DLGFRAME, true, true, false},
+               {WS_POPUP | WS_DLGFRAME, false, false, false},
+               {WS_POPUP | WS_BORDER, true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.style << (c.owned ? " owned" : " unowned"));
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "dialog", c.style, 0, 0, 120, 80,
+                                c.owned ? owner.m_hWnd : nullptr, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    mfctest::Pump();
+    QWidget* widget = dialog.GetWidget();
+    QWindow* window = widget->windowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->property("_q_xcb_wm_window_type").isValid(), c.closeAlone);
+    if (c.closeAlone) {
+      EXPECT_EQ(window->property("_q_xcb_wm_window_type").toInt(), 0x8) << "the toolbar type";
+      EXPECT_EQ(window->flags(), widget->windowFlags()) << "the window's flags as they were";
+    }
+    if (c.owned) {
+      EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint) << "it draws its own caption";
+    }
+    EXPECT_EQ(bool(widget->windowFlags() & Qt::X11BypassWindowManagerHint), c.popup);
+    dialog.DestroyWindow();
+  }
+  owner.DestroyWindow();
+}
+
 // A window that draws its own frame asks the desktop for none, once. Where
 // Qt keeps the desktop's frame all the same (a bare tool caption, framed
 // as a toolbar) the window is not hidden and shown again as it is placed,

@@ -64,6 +64,20 @@ class XWindows {
                              Has(types, "TOOLTIP") || Has(types, "COMBO");
       return popupType && !Framed() && Has(states, "SKIP_TASKBAR");
     }
+    // What keeps the window from being framed as a dialog, empty when
+    // nothing does: a dialog to the window manager that offers neither
+    // minimise nor maximise; its caption the window manager's, offering
+    // close, or (`ownCaption`) the window's own drawing, unframed.
+    std::string DialogFrameFault(bool ownCaption = false) const {
+      std::string fault;
+      if (!Has(types, "DIALOG")) fault += "not a dialog's type; ";
+      if (ownCaption && Framed()) fault += "framed by the window manager over its own caption; ";
+      if (!ownCaption && !Framed()) fault += "no caption of the window manager's; ";
+      if (!ownCaption && !Has(actions, "CLOSE")) fault += "no close offered; ";
+      if (Has(actions, "MINIMIZE")) fault += "minimise offered; ";
+      if (Has(actions, "MAXIMIZE_HORZ") || Has(actions, "MAXIMIZE_VERT")) fault += "maximise offered; ";
+      return fault;
+    }
     bool Maximized() const { return Has(states, "MAXIMIZED_VERT") && Has(states, "MAXIMIZED_HORZ"); }
     bool Minimized() const { return Has(states, "HIDDEN"); }
   };

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/qnamespace.h>
+
 #include "platform/win.h"
 
 class QWidget;
@@ -19,6 +21,9 @@ namespace platform {
 // asked for a toolbar's frame, which has neither. Asked before the window
 // is mapped; its native window is made for it when it has none yet.
 void AskFrameWithoutMinMax(QWidget* window);
+// A dialog window whose caption offers close alone (`more`: other hints of
+// its own), asked of the window manager as well (AskFrameWithoutMinMax).
+void MakeCloseAloneDialog(QWidget* dialog, Qt::WindowFlags more = {});
 
 // The desktop's window manager moving or sizing a top-level window as the
 // user's pointer goes (`code` HTCAPTION for a move, HTLEFT .. HTBOTTOMRIGHT
