@@ -830,7 +830,8 @@ bool Command(const std::vector<std::string>& w, const std::function<void(const s
     for (const Order& o : tradepeer_book::Orders())
       say("ORDER " + o.number + " " + std::to_string(o.code) + " " + o.account + " " + dash(o.symbol) + " " + dash(o.side) +
           " " + (o.qty.empty() ? "0" : o.qty) + " " + dash(o.price) + " " + o.status + " " + dash(o.type) + " " +
-          dash(o.trigger) + " " + dash(o.ids) + " " + dash(o.timeInForce) + " " + dash(o.expireDate));
+          dash(o.trigger) + " " + dash(o.ids) + " " + dash(o.timeInForce) + " " + dash(o.expireDate) +
+          (o.adjust.empty() ? "" : " trail " + o.adjust));
     return true;
   }
   if (w[1] == "positions") {

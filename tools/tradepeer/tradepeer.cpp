@@ -58,7 +58,8 @@
 // line of each 8171 and 8071, and the switches at_login and order_hold,
 // whose held reply the "release" command sends (AutoTrade.h).
 // "dump orders|positions" prints the order desk's book (an order's time in
-// force and expiry date last, a position's opening execution number last),
+// force and expiry date, then "trail <width>" for a trailing stop; a
+// position's opening execution number last),
 // "dump rates" the rates; "push fill <order>" fills a working order. The desk deals as a
 // broker (Orders.h, Book.h): market orders fill at the streamed rate,
 // limits and stops (settlements too) rest until a step of the walk

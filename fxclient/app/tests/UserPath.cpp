@@ -26,7 +26,13 @@ std::string TitleOf(uintptr_t window) {
   return platform::SjisToUtf8(title);
 }
 
-std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
+std::vector<std::string> BookedOrders(Server& server) {
+  // The book's lines alone: a line the server logs meanwhile (its single
+  // sign-on's) may come between them.
+  std::vector<std::string> orders = server.Ask("dump orders");
+  std::erase_if(orders, [](const std::string& line) { return line.rfind("ORDER ", 0) != 0; });
+  return orders;
+}
 
 bool ClosedBy(FxSession& user, uintptr_t window, int x, int y) {
   return user.Click(window, x, y) && user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(window)); });

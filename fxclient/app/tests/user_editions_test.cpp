@@ -849,4 +849,165 @@ TEST_P(FxDesktopUserPath, TheVMOTCNewOrderScreensTabFrameEndsInsideTheWindow) {
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
+namespace {
+
+// The edit `name` of the window given a new text: its old one taken back
+// key by key from its end.
+bool Retype(FxSession& user, uintptr_t window, const char* name, const std::string& text) {
+  constexpr WPARAM kEnd = 0x23, kBackSpace = 0x08;
+  if (!user.ClickControl(window, name) || !user.Key(window, kEnd)) return false;
+  for (int i = 0; i < 8; ++i)
+    if (!user.Key(window, kBackSpace)) return false;
+  return user.Type(window, text);
+}
+
+// The booked order of the number; empty when the book has none.
+std::string BookedOrder(FxSession& user, const std::string& number) {
+  for (const std::string& order : BookedOrders(user.server()))
+    if (order.rfind("ORDER " + number + " ", 0) == 0) return order;
+  return {};
+}
+
+// An OTC broker's edition as the trailing stop's path takes it: its run,
+// the row of トレール and ストップリミット in its single order's type list,
+// the tab that holds that list (0: the first), and the server's codes of
+// its order check and order, its order list, amend inquiry, amendment and
+// cancel check.
+struct TrailEdition {
+  const char* name;
+  std::vector<std::string> switches;
+  const char* site;
+  int tabX, trailRow, stopLimitRow;
+  const char *check, *sent, *list, *inquiry, *amended, *cancelCheck;
+};
+
+// The single order tab's type `row` chosen in its dropped list.
+void ChooseTheType(FxSession& user, uintptr_t order, int row) {
+  constexpr int kItemHeight = 17, kFirstItemY = 9;
+  const RECT combo = user.ControlRect(order, "cmbOdrTp");
+  ASSERT_GE(combo.left, 0) << "the type combo";
+  const std::set<uintptr_t> lists = user.Shown("ListBox");
+  ASSERT_TRUE(user.Click(order, combo.right - 8, (combo.top + combo.bottom) / 2));
+  const uintptr_t types = user.NewWindow(lists, "ListBox");
+  ASSERT_NE(types, 0u) << "the type list drops down";
+  ASSERT_TRUE(user.Click(types, kTypeItemX, kFirstItemY + kItemHeight * row));
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(types)); })) << "the list closes";
+  ASSERT_TRUE(user.Settle());
+}
+
+// The order screen's order, filled (pictured as `step`_filled), ordered
+// through its confirmation: the new order's number in the book.
+void OrderWhatIsFilled(FxSession& user, uintptr_t order, const TrailEdition& e, const std::string& step,
+                       std::string* number) {
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_filled");
+  const size_t booked = BookedOrders(user.server()).size();
+  const POINT button = user.Middle(order, "btnOrder");
+  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, button.x, button.y, e.check, e.sent, step));
+  const std::vector<std::string> orders = BookedOrders(user.server());
+  ASSERT_EQ(orders.size(), booked + 1) << user.server().Transcript();
+  *number = orders.back().substr(6, orders.back().find(' ', 6) - 6);
+}
+
+}  // namespace
+
+// The OTC brokers' editions as a user trades a trailing stop in them: a
+// buy トレール from the new order's single tab, at 160.000 with a trail
+// width of 30, is booked with that width and listed as トレール; its amend
+// screen shows the width (pictured), and a new width of 45 given there
+// holds. A stop-limit ordered beside it is named ストップリミット whole on
+// the cancel screen, which cancels both at once.
+TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
+  constexpr int kTabsY = 114, kTickX = 18;
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const TrailEdition editions[] = {
+      {"otc", {"set market2 otc"}, "", 0, 5, 3, "RECV 8161 ", "RECV 8061 ", "RECV 8603 ", "RECV 8661 ", "RECV 8064 ",
+       "RECV 8761 "},
+      {"vmotc", {"set market2 vmotc", "set book_market 2"}, "7", 135, 4, 3, "RECV 8171 ", "RECV 8071 ", "RECV 8805 ",
+       "RECV 8816 ", "RECV 8080 ", "RECV 8817 "},
+  };
+  for (const TrailEdition& e : editions) {
+    SCOPED_TRACE(e.name);
+    const std::string step = std::string(e.name) + "_trail";
+    FxSession user(step + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start("2", e.switches, e.site));
+    const uintptr_t order = OpenTheNewOrderScreen(user, step + "_new_order");
+    ASSERT_NE(order, 0u);
+    if (e.tabX) {
+      ASSERT_TRUE(user.Click(order, e.tabX, kTabsY) && user.Settle());
+    }
+    ASSERT_NO_FATAL_FAILURE(ChooseTheType(user, order, e.trailRow));
+    ASSERT_TRUE(user.ClickControl(order, "edtPrc"));
+    ASSERT_TRUE(user.Type(order, "160.000"));
+    ASSERT_TRUE(Retype(user, order, "edtTrsPrc", "30"));
+    std::string trail, stopLimit;
+    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e, step, &trail));
+    EXPECT_NE(BookedOrder(user, trail).find(" USD/JPY 1 10000 - WORKING 9 160.000 "), std::string::npos)
+        << BookedOrder(user, trail);
+    EXPECT_TRUE(BookedOrder(user, trail).ends_with(" trail 30")) << BookedOrder(user, trail);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheType(user, order, e.stopLimitRow));
+    ASSERT_TRUE(user.ClickControl(order, "edtStpPrc"));
+    ASSERT_TRUE(user.Type(order, "160.000"));
+    ASSERT_TRUE(user.ClickControl(order, "edtLmtPrc"));
+    ASSERT_TRUE(user.Type(order, "160.500"));
+    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e, step + "_stop_limit", &stopLimit));
+    EXPECT_NE(BookedOrder(user, stopLimit).find(" WORKING 4 160.000 "), std::string::npos) << BookedOrder(user, stopLimit);
+    ASSERT_TRUE(user.Close(order, step + "_new_order"));
+
+    std::set<uintptr_t> before = user.Shown();
+    const size_t asked = user.Log().size();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, step + "_orders"));
+    const uintptr_t list = user.Opened(before, "注文照会", e.list, step + "_orders");
+    ASSERT_NE(list, 0u);
+    ASSERT_TRUE(user.Received(std::atoi(e.list + 5), asked) && user.Settle()) << "the list's page";
+    user.Picture(step + "_listed");
+
+    // The trailing stop, the first row, amended to a new width.
+    ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
+    const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, e.inquiry, "注文訂正", step + "_amend");
+    ASSERT_NE(amend, 0u);
+    ASSERT_TRUE(user.Settle());
+    if (const fs::path file = user.PictureFile(step + "_amend_width_shown"); !file.empty()) {
+      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文訂正"));
+      ASSERT_TRUE(w.viewable) << "the amend screen on the X screen";
+      EXPECT_TRUE(CellShowsText(QImage(QString::fromStdString(file.string())),
+                                user.ControlRect(amend, "edtAdjustment1"), QPoint(w.x, w.y)))
+          << "the trail width's field is empty in " << file;
+    }
+    ASSERT_TRUE(Retype(user, amend, "edtAdjustment1", "45"));
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_amend_new_width");
+    const POINT button = user.Middle(amend, "btnOrder");
+    const uintptr_t confirm = user.ClickOpens(amend, button.x, button.y, nullptr, "注文訂正確認", step + "_amend_confirm");
+    ASSERT_NE(confirm, 0u);
+    before = user.Shown();
+    ASSERT_TRUE(user.ClickControl(confirm, "btnOrder"));
+    ASSERT_NE(user.server().WaitFor(e.amended), "") << "the amendment itself";
+    EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", step + "_amend_done"), "注文の訂正を受け付けました。");
+    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen closes";
+    EXPECT_TRUE(BookedOrder(user, trail).ends_with(" trail 45")) << BookedOrder(user, trail);
+    EXPECT_NE(BookedOrder(user, trail).find(" WORKING 9 160.000 "), std::string::npos) << BookedOrder(user, trail);
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_listed_amended");
+
+    // Both ticked and cancelled at once.
+    ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY));
+    ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY + kGridRowHeight));
+    const uintptr_t cancel = user.ClickOpens(list, kVmotcCancelX, kVmotcButtonsY, e.cancelCheck, "注文取消", step + "_cancel");
+    ASSERT_NE(cancel, 0u);
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_cancel_shown");
+    before = user.Shown();
+    ASSERT_TRUE(user.ClickControl(cancel, "btnOrder"));
+    EXPECT_EQ(user.AnswerBox(before, "注文取消完了", step + "_cancel_done"), "注文の取り消しを受け付けました。");
+    for (const std::string& number : {trail, stopLimit})
+      EXPECT_NE(BookedOrder(user, number).find(" CANCELLED "), std::string::npos) << BookedOrder(user, number);
+    ASSERT_TRUE(user.Settle());
+    user.Picture(step + "_listed_cancelled");
+    ASSERT_TRUE(user.Close(list, step + "_orders"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
 }  // namespace fxuser
