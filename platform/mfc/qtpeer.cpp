@@ -333,6 +333,7 @@ void WidgetPeer::PlaceWindow(const QPoint& frame, const QSize& size, bool moved)
     if (!handle) return;
     handle->setFramePosition(frame);
     if (!shown) handle->resize(size);
+    else if (handle->frameMargins().isNull()) WatchFraming(handle);
     return;
   }
   if (size == widget->size()) return;
@@ -885,6 +886,38 @@ bool WidgetPeer::TookAnswerToAskedPlace() {
   replaced.clear();
   if (answered) NotePlace(answer);
   return answered;
+}
+
+namespace {
+
+// Hands a top-level window's exposures to its peer's check of its place.
+class FramingWatch : public QObject {
+ public:
+  FramingWatch(QWindow* handle, HWND hwnd) : QObject(handle), hwnd_(hwnd) { handle->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Expose)
+      if (WidgetPeer* peer = PeerOf(hwnd_)) peer->CheckFramedPlace();
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+}  // namespace
+
+void WidgetPeer::WatchFraming(QWindow* handle) {
+  if (!framingWatch || framingWatch->parent() != handle) framingWatch = new FramingWatch(handle, hwnd);
+}
+
+void WidgetPeer::CheckFramedPlace() {
+  QWindow* handle = widget && alive && widget->isWindow() ? widget->windowHandle() : nullptr;
+  if (!handle || !asked || applying || !handle->isExposed()) return;
+  const QMargins m = handle->frameMargins();
+  if (m.isNull() || handle->geometry().topLeft() != asked->topLeft()) return;
+  applying = true;
+  handle->setGeometry(QRect(asked->topLeft() + QPoint(m.left(), m.top()), handle->geometry().size()));
+  applying = false;
 }
 
 bool WidgetPeer::PlacedByTree() const {

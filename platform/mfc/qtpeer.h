@@ -94,6 +94,17 @@ class WidgetPeer : public platform::WindowPeer {
   bool TookAnswerToAskedPlace();
   std::optional<QRect> asked;
   std::vector<QRect> replaced;
+  // A placement asked before the window manager framed the window: once
+  // the window is exposed in its frame, a client that stands where its
+  // frame was asked to go is put inside the frame asked for. A busy
+  // manager framing the window late may take the frame's place asked for
+  // as the client's; the client then lies where Qt already holds it, so no
+  // answer comes, and asked again by its frame the manager leaves it so.
+  // A client Qt still holds there while the answer is on its way goes to
+  // the place that answer brings.
+  void WatchFraming(QWindow* handle);
+  void CheckFramedPlace();
+  QPointer<QObject> framingWatch;
   // The window manager (or anyone but the tree) minimised, maximised or
   // restored a top-level widget: once Qt's pending window events are in,
   // a widget that differs from the tree's state is put back and the change
