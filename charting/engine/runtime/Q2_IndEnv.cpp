@@ -173,7 +173,8 @@ namespace {
 
 // Whether a module's text reads no ring slot of the series (its own, the
 // bar's slot or the callback's): its calls may then go on over the bars
-// after their own, the slot moved on when such a call returns.
+// after their own (the header's Q2_CALLS_OVER_BARS), the slot moved on
+// when such a call returns.
 bool ReadsNoRingSlot(const std::string& source) {
   for (const char* name : {"ser_index", "series_index", "_ser_", "SER_", ".ring", "->ring"}) {
     if (source.find(name) != std::string::npos) return false;
@@ -185,8 +186,9 @@ bool ReadsNoRingSlot(const std::string& source) {
 
 CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
                                          const std::string& source) {
-  CompiledModule* const module = BuildModule(name, cls, source);
-  module->AllowBarsInOneCall(ReadsNoRingSlot(source));
+  if (!ReadsNoRingSlot(source)) return BuildModule(name, cls, source);
+  CompiledModule* const module = BuildModule(name, cls, "#define Q2_CALLS_OVER_BARS\r\n" + source);
+  module->AllowBarsInOneCall(true);
   return module;
 }
 
