@@ -148,6 +148,12 @@ struct PrintLayout {
   int headerHeight = 0, footerHeight = 0, colHeaderHeight = 0, rowHeaderWidth = 0;
 };
 
+// The header rows the sheet shows, top first.
+static std::vector<LONG> HeaderRowsShown(const SpreadGrid& g) {
+  if (g.HeaderRowCount() == 2) return {kHeaderRow, kHeaderRow2};
+  return {kHeaderRow};
+}
+
 static PrintLayout Layout(const SpreadGrid& g, const PrintSettings& ps, int width, int height, int offX, int offY,
                           double dpiX, double dpiY, std::function<double(LONG)> colPx, std::function<double(LONG)> rowPx,
                           LONG maxCols, LONG lastRow, bool colHeaders, bool rowHeaders) {
@@ -165,7 +171,11 @@ static PrintLayout Layout(const SpreadGrid& g, const PrintSettings& ps, int widt
   l.headerHeight = BlockHeight(ParseCodes(ps.header, 1), dpiY);
   l.footerHeight = BlockHeight(ParseCodes(ps.footer, 1), dpiY);
   l.content = QRect(QPoint(left, top + l.headerHeight), QPoint(right, bottom - l.footerHeight));
-  l.colHeaderHeight = colHeaders ? static_cast<int>(rowPx(kHeaderRow)) : 0;
+  // Every header row the sheet shows prints: a sheet with two keeps its
+  // names where it shows them, in either row or across both.
+  l.colHeaderHeight = 0;
+  if (colHeaders)
+    for (LONG r : HeaderRowsShown(g)) l.colHeaderHeight += static_cast<int>(rowPx(r));
   l.rowHeaderWidth = rowHeaders ? static_cast<int>(colPx(0)) : 0;
   const int usableW = std::max(1, l.content.width() - l.rowHeaderWidth);
   const int usableH = std::max(1, l.content.height() - l.colHeaderHeight);
@@ -223,7 +233,8 @@ static PrintLayout LayoutFor(const SpreadGrid& g, int width, int height, int off
   // Column headers print the sheet's own header texts: a sheet whose
   // header row holds none prints no header row (never the column letters).
   bool named = false;
-  for (LONG c = 1; c <= g.GetMaxCols() && !named; ++c) named = !g.IsColumnHidden(c) && !g.CellText(c, kHeaderRow).empty();
+  for (LONG r : HeaderRowsShown(g))
+    for (LONG c = 1; c <= g.GetMaxCols() && !named; ++c) named = !g.IsColumnHidden(c) && !g.CellText(c, r).empty();
   return Layout(g, ps, width, height, offX, offY, dpiX, dpiY, colPx, rowPx, g.GetMaxCols(), g.LastPrintedRow(),
                 opt(79) && named, opt(80));
 }
@@ -319,11 +330,30 @@ BOOL SpreadGrid::PrintSheet() {
       };
       int y = l.content.top();
       if (l.colHeaderHeight > 0) {
-        int x = l.content.left() + l.rowHeaderWidth;
-        for (LONG c : band) {
-          const std::string t = CellText(c, kHeaderRow);
-          drawCell(QRect(x, y, colPx(c), l.colHeaderHeight), c, kHeaderRow, t, true);
-          x += colPx(c);
+        // Each header cell as the sheet shows it: a name spanning columns
+        // or both header rows prints once over them (from the band's first
+        // column when it starts on an earlier page); a row of no height
+        // prints nothing of its own.
+        const std::vector<LONG> headerRows = HeaderRowsShown(*this);
+        int rowY = y;
+        for (size_t hi = 0; hi < headerRows.size(); ++hi) {
+          const LONG hr = headerRows[hi];
+          int x = l.content.left() + l.rowHeaderWidth;
+          for (size_t i = 0; i < band.size(); ++i) {
+            const LONG c = band[i];
+            LONG ac = c, ar = hr, nc = 1, nr = 1;
+            const LONG state = GetCellSpan(c, hr, &ac, &ar, &nc, &nr);
+            const bool starts = state != 2 || (i == 0 && ar == hr);
+            if (starts) {
+              int w = 0;
+              for (size_t k = i; k < band.size() && band[k] < ac + nc; ++k) w += colPx(band[k]);
+              int h = 0;
+              for (size_t k = hi; k < headerRows.size() && headerRows[k] < ar + nr; ++k) h += rowPx(headerRows[k]);
+              if (w > 0 && h > 0) drawCell(QRect(x, rowY, w, h), ac, ar, CellText(ac, ar), true);
+            }
+            x += colPx(c);
+          }
+          rowY += rowPx(hr);
         }
         y += l.colHeaderHeight;
       }

@@ -3332,6 +3332,72 @@ TEST_P(UserPath, TheCodeCellsButtonOpensThePickerAndItsPairTakesTheRow) {
   user.Quit();
 }
 
+// A command of the frame that prints, as a user prints into a PDF file:
+// the print dialog with the file's name (`name`.pdf in the home) typed and
+// Enter. Its first page as a picture at `dpi` (beside the pictures on the
+// X screen, for a person to look at); a null picture when it failed.
+QImage PrintedFirstPage(UserSession& user, UINT command, const std::string& name, int dpi) {
+  const fs::path file = user.Home() / (name + ".pdf");
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  EXPECT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), {MSG{nullptr, WM_COMMAND, command, 0}}));
+  const std::vector<uintptr_t> added = user.Added(dialogs);
+  EXPECT_EQ(added.size(), 1u) << "the print dialog";
+  if (added.size() != 1) return {};
+  EXPECT_NE(UserSession::BoxText(added.front()).find("印刷"), std::string::npos);
+  std::vector<MSG> keys;
+  for (char c : file.string()) keys.push_back(MSG{nullptr, WM_CHAR, static_cast<WPARAM>(c), 0});
+  EXPECT_TRUE(user.PostAll(added.front(), keys));
+  user.Picture("print_dialog");
+  EXPECT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
+  EXPECT_TRUE(user.AnswerBoxes(dialogs, "print", nullptr, IDOK, {added.front()}));
+  EXPECT_TRUE(fs::exists(file));
+  const fs::path page = (user.PicturesFolder().empty() ? user.Home() : user.PicturesFolder()) / (name + "_printed");
+  Child convert;
+  EXPECT_TRUE(convert.Start("/usr/bin/pdftoppm",
+                            {"-png", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", file.string(),
+                             page.string()},
+                            user.Env(), false));
+  EXPECT_EQ(convert.WaitExit(kWait), 0);
+  return QImage(QString::fromStdString(page.string() + ".png"));
+}
+
+// The first pixel row, from the top, that holds a tinted pixel (a colour,
+// not white, grey or black) between the fractions `from` and `to` of the
+// picture's width; -1 for none.
+int FirstTintedRow(const QImage& picture, double from, double to) {
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = static_cast<int>(picture.width() * from); x < static_cast<int>(picture.width() * to); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 12) return y;
+    }
+  return -1;
+}
+
+// The board printed from the page's 印刷 into a PDF file, as a user prints:
+// the print dialog with the file's name typed and Enter. The page names
+// the board's columns over its rows (コード, 現在値), under the page's name
+// as its title; the names lie in the board's second header row, which the
+// print left out, so the rows came out without a word of what they hold.
+TEST_P(UserPath, TheBoardPrintsItsColumnNamesOverItsRows) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  if (!Exists("pdftoppm")) GTEST_SKIP() << "no pdftoppm on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_board_print", display.xscreen,
+                   std::string(display.name) + "_board_print");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoard(user));
+  // The header row's tinted cells stand over the columns right of the row
+  // numbers, above the first row's tinted number cell.
+  const QImage printed = PrintedFirstPage(user, 35030, "board", 60);
+  ASSERT_FALSE(printed.isNull()) << "the PDF has a page";
+  const int numbers = FirstTintedRow(printed, 0.0, 0.09), names = FirstTintedRow(printed, 0.25, 0.9);
+  EXPECT_GE(numbers, 0) << "the first row's number";
+  EXPECT_GE(names, 0) << "the column names";
+  EXPECT_LT(names, numbers) << "the column names over the first row";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // The report's tabs in the report window's client coordinates: サマリー,
 // 分析, 取引一覧, 期間別, 資産推移グラフ, トレードグラフ, 設定.
 constexpr int kReportTabsY = 44;
@@ -3441,26 +3507,7 @@ TEST_P(UserPath, TheActiveChartPrintsIntoAPdf) {
   UserSession user(std::string(display.name) + "_chart_print", display.xscreen,
                    std::string(display.name) + "_chart_print");
   ASSERT_NO_FATAL_FAILURE(StartQuietUntilThePriceIsAsked(user));
-  const fs::path file = user.Home() / "chart.pdf";
-  const std::set<uintptr_t> dialogs = user.Dialogs();
-  ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), {MSG{nullptr, WM_COMMAND, kActiveScreenPrint, 0}}));
-  const std::vector<uintptr_t> added = user.Added(dialogs);
-  ASSERT_EQ(added.size(), 1u) << "the print dialog";
-  EXPECT_NE(UserSession::BoxText(added.front()).find("印刷"), std::string::npos);
-  std::vector<MSG> keys;
-  for (char c : file.string()) keys.push_back(MSG{nullptr, WM_CHAR, static_cast<WPARAM>(c), 0});
-  ASSERT_TRUE(user.PostAll(added.front(), keys));
-  user.Picture("print_dialog");
-  ASSERT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0}}));
-  ASSERT_TRUE(user.AnswerBoxes(dialogs, "print", nullptr, IDOK, {added.front()}));
-  ASSERT_TRUE(fs::exists(file));
-  const fs::path page = (display.xscreen ? user.PicturesFolder() : user.Home()) / "chart_printed";
-  Child convert;
-  ASSERT_TRUE(convert.Start("/usr/bin/pdftoppm",
-                            {"-png", "-r", "40", "-f", "1", "-l", "1", "-singlefile", file.string(), page.string()},
-                            user.Env(), false));
-  ASSERT_EQ(convert.WaitExit(kWait), 0);
-  const QImage printed(QString::fromStdString(page.string() + ".png"));
+  const QImage printed = PrintedFirstPage(user, kActiveScreenPrint, "chart", 40);
   ASSERT_FALSE(printed.isNull()) << "the PDF has a page";
   int inked = 0;
   for (int y = 0; y < printed.height(); ++y)
