@@ -402,7 +402,13 @@ void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
   namespace ax = platform::activex;
   if (event.id == ax::kEvKeyDown || event.id == ax::kEvMouseDown) userInput = true;
   switch (event.id) {
-    case ax::kEvDblClick: OnGridDblClick(event.col, event.row, CPoint(int(event.x), int(event.y))); break;
+    case ax::kEvDblClick:
+      // A value cell's double-click opens its settings, not an editor: an
+      // edit left open after the dialog would hold the price it was opened
+      // on over the live one and hide an alert's colours.
+      if (event.col > 1 && event.row >= 1) event.cancel = TRUE;
+      OnGridDblClick(event.col, event.row, CPoint(int(event.x), int(event.y)));
+      break;
     case ax::kEvChange: OnSymbolCellChanged(event.col, event.row); break;
     case ax::kEvKeyDown: OnGridKeyDown(event.keyCode, event.shift); break;
     case ax::kEvClick: OnCellClick(event.col, event.row); break;

@@ -865,6 +865,9 @@ bool GridView::eventFilter(QObject* watched, QEvent* e) {
         ev.x = hp.x();
         ev.y = hp.y();
         grid_->Fire(ev);
+        // The owner took the double-click for itself: the cell does not
+        // go into edit mode after it.
+        if (ev.cancel) return true;
       }
       break;
     }

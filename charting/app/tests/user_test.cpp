@@ -3398,6 +3398,55 @@ TEST_P(UserPath, TheBoardPrintsItsColumnNamesOverItsRows) {
   user.Quit();
 }
 
+// Under a window manager, a double-click on one of the board's price cells
+// opens its セル設定, and after OK the cell shows selected with its price:
+// the double-click left an editor open over the cell, which held the price
+// it was opened on over the live one and hid an alert's colours.
+TEST(UserPathOnADesktop, TheBoardsPriceCellShowsItsPriceAfterItsSettingsFromADoubleClick) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_board_cell_settings", true, "desktop_board_cell_settings");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  ASSERT_TRUE(user.Type("usdjpy"));
+  ASSERT_TRUE(user.TookHistory("USDJPY")) << "the row asks the pair's price";
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  // The price cell of row 1 (現在値) on the screen: the board's work area
+  // lies 168 by 85 pixels into the main window.
+  const QRect cell = QRect(kBoardColumns[6] - 36, kBoardRow1 - 6, 72, 12).translated(
+      Inner(user.X().Describe(main)).topLeft() + QPoint(168, 85));
+  // The pair's price written into the cell: its dark text on the white.
+  const auto priced = [&] {
+    const fs::path file = user.Picture("priced");
+    const QImage image(QString::fromStdString(file.string()));
+    int dark = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+    if (dark <= 10) fs::remove(file);
+    return dark > 10;
+  };
+  ASSERT_TRUE(Eventually(priced)) << "the price in the cell";
+  const std::set<uintptr_t> before = user.Dialogs();
+  ASSERT_TRUE(user.DoubleClickAt(frame, kBoardColumns[6], kBoardRow1));
+  const std::vector<uintptr_t> opened = user.AddedOnceSettled(before);
+  ASSERT_EQ(opened.size(), 1u) << "the cell's settings";
+  EXPECT_NE(UserSession::BoxText(opened.front()).find("セル設定"), std::string::npos)
+      << UserSession::BoxText(opened.front());
+  ASSERT_TRUE(user.PostUntilGone(opened.front(), MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  ASSERT_TRUE(user.Settle());
+  // The cell stays selected, in the selection's fill; an editor over it
+  // shows white.
+  const QImage after(QString::fromStdString(user.Picture("after_ok").string()));
+  int white = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) white += qGray(after.pixel(x, y)) > 240;
+  EXPECT_LT(white, cell.width() * cell.height() / 2) << "an editor over the cell";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // The report's tabs in the report window's client coordinates: サマリー,
 // 分析, 取引一覧, 期間別, 資産推移グラフ, トレードグラフ, 設定.
 constexpr int kReportTabsY = 44;

@@ -65,7 +65,9 @@ enum CellType : long {
 //   5 click, 11 dblclick  col, row (0 for a header row / the row headers);
 //                         a double-click also x, y: where it was, in the
 //                         grid window's coordinates (one on a column
-//                         header's edge: the column whose edge it is)
+//                         header's edge: the column whose edge it is);
+//                         cancel (by reference) keeps the cell out of
+//                         edit mode after it
 //   6 column widths       col (first), col2 (last) resized by the user
 //   15 edit mode          col, row, mode (1 editing, 0 done), changeMade
 //   17 leave cell         col, row, newCol, newRow, cancel (by reference)
