@@ -872,13 +872,14 @@ std::string BookedOrder(FxSession& user, const std::string& number) {
 // the row of トレール and ストップリミット in its single order's type list,
 // the tab that holds that list (0: the first), and the server's codes of
 // its order check and order, its order list, amend inquiry, amendment and
-// cancel check.
+// cancel check, and its order detail's request and close button.
 struct TrailEdition {
   const char* name;
   std::vector<std::string> switches;
   const char* site;
   int tabX, trailRow, stopLimitRow;
-  const char *check, *sent, *list, *inquiry, *amended, *cancelCheck;
+  const char *check, *sent, *list, *inquiry, *amended, *cancelCheck, *detail;
+  int detailCloseX, detailCloseY;
 };
 
 // The single order tab's type `row` chosen in its dropped list.
@@ -915,17 +916,18 @@ void OrderWhatIsFilled(FxSession& user, uintptr_t order, const TrailEdition& e, 
 // buy トレール from the new order's single tab, at 160.000 with a trail
 // width of 30, is booked with that width and listed as トレール; its amend
 // screen shows the width (pictured), and a new width of 45 given there
-// holds. A stop-limit ordered beside it is named ストップリミット whole on
-// the cancel screen, which cancels both at once.
+// holds. A stop-limit ordered beside it is named ストップリミット whole in
+// the list, its detail and on the cancel screen, which cancels both at
+// once.
 TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
   constexpr int kTabsY = 114, kTickX = 18;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   const TrailEdition editions[] = {
       {"otc", {"set market2 otc"}, "", 0, 5, 3, "RECV 8161 ", "RECV 8061 ", "RECV 8603 ", "RECV 8661 ", "RECV 8064 ",
-       "RECV 8761 "},
+       "RECV 8761 ", "RECV 8382 ", 741, 339},
       {"vmotc", {"set market2 vmotc", "set book_market 2"}, "7", 135, 4, 3, "RECV 8171 ", "RECV 8071 ", "RECV 8805 ",
-       "RECV 8816 ", "RECV 8080 ", "RECV 8817 "},
+       "RECV 8816 ", "RECV 8080 ", "RECV 8817 ", "RECV 8813 ", 619, 191},
   };
   for (const TrailEdition& e : editions) {
     SCOPED_TRACE(e.name);
@@ -962,6 +964,12 @@ TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
     ASSERT_NE(list, 0u);
     ASSERT_TRUE(user.Received(std::atoi(e.list + 5), asked) && user.Settle()) << "the list's page";
     user.Picture(step + "_listed");
+    // The stop-limit's row opens its detail.
+    before = user.Shown();
+    ASSERT_TRUE(user.DoubleClick(list, kOrderPairX, kVmotcFirstOrderY + kGridRowHeight));
+    const uintptr_t detail = user.Opened(before, "注文詳細", e.detail, step + "_stop_limit_detail");
+    ASSERT_NE(detail, 0u) << "the double click opened no detail";
+    ASSERT_TRUE(user.ClickCloses(detail, e.detailCloseX, e.detailCloseY, step + "_stop_limit_detail"));
 
     // The trailing stop, the first row, amended to a new width.
     ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
