@@ -46,6 +46,20 @@ bool SlowClick(FxSession& user, uintptr_t window, LPARAM at) {
 }
 bool SlowClick(FxSession& user, uintptr_t popup, int row) { return SlowClick(user, popup, PopupRow(row)); }
 
+// 照会's menu opened by a click on its bar button, then 口座's submenu by a
+// click on 口座, the menu staying: their pop-ups in *inquiry and *account.
+void OpenAccountByClicks(FxSession& user, uintptr_t frame, uintptr_t* inquiry, uintptr_t* account) {
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
+  *inquiry = MenuShown(user, popups, "inquiry");
+  ASSERT_NE(*inquiry, 0u);
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(SlowClick(user, *inquiry, kAccountRow));
+  *account = MenuShown(user, popups, "account_clicked");
+  ASSERT_NE(*account, 0u) << "a click on 口座 opened no submenu";
+  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(*inquiry))) << "the click closed the 照会 menu";
+}
+
 // No menu column shows that did not show before, once the program took
 // in what came before.
 bool NoMenuCame(FxSession& user, const std::set<uintptr_t>& before) {
@@ -137,22 +151,15 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   ASSERT_TRUE(user.Settle());
 
-  std::set<uintptr_t> popups = user.Shown("THPopWnd");
-  ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
-  const uintptr_t inquiry = MenuShown(user, popups, "inquiry");
-  ASSERT_NE(inquiry, 0u);
-  popups = user.Shown("THPopWnd");
-  ASSERT_TRUE(SlowClick(user, inquiry, kAccountRow));
-  const uintptr_t account = MenuShown(user, popups, "account_clicked");
-  ASSERT_NE(account, 0u) << "a click on 口座 opened no submenu";
-  EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(inquiry))) << "the click closed the 照会 menu";
+  uintptr_t inquiry = 0, account = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenAccountByClicks(user, frame, &inquiry, &account));
   // A second click on the bar button leaves the menu, also a slow one,
   // whose press the program has taken in (the submenu losing the
   // activation to the main window) before the button comes up.
   ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
   EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the second click left the menu";
   ASSERT_TRUE(user.Settle());
-  popups = user.Shown("THPopWnd");
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
   ASSERT_TRUE(user.Click(frame, kMenuInquiry, kMenuBarY));
   ASSERT_EQ(MenuShown(user, popups, "inquiry_for_the_slow_click"), inquiry);
   popups = user.Shown("THPopWnd");
@@ -206,6 +213,49 @@ TEST_P(FxDesktopUserPath, AClickOrEnterOnAnItemWithASubmenuOpensIt) {
   EXPECT_TRUE(Hides(user, account)) << "Left closes the submenu";
   ASSERT_TRUE(user.Key(inquiry, kMenuEscape));
   EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "Escape leaves the menu";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// Once a menu is open the menus follow the pointer along the bar, also
+// after a click on 口座, which opens its submenu and keeps the menu open:
+// the pointer on 注文 then opens 注文's menu in place of 照会's. A command
+// chosen closes the whole menu, and the pointer on the bar opens nothing.
+TEST_P(FxDesktopUserPath, TheMenusFollowThePointerAlongTheBarAfterAClickOnAnItemWithASubmenu) {
+  const Display display = GetParam();
+  if (Unavailable(display)) GTEST_SKIP() << kNoDesktopTools;
+  FxSession user(std::string("menu_follows_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 vmotc"}, "7"));
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+  ASSERT_TRUE(user.Settle());
+  const auto pointerOnBar = [&](int x) {
+    return PostMessage(reinterpret_cast<HWND>(frame), WM_MOUSEMOVE, 0, MAKELPARAM(x, kMenuBarY));
+  };
+
+  uintptr_t inquiry = 0, account = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenAccountByClicks(user, frame, &inquiry, &account));
+  std::set<uintptr_t> popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(pointerOnBar(kMenuOrder));
+  const uintptr_t order = MenuShown(user, popups, "order_after_the_click");
+  ASSERT_NE(order, 0u) << "after the click on 口座 the pointer on 注文 opened no menu";
+  EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "照会's menu stayed beside 注文's";
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(pointerOnBar(kMenuInquiry));
+  ASSERT_EQ(MenuShown(user, popups, "inquiry_again"), inquiry) << "the pointer back on 照会 opens its menu";
+  EXPECT_TRUE(Hides(user, order));
+
+  // 口座 again, and 証拠金照会 in its submenu: the screen opens, the menu
+  // closes and the pointer on the bar opens nothing.
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(SlowClick(user, inquiry, kAccountRow));
+  ASSERT_EQ(MenuShown(user, popups, "account_again"), account);
+  ASSERT_TRUE(SlowClick(user, account, 0));
+  EXPECT_TRUE(Hides(user, account) && Hides(user, inquiry)) << "the command left the menu open";
+  ASSERT_TRUE(user.Settle());
+  popups = user.Shown("THPopWnd");
+  ASSERT_TRUE(pointerOnBar(kMenuChart) && pointerOnBar(kMenuOrder));
+  EXPECT_TRUE(NoMenuCame(user, popups)) << "after the command the pointer on the bar opened a menu";
+  user.Picture("after_the_command");
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 

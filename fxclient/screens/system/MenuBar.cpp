@@ -404,16 +404,24 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
       Hold(g_openAtPress, onBar && ShownColumn(table.p, button, popup) >= 0 ? button.p : nullptr);
       break;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
       // The click on a bar button is handled after its release comes here,
       // so the mark of the opening click is still set when an item of the
-      // menu is chosen: a release outside the bar's window (on a pop-up,
-      // which closes on it) ends the menu mode as well.
-      if (MenuMode(bar) < 1 || std::atoi(Property(bar, &IUXControl::get_ExtraData).c_str()) < 1 ||
-          message->hwnd != BarWindow(bar))
-        SetMenuMode(bar, 0);
+      // menu is chosen. A release outside the bar's window while a menu
+      // shows is a click in the menu, which decides: a command closes the
+      // whole menu, whose hide ends the menu mode (OnHidePopup); an item
+      // that opens a submenu keeps the menu open, and the mouse follows the
+      // bar still. Elsewhere with no menu shown it ends the menu mode.
+      bool ends = MenuMode(bar) < 1 || std::atoi(Property(bar, &IUXControl::get_ExtraData).c_str()) < 1;
+      if (message->hwnd != BarWindow(bar)) {
+        Held<IUXControl> button;
+        Held<IUXCtlPopup> popup;
+        ends = ShownColumn(table.p, button, popup) < 0;
+      }
+      if (ends) SetMenuMode(bar, 0);
       scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
       break;
+    }
     case WM_KEYDOWN:
       if (message->wParam == VK_ESCAPE) OnEscape(bar, table.p, message->hwnd);
       // The keys the highlighted bar button takes go no further.
@@ -556,6 +564,17 @@ SCR_EXPORT int OnHidePopup(IUXControl* popup) {
   }
   Held<IUXControl> parent;
   if (ParentOf(popup, parent)) SetFocus(parent.p, FALSE);
+  // The last top-level menu hid (a command chosen, a click elsewhere): the
+  // menu mode ends, so that the mouse on the bar opens nothing until the
+  // next click. A menu that hid because the mouse moved along the bar to
+  // another one leaves that one showing, and the mode stays.
+  Held<IUXControl> bar;
+  Held<IUXCtlTable> table;
+  if (parent.p && ParentOf(parent.p, bar) && As(bar.p, IID_IUXCtlTable, table)) {
+    Held<IUXControl> button;
+    Held<IUXCtlPopup> shown;
+    if (ShownColumn(table.p, button, shown) < 0) LeaveMenuMode(bar.p);
+  }
   // A submenu Escape closed: the item that opened it takes the focus.
   if (g_escapedSubmenu && popup && PopupWindow(popup) == g_escapedSubmenu) {
     g_escapedSubmenu = nullptr;

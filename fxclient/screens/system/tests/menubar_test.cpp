@@ -937,6 +937,23 @@ TEST_F(MenuBar, AnItemChosenWithTheMouseEndsTheMenuModeAndTheNextClickOpensAMenu
     Pump();
     EXPECT_FALSE(Shown("popChart")) << c.item;
   }
+  // A click on an item that opens a submenu chooses nothing: the menu
+  // stays open with the submenu, and so does the menu mode, the mouse on
+  // another bar button opening that one's menu; a command chosen there
+  // then ends the mode.
+  click("mnuInquiry", main);
+  ASSERT_TRUE(Shown("popInquiry"));
+  click("itmInquiryAccount", popupWindow("popInquiry"));
+  EXPECT_TRUE(Shown("popAccount") && Shown("popInquiry")) << "the click on 口座 keeps the menu with its submenu";
+  EXPECT_EQ(Mode(), 1) << "the click on 口座 keeps the menu mode";
+  Export<Handler>("OnMenuBarOver")(Find(main_, "mnuInfo"));
+  Pump();
+  EXPECT_TRUE(Shown("popInfo")) << "the mouse on 情報 after the click on 口座 opens its menu";
+  EXPECT_FALSE(Shown("popInquiry") || Shown("popAccount"));
+  EXPECT_EQ(Mode(), 1);
+  click("itmInfoRates", popupWindow("popInfo"));
+  EXPECT_FALSE(Shown("popInfo"));
+  EXPECT_EQ(Mode(), 0) << "the command chosen after the switch ends the menu mode";
   // Enter on an item chooses it as well (the focus given back to the main
   // window activates it, which ends the menu mode).
   click("mnuInquiry", main);
