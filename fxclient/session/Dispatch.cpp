@@ -296,7 +296,8 @@ bool CManager::DropsAbandonedReply(const TRHeader& h, const unsigned char* body)
     late->errNo = h.nErrNo;
     const std::string text = ReplyText(h, body);
     std::memcpy(late->text, text.data(), std::min(text.size(), sizeof late->text - 1));
-    if (!PostMessage(at, kUserMessage, reinterpret_cast<WPARAM>(late), kLateOrderReplyNotice)) delete late;
+    platform::PostOwningMessage(at, kUserMessage, reinterpret_cast<WPARAM>(late), kLateOrderReplyNotice,
+                                [late] { delete late; });
   }
   abandonedOrders_.erase(abandoned);
   return true;

@@ -128,6 +128,75 @@ int InitialPid();
 
 void ThreadGone(const std::shared_ptr<ThreadQueue>& q);
 
+// The messages posted with something their receiver frees, while they
+// wait in a queue. The receiver that takes one off its queue owns what it
+// holds; a window that goes first (handles are never reused, so its
+// messages reach no one) has what waits for it freed.
+struct OwningPost {
+  uint64_t id;
+  HWND hwnd;
+  UINT msg;
+  WPARAM w;
+  LPARAM l;
+  std::function<void()> release;
+};
+struct OwningPosts {
+  std::mutex mutex;
+  std::vector<OwningPost> waiting;
+  uint64_t nextId = 1;
+};
+// Read without the lock: nothing waits in the common case.
+std::atomic<size_t> g_owningWaiting{0};
+
+OwningPosts& Owning() {
+  static auto* posts = new OwningPosts;  // never destroyed: any thread may post until the end
+  return *posts;
+}
+
+// Takes out (owning lock held) the waiting posts that `gone` picks.
+template <class Pick>
+std::vector<std::function<void()>> TakeOwning(OwningPosts& posts, Pick gone) {
+  std::vector<std::function<void()>> taken;
+  auto& w = posts.waiting;
+  for (auto it = w.begin(); it != w.end();) {
+    if (!gone(*it)) {
+      ++it;
+      continue;
+    }
+    taken.push_back(std::move(it->release));
+    it = w.erase(it);
+  }
+  g_owningWaiting.store(w.size(), std::memory_order_release);
+  return taken;
+}
+
+// Frees, outside every lock, what waited for the windows `gone` picks.
+template <class Pick>
+void ReleaseOwning(Pick gone) {
+  if (g_owningWaiting.load(std::memory_order_acquire) == 0) return;
+  std::vector<std::function<void()>> releases;
+  {
+    std::lock_guard lock(Owning().mutex);
+    releases = TakeOwning(Owning(), gone);
+  }
+  for (auto& release : releases)
+    if (release) release();
+}
+
+// The message came off its queue: what it holds is its taker's now.
+[[gnu::noinline]] void TakenOwningSlow(const MSG& m) {
+  std::lock_guard lock(Owning().mutex);
+  TakeOwning(Owning(), [&m, done = false](const OwningPost& p) mutable {
+    if (done || p.hwnd != m.hwnd || p.msg != m.message || p.w != m.wParam || p.l != m.lParam) return false;
+    return done = true;
+  });
+}
+
+[[gnu::always_inline]] inline void TakenOwning(const MSG& m) {
+  if (g_owningWaiting.load(std::memory_order_acquire) != 0) [[unlikely]]
+    TakenOwningSlow(m);
+}
+
 // The calling thread's queue without the cost of a shared_ptr copy.
 // Initial-exec: a plain %fs-relative load; eight bytes fit the static TLS
 // that the loader keeps for libraries opened later.
@@ -176,6 +245,9 @@ void ThreadGone(const std::shared_ptr<ThreadQueue>& q) {
     R().queues.erase(q->threadId);
   }
   for (auto& w : gone) remote::UnregisterWindow(w->hwnd);
+  ReleaseOwning([&gone](const OwningPost& p) {
+    return std::any_of(gone.begin(), gone.end(), [&p](const std::shared_ptr<Window>& w) { return w->hwnd == p.hwnd; });
+  });
   std::deque<std::shared_ptr<SentItem>> pending;
   std::vector<std::shared_ptr<Window>> graveyard;
   {
@@ -279,7 +351,10 @@ bool TakeLocked(ThreadQueue& q, MSG* out, const WindowFilter& filter, UINT min, 
   for (size_t i = 0; i < q.own.size(); ++i) {
     if (!Matches(q.own[i], filter, min, max) && q.own[i].message != WM_QUIT) continue;
     *out = q.own[i];
-    if (remove) q.own.erase(i);
+    if (remove) {
+      q.own.erase(i);
+      TakenOwning(*out);
+    }
     return true;
   }
   if (!InRange(WM_TIMER, min, max)) return false;
@@ -300,7 +375,10 @@ bool TakeLocked(ThreadQueue& q, MSG* out, const WindowFilter& filter, UINT min, 
 [[gnu::always_inline]] inline bool TakeOwn(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   if (filter || min || max || q.own.empty()) return false;
   *out = q.own.front();
-  if (remove) q.own.pop_front();
+  if (remove) {
+    q.own.pop_front();
+    TakenOwning(*out);
+  }
   return true;
 }
 
@@ -692,13 +770,16 @@ BOOL RemoveWindow(HWND hwnd) {
   // through the slot it just read): only the owner, between procedures,
   // lets the window go.
   bool ownerIdle = owner.thread == ThisThread() && owner.depth == 0;
-  std::lock_guard lock(owner.mutex);
-  auto& t = owner.timers;
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
-  if (!ownerIdle && !owner.dead) {
-    owner.graveyard.push_back(std::move(win));
-    owner.graveyardPending.store(true, std::memory_order_release);
+  {
+    std::lock_guard lock(owner.mutex);
+    auto& t = owner.timers;
+    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+    if (!ownerIdle && !owner.dead) {
+      owner.graveyard.push_back(std::move(win));
+      owner.graveyardPending.store(true, std::memory_order_release);
+    }
   }
+  ReleaseOwning([hwnd](const OwningPost& p) { return p.hwnd == hwnd; });
   return TRUE;
 }
 
@@ -865,6 +946,25 @@ void ReplyCopyData(const void* bytes, size_t size) {
   slot->given = true;
   const char* p = static_cast<const char*>(bytes);
   slot->bytes.assign(p, p + (p ? size : 0));
+}
+
+bool PostOwningMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<void()> release) {
+  if (!hwnd || hwnd == HWND_BROADCAST || !IsLocalHandle(hwnd) || !::IsWindow(hwnd)) {
+    if (release) release();
+    return false;
+  }
+  // Entered before the post: the receiver may take the message at once.
+  uint64_t id = 0;
+  {
+    std::lock_guard lock(Owning().mutex);
+    id = Owning().nextId++;
+    Owning().waiting.push_back({id, hwnd, msg, wParam, lParam, std::move(release)});
+    g_owningWaiting.store(Owning().waiting.size(), std::memory_order_release);
+  }
+  if (::PostMessage(hwnd, msg, wParam, lParam)) return true;
+  // The window went meanwhile, which may have freed it already.
+  ReleaseOwning([id](const OwningPost& p) { return p.id == id; });
+  return false;
 }
 
 }  // namespace platform

@@ -99,17 +99,16 @@ void RestoreActiveScreen() {
 }
 
 // A strategy-list record goes to the trading screen as a copy of its own,
-// ended with a zero; the screen frees it. Lost (and freed here) when no
-// trading screen is open.
+// ended with a zero; the screen frees it. Lost (and freed by the post) when
+// no trading screen is open or it closes before it takes the record.
 void ForwardList(uintptr_t code, const COPYDATASTRUCT& data) {
   const size_t length = std::min<size_t>(data.lpData ? data.cbData : 0, kListBytes - 1);
   char* copy = new char[length + 1];
   if (length) std::memcpy(copy, data.lpData, length);
   copy[length] = '\0';
   const HWND screen = Get_OpenATWnd();
-  const bool taken =
-      screen && PostMessage(screen, kUserMessage, reinterpret_cast<WPARAM>(copy), static_cast<LPARAM>(code));
-  if (!taken) delete[] copy;
+  const bool taken = platform::PostOwningMessage(screen, kUserMessage, reinterpret_cast<WPARAM>(copy),
+                                                 static_cast<LPARAM>(code), [copy] { delete[] copy; });
   // Logged, so that a strategy said to be missing at the start of ordering
   // can be checked against what the application sent.
   WriteLog(1, __FILE__, __func__, __LINE__, "strategy list record %d (%zu bytes) %s", static_cast<int>(code), length,

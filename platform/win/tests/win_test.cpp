@@ -59,6 +59,58 @@ TEST(ThreadQueue, PeekFiltersByRangeAndCanLeaveTheMessage) {
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A message posted with something its receiver frees: freed exactly once,
+// by the receiver when it takes the message, or by the post's own release
+// when the message can reach no one.
+TEST(PostOwningMessage, WhatItHoldsIsFreedOnceByTheReceiverOrWhenNoOneCanTakeIt) {
+  struct Case {
+    const char* fate;
+    bool taken;  // the receiver frees it, else the release does
+  };
+  const Case cases[] = {{"taken by its window", true},
+                        {"its window destroyed while it waits", false},
+                        {"its window's thread ends while it waits", false},
+                        {"posted to a destroyed window", false},
+                        {"posted to no window", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fate);
+    std::atomic<int> freedByReceiver{0}, released{0};
+    const std::string fate = c.fate;
+    std::promise<HWND> made;
+    std::promise<void> posted;
+    std::thread owner([&] {
+      const HWND h = CreateMessageWindow("QnWinTestClass", "owning", [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m != WM_USER + 7) return 0;
+        delete reinterpret_cast<int*>(w);
+        ++freedByReceiver;
+        return 0;
+      });
+      MSG m;
+      PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+      if (fate == "posted to a destroyed window") DestroyWindow(h);
+      made.set_value(h);
+      posted.get_future().wait();
+      if (fate == "its window's thread ends while it waits") return;
+      if (fate == "its window destroyed while it waits") DestroyWindow(h);
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      if (IsWindow(h)) DestroyWindow(h);
+    });
+    const HWND h = made.get_future().get();
+    auto* payload = new int(7);
+    const bool ok = platform::PostOwningMessage(fate == "posted to no window" ? nullptr : h, WM_USER + 7,
+                                                reinterpret_cast<WPARAM>(payload), 0, [payload, &released] {
+                                                  delete payload;
+                                                  ++released;
+                                                });
+    const bool deliverable = fate != "posted to a destroyed window" && fate != "posted to no window";
+    EXPECT_EQ(ok, deliverable);
+    posted.set_value();
+    owner.join();
+    EXPECT_EQ(freedByReceiver.load(), c.taken ? 1 : 0);
+    EXPECT_EQ(released.load(), c.taken ? 0 : 1);
+  }
+}
+
 TEST(SendMessage, IsServedOnTheOwningThreadWithItsAnswer) {
   std::atomic<DWORD> servedOn{0};
   WindowThread w([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {

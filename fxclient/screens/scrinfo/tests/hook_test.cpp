@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -208,6 +209,31 @@ TEST_F(MainWindowHook, EachListRecordGoesOnAsACopyOfItsOwn) {
   EXPECT_EQ(Texts(407), std::vector<std::string>{"Beta"});
   ASSERT_EQ(Texts(404).size(), 1u);
   EXPECT_EQ(Texts(404)[0], std::string(8191, 'n')) << "cut to 8191 bytes and a zero";
+}
+
+// The trading screen closes before it took a record: the record's copy is
+// freed with the screen's window (the sanitizers' leak check sees it). The
+// screen is a window of a thread that never takes its messages.
+TEST_F(MainWindowHook, AListRecordTheClosingScreenNeverTookIsFreed) {
+  qntest::PeerProcess& peer = Peer(true);
+  std::promise<HWND> made;
+  std::promise<void> close;
+  std::thread screenThread([&] {
+    const HWND screen =
+        CreateMessageWindow("QnTradingScreen", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    made.set_value(screen);
+    close.get_future().wait();
+    DestroyWindow(screen);
+  });
+  const HWND screen = made.get_future().get();
+  Set_OpenATWnd(screen);
+  Do(peer, "raw 405 5 Gone");
+  EXPECT_TRUE(notices_.empty()) << "the record went to the screen that closes";
+  close.set_value();
+  screenThread.join();
+  EXPECT_FALSE(IsWindow(screen));
 }
 
 TEST_F(MainWindowHook, AForeignSenderIsNotHeard) {

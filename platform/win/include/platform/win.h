@@ -127,6 +127,13 @@ void ReplyCopyData(const void* bytes, size_t size);
 // given. False when the window is gone, belongs to the calling thread, or
 // timeoutMs (negative: no limit) ran out.
 bool SettleWindowThread(HWND hwnd, long timeoutMs);
+// A post whose wParam or lParam holds something made for the receiver,
+// which frees it once it has taken the message off its queue. `release`
+// frees it in the receiver's place when the message reaches no one: the
+// post fails (a dead or unknown window, or one of another process, where
+// a pointer means nothing), or the window is destroyed, or its thread
+// ends, while the message still waits. False when the post failed.
+bool PostOwningMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<void()> release);
 }  // namespace platform
 
 // Thread queues. A thread's queue exists from its first call of
