@@ -8,6 +8,7 @@
 
 #include "platform/mfc/app.h"
 #include "internal.h"
+#include "qtpeer.h"
 #include "platform/sjis.h"
 #include "platform/sjis_bytes.h"
 
@@ -132,8 +133,12 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
   return it;
 }
 
-// Runs a real menu: Qt shows it and returns the chosen command.
-UINT ExecMenu(MenuData* data, int x, int y) {
+// Runs a real menu: Qt shows it and returns the chosen command. The menu
+// goes with the window it was opened for, as a desktop's menu does: a
+// window closed under it (a close posted meanwhile, the window manager's
+// close) takes no command from it, and a menu left open over a window that
+// is gone kept the mouse and the keys from the rest of the program.
+UINT ExecMenu(MenuData* data, int x, int y, HWND owner) {
   std::function<void(QMenu*, MenuData*)> fill = [&](QMenu* q, MenuData* m) {
     for (Item& it : m->items) {
       const platform::mfc::QtMenuItem shown = platform::mfc::AddQtMenuItem(q, it.flags, it.text, it.popup != nullptr);
@@ -145,7 +150,10 @@ UINT ExecMenu(MenuData* data, int x, int y) {
   };
   QMenu q;
   fill(&q, data);
+  if (platform::mfc::WidgetPeer* peer = owner ? platform::mfc::PeerOf(owner) : nullptr)
+    if (QWidget* widget = peer->widget.data()) QObject::connect(widget, &QObject::destroyed, &q, &QMenu::close);
   QAction* chosen = q.exec(QPoint(x, y));
+  if (owner && !::IsWindow(owner)) return 0;
   return chosen ? chosen->data().toUInt() : 0;
 }
 
@@ -345,7 +353,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Menu, CWnd::FromHandle(owner), CMenu::FromHandle(menu),
                                 POINT{x, y}, nullptr};
   std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
-  UINT chosen = answer ? static_cast<UINT>(*answer) : ExecMenu(D(menu), x, y);
+  UINT chosen = answer ? static_cast<UINT>(*answer) : ExecMenu(D(menu), x, y, owner);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && owner) ::PostMessage(owner, WM_COMMAND, chosen, 0);
   return TRUE;

@@ -6,7 +6,9 @@
 // when the object went too early.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win_qt.h"
 #include "test_resource.h"
 
 namespace {
@@ -42,6 +45,7 @@ class Doomed : public CWnd {
   Doomed* other = nullptr;  // the window the finishing handler destroys (itself when null)
   bool paintEnds = false;
   bool menuEnds = false;
+  bool closedUnderMenu = false;  // a close is posted as its menu opens
 
   // Destroys the chosen window, then records what the handler saw.
   void Finish(const char* how) {
@@ -73,6 +77,10 @@ class Doomed : public CWnd {
     g_log.push_back(name_ + " back from " + notes_);
   }
   void OnClose41() { Finish("command"); }
+  LRESULT OnInitMenu(WPARAM, LPARAM) {
+    if (closedUnderMenu) PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+  }
   LRESULT OnFinishMessage(WPARAM, LPARAM) {
     Finish("message");
     return 0;
@@ -110,6 +118,7 @@ BEGIN_MESSAGE_MAP(Doomed, CWnd)
   ON_WM_PAINT()
   ON_WM_RBUTTONUP()
   ON_COMMAND(41, OnClose41)
+  ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenu)
   ON_REGISTERED_MESSAGE(g_finish, OnFinishMessage)
   ON_REGISTERED_MESSAGE(g_ask, OnAsk)
   ON_WM_DESTROY()
@@ -191,6 +200,35 @@ TEST_F(DestroyInHandlerTest, AWindowDestroyedUnderItsOpenMenu) {
   const std::vector<std::string> expected = {"chart menu",         "chart WM_DESTROY",     "chart WM_NCDESTROY",
                                              "chart PostNcDestroy", "handle invalid",       "chart back from menu",
                                              "chart deleted"};
+  EXPECT_EQ(g_log, expected);
+}
+
+// The window is closed while its real menu is open (its close posted as
+// the menu opens, served while the menu waits): the menu closes with it,
+// taking no command, and its handler goes on. A menu left open
+// over the gone window took the mouse and the keys from the program.
+TEST_F(DestroyInHandlerTest, AWindowClosedUnderItsOpenMenuTakesTheMenuWithIt) {
+  // The menu's own loop serves the window's messages, as the program's does.
+  platform::QtMessagePump pump;
+  Doomed* w = Make("chart");
+  // A bound, so that a menu that stays open fails instead of hanging.
+  bool outlived = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      outlived = true;
+      menu->close();
+    }
+  });
+  guard.start(20000);
+  w->closedUnderMenu = true;
+  QTest::mouseClick(w->GetWidget(), Qt::RightButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(PumpUntilLogged("chart deleted"));
+  EXPECT_FALSE(outlived) << "the menu stayed open over the closed window";
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  const std::vector<std::string> expected = {"chart menu",          "chart WM_DESTROY",     "chart WM_NCDESTROY",
+                                             "chart PostNcDestroy", "chart back from menu", "chart deleted"};
   EXPECT_EQ(g_log, expected);
 }
 
