@@ -2810,6 +2810,51 @@ TEST(UserPathOnADesktop, EveryDialogOfTheMainWindowComesOverItAndEscapeGivesItBa
   user.Quit();
 }
 
+// Under a window manager: a chart closed while its right-click menu is
+// open (its close posted meanwhile, its question answered yes) leaves no
+// menu on the screen, and the menu bar's ファイル opens after it as
+// before.
+TEST(UserPathOnADesktop, AChartClosedUnderItsRightClickMenuTakesTheMenuWithIt) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  Runtime();
+  UserSession user("desktop_chart_menu_close", true, "desktop_chart_menu_close");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
+  const qntest::XWindows x = user.X();
+  std::vector<uintptr_t> charts;
+  for (uintptr_t w : user.Shown())
+    if (UserSession::ClassOf(w).rfind("AfxMDIChild", 0) == 0) charts.push_back(w);
+  ASSERT_EQ(charts.size(), 1u) << "the chart's window";
+  const HWND chart = reinterpret_cast<HWND>(charts.front());
+  const std::vector<XId> shown = x.Shown(kWindowClass);
+  // ファイル at a press on its title.
+  const auto openFile = [&](const std::string& step) {
+    ASSERT_TRUE(user.MenuOpened(kFileFromNewDx, {}, step));
+    EXPECT_TRUE(Eventually([&] { return !NewlyShown(x, shown).empty(); })) << step << ": ファイル did not open";
+    user.Picture(step);
+    x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(Eventually([&] { return NewlyShown(x, shown).empty(); })) << step << ": Escape closed ファイル";
+  };
+  ASSERT_NO_FATAL_FAILURE(openFile("file_menu_before"));
+  // The right click of the desktop's own pointer in the plot.
+  const QPoint at = Inner(x.Describe(main)).topLeft() + kChartPlot.center();
+  x.Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "3"});
+  ASSERT_TRUE(Eventually([&] { return !NewlyShown(x, shown).empty(); })) << "the chart's menu";
+  user.Picture("chart_menu");
+  // The close asks first; yes closes the chart.
+  const std::set<uintptr_t> boxes = user.Dialogs();
+  ASSERT_TRUE(PostMessage(chart, WM_SYSCOMMAND, SC_CLOSE, 0));
+  ASSERT_TRUE(Eventually([&] { return !user.Added(boxes).empty(); })) << "the close asked nothing";
+  ASSERT_TRUE(user.AnswerBoxes(boxes, "close", "チャートを閉じますか", IDYES));
+  EXPECT_TRUE(Eventually([&] { return !IsWindow(chart); })) << "the chart closed";
+  EXPECT_TRUE(Eventually([&] { return NewlyShown(x, shown).empty(); })) << "the chart's menu stayed on the screen";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart_closed");
+  ASSERT_NO_FATAL_FAILURE(openFile("file_menu_after"));
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 // Under a window manager: the main menu's pop-up and a drop-down list of
 // the chart bar are pop-ups, which it neither frames nor lists, and Escape
 // closes them; the data window opens inside the main window below its
