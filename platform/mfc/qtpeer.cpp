@@ -1447,9 +1447,15 @@ QWidget* MakeGeneric(HWND hwnd, const CREATESTRUCTA& cs, QWidget* parent, Widget
 // window of the manager's at all: never framed, listed, focused or placed
 // by it. Any other window with an owner is a transient window of its
 // owner's: it stays above the owner, goes with it and has no place of its
-// own in the task list; a dialog without caption is shown without the
-// manager's frame. Min and max buttons are the style's. A widget that its
-// maker gave a kind of its own keeps it.
+// own in the task list; one without caption is shown without the
+// manager's frame, and the caption of one with it has the buttons of its
+// style alone (close with the system menu, minimise and maximise with
+// their boxes). A window without owner (a main window) is a plain window
+// of the manager's with Qt's default caption, which has every button
+// whatever the style; a window that answers for its frame itself asks the
+// desktop for none (PeerNonClient). A toolbar's bare caption is framed as
+// a toolbar's with or without owner. A widget that its maker gave a kind
+// of its own keeps it.
 void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool owned) {
   const Qt::WindowType made = w->windowType();
   if (made != Qt::Window && made != Qt::Widget) return;
