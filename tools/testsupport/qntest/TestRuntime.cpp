@@ -11,7 +11,8 @@
 // The folder goes when the run ends. Message boxes that no test answers
 // through its hook are written to stderr and answered with their first
 // button instead of waiting for a click (QN_UNATTENDED_MESSAGE_BOXES). The
-// peers a test starts inherit all three.
+// peers a test starts inherit all three, and in a sanitizer build the
+// leak checker's option below (ASAN_OPTIONS).
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,34 @@ void RemoveFolderAtEnd(char** envp) {
   std::atexit(RemoveOwnFolder);
 }
 
+// The programs a test starts under the sanitizers check for leaks at their
+// end. GCC 12's sanitizer runtime notes each thread-local block of a loaded
+// library when the library first uses it, and takes a block that begins 16
+// bytes into a page for one that glibc heads with its bounds: it reads the
+// bounds from the allocator's header before the block, and the leak
+// checker, scanning that range at the program's end, takes a fault
+// ("Tracer caught signal 11") and fails a program that ended well, now and
+// then, as the heap happens to place the block. Nothing is lost without
+// that noting: the blocks are the dynamic linker's allocations, which the
+// checker holds reachable and scans anyway.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr char kSanitizerOptions[] = "intercept_tls_get_addr=0";
+#endif
+
+// ASAN_OPTIONS of the environment with kSanitizerOptions added, into
+// `entry`; false when no option is to be added.
+bool SanitizerOptions(char** envp, char* entry, size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  const char* options = EntryValue(envp, "ASAN_OPTIONS=");
+  const int n = std::snprintf(entry, size, "ASAN_OPTIONS=%s%s%s", options ? options : "",
+                              options && *options ? ":" : "", kSanitizerOptions);
+  return n > 0 && static_cast<size_t>(n) < size;
+#else
+  (void)envp, (void)entry, (void)size;
+  return false;
+#endif
+}
+
 // Runs before the C library and every other library initialise, so the
 // environment can only be changed by starting the program again with it:
 // the libraries read these variables in their own static initialisers.
@@ -135,14 +164,18 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   }
   size_t count = 0;
   while (envp[count]) ++count;
-  char** env = static_cast<char**>(std::calloc(count + 5, sizeof(char*)));
+  static char sanitizer[4096];
+  const bool sanitizerOptions = SanitizerOptions(envp, sanitizer, sizeof sanitizer);
+  char** env = static_cast<char**>(std::calloc(count + 6, sizeof(char*)));
   if (!env) std::_Exit(2);
   size_t used = 0;
   for (size_t i = 0; i < count; ++i)
     if (std::strncmp(envp[i], "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(envp[i], "QN_IPC_SCOPE=", 13) != 0 &&
         std::strncmp(envp[i], "QN_UNATTENDED_MESSAGE_BOXES=", 28) != 0 &&
-        std::strncmp(envp[i], "QN_TEST_RUNTIME_OWNER=", 22) != 0)
+        std::strncmp(envp[i], "QN_TEST_RUNTIME_OWNER=", 22) != 0 &&
+        !(sanitizerOptions && std::strncmp(envp[i], "ASAN_OPTIONS=", 13) == 0))
       env[used++] = envp[i];
+  if (sanitizerOptions) env[used++] = sanitizer;
   env[used++] = runtime;
   env[used++] = scope;
   env[used++] = unattended;
