@@ -25,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +36,7 @@
 #include "qntest/MarketPeer.h"
 #include "qntest/OwnXScreen.h"
 #include "qntest/SpawnInGroup.h"
+#include "qntest/TextFile.h"
 #include "qntest/XWindows.h"
 
 extern char** environ;
@@ -56,10 +56,10 @@ constexpr int kAreaX = 94 + 60, kAreaY = 178 + 60;
 constexpr int kSwitchX = kAreaX + 420, kSwitchY = kAreaY + 45, kCloseX = kAreaX + 452, kCloseY = kAreaY + 349;
 constexpr int kLogX = kAreaX + 326;  // ログ表示, beside 閉じる
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// What can be read of the file: a file of /proc whose process ends while
+// it is read fails the read, which a stream's buffer throws when read
+// through its iterators.
+std::string ReadFile(const fs::path& path) { return qntest::ReadWholeFile(path.string()); }
 
 // Every file of the folder whose name ends with `suffix`, one after another.
 std::string ReadFiles(const fs::path& folder, const std::string& suffix) {

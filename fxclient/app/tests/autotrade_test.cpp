@@ -29,7 +29,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <map>
 #include <set>
@@ -45,6 +44,7 @@
 #include "qntest/MarketPeer.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/TextFile.h"
 
 extern char** environ;
 
@@ -71,10 +71,10 @@ constexpr int kMenuTool = 506, kToolConnectionRow = 3;
 constexpr int kConnectProxyX = 335, kConnectY = 46, kFieldX = 240, kAddressY = 80, kPortX = 175, kPortY = 110,
               kCheckX = 40, kCheckY = 142, kUserY = 172, kPasswordY = 202, kApplyX = 272, kApplyY = 245;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// What can be read of the file: a file of /proc whose process ends while
+// it is read fails the read, which a stream's buffer throws when read
+// through its iterators.
+std::string ReadFile(const fs::path& path) { return qntest::ReadWholeFile(path.string()); }
 
 template <class Condition>
 bool WaitUntil(Condition done) {
