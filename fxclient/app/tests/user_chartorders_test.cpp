@@ -1339,6 +1339,60 @@ TEST_P(FxDesktopUserPath, AnOscillatorDeletedGivesItsPaneBackAndTheSavedChartBri
   ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {tree}));
 }
 
+// The panel menu's パネルを追加 adds an empty pane below the price's, which
+// gives it its share (the price's box moves up with the price pane's
+// middle); パネルを削除 on the new pane asks first and, answered はい, gives
+// the price its height back; on the price pane it says that a pane with
+// the prices cannot go.
+TEST_P(FxDesktopUserPath, ThePanelMenuAddsAnEmptyPaneAndDeletesIt) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "the chart's pop-up menus are led by the X keyboard";
+  if (Unavailable(display)) GTEST_SKIP() << (display.desktop ? kNoDesktopTools : kNoXScreenTools);
+  FxSession user(std::string("chart_panes_") + display.name, display.xscreen, display.desktop);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const uintptr_t chart = OpenTheDrawnChart(user);
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture("chart");
+  const int whole = LastPriceRow(user.LastPicture(), kPlotTop, kPlotBottom);
+  ASSERT_GT(whole, 0) << "the price's box";
+  const POINT empty = EmptyPlotPlace(user.LastPicture(), kChartPlot);
+  ASSERT_GE(empty.x, 0) << "an empty place of the plot";
+  // The panel menu's item `item` (0 the first, チャートの設定) chosen by keys.
+  const auto choose = [&](POINT at, int item, const std::string& step) {
+    ASSERT_TRUE(RightClick(user, chart, at));
+    EXPECT_TRUE(user.PictureOfAChange(step + "_menu")) << step << ": the panel's menu shows";
+    std::vector<std::string> keys(item + 1, "Down");
+    keys.push_back("Return");
+    PressKeys(user, keys);
+  };
+  constexpr int kNewPanel = 1, kDeletePanel = 2;
+  ASSERT_NO_FATAL_FAILURE(choose(empty, kNewPanel, "new_pane"));
+  int shrunk = -1;
+  EXPECT_TRUE(PicturedOnceItShows(user, "new_pane", [&](const fs::path& p) {
+    shrunk = LastPriceRow(p, kPlotTop, kPlotBottom);
+    return shrunk > 0 && shrunk < whole - 20;
+  })) << "the price's box moves up from row " << whole << ", now at " << shrunk;
+  // A place of the new pane, near the bottom of the plot (the time axis
+  // below it begins at the screen's row 713).
+  constexpr int kNewPaneY = 687 - kChartClientTop;
+  const POINT below{empty.x, kNewPaneY};
+  ASSERT_NO_FATAL_FAILURE(choose(below, kDeletePanel, "delete_new_pane"));
+  EXPECT_TRUE(user.PictureOfAChange("delete_new_pane_question")) << "the delete asks first";
+  PressKeys(user, {"Return"});  // はい
+  EXPECT_TRUE(PicturedOnceItShows(user, "new_pane_deleted", [&](const fs::path& p) {
+    return LastPriceRow(p, kPlotTop, kPlotBottom) == whole;
+  })) << "the price takes the whole height again";
+  ASSERT_NO_FATAL_FAILURE(choose(empty, kDeletePanel, "delete_price_pane"));
+  EXPECT_TRUE(user.PictureOfAChange("price_pane_kept")) << "the refusal shows";
+  PressKeys(user, {"Return"});
+  ASSERT_TRUE(user.Settle());
+  EXPECT_TRUE(PicturedOnceItShows(user, "price_pane_kept_answered", [&](const fs::path& p) {
+    return LastPriceRow(p, kPlotTop, kPlotBottom) == whole && BlueCandlePixels(p, kChartPlot) > 100;
+  })) << "the price pane stays";
+  ASSERT_NO_FATAL_FAILURE(CloseTheChartWith(user, chart, {}));
+}
+
 // Every other chart screen offers the same tools: the multi-chart screen's
 // page in the column beside its bars, each broker edition's chart in its
 // caption. Each is opened from the chart menu of its edition; its data

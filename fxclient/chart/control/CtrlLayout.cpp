@@ -854,19 +854,7 @@ CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
     panel = index >= 0 ? m_arrPanel[index] : nullptr;
   }
   if (!panel) {
-    // A new panel takes its share of the panel holding the price data, so
-    // that each indicator panel added gets the same part of what the price
-    // keeps and none shrinks to a strip too low for its value axis; without
-    // the price in view it takes it from the panel it is put beside.
-    const double ratiopnl = m_pCfg ? m_pCfg->m_sys.ratiopnl : 0.3;
-    double ratio = 1.0;
-    if (!m_arrPanel.IsEmpty()) {
-      const int priceAt = m_pWnd ? GetPanelIndex(m_pWnd->GetPriceObj()) : -1;
-      CCLPanel* giver = m_arrPanel[priceAt >= 0 ? priceAt : mode == 2 ? 0 : m_arrPanel.GetUpperBound()];
-      ratio = giver->m_dRatio * ratiopnl;
-      giver->m_dRatio -= ratio;
-    }
-    panel = NewPanel(mode == 2, ratio);
+    panel = AddPanel(mode == 2);
     if (!panel) return nullptr;
   }
   CCLChart* chart = panel->GetChart();
@@ -888,18 +876,52 @@ CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
   return panel;
 }
 
+CCLPanel* CCtrlLayout::AddPanel(int top) {
+  // A new panel takes its share of the panel holding the price data, so
+  // that each indicator panel added gets the same part of what the price
+  // keeps and none shrinks to a strip too low for its value axis; without
+  // the price in view it takes it from the panel it is put beside.
+  const double ratiopnl = m_pCfg ? m_pCfg->m_sys.ratiopnl : 0.3;
+  double ratio = 1.0;
+  if (!m_arrPanel.IsEmpty()) {
+    const int priceAt = m_pWnd ? GetPanelIndex(m_pWnd->GetPriceObj()) : -1;
+    CCLPanel* giver = m_arrPanel[priceAt >= 0 ? priceAt : top ? 0 : m_arrPanel.GetUpperBound()];
+    ratio = giver->m_dRatio * ratiopnl;
+    giver->m_dRatio -= ratio;
+  }
+  return NewPanel(top, ratio);
+}
+
 int CCtrlLayout::DeletePanel(int index) {
   CCLPanel* panel = GetPanel(index);
   if (!panel) return 0;
   CArray<CDrawObj*, CDrawObj*> objs;
   if (!panel->CanDelete(&objs)) return 0;
-  CCLPanel* taker = GetPanel(index > 0 ? index - 1 : 1);
+  RemovePanelWith(index, objs);
+  return 1;
+}
+
+void CCtrlLayout::RemovePanelWith(int index, const CArray<CDrawObj*, CDrawObj*>& objs) {
+  CCLPanel* panel = GetPanel(index);
+  if (!panel) return;
+  const int priceAt = m_pWnd ? GetPanelIndex(m_pWnd->GetPriceObj()) : -1;
+  CCLPanel* taker = priceAt >= 0 && priceAt != index ? m_arrPanel[priceAt] : GetPanel(index == 0 ? 1 : 0);
   if (taker) taker->m_dRatio += panel->m_dRatio;
+  // Nothing may point at the panel and its units once they go.
+  ResetSel(0);
+  m_sel.Reset();
   m_arrPanel.RemoveAt(index);
   delete panel;
+  // Its series go from the chart with it; a series of the store leaves it.
+  auto* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  for (CDrawObj* obj : objs) {
+    if (gate)
+      gate->RemoveSeries(obj);
+    else
+      RemoveObj(obj);
+  }
   PurgeAll();
   m_bChanged = 1;
-  return 1;
 }
 
 void CCtrlLayout::RemoveObj(CDrawObj* obj) {

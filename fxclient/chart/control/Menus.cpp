@@ -264,6 +264,26 @@ int CCtrlLayout::OnLayoutCmd(int command) {
     case 25000:
       if (m_pCfg->m_bChartProp && SF_ShowConfig(gate, m_pCfg) == 0) gate->SettingsChanged(1);
       return 1;
+    case 25001:
+      if (AddPanel(0)) {
+        RecalcLayout();
+        RecalcScale();
+        gate->RequestRedraw(0);
+      }
+      return 1;
+    case 25002: {
+      // The panel the menu was opened on; it says itself why it may not go.
+      INT_PTR index = m_arrPanel.GetUpperBound();
+      while (index >= 0 && m_arrPanel[index] != m_sel.pPanel) --index;
+      if (!m_sel.pPanel || index < 0) return 0;
+      CArray<CDrawObj*, CDrawObj*> objs;
+      if (!m_sel.pPanel->CanDelete(&objs) || !ConfirmDelete("Q-10002", "Panel")) return 1;
+      RemovePanelWith(static_cast<int>(index), objs);
+      RecalcLayout();
+      RecalcScale();
+      gate->RequestRedraw(0);
+      return 1;
+    }
     case 25003:
       gate->NotifyHost(4, 0, 0);
       return 1;
@@ -271,7 +291,6 @@ int CCtrlLayout::OnLayoutCmd(int command) {
       if (ConfirmDelete("Q-10001", "Chart")) gate->NotifyHost(5, 0, 0);
       return 1;
     default:
-      // New and deleted panels come with the panel commands.
       return 0;
   }
 }

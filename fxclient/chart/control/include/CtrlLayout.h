@@ -347,8 +347,12 @@ class CCtrlLayout : public CCriticalSection {
   int GetPanelIndex(CDrawObj* obj);
   CCLPanel* GetPanel(int index) const;
   CCLPanel* NewPanel(int top, double ratio);
-  // Removes the visible panel (its share to the panel above, or below
-  // for the first); 0 when refused.
+  // A new empty panel at the bottom (at the top with `top`), its share
+  // taken as a new panel of a series takes it; null when none was made.
+  CCLPanel* AddPanel(int top);
+  // Removes the visible panel with its series, its share to the price
+  // panel (the first other panel without one); 0 when the panel refuses,
+  // saying why.
   int DeletePanel(int index);
   // Drops units whose object is gone, then empty panels, then axes no
   // panel links.
@@ -431,6 +435,9 @@ class CCtrlLayout : public CCriticalSection {
   virtual int ExportExcel();
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
+  // Takes the visible panel at `index` out with the objects it listed as
+  // its own: its share to the price panel, its series from the chart.
+  void RemovePanelWith(int index, const CArray<CDrawObj*, CDrawObj*>& objs);
   // The menu of the object the record selected, by its kind, when object
   // menus are on and the object lies in a visible panel: price data, a
   // series or its plot (neither fixed nor forced), a line study; the order

@@ -293,6 +293,62 @@ TEST_F(ObjMenuTest, PanelMenuListsTheSeriesWithTheirCommands) {
   for (int command : {21000, 22000, 21001, 22005, 20999}) EXPECT_EQ(Layout()->OnObjListCmd(command), 0) << command;
 }
 
+// The panel menu's New Panel adds an empty panel below, its share taken
+// from the price panel; Del Panel asks first (No keeps the panel), takes
+// the panel out with its series and gives its share to the price panel;
+// the price panel refuses, saying why, and asks nothing.
+TEST_F(ObjMenuTest, PanelMenuAddsAndDeletesPanels) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  ASSERT_EQ(SeriesCount(), 1);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+  CCLPanel* price = Layout()->GetPanel(0);
+  const double priceRatio = price->m_dRatio, oscillatorRatio = Layout()->GetPanel(1)->m_dRatio;
+  const auto onPrice = PointOn(price, nullptr);
+  ASSERT_TRUE(onPrice.has_value());
+  answers = {25001};
+  RightClick(*onPrice);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 3);
+  CCLPanel* added = Layout()->GetPanel(2);
+  EXPECT_DOUBLE_EQ(added->m_dRatio, priceRatio * cfg->m_sys.ratiopnl);
+  EXPECT_DOUBLE_EQ(price->m_dRatio, priceRatio - added->m_dRatio);
+  EXPECT_GT(added->GetChart()->m_rcChart.Height(), 0) << "laid out at once";
+  gate->SetState(0);
+  gate->PaintNow(0);
+
+  struct Row {
+    const char* what;
+    int panel, reply;
+    std::vector<std::string> boxes;
+    INT_PTR panels;
+    int series;
+  } rows[] = {
+      {"the empty panel, answered No", 2, IDNO, {"Are you delete?"}, 3, 1},
+      {"the empty panel, answered Yes", 2, IDYES, {"Are you delete?"}, 2, 1},
+      {"the oscillator's panel, answered Yes", 1, IDYES, {"Are you delete?"}, 1, 0},
+      {"the price panel", 0, IDYES, {"You cannot delete this panel that has price data."}, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CCLPanel* panel = Layout()->GetPanel(row.panel);
+    ASSERT_NE(panel, nullptr);
+    const auto empty = PointOn(panel, nullptr);
+    ASSERT_TRUE(empty.has_value());
+    boxes.clear();
+    Answer(row.reply);
+    answers = {25002};
+    RightClick(*empty);
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(Layout()->m_arrPanel.GetSize(), row.panels);
+    EXPECT_EQ(SeriesCount(), row.series);
+    EXPECT_EQ(Layout()->GetPanel(0), price);
+    gate->SetState(0);
+    gate->PaintNow(0);
+  }
+  EXPECT_DOUBLE_EQ(price->m_dRatio, priceRatio + oscillatorRatio) << "the shares given back";
+  EXPECT_EQ(Layout()->m_arrAxisY.GetSize(), 1) << "the oscillator's value axis went with it";
+}
+
 TEST_F(ObjMenuTest, ProtectedSeriesOfferNoDeleteInThePanelMenu) {
   SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
   gate->PaintNow(0);
