@@ -3443,6 +3443,15 @@ TEST_P(UserPath, TheBoardPrintsItsColumnNamesOverItsRows) {
   user.Quit();
 }
 
+// A session on a desktop with the board opened alone and "usdjpy" typed
+// into its first row; `main` is the main window on the screen.
+void StartOnTheBoardOnADesktop(UserSession& user, XId* main) {
+  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, main));
+  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  ASSERT_TRUE(user.Type("usdjpy"));
+}
+
 // Under a window manager, a double-click on one of the board's price cells
 // opens its セル設定, and after OK the cell shows selected with its price:
 // the double-click left an editor open over the cell, which held the price
@@ -3452,10 +3461,7 @@ TEST(UserPathOnADesktop, TheBoardsPriceCellShowsItsPriceAfterItsSettingsFromADou
   Runtime();
   UserSession user("desktop_board_cell_settings", true, "desktop_board_cell_settings");
   XId main = 0;
-  ASSERT_NO_FATAL_FAILURE(StartOnADesktop(user, &main));
-  ASSERT_TRUE(user.CommandChecked(33138, "close_all"));
-  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
-  ASSERT_TRUE(user.Type("usdjpy"));
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoardOnADesktop(user, &main));
   ASSERT_TRUE(user.TookHistory("USDJPY")) << "the row asks the pair's price";
   const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
   // The price cell of row 1 (現在値) on the screen: the board's work area
@@ -3488,6 +3494,45 @@ TEST(UserPathOnADesktop, TheBoardsPriceCellShowsItsPriceAfterItsSettingsFromADou
   for (int y = cell.top(); y <= cell.bottom(); ++y)
     for (int x = cell.left(); x <= cell.right(); ++x) white += qGray(after.pixel(x, y)) > 240;
   EXPECT_LT(white, cell.width() * cell.height() / 2) << "an editor over the cell";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// Under a window manager, the board's データのエクスポート: the save dialog
+// offers the page's name, the user types a file name of his own and Enter,
+// and the workbook written there holds the page's rows (the pair's code
+// and name).
+TEST(UserPathOnADesktop, TheBoardExportsItsRowsIntoTheFileTheUserNames) {
+  if (!qntest::OwnXScreen::WindowManagerAvailable()) GTEST_SKIP() << "no Xvfb or openbox on this machine";
+  if (!Exists("unzip")) GTEST_SKIP() << "no unzip on this machine";
+  Runtime();
+  UserSession user("desktop_board_export", true, "desktop_board_export");
+  XId main = 0;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBoardOnADesktop(user, &main));
+  ASSERT_TRUE(user.Settle());
+  const qntest::XWindows x = user.X();
+  ASSERT_TRUE(PostMessage(user.Frame(), WM_COMMAND, 35008, 0));
+  const XId dialog = ShownTitled(x, "名前を付けて保存");
+  ASSERT_NE(dialog, 0u) << "the save dialog";
+  EXPECT_TRUE(Eventually([&] { return x.Active() == dialog; })) << "the save dialog takes the keys";
+  user.Picture("save_dialog");
+  const fs::path file = user.Home() / "board_export.xlsx";
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+a"});
+  x.Run({"/usr/bin/xdotool", "type", "--clearmodifiers", file.string()});
+  x.Run({"/usr/bin/xdotool", "key", "--clearmodifiers", "Return"});
+  ASSERT_TRUE(Eventually([&] { return !x.Describe(dialog).viewable; })) << "the save dialog closed";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("exported");
+  ASSERT_TRUE(fs::exists(file)) << file;
+  const fs::path strings = user.Home() / "board_export_strings.xml";
+  Child unzip;
+  const int out = ::open(strings.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(out, 0);
+  ASSERT_TRUE(unzip.Start("/usr/bin/unzip", {"-p", file.string(), "xl/sharedStrings.xml"}, user.Env(), false, {{1, out}}));
+  ::close(out);
+  ASSERT_EQ(unzip.WaitExit(kWait), 0) << "a workbook";
+  const std::string texts = ReadFile(strings);
+  for (const char* text : {"USDJPY", "USD/JPY Mid"}) EXPECT_NE(texts.find(text), std::string::npos) << text << " in " << texts;
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }
