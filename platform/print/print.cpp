@@ -14,6 +14,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/modalstate.h"
 #include "platform/sjis.h"
+#include "platform/win_qt.h"
 #include "printchoice.h"
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
@@ -418,7 +419,11 @@ bool CPageSetupDialog::RunQtDialog() {
                            QMarginsF(m.left / 1000.0, m.top / 1000.0, m.right / 1000.0, m.bottom / 1000.0),
                            QPageLayout::Inch);
   qt->Device().setPageLayout(layout);
-  QPageSetupDialog dialog(&qt->Device());
+  // Over the window it was asked from, which it belongs to; modal, it
+  // offers close alone on its caption.
+  QWidget* owner = m_pParentWnd && m_pParentWnd->GetSafeHwnd() ? m_pParentWnd->GetWidget() : nullptr;
+  QPageSetupDialog dialog(&qt->Device(), owner ? owner->window() : nullptr);
+  platform::MakeCloseAloneDialog(&dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   const QPageLayout chosen = qt->Device().pageLayout();
   const QRectF full = chosen.fullRect(QPageLayout::Inch);

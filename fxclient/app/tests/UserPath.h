@@ -105,10 +105,10 @@ constexpr int StripCloseX(int index) { return StripItemX(index) + 56; }
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
 constexpr int kMdiX = 544, kSdiX = 644, kFrameModeY = kSkinY;
 
-// In the multi-chart screen: its tool row, and the buttons of the selected
-// tab's page that save the chart under a name and load or delete a saved
-// one.
-constexpr int kToolRowY = 37, kToolRowEmptyX = 600;
+// In the multi-chart screen: its tool row, its new-tab button and an
+// empty place beside the buttons, and the buttons of the selected tab's
+// page that save the chart under a name and load or delete a saved one.
+constexpr int kToolRowY = 37, kNewTabX = 44, kToolRowEmptyX = 600;
 constexpr int kChartSaveX = 583, kChartLoadX = 618, kChartToolY = 150;
 // In the executions list: the period box, the last day's calendar button
 // and the query button.

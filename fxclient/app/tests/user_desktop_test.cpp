@@ -10,6 +10,9 @@
 // over the window it was opened from and gives it back on Escape. The X
 // screen's own pointer makes the drags and clicks that the window manager
 // must see.
+#include <tuple>
+#include <utility>
+
 #include "UserPath.h"
 
 namespace fxuser {
@@ -21,6 +24,11 @@ constexpr WPARAM kEnd = 0x23, kBackspace = 0x08, kEscape = 0x1B;
 // The automatic trading screen's 登録... button; the registration dialog's
 // 閉じる button.
 constexpr int kRegisterX = 68, kRegisterY = 349, kRegisterCloseX = 307, kRegisterCloseY = 141;
+// The print preview's print and page set-up buttons.
+constexpr int kPreviewPrintX = 512, kPreviewPageX = 418, kPreviewButtonsY = 494;
+// In the multi-chart screen: the tab list's button, and the period and
+// compared pairs buttons of the selected tab's page.
+constexpr int kTabListX = 212, kPagePeriodButtonX = 336, kPageCompareButtonX = 404, kPageButtonsY = 83;
 // A point of the main window's caption away from its title and buttons,
 // and the caption's maximise button from the window's right edge.
 constexpr int kCaptionX = 600, kCaptionY = 12, kMaximiseFromRight = 38;
@@ -548,12 +556,14 @@ TEST_P(FxDesktopUserPath, TheOrderTakenBoxTakesEnterAfterADoubleClickOnTheOrderB
 // dialogs and boxes the menus, the order bar and the screens open, each
 // over the window it was opened from, which it belongs to (ExpectADialogOver):
 // the new order screen's error box and its order confirmation, the print
-// preview of the active screen, the file dialog that saves the settings,
-// the multi-chart screen's list of saved charts and the dialog naming a
-// new one over it. The drop-downs of the new order screen's pair field,
-// of the executions list's calendar and of the print preview's options
-// are pop-ups; a settings screen opened from the tool menu in
-// single-window mode is the active window above the main window.
+// preview of the active screen with its print and page set-up dialogs,
+// the file dialog that saves the settings, the multi-chart screen's list
+// of saved charts with the dialog naming a new one over it, and its period
+// and compared pairs dialogs. The drop-downs of the new order screen's
+// pair field, of the executions list's calendar, of the print preview's
+// options and of the multi-chart screen's tabs are pop-ups; a settings
+// screen opened from the tool menu in single-window mode is the active
+// window above the main window.
 TEST_P(FxDesktopUserPath, EveryDialogComesOverItsOwnerInBothWindowModesAndEscapeGivesItBack) {
   const Display display = GetParam();
   if (!display.desktop) GTEST_SKIP() << "what a window manager makes of the windows";
@@ -621,6 +631,13 @@ TEST_P(FxDesktopUserPath, EveryDialogComesOverItsOwnerInBothWindowModesAndEscape
     ASSERT_TRUE(user.Settle(preview));
     ASSERT_NO_FATAL_FAILURE(ExpectADropDown(user, preview, kPrintOptionX, kPrintOptionY, kPrintOptionItemX,
                                             kSecondOptionY, mode + "print_options", "ListBox"));
+    // Its print and page set-up dialogs, over it.
+    const Id previewOn = user.OnDesktopTitled("印刷プレビュー");
+    for (const auto& [button, step] : {std::pair{kPreviewPrintX, "print_dialog"}, std::pair{kPreviewPageX, "page_setup"}}) {
+      const std::vector<Id> beside = user.ShownOnDesktop();
+      ASSERT_TRUE(user.Click(preview, button, kPreviewButtonsY));
+      ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, previewOn, beside, {"", false}, mode + step));
+    }
     ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, main, shown, {"印刷プレビュー"}, mode + "print_preview"));
     ASSERT_TRUE(user.Close(list, mode + "executions"));
 
@@ -649,6 +666,18 @@ TEST_P(FxDesktopUserPath, EveryDialogComesOverItsOwnerInBothWindowModesAndEscape
     ASSERT_TRUE(user.Click(saves, kListNewX, kListButtonY));
     ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, savesOn, shown, {"名前を付けて保存"}, mode + "chart_new_name"));
     ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, multiOn, {}, {"チャートの保存"}, mode + "chart_save_list"));
+    // The chart's period and compared pairs dialogs; the list of its tabs,
+    // a pop-up.
+    for (const auto& [button, title, step] : {std::tuple{kPagePeriodButtonX, "期間設定", "chart_period"},
+                                              std::tuple{kPageCompareButtonX, "比較設定", "chart_compare"}}) {
+      shown = user.ShownOnDesktop();
+      ASSERT_TRUE(user.Click(multi, button, kPageButtonsY));
+      ASSERT_NO_FATAL_FAILURE(ExpectADialogOver(user, multiOn, shown, {title}, mode + step));
+    }
+    ASSERT_TRUE(user.Click(multi, kNewTabX, kToolRowY));  // a single tab lists nothing
+    ASSERT_TRUE(user.Settle(multi));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectADropDown(user, multi, kTabListX, kToolRowY, kPopupItemX, PopupItemY(0), mode + "tab_list"));
     ASSERT_TRUE(user.Close(multi, mode + "multichart"));
 
     // The settings screen, a window of its own in single-window mode.

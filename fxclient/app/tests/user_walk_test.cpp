@@ -18,9 +18,9 @@ namespace {
 constexpr int kNoticeQueryX = 201, kMarketQueryX = 415, kNoticeQueryY = 43;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
-// The multi-chart screen's tool row (UserPath.h): the new-tab and save
-// buttons, in the screen's client coordinates.
-constexpr int kNewTabX = 44, kSaveTabsX = 380;
+// The multi-chart screen's tool row and new-tab button (UserPath.h): its
+// save button, in the screen's client coordinates.
+constexpr int kSaveTabsX = 380;
 // Its tabs (each 73 pixels wide from the first's middle); in the page of
 // the selected tab the pair and period fields, and the buttons that save
 // the chart under a name and load or delete a saved one (UserPath.h).
