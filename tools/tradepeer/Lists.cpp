@@ -326,13 +326,17 @@ const Order* LiveOrder(const std::string& user, const std::string& number, bool 
 
 // 8461: the order's fields at the offsets the amend screen reads (a
 // trailing stop's width at 188, its time in force at 208 and its expiry
-// date at 211 among them).
+// date at 211 among them). The record has one width: an IFD's (method 4
+// or 5 opening a position) is its closing leg's, which the amend screen
+// shows beside that leg.
 std::string AmendInquiry(const std::string& request, const Order& o, const Market& m) {
   const Order* second = SecondLeg(o);
+  const bool closingWidth = second && (o.method == "4" || o.method == "5") && o.openClose != "2";
   Record r(544);
   r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
   r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.market, o.symbol) : 0, 10));
-  r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(188, 20, o.adjust).Put(208, 3, o.timeInForce);
+  r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty);
+  r.Put(188, 20, closingWidth ? second->adjust : o.adjust).Put(208, 3, o.timeInForce);
   r.Put(211, 23, o.expireDate);
   r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
   r.Put(279, 20, o.price).Put(299, 20, StatusCode(o)).Put(319, 30, o.type).Put(349, 20, o.trigger);

@@ -305,6 +305,22 @@ TEST_F(Book, ATrailingStopsWidthReachesItsAmendScreenAndIsAmended) {
   }
 }
 
+// An IFD closed by a trailing stop: the amend inquiry of the IFD (the
+// exchange's 8461, the OTC broker's 8661) carries the closing leg's width
+// in its one width field, which the amend screen shows beside that leg.
+TEST_F(Book, AnIFDsAmendInquiryCarriesItsTrailingClosingLegsWidth) {
+  std::string ifd = Leg(398, "USD/JPY", "1", 10000, "2", "150.000");
+  PutText(ifd, 162, "4");
+  SecondLeg(ifd, "4", "USD/JPY", "10000", "9", "");
+  PutText(ifd, 268 + 108, "140.000");
+  PutText(ifd, 268 + 88, "30");
+  const std::string first = Text(CheckAndExecute(8162, ifd).body(), 0, 20);
+  ASSERT_FALSE(first.empty());
+  std::string inquiry = Header(158);
+  PutText(inquiry, 138, first);
+  for (const int code : {8461, 8661}) EXPECT_EQ(Text(Ask(code, inquiry).body(), 188, 20), "30") << code;
+}
+
 TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
   const std::string stop = Order("EUR/USD", "2", 2, "3", "");
