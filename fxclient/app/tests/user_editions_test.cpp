@@ -882,13 +882,14 @@ struct TrailEdition {
   int detailCloseX, detailCloseY;
 };
 
-// The single order tab's type `row` chosen in its dropped list.
-void ChooseTheType(FxSession& user, uintptr_t order, int row) {
+// The order screen's type combo `combo` set to its `row`, chosen in its
+// dropped list.
+void ChooseTheType(FxSession& user, uintptr_t order, int row, const char* combo = "cmbOdrTp") {
   constexpr int kItemHeight = 17, kFirstItemY = 9;
-  const RECT combo = user.ControlRect(order, "cmbOdrTp");
-  ASSERT_GE(combo.left, 0) << "the type combo";
+  const RECT box = user.ControlRect(order, combo);
+  ASSERT_GE(box.left, 0) << "the type combo " << combo;
   const std::set<uintptr_t> lists = user.Shown("ListBox");
-  ASSERT_TRUE(user.Click(order, combo.right - 8, (combo.top + combo.bottom) / 2));
+  ASSERT_TRUE(user.Click(order, box.right - 8, (box.top + box.bottom) / 2));
   const uintptr_t types = user.NewWindow(lists, "ListBox");
   ASSERT_NE(types, 0u) << "the type list drops down";
   ASSERT_TRUE(user.Click(types, kTypeItemX, kFirstItemY + kItemHeight * row));
@@ -897,17 +898,77 @@ void ChooseTheType(FxSession& user, uintptr_t order, int row) {
 }
 
 // The order screen's order, filled (pictured as `step`_filled), ordered
-// through its confirmation: the new order's number in the book.
-void OrderWhatIsFilled(FxSession& user, uintptr_t order, const TrailEdition& e, const std::string& step,
+// through its confirmation, the check `check` and the order `sent`: the
+// number of the order's first new line in the book.
+void OrderWhatIsFilled(FxSession& user, uintptr_t order, const char* check, const char* sent, const std::string& step,
                        std::string* number) {
   ASSERT_TRUE(user.Settle());
   user.Picture(step + "_filled");
   const size_t booked = BookedOrders(user.server()).size();
   const POINT button = user.Middle(order, "btnOrder");
-  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, button.x, button.y, e.check, e.sent, step));
+  ASSERT_NO_FATAL_FAILURE(OrderThroughItsConfirmation(user, order, button.x, button.y, check, sent, step));
   const std::vector<std::string> orders = BookedOrders(user.server());
-  ASSERT_EQ(orders.size(), booked + 1) << user.server().Transcript();
-  *number = orders.back().substr(6, orders.back().find(' ', 6) - 6);
+  ASSERT_GT(orders.size(), booked) << user.server().Transcript();
+  *number = orders[booked].substr(6, orders[booked].find(' ', 6) - 6);
+}
+
+// The order list of the inquiry menu, once the program took in its page
+// (the server's `request`).
+uintptr_t OpenTheOrderList(FxSession& user, const char* request, const std::string& step) {
+  const std::set<uintptr_t> before = user.Shown();
+  const size_t asked = user.Log().size();
+  if (!user.ChooseFromMenu(kMenuInquiry, 0, step)) return 0;
+  const uintptr_t list = user.Opened(before, "注文照会", request, step);
+  EXPECT_TRUE(list && user.Received(std::atoi(request + 5), asked) && user.Settle()) << step << ": the list's page";
+  user.Picture(step + "_listed");
+  return list;
+}
+
+// The list's first order amended: its amend screen (the inquiry
+// `inquiry`) shows a trail width in `field` (pictured) and is given
+// `width` there, which the amendment `amended` sends.
+void AmendTheTrailWidth(FxSession& user, uintptr_t list, const char* inquiry, const char* field, const char* width,
+                        const char* amended, const std::string& step) {
+  ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
+  const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, inquiry, "注文訂正", step + "_amend");
+  ASSERT_NE(amend, 0u);
+  ASSERT_TRUE(user.Settle());
+  if (const fs::path file = user.PictureFile(step + "_amend_width_shown"); !file.empty()) {
+    const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文訂正"));
+    ASSERT_TRUE(w.viewable) << "the amend screen on the X screen";
+    EXPECT_TRUE(CellShowsText(QImage(QString::fromStdString(file.string())), user.ControlRect(amend, field),
+                              QPoint(w.x, w.y)))
+        << "the trail width's field is empty in " << file;
+  }
+  ASSERT_TRUE(Retype(user, amend, field, width));
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_amend_new_width");
+  const POINT button = user.Middle(amend, "btnOrder");
+  const uintptr_t confirm = user.ClickOpens(amend, button.x, button.y, nullptr, "注文訂正確認", step + "_amend_confirm");
+  ASSERT_NE(confirm, 0u);
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(confirm, "btnOrder"));
+  ASSERT_NE(user.server().WaitFor(amended), "") << "the amendment itself";
+  EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", step + "_amend_done"), "注文の訂正を受け付けました。");
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen closes";
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_listed_amended");
+}
+
+// The list's first `rows` orders ticked and cancelled at once through the
+// cancel screen (the cancel check `check`, pictured).
+void CancelTheFirstOrders(FxSession& user, uintptr_t list, int rows, const char* check, const std::string& step) {
+  constexpr int kTickX = 18;
+  for (int row = 0; row < rows; ++row) ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY + row * kGridRowHeight));
+  const uintptr_t cancel = user.ClickOpens(list, kVmotcCancelX, kVmotcButtonsY, check, "注文取消", step + "_cancel");
+  ASSERT_NE(cancel, 0u);
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_cancel_shown");
+  const std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.ClickControl(cancel, "btnOrder"));
+  EXPECT_EQ(user.AnswerBox(before, "注文取消完了", step + "_cancel_done"), "注文の取り消しを受け付けました。");
+  ASSERT_TRUE(user.Settle());
+  user.Picture(step + "_listed_cancelled");
 }
 
 }  // namespace
@@ -920,7 +981,7 @@ void OrderWhatIsFilled(FxSession& user, uintptr_t order, const TrailEdition& e, 
 // the list, its detail and on the cancel screen, which cancels both at
 // once.
 TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
-  constexpr int kTabsY = 114, kTickX = 18;
+  constexpr int kTabsY = 114;
   const Display display = GetParam();
   if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
   const TrailEdition editions[] = {
@@ -944,7 +1005,7 @@ TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
     ASSERT_TRUE(user.Type(order, "160.000"));
     ASSERT_TRUE(Retype(user, order, "edtTrsPrc", "30"));
     std::string trail, stopLimit;
-    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e, step, &trail));
+    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e.check, e.sent, step, &trail));
     EXPECT_NE(BookedOrder(user, trail).find(" USD/JPY 1 10000 - WORKING 9 160.000 "), std::string::npos)
         << BookedOrder(user, trail);
     EXPECT_TRUE(BookedOrder(user, trail).ends_with(" trail 30")) << BookedOrder(user, trail);
@@ -953,66 +1014,81 @@ TEST_P(FxUserPath, EachOTCBrokersTrailingStopIsListedAmendedAndCancelled) {
     ASSERT_TRUE(user.Type(order, "160.000"));
     ASSERT_TRUE(user.ClickControl(order, "edtLmtPrc"));
     ASSERT_TRUE(user.Type(order, "160.500"));
-    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e, step + "_stop_limit", &stopLimit));
+    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e.check, e.sent, step + "_stop_limit", &stopLimit));
     EXPECT_NE(BookedOrder(user, stopLimit).find(" WORKING 4 160.000 "), std::string::npos) << BookedOrder(user, stopLimit);
     ASSERT_TRUE(user.Close(order, step + "_new_order"));
 
-    std::set<uintptr_t> before = user.Shown();
-    const size_t asked = user.Log().size();
-    ASSERT_TRUE(user.ChooseFromMenu(kMenuInquiry, 0, step + "_orders"));
-    const uintptr_t list = user.Opened(before, "注文照会", e.list, step + "_orders");
+    const uintptr_t list = OpenTheOrderList(user, e.list, step + "_orders");
     ASSERT_NE(list, 0u);
-    ASSERT_TRUE(user.Received(std::atoi(e.list + 5), asked) && user.Settle()) << "the list's page";
-    user.Picture(step + "_listed");
     // The stop-limit's row opens its detail.
-    before = user.Shown();
+    const std::set<uintptr_t> before = user.Shown();
     ASSERT_TRUE(user.DoubleClick(list, kOrderPairX, kVmotcFirstOrderY + kGridRowHeight));
     const uintptr_t detail = user.Opened(before, "注文詳細", e.detail, step + "_stop_limit_detail");
     ASSERT_NE(detail, 0u) << "the double click opened no detail";
     ASSERT_TRUE(user.ClickCloses(detail, e.detailCloseX, e.detailCloseY, step + "_stop_limit_detail"));
-
     // The trailing stop, the first row, amended to a new width.
-    ASSERT_TRUE(user.Click(list, kVmotcFirstOrderX, kVmotcFirstOrderY));
-    const uintptr_t amend = user.ClickOpens(list, kVmotcAmendX, kVmotcButtonsY, e.inquiry, "注文訂正", step + "_amend");
-    ASSERT_NE(amend, 0u);
-    ASSERT_TRUE(user.Settle());
-    if (const fs::path file = user.PictureFile(step + "_amend_width_shown"); !file.empty()) {
-      const qntest::XWindows::Window w = user.Desktop().Describe(user.OnDesktopTitled("注文訂正"));
-      ASSERT_TRUE(w.viewable) << "the amend screen on the X screen";
-      EXPECT_TRUE(CellShowsText(QImage(QString::fromStdString(file.string())),
-                                user.ControlRect(amend, "edtAdjustment1"), QPoint(w.x, w.y)))
-          << "the trail width's field is empty in " << file;
-    }
-    ASSERT_TRUE(Retype(user, amend, "edtAdjustment1", "45"));
-    ASSERT_TRUE(user.Settle());
-    user.Picture(step + "_amend_new_width");
-    const POINT button = user.Middle(amend, "btnOrder");
-    const uintptr_t confirm = user.ClickOpens(amend, button.x, button.y, nullptr, "注文訂正確認", step + "_amend_confirm");
-    ASSERT_NE(confirm, 0u);
-    before = user.Shown();
-    ASSERT_TRUE(user.ClickControl(confirm, "btnOrder"));
-    ASSERT_NE(user.server().WaitFor(e.amended), "") << "the amendment itself";
-    EXPECT_EQ(user.AnswerBox(before, "注文訂正完了", step + "_amend_done"), "注文の訂正を受け付けました。");
-    EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(amend)); })) << "the amend screen closes";
+    ASSERT_NO_FATAL_FAILURE(AmendTheTrailWidth(user, list, e.inquiry, "edtAdjustment1", "45", e.amended, step));
     EXPECT_TRUE(BookedOrder(user, trail).ends_with(" trail 45")) << BookedOrder(user, trail);
     EXPECT_NE(BookedOrder(user, trail).find(" WORKING 9 160.000 "), std::string::npos) << BookedOrder(user, trail);
-    ASSERT_TRUE(user.Settle());
-    user.Picture(step + "_listed_amended");
-
-    // Both ticked and cancelled at once.
-    ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY));
-    ASSERT_TRUE(user.Click(list, kTickX, kVmotcFirstOrderY + kGridRowHeight));
-    const uintptr_t cancel = user.ClickOpens(list, kVmotcCancelX, kVmotcButtonsY, e.cancelCheck, "注文取消", step + "_cancel");
-    ASSERT_NE(cancel, 0u);
-    ASSERT_TRUE(user.Settle());
-    user.Picture(step + "_cancel_shown");
-    before = user.Shown();
-    ASSERT_TRUE(user.ClickControl(cancel, "btnOrder"));
-    EXPECT_EQ(user.AnswerBox(before, "注文取消完了", step + "_cancel_done"), "注文の取り消しを受け付けました。");
+    ASSERT_NO_FATAL_FAILURE(CancelTheFirstOrders(user, list, 2, e.cancelCheck, step));
     for (const std::string& number : {trail, stopLimit})
       EXPECT_NE(BookedOrder(user, number).find(" CANCELLED "), std::string::npos) << BookedOrder(user, number);
-    ASSERT_TRUE(user.Settle());
-    user.Picture(step + "_listed_cancelled");
+    ASSERT_TRUE(user.Close(list, step + "_orders"));
+    ASSERT_NO_FATAL_FAILURE(user.Quit());
+  }
+}
+
+// The OTC brokers' IFD closed by a trailing stop: a buy limit at 150.000
+// from the new order's IFD tab, its closing leg a トレール at 140.000 with a
+// trail width of 30, books the closing leg with that width; the IFD's
+// amend screen shows the closing leg's width (pictured), and a new width
+// of 45 given there holds; the IFD's cancellation ends both legs.
+TEST_P(FxUserPath, EachOTCBrokersIFDClosedByATrailingStopKeepsItsWidthThroughAnAmendment) {
+  const Display display = GetParam();
+  if (display.xscreen && !XScreenTools()) GTEST_SKIP() << kNoXScreenTools;
+  const struct {
+    const char* name;
+    std::vector<std::string> switches;
+    const char* site;
+    int tabX, tabsY;
+    const char *width, *check, *sent, *list, *inquiry, *amended, *cancelCheck;
+  } editions[] = {
+      {"otc", {"set market2 otc"}, "", 73, 102, "edtTrs2", "RECV 8162 ", "RECV 8062 ", "RECV 8603 ", "RECV 8661 ",
+       "RECV 8064 ", "RECV 8761 "},
+      {"vmotc", {"set market2 vmotc", "set book_market 2"}, "7", 176, 114, "edtAdj2", "RECV 8181 ", "RECV 8081 ",
+       "RECV 8805 ", "RECV 8816 ", "RECV 8080 ", "RECV 8817 "},
+  };
+  constexpr int kTrailRow = 2;
+  for (const auto& e : editions) {
+    SCOPED_TRACE(e.name);
+    const std::string step = std::string(e.name) + "_ifd_trail";
+    FxSession user(step + "_" + display.name, display.xscreen);
+    ASSERT_NO_FATAL_FAILURE(user.Start("2", e.switches, e.site));
+    const uintptr_t order = OpenTheNewOrderScreen(user, step + "_new_order");
+    ASSERT_NE(order, 0u);
+    ASSERT_TRUE(user.Click(order, e.tabX, e.tabsY) && user.Settle());
+    ASSERT_TRUE(user.ClickControl(order, "edtPrc1"));
+    ASSERT_TRUE(user.Type(order, "150.000"));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheType(user, order, kTrailRow, "OdrTp2"));
+    ASSERT_TRUE(user.ClickControl(order, "edtPrc2"));
+    ASSERT_TRUE(user.Type(order, "140.000"));
+    ASSERT_TRUE(Retype(user, order, e.width, "30"));
+    std::string first;
+    ASSERT_NO_FATAL_FAILURE(OrderWhatIsFilled(user, order, e.check, e.sent, step, &first));
+    const std::vector<std::string> booked = BookedOrders(user.server());
+    ASSERT_EQ(booked.size(), 2u) << user.server().Transcript();
+    const std::string closing = booked[1].substr(6, booked[1].find(' ', 6) - 6);
+    EXPECT_NE(booked[1].find(" 9 140.000 "), std::string::npos) << booked[1];
+    EXPECT_TRUE(booked[1].ends_with(" trail 30")) << booked[1];
+    ASSERT_TRUE(user.Close(order, step + "_new_order"));
+
+    const uintptr_t list = OpenTheOrderList(user, e.list, step + "_orders");
+    ASSERT_NE(list, 0u);
+    ASSERT_NO_FATAL_FAILURE(AmendTheTrailWidth(user, list, e.inquiry, "edtAdjustment2", "45", e.amended, step));
+    EXPECT_TRUE(BookedOrder(user, closing).ends_with(" trail 45")) << BookedOrder(user, closing);
+    ASSERT_NO_FATAL_FAILURE(CancelTheFirstOrders(user, list, 1, e.cancelCheck, step));
+    for (const std::string& number : {first, closing})
+      EXPECT_NE(BookedOrder(user, number).find(" CANCELLED "), std::string::npos) << BookedOrder(user, number);
     ASSERT_TRUE(user.Close(list, step + "_orders"));
     ASSERT_NO_FATAL_FAILURE(user.Quit());
   }
