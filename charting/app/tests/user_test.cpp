@@ -1239,6 +1239,23 @@ struct Display {
 
 class UserPath : public ::testing::TestWithParam<Display> {};
 
+// The performance report of the chart's strategy opened: its window, the
+// one window shown that was not in `before`, a dialog; 0 for none or more
+// within the wait. The report reads the strategy's trades under a progress
+// window that takes the program's messages meanwhile, so the command can
+// settle with the progress window up and the report not yet shown.
+uintptr_t OpenReport(UserSession& user, const std::set<uintptr_t>& before) {
+  if (!user.Command(34124)) return 0;
+  uintptr_t report = 0;
+  Eventually([&] {
+    std::set<uintptr_t> shown = user.Shown();
+    for (uintptr_t w : before) shown.erase(w);
+    report = shown.size() == 1 && UserSession::ClassOf(*shown.begin()) == "#32770" ? *shown.begin() : 0;
+    return report != 0;
+  });
+  return report != 0 && user.Settle() ? report : 0;
+}
+
 }  // namespace
 
 // The screens a menu, tool bar or shortcut bar opens, each opened, looked
@@ -1266,11 +1283,9 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   if (!qntest::kUnderSanitizers) {
     const std::set<uintptr_t> before = user.Shown();
     std::set<uintptr_t> dialogs = user.Dialogs();
-    ASSERT_TRUE(user.Command(34124));
-    std::set<uintptr_t> report = user.Shown();
-    for (uintptr_t w : before) report.erase(w);
-    EXPECT_FALSE(report.empty()) << "the performance report is shown";
-    dialogs.insert(report.begin(), report.end());
+    const uintptr_t report = OpenReport(user, before);
+    EXPECT_NE(report, 0u) << "the performance report is shown";
+    dialogs.insert(report);
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "performance_report"));
     ASSERT_TRUE(user.PictureOnceDrawn("performance_report"));
     ASSERT_TRUE(user.CloseAdded(before, "performance_report"));
@@ -3543,15 +3558,6 @@ constexpr int kReportTabsY = 44;
 constexpr int kReportTabs[] = {49, 122, 204, 289, 389, 524, 619};
 constexpr UINT kReportPrint = 38000;  // the report's print button
 constexpr UINT kActiveScreenPrint = 57607;  // ファイル's 印刷: アクティブ画面
-
-// The performance report of the chart's strategy opened: its window, the
-// one window shown that was not in `before`; 0 for none or more.
-uintptr_t OpenReport(UserSession& user, const std::set<uintptr_t>& before) {
-  if (!user.Command(34124)) return 0;
-  std::set<uintptr_t> shown = user.Shown();
-  for (uintptr_t w : before) shown.erase(w);
-  return shown.size() == 1 ? *shown.begin() : 0;
-}
 
 // The report of a chart's strategy printed from each of its tabs into a
 // PDF file, as a user prints: the report's print button, the print dialog
