@@ -10,6 +10,7 @@
 #include "hvcomm/Clock.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
+#include "platform/win.h"
 
 using namespace hvfeed;
 
@@ -115,10 +116,13 @@ LRESULT QlsConnWnd::OnMonitorCommand(WPARAM wParam, LPARAM) {
   return 0;
 }
 
+// The copy is the window's once it takes the message; a window destroyed
+// before it took it, or a post that fails, frees it through the post.
 void QlsConnWnd::PostShowMessage(const std::string& text) {
   char* copy = new char[text.size() + 1];
   std::memcpy(copy, text.c_str(), text.size() + 1);
-  if (!PostMessage(kShowMessageMessage, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+  platform::PostOwningMessage(GetSafeHwnd(), kShowMessageMessage, reinterpret_cast<WPARAM>(copy), 0,
+                              [copy] { delete[] copy; });
 }
 
 LRESULT QlsConnWnd::OnShowMessage(WPARAM wParam, LPARAM) {

@@ -300,6 +300,26 @@ TEST_F(WindowsTest, ConnectionWindowCommands) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"new version 2.0"}));
 }
 
+// A text posted for a box that no window shows: the connection window is
+// destroyed before it takes the text, or was never made. No box, and the
+// copy is freed all the same (the leak check sees it).
+TEST_F(WindowsTest, ATextPostedToNoLiveWindowShowsNoBoxAndIsFreed) {
+  for (const bool made : {true, false}) {
+    SCOPED_TRACE(made ? "destroyed first" : "never made");
+    QlsConn feed;
+    boxes.clear();
+    {
+      QlsConnWnd wnd(&feed, nullptr);
+      if (made) {
+        ASSERT_TRUE(wnd.CreateHidden());
+      }
+      wnd.PostShowMessage("new version 2.0");
+    }
+    Pump();
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
 TEST_F(WindowsTest, ReconnectCountdownTicksDownAndStops) {
   QlsConn feed;
   QlsConnWnd wnd(&feed, nullptr);
