@@ -1,5 +1,6 @@
 #include "platform/mfc/clipboard.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,8 @@
 #include <QIdentityProxyModel>
 #include <QImage>
 #include <QMimeData>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -385,6 +388,37 @@ bool CFileDialog::MakeRow() {
   return true;
 }
 
+namespace {
+
+// Qt places a dialog's frame centred on its owner within the work area,
+// but it moves an X window the window manager has not framed yet by its
+// inner place: over a low owner (the main window in single-window mode)
+// the dialog's inner top came to the work area's top and the window
+// manager's caption above the screen, where the dialog cannot be taken to
+// move it. Placed by Qt as it shows, unframed yet, it comes down below the
+// work area's top by a caption's height where it lies higher: that of the
+// program's other framed windows, else the style's.
+class CaptionInTheWorkArea : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);  // Qt's place
+    QScreen* shown = screen();
+    if (event->spontaneous() || !shown || frameGeometry() != geometry()) return;
+    int caption = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != this && window->isVisible())
+        caption = std::max(caption, window->geometry().y() - window->frameGeometry().y());
+    if (caption <= 0) caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int top = shown->availableGeometry().top() + caption;
+    if (y() < top) move(x(), top);
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   // "Text (*.txt)|*.txt||" becomes Qt's "Text (*.txt);;...".
   QStringList filters;
@@ -417,7 +451,8 @@ std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   const QString title = !m_strTitle.IsEmpty()  ? platform::FromSjis(m_strTitle.str())
                         : m_bOpenFileDialog ? QString::fromUtf8("開く")
                                             : QString::fromUtf8("名前を付けて保存");
-  auto dialog = std::make_unique<QFileDialog>(parent, title, start, filters.join(";;"));
+  std::unique_ptr<QFileDialog> dialog =
+      std::make_unique<CaptionInTheWorkArea>(parent, title, start, filters.join(";;"));
   // Modal, it offers close alone on its caption: minimised, it would leave
   // its owner disabled with nothing on the screen to answer.
   platform::MakeCloseAloneDialog(dialog.get());

@@ -408,8 +408,8 @@ class FxSession {
   // window `owner` (0: whichever it belongs to): the window manager holds a
   // new window of the program (not in `before`, titled `title` unless that
   // is empty) active, which belongs to the owner (is transient for it),
-  // lies above it, within the work area and, where it fits, within the
-  // owner. The window is returned; 0 elsewhere or when none came.
+  // lies above it, framed within the work area and, where it fits, within
+  // the owner. The window is returned; 0 elsewhere or when none came.
   qntest::XWindows::Id ExpectActiveAbove(qntest::XWindows::Id owner, const std::vector<qntest::XWindows::Id>& before,
                                          const std::string& step, const std::string& title = "") {
     if (!desktop_) return 0;
@@ -431,11 +431,12 @@ class FxSession {
     const qntest::XWindows::Window o = x.Describe(owner);
     EXPECT_EQ(w.transientFor, owner) << step << ": \"" << w.title << "\" does not belong to \"" << o.title << "\"";
     EXPECT_TRUE(x.Above(active, owner)) << step << ": \"" << w.title << "\" lies under \"" << o.title << "\"";
+    // With the frame the window manager put around it: a caption above the
+    // work area could not be taken to move the window.
     const std::vector<long> area = x.WorkArea();
-    EXPECT_TRUE(w.x >= area[0] && w.y >= area[1] && w.x + w.width <= area[0] + area[2] &&
-                w.y + w.height <= area[1] + area[3])
-        << step << ": \"" << w.title << "\" at " << w.x << "," << w.y << " " << w.width << "x" << w.height
-        << " leaves the work area";
+    EXPECT_TRUE(w.x - w.frame[0] >= area[0] && w.y - w.frame[2] >= area[1] &&
+                w.x + w.width + w.frame[1] <= area[0] + area[2] && w.y + w.height + w.frame[3] <= area[1] + area[3])
+        << step << ": \"" << w.title << "\" framed at " << w.FrameGeometry() << " leaves the work area";
     if (w.width <= o.width && w.height <= o.height) {
       EXPECT_TRUE(w.x >= o.x && w.y >= o.y && w.x + w.width <= o.x + o.width && w.y + w.height <= o.y + o.height)
           << step << ": \"" << w.title << "\" at " << w.x << "," << w.y << " lies outside its owner at " << o.x << ","
