@@ -412,9 +412,12 @@ std::list<std::string> CMainFrame::StrategyList() {
 }
 
 void CMainFrame::SendConnectedToFx() {
+  // The list is the link's before the logon goes: the FX client may ask
+  // for it as soon as it is told, and the logon is sent from the link's
+  // own thread, which may tell it before a later call here has run.
   const std::list<std::string> names = StrategyList();
-  FSendConnect(1);
   FSetStrategyList(&names);
+  FSendConnect(1);
   FCannotAutoOrder(0);
   onlineBlock_ = FALSE;
   SetTimer(kTimerFxWatch, 10000);

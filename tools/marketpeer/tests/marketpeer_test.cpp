@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -583,8 +584,9 @@ TEST_F(MarketPeerTest, TheTickHistoryEndsWhereTheLiveTradesGoOnAndMovesAsThey) {
   EXPECT_LE(std::abs(live[0] - started[0]), kTickMove) << "the first live trade goes on from the history";
   for (size_t i = 1; i < live.size(); ++i) ASSERT_LE(std::abs(live[i] - live[i - 1]), kTickMove);
   ASSERT_TRUE(peer.Set("tick-ms", "0"));
-  // A round begun before the switch may still send one trade; a pushed
-  // trade after the history marks the end of what came before it.
+  // Rounds begun before the switch may still send trades, the history
+  // being taken meanwhile; a pushed trade after the history marks the end
+  // of what came before it.
   const std::vector<int32_t> again = history();
   ASSERT_FALSE(again.empty());
   peer.Command("push RTT EURJPY 1");
@@ -592,8 +594,10 @@ TEST_F(MarketPeerTest, TheTickHistoryEndsWhereTheLiveTradesGoOnAndMovesAsThey) {
     ASSERT_EQ(tick.size(), 88u);
     live.push_back(price(tick));
   }
-  EXPECT_TRUE(again[0] == live[399] || (live.size() > 400 && again[0] == live[400]))
-      << "the history taken again ends at the last live trade " << live.back() << ", not at " << again[0];
+  // Its newest tick is a live trade told after the last one read before
+  // the switch (or that one).
+  EXPECT_NE(std::find(live.begin() + 399, live.end(), again[0]), live.end())
+      << "the history taken again ends at a live trade after the switch, not at " << again[0];
 }
 
 TEST_F(MarketPeerTest, RealTimeFaultSwitches) {
