@@ -1122,6 +1122,34 @@ void PressKeys(FxSession& user, const std::vector<std::string>& keys) {
   user.Desktop().Run(args);
 }
 
+// Presses `keys` in the chart's open menu and waits for the box the chosen
+// item shows, a toolkit box and no window of the program's list: the
+// program's window on the X screen beside those shown with the menu, once
+// it has the keyboard; its picture is `step`. 0 when none came.
+qntest::XWindows::Id ChooseAndWaitForTheBox(FxSession& user, const std::vector<std::string>& keys,
+                                            const std::string& step) {
+  const qntest::XWindows x = user.Desktop();
+  const std::vector<qntest::XWindows::Id> withTheMenu = user.ShownOnDesktop();
+  PressKeys(user, keys);
+  qntest::XWindows::Id box = 0;
+  const bool shown = user.WaitUntil([&] {
+    for (const qntest::XWindows::Id id : user.ShownOnDesktop())
+      if (std::find(withTheMenu.begin(), withTheMenu.end(), id) == withTheMenu.end()) box = id;
+    return box != 0 && x.Focus() == box;
+  });
+  user.Picture(step);
+  return shown ? box : 0;
+}
+
+// Presses `key` in the box and waits for it to go.
+bool AnswerTheBox(FxSession& user, qntest::XWindows::Id box, const std::string& key) {
+  PressKeys(user, {key});
+  return user.WaitUntil([&] {
+    const std::vector<qntest::XWindows::Id> shown = user.ShownOnDesktop();
+    return std::find(shown.begin(), shown.end(), box) == shown.end();
+  });
+}
+
 // A double click on an empty place of the plot opens the chart's settings
 // dialog, every text of it in Japanese from the installed message file,
 // also while the chart is drawn again for a new bar count: right after 本数
@@ -1319,9 +1347,9 @@ TEST_P(FxDesktopUserPath, AnOscillatorDeletedGivesItsPaneBackAndTheSavedChartBri
   ASSERT_GE(line.x, 0) << "the RSI's line in its pane";
   ASSERT_TRUE(RightClick(user, chart, line));
   EXPECT_TRUE(user.PictureOfAChange("rsi_menu")) << "the RSI's menu shows";
-  PressKeys(user, {"Down", "Down", "Return"});
-  EXPECT_TRUE(user.PictureOfAChange("rsi_delete_question")) << "the delete asks first";
-  PressKeys(user, {"Return"});  // はい
+  const qntest::XWindows::Id question = ChooseAndWaitForTheBox(user, {"Down", "Down", "Return"}, "rsi_delete_question");
+  ASSERT_NE(question, 0u) << "the delete asks first";
+  ASSERT_TRUE(AnswerTheBox(user, question, "Return")) << "はい";
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(PicturedOnceItShows(user, "rsi_deleted", [&](const fs::path& p) { return boxesBelowThePrice(p) == 1; }))
       << "the RSI's pane and box gone";
@@ -1359,12 +1387,15 @@ TEST_P(FxDesktopUserPath, ThePanelMenuAddsAnEmptyPaneAndDeletesIt) {
   const POINT empty = EmptyPlotPlace(user.LastPicture(), kChartPlot);
   ASSERT_GE(empty.x, 0) << "an empty place of the plot";
   // The panel menu's item `item` (0 the first, チャートの設定) chosen by keys.
-  const auto choose = [&](POINT at, int item, const std::string& step) {
+  // `box`: the item shows a box, waited for and returned there.
+  const auto choose = [&](POINT at, int item, const std::string& step, qntest::XWindows::Id* box = nullptr) {
     ASSERT_TRUE(RightClick(user, chart, at));
     EXPECT_TRUE(user.PictureOfAChange(step + "_menu")) << step << ": the panel's menu shows";
     std::vector<std::string> keys(item + 1, "Down");
     keys.push_back("Return");
-    PressKeys(user, keys);
+    if (!box) return PressKeys(user, keys);
+    *box = ChooseAndWaitForTheBox(user, keys, step + "_box");
+    ASSERT_NE(*box, 0u) << step << ": the box shows";
   };
   constexpr int kNewPanel = 1, kDeletePanel = 2;
   ASSERT_NO_FATAL_FAILURE(choose(empty, kNewPanel, "new_pane"));
@@ -1377,15 +1408,14 @@ TEST_P(FxDesktopUserPath, ThePanelMenuAddsAnEmptyPaneAndDeletesIt) {
   // below it begins at the screen's row 713).
   constexpr int kNewPaneY = 687 - kChartClientTop;
   const POINT below{empty.x, kNewPaneY};
-  ASSERT_NO_FATAL_FAILURE(choose(below, kDeletePanel, "delete_new_pane"));
-  EXPECT_TRUE(user.PictureOfAChange("delete_new_pane_question")) << "the delete asks first";
-  PressKeys(user, {"Return"});  // はい
+  qntest::XWindows::Id box = 0;
+  ASSERT_NO_FATAL_FAILURE(choose(below, kDeletePanel, "delete_new_pane", &box));  // the question
+  ASSERT_TRUE(AnswerTheBox(user, box, "Return")) << "はい";
   EXPECT_TRUE(PicturedOnceItShows(user, "new_pane_deleted", [&](const fs::path& p) {
     return LastPriceRow(p, kPlotTop, kPlotBottom) == whole;
   })) << "the price takes the whole height again";
-  ASSERT_NO_FATAL_FAILURE(choose(empty, kDeletePanel, "delete_price_pane"));
-  EXPECT_TRUE(user.PictureOfAChange("price_pane_kept")) << "the refusal shows";
-  PressKeys(user, {"Return"});
+  ASSERT_NO_FATAL_FAILURE(choose(empty, kDeletePanel, "price_pane_kept", &box));  // the refusal
+  ASSERT_TRUE(AnswerTheBox(user, box, "Return"));
   ASSERT_TRUE(user.Settle());
   EXPECT_TRUE(PicturedOnceItShows(user, "price_pane_kept_answered", [&](const fs::path& p) {
     return LastPriceRow(p, kPlotTop, kPlotBottom) == whole && BlueCandlePixels(p, kChartPlot) > 100;
