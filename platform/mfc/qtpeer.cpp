@@ -1473,14 +1473,17 @@ void TakeTopLevelType(QWidget* w, const char* cls, const CREATESTRUCTA& cs, bool
     flags |= Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
   } else if (owned) {
     flags |= Qt::Dialog;
-    // A dialog that draws its own caption offers the window manager no
-    // minimise or maximise either: a modal one minimised would leave its
-    // owner disabled with nothing on the screen to answer.
-    if (!captioned) flags |= Qt::FramelessWindowHint;
-    if (!captioned && dialog) w->setProperty(kCloseAloneFrame, true);
-    // The caption's buttons are the style's alone: without the customised
-    // hints the window manager adds minimise and maximise to every dialog.
-    else flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!captioned) {
+      flags |= Qt::FramelessWindowHint;
+      // A dialog that draws its own caption offers the window manager no
+      // minimise or maximise either: a modal one minimised would leave its
+      // owner disabled with nothing on the screen to answer.
+      if (dialog) w->setProperty(kCloseAloneFrame, true);
+    } else {
+      // The caption's buttons are the style's alone: without the customised
+      // hints the window manager adds minimise and maximise to every dialog.
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    }
     if (style & WS_SYSMENU) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
