@@ -186,6 +186,15 @@ std::string MessageOf(const char* reply) {
   return std::string(platform::WholeSjisHead(message, 511));
 }
 
+// The text a refusal is logged with: the reply's own message, else the
+// one its error number names, else the number itself.
+std::string RefusalText(const char* reply, int errNo) {
+  std::string message = MessageOf(reply);
+  if (message.empty()) message = MessageOf(ux::reply::NumberedErrorText(errNo).c_str());
+  if (message.empty()) message = Sjis("エラー番号 ") + std::to_string(errNo);
+  return message;
+}
+
 void Signal(IUXControl* sender) {
   if (S().session.empty()) {
     // The record the hook queued for this notice goes too: none is left
@@ -259,9 +268,7 @@ void LateReply(const LateOrderReply& late) {
   const std::string order = Sjis("（未確認の注文: ") + it->order + Sjis("）");
   std::string result;
   if (late.errNo > 99) {
-    result = MessageOf(std::string(late.text, strnlen(late.text, sizeof late.text)).c_str());
-    if (result.empty()) result = Sjis("エラー番号 ") + std::to_string(late.errNo);
-    result = Sjis("注文結果") + " " + result;
+    result = Sjis("注文結果") + " " + RefusalText(std::string(late.text, strnlen(late.text, sizeof late.text)).c_str(), late.errNo);
   } else if (late.code == kExecutionCode) {
     result = Sjis("注文結果") + " " + Sjis("注文を受け付けました");
   } else {
@@ -387,10 +394,7 @@ SCR_EXPORT int OnRecvUserMSG_STOrder(IUXControl* sender, HWND, UINT, intptr_t wP
   const bool late = orderCode && (reply[0] != S().awaiting || S().idle);
   if (reply[1] > 99) {
     // A refusal without the server's text says its number's.
-    std::string message = MessageOf(reinterpret_cast<const char*>(lParam));
-    if (message.empty()) message = MessageOf(ux::reply::NumberedErrorText(reply[1]).c_str());
-    if (message.empty()) message = Sjis("エラー番号 ") + std::to_string(reply[1]);
-    WriteATLog(S().current + " " + Sjis("注文結果") + " " + message, 4);
+    WriteATLog(S().current + " " + Sjis("注文結果") + " " + RefusalText(reinterpret_cast<const char*>(lParam), reply[1]), 4);
     // Its real reply may still come: kept to tell it then.
     if (orderCode && reply[1] == kUnconfirmedOrderError) {
       S().unconfirmed.push_back({reply[0], S().current, S().currentOrder, 0});
